@@ -1,0 +1,21 @@
+#include "Common/Storage/LogBase.h"
+
+namespace Vaskel::Storage {
+
+LogBase::LogBase(const std::string& fileName) : m_file(fileName)
+{
+    m_file.Load();
+}
+
+// The derived class's fields have flushed themselves by now; the LogFile's
+// destructor writes the file when that changed it.
+LogBase::~LogBase() = default;
+
+bool LogBase::Save()
+{
+    for (ILogField* field : m_fields)
+        field->Flush();
+    return m_file.Save();
+}
+
+} // namespace Vaskel::Storage

@@ -1,0 +1,162 @@
+#pragma once
+// TScalarField<T> and TVectorField<T>: one named, typed value of a stored
+// file. A value is read from the owner's LogFile on first use; a change is
+// kept in the field until it is flushed (by LogBase::Save or the field's
+// destructor) into the LogFile.
+//
+//   field                      entry tag        entry holds
+//   TScalarField<int>          "@INTVALUE"      the number
+//   TScalarField<double>       "@FLOATVALUE"    the number
+//   TScalarField<bool>         "@BOOLVALUE"     the flag
+//   TScalarField<std::string>  "@STRINGVALUE"   the text
+//   TScalarField<R>            "@BYTEVECTOR"    exactly sizeof(R) bytes: R's memory image
+//   TVectorField<int>          "@INTVECTOR"     the elements
+//   TVectorField<double>       "@DOUBLEVECTOR"  the elements
+//   TVectorField<R>            "@BYTEVECTOR"    n * sizeof(R) bytes: the records back to back
+//
+// R is a record type whose memory image is part of a file format: a
+// trivially copyable class of fixed layout. A record may offer Normalize(),
+// which is called on every record read from a file (to clear padding or
+// terminate texts that a damaged file left open).
+//
+// A field lives inside its owner (a LogBase-derived object) and must be
+// declared after nothing that outlives it; it is neither copyable nor movable.
+#include "Common/Storage/LogBase.h"
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Vaskel::Storage {
+
+template <class R>
+concept LogRecord = std::is_class_v<R> && std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R>;
+
+namespace Detail {
+
+template <class R>
+void NormalizeRecord(R& record)
+{
+    if constexpr (requires { record.Normalize(); })
+        record.Normalize();
+}
+
+// How a value type is read from and written to a LogFile entry.
+template <class T>
+struct FieldCodec {
+    static_assert(StorageValue<T>, "no storage tag for this field type");
+    static bool Read(const LogFile& file, std::string_view name, T& value) { return file.GetValue(name, value); }
+    static void Write(LogFile& file, std::string_view name, const T& value) { file.SetValue(name, value); }
+};
+
+template <LogRecord R>
+struct FieldCodec<R> {
+    static bool Read(const LogFile& file, std::string_view name, R& value)
+    {
+        std::vector<unsigned char> bytes;
+        if (!file.GetValue(name, bytes) || bytes.size() != sizeof(R))
+            return false;
+        std::memcpy(&value, bytes.data(), sizeof(R));
+        NormalizeRecord(value);
+        return true;
+    }
+    static void Write(LogFile& file, std::string_view name, const R& value)
+    {
+        const auto* first = reinterpret_cast<const unsigned char*>(&value);
+        file.SetValue(name, std::vector<unsigned char>(first, first + sizeof(R)));
+    }
+};
+
+template <LogRecord R>
+struct FieldCodec<std::vector<R>> {
+    static bool Read(const LogFile& file, std::string_view name, std::vector<R>& value)
+    {
+        std::vector<unsigned char> bytes;
+        if (!file.GetValue(name, bytes) || bytes.size() % sizeof(R) != 0)
+            return false;
+        value.resize(bytes.size() / sizeof(R));
+        if (!bytes.empty())
+            std::memcpy(value.data(), bytes.data(), bytes.size());
+        for (R& record : value)
+            NormalizeRecord(record);
+        return true;
+    }
+    static void Write(LogFile& file, std::string_view name, const std::vector<R>& value)
+    {
+        const auto* first = reinterpret_cast<const unsigned char*>(value.data());
+        file.SetValue(name, std::vector<unsigned char>(first, first + value.size() * sizeof(R)));
+    }
+};
+
+// The field machinery shared by scalars and vectors: V is the value held.
+template <class V>
+class TField : public ILogField {
+public:
+    TField(LogBase& owner, std::string name) : m_file(&owner.GetLogFile()), m_name(std::move(name))
+    {
+        owner.Register(this);
+    }
+    ~TField() { Flush(); }
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    // The value, read from the file while it has not been found there yet.
+    // An absent entry leaves the value as it is (at first the zero value).
+    const V& Get()
+    {
+        if (!m_loaded)
+            m_loaded = FieldCodec<V>::Read(*m_file, m_name, m_value);
+        return m_value;
+    }
+
+    // The value for writing; taking it marks the field changed.
+    V& Set()
+    {
+        if (!m_loaded)
+            FieldCodec<V>::Read(*m_file, m_name, m_value);
+        m_loaded = true;
+        m_dirty = true;
+        return m_value;
+    }
+
+    void Flush() override
+    {
+        if (!m_dirty)
+            return;
+        FieldCodec<V>::Write(*m_file, m_name, m_value);
+        m_dirty = false;
+        m_loaded = true;
+    }
+
+    const std::string& GetName() const { return m_name; }
+
+private:
+    LogFile* m_file;       // the owner's; not owned
+    std::string m_name;    // the entry's name in the file
+    bool m_loaded = false;
+    V m_value{};
+    bool m_dirty = false;  // changed since the last flush
+};
+
+} // namespace Detail
+
+template <class T>
+class TScalarField final : public Detail::TField<T> {
+public:
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+                      std::is_same_v<T, std::string> || LogRecord<T>,
+                  "scalar fields hold int, double, bool, text or a record");
+    using Detail::TField<T>::TField;
+};
+
+template <class T>
+class TVectorField final : public Detail::TField<std::vector<T>> {
+public:
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double> || LogRecord<T>,
+                  "vector fields hold int, double or records");
+    using Detail::TField<std::vector<T>>::TField;
+};
+
+} // namespace Vaskel::Storage

@@ -1,0 +1,121 @@
+#pragma once
+// LogFile: one tagged storage file ("$VLF"), its name and its entries. A file
+// is a small text directory of typed, named entries followed by one binary
+// block with the elements of every vector entry. Scalars are parsed when the
+// file is loaded; a vector's elements are read from the file only when it is
+// first asked for (GetValue, SetValue or Save touches it).
+//
+// Entries keep the order in which they were read or first created; a Save
+// rewrites the whole file in that order, entries under names nobody asked
+// for included. Destroying a modified, named LogFile saves it.
+//
+// Damaged files never throw or crash: they are reported by VERIFY lines in
+// the error log and read as far as they can be. Not copyable or movable (the
+// vectors refer to the file name); one thread at a time.
+#include "Common/Storage/LogFileTables.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vaskel::Storage {
+
+class LogFile {
+public:
+    // One entry: key is the type tag, one space and the name; value points
+    // to the value object of that tag, owned by the LogFile.
+    struct value_type {
+        std::string key;
+        void* value;
+    };
+
+    // Stores the name; reads nothing (the owner calls Load). An empty name
+    // makes a file that is never read or written.
+    explicit LogFile(std::string fileName);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // Reads the header and the text part into entries; the binary part is
+    // left on disk. A missing file gives no entries and no message.
+    void Load();
+
+    static std::string MakeKey(std::string_view name, std::string_view tag);
+
+    // The value object of the first entry with this name and tag, or null.
+    void* Find(std::string_view name, std::string_view tag) const;
+
+    // Copies the value of the entry `name` under T's tag into `out`. False,
+    // with `out` unchanged, when there is no such entry or a vector's
+    // elements cannot be read. No conversion between tags takes place.
+    template <StorageValue T>
+    bool GetValue(std::string_view name, T& out) const;
+
+    // Overwrites the entry `name` under T's tag, or appends a new one. Marks
+    // the file modified, also when the value is unchanged.
+    template <StorageValue T>
+    void SetValue(std::string_view name, const T& value);
+    void SetValue(std::string_view name, const char* text) { SetValue(name, std::string(text)); }
+
+    // Writes the whole file when it has a name and is modified. True when
+    // there was nothing to write or the file was written; false (and still
+    // modified) when a vector of the old file could not be read or the new
+    // file could not be written, in which case the old file is untouched.
+    bool Save();
+
+    // Frees every value object and forgets the entries; used on the way to
+    // destruction. What was not saved is lost.
+    void Clear();
+
+    const std::string& GetFileName() const { return m_fileName; }
+    bool IsModified() const { return m_modified; }
+    const std::vector<value_type>& Entries() const { return m_entries; }
+
+private:
+    void ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fileSize, int& reportsLeft);
+    value_type* FindEntry(std::string_view name, std::string_view tag);
+    const value_type* FindEntry(std::string_view name, std::string_view tag) const;
+
+    std::string m_fileName;
+    bool m_modified = false;             // set by SetValue, cleared by a successful Save
+    std::vector<value_type> m_entries;   // in file order, then in order of creation
+};
+
+template <StorageValue T>
+bool LogFile::GetValue(std::string_view name, T& out) const
+{
+    void* object = Find(name, TypeTags[TagIndexOf<T>]);
+    if (!object)
+        return false;
+    if constexpr (IsVectorTag<T>) {
+        auto* vector = static_cast<TLogVector<typename T::value_type>*>(object);
+        if (!vector->Load())
+            return false;
+        out = vector->Elements();
+    } else {
+        out = *static_cast<const T*>(object);
+    }
+    return true;
+}
+
+template <StorageValue T>
+void LogFile::SetValue(std::string_view name, const T& value)
+{
+    const char* tag = TypeTags[TagIndexOf<T>];
+    m_modified = true;
+    if (value_type* entry = FindEntry(name, tag)) {
+        if constexpr (IsVectorTag<T>)
+            static_cast<TLogVector<typename T::value_type>*>(entry->value)->Assign(value);
+        else
+            *static_cast<T*>(entry->value) = value;
+        return;
+    }
+    std::string key = MakeKey(name, tag);
+    m_entries.reserve(m_entries.size() + 1);   // a failure here changes nothing
+    if constexpr (IsVectorTag<T>)
+        m_entries.push_back(value_type{std::move(key), new TLogVector<typename T::value_type>(value)});
+    else
+        m_entries.push_back(value_type{std::move(key), new T(value)});
+}
+
+} // namespace Vaskel::Storage
