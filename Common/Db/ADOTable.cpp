@@ -1,0 +1,209 @@
+#include "Common/Db/ADOTable.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/Db/DatabaseError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <strings.h>
+
+namespace Vaskel::Db {
+
+TADOTable::TADOTable(TADOConnection* connection, std::string tableName) : TDataSet(connection)
+{
+    SetTableName(tableName);
+}
+
+TADOTable::~TADOTable()
+{
+    Close();
+}
+
+void TADOTable::SetTableName(const std::string& name)
+{
+    if (Active())
+        throw EDatabaseError("Cannot change the table of an open dataset");
+    m_tableName = name;
+    m_quoted = QuoteIdentifier(name);
+}
+
+std::vector<TDataSet::TFieldDef> TADOTable::OpenSource()
+{
+    if (m_tableName.empty())
+        throw EDatabaseError("No table name given");
+    sqlite3* db = Connection()->Handle();
+    std::vector<TFieldDef> defs;
+    m_columns.clear();
+    m_rowIdField = -1;
+    TStatement info = Connection()->Prepare("SELECT name, type, pk FROM pragma_table_info(?)");
+    info.Bind(1, m_tableName);
+    int primaryKeys = 0;
+    int pkField = -1;
+    while (info.Step()) {
+        std::string name = info.Column(0).AsString();
+        std::string type = info.Column(1).AsString();
+        int size = 0;
+        TFieldType fieldType = FieldTypeOf(type, &size);
+        if (info.Column(2).AsInt64() > 0) {
+            ++primaryKeys;
+            if (strcasecmp(type.c_str(), "INTEGER") == 0)
+                pkField = static_cast<int>(defs.size());
+        }
+        defs.push_back({name, fieldType, size});
+        m_columns.push_back(name);
+    }
+    if (defs.empty())
+        throw EDatabaseError("Table '" + m_tableName + "' does not exist");
+    if (primaryKeys == 1 && pkField >= 0) {
+        m_rowIdField = pkField;
+        int autoIncrement = 0;
+        if (sqlite3_table_column_metadata(db, nullptr, m_tableName.c_str(), m_columns[pkField].c_str(), nullptr,
+                                          nullptr, nullptr, nullptr, &autoIncrement) == SQLITE_OK &&
+            autoIncrement)
+            defs[static_cast<std::size_t>(pkField)].type = TFieldType::ftAutoInc;
+    }
+    return defs;
+}
+
+void TADOTable::CloseSource()
+{
+    m_statements.clear();
+}
+
+TStatement& TADOTable::Cached(const std::string& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, Connection()->Prepare(sql)).first;
+    it->second.Reset();
+    return it->second;
+}
+
+int TADOTable::Changes() const
+{
+    return sqlite3_changes(Connection()->Handle());
+}
+
+std::string TADOTable::Visible(std::vector<Variant>& parameters) const
+{
+    std::string condition = "1";
+    if (const TFilterExpression* filter = ActiveFilter())
+        condition = filter->ToSql(parameters);
+    int field;
+    Variant value;
+    if (DetailCondition(field, value)) {
+        condition += " AND " + QuoteIdentifier(m_columns[static_cast<std::size_t>(field)]) + " = ?";
+        parameters.push_back(value);
+    }
+    return condition;
+}
+
+std::vector<std::int64_t> TADOTable::LoadKeys()
+{
+    std::vector<Variant> parameters;
+    std::string where = Visible(parameters);
+    TStatement& statement = Cached("SELECT rowid FROM " + m_quoted + " WHERE " + where + " ORDER BY rowid");
+    statement.BindAll(parameters);
+    std::vector<std::int64_t> keys;
+    while (statement.Step())
+        keys.push_back(statement.Column(0).AsInt64());
+    statement.Reset();
+    return keys;
+}
+
+std::vector<Variant> TADOTable::FetchRecord(std::int64_t key)
+{
+    TStatement& statement = Cached("SELECT * FROM " + m_quoted + " WHERE rowid = ?");
+    statement.Bind(1, Variant(static_cast<long long>(key)));
+    std::vector<Variant> record(m_columns.size());
+    if (statement.Step())
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = statement.Column(static_cast<int>(i));
+    statement.Reset();
+    return record;
+}
+
+std::optional<std::int64_t> TADOTable::FindKey(int field, const Variant& value, TLocateOptions options)
+{
+    bool caseless = options.Contains(TLocateOption::loCaseInsensitive);
+    bool partial = options.Contains(TLocateOption::loPartialKey);
+    if (field == m_rowIdField && !partial && value.IsNumber()) {
+        std::int64_t key = value.AsInt64();
+        if (static_cast<double>(key) != value.AsFloat() || !ContainsKey(key))
+            return std::nullopt;
+        return key;
+    }
+    std::vector<Variant> parameters;
+    std::string where = Visible(parameters);
+    std::string column = QuoteIdentifier(m_columns[static_cast<std::size_t>(field)]);
+    std::string collate = caseless ? " COLLATE NOCASE" : " COLLATE BINARY";
+    if (partial) {
+        where += " AND substr(" + column + ", 1, length(?)) = ?" + collate;
+        parameters.push_back(value.AsString());
+        parameters.push_back(value.AsString());
+    } else {
+        where += " AND " + column + " = ?" + collate;
+        parameters.push_back(value);
+    }
+    TStatement& statement = Cached("SELECT rowid FROM " + m_quoted + " WHERE " + where + " ORDER BY rowid LIMIT 1");
+    statement.BindAll(parameters);
+    std::optional<std::int64_t> key;
+    if (statement.Step())
+        key = statement.Column(0).AsInt64();
+    statement.Reset();
+    return key;
+}
+
+std::int64_t TADOTable::InsertRecord(const std::vector<Variant>& values, const std::vector<bool>& modified)
+{
+    std::string columns, marks;
+    std::vector<Variant> parameters;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (!modified[i])
+            continue;
+        columns += (columns.empty() ? "" : ",") + QuoteIdentifier(m_columns[i]);
+        marks += marks.empty() ? "?" : ",?";
+        parameters.push_back(values[i]);
+    }
+    std::string sql = columns.empty() ? "INSERT INTO " + m_quoted + " DEFAULT VALUES"
+                                      : "INSERT INTO " + m_quoted + " (" + columns + ") VALUES (" + marks + ")";
+    TStatement& statement = Cached(sql);
+    statement.BindAll(parameters);
+    statement.Execute();
+    statement.Reset();
+    return Connection()->LastInsertRowId();
+}
+
+void TADOTable::UpdateRecord(std::int64_t key, const std::vector<Variant>& values, const std::vector<bool>& modified)
+{
+    std::string assignments;
+    std::vector<Variant> parameters;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (!modified[i])
+            continue;
+        assignments += (assignments.empty() ? "" : ",") + QuoteIdentifier(m_columns[i]) + " = ?";
+        parameters.push_back(values[i]);
+    }
+    if (assignments.empty())
+        return;
+    parameters.emplace_back(static_cast<long long>(key));
+    TStatement& statement = Cached("UPDATE " + m_quoted + " SET " + assignments + " WHERE rowid = ?");
+    statement.BindAll(parameters);
+    statement.Execute();
+    statement.Reset();
+    if (Changes() == 0)
+        throw EDatabaseError("Row cannot be located for updating in table '" + m_tableName + "'");
+}
+
+void TADOTable::DeleteRecord(std::int64_t key)
+{
+    TStatement& statement = Cached("DELETE FROM " + m_quoted + " WHERE rowid = ?");
+    statement.Bind(1, Variant(static_cast<long long>(key)));
+    statement.Execute();
+    statement.Reset();
+    if (Changes() == 0)
+        throw EDatabaseError("Row cannot be located for deletion in table '" + m_tableName + "'");
+}
+
+} // namespace Vaskel::Db

@@ -1,0 +1,340 @@
+#include "Common/Db/ADOTable.h"
+
+#include "Common/Db/DataSource.h"
+#include "Common/Db/DatabaseError.h"
+#include "Common/Db/tests/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::Db {
+namespace {
+
+class ADOTableTest : public Testing::TempDatabase {
+protected:
+    void SetUp() override
+    {
+        TempDatabase::SetUp();
+        for (int i = 1; i <= 5; ++i)
+            AddItem("Item " + std::to_string(i), i == 5 ? 9 : 4, i <= 3 ? 12 : 13);
+    }
+
+    std::vector<int> ShownIds(TDataSet& dataSet)
+    {
+        std::vector<int> ids;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+            ids.push_back(dataSet.FieldByName("ID").AsInteger());
+        return ids;
+    }
+};
+
+TEST_F(ADOTableTest, CursorWalksInKeyOrderAndStopsAtTheEnds)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 5);
+    EXPECT_EQ(ShownIds(table), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 5);   // Eof stays on the last record
+    table.First();
+    EXPECT_TRUE(table.Bof());
+    table.Prior();
+    EXPECT_TRUE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.MoveBy(10), 4);
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.FieldByName("name").AsString(), "Item 5");   // names without regard to case
+    EXPECT_THROW(table.FieldByName("Missing"), EDatabaseError);
+}
+
+TEST_F(ADOTableTest, EmptyTableIsAtBothEndsAndReadsNull)
+{
+    TADOTable table(&m_connection, "Coach");
+    table.Open();
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(table.Eof());
+    EXPECT_TRUE(table.Bof());
+    EXPECT_TRUE(table.FieldByName("Password").IsNull());
+    EXPECT_EQ(table.FieldByName("Height").AsInteger(), 0);
+    EXPECT_THROW(table.Delete(), EDatabaseError);
+}
+
+TEST_F(ADOTableTest, MissingTableCannotBeOpened)
+{
+    TADOTable table(&m_connection, "Nothing");
+    EXPECT_THROW(table.Open(), EDatabaseError);
+    EXPECT_FALSE(table.Active());
+}
+
+TEST_F(ADOTableTest, AppendPostsANumberedRowAndStandsOnIt)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.First();
+    table.Append();
+    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+    table.FieldByName("Name").SetValue("New Folder");
+    table.FieldByName("Type").SetValue(4);
+    EXPECT_THROW(table.FieldByName("ID").SetValue(99), EDatabaseError);   // numbered by the database
+    table.Post();
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 6);
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "New Folder");
+    EXPECT_TRUE(table.FieldByName("OwnerId").IsNull());
+    EXPECT_EQ(table.RecordCount(), 6);
+}
+
+TEST_F(ADOTableTest, EditPostChangesTheRowAndCancelDiscards)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    ASSERT_TRUE(table.Locate("ID", 2));
+    table.Edit();
+    table.FieldByName("Name").SetValue("Renamed");
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Renamed");
+    table.Post();
+    table.Edit();
+    table.FieldByName("Name").SetValue("Dropped");
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Renamed");
+    table.Requery();
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);   // requery keeps the record
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Renamed");
+    EXPECT_THROW(table.FieldByName("Name").SetValue("x"), EDatabaseError);   // not in edit state
+}
+
+TEST_F(ADOTableTest, MovingWhileEditingPostsFirst)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.Edit();
+    table.FieldByName("Name").SetValue("Posted by Next");
+    table.Next();
+    table.First();
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Posted by Next");
+}
+
+TEST_F(ADOTableTest, EditOnEmptyTableAppends)
+{
+    TADOTable table(&m_connection, "Coach");
+    table.Open();
+    table.Edit();
+    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+}
+
+TEST_F(ADOTableTest, LocateFindsOrStaysWhereItWas)
+{
+    AddItem("Mixed Case", 1, 12);
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    ASSERT_TRUE(table.Locate("ID", 3));
+    EXPECT_FALSE(table.Locate("ID", 77));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+    EXPECT_FALSE(table.Locate("Name", "mixed case"));   // case-sensitive by default
+    EXPECT_TRUE(table.Locate("Name", "mixed case", {TLocateOption::loCaseInsensitive}));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 6);
+    table.First();
+    EXPECT_TRUE(table.Locate("Name", "Mixed", {TLocateOption::loPartialKey}));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 6);
+    EXPECT_TRUE(table.Locate("OwnerId", 13));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 4);
+    EXPECT_FALSE(table.Locate("ID", Variant()));
+    EXPECT_THROW(table.Locate("Missing", 1), EDatabaseError);
+}
+
+TEST_F(ADOTableTest, LookupReadsWithoutMoving)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.Locate("ID", 2);
+    EXPECT_EQ(table.Lookup("ID", 4, "Name").AsString(), "Item 4");
+    EXPECT_EQ(table.Lookup("Name", "Item 3", "ID").AsInteger(), 3);
+    EXPECT_TRUE(table.Lookup("ID", 40, "Name").IsNull());
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
+}
+
+TEST_F(ADOTableTest, FilterShowsOnlyMatchingRows)
+{
+    struct Case {
+        const char* filter;
+        std::vector<int> ids;
+    } cases[] = {
+        {"OwnerId = 12 AND TYPE<> 9", {1, 2, 3}},
+        {"OwnerId = 13 AND TYPE<> 9", {4}},
+        {"Type=9", {5}},
+        {"Name = 'item 2'", {2}},
+        {"Name = 'x'' OR ''1''=''1'", {}},
+        {"", {1, 2, 3, 4, 5}},
+    };
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.SetFiltered(true);
+    for (const Case& c : cases) {
+        table.SetFilter(c.filter);
+        EXPECT_EQ(ShownIds(table), c.ids) << c.filter;
+        EXPECT_EQ(table.RecordCount(), static_cast<int>(c.ids.size())) << c.filter;
+    }
+    table.SetFilter("OwnerId = 12");
+    table.SetFiltered(false);
+    EXPECT_EQ(table.RecordCount(), 5);
+    EXPECT_EQ(table.Filter(), "OwnerId = 12");
+}
+
+TEST_F(ADOTableTest, FilteredRowsCannotBeLocatedOrLookedUp)
+{
+    TADOTable table(&m_connection, "Item");
+    table.SetFilter("OwnerId = 12 AND TYPE<> 9");
+    table.SetFiltered(true);
+    table.Open();
+    EXPECT_FALSE(table.Locate("ID", 4));
+    EXPECT_TRUE(table.Lookup("ID", 4, "Name").IsNull());
+    EXPECT_TRUE(table.Locate("ID", 2));
+}
+
+TEST_F(ADOTableTest, MalformedFilterIsRefusedAndTheOldOneStays)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.SetFilter("OwnerId = 12");
+    table.SetFiltered(true);
+    EXPECT_THROW(table.SetFilter("OwnerId = 12; DELETE FROM Item"), EDatabaseError);
+    EXPECT_THROW(table.SetFilter("Owner = 12"), EDatabaseError);
+    EXPECT_EQ(table.Filter(), "OwnerId = 12");
+    EXPECT_EQ(table.RecordCount(), 3);
+}
+
+TEST_F(ADOTableTest, FilterSwitchedOnKeepsTheRecordWhenItStaysVisible)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.SetFilter("OwnerId = 12");
+    table.Locate("ID", 2);
+    table.SetFiltered(true);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
+    table.SetFiltered(false);
+    table.Locate("ID", 5);
+    table.SetFiltered(true);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
+}
+
+TEST_F(ADOTableTest, DeleteCallsBeforeDeleteAndMovesOn)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    std::vector<int> seen;
+    table.BeforeDelete = [&](TDataSet& dataSet) { seen.push_back(dataSet.FieldByName("ID").AsInteger()); };
+    table.Locate("ID", 2);
+    table.Delete();
+    EXPECT_EQ(seen, std::vector<int>{2});
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+    table.Last();
+    table.Delete();
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 4);
+    EXPECT_EQ(ShownIds(table), (std::vector<int>{1, 3, 4}));
+}
+
+TEST_F(ADOTableTest, ExceptionInBeforeDeleteKeepsTheRow)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.BeforeDelete = [](TDataSet&) { throw EDatabaseError("refused"); };
+    table.Locate("ID", 2);
+    EXPECT_THROW(table.Delete(), EDatabaseError);
+    EXPECT_EQ(table.RecordCount(), 5);
+    table.Requery();
+    EXPECT_EQ(table.RecordCount(), 5);
+}
+
+TEST_F(ADOTableTest, BookmarkReturnsToTheRecordWhileItExists)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.Locate("ID", 3);
+    TBookmark mark = table.GetBookmark();
+    table.First();
+    EXPECT_TRUE(table.GotoBookmark(mark));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+    table.Delete();
+    EXPECT_FALSE(table.BookmarkValid(mark));
+    EXPECT_FALSE(table.GotoBookmark(mark));
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 4);
+}
+
+TEST_F(ADOTableTest, FieldValuesMustFitTheirColumns)
+{
+    struct Case {
+        const char* field;
+        Variant value;
+        bool fits;
+    } cases[] = {
+        {"Height", 32767, true},       {"Height", 32768, false},     {"Height", -32769, false},
+        {"Height", "12", true},        {"Height", "tall", false},    {"Password", std::string(50, 'x'), true},
+        {"Password", std::string(51, 'x'), false},
+        {"Password", std::string("\xc3\xa4") + std::string(49, 'x'), true},   // 50 characters, 51 bytes
+        {"Ratio", 1.5, true},          {"Active", true, true},       {"Notes", std::string(5000, 'n'), true},
+    };
+    TADOTable coach(&m_connection, "Coach");
+    coach.Open();
+    coach.Append();
+    for (const Case& c : cases) {
+        if (c.fits)
+            EXPECT_NO_THROW(coach.FieldByName(c.field).SetValue(c.value)) << c.field << " " << c.value.AsString();
+        else
+            EXPECT_THROW(coach.FieldByName(c.field).SetValue(c.value), EDatabaseError)
+                << c.field << " " << c.value.AsString();
+    }
+    coach.Cancel();
+
+    TADOTable item(&m_connection, "Item");
+    item.Open();
+    item.Edit();
+    EXPECT_THROW(item.FieldByName("Type").SetValue(-1), EDatabaseError);      // word
+    EXPECT_THROW(item.FieldByName("Type").SetValue(65536), EDatabaseError);
+    EXPECT_THROW(item.FieldByName("OwnerId").SetValue(1LL << 31), EDatabaseError);
+    item.Cancel();
+}
+
+TEST_F(ADOTableTest, BooleansAndFloatsReadBackAsStored)
+{
+    TADOTable coach(&m_connection, "Coach");
+    coach.Open();
+    coach.Append();
+    coach.FieldByName("ID").SetValue(12);
+    coach.FieldByName("Active").SetValue(true);
+    coach.FieldByName("Ratio").SetValue(96.5);
+    coach.Post();
+    EXPECT_EQ(coach.FieldByName("ID").AsInteger(), 12);
+    EXPECT_TRUE(coach.FieldByName("Active").AsBoolean());
+    EXPECT_DOUBLE_EQ(coach.FieldByName("Ratio").AsFloat(), 96.5);
+    EXPECT_EQ(coach.FieldByName("Ratio").AsInteger(), 96);
+}
+
+TEST_F(ADOTableTest, PostOfARowRemovedMeanwhileFails)
+{
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.Locate("ID", 2);
+    m_connection.Execute("DELETE FROM Item WHERE ID = 2");
+    table.Edit();
+    table.FieldByName("Name").SetValue("Lost");
+    EXPECT_THROW(table.Post(), EDatabaseError);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    table.Cancel();
+    EXPECT_EQ(m_connection.Execute("UPDATE Item SET Name = Name WHERE Name = 'Lost'"), 0);
+}
+
+TEST_F(ADOTableTest, LookupFieldShowsTheOtherTablesValue)
+{
+    m_connection.Execute("INSERT INTO Coach (ID, Password) VALUES (2, 'pw')");
+    TADOTable item(&m_connection, "Item");
+    TADOTable coach(&m_connection, "Coach");
+    coach.AddLookupField("Name", "ID", &item, "ID", "Name");
+    item.Open();
+    coach.Open();
+    EXPECT_EQ(coach.FieldByName("Name").AsString(), "Item 2");
+    coach.Edit();
+    EXPECT_THROW(coach.FieldByName("Name").SetValue("x"), EDatabaseError);
+    coach.Cancel();
+}
+
+} // namespace
+} // namespace Vaskel::Db
