@@ -1,0 +1,60 @@
+#pragma once
+// The library behind the twelve exports: its handle tables, version text,
+// stored callback and the logic of each export. One instance per process,
+// created on first use.
+//
+// Handles are 32-bit ids from one counter shared by devices and logs, never
+// addresses, so an id is never both and a closed id is not issued again
+// before the counter wraps. Every export takes the library lock, so the
+// exports may be called from several threads.
+#include "PropertyLibrary/PropertyDevice.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Vaskel::Fenwyr {
+
+using Handle = std::uint32_t;
+using NotificationCallback = void (*)(int);
+
+class FenwyrLibrary {
+public:
+    static FenwyrLibrary& Instance();
+
+    void open(int startAntLink);
+    void close();
+    int getError(Handle handle);
+    void setNotificationCallback(NotificationCallback callback);
+    Handle openDevice(const char* modelList);
+    void closeDevice(Handle handle);
+    Handle openLog(Handle device, int logIndex);
+    void closeLog(Handle handle);
+    int getPropertySize(Handle handle, const char* name);
+    int getProperty(Handle handle, const char* name, char* buffer, int bufferSize);
+    int setProperty(Handle handle, const char* name, const char* value);
+    const char* getPropertyInfo(Handle handle, const char* name);
+
+    // For the property functions, which run under the library lock.
+    PropertyDevice* findDevice(Handle handle) const;
+    PropertyLog* findLog(Handle handle) const;
+    const std::string& version() const { return m_version; }
+
+    // The folder of the library file, where its logs go.
+    static std::string LibraryFolder();
+
+private:
+    FenwyrLibrary();
+    Handle issueHandle();
+
+    std::recursive_mutex m_lock;   // every export
+    std::string m_version = "1.0.0.0";
+    NotificationCallback m_callback = nullptr;   // stored, never called
+    Handle m_lastHandle = 0;
+    std::map<Handle, std::unique_ptr<PropertyDevice>> m_devices;
+    std::map<Handle, std::unique_ptr<PropertyLog>> m_logs;
+};
+
+} // namespace Vaskel::Fenwyr

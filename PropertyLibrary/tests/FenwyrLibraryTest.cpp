@@ -1,0 +1,234 @@
+// The exports with device and log handles, over a driver played from memory.
+#include "PropertyLibrary/Fenwyr.h"
+
+#include "PropertyLibrary/tests/FakeDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vaskel::Fenwyr;
+using namespace Vaskel::Fenwyr::Testing;
+
+std::string Get(FENWYR_HANDLE handle, const char* name, int* error = nullptr)
+{
+    const int size = FENWYR_GetPropertySize(handle, name);
+    std::vector<char> buffer(static_cast<std::size_t>(std::max(size, 1)), 'x');
+    const int result = FENWYR_GetProperty(handle, name, buffer.data(), int(buffer.size()));
+    if (error)
+        *error = result;
+    return buffer.data();
+}
+
+class FenwyrLibraryTest : public testing::Test {
+protected:
+    FenwyrLibraryTest() : m_registration(m_state)
+    {
+        m_state.headers = {MakeHeader(2024, 3, 1, 7, 30, 0, 1, 2, 3, 4),
+                           MakeHeader(2024, 3, 2, 18, 5, 9, 0, 45, 0, 0),
+                           MakeHeader(2025, 12, 31, 23, 59, 59, 25, 0, 0, 0)};
+    }
+    ~FenwyrLibraryTest() override { FENWYR_Close(); }
+
+    FENWYR_HANDLE OpenAs(const std::string& model)
+    {
+        m_state.modelName = model;
+        return FENWYR_OpenDevice("k7;brevant");
+    }
+
+    FakeDeviceState m_state;
+    FakeDriverRegistration m_registration;
+};
+
+TEST_F(FenwyrLibraryTest, PropertyInfoPerModel)
+{
+    struct Case {
+        const char* model;
+        const char* name;
+        const char* descriptor;
+    };
+    const Case cases[] = {
+        {"K7E", "SETTINGS_HEIGHT", "DEVICE;REAL;RW;[0.3...2.5]"},
+        {"K2", "SETTINGS_HEIGHT", "DEVICE;REAL;RW;[1...2.3]"},
+        {"K7", "SETTINGS_HEIGHT", ""},
+        {"K7", "SETTINGS_TONES", "DEVICE;SELECTION;RW;[OFF][ON]"},
+        {"K7", "settings_tones", "DEVICE;SELECTION;RW;[OFF][ON]"},
+        {"K7", "BATTERYSTATUS", ""},
+        {"TOLLAN", "SETTINGS_MEMORYFREEWARNING", "DEVICE;INT;RW;[0...99]"},
+        {"K7", "SETTINGS_TEMPERATUREUNIT", "DEVICE;SELECTION;RW;[\xB0" "F][\xB0" "C]"},
+        {"Q7", "SETTINGS_TONES", ""},
+        {"Q7", "LOGCOUNT", "DEVICE;INT;R"},
+        {"K7", "TIVERSION", "DEVICE;TEXT;R"},
+        {"K7E", "SETTINGS_METS", "DEVICE;REAL;RW;[5...270]"},
+        {"BREVANT", "SETTINGS_STORE_R-R", ""},
+        {"K7E", "SETTINGS_STORE_R-R", "DEVICE;SELECTION;RW;[OFF][ON]"},
+    };
+    for (const Case& c : cases) {
+        const FENWYR_HANDLE device = OpenAs(c.model);
+        ASSERT_NE(device, 0u);
+        EXPECT_STREQ(FENWYR_GetPropertyInfo(device, c.name), c.descriptor)
+            << c.model << " " << c.name;
+        FENWYR_CloseDevice(device);
+    }
+}
+
+TEST_F(FenwyrLibraryTest, LogHandleAnswersWithItsDevicesModel)
+{
+    m_state.headers[0].trainingEffect = 2.5;
+    const FENWYR_HANDLE device = OpenAs("K2");
+    const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
+    ASSERT_NE(log, 0u);
+    EXPECT_STREQ(FENWYR_GetPropertyInfo(log, "LOGTRAININGEFFECT"), "LOG;REAL;R");
+    EXPECT_STREQ(FENWYR_GetPropertyInfo(log, "LAPTIMES"), "");
+}
+
+TEST_F(FenwyrLibraryTest, IdentityComesFromTheRecordReadAtOpen)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    EXPECT_EQ(Get(device, "DEVICENAME"), "K7");
+    EXPECT_EQ(Get(device, "DEVICEMODEL"), "8");
+    EXPECT_EQ(Get(device, "SWVERSION"), "2.10.3");
+    EXPECT_EQ(Get(device, "TIVERSION"), "1.2.3");
+    EXPECT_EQ(Get(device, "CSPVERSION"), "4");
+    EXPECT_EQ(Get(device, "SERIALNUMBER"), "4012345678");
+    EXPECT_EQ(Get(device, "PORT"), "7");
+    EXPECT_EQ(Get(device, "PORTDESCRIPTOR"), "Simulated cable");
+    EXPECT_EQ(FENWYR_GetError(device), 0);
+}
+
+TEST_F(FenwyrLibraryTest, LogListTimesAndDurations)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    EXPECT_EQ(Get(device, "LOGCOUNT"), "3");
+    const std::string times = Get(device, "LOGTIMES");
+    EXPECT_EQ(times, " 2024-03-01 07:30:00 2024-03-02 18:05:09 2025-12-31 23:59:59");
+    EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGTIMES"), int(times.size()) + 1);
+    EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGDURATIONS"), int(times.size()) + 1);
+    EXPECT_EQ(Get(device, "LOGDURATIONS"), " 01:02:03.400 00:45:00 1.01:00:00");
+}
+
+TEST_F(FenwyrLibraryTest, DeviceWithoutLogsHasEmptyLists)
+{
+    m_state.headers.clear();
+    const FENWYR_HANDLE device = OpenAs("K7");
+    int error = -1;
+    EXPECT_EQ(Get(device, "LOGTIMES", &error), "");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGTIMES"), 1);
+}
+
+TEST_F(FenwyrLibraryTest, LogHeaderValues)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
+    ASSERT_NE(log, 0u);
+    EXPECT_EQ(FENWYR_GetError(log), 0);
+    EXPECT_EQ(Get(log, "LOGINDEX"), "0");
+    EXPECT_EQ(Get(log, "LOGTIME"), "2024-03-01 07:30:00");
+    EXPECT_EQ(Get(log, "LOGDURATION"), "01:02:03.400");
+    int error = -1;
+    Get(device, "LOGDURATION", &error);   // a device handle is not a log
+    EXPECT_EQ(error, 5);
+    Get(log, "DEVICENAME", &error);       // nor a log handle a device
+    EXPECT_EQ(error, 2);
+}
+
+TEST_F(FenwyrLibraryTest, OpenLogIndexOutOfRange)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    EXPECT_EQ(FENWYR_OpenLog(device, 3), 0u);
+    EXPECT_EQ(FENWYR_OpenLog(device, -1), 0u);
+    EXPECT_NE(FENWYR_OpenLog(device, 2), 0u);
+}
+
+TEST_F(FenwyrLibraryTest, InvalidLogHeaderIsNotOpened)
+{
+    m_state.headers[1].month = 13;
+    const FENWYR_HANDLE device = OpenAs("K7");
+    EXPECT_EQ(FENWYR_OpenLog(device, 1), 0u);
+    EXPECT_EQ(FENWYR_GetError(device), 6);
+    // The list keeps its place for the broken log.
+    EXPECT_EQ(Get(device, "LOGTIMES"), " 2024-03-01 07:30:00 0001-01-01 00:00:00 2025-12-31 23:59:59");
+}
+
+TEST_F(FenwyrLibraryTest, ClosedHandlesAreDeadAndNeverReissued)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
+    FENWYR_CloseLog(log);
+    FENWYR_CloseLog(log);   // a second close does nothing
+    EXPECT_EQ(FENWYR_GetError(log), 5);
+    int error = -1;
+    Get(log, "LOGINDEX", &error);
+    EXPECT_EQ(error, 5);
+
+    FENWYR_CloseDevice(device);
+    FENWYR_CloseDevice(device);
+    EXPECT_EQ(FENWYR_GetError(device), 5);
+    EXPECT_EQ(FENWYR_OpenLog(device, 0), 0u);
+    const FENWYR_HANDLE again = OpenAs("K7");
+    EXPECT_NE(again, device);
+    EXPECT_NE(again, log);
+}
+
+TEST_F(FenwyrLibraryTest, ClosingADeviceClosesItsLogs)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    const FENWYR_HANDLE log = FENWYR_OpenLog(device, 1);
+    ASSERT_NE(log, 0u);
+    FENWYR_CloseDevice(device);
+    int error = -1;
+    EXPECT_EQ(Get(log, "LOGTIME", &error), "");
+    EXPECT_EQ(error, 5);
+    EXPECT_STREQ(FENWYR_GetPropertyInfo(log, "SETTINGS_TONES"), "");
+}
+
+TEST_F(FenwyrLibraryTest, CloseReleasesEveryDeviceAndLog)
+{
+    const FENWYR_HANDLE first = OpenAs("K7");
+    const FENWYR_HANDLE second = OpenAs("K7");
+    const FENWYR_HANDLE log = FENWYR_OpenLog(second, 0);
+    FENWYR_Close();
+    EXPECT_EQ(FENWYR_GetError(first), 5);
+    EXPECT_EQ(FENWYR_GetError(second), 5);
+    EXPECT_EQ(FENWYR_GetError(log), 5);
+}
+
+TEST_F(FenwyrLibraryTest, DeviceThatIsNotFoundGivesNoHandle)
+{
+    m_state.found = false;
+    EXPECT_EQ(FENWYR_OpenDevice("K7"), 0u);
+    m_state.found = true;
+    EXPECT_EQ(FENWYR_OpenDevice("Q7;K2"), 0u);   // only the K7 family is played
+    EXPECT_NE(FENWYR_OpenDevice("TOLLAN"), 0u);
+}
+
+TEST_F(FenwyrLibraryTest, CheckConnectionReportsAPulledDevice)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    EXPECT_EQ(FENWYR_SetProperty(device, "CHECKCONNECTION", ""), 0);
+    m_state.present = false;
+    EXPECT_EQ(FENWYR_SetProperty(device, "CHECKCONNECTION", "anything"), 2);
+    EXPECT_EQ(FENWYR_GetError(device), 2);
+}
+
+TEST_F(FenwyrLibraryTest, PropertiesOfModelDriversAreNotSupportedYet)
+{
+    const FENWYR_HANDLE device = OpenAs("K7");
+    int error = -1;
+    Get(device, "SETTINGS_TONES", &error);
+    EXPECT_EQ(error, 11);
+    EXPECT_EQ(FENWYR_SetProperty(device, "SETTINGS_TONES", "ON"), 11);
+    EXPECT_EQ(FENWYR_SetProperty(0, "SETTINGS_TONES", "ON"), 2);
+}
+
+TEST(FenwyrVersionTest, VersionBeforeOpenIsTheDefault)
+{
+    // Nothing in this process opens the in-process copy of the library.
+    EXPECT_EQ(Get(0, "VERSION"), "1.0.0.0");
+}
+
+} // namespace
