@@ -2,6 +2,7 @@
 // A temporary folder per test, byte-exact file helpers, and the error-log
 // lines written during a test.
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Storage/LogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace StorageTest {
 
@@ -37,6 +39,17 @@ inline std::string MakeFile(const std::string& text, const std::string& binary =
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<char>((offset >> shift) & 0xFF));
     return bytes + text + binary;
+}
+
+// The keys of a file's entries, in file order.
+inline std::vector<std::string> Keys(const std::string& path)
+{
+    Vaskel::Storage::LogFile file(path);
+    file.Load();
+    std::vector<std::string> keys;
+    for (const auto& entry : file.Entries())
+        keys.push_back(entry.key);
+    return keys;
 }
 
 class TempFolderTest : public ::testing::Test {

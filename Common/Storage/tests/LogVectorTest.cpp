@@ -1,0 +1,128 @@
+// Vectors are read from the file on first use only, and once.
+#include "Common/Storage/LogFile.h"
+
+#include "StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Vaskel::Storage;
+using namespace StorageTest;
+
+namespace {
+
+const std::string RS = "\x1E";
+
+class LogVectorTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        path = Path("lazy.dat");
+        WriteBytes(path, Bytes(1, 2));
+    }
+
+    // Two int vectors, a = {x} and b = {y}, and a scalar.
+    static std::string Bytes(int x, int y)
+    {
+        std::string binary(8, '\0');
+        std::memcpy(binary.data(), &x, 4);
+        std::memcpy(binary.data() + 4, &y, 4);
+        return MakeFile("@INTVECTOR a 1 0" + RS + "@INTVALUE n 5" + RS + "@INTVECTOR b 1 4" + RS, binary);
+    }
+
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(LogVectorTest, OpeningReadsOnlyTheTextPart)
+{
+    LogFile file(path);
+    file.Load();
+    const auto* a = static_cast<TLogVector<int>*>(file.Find("a", "@INTVECTOR"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->IsLoaded());
+    EXPECT_EQ(a->Count(), 1);
+
+    // The elements on disk change after opening: the first read sees them.
+    WriteBytes(path, Bytes(10, 20));
+    std::vector<int> v;
+    EXPECT_TRUE(file.GetValue("a", v));
+    EXPECT_EQ(v, std::vector<int>{10});
+    EXPECT_TRUE(a->IsLoaded());
+
+    // Once read, a vector does not go back to the file.
+    WriteBytes(path, Bytes(100, 200));
+    EXPECT_TRUE(file.GetValue("a", v));
+    EXPECT_EQ(v, std::vector<int>{10});
+    EXPECT_TRUE(file.GetValue("b", v));
+    EXPECT_EQ(v, std::vector<int>{200});
+}
+
+TEST_F(LogVectorTest, UnreadVectorOfADeletedFileReadsAsAbsent)
+{
+    LogFile file(path);
+    file.Load();
+    std::filesystem::remove(path);
+    std::vector<int> v{3};
+    EXPECT_FALSE(file.GetValue("a", v));
+    EXPECT_EQ(v, std::vector<int>{3});
+    int n = 0;
+    EXPECT_TRUE(file.GetValue("n", n));
+}
+
+TEST_F(LogVectorTest, AfterSaveEveryVectorIsInMemory)
+{
+    LogFile file(path);
+    file.Load();
+    file.SetValue("n", 6);
+    ASSERT_TRUE(file.Save());
+    EXPECT_EQ(ReadBytes(path),
+              MakeFile("@INTVECTOR a 1 0" + RS + "@INTVALUE n 6" + RS + "@INTVECTOR b 1 4" + RS,
+                       std::string("\1\0\0\0\2\0\0\0", 8)));
+    std::filesystem::remove(path);
+    std::vector<int> v;
+    EXPECT_TRUE(file.GetValue("a", v));
+    EXPECT_EQ(v, std::vector<int>{1});
+    EXPECT_TRUE(file.GetValue("b", v));
+    EXPECT_EQ(v, std::vector<int>{2});
+}
+
+TEST_F(LogVectorTest, SettingAVectorNeedsNoRead)
+{
+    LogFile file(path);
+    file.Load();
+    std::filesystem::remove(path);
+    file.SetValue("a", std::vector<int>{7, 8});
+    std::vector<int> v;
+    EXPECT_TRUE(file.GetValue("a", v));
+    EXPECT_EQ(v, (std::vector<int>{7, 8}));
+    EXPECT_FALSE(file.Save());   // b is gone with the file
+}
+
+TEST_F(LogVectorTest, EmptyVectorIsLoadedWithoutTheFile)
+{
+    WriteBytes(path, MakeFile("@DOUBLEVECTOR e 0 123456" + RS));
+    LogFile file(path);
+    file.Load();
+    std::filesystem::remove(path);
+    std::vector<double> v{1.0};
+    EXPECT_TRUE(file.GetValue("e", v));
+    EXPECT_TRUE(v.empty());
+}
+
+TEST_F(LogVectorTest, OffsetsCountFromTheBinaryPartInEntryOrder)
+{
+    {
+        LogFile file(path);
+        file.SetValue("a", std::vector<short>{1, 2, 3});
+        file.SetValue("b", std::vector<double>{0.5});
+        file.SetValue("c", std::vector<unsigned char>{9});
+    }
+    const std::string bytes = ReadBytes(path);
+    const std::string text = "@SHORTVECTOR a 3 0" + RS + "@DOUBLEVECTOR b 1 6" + RS + "@BYTEVECTOR c 1 14" + RS;
+    ASSERT_EQ(bytes.size(), 8 + text.size() + 15);
+    EXPECT_EQ(bytes.substr(8, text.size()), text);
+}
