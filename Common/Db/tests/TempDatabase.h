@@ -2,6 +2,8 @@
 // A real SQLite file in a fresh temporary folder, removed afterwards, with
 // the small tables the dataset tests use.
 #include "Common/Db/ADOConnection.h"
+#include "Common/Db/ADOTable.h"
+#include "Common/SWToolkit/Observer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,27 @@ protected:
 
     std::filesystem::path m_folder;
     TADOConnection m_connection;
+};
+
+// Three Coach rows with keys 10, 20 and 30 (the last without values), and
+// the open table over them.
+class CoachRows : public TempDatabase {
+protected:
+    void SetUp() override
+    {
+        TempDatabase::SetUp();
+        m_connection.Execute("INSERT INTO Coach (ID, Height, Ratio, Password) VALUES "
+                             "(10, 180, 2.75, 'a'), (20, 170, -1.9, 'b'), (30, NULL, NULL, 'c')");
+        m_table.Open();
+    }
+
+    TADOTable m_table{&m_connection, "Coach"};
+};
+
+template <class Event>
+struct CountingObserver : SwToolkit::IObserver<const Event&> {
+    void Notify(const Event&) override { ++count; }
+    int count = 0;
 };
 
 } // namespace Vaskel::Db::Testing
