@@ -9,6 +9,13 @@
 // dropped (their owned functors deleted, not executed) and later posts are
 // refused, so nothing runs on a destroyed receiver and nothing leaks.
 //
+// A Qt program drains it from its event loop:
+//   MainThreadQueue::Instance().SetWakeUp([app] {
+//       QMetaObject::invokeMethod(app, [] { FunctorMgr::Instance().ExecutePosted(); },
+//                                 Qt::QueuedConnection);
+//   });
+// and its main form calls MainThreadQueue::Instance().Close() when destroyed.
+//
 // The process's queue (Instance) is never destroyed, so threads that post
 // during static destruction still reach a live object.
 #include "Common/SWToolkit/Functor.h"

@@ -19,8 +19,9 @@ TThreadAbs::~TThreadAbs()
 void TThreadAbs::Resume()
 {
     std::lock_guard lock(m_threadMutex);
-    if (m_thread.joinable() || m_running.load())
+    if (m_resumed)
         return;
+    m_resumed = true;
     m_running.store(true);
     m_thread = std::thread(&TThreadAbs::Procedure, this);
     m_id.store(m_thread.get_id());

@@ -19,7 +19,7 @@ class TThreadAbs : private SwToolkit::NoCopy {
 public:
     virtual ~TThreadAbs();
 
-    // Starts the body. Later calls do nothing.
+    // Starts the body. Later calls do nothing, also after the body ended.
     void Resume();
 
     // Sets the stop flag and calls onStop, once; later calls do nothing.
@@ -52,8 +52,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};   // "has a handle": from Resume until the body returned
     std::atomic<std::thread::id> m_id{};
-    std::mutex m_threadMutex;             // guards m_thread (Resume, join, destructor)
+    std::mutex m_threadMutex;             // guards m_thread and m_resumed
     std::thread m_thread;
+    bool m_resumed = false;
 };
 
 } // namespace Vaskel::Os

@@ -122,6 +122,8 @@ TEST(TimerThreadTest, StopAndJoinFromTheOwner)
     EXPECT_TRUE(thread.join());
     const std::size_t runs = ticks.Times().size();
     EXPECT_FALSE(thread.join());
+    thread.Resume();   // a thread runs its body once
+    EXPECT_FALSE(thread.join());
     EXPECT_EQ(ticks.Times().size(), runs);
 }
 
