@@ -1,0 +1,222 @@
+#include "Analysis/Dataflow/jigsawStream.h"
+
+#include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Dataflow/jigsawHost.h"
+#include "Analysis/Dataflow/qStatic.h"
+
+#include <algorithm>
+
+jigsawStream::jigsawStream(int step, jigsawOutput* output, jigsawHost& host, int position)
+    : m_output(output), m_requestSlot(host.registerStream()), m_step(step), m_position(position)
+{
+}
+
+jigsawStream::~jigsawStream() = default;
+
+int jigsawStream::frames() const
+{
+    const int width = m_output->width();
+    return m_buffer && width > 0 ? m_buffer->length() / width : 0;
+}
+
+void jigsawStream::append(const quantity& data, jigsawHost& host, bool keepNewData)
+{
+    if (!m_buffer)
+        return;
+    const int width = m_output->width();
+    const int values = data.length();
+    m_position += values / width * m_step;
+    int need = host.history(m_requestSlot);
+    const int oldest = host.oldestRequest(m_requestSlot);
+    if (oldest >= 0)
+        need = std::max(need, (m_position - oldest) / m_step + 1);
+    if (keepNewData && need < values + 2)
+        need = values + 2;
+    if (m_buffer->capacity() < width * need) {
+        auto larger = std::make_unique<qwrArray>(2 * width * need, m_buffer->type());
+        larger->push(*m_buffer);
+        m_buffer = std::move(larger);
+    }
+    m_buffer->push(data);
+}
+
+void jigsawStream::allocateBuffer(jigsawHost& host)
+{
+    int need = host.history(m_requestSlot);
+    const int oldest = host.oldestRequest(m_requestSlot);
+    if (oldest > 0)
+        need = std::max(need, (m_position - oldest) / m_step + 1);
+    if (need < 1) {
+        m_buffer.reset();
+        return;
+    }
+    auto buffer = std::make_unique<qwrArray>((need + host.extraBufferFrames()) * m_output->width(), qNames::number);
+    if (m_buffer)
+        buffer->push(*m_buffer);
+    m_buffer = std::move(buffer);
+}
+
+jigsawOutput::jigsawOutput(const std::string& name, jigsawHost& host, jigsawPiece& piece, int step, int width)
+    : jigsawStream(step, this, host, 0), m_name(name), m_piece(&piece), m_host(&host), m_width(width)
+{
+}
+
+jigsawOutput::~jigsawOutput() = default;
+
+void jigsawOutput::setPosition(int tick)
+{
+    jigsawStream::setPosition(tick);
+    for (auto& [step, stream] : m_derived)
+        stream->setPosition(tick);
+}
+
+jigsawStream* jigsawOutput::streamForStep(int s)
+{
+    if (s == step())
+        return this;
+    if (s < 1)
+        return nullptr;
+    auto& derived = m_derived[s];
+    if (!derived) {
+        derived = std::make_unique<jigsawStream>(s, this, *m_host, 0);
+        m_host->raiseHistory(requestSlot(), (s - 1) / step() + 3);
+    }
+    return derived.get();
+}
+
+jigsawStream* jigsawOutput::findStream(int s) const
+{
+    if (s == step())
+        return const_cast<jigsawOutput*>(this);
+    const auto found = m_derived.find(s);
+    return found == m_derived.end() ? nullptr : found->second.get();
+}
+
+bool jigsawOutput::allocateBuffers()
+{
+    allocateBuffer(*m_host);
+    for (auto& [step, stream] : m_derived)
+        stream->allocateBuffer(*m_host);
+    return true;
+}
+
+void jigsawOutput::dumpValues(const quantity& data)
+{
+    const auto& tables = qStatic();
+    if (!m_dumpStarted) {
+        *m_dump << "Unit is " << tables.unitNames[tables.baseUnits[data.type()]] << std::endl;
+        *m_dump << "--- Data starts here ---" << std::endl;
+        m_dumpStarted = true;
+    }
+    const int n = data.length();
+    for (int k = 0; k < n; ++k) {
+        *m_dump << data.getRaw(k);
+        if ((k + 1) % m_width == 0)
+            *m_dump << std::endl;
+        else
+            *m_dump << ' ';
+    }
+}
+
+void jigsawOutput::write(const quantity& data)
+{
+    if (m_dump)
+        dumpValues(data);
+    if (!buffer())
+        return;
+    append(data, *m_host, !m_derived.empty());
+    for (auto& [step, stream] : m_derived)
+        feedDerived(*stream);
+}
+
+// Each derived frame is the mean of the output's frames over its interval,
+// the two frames at the interval's edges weighted by how far they reach in.
+void jigsawOutput::feedDerived(jigsawStream& derived)
+{
+    const qwrArray& ring = *buffer();
+    const int w = m_width;
+    const int r = step();
+    const int h = r / 2;
+    const int f = derived.step();
+    const int E = position();
+    const int N = frames();
+    const qNames::unitName unit = ring.unit();
+    if (m_frame.length() != w || m_frame.type() != ring.type())
+        m_frame = qVector(w, 0.0, unit);
+    // Frame j starts at value index base + j * w of the ring.
+    const int base = ring.length() - N * w;
+    auto frameValue = [&](int j, int k) { return ring.getRaw(base + j * w + k); };
+    for (int c = derived.position(); c + f <= E - h; c = derived.position()) {
+        const int A = N - 2 - (E - c - h - 1) / r;
+        const int B = N - 1 - (E - c - f - h) / r;
+        for (int k = 0; k < w; ++k) {
+            double value;
+            if (A < 0) {
+                double sum = 0;
+                for (int j = 0; j <= B; ++j)
+                    sum += frameValue(j, k);
+                value = sum / (B + 1);
+            } else {
+                const double wA = (E - c) - (N - 2 - A) * r - h;
+                const double wB = (N - B) * r - (E - c - f) + h;
+                double inner = 0;
+                for (int j = A + 1; j < B; ++j)
+                    inner += frameValue(j, k);
+                value = (wA * frameValue(A, k) + 2.0 * r * inner + wB * frameValue(B, k)) /
+                        (wA + wB + 2.0 * r * (B - A - 1));
+            }
+            m_frame.setRaw(k, value);
+        }
+        derived.append(m_frame, *m_host, false);
+        if (!derived.buffer())
+            derived.setPosition(c + f);
+    }
+}
+
+void jigsawOutput::end()
+{
+    const qwrArray* ring = buffer();
+    if (ring) {
+        const int E = position();
+        const int r = step();
+        const int N = frames();
+        const int w = m_width;
+        const int base = ring->length() - N * w;
+        for (auto& [f, derived] : m_derived) {
+            const int c = derived->position();
+            if (c >= E)
+                continue;
+            const int K = (E - c - 1) / f + 1;
+            const int count = std::min((E - c - 1) / r + 1, N);
+            if (count < 1)
+                continue;
+            qVector mean(w, 0.0, ring->unit());
+            for (int k = 0; k < w; ++k) {
+                double sum = 0;
+                for (int j = N - count; j < N; ++j)
+                    sum += ring->getRaw(base + j * w + k);
+                mean.setRaw(k, sum / count);
+            }
+            for (int frame = 0; frame < K; ++frame)
+                derived->append(mean, *m_host, false);
+        }
+    }
+    m_ended = true;
+}
+
+void jigsawOutput::setDump(const std::string& fileName, const std::string& header)
+{
+    m_dump.reset();
+    m_dumpStarted = false;
+    if (fileName.empty())
+        return;
+    auto file = std::make_unique<std::ofstream>(fileName, std::ios::out | std::ios::trunc);
+    if (!*file)
+        throw frmException(errorNames::cannotWriteFile, fileName);
+    m_dump = std::move(file);
+    const qScalar frameDuration = m_host->tickDuration() * qScalar(step());
+    *m_dump << header << std::endl;
+    *m_dump << "Stream width is " << m_width << " and step is " << step() << " ticks or "
+            << frameDuration.text(0, -1, true) << std::endl;
+    *m_dump << "Data begins at index " << position() + 1 << std::endl;
+}
