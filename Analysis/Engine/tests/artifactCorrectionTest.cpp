@@ -76,6 +76,8 @@ TEST(artifactCorrectionTest, SeriesInCorrectedSeriesOut)
          join({repeat(800, 5), {1000}, repeat(800, 5)}), unchangedExcept(11, {{5, ac::merged}})},
         {"all too short", {100, 200, 280}, {100, 200, 280}, std::vector<ac::resultKind>(3, ac::keptArtifact)},
         {"one beat", {800}, {800}, {ac::keptArtifact}},
+        {"tie keeps the beat", join({repeat(800, 5), {320}, repeat(800, 5)}), join({repeat(800, 5), {320}, repeat(800, 5)}),
+         unchangedExcept(11, {{5, ac::keptArtifact}})},
         {"clipped when nothing is normal", {nan, -5, 0, INFINITY}, {0, 0, 0, 0}, std::vector<ac::resultKind>(4, ac::keptArtifact)},
     };
     for (const Case& c : cases) {

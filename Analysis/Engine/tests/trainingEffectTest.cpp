@@ -179,3 +179,18 @@ TEST(trainingEffectTest, HeartRateSearch)
     EXPECT_EQ(intensityForEpocAndDuration(0, 30), 0);
     EXPECT_EQ(intensityForEpocAndDuration(-1, 30), 0);
 }
+
+TEST(trainingEffectTest, PersonalEpocLevelsReachTheirLevel)
+{
+    for (double classValue : activityClassValues) {
+        const trainingEffect scale(classValue);
+        for (double level : {2.0, 3.0, 4.0, 5.0}) {
+            const double epoc = scale.epocForLevel(level);
+            EXPECT_EQ(epoc, epocForTrainingEffect(level, classValue));
+            EXPECT_EQ(trainingEffectForEpoc(epoc, classValue), level) << "class " << classValue;
+            if (classValue > 0) {
+                EXPECT_LT(trainingEffectForEpoc(epoc * 0.999, classValue), level) << "class " << classValue;
+            }
+        }
+    }
+}
