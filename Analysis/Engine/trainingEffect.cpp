@@ -192,7 +192,8 @@ double minutesToReachEpoc(double intensity, double startEpoc, double targetEpoc,
         return 0;
     const double threshold = 1e-5 / stepHours;
     double current = startEpoc;
-    for (int n = 1; n < maxMinutes; ++n) {
+    // Counted in a double: a huge limit must not overflow the count.
+    for (double n = 1; n < maxMinutes; ++n) {
         const double next = epocStep(intensity, current, 1);
         const double rise = next - current;
         if (!(rise > threshold))
