@@ -1,0 +1,143 @@
+// Compiles the string-table text files into one C++ source:
+//   StringTableCompiler <output.cpp> <language>.txt...
+// Each input line is "<id> <text>"; "#" lines and empty lines are skipped.
+// The escapes \n, \r, \t and \\ are resolved. A malformed line, a duplicate
+// id or an unknown escape stops the build with "file:line: message".
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Table {
+    std::string language;
+    std::map<int, std::string> texts;   // ordered by id
+};
+
+bool Fail(const std::string& where, const std::string& message)
+{
+    std::cerr << where << ": " << message << "\n";
+    return false;
+}
+
+bool Unescape(const std::string& raw, std::string& text, const std::string& where)
+{
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            text += raw[i];
+            continue;
+        }
+        if (++i == raw.size()) {
+            return Fail(where, "a backslash ends the text");
+        }
+        switch (raw[i]) {
+        case 'n': text += '\n'; break;
+        case 'r': text += '\r'; break;
+        case 't': text += '\t'; break;
+        case '\\': text += '\\'; break;
+        default: return Fail(where, std::string("unknown escape \\") + raw[i]);
+        }
+    }
+    return true;
+}
+
+bool Load(const std::filesystem::path& file, Table& table)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Fail(file.string(), "cannot be read");
+    }
+    table.language = file.stem().string();
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::string where = file.string() + ":" + std::to_string(number);
+        const std::size_t blank = line.find(' ');
+        const std::string idText = line.substr(0, blank);
+        if (idText.empty() || idText.size() > 9 ||
+            !std::all_of(idText.begin(), idText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return Fail(where, "expected \"<id> <text>\"");
+        }
+        const int id = std::stoi(idText);
+        std::string text;
+        if (!Unescape(blank == std::string::npos ? "" : line.substr(blank + 1), text, where)) {
+            return false;
+        }
+        if (!table.texts.emplace(id, text).second) {
+            return Fail(where, "id " + idText + " appears twice");
+        }
+    }
+    return true;
+}
+
+// A C++ string literal of the bytes: printable ASCII as it stands, the rest as
+// octal escapes (three digits, so a following digit cannot join them).
+std::string Literal(const std::string& text)
+{
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+            out += static_cast<char>(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%03o", c);
+            out += escape;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: StringTableCompiler <output.cpp> <language>.txt...\n";
+        return 2;
+    }
+    std::vector<Table> tables;
+    for (int i = 2; i < argc; ++i) {
+        Table table;
+        if (!Load(argv[i], table)) {
+            return 1;
+        }
+        tables.push_back(std::move(table));
+    }
+    std::ostringstream out;
+    out << "// Generated from Resources/strings/*.txt by StringTableCompiler; do not edit.\n"
+        << "#include \"Resources/StringTables.h\"\n\nnamespace Vaskel::Resources {\nnamespace {\n\n";
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        out << "constexpr StringEntry table" << t << "[] = {\n";
+        for (const auto& [id, text] : tables[t].texts) {
+            out << "    {" << id << ", " << Literal(text) << "},\n";
+        }
+        if (tables[t].texts.empty()) {
+            out << "    {-1, \"\"},\n";
+        }
+        out << "};\n\n";
+    }
+    out << "constexpr StringTable tables[] = {\n";
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        out << "    {" << Literal(tables[t].language) << ", table" << t << ", " << tables[t].texts.size() << "},\n";
+    }
+    if (tables.empty()) {
+        out << "    {\"\", nullptr, 0},\n";
+    }
+    out << "};\n\n} // namespace\n\nstd::span<const StringTable> StringTables()\n{\n"
+        << "    return std::span<const StringTable>(tables, " << tables.size() << ");\n}\n\n"
+        << "} // namespace Vaskel::Resources\n";
+    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+    file << out.str();
+    return file ? 0 : 1;
+}
