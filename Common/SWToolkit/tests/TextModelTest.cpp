@@ -1,6 +1,7 @@
 #include "Common/SWToolkit/Acceptors.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
 #include "Common/SWToolkit/TextModel.h"
+#include "Common/SWToolkit/tests/CountedModel.h"
 #include "Common/SWToolkit/tests/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +63,7 @@ TEST(TextModelTest, PlainTextHolder)
     EXPECT_EQ(ReadText(text), "xyz");
 }
 
-// Reports its destruction, so owned and borrowed sources can be told apart.
-class CountedTextModel : public TTextModel {
-public:
-    CountedTextModel(const char* text, int& destroyed) : TTextModel(text), m_destroyed(&destroyed) {}
-    ~CountedTextModel() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
+using CountedTextModel = Testing::TCounted<TTextModel>;
 
 class PluggableTextModelTest : public ::testing::Test {
 protected:
@@ -113,9 +106,9 @@ TEST_F(PluggableTextModelTest, ForwardsToTheSourceAndRepublishes)
 
 TEST_F(PluggableTextModelTest, OwnedAndBorrowedSources)
 {
-    CountedTextModel borrowed("borrowed", destroyed);
+    CountedTextModel borrowed(destroyed, "borrowed");
     pluggable.SetModel(&borrowed, false);
-    pluggable.SetModel(std::make_unique<CountedTextModel>("owned", destroyed));
+    pluggable.SetModel(std::make_unique<CountedTextModel>(destroyed, "owned"));
     EXPECT_EQ(destroyed, 0);
     borrowed.SetText("not heard");   // unplugged: no longer observed
     EXPECT_EQ(log.size(), 2u);       // the two plug notifications
@@ -125,7 +118,7 @@ TEST_F(PluggableTextModelTest, OwnedAndBorrowedSources)
     EXPECT_EQ(ReadText(pluggable), "");
     {
         TPluggableTextModel inner;
-        inner.SetModel(new CountedTextModel("inner", destroyed), true);
+        inner.SetModel(new CountedTextModel(destroyed, "inner"), true);
     }
     EXPECT_EQ(destroyed, 2);
     {

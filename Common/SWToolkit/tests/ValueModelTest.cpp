@@ -2,6 +2,7 @@
 #include "Common/SWToolkit/PersistentValueModel.h"
 #include "Common/SWToolkit/PluggableValueModel.h"
 #include "Common/SWToolkit/ValueModel.h"
+#include "Common/SWToolkit/tests/CountedModel.h"
 #include "Common/SWToolkit/tests/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,7 @@ namespace {
 using Testing::NotificationLog;
 using Recorder = Testing::TEventRecorder<const IValueModel<int>::Event&>;
 
-// Counts its own destruction, so tests can tell owned from borrowed sources.
-class CountedModel : public TValueModel<int> {
-public:
-    CountedModel(int value, int& destroyed) : TValueModel<int>(value), m_destroyed(&destroyed) {}
-    ~CountedModel() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
+using CountedModel = Testing::TCounted<TValueModel<int>>;
 
 TEST(ValueModelTest, SetValueStoresWhatTheAcceptorTakesAndAlwaysNotifiesOnce)
 {
@@ -158,8 +151,8 @@ TEST_F(PluggableValueModelTest, AcceptsNeedsItsOwnAcceptorAndTheSources)
 
 TEST_F(PluggableValueModelTest, OwnedSourceIsDestroyedWhenReplacedOrUnplugged)
 {
-    pluggable.SetModel(std::make_unique<CountedModel>(1, destroyed));
-    pluggable.SetModel(std::make_unique<CountedModel>(2, destroyed));
+    pluggable.SetModel(std::make_unique<CountedModel>(destroyed, 1));
+    pluggable.SetModel(std::make_unique<CountedModel>(destroyed, 2));
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(pluggable.GetValue(), 2);
 
@@ -171,7 +164,7 @@ TEST_F(PluggableValueModelTest, OwnedSourceIsDestroyedWhenReplacedOrUnplugged)
 
 TEST_F(PluggableValueModelTest, BorrowedSourceOutlivesThePluggableModel)
 {
-    CountedModel source(5, destroyed);
+    CountedModel source(destroyed, 5);
     NotificationLog sourceLog;
     Recorder sourceObserver("source view", sourceLog);
     source.Subscribe(&sourceObserver);
@@ -190,14 +183,14 @@ TEST_F(PluggableValueModelTest, OwnedSourceDiesWithThePluggableModel)
 {
     {
         TPluggableValueModel<int> inner;
-        inner.SetModel(new CountedModel(5, destroyed), true);
+        inner.SetModel(new CountedModel(destroyed, 5), true);
     }
     EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(PluggableValueModelTest, PluggingThePluggedSourceAgainKeepsIt)
 {
-    auto* source = new CountedModel(3, destroyed);
+    auto* source = new CountedModel(destroyed, 3);
     pluggable.SetModel(source, true);
     pluggable.SetModel(source, true);
     EXPECT_EQ(destroyed, 0);
@@ -210,14 +203,14 @@ TEST(PluggableValueModelMapTest, KeysZeroToNineOwnTheirModels)
     int destroyed = 0;
     {
         TPluggableValueModelMap<int, Buttons> map;
-        map.Set(3, std::make_unique<CountedModel>(30, destroyed));
+        map.Set(3, std::make_unique<CountedModel>(destroyed, 30));
         EXPECT_EQ(map.Get(3).GetValue(), 30);
 
-        map.Set(3, std::make_unique<CountedModel>(31, destroyed));
+        map.Set(3, std::make_unique<CountedModel>(destroyed, 31));
         EXPECT_EQ(destroyed, 1);
         EXPECT_EQ(map.Get(3).GetValue(), 31);
 
-        map.Set(10, std::make_unique<CountedModel>(100, destroyed));
+        map.Set(10, std::make_unique<CountedModel>(destroyed, 100));
         EXPECT_EQ(destroyed, 2);               // key 10 is not a slot
         EXPECT_EQ(map.Get(10).GetValue(), 0);   // the null model
         EXPECT_FALSE(map.Get(10).Accepts(1));
