@@ -1,17 +1,35 @@
 #include "Common/Storage/CFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vaskel::SwToolkit {
 
 CFile::CFile(const std::string& fileName, const char* mode)
 {
-    if (mode && mode[0] == 'r') {
-        struct stat info;
-        if (::stat(fileName.c_str(), &info) != 0)
-            return;
+    if (!mode || mode[0] != 'r') {
+        m_stream = std::fopen(fileName.c_str(), mode);
+        return;
     }
-    m_stream = std::fopen(fileName.c_str(), mode);
+    // Reading: a file that is not there is no error and opens no stream.
+    // The file is described once here; reads go straight to it, since the
+    // engine reads whole blocks and a buffer would only add a copy.
+    const int fd = ::open(fileName.c_str(), mode[1] == '+' || (mode[1] && mode[2] == '+') ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0) {
+        m_size = static_cast<std::int64_t>(info.st_size);
+        m_identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+    m_stream = ::fdopen(fd, mode);
+    if (!m_stream) {
+        ::close(fd);
+        return;
+    }
+    std::setvbuf(m_stream, nullptr, _IONBF, 0);
 }
 
 CFile::~CFile()
@@ -44,10 +62,20 @@ bool CFile::seek(std::int64_t offset)
 
 std::int64_t CFile::size() const
 {
+    if (m_size >= 0 || !m_stream)
+        return m_size;
     struct stat info;
-    if (!m_stream || ::fstat(::fileno(m_stream), &info) != 0)
-        return -1;
-    return static_cast<std::int64_t>(info.st_size);
+    return ::fstat(::fileno(m_stream), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
+FileIdentity CFile::identity() const
+{
+    if (m_size >= 0 || !m_stream)
+        return m_identity;
+    struct stat info;
+    if (::fstat(::fileno(m_stream), &info) != 0)
+        return {};
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 } // namespace Vaskel::SwToolkit

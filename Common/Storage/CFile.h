@@ -4,6 +4,8 @@
 //
 // Opening for reading a file that does not exist leaves the stream null
 // without calling fopen, so a missing file is an ordinary "not open" state.
+// A file opened for reading is unbuffered (the engine reads whole blocks),
+// and its size and identity are those it had when it was opened.
 // Every operation on a null stream fails (reads, seeks) or does nothing
 // (writes). Not copyable; one thread at a time.
 #include <cstddef>
@@ -12,6 +14,13 @@
 #include <string>
 
 namespace Vaskel::SwToolkit {
+
+// Which file an open stream reads: a file replaced by a rename is another file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 class CFile {
 public:
@@ -35,10 +44,15 @@ public:
     // Size of the open file in bytes; -1 when not open or unknown.
     std::int64_t size() const;
 
+    // The identity of the open file; all zero when not open.
+    FileIdentity identity() const;
+
     std::FILE* get() const { return m_stream; }
 
 private:
     std::FILE* m_stream = nullptr;   // owned; null when not open
+    std::int64_t m_size = -1;        // when opened for reading: the size at opening
+    FileIdentity m_identity;         // when opened for reading
 };
 
 } // namespace Vaskel::SwToolkit

@@ -28,7 +28,7 @@ std::string TemporaryName(const std::string& folder)
     return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
 }
 
-bool WriteAll(int fd, std::initializer_list<FilePart> parts)
+bool WriteAll(int fd, std::span<const FilePart> parts)
 {
     std::vector<iovec> pieces;
     pieces.reserve(parts.size());
@@ -68,7 +68,7 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-bool ReplaceFileContent(const std::string& fileName, std::initializer_list<FilePart> parts,
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
                         std::string* error)
 {
     const auto fail = [error](const char* step) {

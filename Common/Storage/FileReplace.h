@@ -4,7 +4,7 @@
 // file in the same folder, which is flushed to disk (fsync) and then renamed
 // over the old file. A file that existed keeps its permission bits.
 #include <cstddef>
-#include <initializer_list>
+#include <span>
 #include <string>
 
 namespace Vaskel::Storage {
@@ -17,7 +17,7 @@ struct FilePart {
 // True when `fileName` now holds the parts, one after the other. On failure
 // the old file is untouched, the temporary file removed, and `error` (when
 // given) says why.
-bool ReplaceFileContent(const std::string& fileName, std::initializer_list<FilePart> parts,
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
                         std::string* error = nullptr);
 
 } // namespace Vaskel::Storage

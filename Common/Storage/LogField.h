@@ -24,6 +24,7 @@
 #include "Common/Storage/LogBase.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -107,15 +108,19 @@ public:
     const V& Get()
     {
         if (!m_loaded)
-            m_loaded = FieldCodec<V>::Read(*m_file, m_name, m_value);
-        return m_value;
+            m_loaded = Read();
+        return m_shared ? *m_shared : m_value;
     }
 
     // The value for writing; taking it marks the field changed.
     V& Set()
     {
         if (!m_loaded)
-            FieldCodec<V>::Read(*m_file, m_name, m_value);
+            Read();
+        if (m_shared) {   // from now on the field keeps a copy of its own
+            m_value = *m_shared;
+            m_shared.reset();
+        }
         m_loaded = true;
         m_dirty = true;
         return m_value;
@@ -133,11 +138,29 @@ public:
     const std::string& GetName() const { return m_name; }
 
 private:
-    LogFile* m_file;       // the owner's; not owned
-    std::string m_name;    // the entry's name in the file
+    // Series of a tag of their own are shared with the LogFile until they
+    // are changed, so that reading a log holds its samples once.
+    static constexpr bool Shares = IsVectorTag<V>;
+
+    bool Read()
+    {
+        if constexpr (Shares) {
+            auto elements = m_file->template ShareVector<typename V::value_type>(m_name);
+            if (!elements)
+                return false;
+            m_shared = std::move(elements);
+            return true;
+        } else {
+            return FieldCodec<V>::Read(*m_file, m_name, m_value);
+        }
+    }
+
+    LogFile* m_file;                  // the owner's; not owned
+    std::string m_name;               // the entry's name in the file
     bool m_loaded = false;
-    V m_value{};
-    bool m_dirty = false;  // changed since the last flush
+    V m_value{};                      // the value, unless it is shared
+    std::shared_ptr<const V> m_shared;  // the file's elements while unchanged
+    bool m_dirty = false;             // changed since the last flush
 };
 
 } // namespace Detail

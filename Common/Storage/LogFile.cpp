@@ -54,7 +54,7 @@ std::string_view NameOfKey(std::string_view key)
 
 } // namespace
 
-LogFile::LogFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+LogFile::LogFile(std::string fileName) : m_source{std::move(fileName), {}} {}
 
 LogFile::~LogFile()
 {
@@ -97,11 +97,12 @@ void* LogFile::Find(std::string_view name, std::string_view tag) const
 
 void LogFile::Load()
 {
-    if (m_fileName.empty())
+    if (m_source.fileName.empty())
         return;
-    SwToolkit::CFile file(m_fileName, "rb");
+    SwToolkit::CFile file(m_source.fileName, "rb");
     if (!file.isOpen())
         return;
+    m_source.identity = file.identity();
 
     FileHeader header;
     if (!VERIFY(file.read(&header, sizeof(header), 1)))
@@ -169,7 +170,7 @@ void LogFile::ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fil
             value = text + secondSpace + 1;
     }
 
-    void* object = loaded[i].second(value, binaryOffset, m_fileName, fileSize);
+    void* object = loaded[i].second(value, binaryOffset, m_source, fileSize);
     if (!VERIFY(object))
         return;
     std::string key = MakeKey(name, tag);
@@ -179,27 +180,27 @@ void LogFile::ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fil
 
 bool LogFile::Save()
 {
-    if (m_fileName.empty() || !m_modified)
+    if (m_source.fileName.empty() || !m_modified)
         return true;
 
     // Every vector must be in memory before the file is replaced; one that
     // cannot be read fails the save rather than being written empty.
     std::size_t textBytes = 0;
-    std::size_t binaryBytes = 0;
+    std::size_t vectors = 0;
     for (const value_type& entry : m_entries) {
         const std::size_t j = FindTag(TagOfKey(entry.key));
         if (j >= FirstVectorTag && j < TagCount) {
             if (!preloaded[j - FirstVectorTag].second(entry.value)) {
-                DebugTrace() << "LogFile: cannot read " << entry.key << " of '" << m_fileName << "'\n";
+                DebugTrace() << "LogFile: cannot read " << entry.key << " of '" << m_source.fileName << "'\n";
                 return false;
             }
         }
         textBytes += entry.key.size() + 32;
-        binaryBytes += BinaryBytes(j, entry.value);
+        vectors += j >= FirstVectorTag;
     }
 
-    LogWriter writer(m_fileName);
-    writer.Reserve(textBytes, binaryBytes);
+    LogWriter writer(m_source.fileName);
+    writer.Reserve(textBytes, vectors);
     for (const value_type& entry : m_entries) {
         const std::string_view tag = TagOfKey(entry.key);
         const std::size_t j = FindTag(tag);
@@ -213,7 +214,7 @@ bool LogFile::Save()
     // Offsets in the file are signed 32-bit numbers.
     constexpr std::size_t limit = std::numeric_limits<std::int32_t>::max();
     if (writer.Text().size() > limit - 8 || writer.BinarySize() > limit - 8 - writer.Text().size()) {
-        DebugTrace() << "LogFile: '" << m_fileName << "' would exceed 2 GB\n";
+        DebugTrace() << "LogFile: '" << m_source.fileName << "' would exceed 2 GB\n";
         return false;
     }
     if (!writer.Write())

@@ -51,6 +51,17 @@ public:
     template <StorageValue T>
     bool GetValue(std::string_view name, T& out) const;
 
+    // The elements of the vector entry `name` under the tag of vector<E>,
+    // shared without a copy; null when absent or unreadable (see GetValue).
+    // They stay as they are when the entry is set again later.
+    template <class E>
+        requires IsVectorTag<std::vector<E>>
+    std::shared_ptr<const std::vector<E>> ShareVector(std::string_view name) const
+    {
+        auto* vector = static_cast<TLogVector<E>*>(Find(name, TypeTags[TagIndexOf<std::vector<E>>]));
+        return vector && vector->Load() ? vector->Share() : nullptr;
+    }
+
     // Overwrites the entry `name` under T's tag, or appends a new one. Marks
     // the file modified, also when the value is unchanged.
     template <StorageValue T>
@@ -67,7 +78,7 @@ public:
     // destruction. What was not saved is lost.
     void Clear();
 
-    const std::string& GetFileName() const { return m_fileName; }
+    const std::string& GetFileName() const { return m_source.fileName; }
     bool IsModified() const { return m_modified; }
     const std::vector<value_type>& Entries() const { return m_entries; }
 
@@ -76,7 +87,7 @@ private:
     value_type* FindEntry(std::string_view name, std::string_view tag);
     const value_type* FindEntry(std::string_view name, std::string_view tag) const;
 
-    std::string m_fileName;
+    LogSource m_source;                  // the file name, and the file Load read
     bool m_modified = false;             // set by SetValue, cleared by a successful Save
     std::vector<value_type> m_entries;   // in file order, then in order of creation
 };
@@ -91,7 +102,7 @@ bool LogFile::GetValue(std::string_view name, T& out) const
         auto* vector = static_cast<TLogVector<typename T::value_type>*>(object);
         if (!vector->Load())
             return false;
-        out = vector->Elements();
+        out = vector->GetElements();
     } else {
         out = *static_cast<const T*>(object);
     }

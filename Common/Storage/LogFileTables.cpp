@@ -14,7 +14,7 @@ constexpr char EntryEnd = '\x1E';
 
 template <std::size_t I>
 void* LoadValue(const char* text, [[maybe_unused]] std::int64_t binaryOffset,
-                [[maybe_unused]] const std::string& fileName, [[maybe_unused]] std::int64_t fileSize)
+                [[maybe_unused]] const LogSource& source, [[maybe_unused]] std::int64_t fileSize)
 {
     using T = typename TagTypeOf<I>::type;
     if constexpr (I == 0)
@@ -33,7 +33,7 @@ void* LoadValue(const char* text, [[maybe_unused]] std::int64_t binaryOffset,
         std::uint64_t offset = 0;
         ValueText::ParseCountOffset(text, count, offset);
         if (count == 0)   // never read, wherever it points
-            return new TLogVector<E>(fileName, binaryOffset, 0);
+            return new TLogVector<E>(source, binaryOffset, 0);
         // A damaged count or offset must not make anyone allocate or seek
         // beyond the file: such an entry is not taken at all.
         constexpr std::uint64_t limit = std::numeric_limits<std::int32_t>::max();
@@ -42,7 +42,7 @@ void* LoadValue(const char* text, [[maybe_unused]] std::int64_t binaryOffset,
         const std::uint64_t room = static_cast<std::uint64_t>(fileSize - binaryOffset);
         if (offset > room || count > (room - offset) / sizeof(E))
             return nullptr;
-        return new TLogVector<E>(fileName, binaryOffset + static_cast<std::int64_t>(offset),
+        return new TLogVector<E>(source, binaryOffset + static_cast<std::int64_t>(offset),
                                  static_cast<std::int32_t>(count));
     }
 }
@@ -83,7 +83,7 @@ void SaveValue(LogWriter& writer, void* object, std::string_view name)
         }
     } else {
         using E = typename T::value_type;
-        const std::vector<E>& elements = static_cast<TLogVector<E>*>(object)->Elements();
+        const auto& elements = static_cast<TLogVector<E>*>(object)->GetElements();
         ValueText::AppendUInt(text, elements.size());
         text.push_back(' ');
         ValueText::AppendUInt(text, writer.BinarySize());
@@ -111,17 +111,6 @@ bool LoadVector(void* object)
     return static_cast<TLogVector<E>*>(object)->Load();
 }
 
-template <std::size_t I>
-std::size_t BytesOf(const void* object)
-{
-    if constexpr (I < FirstVectorTag)
-        return 0;
-    else {
-        using E = typename TagTypeOf<I>::type::value_type;
-        return static_cast<const TLogVector<E>*>(object)->Elements().size() * sizeof(E);
-    }
-}
-
 
 } // namespace
 
@@ -147,15 +136,6 @@ std::size_t FindTag(std::string_view tag)
             return i;
     }
     return TagCount;
-}
-
-std::size_t BinaryBytes(std::size_t tagIndex, const void* object)
-{
-    using Fn = std::size_t (*)(const void*);
-    static constexpr Fn bytes[TagCount] = {&BytesOf<0>, &BytesOf<1>, &BytesOf<2>,  &BytesOf<3>, &BytesOf<4>,
-                                           &BytesOf<5>, &BytesOf<6>, &BytesOf<7>,  &BytesOf<8>, &BytesOf<9>,
-                                           &BytesOf<10>, &BytesOf<11>, &BytesOf<12>};
-    return tagIndex < TagCount ? bytes[tagIndex](object) : 0;
 }
 
 } // namespace Vaskel::Storage

@@ -69,10 +69,10 @@ inline constexpr bool IsVectorTag = TagIndexOf<T> >= FirstVectorTag && TagIndexO
 // Row index of `tag`, TagCount when it is none of the thirteen.
 std::size_t FindTag(std::string_view tag);
 
-// (value text (NUL-terminated), absolute offset of the binary part, file
-// name, file size) -> new value object, or null when the entry cannot be
-// taken (a vector whose elements would lie beyond the end of the file).
-using Loader = void* (*)(const char* valueText, std::int64_t binaryOffset, const std::string& fileName,
+// (value text (NUL-terminated), absolute offset of the binary part, the
+// file read, its size) -> new value object, or null when the entry cannot
+// be taken (a vector whose elements would lie beyond the end of the file).
+using Loader = void* (*)(const char* valueText, std::int64_t binaryOffset, const LogSource& source,
                          std::int64_t fileSize);
 // (writer, value object, name): appends the entry.
 using Saver = void (*)(LogWriter& writer, void* object, std::string_view name);
@@ -84,8 +84,5 @@ extern const std::pair<const char*, Loader> loaded[TagCount];
 extern const std::pair<const char*, Saver> saved[TagCount];
 extern const std::pair<const char*, Destroyer> doomed[TagCount];
 extern const std::pair<const char*, VectorLoader> preloaded[TagCount - FirstVectorTag];
-
-// Bytes a vector value object will add to the binary part (0 for scalars).
-std::size_t BinaryBytes(std::size_t tagIndex, const void* object);
 
 } // namespace Vaskel::Storage

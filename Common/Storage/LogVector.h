@@ -3,14 +3,17 @@
 // from a file knows only where its elements lie; they are read on the first
 // Load, so that opening a file does not read its sample series.
 //
-// The vector refers to the file-name text of the LogFile that read it (not a
-// copy), so it must not outlive that LogFile. Not copyable; one thread at a time.
+// A vector refers to the LogSource of the LogFile that read it (not a copy),
+// so it must not outlive that LogFile. Its elements are held through a
+// shared pointer so that readers can share them without a copy; they are
+// never changed in place: Assign installs a new block. Not copyable; one
+// thread at a time.
 #include "Common/Storage/CFile.h"
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Vaskel::Storage {
@@ -19,67 +22,93 @@ namespace Vaskel::Storage {
 // little-endian layout only on a little-endian machine.
 static_assert(std::endian::native == std::endian::little, "storage files are little-endian");
 
+// The file a LogFile read: its name, and which file that name meant when
+// the text part was read. Vector elements are read only from that same file;
+// one that has since been replaced (renamed over) holds other offsets.
+struct LogSource {
+    std::string fileName;
+    SwToolkit::FileIdentity identity;
+};
+
 template <class T>
 class TLogVector {
 public:
-    // A vector entry read from `fileName`: `count` elements from the absolute
+    using Elements = std::vector<T>;
+
+    // A vector entry read from `source`: `count` elements from the absolute
     // byte offset `position`, not yet read.
-    TLogVector(const std::string& fileName, std::int64_t position, std::int32_t count)
-        : m_fileName(&fileName), m_position(position), m_count(count)
+    TLogVector(const LogSource& source, std::int64_t position, std::int32_t count)
+        : m_source(&source), m_position(position), m_count(count)
     {
     }
     // A vector made in memory: loaded, nothing to read.
-    explicit TLogVector(std::vector<T> elements) : m_elements(std::move(elements)), m_loaded(true) {}
+    explicit TLogVector(const Elements& elements) : m_elements(std::make_shared<Elements>(elements)), m_loaded(true) {}
 
     TLogVector(const TLogVector&) = delete;
     TLogVector& operator=(const TLogVector&) = delete;
 
-    // True when the elements are in memory. A failed read (file gone, bytes
-    // missing) leaves the vector empty and unloaded, so the next call tries
-    // again; it writes no message. The elements' extent is checked against
-    // the file's size before anything is allocated.
+    // True when the elements are in memory. A failed read (file gone or
+    // replaced, bytes missing) leaves the vector empty and unloaded, so the
+    // next call tries again; it writes no message. The elements' extent is
+    // checked against the file's size before anything is allocated.
     bool Load()
     {
         if (m_count == 0)
             m_loaded = true;
         if (m_loaded)
             return true;
-        if (!m_fileName)
+        if (!m_source)
             return false;
-        SwToolkit::CFile file(*m_fileName, "rb");
+        SwToolkit::CFile file(m_source->fileName, "rb");
         const std::int64_t bytes = static_cast<std::int64_t>(m_count) * static_cast<std::int64_t>(sizeof(T));
         const std::int64_t fileSize = file.size();
         if (m_count < 0 || m_position < 0 || fileSize < 0 || m_position > fileSize - bytes)
             return false;
-        if (!file.seek(m_position))
+        if (file.identity() != m_source->identity || !file.seek(m_position))
             return false;
-        m_elements.resize(static_cast<std::size_t>(m_count));
-        if (!file.read(m_elements.data(), sizeof(T), m_elements.size())) {
-            std::vector<T>().swap(m_elements);
+        auto elements = std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+        if (!file.read(elements->data(), sizeof(T), elements->size()))
             return false;
-        }
+        m_elements = std::move(elements);
         m_loaded = true;
         return true;
     }
 
-    // Replaces the elements; the vector then counts as loaded.
-    void Assign(const std::vector<T>& elements)
+    // Replaces the elements; the vector then counts as loaded. Those who
+    // share the previous elements keep them.
+    void Assign(const Elements& elements)
     {
-        m_elements = elements;
+        m_elements = std::make_shared<Elements>(elements);
         m_loaded = true;
     }
 
-    const std::vector<T>& Elements() const { return m_elements; }
+    // The elements in memory (empty while not loaded).
+    const Elements& GetElements() const { return m_elements ? *m_elements : Empty(); }
+
+    // The elements for sharing without a copy; null while not loaded.
+    std::shared_ptr<const Elements> Share() const
+    {
+        if (m_loaded && !m_elements)
+            m_elements = std::make_shared<Elements>();
+        return m_elements;
+    }
+
     bool IsLoaded() const { return m_loaded; }
     std::int32_t Count() const { return m_count; }
     std::int64_t Position() const { return m_position; }
 
 private:
-    const std::string* m_fileName = nullptr;   // the reading LogFile's name; null when made in memory
-    std::int64_t m_position = 0;               // absolute offset of the first element in the file
-    std::int32_t m_count = 0;                  // number of elements the file names
-    std::vector<T> m_elements;
-    bool m_loaded = false;                     // the elements are in memory
+    static const Elements& Empty()
+    {
+        static const Elements empty;
+        return empty;
+    }
+
+    const LogSource* m_source = nullptr;           // the reading LogFile's; null when made in memory
+    std::int64_t m_position = 0;                   // absolute offset of the first element in the file
+    std::int32_t m_count = 0;                      // number of elements the file names
+    mutable std::shared_ptr<Elements> m_elements;  // null until read (or while empty)
+    bool m_loaded = false;                         // the elements are in memory
 };
 
 } // namespace Vaskel::Storage

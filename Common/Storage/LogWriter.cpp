@@ -1,6 +1,5 @@
 #include "Common/Storage/LogWriter.h"
 
-#include "Common/Storage/FileReplace.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <cstdint>
@@ -21,12 +20,13 @@ template <class T>
 bool TLogWriter<T>::Write() const
 {
     const std::string header = Header();
+    std::vector<FilePart> parts;
+    parts.reserve(2 + m_binary.size());
+    parts.push_back(FilePart{header.data(), header.size()});
+    parts.push_back(FilePart{m_text.data(), m_text.size()});
+    parts.insert(parts.end(), m_binary.begin(), m_binary.end());
     std::string error;
-    if (ReplaceFileContent(m_fileName,
-                           {{header.data(), header.size()},
-                            {m_text.data(), m_text.size()},
-                            {m_binary.data(), m_binary.size() * sizeof(T)}},
-                           &error))
+    if (ReplaceFileContent(m_fileName, parts, &error))
         return true;
     DebugTrace() << "LogWriter: cannot write '" << m_fileName << "' (" << error << ")\n";
     return false;

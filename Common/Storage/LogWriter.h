@@ -4,9 +4,14 @@
 // instance is used, under the name LogWriter; the savers of the entry types
 // append to it.
 //
+// The binary part refers to the vectors' elements rather than copying them:
+// they must stay unchanged until Write has returned.
+//
 // Write never truncates the existing file: the bytes go to a new file in the
 // same folder, which is flushed to disk and then renamed over the old one.
 // Not copyable; one thread at a time.
+#include "Common/Storage/FileReplace.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,17 +26,23 @@ public:
     TLogWriter(const TLogWriter&) = delete;
     TLogWriter& operator=(const TLogWriter&) = delete;
 
-    void Reserve(std::size_t textBytes, std::size_t binaryElements)
+    void Reserve(std::size_t textBytes, std::size_t vectors)
     {
         m_text.reserve(textBytes);
-        m_binary.reserve(binaryElements);
+        m_binary.reserve(vectors);
     }
 
     std::string& Text() { return m_text; }
     void AppendText(std::string_view text) { m_text.append(text); }
 
-    std::size_t BinarySize() const { return m_binary.size(); }
-    void AppendBinary(const T* elements, std::size_t count) { m_binary.insert(m_binary.end(), elements, elements + count); }
+    std::size_t BinarySize() const { return m_binarySize; }
+    void AppendBinary(const T* elements, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        m_binary.push_back(FilePart{elements, count * sizeof(T)});
+        m_binarySize += count;
+    }
 
     // Writes the signature, the offset of the binary part, the text and the
     // binary part. False (with a trace line) when the file could not be
@@ -44,7 +55,8 @@ public:
 private:
     std::string m_fileName;
     std::string m_text;          // entries, each ending with 0x1E
-    std::vector<T> m_binary;     // vector elements back to back
+    std::vector<FilePart> m_binary;   // vector elements back to back, not owned
+    std::size_t m_binarySize = 0;     // in elements
 };
 
 using LogWriter = TLogWriter<unsigned char>;

@@ -1,10 +1,11 @@
 #include "Common/Storage/ValueText.h"
 
+#include "Common/SWToolkit/ClassicCLocale.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <locale.h>
 
 namespace Vaskel::Storage::ValueText {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 // object pins them to "C".
 locale_t ClassicLocale()
 {
-    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
+    return SwToolkit::ScopedClassicCLocale::Classic();
 }
 
 template <class T>

@@ -1,4 +1,5 @@
 #include "Common/Storage/LogField.h"
+#include "Common/SWToolkit/TimeType.h"
 
 #include "StorageTestSupport.h"
 
@@ -118,6 +119,22 @@ TEST_F(LogFieldTest, SetKeepsTheStoredValueForEditing)
     EXPECT_EQ(again.C.Get(), (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(LogFieldTest, ReadSeriesIsSharedUntilTheFieldIsChanged)
+{
+    {
+        ThreeFields log(Path("shared.dat"));
+        log.C.Set() = {1, 2};
+    }
+    ThreeFields log(Path("shared.dat"));
+    const std::vector<double>& read = log.C.Get();
+    EXPECT_EQ(read.data(), log.GetLogFile().ShareVector<double>("C")->data());
+    log.C.Set().push_back(3);
+    EXPECT_EQ(log.C.Get(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(*log.GetLogFile().ShareVector<double>("C"), (std::vector<double>{1, 2}));   // not yet flushed
+    log.Save();
+    EXPECT_EQ(*log.GetLogFile().ShareVector<double>("C"), (std::vector<double>{1, 2, 3}));
+}
+
 TEST_F(LogFieldTest, EntryUnderAnotherTagIsAbsentAndStaysUntouched)
 {
     WriteBytes(Path("other.dat"), MakeFile("@FLOATVALUE A 2.5" + RS));
@@ -152,6 +169,29 @@ TEST_F(LogFieldTest, RecordsAreStoredAsTheirBytes)
     EXPECT_EQ(log.when.Get(), stamp);
     EXPECT_EQ(log.laps.Get().size(), 2u);
     EXPECT_EQ(log.laps.Get()[1], (Stamp{{1, 2, 3, 4, 5, 6, 7}}));
+}
+
+TEST_F(LogFieldTest, DateIsItsFourteenBytesAndOtherLengthsReadAsAbsent)
+{
+    using Vaskel::SwToolkit::time_type;
+    class Dated : public LogBase {
+    public:
+        explicit Dated(const std::string& path) : LogBase(path), start(*this, "STARTTIME") {}
+        TScalarField<time_type> start;
+    };
+    const time_type when{2008, 3, 5, 14, 7, 9, 250};
+    {
+        Dated file(Path("date.dat"));
+        EXPECT_EQ(file.start.Get(), time_type{});
+        file.start.Set() = when;
+    }
+    const std::string parts("\xD8\x07\x03\0\x05\0\x0E\0\x07\0\x09\0\xFA\0", 14);
+    EXPECT_EQ(ReadBytes(Path("date.dat")), MakeFile("@BYTEVECTOR STARTTIME 14 0" + RS, parts));
+    EXPECT_EQ(Dated(Path("date.dat")).start.Get(), when);
+
+    WriteBytes(Path("date.dat"), MakeFile("@BYTEVECTOR STARTTIME 15 0" + RS, parts + "x"));
+    Dated damaged(Path("date.dat"));
+    EXPECT_EQ(damaged.start.Get(), time_type{});
 }
 
 TEST_F(LogFieldTest, RecordEntriesOfTheWrongLengthReadAsAbsent)

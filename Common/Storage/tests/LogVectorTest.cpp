@@ -126,3 +126,34 @@ TEST_F(LogVectorTest, OffsetsCountFromTheBinaryPartInEntryOrder)
     ASSERT_EQ(bytes.size(), 8 + text.size() + 15);
     EXPECT_EQ(bytes.substr(8, text.size()), text);
 }
+
+TEST_F(LogVectorTest, FileReplacedSinceOpeningIsNotReadAtOldOffsets)
+{
+    LogFile file(path);
+    file.Load();
+    // Another writer replaces the file (as a save does): same name, new file.
+    WriteBytes(Path("other.dat"), Bytes(10, 20));
+    std::filesystem::rename(Path("other.dat"), path);
+    std::vector<int> v{3};
+    EXPECT_FALSE(file.GetValue("a", v));
+    EXPECT_EQ(v, std::vector<int>{3});
+    file.SetValue("n", 6);
+    EXPECT_FALSE(file.Save());   // would write elements it cannot vouch for
+    EXPECT_EQ(ReadBytes(path), Bytes(10, 20));
+    file.Clear();
+}
+
+TEST_F(LogVectorTest, SharedElementsStayAsTheyWereWhenTheEntryIsSetAgain)
+{
+    LogFile file(path);
+    file.Load();
+    const auto shared = file.ShareVector<int>("a");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(*shared, std::vector<int>{1});
+    EXPECT_EQ(file.ShareVector<int>("a"), shared);   // read once, then shared
+    file.SetValue("a", std::vector<int>{5, 6});
+    EXPECT_EQ(*shared, std::vector<int>{1});
+    EXPECT_EQ(*file.ShareVector<int>("a"), (std::vector<int>{5, 6}));
+    EXPECT_EQ(file.ShareVector<double>("a"), nullptr);
+    EXPECT_EQ(file.ShareVector<int>("missing"), nullptr);
+}
