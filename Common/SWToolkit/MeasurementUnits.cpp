@@ -1,5 +1,7 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 
+#include "Common/SWToolkit/ClassicCLocale.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -134,7 +136,9 @@ std::string FormatSpeed(int unit, double speed, int decimals)
 {
     if (unit == minutesPerMile || unit == minutesPerKilometer)
         return FormatPace(Pace(unit, speed));
-    // Printed with the C library, as the other speed texts of the program.
+    // A C-library text, so in the classic "C" form whatever locale the
+    // process's C library has (the Qt programs set the user's).
+    SwToolkit::ScopedClassicCLocale classic;
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals < 0 ? 0 : decimals, SpeedFromMetersPerSecond(unit, speed));
     return text;

@@ -1,5 +1,8 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/SWToolkit/tests/NumberLocaleFixture.h"
+
+#include <clocale>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,37 @@ TEST_F(MeasurementUnitsTest, FormatValueTexts)
         EXPECT_EQ(Speed::FormatValue(c.speed, c.decimals), c.text) << c.unit << " " << c.speed;
     }
 }
+
+// Speed texts are C-library texts: the same in every number locale, also
+// when the process's C library has the user's locale (as the Qt programs do).
+class SpeedTextLocaleTest : public SwToolkit::Testing::NumberLocaleTest {
+protected:
+    void SetUp() override
+    {
+        NumberLocaleTest::SetUp();
+        m_previous = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, GetParam());
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        Speed::Current() = Speed::unit_type(0);
+        NumberLocaleTest::TearDown();
+    }
+
+    std::string m_previous;
+};
+
+TEST_P(SpeedTextLocaleTest, FormatValueIsTheSameInEveryLocale)
+{
+    Speed::Current() = Speed::KilometersPerHour;
+    EXPECT_EQ(Speed::FormatValue(3.0, 1), "10.8");
+    Speed::Current() = Speed::MinutesPerKilometer;
+    EXPECT_EQ(Speed::FormatValue(3.0, 1), "5'33");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SpeedTextLocaleTest, ::testing::Values("C", SwToolkit::Testing::CommaLocale),
+                         SwToolkit::Testing::LocaleTestName);
 
 TEST_F(MeasurementUnitsTest, AltitudeInFeetTruncatesWholeNumbers)
 {
