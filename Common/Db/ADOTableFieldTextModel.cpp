@@ -1,5 +1,7 @@
 #include "Common/Db/ADOTableFieldTextModel.h"
 
+#include "Common/Db/DataSetGuards.h"
+
 #include <exception>
 
 namespace Vaskel::ModelToolkit {
@@ -31,16 +33,9 @@ void TADOTableFieldTextModel::SetText(const char* text)
     std::string value = text ? text : "";
     Db::TADOTable& table = *m_location->Table;
     try {
-        BuilderToolkit::TDisabledControls disabled(table);
-        bool filtered = table.Filtered();
-        table.SetFiltered(false);
-        try {
-            BuilderToolkit::WriteAtLocation(*m_location, value);
-        } catch (...) {
-            table.SetFiltered(filtered);
-            throw;
-        }
-        table.SetFiltered(filtered);
+        Db::TDisabledControls disabled(table);
+        Db::TFilterSwitch unfiltered(table);
+        BuilderToolkit::WriteAtLocation(*m_location, value);
     } catch (const std::exception&) {
         // A name that cannot be stored leaves the row as it was; the view
         // shows the kept text until the models are bound again.

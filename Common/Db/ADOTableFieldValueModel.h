@@ -8,6 +8,7 @@
 // The table is not owned and must outlive the model. Errors of the dataset
 // layer pass through. Main thread only.
 #include "Common/Db/ADOTableLocation.h"
+#include "Common/Db/DataSetGuards.h"
 #include "Common/SWToolkit/ValueModel.h"
 
 #include <string>
@@ -39,7 +40,7 @@ public:
 protected:
     void StoreValue(const T& value) override
     {
-        BuilderToolkit::TDisabledControls disabled(*m_location.Table);
+        Db::TDisabledControls disabled(*m_location.Table);
         if (BuilderToolkit::WriteAtLocation(m_location, Db::Variant(value)))
             m_cached = value;
     }

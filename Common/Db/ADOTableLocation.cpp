@@ -1,5 +1,7 @@
 #include "Common/Db/ADOTableLocation.h"
 
+#include "Common/Db/DataSetGuards.h"
+
 namespace Vaskel::BuilderToolkit {
 
 bool WriteAtLocation(const ADOTableLocation& location, const Db::Variant& value)
@@ -7,14 +9,7 @@ bool WriteAtLocation(const ADOTableLocation& location, const Db::Variant& value)
     Db::TADOTable& table = *location.Table;
     if (!table.Locate(location.KeyField, location.KeyValue, location.Options))
         return false;
-    try {
-        table.Edit();
-        table.FieldByName(location.ValueField).SetValue(value);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    Db::EditRecord(table, [&] { table.FieldByName(location.ValueField).SetValue(value); });
     return true;
 }
 

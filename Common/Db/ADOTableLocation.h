@@ -33,19 +33,6 @@ bool ReadAtLocation(const ADOTableLocation& location, Read read)
     return found;
 }
 
-// Keeps a table's controls disabled for a scope, also when it is left by an
-// exception.
-class TDisabledControls {
-public:
-    explicit TDisabledControls(Db::TDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.DisableControls(); }
-    ~TDisabledControls() { m_dataSet.EnableControls(); }
-    TDisabledControls(const TDisabledControls&) = delete;
-    TDisabledControls& operator=(const TDisabledControls&) = delete;
-
-private:
-    Db::TDataSet& m_dataSet;
-};
-
 // Locates the key's row and writes the value into it (edit, set, post);
 // answers false when the row is not found. A failed post is cancelled and
 // the error passed on. The table stays on the located row.

@@ -1,0 +1,25 @@
+#pragma once
+// Where a user's community-service password is kept: the desktop's secret
+// store, never the database or a file. Where no secret service runs, nothing
+// is stored and the program asks for the password when it needs it.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vaskel::Training {
+
+class IKvPasswordStore {
+public:
+    virtual ~IKvPasswordStore() = default;
+    virtual bool Available() const = 0;
+    // The password of the user of the database, if one is stored.
+    virtual std::optional<std::string> Lookup(int userId) const = 0;
+    // False when it could not be stored. An empty password removes it.
+    virtual bool Store(int userId, const std::string& password) = 0;
+};
+
+// The desktop secret store (libsecret), one entry per database file and user.
+// Unavailable without a session bus.
+std::unique_ptr<IKvPasswordStore> MakeSecretServiceStore(const std::string& databaseFile);
+
+} // namespace Vaskel::Training

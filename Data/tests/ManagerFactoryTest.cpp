@@ -1,0 +1,28 @@
+#include "Data/ManagerFactory.h"
+
+#include "Common/Db/tests/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel {
+namespace {
+
+TEST(ManagerFactoryTest, TrainingFactoryMakesOneDataModuleAndClearsTheEditionFlag)
+{
+    auto folder = Db::Testing::MakeTempFolder();
+    {
+        ModelToolkit::TPluggableValueModel<bool> edition;
+        EXPECT_FALSE(edition.Accepts(false));   // no source yet
+        CTrainingFactory factory(folder / "Data", edition);
+        TTrData* data = factory.GetDataModule();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(factory.GetDataModule(), data);
+        EXPECT_TRUE(data->ItemTable.Active());
+        EXPECT_FALSE(edition.GetValue());
+        EXPECT_TRUE(edition.Accepts(true));   // an owned model is plugged
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace Vaskel
