@@ -28,6 +28,14 @@ public:
     virtual std::size_t GetItemText(int index, char* buffer, std::size_t size) const = 0;
 };
 
+// The whole text of an item, for callers that want a string.
+inline std::string ReadItemText(const ISelection& model, int index, std::size_t size = 2048)
+{
+    std::string buffer(size, '\0');
+    buffer.resize(model.GetItemText(index, buffer.data(), buffer.size()));
+    return buffer;
+}
+
 class ISelectionModel : public ISelection {
 public:
     struct Event {

@@ -19,13 +19,6 @@ public:
     std::vector<std::pair<const void*, bool>> events;
 };
 
-std::string ItemText(const ISelection& model, int index)
-{
-    char buffer[64];
-    model.GetItemText(index, buffer, sizeof buffer);
-    return buffer;
-}
-
 TEST(SelectionModelTest, SetSelectionTable)
 {
     TRangeAcceptor<int> notTheLast(0, 1);
@@ -71,13 +64,13 @@ TEST(SelectionModelTest, ItemTextsOutOfRangeAreEmptyOnEveryModel)
 
     const ISelectionModel* models[] = {&plain, &mutableModel, &unplugged, &plugged};
     for (const ISelectionModel* model : models) {
-        EXPECT_EQ(ItemText(*model, -1), "");
-        EXPECT_EQ(ItemText(*model, 2), "");
-        EXPECT_EQ(ItemText(*model, 1000000), "");
+        EXPECT_EQ(ReadItemText(*model, -1), "");
+        EXPECT_EQ(ReadItemText(*model, 2), "");
+        EXPECT_EQ(ReadItemText(*model, 1000000), "");
     }
-    EXPECT_EQ(ItemText(plain, 1), "run");
-    EXPECT_EQ(ItemText(mutableModel, 1), "two");
-    EXPECT_EQ(ItemText(plugged, 0), "walk");
+    EXPECT_EQ(ReadItemText(plain, 1), "run");
+    EXPECT_EQ(ReadItemText(mutableModel, 1), "two");
+    EXPECT_EQ(ReadItemText(plugged, 0), "walk");
 
     char small[3];
     EXPECT_EQ(plain.GetItemText(0, small, sizeof small), 2u);   // cut to the buffer
