@@ -5,12 +5,11 @@
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOQuery.h"
 #include "Common/Db/ADOTable.h"
+#include "Common/SWToolkit/tests/db/TempTrainingDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Vaskel::ModelToolkit {
@@ -22,21 +21,14 @@ public:
     std::vector<bool> listChanged;
 };
 
-// A real SQLite file: people with their chosen activity, and the activities.
-class ADOTableValueSelectionModelTest : public ::testing::Test {
+// People with their chosen activity, and the activities.
+class ADOTableValueSelectionModelTest : public Testing::TempTrainingDatabase {
 protected:
     static constexpr const char* ActivitySql = "SELECT ID, Name FROM Activity ORDER BY ID";
 
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("selection-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        connection.SetDatabaseFile(folder / "training.mdb");
-        connection.SetCreateIfMissing(true);
-        connection.Open();
+        TempTrainingDatabase::SetUp();
         connection.Execute("CREATE TABLE Coach (ID INTEGER PRIMARY KEY, ActivityId INTEGER)");
         connection.Execute("CREATE TABLE Activity (ID INTEGER PRIMARY KEY, Name VARCHAR(50))");
         connection.Execute("INSERT INTO Coach VALUES (1, 20), (2, NULL), (3, 99)");
@@ -48,14 +40,11 @@ protected:
     {
         query.Close();
         coaches.Close();
-        connection.Close();
-        std::filesystem::remove_all(folder);
+        TempTrainingDatabase::TearDown();
     }
 
     int Stored(int coach) { return coaches.Lookup("ID", coach, "ActivityId").AsInteger(); }
 
-    std::filesystem::path folder;
-    Db::TADOConnection connection;
     Db::TADOTable coaches{&connection, "Coach"};
     Db::TADOQuery query{&connection};
 };

@@ -5,31 +5,23 @@
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOTable.h"
 #include "Common/SWToolkit/tests/EventRecorder.h"
+#include "Common/SWToolkit/tests/db/TempTrainingDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace Vaskel::Models::Athlete {
 namespace {
 
 using ModelToolkit::ReadText;
 
-// A real SQLite file with a Plan table of two plans.
-class ConfigureEpocLevelsTest : public ::testing::Test {
+// A Plan table of two plans.
+class ConfigureEpocLevelsTest : public Testing::TempTrainingDatabase {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("epoc-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        connection.SetDatabaseFile(folder / "training.mdb");
-        connection.SetCreateIfMissing(true);
-        connection.Open();
+        TempTrainingDatabase::SetUp();
         connection.Execute("CREATE TABLE Plan (ID INTEGER PRIMARY KEY, EpocLevel1 INTEGER, EpocLevel2 INTEGER, "
                            "EpocLevel3 INTEGER, EpocLevel4 INTEGER)");
         connection.Execute("INSERT INTO Plan VALUES (7, 11, 45, 33, 44)");
@@ -45,12 +37,9 @@ protected:
             SEpocLevels::Instance().Value(level).SetModel(nullptr, false);
         }
         plans.Close();
-        connection.Close();
-        std::filesystem::remove_all(folder);
+        TempTrainingDatabase::TearDown();
     }
 
-    std::filesystem::path folder;
-    Db::TADOConnection connection;
     Db::TADOTable plans{&connection, "Plan"};
 };
 
