@@ -18,6 +18,7 @@
 // dataset layer pass through. Main thread only.
 #include "Common/Db/ADOQuery.h"
 #include "Common/Db/ADOTableLocation.h"
+#include "Common/Db/DataSetGuards.h"
 #include "Common/SWToolkit/SelectionModel.h"
 #include "Common/SWToolkit/ValueModel.h"
 
@@ -75,7 +76,7 @@ public:
             return;
         if (this->Accepts(index)) {
             m_selection = index;
-            BuilderToolkit::TDisabledControls disabled(*m_location.Table);
+            Db::TDisabledControls disabled(*m_location.Table);
             BuilderToolkit::WriteAtLocation(m_location, Db::Variant(m_items[static_cast<std::size_t>(index)].id));
         }
         Publish(false);
