@@ -121,14 +121,16 @@ void PosixCommPort::stopThreads()
 bool PosixCommPort::close()
 {
     Guard portGuard(m_portLock);
-    Guard ioGuard(m_ioLock);
     if (!m_open) {
         m_lastError = ErrorClosed;
         return false;
     }
+    // The threads are joined before the I/O lock is taken, so a subscriber
+    // that reads from inside its notification cannot hold the join up.
     TraceText("Terminate ReaderThread\n");
     TraceText("Terminate EventThread\n");
     stopThreads();
+    Guard ioGuard(m_ioLock);
     TraceText("Close CommHandle\n");
     m_lastError = VERIFY(::close(m_fd) == 0) ? ErrorNone : ErrorOpenFailed;
     if (m_wakeFd >= 0)

@@ -11,7 +11,8 @@
 //
 // Locks, always in this order: the port lock (open, close, write), the I/O
 // lock (open, close, read, flush, count, the echo write), the queue's own.
-// Do not close a port from one of its own threads (from an event handler).
+// Event handlers run on the port's threads: they may read, but must not
+// write, close, subscribe or unsubscribe.
 #include "Common/Communication/Serial/CommPortAbs.h"
 #include "Common/Communication/Serial/ReceiveQueue.h"
 
