@@ -20,7 +20,7 @@ public:
     static constexpr int count = 88;
 
     // The value numbers, named as the value name table names them.
-    enum number : int {
+    enum valueNumber : int {
         NUX_version, sampling_frequency, FFT_interval, inner_interval, output_interval, output_length,
         output_desampling_switch, resampling_switch, artifact_correction_switch, HR_instead_of_IBI_input_switch,
         FIR_filter_length, verbose, execution_chunk_size, HR_max_averaging_window, HR_max_artifact_threshold,
