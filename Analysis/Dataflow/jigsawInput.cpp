@@ -21,6 +21,7 @@ void jigsawInput::setWindowLength(int frames)
 void jigsawInput::setShape(std::unique_ptr<windowShape> shape)
 {
     m_shape = std::move(shape);
+    m_weights = nullptr;
     resetWindowData();
 }
 
@@ -87,7 +88,12 @@ void jigsawInput::fetchWindow(int a)
         if (w != 1)
             throw frmException(errorNames::disabledFunction, "wide window shapes");
         m_vector->overwrite(ring, end - start, start);
-        *m_vector *= (*m_shape)(end - start, m_validStart);
+        if (!m_weights || m_weightsLength != end - start || m_weightsParameter != m_validStart) {
+            m_weights = &(*m_shape)(end - start, m_validStart);
+            m_weightsLength = end - start;
+            m_weightsParameter = m_validStart;
+        }
+        *m_vector *= *m_weights;
     }
 }
 

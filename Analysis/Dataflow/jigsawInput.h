@@ -75,4 +75,9 @@ private:
     qVector* m_vector = nullptr;
     qRefVector* m_view = nullptr;
     int m_validStart = 0;
+    // The weights of the last window: cached weights never change, so the
+    // shape's cache is asked again only when length or parameter change.
+    const qVector* m_weights = nullptr;
+    int m_weightsLength = -1;
+    int m_weightsParameter = -1;
 };

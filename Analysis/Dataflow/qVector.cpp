@@ -448,9 +448,20 @@ void qVector::combineWith(op o, const quantity& other)
     if (!m_storage)
         return;
     const physicalType t = resultType(o, m_type, other.type());
+    // Read another vector's elements directly (a window times its weights).
+    const auto* vector = dynamic_cast<const qVector*>(&other);
+    const double* values = vector && vector != this ? vector->m_storage : nullptr;
     makePrivate();
-    for (int k = 0; k < m_length; ++k)
-        m_storage[k] = combine(o, m_storage[k], other.getRaw(k));
+    if (values && o == op::multiply) {
+        for (int k = 0; k < m_length; ++k)
+            m_storage[k] *= values[k];
+    } else if (values) {
+        for (int k = 0; k < m_length; ++k)
+            m_storage[k] = combine(o, m_storage[k], values[k]);
+    } else {
+        for (int k = 0; k < m_length; ++k)
+            m_storage[k] = combine(o, m_storage[k], other.getRaw(k));
+    }
     m_type = t;
 }
 
