@@ -19,8 +19,10 @@
 // which is called on every record read from a file (to clear padding or
 // terminate texts that a damaged file left open).
 //
-// A field lives inside its owner (a LogBase-derived object) and must be
-// declared after nothing that outlives it; it is neither copyable nor movable.
+// A field is a member of its owner (a LogBase-derived object) and registers
+// its own address there, so it is neither copyable nor movable. A series
+// read from the file is shared with the owner's LogFile until the field is
+// changed (no copy); Set gives the field a copy of its own.
 #include "Common/Storage/LogBase.h"
 
 #include <cstring>

@@ -10,7 +10,11 @@
 // for included. Destroying a modified, named LogFile saves it.
 //
 // Damaged files never throw or crash: they are reported by VERIFY lines in
-// the error log and read as far as they can be. Not copyable or movable (the
+// the error log and read as far as they can be; a vector entry whose
+// elements would lie beyond the end of the file is not taken. Vectors are
+// read only from the very file whose text part was read: once the name
+// points to another file (replaced by a rename), unread vectors read as
+// absent and a save fails rather than write elements taken at stale offsets. Not copyable or movable (the
 // vectors refer to the file name); one thread at a time.
 #include "Common/Storage/LogFileTables.h"
 
