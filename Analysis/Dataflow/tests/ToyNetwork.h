@@ -67,26 +67,14 @@ private:
     int m_cursor = 0;
 };
 
-// Writes a series, `chunk` frames per execution, then ends. It waits while
-// its readers lag further behind than a chunk and their windows reach, so
-// that a whole series is never buffered at once.
+// Writes `total` values of a series, `chunk` frames per execution, then
+// ends. It waits while its readers lag further behind than a chunk and their
+// windows reach, so that a whole series is never buffered at once.
 class seriesSource : public jigsawFunction {
 public:
-    seriesSource(const std::vector<double>& values, int chunk, qNames::unitName unit = qNames::plain)
-        : m_values(values), m_chunk(chunk), m_unit(unit)
+    seriesSource(long long total, int chunk, std::function<double(long long)> value)
+        : m_total(total), m_chunk(chunk), m_value(std::move(value)), m_values(static_cast<std::size_t>(chunk))
     {
-    }
-
-    void compute() override
-    {
-        const int n = std::min(m_chunk, static_cast<int>(m_values.size()) - m_next);
-        if (n > 0) {
-            m_out.overwrite(qVector(m_values.data() + m_next, n, m_unit), n, 0);
-            writeOutput(0, m_out);
-            m_next += n;
-        }
-        if (m_next >= static_cast<int>(m_values.size()))
-            finishOutputs();
     }
 
     int inputsState() override
@@ -95,6 +83,20 @@ public:
         const int oldest = piece().host().oldestRequest(out.requestSlot());
         const int reach = 3 * piece().host().history(out.requestSlot()) * out.step();
         return oldest >= 0 && out.position() - oldest > m_chunk + reach ? 1 : 0;
+    }
+
+    void compute() override
+    {
+        const int n = static_cast<int>(std::min<long long>(m_chunk, m_total - m_next));
+        for (int k = 0; k < n; ++k)
+            m_values[static_cast<std::size_t>(k)] = m_value(m_next + k);
+        if (n > 0) {
+            m_out.overwrite(qVector(m_values.data(), n, qNames::plain), n, 0);
+            writeOutput(0, m_out);
+            m_next += n;
+        }
+        if (m_next >= m_total)
+            finishOutputs();
     }
 
     const struct inputLimits& inputLimits() const override
@@ -110,10 +112,11 @@ public:
     }
 
 private:
-    std::vector<double> m_values;
+    long long m_total;
     int m_chunk;
-    qNames::unitName m_unit;
-    int m_next = 0;
+    std::function<double(long long)> m_value;
+    long long m_next = 0;
+    std::vector<double> m_values;
     qVector m_out;
 };
 
@@ -143,16 +146,12 @@ private:
     qScalar m_out;
 };
 
-// Keeps the current value of its one input, read in the base unit.
+// Hands the current value of its one input, in the base unit, to `take`.
 class collectingSink : public jigsawFunction {
 public:
-    explicit collectingSink(std::vector<double>& into) : m_into(into) {}
+    explicit collectingSink(std::function<void(double)> take) : m_take(std::move(take)) {}
 
-    void compute() override
-    {
-        const quantity& window = inputData(0);
-        m_into.push_back(window.getRaw(inputValidStart(0)));
-    }
+    void compute() override { m_take(inputData(0).getRaw(inputValidStart(0))); }
 
     const struct inputLimits& inputLimits() const override
     {
@@ -167,19 +166,19 @@ public:
     }
 
 private:
-    std::vector<double>& m_into;
+    std::function<void(double)> m_take;
 };
 
 // Source "series" -> "mean" (window 2k + 1 centred, flat shape) -> "sink".
-inline void buildMovingAverage(jigsawHost& host, const std::vector<double>& values, int k, int chunk,
-                               std::vector<double>& into)
+inline void buildMovingAverage(jigsawHost& host, long long total, std::function<double(long long)> value, int k,
+                               int chunk, std::function<void(double)> take)
 {
-    host.addPiece("series", std::make_unique<seriesSource>(values, chunk));
+    host.addPiece("series", std::make_unique<seriesSource>(total, chunk, std::move(value)));
     host.addOutput("series", "x", 1, 1);
     host.addPiece("mean", std::make_unique<windowMean>());
     host.addInput("mean", "series:x", 2 * k + 1, k, 1);
     host.setInputShape("mean", 0, std::make_unique<flatWindow>());
     host.addOutput("mean", "mean", 1, 1);
-    host.addPiece("sink", std::make_unique<collectingSink>(into));
+    host.addPiece("sink", std::make_unique<collectingSink>(std::move(take)));
     host.addInput("sink", "mean", 1, 0, 1);
 }

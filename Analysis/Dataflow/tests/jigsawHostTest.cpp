@@ -34,7 +34,10 @@ TEST(jigsawHostNetwork, MovingAverageMatchesBruteForce)
     for (const auto& [k, chunk] : {std::pair{3, 1}, std::pair{12, 64}, std::pair{50, 1000}}) {
         burstHost host;
         std::vector<double> collected;
-        buildMovingAverage(host, series, k, chunk, collected);
+        buildMovingAverage(
+            host, static_cast<long long>(series.size()),
+            [&series](long long i) { return series[static_cast<std::size_t>(i)]; }, k, chunk,
+            [&collected](double x) { collected.push_back(x); });
         ASSERT_TRUE(host.initialize());
         EXPECT_EQ(host.runToEnd(), 2);
         const std::vector<double> expected = bruteForceMovingAverage(series, k);
