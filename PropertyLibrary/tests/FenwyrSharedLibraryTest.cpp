@@ -34,7 +34,10 @@ class FenwyrSharedLibraryTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_library = dlopen(FENWYR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        // Loaded once and kept, as the program keeps it: the library's error
+        // log lives until the process ends, so unloading it would strand it.
+        if (!s_library)
+            s_library = dlopen(FENWYR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(s_library, nullptr) << dlerror();
         auto bind = [](const char* name) {
             void* symbol = dlsym(s_library, name);
@@ -56,13 +59,6 @@ protected:
             reinterpret_cast<FENWYR_GetPropertyInfo_t>(bind("FENWYR_GetPropertyInfo"));
         s_api.OpenLog = reinterpret_cast<FENWYR_OpenLog_t>(bind("FENWYR_OpenLog"));
         s_api.CloseLog = reinterpret_cast<FENWYR_CloseLog_t>(bind("FENWYR_CloseLog"));
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (s_library)
-            dlclose(s_library);
-        s_library = nullptr;
     }
 
     static std::string Get(FENWYR_HANDLE handle, const char* name, int* error = nullptr)
