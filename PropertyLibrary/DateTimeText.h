@@ -2,17 +2,20 @@
 // Date-times as the library hands them out: 64-bit counts of 100-nanosecond
 // ticks since 0001-01-01 00:00:00, written as "YYYY-MM-DD hh:mm:ss" and read
 // back from the same form. Only what the property texts need.
+// The calendar itself is the toolkit's DateTime.
+#include "Common/SWToolkit/DateTime.h"
+
 #include <cstdint>
 #include <istream>
 #include <ostream>
 
 namespace Vaskel::Fenwyr {
 
-constexpr std::int64_t TicksPerMillisecond = 10000;
-constexpr std::int64_t TicksPerSecond = 10000000;
-constexpr std::int64_t TicksPerMinute = 600000000;
-constexpr std::int64_t TicksPerHour = 36000000000;
-constexpr std::int64_t TicksPerDay = 864000000000;
+using SwToolkit::TicksPerDay;
+using SwToolkit::TicksPerHour;
+using SwToolkit::TicksPerMillisecond;
+using SwToolkit::TicksPerMinute;
+using SwToolkit::TicksPerSecond;
 
 struct DateTimeFields {
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
