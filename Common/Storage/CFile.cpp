@@ -16,7 +16,8 @@ CFile::CFile(const std::string& fileName, const char* mode)
     // Reading: a file that is not there is no error and opens no stream.
     // The file is described once here; reads go straight to it, since the
     // engine reads whole blocks and a buffer would only add a copy.
-    const int fd = ::open(fileName.c_str(), mode[1] == '+' || (mode[1] && mode[2] == '+') ? O_RDWR : O_RDONLY);
+    const bool update = mode[1] == '+' || (mode[1] && mode[2] == '+');
+    const int fd = ::open(fileName.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat info;
