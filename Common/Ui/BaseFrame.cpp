@@ -1,0 +1,252 @@
+#include "Common/Ui/BaseFrame.h"
+
+#include "Common/Ui/ControlTraits.h"
+#include "Common/Ui/Form.h"
+#include "Common/Ui/MessageBox.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace Vaskel::Ui {
+namespace {
+
+constexpr TColor frameColor = 15131871;   // RGB 223, 228, 230
+constexpr TColor darkLineColor = 14606046; // RGB 222, 222, 222
+constexpr int buttonWidth = 45;
+constexpr int titleHeight = 20;
+
+QLabel* MakeImage(QWidget* parent, const char* name, int left, int top)
+{
+    auto* image = new QLabel(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(left, top, buttonWidth, titleHeight);
+    image->hide();
+    return image;
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* name, int left, int top, QStyle::StandardPixmap glyph)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, buttonWidth, titleHeight);
+    button->setAutoRaise(true);
+    if (glyph != QStyle::SP_CustomBase)
+        button->setIcon(parent->style()->standardIcon(glyph));
+    return button;
+}
+
+} // namespace
+
+TfraBaseFrame::TfraBaseFrame(QWidget* owner) : QWidget(owner)
+{
+    BuildControls();
+    ConnectEvents();
+    ShowErrors("", [this] {
+        titleColor = clWhite;
+        collapsedTitleColor = 12502216;
+        imgRedRightBottom->setGeometry(imgRedRight->x(), imgRedRightBottom->y(), imgRedRight->width(),
+                                       imgRedRightBottom->height());
+        imgRedRightMinimized->move(imgRedRight->x(), imgRedRightMinimized->y());
+        CanResize(true);
+        setCollapsible(true);
+        OnTitleClick = nullptr;
+        OnSplitterMove = nullptr;
+        OnSplitterDown = [](TfraBaseFrame*, QPoint) {};
+        OnSplitterUp = [](TfraBaseFrame*, QPoint) {};
+        setSplitterShadow(false, 0);
+    });
+}
+
+TfraBaseFrame::~TfraBaseFrame()
+{
+    ReleaseControls(this);
+    for (QLabel* image : {imgRedRightBottom1, imgRedRight1, imgRedRightMinimized1, lblTitle})
+        image->removeEventFilter(this);
+}
+
+void TfraBaseFrame::BuildControls()
+{
+    setObjectName(QStringLiteral("fraBaseFrame"));
+    resize(443, 177);
+    SetPanelColor(this, frameColor);
+    setCursor(Qt::PointingHandCursor);
+
+    commandPanel = new QWidget(this);
+    commandPanel->setObjectName(QStringLiteral("commandPanel"));
+    commandPanel->setGeometry(0, 0, 443, 40);
+    SetPanelColor(commandPanel, frameColor);
+
+    imgRedRightBottom1 = MakeImage(commandPanel, "imgRedRightBottom1", 140, 20);
+    imgRedRightBottom = MakeButton(commandPanel, "imgRedRightBottom", 140, 20, QStyle::SP_CustomBase);
+    imgRedRightBottom->setToolTip(QStringLiteral("Create new user"));
+    imgRedRightBottom->hide();
+
+    lblTitle = new QLabel(QStringLiteral(" Add  your title here"), commandPanel);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(0, 0, 443, titleHeight);
+    lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetPanelColor(lblTitle, frameColor);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    lblTitle->setFont(font);
+
+    DarkLine = new QFrame(lblTitle);
+    DarkLine->setObjectName(QStringLiteral("DarkLine"));
+    DarkLine->setGeometry(0, titleHeight - 1, 443, 1);
+    SetPanelColor(DarkLine, darkLineColor);
+
+    imgRedRight1 = MakeImage(lblTitle, "imgRedRight1", 140, 0);
+    imgRedRightMinimized1 = MakeImage(lblTitle, "imgRedRightMinimized1", 148, 0);
+    imgRedRightMinimized = MakeButton(lblTitle, "imgRedRightMinimized", 148, 0, QStyle::SP_TitleBarUnshadeButton);
+    imgRedRight = MakeButton(lblTitle, "imgRedRight", 140, 0, QStyle::SP_TitleBarShadeButton);
+
+    lmdSplitterShadow = new QFrame(this);
+    lmdSplitterShadow->setObjectName(QStringLiteral("lmdSplitterShadow"));
+    lmdSplitterShadow->setGeometry(0, 40, 443, 4);
+    QPalette shadow = lmdSplitterShadow->palette();
+    shadow.setColor(QPalette::Window, palette().color(QPalette::Shadow));
+    lmdSplitterShadow->setPalette(shadow);
+    lmdSplitterShadow->setAutoFillBackground(true);
+    lmdSplitterShadow->hide();
+}
+
+void TfraBaseFrame::ConnectEvents()
+{
+    for (QToolButton* button : {imgRedRightBottom, imgRedRightMinimized, imgRedRight})
+        connect(button, &QToolButton::clicked, this, &TfraBaseFrame::lblTitleClick);
+    // Images and the title have no click or mouse signals of their own.
+    for (QLabel* image : {imgRedRightBottom1, imgRedRight1, imgRedRightMinimized1, lblTitle})
+        image->installEventFilter(this);
+}
+
+bool TfraBaseFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse)
+        return QWidget::eventFilter(watched, event);
+    const QPoint position = mouse->position().toPoint();
+    if (watched == lblTitle) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: lblTitleMouseDown(position); break;
+        case QEvent::MouseMove: lblTitleMouseMove(position); break;
+        case QEvent::MouseButtonRelease: lblTitleMouseUp(position); break;
+        default: break;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        lblTitleClick();   // one of the images
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfraBaseFrame::setCollapsed(int value)
+{
+    ShowErrors("TfraBaseFrame::setCollapsed: ", [&] {
+        collapsed = value;
+        if (value != 0) {
+            SetTitleColor(collapsedTitleColor);
+            imgRedRight->hide();
+            imgRedRightMinimized->show();
+            if (canResize)
+                DisplaySplitter(false);
+        } else {
+            SetTitleColor(titleColor);
+            imgRedRight->setVisible(isCollapsible);
+            imgRedRightMinimized->hide();
+            if (canResize)
+                DisplaySplitter(true);
+        }
+    });
+}
+
+void TfraBaseFrame::DisplaySplitter(bool show)
+{
+    ShowErrors("TfraBaseFrame::DisplaySplitter ", [&] {
+        if (show)
+            lblTitle->setCursor(Qt::SplitVCursor);
+        else
+            lblTitle->unsetCursor();
+    });
+}
+
+void TfraBaseFrame::CanResize(bool flag)
+{
+    ShowErrors("TfraBaseFrame::CanResize: ", [&] {
+        canResize = flag;
+        DisplaySplitter(flag);
+    });
+}
+
+void TfraBaseFrame::setCollapsible(bool flag)
+{
+    ShowErrors("", [&] {
+        isCollapsible = flag;
+        if (!flag) {
+            setCollapsed(0);
+            imgRedRightBottom->hide();
+        }
+    });
+}
+
+void TfraBaseFrame::setSplitterShadow(bool visible, int top)
+{
+    ShowErrors("TfraBaseFrame::setSplitterShadow :", [&] {
+        lmdSplitterShadow->setGeometry(0, top, width(), lmdSplitterShadow->height());
+        lmdSplitterShadow->setVisible(visible);
+        lmdSplitterShadow->raise();
+    });
+}
+
+void TfraBaseFrame::lblTitleClick()
+{
+    ShowErrors("TfraBaseFrame::lblTitleClick: ", [&] {
+        collapsed = std::abs(collapsed - 1);
+        if (OnTitleClick)
+            OnTitleClick(this);
+        setCollapsed(collapsed);
+    });
+}
+
+void TfraBaseFrame::FrameResize()
+{
+    ShowErrors("TfraBaseFrame::FrameResize :", [&] {
+        for (QWidget* button : {static_cast<QWidget*>(imgRedRight), static_cast<QWidget*>(imgRedRightMinimized),
+                                static_cast<QWidget*>(imgRedRightBottom)})
+            button->move(width() - button->width(), button->y());
+        AfterFrameResize(this);
+    });
+}
+
+void TfraBaseFrame::lblTitleMouseDown(QPoint) {}
+void TfraBaseFrame::lblTitleMouseMove(QPoint) {}
+void TfraBaseFrame::lblTitleMouseUp(QPoint) {}
+
+void TfraBaseFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    AlignControls();
+    FrameResize();
+}
+
+void TfraBaseFrame::AlignControls()
+{
+    commandPanel->resize(width(), commandPanel->height());
+    lblTitle->resize(commandPanel->width(), lblTitle->height());
+    DarkLine->setGeometry(0, lblTitle->height() - 1, lblTitle->width(), 1);
+}
+
+void TfraBaseFrame::SetTitleColor(TColor color)
+{
+    QPalette palette = lblTitle->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    lblTitle->setPalette(palette);
+}
+
+} // namespace Vaskel::Ui

@@ -1,0 +1,142 @@
+#include "Common/Ui/MessageBox.h"
+
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Ui/QtText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+
+#include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace Vaskel::Ui {
+namespace {
+
+std::mutex& AnswerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+MessageAnswer& Answer()
+{
+    static MessageAnswer answer;
+    return answer;
+}
+
+MessageAnswer CurrentAnswer()
+{
+    std::lock_guard<std::mutex> guard(AnswerLock());
+    return Answer();
+}
+
+struct ButtonInfo {
+    TMsgDlgBtn button;
+    QMessageBox::StandardButton standard;
+    TModalResult result;
+};
+
+// In the VCL's order, which is also the order on the box.
+constexpr std::array<ButtonInfo, 10> buttonTable{{
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbAll, QMessageBox::YesToAll, mrAll},
+    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
+    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
+}};
+
+std::string TypeCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    case mtCustom: break;
+    }
+    return FromQString(QApplication::applicationDisplayName());
+}
+
+QMessageBox::Icon TypeIcon(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int Show(const MessageRequest& request)
+{
+    if (MessageAnswer answer = CurrentAnswer())
+        return answer(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No window can open: the text goes to the error log.
+        Vaskel::TraceText((request.text + "\n").c_str());
+        return mrCancel;
+    }
+
+    QMessageBox box(TypeIcon(request.type), ToQString(request.caption), ToQString(request.text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    // mbAll and mbYesToAll would share one standard button; each gets its own.
+    std::vector<std::pair<QAbstractButton*, TModalResult>> results;
+    for (const ButtonInfo& info : buttonTable) {
+        if (!(request.buttons & info.button))
+            continue;
+        QAbstractButton* button = info.button == mbAll
+            ? box.addButton(QStringLiteral("All"), QMessageBox::AcceptRole)
+            : box.addButton(info.standard);
+        results.emplace_back(button, info.result);
+    }
+    if (results.empty())
+        return mrNone;
+    box.exec();
+    for (const auto& [button, result] : results)
+        if (box.clickedButton() == button)
+            return result;
+    return mrCancel;
+}
+
+bool OnMainThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+MessageAnswer SetMessageAnswer(MessageAnswer answer)
+{
+    std::lock_guard<std::mutex> guard(AnswerLock());
+    return std::exchange(Answer(), std::move(answer));
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return Show(MessageRequest{text, TypeCaption(type), type, buttons});
+}
+
+void ShowMessage(const std::string& text)
+{
+    if (!OnMainThread() && QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { ShowMessage(text); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    Show(MessageRequest{text, TypeCaption(mtCustom), mtCustom, mbOK});
+}
+
+} // namespace Vaskel::Ui
