@@ -1,0 +1,133 @@
+#include "Analysis/Engine/ibiStatistics.h"
+
+#include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Dataflow/qwrArray.h"
+#include "Analysis/Engine/elementAdapters.h"
+
+#include <cmath>
+
+using namespace qNames;
+
+namespace {
+
+bool flagged(const flagSet& flags, int beat)
+{
+    return flags[static_cast<std::size_t>(beat)];
+}
+
+// The reciprocal of every interval: a frequency series.
+qVector rates(const qVector& intervals)
+{
+    qVector ones(intervals.length(), 1.0, plain);
+    ones /= intervals;
+    return ones;
+}
+
+int truncated(double x)
+{
+    // Guarded: a window length that is not a usable number accepts no window.
+    return std::isfinite(x) && std::abs(x) < 1e9 ? static_cast<int>(x) : 0;
+}
+
+void variability(nuxValues& values, const qVector& intervals)
+{
+    const int n = intervals.length();
+    if (n == 0)
+        return;
+    const physicalType t = intervals.type();
+
+    qVector differences(intervals);
+    discreteDerivate derivate;
+    differences.apply(derivate);
+    double squares = 0;
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        squares += differences.getRaw(i) * differences.getRaw(i);
+        total += intervals.getRaw(i);
+    }
+    const double mean = total / n;
+    double deviations = 0;
+    for (int i = 0; i < n; ++i)
+        deviations += (intervals.getRaw(i) - mean) * (intervals.getRaw(i) - mean);
+
+    // A single interval has no successive difference: its RMSSD is 0.
+    const double rmssd = n > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+    const double deviation = std::sqrt(n > 1 ? deviations / (n - 1) : deviations);
+    values.set(nuxValues::IBI_rmssd, qScalar::inBase(rmssd, t));
+    values.set(nuxValues::IBI_mean, qScalar::inBase(mean, t));
+    values.set(nuxValues::IBI_std, qScalar(qScalar::inBase(deviation, t).in(0, second), second));
+}
+
+} // namespace
+
+void windowedRateExtremes(const qVector& rates, int length, double share, qScalar& maximum, qScalar& minimum,
+                          const flagSet* flags)
+{
+    const int n = rates.length();
+    if (length < 1 || n < length)
+        return;
+    const bool useFlags = flags != nullptr;
+    if (useFlags && static_cast<int>(flags->size()) < n)
+        throw frmException(errorNames::badParameters, "windowedRateExtremes");
+    int clean = length;
+    if (useFlags)
+        for (int i = 0; i < length; ++i)
+            clean -= flagged(*flags, i) ? 1 : 0;
+    const double needed = std::floor(length * share);
+
+    qwrArray buffer(length, rates.type());
+    for (int i = 0; i + 1 < length; ++i)
+        buffer.push(qScalar::inBase(rates.getRaw(i), rates.type()));
+    for (int i = 0; i + length <= n; ++i) {
+        const int newest = i + length - 1;
+        if (useFlags && i > 0) {
+            clean += flagged(*flags, i - 1) ? 1 : 0;
+            clean -= flagged(*flags, newest) ? 1 : 0;
+        }
+        if (clean < needed)
+            continue;
+        buffer.push(qScalar::inBase(rates.getRaw(newest), rates.type()));
+        const qScalar mean = qScalar::inBase(buffer.sum().getRaw(0) / length, rates.type());
+        if (maximum < mean)
+            maximum = mean;
+        if (minimum > mean)
+            minimum = mean;
+    }
+}
+
+void ibiStatistics(nuxValues& values, const qVector& intervals, const flagSet* flags)
+{
+    qScalar& softMinimum = values.set(nuxValues::soft_minimal_hr_in_this_session, 10000, permin);
+    qScalar& softMaximum = values.set(nuxValues::soft_maximal_hr_in_this_session, -10000, permin);
+
+    qScalar unusedMaximum(0, hertz);
+    windowedRateExtremes(rates(intervals), truncated(values.get(nuxValues::HR_min_averaging_window).in(0, plain)),
+                         values.get(nuxValues::HR_min_artifact_threshold).in(0, plain), unusedMaximum, softMinimum,
+                         flags);
+    qScalar unusedMinimum(0, hertz);
+    windowedRateExtremes(rates(intervals), truncated(values.get(nuxValues::HR_max_averaging_window).in(0, plain)),
+                         values.get(nuxValues::HR_max_artifact_threshold).in(0, plain), softMaximum, unusedMinimum,
+                         flags);
+
+    if (softMinimum < values.get(nuxValues::minimal_hr))
+        values.set(nuxValues::minimal_hr, softMinimum);
+    else if (softMinimum > qScalar(1000, permin))
+        softMinimum = values.get(nuxValues::minimal_hr);
+    if (softMaximum > values.get(nuxValues::maximal_hr))
+        values.set(nuxValues::maximal_hr, softMaximum);
+    else if (softMaximum < qScalar(0, permin))
+        softMaximum = values.get(nuxValues::maximal_hr);
+
+    variability(values, intervals);
+}
+
+qScalar quantityNorm(const quantity& q)
+{
+    double squares = 0;
+    const int n = q.length();
+    for (int i = 0; i < n; ++i)
+        squares += q.getRaw(i) * q.getRaw(i);
+    if (n == 0)
+        return qScalar(0.0);
+    return qScalar::inBase(std::sqrt(squares), q.type());
+}
