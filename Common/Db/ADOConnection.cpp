@@ -46,6 +46,10 @@ void TADOConnection::Open()
         sqlite3_close(db);
         throw EDatabaseError("Cannot open database " + m_file.string() + ": " + message);
     }
+    // Commits need no flush to disk of their own: a crash of the program
+    // loses nothing committed, a power cut at most the last commits.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     m_db = db;
 }
 

@@ -69,6 +69,7 @@ std::vector<TDataSet::TFieldDef> TADOTable::OpenSource()
 void TADOTable::CloseSource()
 {
     m_statements.clear();
+    DropCachedRecords();
 }
 
 TStatement& TADOTable::Cached(const std::string& sql)
@@ -112,16 +113,38 @@ std::vector<std::int64_t> TADOTable::LoadKeys()
     return keys;
 }
 
+void TADOTable::DropCachedRecords()
+{
+    m_window.clear();
+    m_windowChanges = -1;
+}
+
 std::vector<Variant> TADOTable::FetchRecord(std::int64_t key)
 {
-    TStatement& statement = Cached("SELECT * FROM " + m_quoted + " WHERE rowid = ?");
+    constexpr int WindowSize = 64;
+    std::int64_t changes = sqlite3_total_changes64(Connection()->Handle());
+    bool backwards = key < m_lastKey;
+    m_lastKey = key;
+    if (changes == m_windowChanges) {
+        auto it = m_window.find(key);
+        if (it != m_window.end())
+            return it->second;
+    }
+    m_window.clear();
+    m_windowChanges = changes;
+    TStatement& statement = Cached(backwards
+        ? "SELECT rowid, * FROM " + m_quoted + " WHERE rowid <= ? ORDER BY rowid DESC LIMIT " + std::to_string(WindowSize)
+        : "SELECT rowid, * FROM " + m_quoted + " WHERE rowid >= ? ORDER BY rowid LIMIT " + std::to_string(WindowSize));
     statement.Bind(1, Variant(static_cast<long long>(key)));
-    std::vector<Variant> record(m_columns.size());
-    if (statement.Step())
+    while (statement.Step()) {
+        std::vector<Variant> record(m_columns.size());
         for (std::size_t i = 0; i < record.size(); ++i)
-            record[i] = statement.Column(static_cast<int>(i));
+            record[i] = statement.Column(static_cast<int>(i + 1));
+        m_window.emplace(statement.Column(0).AsInt64(), std::move(record));
+    }
     statement.Reset();
-    return record;
+    auto it = m_window.find(key);
+    return it != m_window.end() ? it->second : std::vector<Variant>(m_columns.size());
 }
 
 std::optional<std::int64_t> TADOTable::FindKey(int field, const Variant& value, TLocateOptions options)
@@ -142,8 +165,14 @@ std::optional<std::int64_t> TADOTable::FindKey(int field, const Variant& value, 
         where += " AND substr(" + column + ", 1, length(?)) = ?" + collate;
         parameters.push_back(value.AsString());
         parameters.push_back(value.AsString());
+    } else if (caseless) {
+        where += " AND " + column + " = ? COLLATE NOCASE";
+        parameters.push_back(value);
     } else {
-        where += " AND " + column + " = ?" + collate;
+        // The first comparison in the column's own collation lets an index
+        // on it serve; the second makes the match exact.
+        where += " AND " + column + " = ? AND " + column + " = ? COLLATE BINARY";
+        parameters.push_back(value);
         parameters.push_back(value);
     }
     TStatement& statement = Cached("SELECT rowid FROM " + m_quoted + " WHERE " + where + " ORDER BY rowid LIMIT 1");

@@ -8,6 +8,7 @@
 #include "Common/Db/Statement.h"
 
 #include <map>
+#include <unordered_map>
 #include <string>
 
 namespace Vaskel::Db {
@@ -31,6 +32,7 @@ protected:
     void UpdateRecord(std::int64_t key, const std::vector<Variant>& values,
                       const std::vector<bool>& modified) override;
     void DeleteRecord(std::int64_t key) override;
+    void DropCachedRecords() override;
 
 private:
     // The condition that makes a row shown (filter and detail restriction).
@@ -43,6 +45,11 @@ private:
     std::vector<std::string> m_columns;
     int m_rowIdField = -1;   // the INTEGER PRIMARY KEY column, -1 when none
     std::map<std::string, TStatement> m_statements;   // prepared once per open
+    // Records read ahead in the direction the cursor moves, valid while the
+    // connection has changed nothing since they were read.
+    std::unordered_map<std::int64_t, std::vector<Variant>> m_window;
+    std::int64_t m_windowChanges = -1;
+    std::int64_t m_lastKey = 0;
 };
 
 } // namespace Vaskel::Db

@@ -9,6 +9,19 @@
 
 namespace Vaskel::Db {
 
+namespace {
+
+std::string Lower(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+} // namespace
+
 // Follows the master dataset as a bound view does, so that a master whose
 // controls are disabled does not move its details until they are enabled.
 class TDataSet::TMasterLink : public IDataSetObserver {
@@ -81,6 +94,9 @@ void TDataSet::Open()
                 field->SetLookup(extra.keyField, extra.lookupDataSet, extra.lookupKeyField, extra.lookupResultField);
             m_fields.push_back(std::move(field));
         }
+        m_fieldsByName.clear();
+        for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it)   // the first of equal names wins
+            m_fieldsByName[Lower((*it)->FieldName())] = it->get();
         m_filter = TFilterExpression::Parse(m_filterText, DataFieldNames());
         if (m_masterSource && m_masterSource->DataSet()) {
             if (DataFieldIndex(m_detailField) < 0)
@@ -103,6 +119,7 @@ void TDataSet::Open()
         }
         m_keys.clear();
         m_fields.clear();
+        m_fieldsByName.clear();
         CloseSource();
         throw;
     }
@@ -124,6 +141,7 @@ void TDataSet::Close()
     m_buffer.clear();
     m_modified.clear();
     m_fields.clear();
+    m_fieldsByName.clear();
     m_dataFieldCount = 0;
     m_eof = m_bof = true;
     CloseSource();
@@ -148,10 +166,8 @@ int TDataSet::DataFieldIndex(const std::string& name) const
 
 TField* TDataSet::FindField(const std::string& name) const
 {
-    for (const auto& field : m_fields)
-        if (strcasecmp(field->FieldName().c_str(), name.c_str()) == 0)
-            return field.get();
-    return nullptr;
+    auto it = m_fieldsByName.find(Lower(name));
+    return it == m_fieldsByName.end() ? nullptr : it->second;
 }
 
 TField& TDataSet::FieldByName(const std::string& name) const
@@ -203,6 +219,7 @@ std::optional<std::size_t> TDataSet::PositionOf(std::int64_t key) const
 
 void TDataSet::Reload(std::optional<std::int64_t> stayOn)
 {
+    DropCachedRecords();
     m_keys = LoadKeys();
     std::optional<std::size_t> pos;
     if (stayOn)

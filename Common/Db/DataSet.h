@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vaskel::Db {
@@ -172,6 +173,8 @@ protected:
     virtual void UpdateRecord(std::int64_t key, const std::vector<Variant>& values,
                               const std::vector<bool>& modified) = 0;
     virtual void DeleteRecord(std::int64_t key) = 0;
+    // Forget records read ahead (the records are being read again).
+    virtual void DropCachedRecords() {}
 
     // For the sources: the parsed filter when filtering applies, else null.
     const TFilterExpression* ActiveFilter() const;
@@ -203,6 +206,7 @@ private:
     TDataSetState m_state = TDataSetState::dsInactive;
 
     std::vector<std::unique_ptr<TField>> m_fields;   // data fields first
+    std::unordered_map<std::string, TField*> m_fieldsByName;   // lower-case names
     int m_dataFieldCount = 0;
     struct TExtraField {
         std::string name, keyField, lookupKeyField, lookupResultField;
