@@ -173,11 +173,7 @@ public:
     }
 
 private:
-    void Show()
-    {
-        if (m_control->isChecked() != m_model->GetValue())
-            m_control->setChecked(m_model->GetValue());
-    }
+    void Show() { ShowChecked(m_control, m_model->GetValue()); }
 
     Control* m_control;   // not owned
 };

@@ -42,6 +42,13 @@ inline void ShowSelection(QComboBox* control, const ISelectionModel& model)
         control->setCurrentIndex(model.GetSelection());
 }
 
+// A check box shows the value when it shows the other one.
+inline void ShowChecked(QCheckBox* control, bool value)
+{
+    if (control->isChecked() != value)
+        control->setChecked(value);
+}
+
 // A combo box shows the model: refilled when the list changed, then selected.
 inline void ShowModel(QComboBox* control, const ISelectionModel& model, bool listChanged)
 {
@@ -111,11 +118,7 @@ public:
     }
 
 private:
-    void Show()
-    {
-        if (m_control->isChecked() != m_model->GetValue())
-            m_control->setChecked(m_model->GetValue());
-    }
+    void Show() { ShowChecked(m_control, m_model->GetValue()); }
 
     Control* m_control;   // not owned
 };
