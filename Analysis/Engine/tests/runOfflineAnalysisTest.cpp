@@ -1,5 +1,6 @@
 #include "Analysis/Engine/runOfflineAnalysis.h"
 
+#include "Analysis/Dataflow/numberToText.h"
 #include "EngineNetworkSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,219 @@ TEST_F(runOfflineAnalysisTest, ResultSeriesAreAlignedToACommonStartAndLength)
     // Tick duration x position of "averHR:0" - output interval x (frames - 1).
     const double position = 1000.0 * longest;
     EXPECT_NEAR(value(nuxValues::begin_of_output, second), 0.001 * position - (longest - 1), 1e-9);
+}
+
+// Appends `perCall` frames to HROutput per run call until `total`; its
+// only piece is "averHR", whose stream never moves.
+class scriptedHost : public countedHost {
+public:
+    scriptedHost(nuxData& data, int perCall, int total) : m_data(data), m_perCall(perCall), m_total(total)
+    {
+        addPiece("averHR", std::make_unique<constantFunction>(qScalar(1.0)));
+        addOutput("averHR", "", 1, 1);
+    }
+
+    int run(int steps) override
+    {
+        EXPECT_EQ(steps, 1000);
+        qVector& hr = m_data.series[nuxData::HROutput];
+        if (hr.length() >= m_total)
+            return 2;
+        hr.push(qVector(m_perCall, 60, permin));
+        return 0;
+    }
+
+private:
+    nuxData& m_data;
+    int m_perCall;
+    int m_total;
+};
+
+TEST_F(runOfflineAnalysisTest, ProgressReportsPhasesTextsAndFractions)
+{
+    setBeats(600, 1000, 1000);
+    run([](nuxData& d, nuxTemporaries&) { return std::make_unique<scriptedHost>(d, 300, 600); });
+
+    ASSERT_EQ(state.data.series[nuxData::IBI].length(), 3000); // 600 expected result frames
+    const std::vector<std::string> texts = {"Initializing analysis",    "Initializing analysis",
+                                            "Computing analysis 0.0%",  "Computing analysis 50.0%",
+                                            "Computing analysis 100.0%", "Computing analysis finished"};
+    const std::vector<double> fractions = {0.5, 0.6, 0, 0.5, 1, 1};
+    const std::vector<int> phases = {0, 0, 1, 1, 1, 1};
+    ASSERT_EQ(reports.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(reports[i].text, texts[i]) << i;
+        EXPECT_EQ(reports[i].fraction, fractions[i]) << i;
+        EXPECT_EQ(reports[i].phase, phases[i]) << i;
+    }
+}
+
+TEST_F(runOfflineAnalysisTest, FractionNeverExceedsOneWhenTheNetworkProducesMore)
+{
+    setBeats(600, 1000, 1000);
+    run([](nuxData& d, nuxTemporaries&) { return std::make_unique<scriptedHost>(d, 400, 800); });
+
+    ASSERT_EQ(reports.size(), 6u);
+    EXPECT_EQ(reports[3].text, "Computing analysis " + numberToText(400.0 / 600 * 100, -1, true) + "%");
+    EXPECT_EQ(reports[4].text, "Computing analysis 100.0%");
+    for (const progressReport& r : reports)
+        EXPECT_LE(r.fraction, 1.0);
+}
+
+TEST_F(runOfflineAnalysisTest, RealNetworkReportsBeforeEveryChunk)
+{
+    setBeats(600, 1000, 500);
+    run();
+
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports[2].text, "Computing analysis 0.0%");
+    EXPECT_EQ(reports.back().text, "Computing analysis finished");
+    const double expected = state.data.series[nuxData::IBI].length() / 5;
+    for (std::size_t i = 2; i + 1 < reports.size(); ++i) {
+        const double share = std::min(1.0, reports[i].produced / expected);
+        EXPECT_EQ(reports[i].text, "Computing analysis " + numberToText(share * 100, -1, true) + "%");
+        EXPECT_EQ(reports[i].fraction, share);
+    }
+}
+
+TEST_F(runOfflineAnalysisTest, InterruptDuringTheRunLeavesNoPieceAlive)
+{
+    setBeats(600, 1000, 500);
+    onReport = [](attributes& s) {
+        if (std::string(s.progressText).rfind("Computing analysis ", 0) == 0)
+            s.stopRequest |= 1;
+    };
+    EXPECT_EQ(failureOf([&] { run(); }), "1: User interrupt");
+    EXPECT_EQ(countedHost::live, 0);
+    EXPECT_EQ(hrSumFunction::live, 0);
+    EXPECT_EQ(reports.back().text, "Computing analysis 0.0%");
+}
+
+TEST_F(runOfflineAnalysisTest, InterruptBeforeTheRunStopsBeforeTheNetworkIsBuilt)
+{
+    setBeats(600, 1000, 500);
+    state.stopRequest = 1;
+    bool built = false;
+    EXPECT_EQ(failureOf([&] {
+                  run([&](nuxData& d, nuxTemporaries& r) {
+                      built = true;
+                      return buildTestNetwork(d, r);
+                  });
+              }),
+              "1: User interrupt");
+    EXPECT_FALSE(built);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].fraction, 0.5);
+}
+
+TEST(checkInterruptRequest, OnlyBitZeroOfAPresentWordStops)
+{
+    std::uint32_t word = 2;
+    EXPECT_NO_THROW(checkInterruptRequest(nullptr));
+    EXPECT_NO_THROW(checkInterruptRequest(&word));
+    word = 3;
+    EXPECT_EQ(failureOf([&] { checkInterruptRequest(&word); }), "1: User interrupt");
+}
+
+TEST_F(runOfflineAnalysisTest, EmptyBeatSeriesIsAMissingVariable)
+{
+    bool built = false;
+    EXPECT_EQ(failureOf([&] {
+                  run([&](nuxData& d, nuxTemporaries& r) {
+                      built = true;
+                      return buildTestNetwork(d, r);
+                  });
+              }),
+              "5: Required variable rawIBI was not found");
+    EXPECT_FALSE(built);
+}
+
+TEST_F(runOfflineAnalysisTest, InitialisationWarningsAreJoinedIntoTheConfigurationError)
+{
+    struct failingHost : countedHost {
+        bool initialize() override
+        {
+            addWarning("first warning");
+            addWarning("second warning");
+            return false;
+        }
+    };
+    setBeats(600, 1000, 500);
+    EXPECT_EQ(failureOf([&] { run([](nuxData&, nuxTemporaries&) { return std::make_unique<failingHost>(); }); }),
+              "11: There is a problem with system configuration.\nFollowing warnings were issued:\n"
+              " ; first warning ; second warning");
+    EXPECT_EQ(countedHost::live, 0);
+}
+
+// Waits for ever: the network can never finish.
+class neverReadyFunction : public jigsawFunction {
+public:
+    void compute() override {}
+    int inputsState() override { return 1; }
+    const struct inputLimits& inputLimits() const override
+    {
+        static const struct inputLimits limits = {0, {}, {}};
+        return limits;
+    }
+    const struct outputSettings& outputSettings() const override
+    {
+        static const struct outputSettings settings = {0, {}, {}};
+        return settings;
+    }
+};
+
+TEST_F(runOfflineAnalysisTest, ANetworkThatStopsMovingEndsWithAnError)
+{
+    setBeats(600, 1000, 500);
+    const std::string failure = failureOf([&] {
+        run([](nuxData& d, nuxTemporaries& r) {
+            testNetworkSettings s;
+            s.allSeries = false;
+            auto host = buildTestNetwork(d, r, s);
+            host->addPiece("stuck", std::make_unique<neverReadyFunction>());
+            return host;
+        });
+    });
+    EXPECT_EQ(failure, "0: The analysis network stopped before it finished. Pieces not ended: stuck");
+    EXPECT_EQ(countedHost::live, 0);
+    EXPECT_EQ(hrSumFunction::live, 0);
+}
+
+TEST_F(runOfflineAnalysisTest, ArtifactFlagsAreResampledAndCollected)
+{
+    setBeats(600, 1000, 500);
+    std::vector<double> flags(600, 0.4);
+    for (int i = 100; i < 110; ++i)
+        flags[static_cast<std::size_t>(i)] = 0.6;
+    state.data.series[nuxData::resampledArtifacts] = qVector(flags.data(), 600, plain);
+    qVector resampled;
+    onReport = [&](attributes& s) {
+        if (s.progress == 0.6)
+            resampled = s.data.series[nuxData::resampledArtifacts];
+    };
+
+    run([](nuxData& d, nuxTemporaries& r) {
+        auto host = buildTestNetwork(d, r);
+        // As the builder does: the flags enter the network and come back.
+        host->addPiece("artifactInput", std::make_unique<offlineInputFunction>(d.series[nuxData::resampledArtifacts]));
+        host->setPieceStep("artifactInput", 200);
+        host->addOutput("artifactInput", "", 1, 1);
+        d.series[nuxData::resampledArtifacts] = qVector();
+        addCollector(*host, d, r, nuxData::resampledArtifacts, "artifactInput:0", 1000);
+        return host;
+    });
+
+    EXPECT_EQ(value(nuxValues::artifact_correction_switch, plain), 1);
+    ASSERT_EQ(resampled.length(), state.data.series[nuxData::IBI].length());
+    int set = 0;
+    for (int i = 0; i < resampled.length(); ++i) {
+        EXPECT_TRUE(resampled.getRaw(i) == 0 || resampled.getRaw(i) == 1);
+        set += resampled.getRaw(i) == 1;
+    }
+    EXPECT_GT(set, 0);
+    EXPECT_LT(set, 100);
+    EXPECT_EQ(state.data.series[nuxData::resampledArtifacts].length(),
+              state.data.series[nuxData::HROutput].length());
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Zero-phase band-pass filtering of one scalar stream: a linear-phase FIR
+// filter of N taps, designed on the first execution from the band edges and
+// the input's sampling interval, is run forward and then again over its own
+// output, so the output has the squared magnitude response, no delay and
+// one value per input value. The ends of each segment are continued by
+// point reflection of the signal, so a constant stays constant and a ramp
+// stays a ramp up to the first and the last sample.
+//
+// A segment ends at end of data (the buffered tail is then written) or at
+// a flush signal (the tail is dropped and the next value starts afresh).
+// Owns its buffers; nothing is allocated per value. One thread at a time.
+#include "Analysis/Dataflow/jigsawFunction.h"
+#include "Analysis/Dataflow/qVector.h"
+
+#include <vector>
+
+class firFilterFunction : public jigsawFunction {
+public:
+    // Taps N > 1 and 0 <= lowEdge < highEdge (frequencies), else
+    // frmException 237; edges of different types raise the quantity error.
+    firFilterFunction(int taps, const qScalar& lowEdge, const qScalar& highEdge);
+
+    // Designs the filter when needed, then filters the current window.
+    void compute() override;
+    // 1 end of data: the tail, then the outputs end; 2 flush: a new
+    // segment begins; else 239.
+    void reaction(int signal) override;
+    const struct jigsawFunction::inputLimits& inputLimits() const override;
+    const struct jigsawFunction::outputSettings& outputSettings() const override;
+
+    // The designed coefficients (empty before the first execution).
+    const std::vector<double>& coefficients() const { return m_coefficients; }
+
+    // Least-squares band-pass design for normalised edges (cycles per
+    // sample), Hamming-windowed: N coefficients. Edges that do not satisfy
+    // N > 1, 0 <= f1 < f2 <= 0.5 raise frmException 237.
+    static std::vector<double> design(int taps, double f1, double f2);
+    static double sinc(double x);
+
+private:
+    void makeFilter();
+    void flushTail();
+    double secondPass() const;
+
+    qScalar m_lowEdge;
+    qScalar m_highEdge;
+    int m_taps;
+    std::vector<double> m_coefficients; // empty until designed
+    std::vector<double> m_samples;      // the last N inputs, oldest first
+    std::vector<double> m_firstPass;    // the last N first-pass outputs, oldest first
+    int m_filled = 0;                   // samples of the current segment, up to N
+    qNames::unitName m_unit = qNames::illegal;
+    std::vector<double> m_pending;      // outputs of one execution
+    qVector m_frame;
+};
+
+// Inverts the n x n row-major matrix in place by Crout decomposition
+// (L with diagonal, U unit upper) without pivoting: for matrices whose
+// leading minors are all non-zero, such as the filter design's.
+void invertMatrixLU(int n, double* matrix);

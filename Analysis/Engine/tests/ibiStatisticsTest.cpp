@@ -1,0 +1,123 @@
+#include "Analysis/Engine/ibiStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace qNames;
+
+namespace {
+
+qVector beats(std::vector<double> ms)
+{
+    return qVector(ms.data(), static_cast<int>(ms.size()), millisecond);
+}
+
+// The value table with the soft windows at 50 beats and 70 percent.
+class ibiStatisticsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        values.set(nuxValues::HR_min_averaging_window, 50, plain);
+        values.set(nuxValues::HR_min_artifact_threshold, 0.7, plain);
+        values.set(nuxValues::HR_max_averaging_window, 50, plain);
+        values.set(nuxValues::HR_max_artifact_threshold, 0.7, plain);
+        values.set(nuxValues::minimal_hr, 60, permin, 1);
+        values.set(nuxValues::maximal_hr, 180, permin, 1);
+    }
+
+    double value(int n, unitName unit) { return values.get(n).in(0, unit); }
+
+    nuxValues values;
+};
+
+TEST_F(ibiStatisticsTest, VariabilityFiguresOfThreeIntervals)
+{
+    ibiStatistics(values, beats({1000, 1010, 990}), nullptr);
+    EXPECT_NEAR(value(nuxValues::IBI_mean, millisecond), 1000, 1e-9);
+    EXPECT_NEAR(value(nuxValues::IBI_rmssd, millisecond), std::sqrt(500.0 / 2), 1e-9);
+    EXPECT_NEAR(value(nuxValues::IBI_std, second), 0.01, 1e-12);
+}
+
+TEST_F(ibiStatisticsTest, TooFewBeatsForAWindowTakeThePersonsRange)
+{
+    ibiStatistics(values, beats(std::vector<double>(49, 500)), nullptr);
+    EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 60, 1e-9);
+    EXPECT_NEAR(value(nuxValues::soft_maximal_hr_in_this_session, permin), 180, 1e-9);
+    EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 60, 1e-9);
+    EXPECT_TRUE(values.isGiven(nuxValues::minimal_hr));
+}
+
+TEST_F(ibiStatisticsTest, ASlowerStretchLowersMinimalHeartRate)
+{
+    std::vector<double> ms(100, 1000);
+    ms.insert(ms.end(), 60, 80000.0 / 60); // 45 per minute
+    ms.insert(ms.end(), 100, 1000);
+    ibiStatistics(values, beats(ms), nullptr);
+    EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 45, 1e-9);
+    EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 45, 1e-9);
+    EXPECT_NEAR(value(nuxValues::soft_maximal_hr_in_this_session, permin), 60, 1e-9);
+    EXPECT_NEAR(value(nuxValues::maximal_hr, permin), 180, 1e-9);
+}
+
+TEST_F(ibiStatisticsTest, AFasterStretchRaisesMaximalHeartRateAndKeepsAHigherMinimum)
+{
+    std::vector<double> ms(100, 750);   // 80 per minute
+    ms.insert(ms.end(), 60, 300);       // 200 per minute
+    ibiStatistics(values, beats(ms), nullptr);
+    EXPECT_NEAR(value(nuxValues::maximal_hr, permin), 200, 1e-9);
+    EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 60, 1e-9);
+    EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 80, 1e-9);
+}
+
+struct windowCase {
+    int beats;
+    int flagged; // the first beats of the series
+    bool accepted;
+};
+
+class windowedRateExtremesCases : public testing::TestWithParam<windowCase> {};
+
+TEST_P(windowedRateExtremesCases, AcceptsWindowsWithEnoughCleanBeats)
+{
+    const windowCase& c = GetParam();
+    std::vector<double> ms(static_cast<std::size_t>(c.beats), 1000);
+    flagSet flags(static_cast<std::size_t>(c.beats), false);
+    for (int i = 0; i < c.flagged; ++i)
+        flags[static_cast<std::size_t>(i)] = true;
+    qVector rates(c.beats, 1.0, plain);
+    rates /= beats(ms);
+    qScalar maximum(-10000, permin);
+    qScalar minimum(10000, permin);
+    windowedRateExtremes(rates, 50, 0.7, maximum, minimum, &flags);
+    EXPECT_EQ(maximum.in(0, permin) == 60, c.accepted);
+    EXPECT_EQ(minimum.in(0, permin) == 60, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, windowedRateExtremesCases,
+                         testing::Values(windowCase{50, 0, true}, windowCase{50, 15, true},
+                                         windowCase{50, 16, false}, windowCase{49, 0, false},
+                                         windowCase{51, 16, true})); // the second window has 15 flagged beats
+
+TEST(windowedRateExtremes, ExactlyOneWindowOfNBeats)
+{
+    std::vector<double> hz(50);
+    for (int i = 0; i < 50; ++i)
+        hz[static_cast<std::size_t>(i)] = 1 + i / 49.0;
+    const qVector rates(hz.data(), 50, hertz);
+    qScalar maximum(0, hertz);
+    qScalar minimum(100, hertz);
+    windowedRateExtremes(rates, 50, 0.7, maximum, minimum, nullptr);
+    EXPECT_NEAR(maximum.in(0, hertz), 1.5, 1e-12);
+    EXPECT_NEAR(minimum.in(0, hertz), 1.5, 1e-12);
+}
+
+TEST(quantityNorm, RootOfTheSumOfSquaresInTheBaseUnit)
+{
+    const double ms[] = {3, 4};
+    EXPECT_NEAR(quantityNorm(qVector(ms, 2, millisecond)).in(0, second), 0.005, 1e-15);
+    EXPECT_EQ(quantityNorm(qVector()).in(0, plain), 0);
+}
+
+} // namespace
