@@ -106,17 +106,22 @@ void TADOConnection::RollbackTrans()
 {
     if (m_level == 0)
         throw EDatabaseError("No transaction is active");
-    if (m_level == 1) {
-        // A failed statement may already have ended the transaction.
-        if (!sqlite3_get_autocommit(m_db))
-            Execute("ROLLBACK");
-    } else {
-        std::string name = "level" + std::to_string(m_level);
-        Execute("ROLLBACK TO " + name);
-        Execute("RELEASE " + name);
+    // A failed statement may already have ended the whole transaction;
+    // then only the bookkeeping is left to unwind.
+    int rc = SQLITE_OK;
+    if (!sqlite3_get_autocommit(m_db)) {
+        if (m_level == 1) {
+            rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            std::string name = "level" + std::to_string(m_level);
+            rc = sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        }
     }
+    std::string message = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(m_db);
     --m_level;
     ResyncDataSets();
+    if (rc != SQLITE_OK)
+        throw EDatabaseError("Rollback failed: " + message);
 }
 
 void TADOConnection::Compact()

@@ -1,10 +1,12 @@
 #include "Data/TrData.h"
 
+#include "Common/SWToolkit/ErrorLog.h"
 #include "Data/tests/TrDataFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace Vaskel {
 namespace {
@@ -22,15 +24,27 @@ TEST_F(TrDataTest, FirstStartCreatesTheDatabaseAndOpensTheTables)
     EXPECT_EQ(m_data->ItemTable.Filter(), "");
 }
 
-TEST_F(TrDataTest, DatabaseThatCannotBeOpenedLeavesTheTablesClosed)
+TEST_F(TrDataTest, DatabaseThatCannotBeOpenedIsTracedAndLeavesTheTablesClosed)
 {
     m_data.reset();
     auto folder = m_folder / "Broken";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "training.mdb") << std::string(2048, 'x');
-    TTrData broken(folder, std::make_unique<Testing::MemoryKvStore>());
-    EXPECT_FALSE(broken.ItemTable.Active());
-    EXPECT_THROW(broken.CreateTeam("A"), Db::EDatabaseError);
+    std::string previousLog = ErrorLogFileName();
+    auto log = m_folder / "ErrorLog.txt";
+    SetErrorLogFile(log.string());
+    {
+        TTrData broken(folder, std::make_unique<Testing::MemoryKvStore>());
+        EXPECT_FALSE(broken.ItemTable.Active());
+        EXPECT_THROW(broken.CreateTeam("A"), Db::EDatabaseError);
+    }
+    SetErrorLogFile(previousLog);
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    std::string trace = text.str().substr(text.str().rfind("TTrData ctor start"));
+    EXPECT_NE(trace.find("TTrData 1\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("not a database"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("TTrData ctor end"), std::string::npos) << trace;
 }
 
 TEST_F(TrDataTest, CurrentUserSeesOnlyItsOwnItemsAndNoPlacedPlans)

@@ -322,6 +322,27 @@ TEST_F(ADOTableTest, PostOfARowRemovedMeanwhileFails)
     EXPECT_EQ(m_connection.Execute("UPDATE Item SET Name = Name WHERE Name = 'Lost'"), 0);
 }
 
+TEST_F(ADOTableTest, ChangesMadeElsewhereOnTheConnectionAreReadOnTheNextMove)
+{
+    TADOTable first(&m_connection, "Item");
+    TADOTable second(&m_connection, "Item");
+    first.Open();
+    second.Open();
+    first.Next();   // the records ahead are read now
+    second.Locate("ID", 3);
+    second.Edit();
+    second.FieldByName("Name").SetValue("Changed");
+    second.Post();
+    m_connection.Execute("UPDATE Item SET Name = 'By statement' WHERE ID = 4");
+    first.Next();
+    EXPECT_EQ(first.FieldByName("Name").AsString(), "Changed");
+    first.Next();
+    EXPECT_EQ(first.FieldByName("Name").AsString(), "By statement");
+    first.Prior();
+    first.Prior();
+    EXPECT_EQ(first.FieldByName("Name").AsString(), "Item 2");
+}
+
 TEST_F(ADOTableTest, LookupFieldShowsTheOtherTablesValue)
 {
     m_connection.Execute("INSERT INTO Coach (ID, Password) VALUES (2, 'pw')");
