@@ -94,6 +94,35 @@ TEST_F(TrDataPeopleTest, ReadingAUserAppliesItsUnits)
     EXPECT_EQ(Handler().GetLoggedUser().Name, "Miles");
 }
 
+template <class Unit>
+struct UnitEvents : SwToolkit::IObserver<const SwToolkit::TValueEvent<typename Unit::unit_type>&> {
+    using Event = SwToolkit::TValueEvent<typename Unit::unit_type>;
+    UnitEvents() { Event::Publisher().Subscribe(this); }
+    ~UnitEvents() { Event::Publisher().Unsubscribe(this); }
+    void Notify(const Event& event) override { values.push_back(static_cast<int>(event.Value())); }
+    std::vector<int> values;
+};
+
+TEST_F(TrDataPeopleTest, ReadingTheSameUserAgainPublishesNoUnitChange)
+{
+    TCoachAthleteData user;
+    user.Type = 0;
+    user.Name = "Miles";
+    user.DistanceIsMetric = false;
+    int id = -1;
+    m_data->SaveCoachAthlete(id, user);
+    m_data->SetCurrentCoach(id);
+    Units::ApplyUnitChoices(Units::UnitChoices{});
+    UnitEvents<Units::TDistanceUnit<>> distance;
+    UnitEvents<Units::TLenghtUnit<>> length;
+    TCoachAthleteData read;
+    read.ID = id;
+    m_data->GetCoachAthlete(read);
+    m_data->GetCoachAthlete(read);
+    EXPECT_EQ(distance.values, std::vector<int>{7});
+    EXPECT_EQ(length.values, std::vector<int>{7});
+}
+
 TEST_F(TrDataPeopleTest, PasswordsAreStoredHashedAndCheckedExactly)
 {
     int id = NewUser("Secret", "Pa55word");

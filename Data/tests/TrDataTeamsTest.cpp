@@ -112,5 +112,23 @@ TEST_F(TrDataTeamsTest, RenameAndDeleteTouchOnlyOwnActivities)
     EXPECT_EQ(CountRows("Log", "ActivityId = " + std::to_string(running)), 1);   // logs keep their activity
 }
 
+TEST_F(TrDataTeamsTest, LogActivityIsReadWhereTheTablesStand)
+{
+    m_data->Cnn.Execute("INSERT INTO Item (ID, Name, Type, OwnerId, ParentId) VALUES (900, 'Morning run', 3, ?, ?)",
+                        {m_user, m_user});
+    m_data->Cnn.Execute("INSERT INTO Log (ID, ActivityId) VALUES (900, 17)");
+    m_data->ItemTable.Requery();
+    m_data->LogTable.Requery();
+    ASSERT_TRUE(m_data->ItemTable.Locate("ID", 900));
+    ASSERT_TRUE(m_data->LogTable.Locate("ID", 900));
+    int activity = -1;
+    std::string name;
+    ValueEvents::GetLogActivityEvent get(ValueEvents::GetLogActivity{&activity, &name});
+    ValueEvents::GetLogActivityEvent::Publisher().Notify(get);
+    EXPECT_EQ(activity, 17);
+    EXPECT_EQ(name, "Morning run");
+    EXPECT_TRUE(m_data->LogTable.FieldByName("StartTime").IsNull());   // the item has no date
+}
+
 } // namespace
 } // namespace Vaskel
