@@ -62,8 +62,8 @@ std::string METbyEPOCFunction::checkConfiguration()
 
 void METbyEPOCFunction::compute()
 {
-    const qScalar hr = inputData(0).scalarAt(0);
-    const qScalar rr = inputData(1).scalarAt(0);
+    const qScalar hr = inputData(0)[0];
+    const qScalar rr = inputData(1)[0];
     const quantity& epoc = inputData(2);
     const int q = inputValidStart(2);
     const int last = epoc.length() - 1;

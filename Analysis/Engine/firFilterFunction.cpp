@@ -1,6 +1,7 @@
 #include "Analysis/Engine/firFilterFunction.h"
 
 #include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Engine/pieceDeclarations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,13 +93,13 @@ firFilterFunction::firFilterFunction(int taps, const qScalar& lowEdge, const qSc
 const struct jigsawFunction::inputLimits& firFilterFunction::inputLimits() const
 {
     static const struct inputLimits limits = {
-        1, {1, dependant, dependant, 1, 0, fractional(-1, 1), true}, {}};
+        1, pieceDeclarations::perSample(), {}};
     return limits;
 }
 
 const struct jigsawFunction::outputSettings& firFilterFunction::outputSettings() const
 {
-    static const struct outputSettings settings = {1, {"", 1, fractional(-2, 1)}, {}};
+    static const struct outputSettings settings = {1, pieceDeclarations::sampleOutput(""), {}};
     return settings;
 }
 
@@ -148,7 +149,7 @@ std::vector<double> firFilterFunction::design(int taps, double f1, double f2)
 
 void firFilterFunction::makeFilter()
 {
-    const qScalar ts = tickDuration() * qScalar(inputStep(0), plain);
+    const qScalar ts = pieceDeclarations::sampleInterval(tickDuration(), inputStep(0));
     const double f1 = (m_lowEdge * ts).in(0, plain);
     const double f2 = (m_highEdge * ts).in(0, plain);
     m_coefficients = design(m_taps, f1, f2);

@@ -1,6 +1,7 @@
 #include "Analysis/Engine/spectralMeasures.h"
 
 #include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Engine/pieceDeclarations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +19,7 @@ limits spectrumInputs()
 {
     const limits::input spectra = {jigsawFunction::any, jigsawFunction::dependant, jigsawFunction::dependant, 1, 0,
                                    fractional(-1, 1), true};
-    const limits::input perSpectrum = {1, jigsawFunction::dependant, jigsawFunction::dependant, 1, 0,
-                                       fractional(-2, 1), true};
-    return limits{jigsawFunction::any, perSpectrum, {{0, spectra}}};
-}
-
-settings namedOutputs(std::initializer_list<const char*> names)
-{
-    settings s{static_cast<int>(names.size()), {"", 1, fractional(-2, 1)}, {}};
-    int n = 0;
-    for (const char* name : names)
-        s.specific.emplace_back(n++, settings::output{name, 1, fractional(-2, 1)});
-    return s;
+    return limits{jigsawFunction::any, pieceDeclarations::perSample(pieceDeclarations::stepOfInput0), {{0, spectra}}};
 }
 
 double hertzOf(const qScalar& f)
@@ -90,7 +80,7 @@ const struct jigsawFunction::inputLimits& lfhfFromSFTFunction::inputLimits() con
 
 const struct jigsawFunction::outputSettings& lfhfFromSFTFunction::outputSettings() const
 {
-    static const settings s = namedOutputs({"LFaverage", "HFaverage", "VLFaverage"});
+    static const settings s = pieceDeclarations::namedOutputs({"LFaverage", "HFaverage", "VLFaverage"});
     return s;
 }
 
@@ -161,7 +151,7 @@ const struct jigsawFunction::inputLimits& spectrumCharacteristicsFunction::input
 
 const struct jigsawFunction::outputSettings& spectrumCharacteristicsFunction::outputSettings() const
 {
-    static const settings s = namedOutputs({"power", "ICF", "modeFrequency", "modeAmplitude"});
+    static const settings s = pieceDeclarations::namedOutputs({"power", "ICF", "modeFrequency", "modeAmplitude"});
     return s;
 }
 
@@ -242,7 +232,7 @@ const struct jigsawFunction::inputLimits& RSAFunction::inputLimits() const
 
 const struct jigsawFunction::outputSettings& RSAFunction::outputSettings() const
 {
-    static const settings s = namedOutputs({"RSA"});
+    static const settings s = pieceDeclarations::namedOutputs({"RSA"});
     return s;
 }
 
