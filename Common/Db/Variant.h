@@ -20,6 +20,8 @@ public:
     Variant(unsigned value) : m_value(static_cast<std::int64_t>(value)) {}
     Variant(long value) : m_value(static_cast<std::int64_t>(value)) {}
     Variant(long long value) : m_value(static_cast<std::int64_t>(value)) {}
+    Variant(unsigned long value) : m_value(static_cast<std::int64_t>(value)) {}
+    Variant(unsigned long long value) : m_value(static_cast<std::int64_t>(value)) {}
     Variant(bool value) : m_value(static_cast<std::int64_t>(value ? 1 : 0)) {}
     Variant(double value) : m_value(value) {}
     Variant(std::string value) : m_value(std::move(value)) {}

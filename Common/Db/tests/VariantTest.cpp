@@ -41,6 +41,7 @@ TEST(VariantTest, NumbersPrintInTheClassicForm)
     EXPECT_EQ(Variant(12).AsString(), "12");
     EXPECT_EQ(Variant(97.5).AsString(), "97.5");
     EXPECT_EQ(Variant(true).AsString(), "1");
+    EXPECT_EQ(Variant(std::size_t{3}).AsInteger(), 3);
 }
 
 } // namespace
