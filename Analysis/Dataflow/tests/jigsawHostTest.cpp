@@ -50,6 +50,24 @@ TEST(jigsawHostNetwork, MovingAverageMatchesBruteForce)
     }
 }
 
+TEST(jigsawHostNetwork, AReaderAtACoarserStepGetsEveryDerivedFrame)
+{
+    burstHost host;
+    std::vector<double> collected;
+    host.addPiece("series", std::make_unique<seriesSource>(1001, 7, [](long long) { return 3.0; }));
+    host.addOutput("series", "x", 1, 1);
+    host.addPiece("sink", std::make_unique<collectingSink>([&collected](double x) { collected.push_back(x); }));
+    host.addInput("sink", "series:x", 1, 0, 1);
+    host.setInputStep("sink", 0, 4);
+    host.setPieceStep("sink", 4);
+    ASSERT_TRUE(host.initialize());
+    EXPECT_EQ(host.runToEnd(), 2);
+    ASSERT_EQ(collected.size(), 251u); // ceil(1001 / 4)
+    for (double x : collected)
+        EXPECT_DOUBLE_EQ(x, 3.0);
+    EXPECT_EQ(host.streamPosition("series:x"), 1001);
+}
+
 // Pieces "averHR" (outputs "rate" and unnamed) and "other" (output "averHR").
 class streamNames : public testing::Test {
 protected:
