@@ -6,6 +6,7 @@
 // output pieces fill the other result series, so that the series start at
 // different frames.
 #include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Dataflow/tests/JigsawTestSupport.h"
 #include "Analysis/Dataflow/windowShape.h"
 #include "Analysis/Engine/elementaryFunctions.h"
 #include "Analysis/Engine/offlineInputFunction.h"
@@ -105,16 +106,4 @@ inline std::unique_ptr<offlineJigsaw> buildTestNetwork(nuxData& data, nuxTempora
         for (int slot = nuxData::RRoutput; slot <= nuxData::RSAoutput; ++slot)
             addCollector(*host, data, record, slot, "lateHR:0", s.outputTicks);
     return host;
-}
-
-// The message of the frmException that f raises, "code: message".
-template <class F>
-std::string failureOf(F&& f)
-{
-    try {
-        f();
-    } catch (const frmException& e) {
-        return std::to_string(e.code()) + ": " + e.message();
-    }
-    return "no failure";
 }

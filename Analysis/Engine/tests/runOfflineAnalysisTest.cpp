@@ -139,6 +139,22 @@ TEST_F(runOfflineAnalysisTest, ResultSeriesAreAlignedToACommonStartAndLength)
     EXPECT_NEAR(value(nuxValues::begin_of_output, second), 0.001 * position - (longest - 1), 1e-9);
 }
 
+TEST_F(runOfflineAnalysisTest, WholeDayRecording)
+{
+    setBeats(86400, 1000, 1000);
+    int produced = 0;
+    onReport = [&](attributes& s) { produced = s.data.series[nuxData::HROutput].length(); };
+    run([](nuxData& d, nuxTemporaries& r) {
+        testNetworkSettings s;
+        s.allSeries = false;
+        return buildTestNetwork(d, r, s);
+    });
+    EXPECT_NEAR(produced, 86400, 20);
+    // Only HROutput was collected: the alignment empties the result series.
+    EXPECT_TRUE(state.data.series[nuxData::HROutput].isEmpty());
+    EXPECT_NEAR(value(nuxValues::average_hr_in_this_session, permin), 60, 1e-6);
+}
+
 // Appends `perCall` frames to HROutput per run call until `total`; its
 // only piece is "averHR", whose stream never moves.
 class scriptedHost : public countedHost {
