@@ -31,7 +31,10 @@ TApplication::TApplication()
     Os::MainThreadQueue::Instance().SetWakeUp([this] {
         QMetaObject::invokeMethod(this, &TApplication::DrainMainThreadQueue, Qt::QueuedConnection);
     });
-    SwToolkit::SetMessageHandler([](const std::string& text) { Ui::ShowMessage(text); });
+    m_previousMessageHandler = SwToolkit::SetMessageHandler([](const std::string& text) { Ui::ShowMessage(text); });
+    // Work posted before the event loop could be woken.
+    if (Os::MainThreadQueue::Instance().Pending() > 0)
+        QMetaObject::invokeMethod(this, &TApplication::DrainMainThreadQueue, Qt::QueuedConnection);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && m_onActivate)
@@ -41,7 +44,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    SwToolkit::SetMessageHandler(nullptr);
+    SwToolkit::SetMessageHandler(std::move(m_previousMessageHandler));
     Os::MainThreadQueue::Instance().SetWakeUp(nullptr);
     g_application = nullptr;
 }

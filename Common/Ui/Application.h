@@ -67,6 +67,7 @@ private:
     void DrainMainThreadQueue();
 
     std::string m_hint;
+    std::function<void(const std::string&)> m_previousMessageHandler;
     QWidget* m_mainForm = nullptr;   // not owned
     std::function<void()> m_onActivate;
 };

@@ -79,12 +79,18 @@ QMessageBox::Icon TypeIcon(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+bool OnMainThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 int Show(const MessageRequest& request)
 {
     if (MessageAnswer answer = CurrentAnswer())
         return answer(request);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // No window can open: the text goes to the error log.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !VERIFY(OnMainThread())) {
+        // No window can open here: the text goes to the error log.
         Vaskel::TraceText((request.text + "\n").c_str());
         return mrCancel;
     }
@@ -108,12 +114,6 @@ int Show(const MessageRequest& request)
         if (box.clickedButton() == button)
             return result;
     return mrCancel;
-}
-
-bool OnMainThread()
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 //
 // Main thread. ShowMessage may be called from any thread: off the main
 // thread the box is queued to the main thread and the call returns at once.
+// A MessageDlg off the main thread (a fault) only writes its text to the
+// error log and returns mrCancel. Without a QApplication the texts go to the
+// error log as well.
 #include <exception>
 #include <functional>
 #include <string>
