@@ -62,13 +62,21 @@ public:
     // The piece under test, named "piece", with its inputs (stream names,
     // each read at `inputStep` ticks; windows as the piece declares unless
     // given) and `outputs` outputs of the given widths (1 when not given).
+    // Window settings of an input: length, delay, minimum partial window.
+    struct window {
+        int length = -1;
+        int delay = -1;
+        int minimum = -1;
+    };
+
     void piece(std::unique_ptr<jigsawFunction> function, int step, const std::vector<std::string>& inputs,
-               int inputStep, int outputs, const std::vector<int>& widths = {})
+               int inputStep, int outputs, const std::vector<int>& widths = {}, const std::vector<window>& windows = {})
     {
         host.addPiece("piece", std::move(function));
         host.setPieceStep("piece", step);
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            const int n = host.addInput("piece", inputs[i], -1, -1, -1);
+            const window w = i < windows.size() ? windows[i] : window{};
+            const int n = host.addInput("piece", inputs[i], w.length, w.delay, w.minimum);
             host.setInputStep("piece", n, inputStep);
         }
         for (int j = 0; j < outputs; ++j)
