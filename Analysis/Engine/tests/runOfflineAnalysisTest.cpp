@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,19 @@ TEST_F(runOfflineAnalysisTest, WholeDayRecording)
     // Only HROutput was collected: the alignment empties the result series.
     EXPECT_TRUE(state.data.series[nuxData::HROutput].isEmpty());
     EXPECT_NEAR(value(nuxValues::average_hr_in_this_session, permin), 60, 1e-6);
+}
+
+TEST_F(runOfflineAnalysisTest, ADumpPrefixWritesTheStreamsIntoFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("engineRunDump" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    setBeats(100, 1000, 1000);
+    runOfflineAnalysis(state.data, state, folder.string(),
+                       [](nuxData& d, nuxTemporaries& r) { return buildTestNetwork(d, r); });
+    EXPECT_TRUE(fs::exists(folder / "averHR_0.txt"));
+    EXPECT_GT(fs::file_size(folder / "averHR_0.txt"), 0u);
+    fs::remove_all(folder);
 }
 
 // Appends `perCall` frames to HROutput per run call until `total`; its
