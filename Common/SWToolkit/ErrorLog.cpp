@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 
 namespace Vaskel {
 namespace {
@@ -47,8 +48,11 @@ class ErrorFile {
 public:
     static ErrorFile& Instance()
     {
-        // Never destroyed: static destructors may still log at exit.
-        static ErrorFile* const instance = new ErrorFile;
+        // Built in static storage and never destroyed: static destructors may
+        // still log at exit, and a library unloaded with dlclose leaves no heap
+        // block behind.
+        alignas(ErrorFile) static unsigned char storage[sizeof(ErrorFile)];
+        static ErrorFile* const instance = new (storage) ErrorFile;
         return *instance;
     }
 
@@ -58,7 +62,7 @@ public:
     std::FILE* GetFile()
     {
         if (!m_file) {
-            m_file = std::fopen(m_fileName.c_str(), "w");
+            m_file = std::fopen(m_fileName, "w");
             if (m_file) {
                 std::fprintf(m_file, "------------------- Error Log %s -------------------\n",
                              HeaderDate().c_str());
@@ -68,16 +72,17 @@ public:
     }
 
     // Caller holds the lock.
-    void SetFileName(const std::string& fileName)
+    void SetFileName(const char* fileName)
     {
-        if (fileName == m_fileName)
-            return;
+        const std::size_t length = std::strlen(fileName);
+        if (length >= sizeof m_fileName || std::strcmp(fileName, m_fileName) == 0)
+            return;   // a name longer than any path could not be opened anyway
         const std::string oldName = m_fileName;
-        m_fileName = fileName;
+        std::memcpy(m_fileName, fileName, length + 1);
         if (!m_file)
             return;
         std::fclose(m_file);
-        m_file = std::fopen(m_fileName.c_str(), "w");
+        m_file = std::fopen(m_fileName, "w");
         if (!m_file)
             return;
         if (std::FILE* old = std::fopen(oldName.c_str(), "r")) {
@@ -87,16 +92,18 @@ public:
             std::fclose(old);
         }
         std::fprintf(m_file, "%s ErrorLogFile changed '%s' -> '%s'\n", Now().c_str(),
-                     oldName.c_str(), m_fileName.c_str());
+                     oldName.c_str(), m_fileName);
         std::fflush(m_file);
     }
 
-    const std::string& FileName() const { return m_fileName; }
+    const char* FileName() const { return m_fileName; }
 
 private:
     ErrorFile() = default;
 
-    std::string m_fileName = "ErrorLog.txt";
+    // A fixed array rather than a std::string: the object outlives every
+    // destructor and must own no heap memory.
+    char m_fileName[4096] = "ErrorLog.txt";
     std::FILE* m_file = nullptr;     // open from the first line written
     Os::CriticalSection m_lock;      // every write and every rename
 };
