@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -309,6 +311,33 @@ TEST_F(CommittingAdaptersTest, TheRadioGroupIsRejectedWhenTheModelAnswersAnother
     EXPECT_EQ(PublishCommitData(true, otherGroup), &group);
     EXPECT_EQ(group.ItemIndex(), 0);
     EXPECT_EQ(picky.GetSelection(), 0);
+}
+
+TEST_F(CommittingAdaptersTest, AMemoCommitsOnEveryChange)
+{
+    TTextModel notes("easy", nullptr);
+    QPlainTextEdit memo;
+    TCommittingEditAdapter<QPlainTextEdit> adapter(&memo, &notes, otherGroup, true);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("easy"));
+    memo.setPlainText(QStringLiteral("easy\nwindy"));
+    PublishCommitData(true, otherGroup);
+    EXPECT_EQ(Text(notes), "easy\nwindy");
+}
+
+TEST_F(CommittingAdaptersTest, ALabelHandsOverTheCaptionItsOwnerChose)
+{
+    TTextModel coach("Carl");
+    QLabel label;
+    BuilderToolkit::TCommittingLabelAdapter<QLabel> adapter(&label, &coach, otherGroup);
+    label.setText(QStringLiteral("Dora"));   // after a choice in a dialog
+    adapter.Commit();
+    PublishCommitData(false, otherGroup);
+    EXPECT_EQ(label.text(), QStringLiteral("Carl"));
+
+    label.setText(QStringLiteral("Dora"));
+    adapter.Commit();
+    EXPECT_EQ(PublishCommitData(true, otherGroup), nullptr);
+    EXPECT_EQ(Text(coach), "Dora");
 }
 
 // The dialog as the program runs it: modal, answered by the test.
