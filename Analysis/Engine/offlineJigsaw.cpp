@@ -2,6 +2,8 @@
 
 #include "Analysis/Dataflow/frmException.h"
 
+#include <limits>
+
 offlineJigsaw::offlineJigsaw(const std::string& name, const qScalar& tickDuration) : jigsawHost(name, tickDuration)
 {
 }
@@ -39,6 +41,10 @@ int offlineJigsaw::run(int steps)
                     ++waiting;
                 } else {
                     do {
+                        // Positions count ticks in 32 bits; a piece that would
+                        // pass the end (or never stops producing) ends the run.
+                        if (p.position() > std::numeric_limits<int>::max() - p.step())
+                            throw frmException(errorNames::dataTooLong, "");
                         p.execute();
                         ++m_activity;
                     } while (!f.ended() && f.inputsState() == 0);

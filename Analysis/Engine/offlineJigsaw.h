@@ -20,7 +20,8 @@ public:
     bool initialize() override;
     // At most `steps` scheduler steps. 0: the budget was used up; 1: every
     // piece waits or has ended, not all have ended; 2: every piece has
-    // ended. Initialises first when needed (code 240 when that fails).
+    // ended. Initialises first when needed (code 240 when that fails); code
+    // 6 when a piece's position would pass the largest 32-bit tick.
     int run(int steps) override;
 
     // Piece executions and end signals sent so far: unchanged over a run

@@ -1,5 +1,6 @@
 #include "Analysis/Engine/offlineJigsaw.h"
 
+#include "Analysis/Engine/elementaryFunctions.h"
 #include "Analysis/Engine/offlineInputFunction.h"
 #include "EngineNetworkSupport.h"
 
@@ -94,6 +95,17 @@ TEST(offlineJigsaw, EveryPieceWaitingAnswersOne)
     host.run(1); // "a" writes its empty series and ends
     EXPECT_EQ(host.run(5), 1);
     EXPECT_EQ(host.unfinishedPieces(), "b");
+}
+
+TEST(offlineJigsaw, APieceThatNeverStopsProducingEndsTheRun)
+{
+    // Without inputs it is always ready; its position runs out of ticks.
+    offlineJigsaw host("endless", qScalar(0.001, qNames::second));
+    host.addPiece("constant", std::make_unique<constantFunction>(qScalar(1.0)));
+    host.setPieceStep("constant", 1 << 28);
+    host.addOutput("constant", "", 1, 1);
+    EXPECT_EQ(failureOf([&] { host.run(1); }),
+              "6: Data is too long to be processed or computational frequency is too high.");
 }
 
 TEST(offlineJigsaw, AHostThatCannotInitialiseFailsToRun)
