@@ -162,6 +162,8 @@ void runOfflineAnalysis(nuxData& data, attributes& state, const std::string& dum
     // The record outlives the network, whose pieces refer to it.
     nuxTemporaries record;
     const std::unique_ptr<offlineJigsaw> host = build(data, record);
+    if (!host)
+        throw frmException(errorNames::badParameters, "runOfflineAnalysis");
     if (!dumpPrefix.empty())
         host->setVerbose(dumpPrefix);
     if (!host->initialize())
