@@ -48,11 +48,14 @@ struct IniText {
     std::vector<std::string> lines;
     bool crlf = false;
     bool bom = false;
+    bool unreadable = false;   // the file exists but could not be read: never overwrite it
 
     static IniText Load(const fs::path& file)
     {
         IniText text;
         std::ifstream in(file, std::ios::binary);
+        std::error_code error;
+        text.unreadable = !in && fs::exists(file, error);
         std::string line;
         bool first = true;
         while (std::getline(in, line)) {
@@ -67,6 +70,7 @@ struct IniText {
             }
             text.lines.push_back(line);
         }
+        text.unreadable = text.unreadable || in.bad();
         return text;
     }
 
@@ -74,6 +78,9 @@ struct IniText {
     // target, keeping the target's permissions.
     bool Save(const fs::path& file) const
     {
+        if (unreadable) {
+            return false;
+        }
         std::error_code error;
         fs::path target = file;
         if (fs::is_symlink(file, error)) {
