@@ -58,7 +58,7 @@ void TrLogImp::deriveHeartRate()
     }
 }
 
-bool TrLogImp::validate() const
+bool TrLogImp::validate(bool lapHeartRateOptional) const
 {
     const LogHeader& m_header = header;
     if (!VERIFY(m_header.activityClass >= 0.0 && m_header.activityClass <= 10.0) ||
@@ -82,7 +82,8 @@ bool TrLogImp::validate() const
             !VERIFY(m_laps[i].second <= 59) || !VERIFY(m_laps[i].type < LAP_COUNT) ||
             !VERIFY(m_laps[i].speedAvg >= 0.0 && m_laps[i].speedAvg < SPEED_OF_LIGHT) ||
             !VERIFY(m_laps[i].hrAvg >= HrLimits::HR_MIN && m_laps[i].hrAvg <= HrLimits::HR_MAX) ||
-            !VERIFY(m_laps[i].hr >= HrLimits::HR_MIN && m_laps[i].hr <= HrLimits::HR_MAX))
+            !VERIFY((m_laps[i].hr >= HrLimits::HR_MIN && m_laps[i].hr <= HrLimits::HR_MAX) ||
+                    (lapHeartRateOptional && m_laps[i].hr == 0)))
             return false;
     }
 
