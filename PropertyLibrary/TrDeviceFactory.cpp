@@ -1,5 +1,7 @@
 #include "PropertyLibrary/TrDeviceFactory.h"
 
+#include "PropertyLibrary/K7Device.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -27,6 +29,7 @@ TrDeviceFactory::TrDeviceFactory()
             m_modelList += ';';
         m_modelList += model.modelName;
     }
+    m_creators["K7"] = &K7Device::Create;
 }
 
 TrDeviceFactory::Creator TrDeviceFactory::registerCreator(const std::string& driverName,
