@@ -1,6 +1,7 @@
 #include "PropertyLibrary/FenwyrLibrary.h"
 
 #include "PropertyLibrary/ErrorCodes.h"
+#include "PropertyLibrary/OrbManager.h"
 #include "PropertyLibrary/PropertyTable.h"
 #include "PropertyLibrary/TrDeviceFactory.h"
 #include "PropertyLibrary/ValueText.h"
@@ -84,8 +85,8 @@ void FenwyrLibrary::open(int startAntLink)
     Guard guard(m_lock);
     SetErrorLogFile((std::filesystem::path(LibraryFolder()) / "Fenwyr.log").string());
     TraceText("Open Fenwyr\n");
-    // The ANT link manager attaches itself to this start when it is built in.
-    (void)startAntLink;
+    if (startAntLink != 0)
+        OrbManager::Instance().start();
     m_version = FENWYR_FILE_VERSION;
 }
 
@@ -96,6 +97,7 @@ void FenwyrLibrary::close()
     // its ports and joins their threads.
     m_logs.clear();
     m_devices.clear();
+    OrbManager::Shutdown();
     TraceText("Close Fenwyr\n");
 }
 

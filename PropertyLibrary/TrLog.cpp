@@ -81,7 +81,8 @@ bool TrLogImp::validate(bool lapHeartRateOptional) const
         if (!VERIFY(m_laps[i].tenth <= 9) || !VERIFY(m_laps[i].minute <= 59) ||
             !VERIFY(m_laps[i].second <= 59) || !VERIFY(m_laps[i].type < LAP_COUNT) ||
             !VERIFY(m_laps[i].speedAvg >= 0.0 && m_laps[i].speedAvg < SPEED_OF_LIGHT) ||
-            !VERIFY(m_laps[i].hrAvg >= HrLimits::HR_MIN && m_laps[i].hrAvg <= HrLimits::HR_MAX) ||
+            !VERIFY((m_laps[i].hrAvg >= HrLimits::HR_MIN && m_laps[i].hrAvg <= HrLimits::HR_MAX) ||
+                    (lapHeartRateOptional && m_laps[i].hrAvg == 0)) ||
             !VERIFY((m_laps[i].hr >= HrLimits::HR_MIN && m_laps[i].hr <= HrLimits::HR_MAX) ||
                     (lapHeartRateOptional && m_laps[i].hr == 0)))
             return false;

@@ -37,8 +37,8 @@ public:
     unsigned index() const { return m_index; }
 
     // Checks of the header, the laps and the heart-rate series; the first
-    // failing condition is logged and gives false. Watches that take no
-    // heart rate at a lap mark have laps with 0 there.
+    // failing condition is logged and gives false. Watches that may record
+    // laps without a heart rate have laps with 0 there.
     bool validate(bool lapHeartRateOptional = false) const;
 
     LogHeader header;

@@ -1,0 +1,84 @@
+#pragma once
+// An ANT USB stick on a real pseudo-terminal, with at most one watch behind
+// it on channel 0. The stick answers the host's configuration (version,
+// capabilities, channel set-up, open, close) and, while channel 0 is open,
+// reports a broadcast going out every event period. Frames the host sends as
+// acknowledged or burst data reach the watch (a MemoryResponder) behind
+// their transport header byte; the stick reports each transfer completed (or
+// failed, with no watch in range) and returns the watch's replies the same
+// way, as acknowledged data up to 7 bytes and as bursts above.
+//
+// Fault switches: a silent stick, failed transfers, a repeated reply burst,
+// and those of SimulatedDevice (a pulled cable). Every message the host sent
+// is kept, so tests can check them byte by byte. Thread-safe.
+#include "testing/SimulatedDevices/MemoryResponder.h"
+#include "testing/SimulatedDevices/SimulatedDevice.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Vaskel::Testing {
+
+class SimulatedAntStick : public SimulatedDevice {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    explicit SimulatedAntStick(int portNumber, std::string description = "Vaskel Orb USB Stick",
+                               unsigned eventPeriodMs = 20);
+    ~SimulatedAntStick() override;
+
+    // The watch in range (not owned), or none.
+    void setWatch(MemoryResponder* watch);
+    // Answers nothing from now on.
+    void setSilent(bool silent);
+    // The next n transfers from the host fail, watch or not.
+    void failTransfers(int transfers);
+    // The next reply burst carries the header byte of the previous one.
+    void repeatNextBurst();
+    // Sends one message the host did not ask for.
+    void sendMessage(std::uint8_t id, const Bytes& data);
+    bool channelOpen() const;
+
+    // Whole messages from the host, in order.
+    std::vector<Bytes> messages() const;
+    void clearMessages();
+    // Waits until a message satisfies `match`; false after `timeoutMs`.
+    bool waitForMessage(const std::function<bool(const Bytes&)>& match, unsigned timeoutMs) const;
+    // The messages with that id.
+    std::vector<Bytes> messagesWithId(std::uint8_t id) const;
+
+protected:
+    void onBytes(const std::uint8_t* data, std::size_t length) override;
+
+private:
+    void handle(const Bytes& message);
+    void transfer(const Bytes& headerAndFrame);
+    void reply(const Bytes& frame);
+    void emit(std::uint8_t id, const Bytes& data);
+    void channelEvent(std::uint8_t code);
+    void eventLoop();
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::mutex m_sendLock;                   // whole messages on the wire
+    Bytes m_pending;                         // bytes of a message not complete yet
+    std::vector<Bytes> m_messages;
+    MemoryResponder* m_watch = nullptr;
+    bool m_silent = false;
+    bool m_channelOpen = false;
+    int m_failTransfers = 0;
+    bool m_repeatBurst = false;
+    unsigned m_replyCounter = 0;
+    std::uint8_t m_lastBurstHeader = 0;
+    Bytes m_burst;                           // burst from the host being collected
+    unsigned m_eventPeriod;
+    std::condition_variable m_eventWake;
+    bool m_stopEvents = false;
+    std::thread m_eventThread;
+};
+
+} // namespace Vaskel::Testing
