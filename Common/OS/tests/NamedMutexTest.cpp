@@ -1,0 +1,69 @@
+#include "Common/OS/NamedMutex.h"
+
+#include "Common/OS/RuntimeFolder.h"
+#include "Common/OS/tests/RuntimeFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Vaskel::Os;
+
+namespace {
+
+class NamedMutexTest : public Testing::RuntimeFolderFixture {};
+
+TEST_F(NamedMutexTest, SecondHolderFindsItTakenUntilTheFirstEnds)
+{
+    auto first = std::make_unique<TNamedMutex>("Trevalo");
+    EXPECT_FALSE(first->AlreadyExists());
+    EXPECT_TRUE(TNamedMutex("Trevalo").AlreadyExists());
+    EXPECT_FALSE(TNamedMutex("Pulsora").AlreadyExists());
+    first.reset();
+    EXPECT_FALSE(TNamedMutex("Trevalo").AlreadyExists());
+}
+
+TEST_F(NamedMutexTest, AnotherProcessSeesTheLock)
+{
+    TNamedMutex held("Trevalo");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(TNamedMutex("Trevalo").AlreadyExists() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(NamedMutexTest, LockFileIsPrivateAndStaysInTheFolder)
+{
+    TNamedMutex held("../x/Tre valo");
+    const fs::path folder = RuntimeFolder();
+    EXPECT_EQ(folder, m_temp.Path() / "vaskel");
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "_._x_Tre_valo.lock").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(NamedMutexTest, FolderOpenToOthersIsRefused)
+{
+    fs::create_directory(m_temp.Path() / "vaskel");
+    fs::permissions(m_temp.Path() / "vaskel", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(RuntimeFolder(), std::system_error);
+    EXPECT_THROW(TNamedMutex("Trevalo"), std::system_error);
+}
+
+TEST_F(NamedMutexTest, LinkInPlaceOfTheFolderIsRefused)
+{
+    fs::create_directory(m_temp.Path() / "elsewhere");
+    fs::permissions(m_temp.Path() / "elsewhere", fs::perms::owner_all);
+    fs::create_directory_symlink(m_temp.Path() / "elsewhere", m_temp.Path() / "vaskel");
+    EXPECT_THROW(RuntimeFolder(), std::system_error);
+}
+
+} // namespace
