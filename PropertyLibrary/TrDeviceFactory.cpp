@@ -1,6 +1,8 @@
 #include "PropertyLibrary/TrDeviceFactory.h"
 
+#include "PropertyLibrary/K2K5Device.h"
 #include "PropertyLibrary/K7Device.h"
+#include "PropertyLibrary/Q7Device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +32,8 @@ TrDeviceFactory::TrDeviceFactory()
         m_modelList += model.modelName;
     }
     m_creators["K7"] = &K7Device::Create;
+    m_creators["K2"] = &K2K5Device::Create;
+    m_creators["Q7"] = &Q7Device::Create;
 }
 
 TrDeviceFactory::Creator TrDeviceFactory::registerCreator(const std::string& driverName,
