@@ -8,6 +8,8 @@
 #include "Common/Ui/QtText.h"
 
 #include <QApplication>
+
+#include <clocale>
 #include <QGuiApplication>
 #include <QMetaObject>
 
@@ -24,6 +26,11 @@ TApplication::TApplication()
     VERIFY(QCoreApplication::instance() != nullptr);
     VERIFY(g_application == nullptr);
     g_application = this;
+
+    // QApplication switched the C library to the user's locale; files, logs
+    // and stored numbers are written with printf/strtod and must keep the
+    // point. Texts for the user go through the standard-library locale.
+    std::setlocale(LC_NUMERIC, "C");
 
     // The wake-up runs on the posting thread: it only queues the drain into
     // the event loop, where a drain still queued when this object dies is
