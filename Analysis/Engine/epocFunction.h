@@ -9,9 +9,8 @@
 // 1 "exhaustionTime" (minutes), 2 "recoveryTime" (minutes). EPOC carries
 // over the whole run, flushes included. One thread at a time.
 #include "Analysis/Dataflow/jigsawFunction.h"
+#include "Analysis/Dataflow/qVector.h"
 #include "Analysis/Engine/nuxValues.h"
-
-#include <vector>
 
 class epocFunction : public jigsawFunction {
 public:
@@ -32,5 +31,5 @@ private:
     nuxValues& m_values;
     double m_epoc; // ml/kg
     bool m_updateMaximum;
-    std::vector<double> m_fatigue, m_exhaustion, m_recovery; // one execution's outputs
+    qVector m_fatigue, m_exhaustion, m_recovery; // one execution's outputs, buffers reused
 };

@@ -170,7 +170,7 @@ void firFilterFunction::compute()
     const double* c = m_coefficients.data();
     double* s = m_samples.data();
     double* f = m_firstPass.data();
-    m_pending.clear();
+    m_frame.truncate(0);
 
     const int n = window.length();
     for (int k = 0; k < n; ++k) {
@@ -198,12 +198,10 @@ void firFilterFunction::compute()
                 sum += s[i] * c[N - 1 - i];
             f[N - 1] = sum;
         }
-        m_pending.push_back(secondPass());
+        m_frame.push(secondPass(), m_unit);
     }
-    if (!m_pending.empty()) {
-        m_frame.assign(m_pending.data(), static_cast<int>(m_pending.size()), m_unit);
+    if (m_frame.length() > 0)
         writeOutput(0, m_frame);
-    }
 }
 
 void firFilterFunction::flushTail()
@@ -216,16 +214,16 @@ void firFilterFunction::flushTail()
     double* f = m_firstPass.data();
     // The segment's end, continued by point reflection about the last sample.
     auto t = [&](int k) { return k <= N - 1 ? s[k] : 2 * s[N - 1] - s[2 * N - 2 - k]; };
-    m_pending.clear();
+    m_frame.truncate(0);
     for (int a = 1; a < N; ++a) {
         std::copy(f + 1, f + N, f);
         double sum = 0;
         for (int i = 0; i < N; ++i)
             sum += c[i] * t(N - 1 + a - i);
         f[N - 1] = sum;
-        m_pending.push_back(secondPass());
+        m_frame.push(secondPass(), m_unit);
     }
-    writeOutput(0, qVector(m_pending.data(), N - 1, m_unit));
+    writeOutput(0, m_frame);
 }
 
 void firFilterFunction::reaction(int signal)

@@ -51,8 +51,7 @@ private:
     std::vector<double> m_firstPass;    // the last N first-pass outputs, oldest first
     int m_filled = 0;                   // samples of the current segment, up to N
     qNames::unitName m_unit = qNames::illegal;
-    std::vector<double> m_pending;      // outputs of one execution
-    qVector m_frame;
+    qVector m_frame;                    // outputs of one execution, buffer reused
 };
 
 // Inverts the n x n row-major matrix in place by Crout decomposition

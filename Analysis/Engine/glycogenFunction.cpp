@@ -1,6 +1,5 @@
 #include "Analysis/Engine/glycogenFunction.h"
 
-#include "Analysis/Dataflow/qVector.h"
 #include "Analysis/Engine/pieceDeclarations.h"
 #include "Analysis/Engine/trainingEffect.h"
 
@@ -33,10 +32,10 @@ void glycogenFunction::compute()
 {
     const quantity& intensity = inputData(0);
     const int n = intensity.length();
-    m_levels.clear();
+    m_levels.truncate(0);
     for (int k = 0; k < n; ++k) {
         m_level = nextLevel(m_level, intensity.in(k, qNames::plain), m_interval);
-        m_levels.push_back(m_level);
+        m_levels.push(m_level, qNames::plain);
     }
-    writeOutput(0, qVector(m_levels.data(), n, qNames::plain));
+    writeOutput(0, m_levels);
 }

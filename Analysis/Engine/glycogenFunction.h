@@ -7,8 +7,7 @@
 // Input 0 intensity (plain). Output 0 "glycogen" (plain). The level carries
 // over the whole run, flushes included. One thread at a time.
 #include "Analysis/Dataflow/jigsawFunction.h"
-
-#include <vector>
+#include "Analysis/Dataflow/qVector.h"
 
 class glycogenFunction : public jigsawFunction {
 public:
@@ -29,5 +28,5 @@ public:
 private:
     double m_interval; // minutes
     double m_level;
-    std::vector<double> m_levels; // one execution's outputs
+    qVector m_levels; // one execution's outputs, buffer reused
 };

@@ -103,7 +103,6 @@ void sftByfftpackFunction::compute()
 
     const int M = outputWidth(0);
     powerSpectrum(M);
-    m_frame.assign(m_result.data(), M, msec2);
     writeOutput(0, m_frame);
 }
 
@@ -115,12 +114,12 @@ void sftByfftpackFunction::powerSpectrum(int width)
     const double N = m_fftLength;
     // A single value lies at the lower edge: no spacing to divide.
     const double spacing = width > 1 ? (m_upperFrequency - m_lowerFrequency) / (width - 1) : 0;
-    m_result.resize(static_cast<std::size_t>(width));
+    m_frame.truncate(0);
     for (int i = 0; i < width; ++i) {
         const int k = static_cast<int>(
             std::floor(m_lowerFrequency / m_sampleRate * N + i * spacing / m_sampleRate * N + 0.5));
         const double re = m_buffer[static_cast<std::size_t>(2 * k - 1)];
         const double im = m_buffer[static_cast<std::size_t>(2 * k)];
-        m_result[static_cast<std::size_t>(i)] = re * re + im * im;
+        m_frame.push(re * re + im * im, msec2);
     }
 }

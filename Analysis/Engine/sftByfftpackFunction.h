@@ -36,7 +36,7 @@ private:
     // The band fits the rate and length with `binsAtTop` bins spare below
     // half the sample rate.
     bool bandFits(int binsAtTop) const;
-    // Transforms m_buffer and fills m_result with the band's powers.
+    // Transforms m_buffer and fills m_frame with the band's powers.
     void powerSpectrum(int width);
 
     std::unique_ptr<windowShape> m_shape;
@@ -49,6 +49,5 @@ private:
     std::unique_ptr<realTransform> m_transform; // absent when N < 1 (the configuration then fails)
     std::vector<double> m_buffer; // N values, reused by every execution
     std::vector<double> m_window; // the input window in milliseconds
-    std::vector<double> m_result; // M powers
-    qVector m_frame;
+    qVector m_frame;              // the M powers, buffer reused
 };

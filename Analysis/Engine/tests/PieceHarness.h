@@ -12,7 +12,7 @@
 #include <vector>
 
 // Writes a fixed series, `chunk` frames of `width` values per execution,
-// then ends.
+// then ends. While pauseAt equals the frames written, it waits.
 class fixedFeed : public jigsawFunction {
 public:
     fixedFeed(qVector series, int width, int chunk) : m_series(std::move(series)), m_width(width), m_chunk(chunk) {}
@@ -29,6 +29,8 @@ public:
             finishOutputs();
     }
 
+    int inputsState() override { return m_next == pauseAt ? 1 : 0; }
+
     const struct inputLimits& inputLimits() const override
     {
         static const struct inputLimits limits = {0, {}, {}};
@@ -41,6 +43,8 @@ public:
         return settings;
     }
 
+    int pauseAt = -1;
+
 private:
     qVector m_series;
     int m_width;
@@ -52,11 +56,14 @@ class pieceHarness {
 public:
     // A feed named `name` writing `series` in frames of `width` values, one
     // frame every `step` ticks.
-    void feed(const std::string& name, const qVector& series, int step = 1000, int width = 1, int chunk = 7)
+    fixedFeed& feed(const std::string& name, const qVector& series, int step = 1000, int width = 1, int chunk = 7)
     {
-        host.addPiece(name, std::make_unique<fixedFeed>(series, width, chunk));
+        auto f = std::make_unique<fixedFeed>(series, width, chunk);
+        fixedFeed& made = *f;
+        host.addPiece(name, std::move(f));
         host.setPieceStep(name, step);
         host.addOutput(name, "", 1, width);
+        return made;
     }
 
     // The piece under test, named "piece", with its inputs (stream names,

@@ -182,6 +182,39 @@ TEST(firFilterFunctionTest, passesTheBandAndStopsWhatLiesOutside)
     EXPECT_LT(amplitudeAfter(0.45), 0.01);
 }
 
+TEST(firFilterFunctionTest, flushStartsANewSegment)
+{
+    // 20 samples of 5, a flush, 20 samples of 9: each segment is reflected
+    // at its own start, so the second is constant from its first output;
+    // the first segment's last N - 1 samples give no tail.
+    const int N = 5;
+    std::vector<double> x(40, 5.0);
+    std::fill(x.begin() + 20, x.end(), 9.0);
+    pieceHarness net;
+    fixedFeed& input = net.feed("input", series(x, millisecond), 1000, 1, 4);
+    input.pauseAt = 20;
+    auto f = std::make_unique<firFilterFunction>(N, qScalar(0, hertz), qScalar(0.2, hertz));
+    firFilterFunction& filter = *f;
+    net.piece(std::move(f), 1000, {"input:0"}, 1000, 1);
+    const qVector& out = net.collect(0, 1000);
+    ASSERT_TRUE(net.host.initialize());
+    EXPECT_EQ(net.host.runToEnd(), 1); // waiting at the pause
+    net.host.findPiece("piece")->function().reaction(2);
+    input.pauseAt = -1;
+    EXPECT_EQ(net.host.runToEnd(), 2);
+
+    const auto& c = filter.coefficients();
+    const double gain = std::pow(std::accumulate(c.begin(), c.end(), 0.0), 2);
+    const std::vector<double> y = valuesIn(out, millisecond);
+    ASSERT_EQ(y.size(), 16u + (N - 1) + 20u);
+    for (std::size_t k = 0; k < y.size(); ++k) {
+        // The framework's flush pads the output with zeros up to the piece:
+        // one for each sample that was still buffered.
+        const double expected = k < 16 ? 5 * gain : k < 16 + N - 1 ? 0 : 9 * gain;
+        EXPECT_NEAR(y[k], expected, 1e-9) << k << " of " << y.size();
+    }
+}
+
 TEST(firFilterFunctionTest, bandAboveHalfTheSampleRateFailsTheFirstExecution)
 {
     EXPECT_EQ(failureOf([] { filterRun(9, 0.1, 0.6, std::vector<double>(20, 1.0)); }),
