@@ -6,6 +6,7 @@
 #include "Analysis/Engine/alignResultSeries.h"
 #include "Analysis/Engine/elementAdapters.h"
 #include "Analysis/Engine/ibiStatistics.h"
+#include "Analysis/Engine/nuxBuilder.h"
 
 #include <atomic>
 #include <cmath>
@@ -187,4 +188,11 @@ void runOfflineAnalysis(nuxData& data, attributes& state, const std::string& dum
     values.set(nuxValues::begin_of_output, reached - outputInterval * qScalar(static_cast<double>(produced - 1)));
     alignResultSeries(data, record, isOn(values, nuxValues::artifact_correction_switch));
     markUnreachedExtremes(values);
+}
+
+void runOfflineAnalysis(nuxData& data, attributes& state, const std::string& dumpPrefix)
+{
+    runOfflineAnalysis(data, state, dumpPrefix, [](nuxData& d, nuxTemporaries& record) {
+        return std::make_unique<nuxBuilder>(d, record);
+    });
 }

@@ -28,6 +28,8 @@ using networkBuilder = std::function<std::unique_ptr<offlineJigsaw>(nuxData&, nu
 
 // dumpPrefix: a folder for stream dump files, empty for none.
 void runOfflineAnalysis(nuxData& data, attributes& state, const std::string& dumpPrefix, const networkBuilder& build);
+// The same over the engine's analysis network (nuxBuilder).
+void runOfflineAnalysis(nuxData& data, attributes& state, const std::string& dumpPrefix);
 
 // Raises frmException code 1 when bit 0 of the word is set; a null word
 // never stops. The word may be set by another thread.
