@@ -135,13 +135,14 @@ void FenwyrLibrary::closeDevice(Handle handle)
     if (found == m_devices.end())
         return;
     // Its logs borrow the device's data: they go with it.
-    for (auto log = m_logs.begin(); log != m_logs.end();) {
-        if (log->second->device == found->second.get())
-            log = m_logs.erase(log);
-        else
-            ++log;
-    }
+    closeLogsOf(*found->second);
     m_devices.erase(found);
+}
+
+void FenwyrLibrary::closeLogsOf(const PropertyDevice& device)
+{
+    Guard guard(m_lock);
+    std::erase_if(m_logs, [&](const auto& log) { return log.second->device == &device; });
 }
 
 Handle FenwyrLibrary::openLog(Handle deviceHandle, int logIndex)

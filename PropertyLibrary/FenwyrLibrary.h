@@ -40,6 +40,8 @@ public:
     // For the property functions, which run under the library lock.
     PropertyDevice* findDevice(Handle handle) const;
     PropertyLog* findLog(Handle handle) const;
+    // Closes every open log of a device: they borrow its log data.
+    void closeLogsOf(const PropertyDevice& device);
     const std::string& version() const { return m_version; }
 
     // The folder of the library file, where its logs go.

@@ -1,6 +1,6 @@
 // libFenwyr.so as the main program meets it: loaded with dlopen, bound by
 // name, used through the twelve exports only.
-#include "PropertyLibrary/Fenwyr.h"
+#include "PropertyLibrary/tests/FenwyrApi.h"
 
 #include <gtest/gtest.h>
 
@@ -15,60 +15,21 @@
 
 namespace {
 
-struct FenwyrApi {
-    FENWYR_Open_t Open;
-    FENWYR_Close_t Close;
-    FENWYR_GetError_t GetError;
-    FENWYR_SetNotificationCallback_t SetNotificationCallback;
-    FENWYR_OpenDevice_t OpenDevice;
-    FENWYR_CloseDevice_t CloseDevice;
-    FENWYR_GetPropertySize_t GetPropertySize;
-    FENWYR_GetProperty_t GetProperty;
-    FENWYR_SetProperty_t SetProperty;
-    FENWYR_GetPropertyInfo_t GetPropertyInfo;
-    FENWYR_OpenLog_t OpenLog;
-    FENWYR_CloseLog_t CloseLog;
-};
+using Vaskel::Fenwyr::Testing::FenwyrApi;
 
 class FenwyrSharedLibraryTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Loaded once and kept, as the program keeps it: the library's error
-        // log lives until the process ends, so unloading it would strand it.
-        if (!s_library)
-            s_library = dlopen(FENWYR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        s_library = FenwyrApi::Library();
         ASSERT_NE(s_library, nullptr) << dlerror();
-        auto bind = [](const char* name) {
-            void* symbol = dlsym(s_library, name);
-            EXPECT_NE(symbol, nullptr) << name;
-            return symbol;
-        };
-        s_api.Open = reinterpret_cast<FENWYR_Open_t>(bind("FENWYR_Open"));
-        s_api.Close = reinterpret_cast<FENWYR_Close_t>(bind("FENWYR_Close"));
-        s_api.GetError = reinterpret_cast<FENWYR_GetError_t>(bind("FENWYR_GetError"));
-        s_api.SetNotificationCallback = reinterpret_cast<FENWYR_SetNotificationCallback_t>(
-            bind("FENWYR_SetNotificationCallback"));
-        s_api.OpenDevice = reinterpret_cast<FENWYR_OpenDevice_t>(bind("FENWYR_OpenDevice"));
-        s_api.CloseDevice = reinterpret_cast<FENWYR_CloseDevice_t>(bind("FENWYR_CloseDevice"));
-        s_api.GetPropertySize =
-            reinterpret_cast<FENWYR_GetPropertySize_t>(bind("FENWYR_GetPropertySize"));
-        s_api.GetProperty = reinterpret_cast<FENWYR_GetProperty_t>(bind("FENWYR_GetProperty"));
-        s_api.SetProperty = reinterpret_cast<FENWYR_SetProperty_t>(bind("FENWYR_SetProperty"));
-        s_api.GetPropertyInfo =
-            reinterpret_cast<FENWYR_GetPropertyInfo_t>(bind("FENWYR_GetPropertyInfo"));
-        s_api.OpenLog = reinterpret_cast<FENWYR_OpenLog_t>(bind("FENWYR_OpenLog"));
-        s_api.CloseLog = reinterpret_cast<FENWYR_CloseLog_t>(bind("FENWYR_CloseLog"));
+        s_api = FenwyrApi::Bound();
+        ASSERT_TRUE(s_api.complete());
     }
 
     static std::string Get(FENWYR_HANDLE handle, const char* name, int* error = nullptr)
     {
-        const int size = s_api.GetPropertySize(handle, name);
-        std::vector<char> buffer(static_cast<std::size_t>(std::max(size, 1)), 'x');
-        const int result = s_api.GetProperty(handle, name, buffer.data(), int(buffer.size()));
-        if (error)
-            *error = result;
-        return buffer.data();
+        return s_api.get(handle, name, error);
     }
 
     static void* s_library;
