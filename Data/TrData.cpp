@@ -57,6 +57,7 @@ void TTrData::SetCurrentCoach(int userId)
         AthleteTable.Locate("ID", remembered);
         CoachTable.Locate("ID", remembered);
     }
+    QueryCalendarItems(calendarAthleteIds, calendarActivityIds);
 }
 
 bool TTrData::MayAccess(int id)

@@ -15,15 +15,19 @@
 #include "Common/Db/ADOTable.h"
 #include "Common/Db/DataSource.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/CalendarItems.h"
 #include "Data/CoachAthleteData.h"
 #include "Data/KvPasswordStore.h"
 #include "Data/PersonalData.h"
+#include "Data/ProgramExchange.h"
+#include "Data/UpperGridData.h"
 #include "Data/ValueEvents.h"
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,42 @@ public:
     using PersonCalculation = std::function<void(TCoachAthleteData&)>;
     void SetPersonCalculations(PersonCalculation personalParameters, PersonCalculation epocLevels);
 
+    // Training programs and their template plans. The new item's ID, or -1
+    // (the failure is shown and the transaction rolled back).
+    int AddTrainingProgram(int parentId);
+    int AddTrainingPlan(int parentId, int programId);
+    int CountProgramPlans(int programId);
+
+    // Placing template plans on the calendar as Plan rows. Scheduling
+    // answers 1; an unknown template throws Db::EDatabaseError before any
+    // row of it is written. A failing row is shown and skipped (-1).
+    struct PlanDataStruct {
+        int ID;
+        std::string Name;
+        int Day;
+    };
+    int ScheduleProgram(int programId, double startDate, int teamId, int athleteId, int weeks);
+    int SchedulePlan(int templateId, const std::string& name, double date, int teamId, int athleteId);
+    int CreateOneCalendarPlan(int templateId, const std::string& name, double date, int athleteId, int programId);
+    std::vector<int> GetTeamAthleteIds(int teamId);
+    std::vector<int> GetOwnAthleteIds();
+    // Rounded to whole numbers; all 0 and found false without an Athlete row.
+    std::array<int, 4> GetAthleteEpocLevels(int athleteId, bool* found = nullptr);
+
+    // Programs for and from the community service.
+    void GetTPs(int programId, const TPDataFields*& answer);
+    void CreateTP(int& programId, const TPDataFields& program);
+
+    // Rows of the log grids for template plans (templates true) or placed plans.
+    void GetPlans(const std::vector<int>& ids, std::vector<UpperGridData>& rows, bool templates);
+
+    // The calendar's contents, set into Calendar::CommonModels.
+    void QueryCalendarItems(const std::vector<int>& athleteIds, const std::vector<int>& activityIds);
+    void GetTeamItems();
+    void GetActivityItems();
+    std::vector<int> calendarAthleteIds;    // the last calendar filter; empty: no restriction
+    std::vector<int> calendarActivityIds;
+
 private:
     using SaveTeamEvent = ValueEvents::SaveTeamEvent;
     void OnSaveTeam(const SaveTeamEvent& event);
@@ -113,6 +153,9 @@ private:
     void OnGetCoachAthlete(const GetCoachAthleteEvent& event);
     void OnSaveCoachAthlete(const SaveCoachAthleteEvent& event);
     void OnRenameActivityName(const ValueEvents::RenameActivityNameEvent& event);
+    void OnGetTPs(const ValueEvents::GetTPsEvent& event);
+    void OnCreateTP(const ValueEvents::CreateTPEvent& event);
+    void OnLoadCalendarContent(const ValueEvents::LoadCalendarContentEvent& event);
 
     // Whether the current user may read or write the person or item.
     bool MayAccess(int id);
@@ -124,6 +167,11 @@ private:
     void StoreDeviceValues(const DevicePersonalData& data);
     // The activity row of the current user, located in ActivityTable.
     bool LocateOwnActivity(int id);
+    // HRZoneValue1..5 of the person's Athlete row; throws without one.
+    std::array<int, 5> AthleteZoneLimits(int personId);
+    // The nearest item of the type on the parent chain, the item included;
+    // -1 when a user item (type 0) or the root comes first.
+    int NearestItemOfType(int itemId, int type);
 
     template <class Record>
     using Proxy = SwToolkit::TValueEventObserverProxy<TTrData, SwToolkit::TValueEvent<Record>>;
@@ -133,6 +181,7 @@ private:
     std::unique_ptr<Training::IKvPasswordStore> m_kvPasswords;
     PersonCalculation m_calcPersonalParameters;
     PersonCalculation m_calcEpocLevels;
+    TPDataFields m_tpData;   // the answer of the last GetTPs
 
     // Subscriptions, in the order the events are answered.
     Proxy<ValueEvents::SaveTeam> m_saveTeam{this, &TTrData::OnSaveTeam};
@@ -148,6 +197,9 @@ private:
     Proxy<::Vaskel::GetCoachAthlete> m_getCoachAthlete{this, &TTrData::OnGetCoachAthlete};
     Proxy<::Vaskel::SaveCoachAthlete> m_saveCoachAthlete{this, &TTrData::OnSaveCoachAthlete};
     Proxy<ValueEvents::RenameActivityName> m_renameActivityName{this, &TTrData::OnRenameActivityName};
+    Proxy<ValueEvents::GetTPs> m_getTPs{this, &TTrData::OnGetTPs};
+    Proxy<ValueEvents::CreateTP> m_createTP{this, &TTrData::OnCreateTP};
+    Proxy<ValueEvents::LoadCalendarContent> m_loadCalendarContent{this, &TTrData::OnLoadCalendarContent};
 };
 
 } // namespace Vaskel
