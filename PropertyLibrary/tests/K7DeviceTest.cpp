@@ -249,6 +249,12 @@ TEST_F(K7DeviceTest, K7SettingsAreReadOnceAndStoredWithTheirRanges)
     EXPECT_EQ(Set(device, "SETTINGS_STORE", ""), 5);
     EXPECT_EQ(Get(device, "SETTINGS_HRLOWLIMIT"), "19");
     EXPECT_EQ(watch.memory()[115], 110);
+
+    // A write the watch answers wrongly is an error, never a stored record.
+    EXPECT_EQ(Set(device, "SETTINGS_HRLOWLIMIT", "120"), 0);
+    watch.setHandler(35, [](const Bytes&) -> std::optional<Bytes> { return Bytes{1}; });
+    EXPECT_NE(Set(device, "SETTINGS_STORE", ""), 0);
+    EXPECT_EQ(watch.restarts(), 1);
 }
 
 TEST_F(K7DeviceTest, K7HistoryAndItsReset)
