@@ -1,0 +1,50 @@
+#include "Programs/Trevalo/Shell/AppConfigurer.h"
+
+#include "Common/SWToolkit/EpocLevels.h"
+#include "Common/SWToolkit/LocaleSettings.h"
+#include "Programs/Trevalo/Shell/LogModelEventHandler.h"
+#include "Programs/Trevalo/Shell/ShellHolders.h"
+#include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
+
+#include <array>
+
+namespace Vaskel::Shell {
+namespace {
+
+const std::array<TAppConfigurer::Step, 12> g_steps {{
+    {"LocaleSettings", [] { SwToolkit::LocaleSettings::Instance(); }},
+    {"TLogModelEventHandler", [] { TLogModelEventHandler::Instance(); }},
+    {"Calendar::CommonModels", nullptr},        // the calendar
+    {"ActivityModels", nullptr},                // the log lists
+    {"GridControlHolder", [] { GridControlHolder::Instance(); }},
+    {"CalendarImageHolder", [] { CalendarImageHolder::Instance(); }},
+    {"Calendar::TSelectionHolder", nullptr},    // the calendar
+    {"Calendar::CommonModels", nullptr},        // again: already built
+    {"SEpocLevels", [] { Models::Athlete::SEpocLevels::Instance(); }},
+    // The application logic root makes the training factory, whose data
+    // module opens the database; until that root exists the factory is
+    // reached directly.
+    {"ApplicationLogic", [] { TrainingFactory(); }},
+    {"Dravik", nullptr},                        // the device link
+    {"ConnectionManager", nullptr},             // the device link
+}};
+
+} // namespace
+
+TAppConfigurer::TAppConfigurer(const StepObserver& observer)
+{
+    for (const Step& step : g_steps) {
+        if (step.create == nullptr)
+            continue;
+        step.create();
+        if (observer)
+            observer(step.name);
+    }
+}
+
+std::span<const TAppConfigurer::Step> TAppConfigurer::Steps()
+{
+    return g_steps;
+}
+
+} // namespace Vaskel::Shell

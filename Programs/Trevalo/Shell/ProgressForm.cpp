@@ -1,0 +1,142 @@
+#include "Programs/Trevalo/Shell/ProgressForm.h"
+
+#include "Common/Ui/QtText.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace Vaskel::Shell {
+
+TfrmProgress* frmProgress = nullptr;
+
+TfrmProgress::TfrmProgress(QWidget* owner) : TForm(owner)
+{
+    setObjectName("TfrmProgress");
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setCursor(Qt::WaitCursor);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(192, 192, 192));   // silver
+    setPalette(colours);
+    setFont(QFont("Verdana"));
+    resize(484, 73);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName("Bevel1");
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Bevel1->setGeometry(rect());
+
+    lblMessage = new QLabel("wait while doing something...", this);
+    lblMessage->setObjectName("lblMessage");
+    lblMessage->setAlignment(Qt::AlignCenter);
+    QFont bold("Verdana");
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    lblMessage->setFont(bold);
+    lblMessage->setGeometry(rect());
+
+    Image = new QLabel(this);
+    Image->setObjectName("Image");
+    Image->resize(126, 46);
+
+    pbar = new QProgressBar(this);
+    pbar->setObjectName("pbar");
+    pbar->setGeometry(16, 52, 453, 8);
+    pbar->setTextVisible(false);
+    pbar->hide();
+
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(392, 24, 73, 20);
+    btnCancel->hide();
+
+    timToFrontPerkele = new QTimer(this);
+    timToFrontPerkele->setObjectName("timToFrontPerkele");
+    timToFrontPerkele->setInterval(500);
+
+    connect(timToFrontPerkele, &QTimer::timeout, this, &TfrmProgress::timToFrontPerkeleTimer);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmProgress::btnCancelClick);
+
+    m_first = 0;
+    OnCancel = nullptr;
+    Reset();
+}
+
+TfrmProgress::~TfrmProgress()
+{
+    Ui::ReleaseControls(this);
+    if (frmProgress == this)
+        frmProgress = nullptr;
+}
+
+void TfrmProgress::ShowProgress(const std::string& message)
+{
+    lblMessage->setText(Ui::ToQString(message));
+    if (!m_hidden)
+        show();
+    repaint();
+    timToFrontPerkele->start();
+    if (OnProgress && pbar->maximum() != 0)
+        OnProgress(pbar->value() * 100 / pbar->maximum(), Ui::FromQString(lblMessage->text()));
+}
+
+void TfrmProgress::SetHidden(bool hidden)
+{
+    m_hidden = hidden;
+    setVisible(!hidden);
+}
+
+void TfrmProgress::Complete()
+{
+    for (int position = pbar->value(); position <= pbar->maximum(); ++position) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        pbar->setValue(position);
+    }
+    timToFrontPerkele->stop();
+}
+
+void TfrmProgress::Reset()
+{
+    pbar->setRange(0, 1000);
+    current = 1;
+    total = 1;
+    scale = 100;
+    pbar->setValue(0);
+    timToFrontPerkele->stop();
+    Image->hide();
+}
+
+void TfrmProgress::FormClose(Ui::TCloseAction&)
+{
+    timToFrontPerkele->stop();
+}
+
+void TfrmProgress::FormHide()
+{
+    timToFrontPerkele->stop();
+}
+
+void TfrmProgress::timToFrontPerkeleTimer()
+{
+    setVisible(!m_hidden);
+    if (!m_hidden) {
+        raise();
+    } else {
+        hide();
+        timToFrontPerkele->stop();
+    }
+}
+
+void TfrmProgress::btnCancelClick()
+{
+    if (OnCancel)
+        OnCancel(btnCancel);
+}
+
+} // namespace Vaskel::Shell

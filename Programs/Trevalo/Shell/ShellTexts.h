@@ -1,0 +1,35 @@
+#pragma once
+// The string-table texts of the shell. A text the program's string table
+// does not hold yet is taken from the shell's own English copy, so that no
+// button or message of the shell is ever blank.
+//
+// Not for Q_OBJECT headers: it includes the checked formatting (see
+// Common/Ui's note on moc).
+#include "Common/SWToolkit/SafeFormat.h"
+
+#include <string>
+
+namespace Vaskel::Shell {
+
+enum ShellTextId : int {
+    IdOk = 10,
+    IdCancel = 20,
+    IdYes = 24,
+    IdNo = 28,
+    IdLoadingLogs = 90,
+    IdDatabaseMissing = 340,
+    IdProgramBusy = 440,
+    IdVersion = 690,
+};
+
+// The text of the id in the active language, else the shell's English text,
+// else the empty text.
+std::string ShellText(int id);
+
+template <class... Args>
+std::string FormatShellText(int id, const Args&... arguments)
+{
+    return SwToolkit::FormatChecked(ShellText(id), {SwToolkit::FormatArg(arguments)...});
+}
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,182 @@
+#include "Programs/Trevalo/Shell/StartUp.h"
+
+#include "Common/OS/NamedMutex.h"
+#include "Common/OS/WindowMessages.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Shell/DatabaseFile.h"
+#include "Programs/Trevalo/Shell/MainForm.h"
+#include "Programs/Trevalo/Shell/ProgressForm.h"
+#include "Programs/Trevalo/Shell/ShellTexts.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace Vaskel::Shell {
+namespace {
+
+// Tells the user that a file the program writes is read-only; the file is
+// left as it is.
+void ReportReadOnly(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto permissions = std::filesystem::status(file, error).permissions();
+    if (error || (permissions & std::filesystem::perms::owner_write) != std::filesystem::perms::none)
+        return;
+    DebugTrace() << "CheckDatabaseFile: '" << file.string() << "' is read-only\n";
+    Ui::ShowMessage("The file " + file.string() + " is read-only. Changes cannot be saved.");
+}
+
+// The forms made at start-up, in creation order; destroyed in reverse.
+struct AutoCreatedForms {
+    std::unique_ptr<TfraMain> main;
+    std::unique_ptr<TfrmProgress> progress;
+    std::unique_ptr<TfrmAsk> ask;
+
+    ~AutoCreatedForms()
+    {
+        ask.reset();
+        progress.reset();
+        main.reset();
+    }
+};
+
+int RunApplication(const std::string& commandLine)
+{
+    if (IsMonitorRequest(commandLine))
+        RecordMonitorRequest();
+    Ui::TApplication application;
+    if (!CheckDatabaseFile())
+        return 1;
+    application.SetTitle(ApplicationTitle);
+    application.ProcessMessages();
+
+    AutoCreatedForms forms;
+    forms.main = std::make_unique<TfraMain>();
+    fraMain = forms.main.get();
+    application.SetMainForm(fraMain);
+    // Splash screens, the send dialog, the printed log, the EPOC calculator,
+    // the community account dialog, the about boxes and the batch analysis
+    // dialog join this list with their parts.
+    forms.progress = std::make_unique<TfrmProgress>();
+    frmProgress = forms.progress.get();
+    forms.ask = std::make_unique<TfrmAsk>();
+    frmAsk = forms.ask.get();
+    // The transfer wizard and the device settings dialog follow here.
+
+    fraMain->show();
+    application.Run();
+    application.SetMainForm(nullptr);
+    return 0;
+}
+
+} // namespace
+
+std::string CommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+bool IsMonitorRequest(const std::string& commandLine)
+{
+    return commandLine == MonitorKeyword;
+}
+
+std::filesystem::path ProgramFolder()
+{
+    return Ui::TApplication::ExeName().parent_path();
+}
+
+std::filesystem::path IniFileName()
+{
+    std::filesystem::path file = Ui::TApplication::ExeName();
+    file.replace_extension(".ini");
+    return file;
+}
+
+void RecordMonitorRequest()
+{
+    SwToolkit::TIniFile ini(IniFileName());
+    if (!ini.WriteInteger("Settings", "Monitor", 1))
+        DebugTrace() << "Cannot write [Settings] Monitor to '" << ini.FileName().string() << "'\n";
+}
+
+bool ActivateRunningInstance(const std::string& commandLine)
+{
+    Os::HWND window = Os::FindWindow("TfrmZkLogin");
+    if (window == 0) {
+        window = Os::FindWindow("TfraMain");
+        if (window == 0) {
+            Ui::ShowMessage(ShellText(IdProgramBusy));
+            return false;
+        }
+    }
+    if (IsMonitorRequest(commandLine))
+        RecordMonitorRequest();
+    Os::RestoreAndBringToFront(window);
+    return true;
+}
+
+bool CheckDatabaseFile()
+{
+    Ui::Application().SetHint(VersionInfo::Program().VersionText(false, true, true, true));
+    const std::filesystem::path folder = ProgramFolder();
+    const std::optional<std::filesystem::path> file = FindDatabaseFile(folder);
+    if (!file) {
+        Ui::ShowMessage(FormatShellText(IdDatabaseMissing, (folder / DatabaseFileName).string()));
+        return false;
+    }
+    SetDatabaseFile(*file);
+    if (std::filesystem::exists(*file)) {
+        ReportReadOnly(*file);
+        if (std::filesystem::exists(IniFileName()))
+            ReportReadOnly(IniFileName());
+    }
+    return true;
+}
+
+int RunTrevalix(int argc, char** argv, const VersionInfo& version)
+{
+    VersionInfo::SetProgram(version);
+    SetErrorLogFile((ProgramFolder() / "ErrorLog.txt").string());
+    DebugTrace() << "========= Started " << ProductName << " " << version.VersionText(false, true, true, true) << "."
+                 << version.GetBuild() << " =========\n";
+
+    std::unique_ptr<Os::TNamedMutex> mutex;   // held until the process ends
+    try {
+        mutex = std::make_unique<Os::TNamedMutex>(ProductName);
+    } catch (const std::system_error& error) {
+        DebugTrace() << "Single-instance check not possible: " << error.what() << "\n";
+    }
+    const std::string commandLine = CommandLine(argc, argv);
+    QApplication qtApplication(argc, argv);
+
+    if (mutex && mutex->AlreadyExists()) {
+        ActivateRunningInstance(commandLine);
+        return 0;
+    }
+    try {
+        return RunApplication(commandLine);
+    } catch (const std::exception& error) {
+        Ui::TApplication reporter;
+        reporter.ShowException(error);
+    } catch (...) {
+        Ui::TApplication reporter;
+        reporter.ShowException(std::runtime_error(""));
+    }
+    return 0;
+}
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,44 @@
+#pragma once
+// The entry point of Trevalix: error log and start line, the single-instance
+// check, the "Monitor" command line, the database check, the auto-created
+// forms and the message loop. A second start brings the running program's
+// login window, else its main window, to the front and ends.
+//
+// Runs once per process, on the main thread. Returns the process's exit code:
+// 0, or 1 when the database file is missing.
+#include "Programs/Trevalo/Shell/VersionInfo.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Vaskel::Shell {
+
+inline constexpr const char* ProductName = "Trevalo";
+inline constexpr const char* ApplicationTitle = "Vaskel Corvane";
+inline constexpr const char* MonitorKeyword = "Monitor";
+
+int RunTrevalix(int argc, char** argv, const VersionInfo& version);
+
+// The command line as one text: the arguments after the program's name,
+// joined by single blanks.
+std::string CommandLine(int argc, char** argv);
+// Whether the command line asks for the team monitor: exactly "Monitor".
+bool IsMonitorRequest(const std::string& commandLine);
+
+// The folder of the running executable.
+std::filesystem::path ProgramFolder();
+// The program's ini file: the executable's path with the extension ".ini".
+std::filesystem::path IniFileName();
+
+// [Settings] Monitor=1 in the ini file.
+void RecordMonitorRequest();
+
+// The second start: brings the running program forward. False when no
+// window of it was found (the user has been told).
+bool ActivateRunningInstance(const std::string& commandLine);
+
+// Chooses the database file and makes it the program's (DatabaseFile.h).
+// False, after telling the user, when it is missing.
+bool CheckDatabaseFile();
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,194 @@
+// The entry point as a process: the start-up probe (the entry point with
+// version 2.3.0.15, message boxes answered into the error log) runs from a
+// program folder of its own with a runtime folder of its own.
+#include "Programs/Trevalo/Shell/StartUp.h"
+
+#include "Common/OS/NamedMutex.h"
+#include "Common/OS/Process.h"
+#include "Common/OS/WindowMessages.h"
+#include "Common/OS/tests/RuntimeFolderFixture.h"
+#include "Common/SWToolkit/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace Vaskel;
+
+namespace {
+
+class StartUpTest : public Os::Testing::RuntimeFolderFixture {
+protected:
+    StartUpTest() : folder(m_temp.Path() / "program")
+    {
+        fs::create_directories(folder);
+        program = folder / "Trevalix";
+        std::error_code error;
+        fs::create_hard_link(TREVALIX_PROBE, program, error);
+        if (error)
+            fs::copy_file(TREVALIX_PROBE, program);
+    }
+
+    int Start(const std::vector<std::string>& arguments = {})
+    {
+        const pid_t pid = Os::SpawnProcess(program, arguments);
+        return pid < 0 ? -100 : Os::WaitForProcess(pid);
+    }
+
+    std::string ErrorLog() const
+    {
+        std::ifstream in(folder / "ErrorLog.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    int MonitorSetting() const { return SwToolkit::TIniFile(folder / "Trevalix.ini").ReadInteger("Settings", "Monitor", 0); }
+
+    // Positions of the texts in the error log, in the order given; false when one is missing or out of order.
+    ::testing::AssertionResult LogHoldsInOrder(const std::vector<std::string>& texts) const
+    {
+        const std::string log = ErrorLog();
+        std::size_t at = 0;
+        for (const std::string& text : texts) {
+            const std::size_t found = log.find(text, at);
+            if (found == std::string::npos)
+                return ::testing::AssertionFailure() << "'" << text << "' missing or out of order in:\n" << log;
+            at = found + text.size();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Records the messages the window receives.
+    std::unique_ptr<Os::TMessageWindow> Window(const std::string& className, std::vector<unsigned>& received)
+    {
+        return std::make_unique<Os::TMessageWindow>(className, "", [&received](const Os::WindowMessage& message) {
+            received.push_back(message.message);
+            return Os::LRESULT(0);
+        });
+    }
+
+    fs::path folder;
+    fs::path program;
+};
+
+TEST_F(StartUpTest, FirstStartWritesTheStartLineAndMakesTheDatabase)
+{
+    fs::create_directory(folder / "Data");
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(LogHoldsInOrder({"] ========= Started Trevalo 2.3.0.15 =========\n", "] TTrData ctor start\n",
+                                 "] TTrData ctor end\n", "] TfraMain ctor start\n", "] TfraMain ctor end\n"}));
+    EXPECT_EQ(ErrorLog().find("Message:"), std::string::npos) << ErrorLog();
+    EXPECT_TRUE(fs::exists(folder / "Data" / "training.mdb"));
+    EXPECT_EQ(MonitorSetting(), 0);
+}
+
+TEST_F(StartUpTest, OnlyTheExactCommandLineMonitorIsRecorded)
+{
+    fs::create_directory(folder / "Data");
+    struct Case {
+        std::vector<std::string> arguments;
+        int monitor;
+    };
+    const Case cases[] = {
+        {{"Monitor"}, 1}, {{"monitor"}, 0}, {{" Monitor"}, 0}, {{"Monitor", "now"}, 0}, {{"MONITOR"}, 0}, {{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments[0]);
+        fs::remove(folder / "Trevalix.ini");
+        EXPECT_EQ(Start(c.arguments), 0);
+        EXPECT_EQ(MonitorSetting(), c.monitor);
+    }
+}
+
+TEST_F(StartUpTest, MissingDatabaseAndDataFolderEndsTheProgram)
+{
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15", "Message: The program database file " +
+                                                                           (folder / "training.mdb").string() +
+                                                                           " is missing. Program will exit now.\n"}));
+    EXPECT_EQ(ErrorLog().find("TfraMain ctor"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "Data"));
+}
+
+TEST_F(StartUpTest, DatabaseBesideTheProgramIsUsedWhereItIs)
+{
+    {
+        // A database made by an earlier run, moved beside the program.
+        fs::create_directory(folder / "Data");
+        ASSERT_EQ(Start(), 0);
+        fs::rename(folder / "Data" / "training.mdb", folder / "training.mdb");
+        fs::remove(folder / "Data");
+    }
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(LogHoldsInOrder({"TTrData ctor end", "TfraMain ctor end"}));
+    EXPECT_FALSE(fs::exists(folder / "Data" / "training.mdb"));
+}
+
+TEST_F(StartUpTest, ReadOnlyDatabaseIsReportedAndLeftAsItIs)
+{
+    fs::create_directory(folder / "Data");
+    ASSERT_EQ(Start(), 0);
+    const fs::path database = folder / "Data" / "training.mdb";
+    fs::permissions(database, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(LogHoldsInOrder({"is read-only", "Message: The file " + database.string() + " is read-only."}));
+    EXPECT_EQ(fs::status(database).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(StartUpTest, SecondStartBringsTheLoginWindowForward)
+{
+    Os::TNamedMutex firstInstance("Trevalo");
+    std::vector<unsigned> login;
+    std::vector<unsigned> main;
+    auto loginWindow = Window("TfrmZkLogin", login);
+    auto mainWindow = Window("TfraMain", main);
+    EXPECT_EQ(Start({"Monitor"}), 0);
+    loginWindow->Dispatch();
+    mainWindow->Dispatch();
+    EXPECT_EQ(login, (std::vector<unsigned> {Os::WM_SHOWWINDOW_COMMAND, Os::WM_SETFOREGROUND}));
+    EXPECT_TRUE(main.empty());
+    EXPECT_EQ(MonitorSetting(), 1);
+    EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15"}));
+    EXPECT_EQ(ErrorLog().find("TfraMain ctor"), std::string::npos);
+    EXPECT_EQ(ErrorLog().find("Message:"), std::string::npos);
+}
+
+TEST_F(StartUpTest, SecondStartBringsTheMainWindowForward)
+{
+    Os::TNamedMutex firstInstance("Trevalo");
+    std::vector<unsigned> main;
+    auto mainWindow = Window("TfraMain", main);
+    EXPECT_EQ(Start(), 0);
+    mainWindow->Dispatch();
+    EXPECT_EQ(main, (std::vector<unsigned> {Os::WM_SHOWWINDOW_COMMAND, Os::WM_SETFOREGROUND}));
+    EXPECT_EQ(MonitorSetting(), 0);
+}
+
+TEST_F(StartUpTest, SecondStartWithoutAWindowSaysTheProgramIsBusy)
+{
+    Os::TNamedMutex firstInstance("Trevalo");
+    EXPECT_EQ(Start({"Monitor"}), 0);
+    EXPECT_TRUE(LogHoldsInOrder({"Message: Cannot start program because unknown is busy!\n"}));
+    EXPECT_EQ(MonitorSetting(), 0);
+    EXPECT_FALSE(fs::exists(folder / "Data"));
+}
+
+TEST(CommandLineTest, ArgumentsJoinWithSingleBlanks)
+{
+    char name[] = "Trevalix";
+    char first[] = "Monitor";
+    char second[] = "now";
+    char* argv[] = {name, first, second, nullptr};
+    EXPECT_EQ(Shell::CommandLine(1, argv), "");
+    EXPECT_EQ(Shell::CommandLine(2, argv), "Monitor");
+    EXPECT_EQ(Shell::CommandLine(3, argv), "Monitor now");
+    EXPECT_TRUE(Shell::IsMonitorRequest("Monitor"));
+    EXPECT_FALSE(Shell::IsMonitorRequest("Monitor now"));
+}
+
+} // namespace
