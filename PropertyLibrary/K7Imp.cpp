@@ -81,7 +81,9 @@ bool K7Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int&)
     b[7] = s.verticalSpeedUnit;
     b[8] = s.pressureUnit;
     b[9] = s.temperatureUnit;
-    b[10] = s.slopeUnit;
+    // The read never reports the slope unit: an unset field keeps the watch's byte.
+    if (s.slopeUnit != 0xFF)
+        b[10] = s.slopeUnit;
     b[11] = s.hrUnit;
     b[12] = s.distanceUnit;
     b[13] = s.speedUnit;

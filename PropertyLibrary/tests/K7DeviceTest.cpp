@@ -241,6 +241,7 @@ TEST_F(K7DeviceTest, K7SettingsAreReadOnceAndStoredWithTheirRanges)
     EXPECT_EQ(block[0], 0);    // tones
     EXPECT_EQ(block[1], 1);    // icons
     EXPECT_EQ(block[3], 10);   // store interval code
+    EXPECT_EQ(block[10], 0);   // the slope unit, which the library never reads, kept
     EXPECT_EQ(watch.memory()[115], 110);
     EXPECT_EQ(watch.restarts(), 1);
 
