@@ -2,6 +2,7 @@
 
 #include "PropertyLibrary/LinkStatus.h"
 
+#include "Common/Communication/Serial/PortTable.h"
 #include "Common/OS/ThreadAbs.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/Functor.h"
@@ -190,7 +191,9 @@ void OrbManager::Shutdown()
 
 OrbManager::OrbManager()
 {
-    LinkStatus::Instance();   // outlives the manager at exit
+    // Both outlive the manager at exit, when its threads may still use them.
+    LinkStatus::Instance();
+    Communication::PortTable::Instance();
     g_created = true;
     start();
     LinkStatus::Publish(LinkStatus::NO_STICK);

@@ -94,7 +94,7 @@ TEST_F(K2K5DeviceTest, IdentifiesTheWatchBehindTheStick)
     ASSERT_TRUE(device.getDevice(info));
     EXPECT_STREQ(info.modelName, "k5");
     EXPECT_EQ(info.modelCode, 24);
-    EXPECT_EQ(info.serialNumber, 0x1234u);
+    EXPECT_EQ(+info.serialNumber, 0x1234u);
     EXPECT_EQ(info.port, StickPort);
     EXPECT_STREQ(info.portDescription, "Vaskel Orb USB Stick");
     EXPECT_EQ((std::array<int, 4>{info.swMajor, info.swMinor, info.swBuild, info.cspVersion}),
@@ -124,21 +124,21 @@ TEST_F(K2K5DeviceTest, HeadersComeFromTheirSlots)
     }
     LogHeader h{};
     ASSERT_TRUE(device.getLogHeader(h, 0));
-    EXPECT_EQ(h.year, 2024);
+    EXPECT_EQ(+h.year, 2024);
     EXPECT_EQ((std::array<int, 4>{h.durationHours, h.durationMinutes, h.durationSeconds, h.durationTenths}),
               (std::array<int, 4>{1, 2, 3, 4}));
-    EXPECT_DOUBLE_EQ(h.activityClass, 7.0);
+    EXPECT_DOUBLE_EQ(+h.activityClass, 7.0);
     EXPECT_EQ(h.sensorKind, 1);
     EXPECT_EQ(h.hrAvg, 130);
     EXPECT_EQ(h.hrMax, 170);
     EXPECT_EQ(h.hrMin, 0);
-    EXPECT_NEAR(h.trainingEffect, 3.1, 1e-9);
-    EXPECT_EQ(h.calories, 500);
-    EXPECT_EQ(h.epoc, 0);             // 0xFFFF is no value
-    EXPECT_EQ(h.timeBelowLimits, 600);
-    EXPECT_EQ(h.distance, 2000u);
-    EXPECT_DOUBLE_EQ(h.averageSpeed, 0.5);
-    EXPECT_DOUBLE_EQ(h.maxSpeed, 4.0);
+    EXPECT_NEAR(+h.trainingEffect, 3.1, 1e-9);
+    EXPECT_EQ(+h.calories, 500);
+    EXPECT_EQ(+h.epoc, 0);             // 0xFFFF is no value
+    EXPECT_EQ(+h.timeBelowLimits, 600);
+    EXPECT_EQ(+h.distance, 2000u);
+    EXPECT_DOUBLE_EQ(+h.averageSpeed, 0.5);
+    EXPECT_DOUBLE_EQ(+h.maxSpeed, 4.0);
     EXPECT_EQ(h.averageCadence, 0);
 }
 
@@ -163,12 +163,12 @@ TEST_F(K2K5DeviceTest, AHeaderAnnouncingSixtyLapsReadsFiftyAndLapsWithoutHeartRa
     ASSERT_EQ(log->laps().size(), 50u);
     EXPECT_EQ(log->laps()[1].minute, 1);
     EXPECT_EQ(log->laps()[1].tenth, 5);
-    EXPECT_DOUBLE_EQ(log->laps()[1].speedAvg, 2.0);
-    EXPECT_EQ(log->laps()[1].distance, 1000);
+    EXPECT_DOUBLE_EQ(+log->laps()[1].speedAvg, 2.0);
+    EXPECT_EQ(+log->laps()[1].distance, 1000);
     EXPECT_EQ(log->laps()[1].hrAvg, 0);
     EXPECT_EQ(log->laps()[0].hrAvg, 140);
     for (const LapRecord& lap : log->laps())
-        EXPECT_EQ(lap.hr, 0);
+        EXPECT_EQ(+lap.hr, 0);
     EXPECT_TRUE(log->rr().empty());
     // The laps were read as 450 bytes behind the header: 100-byte chunks.
     unsigned lapBytes = 0;
@@ -189,16 +189,16 @@ TEST_F(K2K5DeviceTest, SettingsAreReadOnceAndWrittenBackKeepingTheWatchesOwnByte
     DeviceSettings s;
     std::memset(&s, 0xFF, sizeof s);
     ASSERT_TRUE(device.getSettings(s));
-    EXPECT_DOUBLE_EQ(s.weight, 70.0);
+    EXPECT_DOUBLE_EQ(+s.weight, 70.0);
     EXPECT_EQ(s.weightUnit, 1);
-    EXPECT_DOUBLE_EQ(s.height, 1.8);
+    EXPECT_DOUBLE_EQ(+s.height, 1.8);
     EXPECT_EQ(s.heightUnit, 1);
-    EXPECT_DOUBLE_EQ(s.activityClass, 7.0);
+    EXPECT_DOUBLE_EQ(+s.activityClass, 7.0);
     EXPECT_EQ(s.trainingLevel, 55);
     EXPECT_EQ(s.maxHr, 190);
     EXPECT_EQ(s.hrUnit, 1);
     EXPECT_EQ(s.gender, 1);
-    EXPECT_EQ(s.birthYear, 1980);
+    EXPECT_EQ(+s.birthYear, 1980);
     EXPECT_EQ((std::array<int, 2>{s.birthMonth, s.birthDay}), (std::array<int, 2>{6, 15}));
     EXPECT_EQ((std::array<int, 6>{s.hrLowLimit, s.hrHighLimit, s.hrZone1, s.hrZone2, s.hrZone3, s.hrZone4}),
               (std::array<int, 6>{100, 160, 50, 60, 70, 80}));
@@ -275,6 +275,9 @@ TEST_F(K2K5DeviceTest, FoundAndItsLogsListedAndOpenedThroughTheExports)
     const std::size_t from = m_link.status.count();
     FENWYR_Open(1);
     ASSERT_TRUE(OrbManager::Instance().isRunning());
+    const std::shared_ptr<AntChannel> channel = OrbManager::Instance().channel();
+    FENWYR_Open(1);   // a second start changes nothing
+    EXPECT_EQ(OrbManager::Instance().channel(), channel);
     ASSERT_TRUE(m_link.status.waitFor(LinkStatus::WATCH_FOUND, from));
     const FENWYR_HANDLE device = FENWYR_OpenDevice("K5");
     ASSERT_NE(device, 0u);

@@ -84,7 +84,7 @@ TEST(Q7DeviceTest, TheModelCodeNamesTheModelAndItsVersion)
         EXPECT_EQ(info.modelCode, c.code);
         EXPECT_EQ((std::array<int, 3>{info.swMajor, info.swMinor, info.swBuild}),
                   (std::array<int, 3>{3, c.minor, 0}));
-        EXPECT_EQ(info.serialNumber, 12345678u);
+        EXPECT_EQ(+info.serialNumber, 12345678u);
         EXPECT_EQ(info.cspVersion, 1);
         EXPECT_EQ(info.port, WatchPort);
         EXPECT_STREQ(info.portDescription, "Communications Port");
@@ -129,9 +129,9 @@ TEST_F(Q7DeviceWatchTest, HistoryValuesAndAResetHistory)
     ASSERT_TRUE(m_device->getHistory(h));
     EXPECT_EQ((std::array<int, 3>{h.highestYear, h.highestMonth, h.highestDay}),
               (std::array<int, 3>{2008, 7, 21}));
-    EXPECT_EQ(h.highestPoint, 0x1234);
-    EXPECT_EQ(h.totalAscent, 0x000F4240u);
-    EXPECT_EQ(h.totalDescent, 10000u);
+    EXPECT_EQ(+h.highestPoint, 0x1234);
+    EXPECT_EQ(+h.totalAscent, 0x000F4240u);
+    EXPECT_EQ(+h.totalDescent, 10000u);
     EXPECT_EQ((std::array<int, 3>{h.resetYear, h.resetMonth, h.resetDay}), (std::array<int, 3>{2009, 1, 2}));
 
     ASSERT_TRUE(m_device->resetHistory());
