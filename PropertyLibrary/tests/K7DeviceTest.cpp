@@ -274,9 +274,15 @@ TEST_F(K7DeviceTest, K7HistoryAndItsReset)
     });
     EXPECT_EQ(Set(device, "HISTORY_RESET", ""), 0);
     EXPECT_EQ(watch.historyResets(), 1);
+    // Without a month of its own, the highest point took place on the reset date.
+    Api().CloseDevice(device);
+    watch.writeMemory(3400 + 10, {0});
+    const FENWYR_HANDLE again = Api().OpenDevice("K7");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(Get(again, "HISTORY_HIGHESTTIME"), "2024-03-01 14:30:00");
     // A reset the watch does not confirm is an error, not a success.
     watch.setHandler(32, [](const Bytes&) -> std::optional<Bytes> { return std::nullopt; });
-    EXPECT_NE(Set(device, "HISTORY_RESET", ""), 0);
+    EXPECT_NE(Set(again, "HISTORY_RESET", ""), 0);
 }
 
 TEST_F(K7DeviceTest, K7eSettingsFollowTheCheckByteRule)
@@ -492,10 +498,18 @@ TEST_F(K7DeviceTest, LogDeleteTakesOnlyAWholeNumberAndRefreshesTheList)
     EXPECT_EQ(Get(moved, "LOGTIME"), "2024-05-19 07:30:00");
     EXPECT_EQ(Get(moved, "IBISAMPLES").substr(0, 4), " 800");
 
-    EXPECT_EQ(Set(device, "LOGDELETE", "-1"), 0);
+    // Deleting the last remaining log also clears the whole log memory.
+    EXPECT_EQ(Set(device, "LOGDELETE", "1"), 0);
+    watch.clearFrames();
+    EXPECT_EQ(Set(device, "LOGDELETE", "0"), 0);
     EXPECT_EQ(Get(device, "LOGCOUNT"), "0");
     EXPECT_EQ(Get(device, "LOGTIMES"), "");
     EXPECT_TRUE(watch.logIndex().empty());
+    const std::vector<Bytes> frames = watch.frames();
+    ASSERT_EQ(Count(frames, 33), 2u);
+    EXPECT_EQ(frames.back(), SimulatedK7Family::Frame(33, {255}));
+    EXPECT_EQ(Set(device, "LOGDELETE", "0"), 5);
+    EXPECT_EQ(Set(device, "LOGDELETE", "-1"), 0);
 }
 
 TEST_F(K7DeviceTest, TheBeltCableIsTriedFirstAndASensorReceiverNever)
