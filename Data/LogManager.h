@@ -1,0 +1,51 @@
+#pragma once
+// LogManager: the one place where stored training logs are obtained. GetLog
+// hands out the log of an ID as a shared pointer; all holders of one ID share
+// one object, and its file is read once while it stays cached.
+//
+// The cache keeps at most 120 logs that nobody else holds: a miss while 120
+// or more are cached first drops the (up to 40) least recently requested
+// unheld ones, which writes their pending changes. A held log is never
+// dropped. The manager does not know where logs live: the data module
+// registers the loader that makes a log from an ID.
+//
+// Threads: GetLog and SetLoader may be called from any thread; one lock
+// serialises them, including the loader's run and the eviction. The logs
+// themselves have their own lock (TrainingLog::Lock). Not copyable.
+#include "Common/SWToolkit/Function.h"
+#include "Common/SWToolkit/Singleton.h"
+#include "Data/TrainingLog.h"
+
+#include <memory>
+
+namespace Vaskel::Training {
+
+class LogManagerImp;
+
+class LogManager : public SwToolkit::TSingleton<LogManager> {
+public:
+    using Loader = SwToolkit::IFunction1<TrainingLog*, const int&>;
+
+    // The program uses the process-wide Instance(); a test may make a manager
+    // of its own. Destruction releases every cached log: those that nobody
+    // else holds are destroyed, writing their pending changes.
+    LogManager();
+    ~LogManager();
+    LogManager(const LogManager&) = delete;
+    LogManager& operator=(const LogManager&) = delete;
+
+    // The cached or newly loaded log; empty while no loader is registered.
+    // An exception of the loader passes to the caller and caches nothing.
+    std::shared_ptr<TrainingLog> GetLog(const int& logId);
+    // Not owned; null unregisters. The loader must stay alive while it is
+    // registered.
+    void SetLoader(Loader* loader);
+
+    // Number of cached logs (held or not).
+    std::size_t CachedCount() const;
+
+private:
+    std::unique_ptr<LogManagerImp> m_imp;
+};
+
+} // namespace Vaskel::Training

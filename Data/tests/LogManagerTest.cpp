@@ -1,0 +1,129 @@
+#include "Data/LogManager.h"
+
+#include "Data/tests/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace Vaskel::Training {
+namespace {
+
+class LogManagerTest : public Testing::LogFolderTest {
+protected:
+    void SetUp() override
+    {
+        LogFolderTest::SetUp();
+        m_loader = std::make_unique<Testing::FolderLoader>(m_folder);
+        m_manager.SetLoader(m_loader.get());
+    }
+    // Caches the logs first..last and lets them go.
+    void Touch(int first, int last)
+    {
+        for (int id = first; id <= last; ++id)
+            m_manager.GetLog(id);
+    }
+
+    std::unique_ptr<Testing::FolderLoader> m_loader;
+    LogManager m_manager;
+};
+
+TEST_F(LogManagerTest, SameIdGivesTheSameObjectAndLoadsOnce)
+{
+    auto first = m_manager.GetLog(42);
+    auto second = m_manager.GetLog(42);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(m_loader->loads, 1);
+    EXPECT_EQ(first->GetFileName(), m_loader->PathOf(42).string());
+    EXPECT_EQ(first->GetMaxHr().GetValue(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_loader->PathOf(42)));
+}
+
+TEST_F(LogManagerTest, NoLoaderGivesAnEmptyPointer)
+{
+    LogManager bare;
+    EXPECT_EQ(bare.GetLog(1), nullptr);
+}
+
+TEST_F(LogManagerTest, FullCacheDropsTheFortyOldestUnheldLogs)
+{
+    auto held = m_manager.GetLog(1);   // the oldest, but in use
+    Touch(2, 120);
+    ASSERT_EQ(m_manager.CachedCount(), 120u);
+    m_manager.GetLog(121);
+    EXPECT_EQ(m_manager.CachedCount(), 81u);
+    EXPECT_EQ(m_manager.GetLog(1).get(), held.get());
+    const int loads = m_loader->loads;
+    m_manager.GetLog(41);   // the 40 dropped were 2..41
+    EXPECT_EQ(m_loader->loads, loads + 1);
+    m_manager.GetLog(42);
+    EXPECT_EQ(m_loader->loads, loads + 1);
+}
+
+TEST_F(LogManagerTest, EvictedLogWritesItsUnsavedChanges)
+{
+    m_manager.GetLog(1)->GetLogNotes().SetValue("kept");
+    EXPECT_FALSE(std::filesystem::exists(m_loader->PathOf(1)));
+    Touch(2, 121);
+    EXPECT_TRUE(std::filesystem::exists(m_loader->PathOf(1)));
+    EXPECT_EQ(TrainingLog(m_loader->PathOf(1).string()).GetLogNotes().GetValue(), "kept");
+}
+
+TEST_F(LogManagerTest, DestroyingTheManagerWritesPendingChanges)
+{
+    {
+        LogManager manager;
+        manager.SetLoader(m_loader.get());
+        manager.GetLog(5)->GetDuration().SetValue(60.5);
+    }
+    EXPECT_EQ(TrainingLog(m_loader->PathOf(5).string()).GetDuration().GetValue(), 60.5);
+}
+
+TEST_F(LogManagerTest, LoaderExceptionReachesTheCallerAndCachesNothing)
+{
+    struct Throwing : LogManager::Loader {
+        TrainingLog* Call(const int&) override { throw std::runtime_error("no memory"); }
+    } throwing;
+    m_manager.SetLoader(&throwing);
+    EXPECT_THROW(m_manager.GetLog(3), std::runtime_error);
+    EXPECT_EQ(m_manager.CachedCount(), 0u);
+    m_manager.SetLoader(m_loader.get());
+    EXPECT_NE(m_manager.GetLog(3), nullptr);   // the lock was released
+}
+
+// The main thread and a worker ask for the same IDs at once, while the cache
+// evicts the logs nobody holds: an ID held by either thread has one object,
+// and (under AddressSanitizer) nothing is used after it is freed.
+TEST_F(LogManagerTest, TwoThreadsShareOneObjectPerId)
+{
+    constexpr int Ids = 300;
+    std::promise<void> start;
+    std::shared_future<void> go = start.get_future().share();
+    auto work = [&] {
+        go.wait();
+        std::vector<std::shared_ptr<TrainingLog>> held(Ids);
+        for (int round = 0; round < 3; ++round) {
+            for (int id = 0; id < Ids; ++id) {
+                auto log = m_manager.GetLog(id);
+                auto lock = log->Lock();
+                log->GetLogId().SetValue(id);
+                if (id % 3 == 0)
+                    held[id] = log;   // every third stays held; the others may be evicted
+            }
+        }
+        return held;
+    };
+    auto other = std::async(std::launch::async, work);
+    start.set_value();
+    auto mine = work();
+    auto theirs = other.get();
+    for (int id = 0; id < Ids; id += 3) {
+        EXPECT_EQ(mine[id].get(), theirs[id].get()) << id;
+        EXPECT_EQ(mine[id]->GetLogId().GetValue(), id);
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Training
