@@ -22,11 +22,23 @@ void TTrData::QueryCalendarItems(const std::vector<int>& athleteIds, const std::
     std::string athletes = Training::IdList(calendarAthleteIds);
     std::string activities = Training::IdList(calendarActivityIds);
 
-    auto athleteName = [this](int id) {
-        auto found = m_personNames.find(id);
-        return found == m_personNames.end() ? std::string() : found->second;
-    };
     Calendar::CalendarItems items;
+    // Logs carry their item type; placed plans are type 9.
+    auto addItems = [&](Db::TADOQuery& query, const std::string& sql, bool logs) {
+        query.SetSQL(sql);
+        query.Parameters().Add(m_currentUser);
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+            int type = logs ? query.FieldByName("Type").AsInteger() : PlacedPlanType;
+            int athlete = query.FieldByName("AthleteID").AsInteger();
+            auto name = m_personNames.find(athlete);
+            Calendar::CalendarTime time = Calendar::DateTimeToTimeT(query.FieldByName("Date").AsFloat());
+            items.push_back(std::make_shared<Calendar::TCalendarItem>(
+                query.FieldByName("Name").AsString(), name == m_personNames.end() ? std::string() : name->second,
+                time, time, type, query.FieldByName("ID").AsInteger(), type, KindCode, athlete));
+        }
+        query.Close();
+    };
 
     std::string logs = "SELECT I.ID,I.Type,I.Name, L.AthleteID,I.Date FROM (Item I INNER JOIN Log L ON I.ID = L.ID) "
                        " WHERE I.Type IN(3,5,6,10,11,12) AND OwnerID=?";
@@ -34,35 +46,14 @@ void TTrData::QueryCalendarItems(const std::vector<int>& athleteIds, const std::
         logs += " AND L.AthleteID IN(" + athletes + ")";
     if (!activities.empty())
         logs += " AND L.ActivityID IN(" + activities + ")";
-    ItemQuery.SetSQL(logs);
-    ItemQuery.Parameters().Add(m_currentUser);
-    ItemQuery.Open();
-    for (ItemQuery.First(); !ItemQuery.Eof(); ItemQuery.Next()) {
-        int type = ItemQuery.FieldByName("Type").AsInteger();
-        int athlete = ItemQuery.FieldByName("AthleteID").AsInteger();
-        Calendar::CalendarTime time = Calendar::DateTimeToTimeT(ItemQuery.FieldByName("Date").AsFloat());
-        items.push_back(std::make_shared<Calendar::TCalendarItem>(
-            ItemQuery.FieldByName("Name").AsString(), athleteName(athlete), time, time, type,
-            ItemQuery.FieldByName("ID").AsInteger(), type, KindCode, athlete));
-    }
-    ItemQuery.Close();
+    addItems(ItemQuery, logs, true);
 
     std::string plans = "SELECT Name, ID, [Date], AthleteID FROM Plan WHERE CoachID = ?";
     if (!athletes.empty())
         plans += " AND AthleteID IN(" + athletes + ")";
     if (!activities.empty())
         plans += " AND ActivityID IN(" + activities + ")";
-    PlanQuery.SetSQL(plans);
-    PlanQuery.Parameters().Add(m_currentUser);
-    PlanQuery.Open();
-    for (PlanQuery.First(); !PlanQuery.Eof(); PlanQuery.Next()) {
-        int athlete = PlanQuery.FieldByName("AthleteID").AsInteger();
-        Calendar::CalendarTime time = Calendar::DateTimeToTimeT(PlanQuery.FieldByName("Date").AsFloat());
-        items.push_back(std::make_shared<Calendar::TCalendarItem>(
-            PlanQuery.FieldByName("Name").AsString(), athleteName(athlete), time, time, PlacedPlanType,
-            PlanQuery.FieldByName("ID").AsInteger(), PlacedPlanType, KindCode, athlete));
-    }
-    PlanQuery.Close();
+    addItems(PlanQuery, plans, false);
 
     SwToolkit::TSingleton<Calendar::CommonModels>::Instance().CalendarItemModel.SetValue(items);
 }

@@ -20,6 +20,19 @@ int LoggedUserId()
     return SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().ID;
 }
 
+// The IDs of the items the statement selects with its one parameter.
+std::vector<int> ItemIds(Db::TADOQuery& query, const std::string& sql, int parameter)
+{
+    std::vector<int> ids;
+    query.SetSQL(sql);
+    query.Parameters().Add(parameter);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next())
+        ids.push_back(query.FieldByName("ID").AsInteger());
+    query.Close();
+    return ids;
+}
+
 } // namespace
 
 int TTrData::AddTrainingProgram(int parentId)
@@ -217,26 +230,12 @@ int TTrData::CreateOneCalendarPlan(int templateId, const std::string& name, doub
 
 std::vector<int> TTrData::GetTeamAthleteIds(int teamId)
 {
-    std::vector<int> ids;
-    ItemQuery.SetSQL("SELECT * FROM Item WHERE ParentId=? AND (Type=2 OR Type=0)");
-    ItemQuery.Parameters().Add(teamId);
-    ItemQuery.Open();
-    for (ItemQuery.First(); !ItemQuery.Eof(); ItemQuery.Next())
-        ids.push_back(ItemQuery.FieldByName("ID").AsInteger());
-    ItemQuery.Close();
-    return ids;
+    return ItemIds(ItemQuery, "SELECT * FROM Item WHERE ParentId=? AND (Type=2 OR Type=0)", teamId);
 }
 
 std::vector<int> TTrData::GetOwnAthleteIds()
 {
-    std::vector<int> ids;
-    ItemQuery.SetSQL("SELECT * FROM Item WHERE (Type=2 OR Type=0) AND OwnerId=?");
-    ItemQuery.Parameters().Add(LoggedUserId());
-    ItemQuery.Open();
-    for (ItemQuery.First(); !ItemQuery.Eof(); ItemQuery.Next())
-        ids.push_back(ItemQuery.FieldByName("ID").AsInteger());
-    ItemQuery.Close();
-    return ids;
+    return ItemIds(ItemQuery, "SELECT * FROM Item WHERE (Type=2 OR Type=0) AND OwnerId=?", LoggedUserId());
 }
 
 std::array<int, 4> TTrData::GetAthleteEpocLevels(int athleteId, bool* found)
