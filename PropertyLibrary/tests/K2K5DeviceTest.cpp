@@ -272,6 +272,10 @@ std::string Get(FENWYR_HANDLE handle, const char* name)
 
 TEST_F(K2K5DeviceTest, FoundAndItsLogsListedAndOpenedThroughTheExports)
 {
+    const std::uint32_t address = K2K5Device::HeaderAddress(0, NewestSlot);
+    m_link.watch.writeMemory(address, Header(3, 3));
+    m_link.watch.writeMemory(address + K2K5Device::HeaderSize,
+                             {0, 5, 0, 0, 0, 2, 50, 0, 120, 0, 6, 0, 0, 0, 2, 50, 0, 0, 0, 7, 0, 0, 0, 2, 50, 0, 135});
     const std::size_t from = m_link.status.count();
     FENWYR_Open(1);
     ASSERT_TRUE(OrbManager::Instance().isRunning());
@@ -288,7 +292,17 @@ TEST_F(K2K5DeviceTest, FoundAndItsLogsListedAndOpenedThroughTheExports)
     const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
     ASSERT_NE(log, 0u);
     EXPECT_NE(Get(log, "LOGTIME").find("2024-03-03 07:30:05"), std::string::npos);
+    // A lap without a heart rate leaves the log valid.
+    EXPECT_EQ(Get(log, "LAPCOUNT"), "3");
+    Get(log, "LAPAVEHRS");
+    EXPECT_EQ(FENWYR_GetError(log), 0);
     FENWYR_CloseLog(log);
+
+    EXPECT_EQ(Get(device, "SETTINGS_WEIGHT"), "70.00");
+    ASSERT_EQ(FENWYR_SetProperty(device, "SETTINGS_WEIGHT", "72.349"), 0);
+    ASSERT_EQ(FENWYR_SetProperty(device, "SETTINGS_STORE", ""), 0);
+    EXPECT_EQ(m_link.watch.memory()[K2K5Device::MSettings], 0x42);   // 7234
+    EXPECT_EQ(m_link.watch.memory()[K2K5Device::MSettings + 1], 0x1C);
     FENWYR_CloseDevice(device);
     FENWYR_Close();
     EXPECT_FALSE(OrbManager::Instance().isRunning());

@@ -183,6 +183,11 @@ TEST(Q7DeviceExportTest, FoundAndReadThroughTheExports)
     ASSERT_EQ(FENWYR_GetProperty(device, "LOGCOUNT", text, sizeof text), 0);
     EXPECT_STREQ(text, "0");
     EXPECT_EQ(FENWYR_OpenLog(device, 0), 0u);
+    ASSERT_EQ(FENWYR_GetProperty(device, "HISTORY_TOTALASCENT", text, sizeof text), 0);
+    EXPECT_STREQ(text, "1000000");
+    ASSERT_EQ(FENWYR_GetProperty(device, "HISTORY_HIGHESTPOINT", text, sizeof text), 0);
+    EXPECT_STREQ(text, "4660");
+    EXPECT_EQ(FENWYR_SetProperty(device, "HISTORY_RESET", ""), 0);
     FENWYR_CloseDevice(device);
     FENWYR_Close();
 }
