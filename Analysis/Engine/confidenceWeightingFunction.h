@@ -10,6 +10,9 @@
 // Every input has input 0's width, window, delay and step. One output per
 // input. checkConfiguration forgets the remembered results. One thread at
 // a time.
+//
+// Also RRcheckFunction, the range check that follows the weighting of the
+// respiration rate.
 #include "Analysis/Dataflow/jigsawFunction.h"
 #include "Analysis/Dataflow/windowShape.h"
 
