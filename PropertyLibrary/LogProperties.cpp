@@ -160,7 +160,7 @@ void ComputeLaps(PropertyLog& log)
         ascents.push_back(lap.ascent);
         descents.push_back(lap.descent);
         aveHrs.push_back(lap.hrAvg);
-        aveSpeeds.push_back(lap.speedAvg);
+        aveSpeeds.push_back(static_cast<double>(lap.speedAvg));   // a copy: the record is packed
         hrs.push_back(lap.hr);
         altitudes.push_back(lap.altitude);
         distances.push_back(lap.distance);
