@@ -10,9 +10,14 @@
 
 namespace Vaskel {
 
-TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Training::IKvPasswordStore> kvPasswords)
-    : m_kvPasswords(std::move(kvPasswords))
+TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Training::IKvPasswordStore> kvPasswords,
+                 Training::LogManager* logs)
+    : m_kvPasswords(std::move(kvPasswords)), m_dataFolder(dataFolder),
+      m_logs(logs ? logs : &Training::LogManager::Instance())
 {
+    ItemTable.AfterScroll = [this](Db::TDataSet& dataSet) { ItemTableAfterScroll(dataSet); };
+    ItemTable.BeforeDelete = [this](Db::TDataSet& dataSet) { ItemTableBeforeDelete(dataSet); };
+    LogTable.BeforeDelete = [this](Db::TDataSet& dataSet) { LogTableBeforeDelete(dataSet); };
     ActivityTable.SetMasterSource(&CoachSource);
     ActivityTable.SetMasterFields("ID");
     ActivityTable.SetIndexFieldNames("CoachId");
@@ -34,6 +39,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
              {&PlanTemplateTable, &AthleteTable, &LogTable, &ActivityTable, &PlanTable, &CoachTable, &ItemTable})
             table->Open();
         LoadPersonNames();
+        m_logs->SetLoader(&m_logLoader);
         TraceText("TTrData ctor end\n");
     } catch (const std::exception& error) {
         // The program goes on; operations on the closed datasets fail later.
@@ -41,7 +47,16 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
     }
 }
 
-TTrData::~TTrData() = default;
+TTrData::~TTrData()
+{
+    // The loader points into this module; files of deletions committed
+    // since the last removal go now.
+    m_logs->SetLoader(nullptr);
+    try {
+        RemoveDeletedLogFiles();
+    } catch (...) {
+    }
+}
 
 void TTrData::SetCurrentCoach(int userId)
 {

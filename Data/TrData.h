@@ -18,6 +18,10 @@
 #include "Data/CalendarItems.h"
 #include "Data/CoachAthleteData.h"
 #include "Data/KvPasswordStore.h"
+#include "Data/LogEvents.h"
+#include "Data/LogInterfaces.h"
+#include "Data/LogManager.h"
+#include "Data/MonitorExchange.h"
 #include "Data/PersonalData.h"
 #include "Data/ProgramExchange.h"
 #include "Data/UpperGridData.h"
@@ -33,14 +37,29 @@
 
 namespace Vaskel {
 
-class TTrData : public Training::ISynchronizeUserData, public IGetUserHrData {
+class TTrData : public ICreateLog,
+                public IGetIbiVector,
+                public IGetLogDuration,
+                public IGetLogName,
+                public IGetLogStartTime,
+                public IGetHrDataVector,
+                public IDeleteLog,
+                public IGetFriedlyLogName,
+                public IGetLogData,
+                public Training::IInstantiateLog,
+                public Training::ISynchronizeUserData,
+                public IGetUserHrData {
 public:
     // dataFolder: the absolute Data folder beside the program; its
     // "training.mdb" is created with every table when it does not exist.
     // Without a store the desktop secret store keeps community passwords.
     // A database that cannot be opened is traced; the datasets stay closed.
+    // Logs are loaded through the log manager given (the process-wide one
+    // when none), which must outlive the module; its Log<id>.dat files lie
+    // in dataFolder.
     explicit TTrData(const std::filesystem::path& dataFolder,
-                     std::unique_ptr<Training::IKvPasswordStore> kvPasswords = nullptr);
+                     std::unique_ptr<Training::IKvPasswordStore> kvPasswords = nullptr,
+                     Training::LogManager* logs = nullptr);
     ~TTrData() override;
     TTrData(const TTrData&) = delete;
     TTrData& operator=(const TTrData&) = delete;
@@ -138,6 +157,40 @@ public:
     std::vector<int> calendarAthleteIds;    // the last calendar filter; empty: no restriction
     std::vector<int> calendarActivityIds;
 
+    // Stored logs (TrDataLogs.cpp, TrDataMerge.cpp): their Item and Log rows and files.
+    // The analysis worker's queue; not owned. Without one, new logs are not queued.
+    void SetLogAnalyzer(Training::IAnalyzeLog* analyzer) { m_analyzer = analyzer; }
+    int InsertItemRow(int type, const std::string& name, int parentId, SwToolkit::TDateTime date);
+    // itemId -1: the Item row ItemTable stands on.
+    void AppendLogRow(Training::TrainingLog* log, bool select, bool storeId, int itemId = -1);
+    void StoreLogSummary(int logId);
+    Training::TrainingLog* LoadTrainingLog(const int& logId);
+    std::filesystem::path LogFilePath(int logId) const;
+    Training::TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override;
+    bool CommitLog(Training::TrainingLog* log) override;
+    void GetIbiVector(int logId, std::vector<int>& intervals) override;
+    int GetLogDuration(int logId) override;
+    std::string GetLogName(int logId) override;
+    std::string GetFriedlyLogName(int logId) override;
+    SwToolkit::time_type GetLogStartTime(int logId) override;
+    void GetHrDataVector(int logId, std::vector<int>& heartRates) override;
+    void DeleteLog(int itemId) override;
+    void GetLogData(int logId, LogFields& fields) override;
+    int CreateLog(int sourceLogId, const std::vector<int>& correctedIntervals) override;
+
+    // The item tree (TrDataItems.cpp).
+    int IsAnyParent(int itemId, int wantedType);
+    void DeleteItemFromCalendar(int itemId, int calendarType);
+    void OnChangeItemParent(const ValueEvents::ChangeItemParentEvent& event);
+    void ItemTableAfterScroll(Db::TDataSet& dataSet);
+    void ItemTableBeforeDelete(Db::TDataSet& dataSet);
+    void LogTableBeforeDelete(Db::TDataSet& dataSet);
+
+    // The team monitor's exchange (TrDataMonitor.cpp).
+    void SendCoachAthletes(int coachId);
+    void SendUserAthletes(int userId);
+    void SendCoachList();
+
 private:
     using SaveTeamEvent = ValueEvents::SaveTeamEvent;
     void OnSaveTeam(const SaveTeamEvent& event);
@@ -156,6 +209,18 @@ private:
     void OnGetTPs(const ValueEvents::GetTPsEvent& event);
     void OnCreateTP(const ValueEvents::CreateTPEvent& event);
     void OnLoadCalendarContent(const ValueEvents::LoadCalendarContentEvent& event);
+
+    void OnSaveManualLog(const ValueEvents::SaveManualLogEvent& event);
+    void OnDeleteLogFile(const ValueEvents::DeleteLogFileEvent& event);
+    void OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event);
+    void OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event);
+    void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
+    void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
+    std::shared_ptr<Training::TrainingLog> GetLog(int logId);
+    // Removes the files of deleted Log rows once their deletion is committed.
+    void RemoveDeletedLogFiles();
+    // Whether newParentId is the item itself or lies below it.
+    bool IsInSubtree(int itemId, int newParentId);
 
     // Whether the current user may read or write the person or item.
     bool MayAccess(int id);
@@ -181,6 +246,15 @@ private:
     std::unique_ptr<Training::IKvPasswordStore> m_kvPasswords;
     PersonCalculation m_calcPersonalParameters;
     PersonCalculation m_calcEpocLevels;
+    std::filesystem::path m_dataFolder;
+    Training::LogManager* m_logs;                 // not owned
+    Training::IAnalyzeLog* m_analyzer = nullptr;  // not owned
+    // Logs made by InstantiateLog and not committed yet, with their item IDs:
+    // held here so that the cache cannot drop them in between.
+    std::map<Training::TrainingLog*, std::pair<std::shared_ptr<Training::TrainingLog>, int>> m_instantiated;
+    // Log rows deleted, whose files go once the deletion is committed.
+    std::vector<int> m_deletedLogs;
+    SwToolkit::TMemberFunction1<TTrData, Training::TrainingLog*, const int&> m_logLoader{this, &TTrData::LoadTrainingLog};
     TPDataFields m_tpData;   // the answer of the last GetTPs
 
     // Subscriptions, in the order the events are answered.
@@ -200,6 +274,13 @@ private:
     Proxy<ValueEvents::GetTPs> m_getTPs{this, &TTrData::OnGetTPs};
     Proxy<ValueEvents::CreateTP> m_createTP{this, &TTrData::OnCreateTP};
     Proxy<ValueEvents::LoadCalendarContent> m_loadCalendarContent{this, &TTrData::OnLoadCalendarContent};
+    Proxy<ValueEvents::SaveManualLog> m_saveManualLog{this, &TTrData::OnSaveManualLog};
+    Proxy<ValueEvents::DeleteLogFile> m_deleteLogFile{this, &TTrData::OnDeleteLogFile};
+    Proxy<ValueEvents::InsertLogToDB> m_insertLogToDB{this, &TTrData::OnInsertLogToDB};
+    Proxy<ValueEvents::InsertIntoItemTable> m_insertIntoItemTable{this, &TTrData::OnInsertIntoItemTable};
+    Proxy<ValueEvents::ChangeItemParent> m_changeItemParent{this, &TTrData::OnChangeItemParent};
+    Proxy<ValueEvents::CreateMonitorFileData> m_createMonitorFileData{this, &TTrData::OnCreateMonitorFileData};
+    Proxy<ValueEvents::InsertMonitorLogData> m_insertMonitorLogData{this, &TTrData::OnInsertMonitorLogData};
 };
 
 } // namespace Vaskel

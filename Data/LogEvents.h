@@ -1,0 +1,64 @@
+#pragma once
+// The value events through which the program asks the data module to store
+// new logs, rewrite a log's rows, delete a log's file and move items, and
+// the one it publishes to make the data tree select a new log.
+#include "Common/SWToolkit/TDateTime.h"
+#include "Common/SWToolkit/ValueEvent.h"
+
+#include <string>
+
+namespace Vaskel::Training {
+class TrainingLog;
+}
+
+namespace Vaskel::ValueEvents {
+
+using SwToolkit::TValueEvent;
+
+// Appends the Item row of a new log; *NewId receives its ID.
+struct InsertIntoItemTable {
+    int* NewId;
+    int Type;
+    int ParentId;   // -1: the parent of the item ItemTable stands on
+    std::string Name;
+    SwToolkit::TDateTime Date;
+};
+using InsertIntoItemTableEvent = TValueEvent<InsertIntoItemTable>;
+
+// Appends the Log row of a log whose Item row was just inserted.
+struct InsertLogToDB {
+    Training::TrainingLog* Log;
+    bool Select;    // make the data tree select the new log
+    bool StoreId;   // write the item's ID into the log and save it
+};
+using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
+
+// Rewrites a log's Item and Log rows from its file.
+struct SaveManualLog {
+    int* LogId;
+    std::string Text;   // the manual-log dialog's own
+    int Value;          // the manual-log dialog's own
+};
+using SaveManualLogEvent = TValueEvent<SaveManualLog>;
+
+// Published: the data tree selects the item.
+struct SelectItemFromTree {
+    int ItemId;
+};
+using SelectItemFromTreeEvent = TValueEvent<SelectItemFromTree>;
+
+// Deletes the file of the Log row LogTable stands on; *Deleted tells whether
+// a file was removed.
+struct DeleteLogFile {
+    bool* Deleted;
+};
+using DeleteLogFileEvent = TValueEvent<DeleteLogFile>;
+
+// Moves an item under another parent.
+struct ChangeItemParent {
+    int ItemId;
+    int NewParentId;
+};
+using ChangeItemParentEvent = TValueEvent<ChangeItemParent>;
+
+} // namespace Vaskel::ValueEvents

@@ -1,0 +1,426 @@
+// The data module: making stored logs (Item row, Log row, file), rewriting
+// their rows, reading them through the log-access interfaces, and the files
+// of deleted logs.
+#include "Common/Db/DataSetGuards.h"
+#include "Common/Db/DatabaseError.h"
+#include "Common/SWToolkit/DateTime.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Data/TrData.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace Vaskel {
+
+using Training::TrainingLog;
+using Training::TrainingLogFields;
+
+namespace {
+
+// Heart rates of 300 or more are no measurement.
+int HeartRate(int value)
+{
+    return value >= 300 ? 0 : value;
+}
+
+int Truncated(double value)
+{
+    return static_cast<int>(std::trunc(value));
+}
+
+// The columns both log-row writers set alike, in the table's order.
+void SetCommonLogColumns(Db::TDataSet& table, TrainingLogFields& log, bool rewrite)
+{
+    auto set = [&table](const char* name, const Db::Variant& value) { table.FieldByName(name).SetValue(value); };
+    if (log.LogAnalyzed.Get()) {
+        set("PeakEpoc", log.PeakEpoc.Get());
+        set("TrainingEffect", log.TrainingEffect.Get());
+        set("MinHR", HeartRate(log.MinHr.Get()));
+        set("MaxHR", HeartRate(log.MaxHr.Get()));
+        set("AvgHR", HeartRate(log.AvgHr.Get()));
+        set("TotalEnergyConsumption", log.TotalEnergyConsumption.Get());
+        set("MaxVentilation", log.MaxVentilation.Get());
+        set("MaxOxygenConsumption", log.MaxOxygenConsumption.Get());
+        set("MaxBreathingFrequency", log.MaxBreathingFrequency.Get());
+        set("AvgSpeed", log.AvgSpeed.Get());
+        set("MaxSpeed", log.MaxSpeed.Get());
+    }
+    int activity = log.ActivityId.Get();
+    if (!rewrite) {
+        set("ActivityId", activity);
+    } else if (activity > 0) {
+        set("ActivityId", activity);
+        set("ActivityName", log.ActivityName.Get());
+    }
+    set("AthleteId", log.AthleteId.Get());
+    int interval = log.StoreInterval.Get();
+    set("SampleInterval", interval >= 100 ? 2 : interval);
+    set("MinAltitude", log.MinAlt.Get());
+    set("MaxAltitude", log.MaxAlt.Get());
+    set("Duration", log.Duration.Get());
+    set("Distance", log.Distance.Get());
+    set("AscentSeconds", log.AscentSeconds.Get());
+    set("DescentSeconds", log.DescentSeconds.Get());
+    set("LogHRLimitHigh", log.HrHighLimit.Get());
+    set("LogHRLimitLow", log.HrLowLimit.Get());
+    set("HRAboveTime", log.SecondsAbove.Get());
+    set("HRBelowTime", log.SecondsBelow.Get());
+    set("HRInTime", log.SecondInside.Get());
+    set("TotalAscending", log.Ascent.Get());
+    set("TotalDescending", log.Descent.Get());
+    int feeling = log.Feeling.Get();
+    set("LogFeeling", feeling >= 10 ? 0 : feeling);
+    set("LogAge", log.LogNxAge.Get());
+    set("LogPersonalLength", log.LogNxLength.Get());
+    set("LogPersonalWeight", log.LogWeight.Get());
+    set("LogSmoking", log.LogNxSmoking.Get());
+    set("LogIsMale", log.LogNxIsMale.Get());
+    set("LogMaxHR", rewrite ? log.MaxHr.Get() : log.LogNxMaxHr.Get());
+    set("LogActivityClass", log.LogNxActivityClass.Get());
+    set("LogMaxMet", log.LogNxMaxMet.Get());
+    set("LogBreathingFrequency", log.LogNxBreathingFrequence.Get());
+    set("LogLungVolume", log.LogNxLungVolume.Get());
+    set("LogMaxVentilation", log.LogNxMaxVentilation.Get());
+    set("LogRestingHR", rewrite ? log.RestingHr.Get() : log.LogNxRestHr.Get());
+    set("PersonalEpocLevel1", log.LogPersonalEpocLevel1.Get());
+    set("PersonalEpocLevel2", log.LogPersonalEpocLevel2.Get());
+    set("PersonalEpocLevel3", log.LogPersonalEpocLevel3.Get());
+    set("PersonalEpocLevel4", log.LogPersonalEpocLevel4.Get());
+    if (rewrite) {
+        set("Notes", log.LogNotes.Get());
+        set("LogWeight", Truncated(log.PersonalWeight.Get()));
+    }
+}
+
+} // namespace
+
+std::filesystem::path TTrData::LogFilePath(int logId) const
+{
+    return m_dataFolder / ("Log" + std::to_string(logId) + ".dat");
+}
+
+// Runs on any thread, under the log manager's lock: touches no dataset.
+TrainingLog* TTrData::LoadTrainingLog(const int& logId)
+{
+    return new TrainingLog(LogFilePath(logId).string());
+}
+
+std::shared_ptr<TrainingLog> TTrData::GetLog(int logId)
+{
+    std::shared_ptr<TrainingLog> log = m_logs->GetLog(logId);
+    if (!log)
+        throw Db::EDatabaseError("TTrData: no log loader (the database is not open)");
+    return log;
+}
+
+int TTrData::InsertItemRow(int type, const std::string& name, int parentId, SwToolkit::TDateTime date)
+{
+    if (parentId == -1)
+        parentId = ItemTable.FieldByName("ParentId").AsInteger();
+    Db::TDisabledControls items(ItemTable), logs(LogTable), athletes(AthleteTable);
+    std::string shown = name.substr(0, name.find(".dat"));
+    Db::AppendRecord(ItemTable, [&] {
+        ItemTable.FieldByName("Type").SetValue(type);
+        ItemTable.FieldByName("Name").SetValue(shown);
+        ItemTable.FieldByName("ParentId").SetValue(parentId);
+        ItemTable.FieldByName("OwnerId").SetValue(m_currentUser);
+        ItemTable.FieldByName("Date").SetValue(date);
+    });
+    return ItemTable.FieldByName("ID").AsInteger();
+}
+
+void TTrData::AppendLogRow(TrainingLog* log, bool select, bool storeId, int itemId)
+{
+    auto lock = log->Lock();
+    TrainingLogFields& fields = log->GetFields();
+    {
+        Db::TDisabledControls items(ItemTable), logs(LogTable), athletes(AthleteTable);
+        if (itemId == -1)
+            itemId = ItemTable.FieldByName("ID").AsInteger();
+        Db::AppendRecord(LogTable, [&] {
+            // The row always takes its item's ID, never an ID a foreign file carries.
+            LogTable.FieldByName("ID").SetValue(itemId);
+            SetCommonLogColumns(LogTable, fields, false);
+            if (storeId) {
+                fields.LogId.Set() = itemId;
+                if (!log->Save())
+                    throw Db::EDatabaseError("TTrData::AppendLogRow -> " + log->GetFileName() + " cannot be written");
+            }
+            LogTable.FieldByName("IbiFile").SetValue(fields.LogFileName.Get());
+        });
+    }
+    if (select) {
+        ValueEvents::SelectItemFromTreeEvent event(ValueEvents::SelectItemFromTree{itemId});
+        ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(event);
+    }
+}
+
+void TTrData::StoreLogSummary(int logId)
+{
+    Db::TDisabledControls items(ItemTable), logs(LogTable);
+    Db::TFilterSwitch unfiltered(ItemTable);
+    Db::TBookmarkReturn back(ItemTable);
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    if (!ItemTable.Locate("ID", logId) || !LogTable.Locate("ID", logId))
+        return;
+    auto lock = log->Lock();
+    TrainingLogFields& fields = log->GetFields();
+    Db::TTransaction transaction(Cnn);
+    Db::EditRecord(ItemTable, [&] {
+        ItemTable.FieldByName("Name").SetValue(fields.LogName.Get());
+        ItemTable.FieldByName("Date").SetValue(fields.StartTime.Get());
+        ItemTable.FieldByName("Type").SetValue(fields.LogType.Get());
+    });
+    Db::EditRecord(LogTable, [&] { SetCommonLogColumns(LogTable, fields, true); });
+    transaction.Commit();
+}
+
+TrainingLog* TTrData::InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime)
+{
+    SwToolkit::DateTime moment;
+    moment.Parse(startTime, true);
+    const std::int64_t ticks = moment.Ticks();
+    SwToolkit::TDateTime start = SwToolkit::EncodeDate(moment.Year(), moment.Month(), moment.Day()) +
+                                 SwToolkit::EncodeTime(static_cast<int>(ticks % SwToolkit::TicksPerDay / SwToolkit::TicksPerHour),
+                                                       static_cast<int>(ticks % SwToolkit::TicksPerHour / SwToolkit::TicksPerMinute),
+                                                       static_cast<int>(ticks % SwToolkit::TicksPerMinute / SwToolkit::TicksPerSecond),
+                                                       0);
+    int id = InsertItemRow(logType, moment.Format("%c"), parentId, start);
+    std::shared_ptr<TrainingLog> log = GetLog(id);
+    m_instantiated[log.get()] = {log, id};
+    auto lock = log->Lock();
+    log->GetLogId().SetValue(id);
+
+    Db::TBlockRead blockRead(ItemTable);
+    if (ItemTable.Locate("ID", athleteId)) {
+        TCoachAthleteData person;
+        person.Type = 2;
+        person.ID = athleteId;
+        GetCoachAthlete(person);
+        log->GetAthleteName().SetValue(person.Name);
+        log->GetAthleteId().SetValue(person.ID);
+        log->GetLogNxAge().SetValue(SwToolkit::DateTime::Now().Year() - person.YearOfBirth);
+        log->GetLogNxLength().SetValue(Truncated(person.Length));
+        log->GetLogNxSmoking().SetValue(person.IsSmoking);
+        log->GetLogNxIsMale().SetValue(person.IsMale);
+        log->GetLogNxMaxHr().SetValue(person.MaxHR);
+        log->GetFeeling().SetValue(2);
+        log->GetLogNxActivityClass().SetValue(person.ActivityClass);
+        log->GetLogNxMaxMet().SetValue(person.MaxMet);
+        log->GetLogNxLungVolume().SetValue(person.VitalCapacity);
+        log->GetLogWeight().SetValue(person.Weight);
+        log->GetPersonalWeight().SetValue(person.Weight);
+        log->GetLogPersonalEpocLevel1().SetValue(person.EpocLevel1);
+        log->GetLogPersonalEpocLevel2().SetValue(person.EpocLevel2);
+        log->GetLogPersonalEpocLevel3().SetValue(person.EpocLevel3);
+        log->GetLogPersonalEpocLevel4().SetValue(person.EpocLevel4);
+        log->GetLogPersonalHrZone1().SetValue(person.HRZoneValue1);
+        log->GetLogPersonalHrZone2().SetValue(person.HRZoneValue2);
+        log->GetLogPersonalHrZone3().SetValue(person.HRZoneValue3);
+        log->GetLogPersonalHrZone4().SetValue(person.HRZoneValue4);
+        log->GetLogPersonalHrZone5().SetValue(person.HRZoneValue5);
+        log->GetLogNxRestHr().SetValue(person.RestingHR);
+    }
+    ItemTable.Locate("ID", id);
+    return log.get();
+}
+
+bool TTrData::CommitLog(TrainingLog* log)
+{
+    std::shared_ptr<TrainingLog> held;
+    int itemId = -1;
+    if (auto found = m_instantiated.find(log); found != m_instantiated.end()) {
+        held = found->second.first;
+        itemId = found->second.second;
+        m_instantiated.erase(found);
+    }
+    AppendLogRow(log, false, true, itemId);
+    int logId = 0;
+    {
+        auto lock = log->Lock();
+        logId = log->GetLogId().GetValue();
+    }
+    if (m_analyzer)
+        m_analyzer->AnalyzeLog(logId);
+    else
+        TraceText(("TTrData::CommitLog: no analysis worker for log " + std::to_string(logId) + "\n").c_str());
+    ValueEvents::SelectItemFromTreeEvent event(ValueEvents::SelectItemFromTree{logId});
+    ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(event);
+    return true;
+}
+
+void TTrData::GetIbiVector(int logId, std::vector<int>& intervals)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    const std::vector<double>& samples = log->GetFields().IbiSamples.Get();
+    intervals.clear();
+    intervals.reserve(samples.size());
+    for (double interval : samples)
+        intervals.push_back(Truncated(interval));
+}
+
+int TTrData::GetLogDuration(int logId)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    return Truncated(log->GetDuration().GetValue());
+}
+
+std::string TTrData::GetLogName(int logId)
+{
+    return "Log" + std::to_string(logId) + ".dat";
+}
+
+std::string TTrData::GetFriedlyLogName(int logId)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    return log->GetLogName().GetValue();
+}
+
+SwToolkit::time_type TTrData::GetLogStartTime(int logId)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    return SwToolkit::MakeTimeType(log->GetStartTime().GetValue());
+}
+
+void TTrData::GetHrDataVector(int logId, std::vector<int>& heartRates)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    heartRates = log->GetFields().HrSamples.Get();
+}
+
+void TTrData::GetLogData(int logId, LogFields& out)
+{
+    std::shared_ptr<TrainingLog> log = GetLog(logId);
+    auto lock = log->Lock();
+    TrainingLogFields& f = log->GetFields();
+    out.LogName = f.LogName.Get();
+    out.ActivityId = f.ActivityId.Get();
+    out.ActivityName = f.ActivityName.Get();
+    out.StartTime = f.StartTime.Get();
+    out.Duration = f.Duration.Get();
+    out.Distance = f.Distance.Get();
+    out.MaxSpeed = f.MaxSpeed.Get();
+    out.AvgSpeed = f.AvgSpeed.Get();
+    out.AvgCadence = f.AvgCadence.Get();
+    out.HrHighLimit = f.HrHighLimit.Get();
+    out.HrLowLimit = f.HrLowLimit.Get();
+    out.SecondsAbove = f.SecondsAbove.Get();
+    out.SecondsBelow = f.SecondsBelow.Get();
+    out.SecondInside = f.SecondInside.Get();
+    out.MaxHr = f.MaxHr.Get();
+    out.AvgHr = f.AvgHr.Get();
+    out.MinHr = f.MinHr.Get();
+    out.PeakEpoc = f.PeakEpoc.Get();
+    out.PercentOfMaxIntensity = f.PercentOfMaxIntensity.Get();
+    out.TrainingEffect = f.TrainingEffect.Get();
+    out.MaxVentilation = f.MaxVentilation.Get();
+    out.MaxOxygenConsumption = f.MaxOxygenConsumption.Get();
+    out.MaxBreathingFrequency = f.MaxBreathingFrequency.Get();
+    out.TotalEnergyConsumption = f.TotalEnergyConsumption.Get();
+    out.TotalFatConsumption = f.TotalFatConsumption.Get();
+    out.CarpixId = f.CarpixId.Get();
+    out.LogNotes = f.LogNotes.Get();
+    out.MaxAlt = f.MaxAlt.Get();
+    out.MinAlt = f.MinAlt.Get();
+    out.MinTemp = f.MinTemp.Get();
+    out.MaxTemp = f.MaxTemp.Get();
+    out.Ascent = f.Ascent.Get();
+    out.Descent = f.Descent.Get();
+    out.AscentSeconds = f.AscentSeconds.Get();
+    out.DescentSeconds = f.DescentSeconds.Get();
+    out.Feeling = f.Feeling.Get();
+    out.RestingHr = f.RestingHr.Get();
+    out.LogWeight = f.LogWeight.Get();
+    out.LogNxAge = f.LogNxAge.Get();
+    out.LogNxLength = f.LogNxLength.Get();
+    out.LogNxSmoking = f.LogNxSmoking.Get();
+    out.LogNxIsMale = f.LogNxIsMale.Get();
+    out.LogNxMaxHr = f.LogNxMaxHr.Get();
+    out.LogNxActivityClass = f.LogNxActivityClass.Get();
+    out.LogNxMaxMet = f.LogNxMaxMet.Get();
+    out.LogNxBreathingFrequence = f.LogNxBreathingFrequence.Get();
+    out.LogNxLungVolume = f.LogNxLungVolume.Get();
+    out.LogNxMaxVentilation = f.LogNxMaxVentilation.Get();
+    out.LogNxRestHr = f.LogNxRestHr.Get();
+    out.LogFileName = f.LogFileName.Get();
+    out.LogType = f.LogType.Get();
+    out.LogAnalyzed = f.LogAnalyzed.Get();
+    out.StoreInterval = f.StoreInterval.Get();
+    out.HasInvalidIntervals = f.HasInvalidIntervals.Get();
+    out.MinAltTime = f.MinAltTime.Get();
+    out.MaxAltTime = f.MaxAltTime.Get();
+}
+
+void TTrData::DeleteLog(int itemId)
+{
+    if (!ItemTable.Active() || !ItemTable.Locate("ID", itemId))
+        return;
+    {
+        Db::TTransaction transaction(Cnn);
+        ItemTable.Delete();
+        transaction.Commit();
+    }
+    RemoveDeletedLogFiles();
+}
+
+void TTrData::LogTableBeforeDelete(Db::TDataSet& dataSet)
+{
+    // The file goes only once the row's deletion is committed.
+    if (!dataSet.IsEmpty())
+        m_deletedLogs.push_back(dataSet.FieldByName("ID").AsInteger());
+}
+
+void TTrData::RemoveDeletedLogFiles()
+{
+    if (Cnn.InTransaction() || m_deletedLogs.empty())
+        return;
+    std::vector<int> deleted;
+    deleted.swap(m_deletedLogs);
+    for (int id : deleted) {
+        // A deletion that failed or was rolled back keeps its file.
+        if (!Cnn.Connected() || !LogTable.Lookup("ID", id, "ID").IsNull())
+            continue;
+        std::filesystem::path file = LogFilePath(id);
+        std::error_code error;
+        if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error))
+            SwToolkit::ShowMessage("TTrData::DeleteLog -> " + file.string() + " cannot be deleted: " + error.message());
+    }
+}
+
+void TTrData::OnDeleteLogFile(const ValueEvents::DeleteLogFileEvent& event)
+{
+    std::filesystem::path file = LogFilePath(LogTable.FieldByName("ID").AsInteger());
+    std::error_code error;
+    bool deleted = std::filesystem::exists(file, error) && std::filesystem::remove(file, error);
+    if (event.Value().Deleted)
+        *event.Value().Deleted = deleted;
+}
+
+void TTrData::OnSaveManualLog(const ValueEvents::SaveManualLogEvent& event)
+{
+    if (event.Value().LogId)
+        StoreLogSummary(*event.Value().LogId);
+}
+
+void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
+{
+    if (event.Value().Log)
+        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId);
+}
+
+void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
+{
+    const auto& record = event.Value();
+    int id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+    if (record.NewId)
+        *record.NewId = id;
+}
+
+} // namespace Vaskel
