@@ -7,7 +7,9 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
+#include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
+#include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
@@ -111,6 +113,11 @@ void TfraMain::CreateControls()
     connect(mnuExit, &QAction::triggered, this, [this] { CloseForm(); });
     mnuTeam = MainMenu->addMenu("&Team");
     mnuTeam->setObjectName("mnuTeam");
+    mnuHelp = MainMenu->addMenu("&Help");
+    mnuHelp->setObjectName("mnuHelp");
+    hlpAbout = mnuHelp->addAction("&About...");
+    hlpAbout->setObjectName("hlpAbout");
+    connect(hlpAbout, &QAction::triggered, this, &TfraMain::hlpAboutClick);
 
     AdvancedLayoutPanel = Panel(this, "AdvancedLayoutPanel");
     layout->addWidget(AdvancedLayoutPanel, 1);
@@ -156,6 +163,9 @@ void TfraMain::CreateControls()
     panRight->setObjectName("panRight");
     panMain = DockPanel(rightStack, "panMain");
     panBottom = DockPanel(rightStack, "panBottom");
+    fraEmpty1 = new TfraEmpty(panMain);
+    fraEmpty1->setObjectName("fraEmpty1");
+    panMain->layout()->addWidget(fraEmpty1);
     rightStack->addWidget(panMain);
     rightStack->addWidget(panBottom);
     rightStack->setSizes({420, 260});
@@ -205,6 +215,11 @@ void TfraMain::Notify(int value)
             QApplication::restoreOverrideCursor();
         m_waitCursor = false;
     }
+}
+
+void TfraMain::hlpAboutClick()
+{
+    Ui::ShowErrors("TfraMain::hlpAboutClick:", [this] { ShowAboutBox(this); });
 }
 
 void TfraMain::FormShow()

@@ -25,6 +25,7 @@ class QStatusBar;
 namespace Vaskel::Shell {
 
 class TAppConfigurer;
+class TfraEmpty;
 class TVaskelSplitter;
 class TWindowRegistration;
 
@@ -51,6 +52,8 @@ public:
     QAction* mnuLaunchMonitor;
     QAction* mnuExit;
     QMenu* mnuTeam;
+    QMenu* mnuHelp;
+    QAction* hlpAbout;
     QStatusBar* mainStatusBar;
     QLabel* statusPanel0;
     QWidget* AdvancedLayoutPanel;
@@ -69,10 +72,14 @@ public:
     TVaskelSplitter* splitUpper;
     TVaskelSplitter* splitLower;
     TVaskelSplitter* VaskelSplitter1;
+    TfraEmpty* fraEmpty1;
 
 protected:
     void FormShow() override;
     void FormClose(Ui::TCloseAction& action) override;
+
+private slots:
+    void hlpAboutClick();
 
 private:
     void CreateControls();

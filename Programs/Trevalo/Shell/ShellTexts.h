@@ -22,6 +22,11 @@ enum ShellTextId : int {
     IdVersion = 690,
 };
 
+// The maker's notice on the splash screen and the about box.
+inline constexpr const char* ProprietaryNotice =
+    "This program and its documentation are proprietary to Vaskel. Vaskel, Trevalo and Corvane are "
+    "trademarks of Vaskel. All rights reserved.";
+
 // The text of the id in the active language, else the shell's English text,
 // else the empty text.
 std::string ShellText(int id);

@@ -6,13 +6,16 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AskForm.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
 #include "Programs/Trevalo/Shell/MainForm.h"
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
+#include "Programs/Trevalo/Shell/SplashForm.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -34,15 +37,24 @@ void ReportReadOnly(const std::filesystem::path& file)
 }
 
 // The forms made at start-up, in creation order; destroyed in reverse.
+// A splash screen frees itself when clicked, hence the guarded pointers.
 struct AutoCreatedForms {
     std::unique_ptr<TfraMain> main;
+    QPointer<TfrmSplash> splash;
     std::unique_ptr<TfrmProgress> progress;
+    std::unique_ptr<TfrmAbout> about;
+    std::unique_ptr<TZkfrmAbout> zkAbout;
+    QPointer<TfrmZkSplash> zkSplash;
     std::unique_ptr<TfrmAsk> ask;
 
     ~AutoCreatedForms()
     {
         ask.reset();
+        delete zkSplash.data();
+        zkAbout.reset();
+        about.reset();
         progress.reset();
+        delete splash.data();
         main.reset();
     }
 };
@@ -61,11 +73,15 @@ int RunApplication(const std::string& commandLine)
     forms.main = std::make_unique<TfraMain>();
     fraMain = forms.main.get();
     application.SetMainForm(fraMain);
-    // Splash screens, the send dialog, the printed log, the EPOC calculator,
-    // the community account dialog, the about boxes and the batch analysis
-    // dialog join this list with their parts.
+    forms.splash = new TfrmSplash();
     forms.progress = std::make_unique<TfrmProgress>();
     frmProgress = forms.progress.get();
+    // The send dialog, the printed log, the EPOC calculator and the community
+    // account dialog join the list here with their parts.
+    forms.about = std::make_unique<TfrmAbout>();
+    forms.zkAbout = std::make_unique<TZkfrmAbout>();
+    forms.zkSplash = new TfrmZkSplash();
+    // The batch analysis dialog follows here.
     forms.ask = std::make_unique<TfrmAsk>();
     frmAsk = forms.ask.get();
     // The transfer wizard and the device settings dialog follow here.
