@@ -234,9 +234,6 @@ private:
     bool LocateOwnActivity(int id);
     // HRZoneValue1..5 of the person's Athlete row; throws without one.
     std::array<int, 5> AthleteZoneLimits(int personId);
-    // The nearest item of the type on the parent chain, the item included;
-    // -1 when a user item (type 0) or the root comes first.
-    int NearestItemOfType(int itemId, int type);
 
     template <class Record>
     using Proxy = SwToolkit::TValueEventObserverProxy<TTrData, SwToolkit::TValueEvent<Record>>;

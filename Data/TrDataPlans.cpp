@@ -6,8 +6,6 @@
 #include "Data/CoachAthleteHandler.h"
 #include "Data/TrData.h"
 
-#include <set>
-
 namespace Vaskel {
 
 namespace {
@@ -79,7 +77,7 @@ int TTrData::AddTrainingPlan(int parentId, int programId)
         });
         int planId = ItemTable.FieldByName("ID").AsInteger();
 
-        int athlete = NearestItemOfType(parentId, 2);
+        int athlete = IsAnyParent(parentId, 2);
         // Counted after the plan's own row, so that a program's first plan is day 1.
         int day = athlete == -1 ? CountProgramPlans(programId) : 1;
         std::array<int, 5> zones = AthleteZoneLimits(athlete == -1 ? owner : athlete);
@@ -127,26 +125,6 @@ std::array<int, 5> TTrData::AthleteZoneLimits(int personId)
     for (int zone = 0; zone < 5; ++zone)
         zones[zone] = query.Fields(zone).AsInteger();
     return zones;
-}
-
-int TTrData::NearestItemOfType(int itemId, int type)
-{
-    Db::TADOQuery query(&Cnn);
-    std::set<int> seen;   // a damaged tree with a cycle ends the walk
-    while (itemId != -1 && seen.insert(itemId).second) {
-        query.SetSQL("SELECT Type, ParentId FROM Item WHERE ID=?");
-        query.Parameters().Add(itemId);
-        query.Open();
-        if (query.IsEmpty())
-            return -1;
-        int itemType = query.Fields(0).AsInteger();
-        if (itemType == type)
-            return itemId;
-        if (itemType == 0)
-            return -1;
-        itemId = query.Fields(1).IsNull() ? -1 : query.Fields(1).AsInteger();
-    }
-    return -1;
 }
 
 int TTrData::ScheduleProgram(int programId, double startDate, int teamId, int athleteId, int weeks)
