@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,6 +61,12 @@ const std::filesystem::path& DataFolder()
         }
         for (int id = 2; id < LogCount + 2; ++id)
             std::filesystem::create_hard_link(data / "template.dat", data / ("Log" + std::to_string(id) + ".dat"));
+        // Removed at exit; the path is kept where static destruction cannot reach it.
+        static const auto* root = new std::filesystem::path(data.parent_path());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*root, ignored);
+        });
         return data;
     }();
     return folder;
