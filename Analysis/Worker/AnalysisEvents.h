@@ -1,0 +1,29 @@
+#pragma once
+// The events the analysis worker publishes on the main thread after a log's
+// results are stored: the local data views refresh, merged-log views
+// refresh, and a log with a 1 s store interval and no altitude samples is
+// announced as analysed.
+#include "Common/SWToolkit/ValueEvent.h"
+
+#include <memory>
+
+namespace Vaskel::Training {
+class TrainingLog;
+}
+
+namespace Vaskel::ValueEvents {
+
+struct RefreshLocalData {
+};
+using RefreshLocalDataEvent = SwToolkit::TValueEvent<RefreshLocalData>;
+
+struct LogMerge {
+};
+using LogMergeEvent = SwToolkit::TValueEvent<LogMerge>;
+
+struct LogIsAnalyzed {
+    std::shared_ptr<Training::TrainingLog> Log;
+};
+using LogIsAnalyzedEvent = SwToolkit::TValueEvent<LogIsAnalyzed>;
+
+} // namespace Vaskel::ValueEvents

@@ -1,0 +1,183 @@
+// The worker's steps that run on the main thread while the worker waits:
+// they alone write into the shared log, its file and the database.
+#include "Analysis/Engine/trainingEffect.h"
+#include "Analysis/Worker/AnalysisEvents.h"
+#include "Analysis/Worker/AnalysisRules.h"
+#include "Analysis/Worker/thrAnalyze.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Data/LogManager.h"
+#include "Data/TrData.h"
+
+#include <algorithm>
+
+using Vaskel::DebugTrace;
+using Vaskel::Training::TrainingLog;
+namespace Rules = Vaskel::Analysis;
+namespace Events = Vaskel::ValueEvents;
+
+namespace {
+
+int AnalysedType(int logType)
+{
+    return (logType == 10 || logType == 11) ? 10 : 3;
+}
+
+// At most `limit` values, converted to the field's element type.
+template <class T>
+std::vector<T> SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t length, std::int32_t limit)
+{
+    const std::int32_t n = std::max(0, std::min(length, limit));
+    std::vector<T> values(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        values[static_cast<std::size_t>(i)] = static_cast<T>(data[static_cast<std::size_t>(i)]);
+    return values;
+}
+
+template <class T>
+void LengthenTo(std::vector<T>& series, std::size_t length)
+{
+    const T last = series.empty() ? T{} : series.back();
+    if (series.size() < length)
+        series.resize(length, last);
+}
+
+} // namespace
+
+void TthrAnalyze::PrepareNextLog()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        FCurrentLogId = FQueue.front();
+        FQueue.pop_front();
+    }
+    std::shared_ptr<TrainingLog> log = CurrentLog();
+    m_currentGone = !log;
+    if (!log) {
+        DebugTrace().Write("Analyze log ") << FCurrentLogId << " skipped: the log is gone\n";
+        return;
+    }
+    auto lock = log->Lock();
+    try {
+        trainingEffect effect(log->GetLogNxActivityClass().GetValue());
+        log->GetLogPersonalEpocLevel1().SetValue(Rules::RoundHalfEven(effect.epocForLevel(2.0)));
+        log->GetLogPersonalEpocLevel2().SetValue(Rules::RoundHalfEven(effect.epocForLevel(3.0)));
+        log->GetLogPersonalEpocLevel3().SetValue(Rules::RoundHalfEven(effect.epocForLevel(4.0)));
+        log->GetLogPersonalEpocLevel4().SetValue(Rules::RoundHalfEven(effect.epocForLevel(5.0)));
+    } catch (const std::exception& error) {
+        // The EPOC limits stay; the store interval below is still made valid,
+        // otherwise the engine would refuse the log for its output interval.
+        DebugTrace().Write("Analyze log ") << FCurrentLogId << ": " << error.what() << "\n";
+    }
+    const int storeInterval = log->GetStoreInterval().GetValue();
+    if (storeInterval < 1 || storeInterval > 10)
+        log->GetStoreInterval().SetValue(10);
+    log->Save();
+}
+
+void TthrAnalyze::StoreResults()
+{
+    std::shared_ptr<TrainingLog> log = CurrentLog();
+    if (!log)
+        return;
+    {
+        auto lock = log->Lock();
+        TrainingLog& l = *log;
+        nux& engine = *FEngine;
+        const int s = l.GetStoreInterval().GetValue();
+        const double duration = l.GetDuration().GetValue();
+        auto limitOf = [&](std::int32_t count) {
+            if (s > 0 && static_cast<double>(count) * s > duration)
+                return static_cast<std::int32_t>(duration / s);
+            return count;
+        };
+
+        l.GetCorrectedSamples().SetValue(m_corrected);
+        l.GetLogAnalyzed().SetValue(true);
+        auto hr = SeriesOf<int>(engine.hrData, engine.hrLength, limitOf(engine.hrLength));
+        auto epoc = SeriesOf<double>(engine.fatigueData, engine.fatigueLength, limitOf(engine.fatigueLength));
+        auto ventilation =
+            SeriesOf<int>(engine.ventilationData, engine.ventilationLength, limitOf(engine.ventilationLength));
+        auto respiration = SeriesOf<int>(engine.rrData, engine.rrLength, limitOf(engine.rrLength));
+        auto vo2 = SeriesOf<int>(engine.vo2Data, engine.vo2Length, limitOf(engine.vo2Length));
+        auto energy = SeriesOf<double>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
+
+        l.GetTotalEnergyConsumption().SetValue(static_cast<int>(engine.totalEnergyConsumption()));
+        const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, engine.maximalFatigue()));
+        l.GetPeakEpoc().SetValue(peakEpoc);
+        l.GetLogType().SetValue(AnalysedType(l.GetLogType().GetValue()));
+        const double levels[4] = {l.GetLogPersonalEpocLevel1().GetValue(), l.GetLogPersonalEpocLevel2().GetValue(),
+                                  l.GetLogPersonalEpocLevel3().GetValue(), l.GetLogPersonalEpocLevel4().GetValue()};
+        l.GetTrainingEffect().SetValue(Rules::TrainingEffectFor(peakEpoc, levels));
+        l.GetMaxOxygenConsumption().SetValue(static_cast<int>(engine.maximalVO2InSession()));
+        l.GetMaxBreathingFrequency().SetValue(static_cast<int>(engine.maximalRRInSession()));
+        l.GetMaxVentilation().SetValue(static_cast<int>(engine.maximalVentilationInSession()));
+
+        const Rules::HeartRateStatistics statistics =
+            Rules::HeartRateStatisticsOf(hr, l.GetHrLowLimit().GetValue(), l.GetHrHighLimit().GetValue(), s);
+        const std::vector<int> altitudes = l.GetAltitudeSamples().GetValue();
+        if (hr.size() < altitudes.size()) {
+            LengthenTo(hr, altitudes.size());
+            LengthenTo(epoc, altitudes.size());
+            LengthenTo(ventilation, altitudes.size());
+            LengthenTo(respiration, altitudes.size());
+            LengthenTo(vo2, altitudes.size());
+            LengthenTo(energy, altitudes.size());
+        }
+        l.GetHrSamples().SetValue(hr);
+        l.GetEffortSamples().SetValue(epoc);
+        l.GetVentilationSamples().SetValue(ventilation);
+        l.GetRespirationSamples().SetValue(respiration);
+        l.GetVo2Samples().SetValue(vo2);
+        l.GetEnergySamples().SetValue(energy);
+        l.GetMinHr().SetValue(statistics.Min);
+        l.GetMaxHr().SetValue(statistics.Max);
+        l.GetAvgHr().SetValue(statistics.Avg);
+        l.GetSecondsAbove().SetValue(statistics.SecondsAbove);
+        l.GetSecondsBelow().SetValue(statistics.SecondsBelow);
+        l.GetSecondInside().SetValue(statistics.SecondsInside);
+        l.Save();
+    }
+
+    if (FDataModule)
+        FDataModule->StoreLogSummary(FCurrentLogId);
+
+    Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
+    Events::LogMergeEvent::Publisher().Notify(Events::LogMergeEvent(Events::LogMerge{}));
+
+    bool announce;
+    {
+        auto lock = log->Lock();
+        announce = !Rules::HasAltitude(log->GetAltitudeSamples().GetValue()) && log->GetStoreInterval().GetValue() == 1;
+    }
+    if (announce)
+        Events::LogIsAnalyzedEvent::Publisher().Notify(Events::LogIsAnalyzedEvent(Events::LogIsAnalyzed{log}));
+}
+
+void TthrAnalyze::MarkLogUnanalyzable()
+{
+    std::shared_ptr<TrainingLog> log = CurrentLog();
+    if (!log)
+        return;
+    {
+        auto lock = log->Lock();
+        log->GetCorrectedSamples().SetValue(m_corrected);
+        log->GetLogType().SetValue(AnalysedType(log->GetLogType().GetValue()));
+        log->Save();
+    }
+    if (FDataModule)
+        FDataModule->StoreLogSummary(FCurrentLogId);
+    Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
+}
+
+void TthrAnalyze::ShowActivityClassNotice()
+{
+    std::string athleteName;
+    if (std::shared_ptr<TrainingLog> log = CurrentLog()) {
+        auto lock = log->Lock();
+        athleteName = log->GetAthleteName().GetValue();
+    }
+    Vaskel::SwToolkit::ShowMessage(
+        Vaskel::SwToolkit::FormatResString(1799, athleteName.c_str(), FStartClassOfBatch, FNewActivityClass));
+}

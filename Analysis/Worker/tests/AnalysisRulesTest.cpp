@@ -1,0 +1,79 @@
+#include "Analysis/Worker/AnalysisRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vaskel::Analysis;
+
+namespace {
+
+std::vector<double> Intervals(std::size_t count, double value, std::vector<double> tail = {})
+{
+    std::vector<double> intervals(count, value);
+    intervals.insert(intervals.end(), tail.begin(), tail.end());
+    return intervals;
+}
+
+} // namespace
+
+TEST(AnalysisRulesTest, AcceptanceLimits)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> intervals;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"sum 49999 ms", Intervals(49, 1000.0, {999.0}), false},
+        {"sum 50000 ms", Intervals(50, 1000.0), true},
+        {"one interval of 5000 ms", Intervals(60, 1000.0, {5000.0}), false},
+        {"one interval of 4999.9 ms", Intervals(60, 1000.0, {4999.9}), true},
+        {"truncated after every addition", Intervals(100, 499.9), false},
+        {"empty", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAnalyzable(c.intervals), c.accepted) << c.name;
+}
+
+TEST(AnalysisRulesTest, CorrectionQuality)
+{
+    EXPECT_EQ(CorrectionQuality(0, 10), 100);
+    EXPECT_EQ(CorrectionQuality(1, 4), 75);
+    EXPECT_EQ(CorrectionQuality(1, 3), 67);
+}
+
+TEST(AnalysisRulesTest, TrainingEffectOnPersonalLevels)
+{
+    const double levels[4] = {20, 40, 80, 160};
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(0, levels), 1.0);
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(10, levels), 1.5);
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(40, levels), 3.0);
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(160, levels), 5.0);
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(500, levels), 5.0);
+    const double zeros[4] = {0, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(0, zeros), 5.0);
+    EXPECT_DOUBLE_EQ(TrainingEffectFor(33, zeros), 5.0);
+}
+
+TEST(AnalysisRulesTest, HeartRateStatisticsCountLimitsAsInside)
+{
+    const HeartRateStatistics statistics = HeartRateStatisticsOf({100, 120, 150, 160, 90}, 100, 150, 5);
+    EXPECT_EQ(statistics.Min, 90);
+    EXPECT_EQ(statistics.Max, 160);
+    EXPECT_EQ(statistics.Avg, 124);
+    EXPECT_EQ(statistics.SecondsInside, 15);
+    EXPECT_EQ(statistics.SecondsAbove, 5);
+    EXPECT_EQ(statistics.SecondsBelow, 5);
+
+    const HeartRateStatistics empty = HeartRateStatisticsOf({}, 100, 150, 5);
+    EXPECT_EQ(empty.Min + empty.Max + empty.Avg + empty.SecondsAbove + empty.SecondsBelow + empty.SecondsInside, 0);
+}
+
+TEST(AnalysisRulesTest, HasAltitudeAndRounding)
+{
+    EXPECT_FALSE(HasAltitude({}));
+    EXPECT_FALSE(HasAltitude({0, 0}));
+    EXPECT_TRUE(HasAltitude({0, 5}));
+    EXPECT_DOUBLE_EQ(RoundHalfEven(2.5), 2.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(3.5), 4.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(1.25, 1), 1.2);
+}

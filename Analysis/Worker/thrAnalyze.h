@@ -1,0 +1,124 @@
+#pragma once
+// TthrAnalyze: the background worker that analyses stored training logs.
+// Other parts of the program queue log ids (AnalyzeLog); the worker thread,
+// at idle priority, takes them one at a time, corrects the beat intervals,
+// rejects logs that cannot be analysed and runs the engine. Everything that
+// touches the log file, the database or the user interface runs on the main
+// thread as a functor posted through FunctorMgr while the worker waits
+// (Synchronize): the preparation before each log and the hand-over after it.
+//
+// The queue is guarded by a mutex and a condition variable, so a log queued
+// while the worker is about to wait is never missed. Stop requests the end
+// and wakes the worker; the destructor joins it. A hand-over still waiting in
+// the main thread's queue when Stop comes is cancelled, so joining never
+// waits for the main thread to drain its queue.
+//
+// A log that was deleted while it waited in the queue is skipped. A failure
+// other than an engine error marks the log unanalysable, replaces the engine
+// and goes on with the next log.
+#include "Analysis/Engine/nux.h"
+#include "Data/CoachAthleteData.h"
+#include "Data/LogInterfaces.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Vaskel {
+class TTrData;
+namespace Training {
+class LogManager;
+class TrainingLog;
+
+// Fills a person's maximal heart rate, vital capacity and maximal MET.
+class ICalcPersonalParameters {
+public:
+    virtual void CalcPersonalParameters(TCoachAthleteData& person) = 0;
+
+protected:
+    ~ICalcPersonalParameters() = default;
+};
+} // namespace Training
+} // namespace Vaskel
+
+class TthrAnalyze : public Vaskel::Training::IAnalyzeLog, public Vaskel::Training::ICalcPersonalParameters {
+public:
+    enum UpdateAcMode { acAsk = 0, acUpdate = 1, acNever = 2 };
+
+    // The process-wide worker; made (and started) on the first call and on
+    // the first call after it was stopped.
+    static TthrAnalyze& Instance();
+    // Stops and joins the process-wide worker, if there is one (program end).
+    static void ReleaseInstance();
+
+    // logs: the log manager to read logs from; null is the process-wide one.
+    explicit TthrAnalyze(bool createSuspended, Vaskel::Training::LogManager* logs = nullptr);
+    // Stops the thread and joins it.
+    virtual ~TthrAnalyze();
+    TthrAnalyze(const TthrAnalyze&) = delete;
+    TthrAnalyze& operator=(const TthrAnalyze&) = delete;
+
+    // Main thread. Queues the log; returns at once.
+    virtual void AnalyzeLog(int logId) override;
+    // Main thread, synchronous, with an engine of its own.
+    virtual void CalcPersonalParameters(Vaskel::TCoachAthleteData& person) override;
+    void CalcEpocLevels(Vaskel::TCoachAthleteData& person);
+    static double EpocFor(double hrFraction, int minutes);
+
+    // Starts a worker made suspended.
+    void Resume();
+    // Asks the thread to end and wakes it; does not wait.
+    void Stop();
+    // The thread has left its loop.
+    bool Finished() const;
+
+    // Not owned; set by the main form right after the worker is made.
+    Vaskel::TTrData* FDataModule = nullptr;
+
+protected:
+    void Execute();
+
+private:
+    struct SyncCall;
+    class SyncFunctor;
+
+    bool Terminated() const;
+    // Runs the step on the main thread and waits for it; false when Stop
+    // cancelled it before it began. A failure of the step is rethrown here.
+    bool Synchronize(std::function<void()> step);
+    bool QueueEmpty() const;
+    void WaitForWork();
+    void AnalyzeOnePass();
+    void RunEngine(Vaskel::Training::TrainingLog& log, const std::vector<double>& corrected,
+                   const std::vector<double>& flags);
+    std::shared_ptr<Vaskel::Training::TrainingLog> CurrentLog();
+
+    // Main-thread steps.
+    void PrepareNextLog();
+    void StoreResults();
+    void MarkLogUnanalyzable();
+    void ShowActivityClassNotice();
+
+    std::unique_ptr<nux> FEngine;
+    int FAthleteOfBatch = 0;
+    double FStartClassOfBatch = 0.0;
+    double FNewActivityClass = 0.0;
+    int FUpdateAcMode = acAsk;
+    std::deque<int> FQueue;
+    int FCurrentLogId = 0;
+
+    Vaskel::Training::LogManager* m_logs;
+    bool m_currentGone = false;               // the current log was deleted while queued
+    std::vector<double> m_corrected;          // handed to the main-thread steps
+    mutable std::mutex m_mutex;               // FQueue, the flags below, m_pendingCall
+    std::condition_variable m_wake;
+    bool m_terminated = false;
+    bool m_suspended = false;
+    bool m_finished = false;
+    std::shared_ptr<SyncCall> m_pendingCall;
+    std::thread m_thread;
+};
