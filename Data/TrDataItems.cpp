@@ -121,6 +121,13 @@ void TTrData::DeleteItemFromCalendar(int itemId, int calendarType)
     if (!table)
         return;
     try {
+        // The calendar lists only the user's own entries; an id from anywhere
+        // else must not reach another user's rows through the unfiltered table.
+        const Db::Variant owner = table == &PlanTable
+                                      ? Scalar(Cnn, "SELECT coachId FROM Plan WHERE ID = ?", {itemId})
+                                      : Scalar(Cnn, "SELECT OwnerId FROM Item WHERE ID = ?", {itemId});
+        if (owner.IsNull() || m_currentUser == -1 || owner.AsInteger() != m_currentUser)
+            return;
         {
             Db::TBlockRead blockRead(*table);
             Db::TFilterSwitch unfiltered(*table);

@@ -140,6 +140,25 @@ TEST_F(TrDataItemsTest, CalendarDeletesLogsAndPlacedPlansOnly)
     EXPECT_EQ(m_data->ItemTable.BlockReadSize(), 0);
 }
 
+TEST_F(TrDataItemsTest, CalendarDeleteLeavesAnotherUsersEntriesAlone)
+{
+    int anna = NewTestAthlete("Anna");
+    int log = NewStoredLog(anna, anna);
+    int other = NewUser("Other");
+    m_data->Cnn.Execute("INSERT INTO Plan (name, coachId) VALUES ('theirs', ?)", {other});
+    int plan = static_cast<int>(m_data->Cnn.LastInsertRowId());
+
+    m_data->SetCurrentCoach(other);
+    const int plans = CountRows("Plan");
+    m_data->DeleteItemFromCalendar(log, 6);    // the first user's log
+    EXPECT_FALSE(Column("Log", log, "ID").IsNull());
+    EXPECT_TRUE(std::filesystem::exists(LogPath(log)));
+
+    m_data->SetCurrentCoach(m_user);
+    m_data->DeleteItemFromCalendar(plan, 9);   // the other user's plan
+    EXPECT_EQ(CountRows("Plan"), plans);
+}
+
 TEST_F(TrDataItemsTest, ScrollingToAnItemPositionsItsCompanionRows)
 {
     int anna = NewTestAthlete("Anna");
