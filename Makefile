@@ -2,6 +2,7 @@
 # make test  installs what is missing, builds and runs every test
 BUILD    ?= build
 SANITIZE ?= OFF
+BENCH    ?= ON
 JOBS     ?= $(shell nproc)
 
 .PHONY: all deps configure build test run clean
@@ -12,7 +13,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
