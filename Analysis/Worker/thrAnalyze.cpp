@@ -312,7 +312,12 @@ void TthrAnalyze::RunEngine(TrainingLog& log, const std::vector<double>& correct
     engine.setOutputInterval(storeInterval);
     engine.setIBI(corrected.data(), static_cast<int>(corrected.size()));
     engine.setArtifacts(flags.data(), static_cast<int>(flags.size()));
-    engine.analyze();
+    m_engineRun(engine);
+}
+
+void TthrAnalyze::SetEngineRun(EngineRun run)
+{
+    m_engineRun = std::move(run);
 }
 
 void TthrAnalyze::CalcPersonalParameters(Vaskel::TCoachAthleteData& person)

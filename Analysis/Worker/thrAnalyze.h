@@ -76,6 +76,10 @@ public:
     // The thread has left its loop.
     bool Finished() const;
 
+    // What runs the prepared engine; tests put a failing run in its place.
+    using EngineRun = std::function<void(nux&)>;
+    void SetEngineRun(EngineRun run);
+
     // Not owned; set by the main form right after the worker is made.
     Vaskel::TTrData* FDataModule = nullptr;
 
@@ -112,6 +116,7 @@ private:
     int FCurrentLogId = 0;
 
     Vaskel::Training::LogManager* m_logs;
+    EngineRun m_engineRun = [](nux& engine) { engine.analyze(); };
     bool m_currentGone = false;               // the current log was deleted while queued
     std::vector<double> m_corrected;          // handed to the main-thread steps
     mutable std::mutex m_mutex;               // FQueue, the flags below, m_pendingCall

@@ -1,0 +1,294 @@
+#include "Analysis/Worker/thrAnalyze.h"
+
+#include "Analysis/Worker/AnalysisEvents.h"
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/MainThreadQueue.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Data/tests/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+using namespace Vaskel;
+using Training::TrainingLog;
+namespace Events = Vaskel::ValueEvents;
+
+namespace {
+
+// Counts the hand-overs the worker publishes; can be told to fail on LogMerge.
+struct HandOverObserver : SwToolkit::IObserver<const Events::RefreshLocalDataEvent&>,
+                          SwToolkit::IObserver<const Events::LogMergeEvent&>,
+                          SwToolkit::IObserver<const Events::LogIsAnalyzedEvent&> {
+    HandOverObserver()
+    {
+        Events::RefreshLocalDataEvent::Publisher().Subscribe(this);
+        Events::LogMergeEvent::Publisher().Subscribe(this);
+        Events::LogIsAnalyzedEvent::Publisher().Subscribe(this);
+    }
+    ~HandOverObserver()
+    {
+        Events::RefreshLocalDataEvent::Publisher().Unsubscribe(this);
+        Events::LogMergeEvent::Publisher().Unsubscribe(this);
+        Events::LogIsAnalyzedEvent::Publisher().Unsubscribe(this);
+    }
+    void Notify(const Events::RefreshLocalDataEvent&) override { ++refreshes; }
+    void Notify(const Events::LogMergeEvent&) override
+    {
+        ++merges;
+        if (failOnMerge)
+            throw std::runtime_error("a view failed");
+    }
+    void Notify(const Events::LogIsAnalyzedEvent& event) override { analyzed.push_back(event.Value().Log); }
+
+    int refreshes = 0;
+    int merges = 0;
+    bool failOnMerge = false;
+    std::vector<std::shared_ptr<TrainingLog>> analyzed;
+};
+
+class ThrAnalyzeTest : public Testing::LogFolderTest {
+protected:
+    void SetUp() override
+    {
+        LogFolderTest::SetUp();
+        SetErrorLogFile((m_folder / "ErrorLog.txt").string());
+        Os::MainThreadQueue::Instance().Open();
+        Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
+        m_loader = std::make_unique<Testing::FolderLoader>(m_folder);
+        m_logs.SetLoader(m_loader.get());
+    }
+    void TearDown() override
+    {
+        Os::FunctorMgr::Instance().ExecutePosted();   // what a stopped worker left behind does nothing
+        m_logs.SetLoader(nullptr);
+        LogFolderTest::TearDown();
+    }
+
+    // Runs the main thread's posted steps until the condition holds.
+    void DrainUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker did not get there";
+            Os::MainThreadQueue::Instance().WaitForMessage(std::chrono::milliseconds(200));
+            Os::FunctorMgr::Instance().ExecutePosted();
+        }
+    }
+
+    // A stored log of a resting adult: `beats` intervals around `interval` ms.
+    void MakeLog(int id, int beats, double interval = 800.0, int storeInterval = 1)
+    {
+        TrainingLog log(m_loader->PathOf(id).string());
+        log.GetLogId().SetValue(id);
+        log.GetLogName().SetValue("Run " + std::to_string(id));
+        log.GetAthleteName().SetValue("Ann");
+        log.GetLogType().SetValue(6);
+        log.GetStoreInterval().SetValue(storeInterval);
+        log.GetLogNxActivityClass().SetValue(5.0);
+        log.GetLogNxAge().SetValue(35);
+        log.GetLogNxLength().SetValue(175);
+        log.GetLogWeight().SetValue(70.0);
+        log.GetLogNxIsMale().SetValue(true);
+        log.GetLogNxMaxHr().SetValue(185);
+        log.GetLogNxMaxMet().SetValue(12.0);
+        log.GetLogNxLungVolume().SetValue(5.0);
+        log.GetHrLowLimit().SetValue(60);
+        log.GetHrHighLimit().SetValue(160);
+        std::vector<double> intervals;
+        double total = 0;
+        for (int i = 0; i < beats; ++i) {
+            intervals.push_back(interval + 40.0 * std::sin(i * 0.7));
+            total += intervals.back();
+        }
+        log.GetDuration().SetValue(std::floor(total / 1000.0));
+        log.GetIbiSamples().SetValue(intervals);
+        ASSERT_TRUE(log.Save());
+    }
+
+    std::unique_ptr<TrainingLog> Stored(int id) const
+    {
+        return std::make_unique<TrainingLog>(m_loader->PathOf(id).string());
+    }
+
+    std::string ErrorLog() const { return Testing::FileBytes(m_folder / "ErrorLog.txt"); }
+
+    Training::LogManager m_logs;
+    std::unique_ptr<Testing::FolderLoader> m_loader;
+    HandOverObserver m_observer;
+};
+
+TEST_F(ThrAnalyzeTest, AnalysesALogAndHandsTheResultsOver)
+{
+    MakeLog(1, 900);
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(1);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(1);
+    EXPECT_TRUE(log->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(log->GetLogType().GetValue(), 3);
+    EXPECT_EQ(log->GetStoreInterval().GetValue(), 1);
+    const auto hr = log->GetHrSamples().GetValue();
+    EXPECT_FALSE(hr.empty());
+    EXPECT_LE(static_cast<double>(hr.size()), log->GetDuration().GetValue());
+    EXPECT_GT(log->GetAvgHr().GetValue(), 0);
+    EXPECT_GT(log->GetLogPersonalEpocLevel4().GetValue(), 0.0);
+    EXPECT_GE(log->GetTrainingEffect().GetValue(), 1.0);
+    EXPECT_FALSE(log->GetCorrectedSamples().GetValue().empty());
+    ASSERT_EQ(m_observer.analyzed.size(), 1u);   // 1 s store interval, no altitude
+
+    const std::string trace = ErrorLog();
+    EXPECT_NE(trace.find("NUX version: "), std::string::npos);
+    EXPECT_NE(trace.find("Analyze log Run 1 Quality: "), std::string::npos);
+}
+
+TEST_F(ThrAnalyzeTest, ShortLogIsMarkedUnanalyzable)
+{
+    MakeLog(2, 40);
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(2);
+        DrainUntil([&] { return m_observer.refreshes == 1; });
+    }
+    auto log = Stored(2);
+    EXPECT_FALSE(log->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(log->GetLogType().GetValue(), 3);
+    EXPECT_EQ(m_observer.merges, 0);
+}
+
+TEST_F(ThrAnalyzeTest, EngineErrorLeavesTheLogWaiting)
+{
+    MakeLog(3, 900);
+    MakeLog(4, 40);
+    {
+        TthrAnalyze worker(true, &m_logs);
+        worker.SetEngineRun([](nux&) { throw nux::nuxException("nux3.1.2: Too small output interval!"); });
+        worker.Resume();
+        worker.AnalyzeLog(3);
+        worker.AnalyzeLog(4);   // the worker goes on after the error
+        DrainUntil([&] { return m_observer.refreshes == 1; });
+    }
+    EXPECT_EQ(Stored(3)->GetLogType().GetValue(), 6);
+    EXPECT_FALSE(Stored(3)->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(Stored(4)->GetLogType().GetValue(), 3);
+    EXPECT_NE(ErrorLog().find("NX-module returned error: nux3.1.2: Too small output interval!\n"), std::string::npos);
+}
+
+TEST_F(ThrAnalyzeTest, EngineCrashMarksTheLogUnanalyzable)
+{
+    MakeLog(12, 900);
+    {
+        TthrAnalyze worker(true, &m_logs);
+        worker.SetEngineRun([](nux&) { throw std::bad_alloc(); });
+        worker.Resume();
+        worker.AnalyzeLog(12);
+        DrainUntil([&] { return m_observer.refreshes == 1; });
+    }
+    EXPECT_EQ(Stored(12)->GetLogType().GetValue(), 3);
+    EXPECT_FALSE(Stored(12)->GetLogAnalyzed().GetValue());
+    EXPECT_NE(ErrorLog().find("Crash in NX module"), std::string::npos);
+}
+
+TEST_F(ThrAnalyzeTest, CrashInTheHandOverMarksTheLogUnanalyzableAndGoesOn)
+{
+    MakeLog(5, 900);
+    MakeLog(6, 40);
+    m_observer.failOnMerge = true;
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(5);
+        worker.AnalyzeLog(6);
+        // Log 5: the hand-over's refresh, then the crash's; log 6: its own.
+        DrainUntil([&] { return m_observer.refreshes == 3; });
+    }
+    EXPECT_EQ(Stored(5)->GetLogType().GetValue(), 3);
+    EXPECT_EQ(Stored(6)->GetLogType().GetValue(), 3);
+    EXPECT_NE(ErrorLog().find("Crash in NX module"), std::string::npos);
+}
+
+TEST_F(ThrAnalyzeTest, ThousandIdsQueuedWhileTheWorkerGoesIdleAreAllProcessed)
+{
+    MakeLog(7, 30);
+    TthrAnalyze worker(false, &m_logs);
+    for (int burst = 1; burst <= 10; ++burst) {
+        for (int i = 0; i < 100; ++i)
+            worker.AnalyzeLog(7);
+        DrainUntil([&] { return m_observer.refreshes == burst * 100; });
+    }
+    EXPECT_EQ(m_observer.refreshes, 1000);
+}
+
+TEST_F(ThrAnalyzeTest, LogDeletedWhileQueuedIsSkipped)
+{
+    MakeLog(8, 40);
+    MakeLog(9, 40);
+    MakeLog(10, 40);
+    std::filesystem::remove(m_loader->PathOf(9));
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(8);
+        worker.AnalyzeLog(9);
+        worker.AnalyzeLog(10);
+        DrainUntil([&] { return m_observer.refreshes == 2; });
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_loader->PathOf(9)));
+    EXPECT_EQ(Stored(10)->GetLogType().GetValue(), 3);
+    EXPECT_NE(ErrorLog().find("Analyze log 9 skipped"), std::string::npos);
+}
+
+TEST_F(ThrAnalyzeTest, StopJoinsWhileIdleAndWithAHandOverPending)
+{
+    {
+        TthrAnalyze idle(false, &m_logs);
+    }
+    {
+        TthrAnalyze suspended(true, &m_logs);
+        suspended.AnalyzeLog(1);
+    }
+    MakeLog(11, 900);
+    {
+        TthrAnalyze busy(false, &m_logs);
+        busy.AnalyzeLog(11);
+        // The preparation is posted; the worker waits for the main thread.
+        ASSERT_TRUE(Os::MainThreadQueue::Instance().WaitForMessage(std::chrono::minutes(2)));
+        Os::FunctorMgr::Instance().ExecutePosted();
+        // Now the engine runs or the hand-over waits: neither may block the join.
+    }
+    Os::FunctorMgr::Instance().ExecutePosted();
+    EXPECT_FALSE(Stored(11)->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(m_observer.refreshes, 0);
+}
+
+TEST_F(ThrAnalyzeTest, PersonCalculations)
+{
+    TthrAnalyze worker(true, &m_logs);
+    TCoachAthleteData man;
+    man.YearOfBirth = 1990;
+    man.Length = 180;
+    man.Weight = 80;
+    man.ActivityClass = 8.5;
+    worker.CalcPersonalParameters(man);
+    EXPECT_DOUBLE_EQ(man.MaxMet, 19.7);
+    EXPECT_GT(man.MaxHR, 0);
+    TCoachAthleteData woman = man;
+    woman.IsMale = false;
+    worker.CalcPersonalParameters(woman);
+    EXPECT_DOUBLE_EQ(woman.MaxMet, 18.0);
+
+    worker.CalcEpocLevels(man);
+    EXPECT_GT(man.EpocLevel1, 0);
+    EXPECT_LT(man.EpocLevel1, man.EpocLevel4);
+    TCoachAthleteData invalid;
+    invalid.ActivityClass = 3.3;
+    worker.CalcEpocLevels(invalid);
+    EXPECT_EQ(invalid.EpocLevel1, 0);
+    EXPECT_GT(TthrAnalyze::EpocFor(0.8, 30), 0.0);
+}
+
+} // namespace
