@@ -1,7 +1,5 @@
 #pragma once
-// The string-table texts of the shell. A text the program's string table
-// does not hold yet is taken from the shell's own English copy, so that no
-// button or message of the shell is ever blank.
+// The string-table texts of the shell, by name.
 //
 // Not for Q_OBJECT headers: it includes the checked formatting (see
 // Common/Ui's note on moc).
@@ -27,8 +25,7 @@ inline constexpr const char* ProprietaryNotice =
     "This program and its documentation are proprietary to Vaskel. Vaskel, Trevalo and Corvane are "
     "trademarks of Vaskel. All rights reserved.";
 
-// The text of the id in the active language, else the shell's English text,
-// else the empty text.
+// The text of the id in the active language, else the English text.
 std::string ShellText(int id);
 
 template <class... Args>
