@@ -9,6 +9,7 @@
 #include "Common/Communication/Serial/CommPort.h"
 #include "PropertyLibrary/AntMessage.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -47,8 +48,9 @@ protected:
             std::uint8_t first = static_cast<std::uint8_t>((k == 0 ? 0 : (k - 1) % 3 + 1) << 5);
             if (k + 1 == total)
                 first |= 0x80;
-            Bytes data{first};
-            data.insert(data.end(), stream.begin() + long(8 * k), stream.begin() + long(8 * k + 8));
+            Bytes data(9);
+            data[0] = first;
+            std::copy_n(stream.begin() + long(8 * k), 8, data.begin() + 1);
             m_link.stick->sendMessage(0x50, data);
         }
     }

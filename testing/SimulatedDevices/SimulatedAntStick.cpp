@@ -2,6 +2,7 @@
 
 #include "PropertyLibrary/AntMessage.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Vaskel::Testing {
@@ -274,9 +275,9 @@ void SimulatedAntStick::reply(const Bytes& frame)
         std::uint8_t first = static_cast<std::uint8_t>(sequence << 5);
         if (k + 1 == packets)
             first |= 0x80;
-        Bytes data{first};
-        data.insert(data.end(), stream.begin() + static_cast<long>(8 * k),
-                    stream.begin() + static_cast<long>(8 * k + 8));
+        Bytes data(9);
+        data[0] = first;
+        std::copy_n(stream.begin() + static_cast<long>(8 * k), 8, data.begin() + 1);
         emit(Burst, data);
     }
 }
