@@ -3,6 +3,7 @@
 BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
+LEAN     ?= OFF
 JOBS     ?= $(shell nproc)
 
 .PHONY: all deps configure build test run clean
@@ -13,7 +14,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
