@@ -15,7 +15,7 @@
 #include "Analysis/Engine/offlineOutputFunction.h"
 #include "Analysis/Engine/qScaling.h"
 #include "Analysis/Engine/sftByfftpackFunction.h"
-#include "Analysis/Engine/spectralMeasures.h"
+#include "Analysis/Engine/frequencyBandMeasures.h"
 #include "Analysis/Engine/summaryFunctions.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Analysis/Engine/spectralMeasures.h"
+#include "Analysis/Engine/frequencyBandMeasures.h"
 
 #include "Analysis/Engine/tests/PieceHarness.h"
 
