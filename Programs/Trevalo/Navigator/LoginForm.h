@@ -1,0 +1,50 @@
+#pragma once
+// TfrmLogin: the layout of the login dialog, two pages whose tabs are
+// hidden so that only the code switches them: page 0 picks a user and takes
+// the password, page 1 registers a new user. No behaviour of its own: the
+// derived TfrmZkLogin handles every control event.
+//
+// Main thread; owned by its Qt parent or the caller.
+#include "Common/Ui/Form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+namespace Vaskel::Navigator {
+
+class TfrmLogin : public Ui::TForm {
+    Q_OBJECT
+
+public:
+    explicit TfrmLogin(QWidget* owner = nullptr);
+    ~TfrmLogin() override;
+
+    QStackedWidget* PageControl1;
+    // Page 0: login.
+    QWidget* TabSheet1;
+    QLabel* lblUsername;
+    QComboBox* dxUserName;      // the users; each item's data is its item ID
+    QLabel* lblPassword;
+    QLineEdit* txtPassword;
+    QCheckBox* chkRememberUser;
+    QPushButton* btnLogin;
+    QPushButton* btnCancelLogin;
+    QPushButton* btnNewUser;
+    // Page 1: new user.
+    QWidget* TabSheet3;
+    QLabel* lblNewUser;
+    QLineEdit* txtNewUser;
+    QLabel* lblNewPassword;
+    QLineEdit* txtNewPassword;
+    QLabel* Label5;
+    QLineEdit* txtConfirmPassword;
+    QPushButton* btnCancel;
+    QPushButton* btnCreate;
+};
+
+} // namespace Vaskel::Navigator

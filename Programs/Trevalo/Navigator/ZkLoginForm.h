@@ -1,0 +1,105 @@
+#pragma once
+// TfrmZkLogin: the modal login dialog. The main form creates it, fills the
+// user list with GetCoaches, shows it modally and, after the OK result,
+// reads SelectedUserId. OK comes only from a successful login (the typed
+// password checked against the stored hash); Cancel or closing the window
+// gives the cancel result. A second page registers a new user, whose
+// password the data module stores as a hash, never in clear.
+//
+// Every successful login writes the remembered-user keys of the program's
+// ini file (RememberedLogin.h). Main thread; owned by its Qt parent or the
+// caller. The data module given to GetCoaches must outlive the dialog.
+#include "Programs/Trevalo/Navigator/LoginForm.h"
+
+#include <filesystem>
+
+class QPlainTextEdit;
+
+namespace Vaskel {
+class TTrData;
+namespace Ui {
+class TRadioGroup;
+}
+} // namespace Vaskel
+
+namespace Vaskel::Navigator {
+
+class TfrmZkLogin : public TfrmLogin {
+    Q_OBJECT
+
+public:
+    explicit TfrmZkLogin(QWidget* owner = nullptr);
+    ~TfrmZkLogin() override;
+
+    // Keeps the data module, lists its users and preselects the remembered
+    // (or last) user. Call before every ShowModal.
+    void GetCoaches(TTrData* data);
+
+    // The user of the last successful login or the user created last; -1 from construction.
+    int SelectedUserId = -1;
+
+    // The ini file of the remembered-user keys; the program's by default.
+    void SetIniFileName(const std::filesystem::path& file) { m_iniFile = file; }
+    const std::filesystem::path& IniFileName() const { return m_iniFile; }
+
+    // The shown page's form heights.
+    static constexpr int LoginHeight = 180;
+    static constexpr int NewUserHeight = 411;
+
+    // Controls the new-user page adds, named as on the form.
+    QLabel* Label6;
+    QLabel* Image1;
+    QLabel* Label1;
+    QComboBox* cbxYOB;
+    QLabel* Label3;
+    QLineEdit* dxHeight;
+    QLabel* lblHeightUnit;
+    QLineEdit* dxDbInchEdit;
+    QLabel* inchLabel;
+    QLabel* Label2;
+    QLineEdit* dxWeight;
+    QLabel* lblWeightUnit;
+    QLabel* Label4;
+    QComboBox* dbLevelOfActivity;
+    QPlainTextEdit* memoActLevel;
+    QLabel* Label7;
+    QComboBox* cmbGender;
+    QCheckBox* cbxSmoker;
+    Ui::TRadioGroup* grpUnit;
+
+    // Event handlers, connected in the constructor.
+    void dxUserNameClick();
+    void btnLoginClick();
+    void btnNewUserClick();
+    void btnCancelClick();
+    void btnCreateClick();
+    void grpUnitClick();
+    void dbLevelOfActivityChange();
+    void btnCancelLoginClick();
+
+    // Centimetres, or -1 after telling the user the valid range.
+    int ReadHeight();
+    // Kilograms, or -1 after telling the user the valid range.
+    int ReadWeight();
+
+protected:
+    void FormShow() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // page 1: login, 2: new user.
+    void SetPageTexts(int page);
+    void ShowUserDetails();
+    void CreateUser();
+    void ShowActivityLevelText(int position);
+    void ShowLoginPage();
+    void FillUserList();
+    bool Imperial() const;
+    void ShowUnits(bool imperial);
+
+    TTrData* m_data = nullptr;   // not owned
+    int m_newUserHeight = 0;
+    std::filesystem::path m_iniFile;
+};
+
+} // namespace Vaskel::Navigator
