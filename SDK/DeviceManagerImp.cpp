@@ -1,0 +1,203 @@
+#include "SDK/DeviceManagerImp.h"
+
+#include "SDK/ConnectionManager.h"
+#include "SDK/Dravik.h"
+#include "SDK/SDKTrainingLog.h"
+
+#include "Common/OS/FunctorMgr.h"
+#include "Common/SWToolkit/Conversions.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/Functor.h"
+
+namespace Vaskel {
+
+using SwToolkit::Functor;
+using Training::TrainingDevice;
+
+// An event on its way to the main thread. It runs only while the manager that
+// reported it is open; otherwise it is dropped unrun.
+class DeviceManagerImp::PostedEvent : public SwToolkit::FunctorAbs {
+public:
+    PostedEvent(DeviceManagerImp& manager, DeviceItem* item, std::string name, int code)
+        : m_closed(manager.m_closed), m_manager(&manager), m_item(item), m_name(std::move(name)), m_code(code)
+    {
+    }
+
+    void Execute() override
+    {
+        if (!*m_closed)
+            m_manager->notifyPolicy(m_item, m_name, m_code);
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_closed;
+    DeviceManagerImp* m_manager;
+    DeviceItem* m_item;
+    std::string m_name;
+    int m_code;
+};
+
+DeviceManagerImp::DeviceManagerImp(DeviceManager& facade, Training::ConnectionManager& connections)
+    : m_facade(facade),
+      m_connections(connections),
+      m_listener(this, &DeviceManagerImp::newDevice),
+      m_closed(std::make_shared<std::atomic<bool>>(false)),
+      m_worker(std::make_unique<Os::FunctorThread<10>>())
+{
+    m_worker->Resume();
+    Training::Dravik::instance(0);
+    m_connections.setListener(&m_listener);
+}
+
+DeviceManagerImp::~DeviceManagerImp()
+{
+    *m_closed = true;
+    // No device may reach this manager any more; waits for a running hand-over.
+    m_connections.setListener(nullptr);
+    m_worker->stop();
+    m_worker->join();
+    m_worker.reset();
+    // The records' devices close here, while the library is still bound.
+    m_items.clear();
+}
+
+bool DeviceManagerImp::requestGet(std::string name, int index, DeviceItem* item)
+{
+    if (*m_closed || m_worker->isStopped())
+        return false;
+    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readLog, name, index, item));
+}
+
+bool DeviceManagerImp::requestSet(std::string name, int value, DeviceItem* item)
+{
+    if (*m_closed || m_worker->isStopped())
+        return false;
+    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::writeProperty, name, value, item));
+}
+
+bool DeviceManagerImp::release(DeviceItem* item)
+{
+    if (m_worker->isStopped())
+        return false;
+    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::doRelease, item));
+}
+
+void DeviceManagerImp::onDeviceEvent(DeviceItem*, std::string, int)
+{
+    TraceText("No device policy configured\n");
+}
+
+void DeviceManagerImp::newDevice(TrainingDevice device)
+{
+    if (m_worker->isStopped())
+        return;
+    SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readDevice, device));
+}
+
+DeviceManagerImp::deviceItemData* DeviceManagerImp::recordOf(DeviceItem* item)
+{
+    const auto found = m_items.find(item);
+    return found == m_items.end() ? nullptr : found->second.get();
+}
+
+void DeviceManagerImp::readDevice(TrainingDevice device)
+{
+    auto record = std::make_unique<deviceItemData>();
+    record->m_provider = std::make_unique<TrainingDevice>(device);
+    const int error = FillPropertyCache(*record->m_provider, record->m_properties);
+    if (error != 0) {
+        // Both copies go on return, which closes the device: the next scan
+        // opens it again and this read is tried once more.
+        DebugTrace() << "Reading a new device failed with error code: " << error << "\n";
+        return;
+    }
+    auto item = std::make_unique<DeviceItem>(this, &record->m_properties, nullptr);
+    DeviceItem* key = item.get();
+    record->m_item = std::move(item);
+    m_items.emplace(key, std::move(record));
+    report(key, std::string(), DeviceManager::DeviceConnected);
+}
+
+void DeviceManagerImp::readLog(std::string name, int index, DeviceItem* item)
+{
+    deviceItemData* record = recordOf(item);
+    if (!record || *m_closed || !record->m_valid || !record->m_provider)
+        return;
+    TrainingDevice device(*record->m_provider);
+    Training::SDKTrainingLog log = device.openLog(index);
+    if (!log.isOpen()) {
+        DebugTrace() << "SDK returned error code: " << device.getError() << "\n";
+        report(item, name, DeviceManager::ReadFailed);
+        return;
+    }
+    auto logRecord = std::make_unique<deviceItemData>();
+    if (FillPropertyCache(log, logRecord->m_properties) != 0) {
+        record->m_valid = false;
+        report(item, name, DeviceManager::ReadFailed);
+        return;
+    }
+    auto logItem = std::make_unique<DeviceItem>(this, &logRecord->m_properties, item);
+    DeviceItem* key = logItem.get();
+    logRecord->m_item = std::move(logItem);
+    m_items.emplace(key, std::move(logRecord));
+    report(key, name, DeviceManager::LogRead);
+}
+
+void DeviceManagerImp::writeProperty(std::string name, int value, DeviceItem* item)
+{
+    deviceItemData* record = recordOf(item);
+    if (!record || *m_closed || !record->m_valid) {
+        report(item, name, DeviceManager::WriteFailed);
+        return;
+    }
+    if (name == "SETTINGS_STORE") {
+        // Edited settings reach the device through the cache.
+        std::vector<std::string> names;
+        item->getNames(names);
+        for (const std::string& setting : names) {
+            const Training::PropertyInfo info = item->getInfo(setting);
+            if (info.type == "COMMAND" || !info.writable() || !record->m_provider)
+                continue;
+            std::string text;
+            item->getText(text, setting);
+            if (record->m_provider->set(setting, text) != 0) {
+                record->m_valid = false;
+                report(item, "SETTINGS_STORE", DeviceManager::WriteFailed);
+                return;
+            }
+        }
+    }
+    if (!record->m_provider) {
+        report(item, name, DeviceManager::WriteDone);
+        return;
+    }
+    if (record->m_provider->set(name, SwToolkit::ToString<int>(value)) == 0) {
+        report(item, name, DeviceManager::WriteDone);
+    } else {
+        record->m_valid = false;
+        report(item, name, DeviceManager::WriteFailed);
+    }
+}
+
+void DeviceManagerImp::doRelease(DeviceItem* item)
+{
+    const auto found = m_items.find(item);
+    if (found == m_items.end() || !found->second->m_provider)
+        return;
+    TrainingDevice device(*found->second->m_provider);
+    m_items.erase(found);
+    m_connections.dispose(device);
+}
+
+void DeviceManagerImp::report(DeviceItem* item, const std::string& name, int code)
+{
+    Os::FunctorMgr::Instance().PostFunctor(new PostedEvent(*this, item, name, code));
+}
+
+void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code)
+{
+    if (DeviceManager::IDevicePolicy* policy = m_facade.getPolicy())
+        policy->onDeviceEvent(item, std::move(name), code);
+}
+
+} // namespace Vaskel
