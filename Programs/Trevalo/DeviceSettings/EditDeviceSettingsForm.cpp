@@ -1,0 +1,127 @@
+#include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
+
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/ControlTraits.h"
+#include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace Vaskel::DeviceSettings {
+
+TfrmEditDeviceSettings* frmEditDeviceSettings = nullptr;
+
+namespace {
+constexpr int PanelHeight = 41;
+constexpr Ui::TColor FrameColor = 15395821;
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 8, 75, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void AppendRows(const QTreeWidget* tree, NameValueList& values)
+{
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* node = tree->topLevelItem(row);
+        values.emplace_back(Ui::FromQString(node->text(TfraDeviceSettings::KeyCol)),
+                            Ui::FromQString(node->text(TfraDeviceSettings::ValueCol)));
+    }
+}
+} // namespace
+
+TfrmEditDeviceSettings::TfrmEditDeviceSettings(QWidget* owner) : TForm(owner)
+{
+    setObjectName("TfrmEditDeviceSettings");
+    setWindowTitle("Device settings");
+    setSizeGripEnabled(true);
+    setGeometry(335, 218, 902, 523);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    btnResetHistory = Button(Panel1, "btnResetHistory", "Reset history", 640);
+    btnSave = Button(Panel1, "btnSave", "Save", 720);
+    btnCancel = Button(Panel1, "btnCancel", "Cancel", 800);
+
+    fraDeviceSettings1 = new TfraDeviceSettings(this, nullptr);
+    fraDeviceSettings1->setObjectName("fraDeviceSettings1");
+    Ui::SetPanelColor(fraDeviceSettings1, FrameColor);
+    fraDeviceSettings1->setCursor(Qt::PointingHandCursor);
+    // Only the General and Units pages can be brought to the front here.
+    fraDeviceSettings1->btnHistory->hide();
+    fraDeviceSettings1->btnInfo->hide();
+    fraDeviceSettings1->btnPersonal->hide();
+    fraDeviceSettings1->LMDSpeedButton1->hide();
+    fraDeviceSettings1->SetEditable(true);
+
+    connect(btnSave, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnSaveClick);
+    connect(btnResetHistory, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnResetHistoryClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnCancelClick);
+    PlaceControls();
+}
+
+TfrmEditDeviceSettings::~TfrmEditDeviceSettings()
+{
+    Ui::ReleaseControls(this);
+    if (frmEditDeviceSettings == this)
+        frmEditDeviceSettings = nullptr;
+}
+
+void TfrmEditDeviceSettings::FormShow()
+{
+    fraDeviceSettings1->FillSettings();
+    btnResetHistory->setEnabled(fraDeviceSettings1->History->topLevelItemCount() > 0);
+}
+
+NameValueList TfrmEditDeviceSettings::EditedValues() const
+{
+    NameValueList values;
+    AppendRows(fraDeviceSettings1->UnitSettings, values);
+    AppendRows(fraDeviceSettings1->GeneralSettings, values);
+    return values;
+}
+
+void TfrmEditDeviceSettings::btnSaveClick()
+{
+    SettingsFacade* facade = fraDeviceSettings1->GetFacade();
+    if (!facade || !facade->IsSelectedDeviceConnected()) {
+        Ui::ShowMessage(SwToolkit::FormatResString(TextFailedToUpdateSettings));
+        SetModalResult(Ui::mrCancel);
+        return;
+    }
+    facade->SetValues(EditedValues());
+    SetModalResult(Ui::mrOk);
+}
+
+void TfrmEditDeviceSettings::btnResetHistoryClick()
+{
+    if (SettingsFacade* facade = fraDeviceSettings1->GetFacade())
+        facade->ResetHistory();
+}
+
+void TfrmEditDeviceSettings::btnCancelClick()
+{
+    SetModalResult(Ui::mrCancel);
+}
+
+void TfrmEditDeviceSettings::resizeEvent(QResizeEvent* event)
+{
+    TForm::resizeEvent(event);
+    PlaceControls();
+}
+
+void TfrmEditDeviceSettings::PlaceControls()
+{
+    Panel1->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
+    fraDeviceSettings1->setGeometry(0, 0, width(), height() - PanelHeight);
+}
+
+} // namespace Vaskel::DeviceSettings
