@@ -18,6 +18,9 @@ SDKTrainingLog::SDKTrainingLog(Dravik& library, SharedHandle log, SharedHandle d
 SDKTrainingLog::~SDKTrainingLog()
 {
     --*m_openLogs;
+    // The log before its device: closing the device would take the log with it.
+    m_rep.reset();
+    m_device.reset();
 }
 
 bool SDKTrainingLog::isOpen() const

@@ -1,0 +1,116 @@
+#pragma once
+// What the device policy's tests share: the main thread's queue drained by
+// hand until an expected event, recorders of the policy's two publishers,
+// and the device link (the real libFenwyr.so, connection manager and device
+// manager) that the policy runs against.
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/MainThreadQueue.h"
+#include "Common/SWToolkit/Observer.h"
+#include "Common/SWToolkit/Publisher.h"
+#include "SDK/ConnectionManager.h"
+#include "SDK/DeviceManager.h"
+#include "SDK/Dravik.h"
+#include "SDK/DevicePolicy/IDevicePolicyHost.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Vaskel::Testing {
+
+// Runs what other threads posted to the main thread until the condition
+// holds; false when it still does not after the bound.
+inline bool PumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds bound = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    Os::MainThreadQueue& queue = Os::MainThreadQueue::Instance();
+    for (;;) {
+        Os::FunctorMgr::Instance().ExecutePosted();
+        if (condition())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        queue.WaitForMessage(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    }
+}
+
+// Every value a publisher of int sent, in order.
+class IntRecorder : public SwToolkit::IObserver<int> {
+public:
+    explicit IntRecorder(SwToolkit::TPublisher<int>& publisher) : m_publisher(publisher) { m_publisher.Subscribe(this); }
+    ~IntRecorder() { m_publisher.Unsubscribe(this); }
+    IntRecorder(const IntRecorder&) = delete;
+    IntRecorder& operator=(const IntRecorder&) = delete;
+
+    void Notify(int value) override
+    {
+        values.push_back(value);
+        if (onValue)
+            onValue(value);
+    }
+
+    int count(int value) const
+    {
+        int n = 0;
+        for (int v : values)
+            n += v == value;
+        return n;
+    }
+
+    std::vector<int> values;
+    std::function<void(int)> onValue;
+
+private:
+    SwToolkit::TPublisher<int>& m_publisher;
+};
+
+// The settings models and cursor of the program above the policy, as calls.
+class RecordingHost : public IDevicePolicyHost {
+public:
+    void AddDevice(DeviceItem* item) override { calls.push_back({Added, item}); }
+    void RemoveDevice(DeviceItem* item) override { calls.push_back({Removed, item}); }
+    void RestoreDefaultCursor() override { calls.push_back({Cursor, nullptr}); }
+
+    enum Kind { Added, Removed, Cursor };
+    struct Call {
+        Kind kind;
+        DeviceItem* item;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+    std::vector<Call> calls;
+};
+
+// The device library and the two managers above it, made and closed in the
+// program's order. Posted functors go to the main thread's queue.
+class DeviceLink {
+public:
+    explicit DeviceLink(unsigned long pollingMs = 100)
+        : m_library(FENWYR_LIBRARY_PATH), m_connections(pollingMs), m_devices(m_connections)
+    {
+        Os::MainThreadQueue::Instance().Open();
+        Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
+    }
+
+    ~DeviceLink()
+    {
+        m_devices.close();
+        m_connections.close();
+        // Events still queued for the closed managers are dropped unrun.
+        Os::FunctorMgr::Instance().ExecutePosted();
+    }
+
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    DeviceManager& devices() { return m_devices; }
+
+private:
+    Training::ScopedDravik m_library;
+    Training::ConnectionManager m_connections;
+    DeviceManager m_devices;
+};
+
+} // namespace Vaskel::Testing
