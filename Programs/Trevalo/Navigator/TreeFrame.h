@@ -19,6 +19,7 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,10 @@ private:
     void ArrangeNodes();
     void Sort();
     void RestartTimer();
-    // The records a drag from `sourceControl` carries.
-    static TTreeDataList DraggedRecords(QObject* sourceControl);
+    // The records a drag from `sourceControl` carries; none when it is not a tree frame's.
+    static std::optional<TTreeDataList> DraggedRecords(QObject* sourceControl);
+    // The frame a drag began in (the owner of the source control).
+    static QObject* SourceFrame(QObject* sourceControl);
     int Rank(int type) const;
     void SelectionOrderChanged();
     std::vector<QModelIndex> SelectedNodes() const;

@@ -1,0 +1,83 @@
+#pragma once
+// TTreeListModel: the item model under TfraTree. One column (the caption);
+// every node owns one TTreeData record. Nodes are added at the root and
+// later moved under their parents; siblings are sorted by a comparison the
+// frame gives. Persistent indexes (the view's selection and focus) follow
+// the nodes through moves and sorts.
+//
+// A caption edited in the view is stored and handed to the edit handler,
+// which may put the old caption back. The deletion handler hears of every
+// record just before it is destroyed. Main thread only.
+#include "Programs/Trevalo/Navigator/TreeData.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Vaskel::Navigator {
+
+class TTreeListModel : public QAbstractItemModel {
+public:
+    struct Node {
+        std::unique_ptr<TTreeData> data;
+        QString title;
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    using EditHandler = std::function<void(const QModelIndex& node, const QString& text)>;
+    using DeletionHandler = std::function<void(TTreeData* data)>;
+    // Negative: first before second.
+    using Compare = std::function<int(const Node& first, const Node& second)>;
+
+    explicit TTreeListModel(QObject* parent = nullptr);
+    ~TTreeListModel() override;
+
+    QModelIndex AddRoot(std::unique_ptr<TTreeData> data, const QString& title);
+    void Clear();
+    // Removes the nodes with their subtrees; a node under another given one
+    // goes with that one.
+    void Remove(const std::vector<Node*>& nodes);
+    // Moves the node with its subtree under newParent (null: the root) at
+    // row (-1: last). False, moving nothing, into the node's own subtree.
+    bool Move(Node* node, Node* newParent, int row);
+    // Sorts the siblings of every level, keeping the order of equal ones.
+    void Sort(const Compare& compare);
+
+    Node* NodeAt(const QModelIndex& index) const;
+    QModelIndex IndexOf(const Node* node) const;
+    int RowOf(const Node* node) const;
+    const Node& Root() const { return m_root; }
+    // Sets the caption without telling the edit handler.
+    void SetTitle(const QModelIndex& index, const QString& title);
+
+    void SetEditable(bool editable) { m_editable = editable; }
+    bool Editable() const { return m_editable; }
+    void SetStateImages(const QList<QIcon>* images);
+    void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    void SetDeletionHandler(DeletionHandler handler) { m_deletionHandler = std::move(handler); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+
+private:
+    void ReleaseRecords(Node& node);
+    void SortChildren(Node& node, const Compare& compare);
+
+    Node m_root;
+    bool m_editable = true;
+    const QList<QIcon>* m_stateImages = nullptr;   // not owned
+    EditHandler m_editHandler;
+    DeletionHandler m_deletionHandler;
+};
+
+} // namespace Vaskel::Navigator

@@ -1,0 +1,425 @@
+#include "Programs/Trevalo/Navigator/ZkLoginForm.h"
+
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/RadioGroup.h"
+#include "Data/PasswordHash.h"
+#include "Programs/Trevalo/Navigator/ActivityLevels.h"
+#include "Programs/Trevalo/Navigator/RememberedLogin.h"
+#include "Programs/Trevalo/Navigator/tests/LoginFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <functional>
+#include <optional>
+
+namespace Vaskel::Navigator {
+namespace {
+
+using Testing::ShownMessage;
+using Ui::TForm;
+
+const ShownMessage ChooseUser{"", "Please choose an user to login first or register!", false};
+const ShownMessage InvalidPassword{"Invalid password!", "Check your password or register by making a new user.",
+                                   false};
+
+class ZkLoginFormTest : public Testing::LoginFixture {
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        m_login = std::make_unique<TfrmZkLogin>();
+        m_login->SetIniFileName(m_ini);
+    }
+    void TearDown() override
+    {
+        m_login.reset();
+        LoginFixture::TearDown();
+    }
+
+    void WriteIni(bool remember, int userToRemember, int lastLoggedIn)
+    {
+        SwToolkit::TIniFile ini(m_ini);
+        ini.WriteBool("Settings", "Remember", remember);
+        ini.WriteInteger("Settings", "UserToRemember", userToRemember);
+        ini.WriteInteger("Settings", "LastLoggedIn", lastLoggedIn);
+    }
+
+    int ShownUser() const
+    {
+        return m_login->dxUserName->currentIndex() < 0 ? -1 : m_login->dxUserName->currentData().toInt();
+    }
+
+    // Shows the dialog modally; `act` plays the user inside the modal loop.
+    int ShowModal(const std::function<void(TfrmZkLogin&)>& act)
+    {
+        TForm::ShowModalHook previous =
+            TForm::SetShowModalHook([&act](TForm& form) { act(static_cast<TfrmZkLogin&>(form)); });
+        int result = m_login->ShowModal();
+        TForm::SetShowModalHook(previous);
+        return result;
+    }
+
+    static void TypeAndLogin(TfrmZkLogin& login, int userId, const char* password, bool remember)
+    {
+        login.dxUserName->setCurrentIndex(login.dxUserName->findData(userId));
+        login.txtPassword->setText(password);
+        login.chkRememberUser->setChecked(remember);
+        login.btnLogin->click();
+    }
+
+    std::string StoredPassword(int userId)
+    {
+        Db::TADOQuery query(&m_data->Cnn);
+        query.SetSQL("SELECT Password FROM Coach WHERE ID = ?");
+        query.Parameters().Add(userId);
+        query.Open();
+        return query.Fields(0).AsString();
+    }
+
+    std::unique_ptr<TfrmZkLogin> m_login;
+};
+
+TEST_F(ZkLoginFormTest, ListsTheUsersAndPreselectsTheRememberedOrLastOne)
+{
+    const int anna = NewUser("Anna", "secret");
+    const int bert = NewUser("Bert");
+    NewUser("Cleo");
+    struct Case {
+        std::optional<std::array<int, 3>> ini;   // Remember, UserToRemember, LastLoggedIn
+        bool checked;
+        int shown;
+    } cases[] = {
+        {std::array{1, anna, bert}, true, anna},
+        {std::array{0, anna, bert}, false, bert},
+        {std::array{1, 999, bert}, true, -1},   // a remembered user who is gone
+        {std::nullopt, false, -1},              // no ini file: both are 0
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_ini);
+        if (c.ini)
+            WriteIni((*c.ini)[0] != 0, (*c.ini)[1], (*c.ini)[2]);
+        m_login->GetCoaches(m_data.get());
+        EXPECT_EQ(m_login->dxUserName->count(), 3);
+        EXPECT_EQ(m_login->chkRememberUser->isChecked(), c.checked);
+        EXPECT_EQ(ShownUser(), c.shown);
+        EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+    }
+}
+
+TEST_F(ZkLoginFormTest, LoginWithoutAChosenUserAsksForOne)
+{
+    NewUser("Anna");
+    m_login->GetCoaches(m_data.get());
+    int result = ShowModal([](TfrmZkLogin& login) { login.btnLogin->click(); });
+    EXPECT_EQ(result, Ui::mrCancel);
+    EXPECT_EQ(m_shown, std::vector<ShownMessage>{ChooseUser});
+    EXPECT_FALSE(std::filesystem::exists(m_ini));
+}
+
+TEST_F(ZkLoginFormTest, AWrongPasswordIsRefusedAndNothingIsWritten)
+{
+    const int anna = NewUser("Anna", "secret");
+    m_login->GetCoaches(m_data.get());
+    for (const char* typed : {"", "Secret", "secret "}) {
+        m_shown.clear();
+        int result = ShowModal([&](TfrmZkLogin& login) {
+            TypeAndLogin(login, anna, typed, true);
+            EXPECT_TRUE(login.isVisible());   // still open after the refusal
+            EXPECT_EQ(login.txtPassword->selectedText(), QString(typed));
+        });
+        EXPECT_EQ(result, Ui::mrCancel) << typed;
+        EXPECT_EQ(m_shown, std::vector<ShownMessage>{InvalidPassword}) << typed;
+    }
+    EXPECT_EQ(m_login->SelectedUserId, -1);
+    EXPECT_FALSE(std::filesystem::exists(m_ini));
+    EXPECT_EQ(m_data->CurrentCoachId(), -1);
+    EXPECT_EQ(Handler().GetLoggedUser().ID, -1);
+}
+
+TEST_F(ZkLoginFormTest, ARightPasswordLogsInAndRemembersAsTheBoxSays)
+{
+    const int anna = NewUser("Anna", "secret");
+    const int bert = NewUser("Bert");
+    struct Case {
+        int user;
+        const char* password;
+        bool remember;
+        int userToRemember;   // after the login; 5 was there before
+    } cases[] = {
+        {anna, "secret", true, anna},
+        {bert, "", false, 5},   // no password: the empty field matches
+    };
+    for (const Case& c : cases) {
+        WriteIni(false, 5, 5);
+        m_prepared = 0;
+        m_login->GetCoaches(m_data.get());
+        int result = ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, c.user, c.password, c.remember); });
+        EXPECT_EQ(result, Ui::mrOk);
+        EXPECT_EQ(m_login->SelectedUserId, c.user);
+        TRememberedUser stored = ReadRememberedUser(m_ini);
+        EXPECT_EQ(stored.Remember, c.remember);
+        EXPECT_EQ(stored.UserToRemember, c.userToRemember);
+        EXPECT_EQ(stored.LastLoggedIn, c.user);
+        EXPECT_EQ(m_data->CurrentCoachId(), c.user);
+        EXPECT_EQ(m_prepared, 1);
+        EXPECT_EQ(Handler().GetLoggedUser().ID, c.user);
+        EXPECT_EQ(Handler().GetLoggedUser().Name, c.user == anna ? "Anna" : "Bert");
+    }
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(ZkLoginFormTest, ShowingTheDialogOrPickingAUserClearsThePassword)
+{
+    NewUser("Anna");
+    m_login->GetCoaches(m_data.get());
+    m_login->txtPassword->setText("typed");
+    ShowModal([](TfrmZkLogin& login) {
+        EXPECT_TRUE(login.txtPassword->text().isEmpty());
+        login.txtPassword->setText("typed");
+        login.dxUserNameClick();
+        EXPECT_TRUE(login.txtPassword->text().isEmpty());
+    });
+}
+
+class NewUserPageTest : public ZkLoginFormTest {
+protected:
+    void OpenNewUserPage(bool imperial)
+    {
+        m_login->GetCoaches(m_data.get());
+        m_login->btnNewUser->click();
+        m_login->grpUnit->SetItemIndex(imperial ? 1 : 0);
+        m_login->grpUnitClick();
+    }
+
+    void FillIn(const char* name, const char* password, const char* confirm, const char* height,
+                const char* weight, const char* inches = "")
+    {
+        m_login->txtNewUser->setText(name);
+        m_login->txtNewPassword->setText(password);
+        m_login->txtConfirmPassword->setText(confirm);
+        m_login->dxHeight->setText(height);
+        m_login->dxDbInchEdit->setText(inches);
+        m_login->dxWeight->setText(weight);
+    }
+};
+
+TEST_F(NewUserPageTest, RegistersAUserWhosePasswordIsStoredAsAHash)
+{
+    NewUser("Anna");
+    OpenNewUserPage(false);
+    FillIn("  Dora", "pa55word", "pa55word", "172", "61");
+    m_login->cmbGender->setCurrentIndex(0);
+    m_login->cbxSmoker->setChecked(true);
+    m_login->dbLevelOfActivity->setCurrentIndex(12);
+    m_login->btnCreate->click();
+
+    const int dora = m_login->SelectedUserId;
+    ASSERT_NE(dora, -1);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+    EXPECT_EQ(ShownUser(), dora);
+    EXPECT_EQ(m_login->dxUserName->count(), 2);
+
+    const std::string stored = StoredPassword(dora);
+    EXPECT_NE(stored, "pa55word");
+    EXPECT_TRUE(Training::IsPasswordHash(stored));
+    EXPECT_TRUE(Training::VerifyPassword(stored, "pa55word"));
+
+    TCoachAthleteData person;
+    person.ID = dora;
+    person.Type = 0;
+    m_data->SetCurrentCoach(dora);
+    m_data->GetCoachAthlete(person);
+    m_data->SetCurrentCoach(-1);
+    EXPECT_EQ(person.Name, "  Dora");
+    EXPECT_EQ(person.Length, 172);
+    EXPECT_EQ(person.Weight, 61);
+    EXPECT_EQ(person.YearOfBirth, QDate::currentDate().year() - 40);
+    EXPECT_FALSE(person.IsMale);
+    EXPECT_TRUE(person.IsSmoking);
+    EXPECT_DOUBLE_EQ(person.ActivityClass, 9.5);
+    EXPECT_EQ(person.MaxHR, 190);
+    EXPECT_EQ(person.EpocLevel4, 150);
+
+    // The new user logs in with the password just chosen.
+    int result = ShowModal([](TfrmZkLogin& login) {
+        login.txtPassword->setText("pa55word");
+        login.btnLogin->click();
+    });
+    EXPECT_EQ(result, Ui::mrOk);
+    EXPECT_EQ(Handler().GetLoggedUser().ID, dora);
+}
+
+TEST_F(NewUserPageTest, UnitsOfTheNewUserFollowTheChoice)
+{
+    for (bool imperial : {false, true}) {
+        OpenNewUserPage(imperial);
+        FillIn(imperial ? "Imperial" : "Metric", "", "", imperial ? "5" : "180", imperial ? "154" : "70",
+               imperial ? "11" : "");
+        m_login->btnCreate->click();
+        TCoachAthleteData person;
+        person.ID = m_login->SelectedUserId;
+        person.Type = 0;
+        ASSERT_NE(person.ID, -1);
+        m_data->SetCurrentCoach(person.ID);
+        m_data->GetCoachAthlete(person);
+        for (bool flag : {person.DistanceIsMetric, person.TemperatureIsMetric, person.AltitudeIsMetric,
+                          person.WeightIsMetric, person.PressureIsMetric})
+            EXPECT_EQ(flag, !imperial);
+        EXPECT_EQ(person.SpeedUnit, imperial ? 2 : 1);
+        EXPECT_EQ(person.Length, 180);
+        EXPECT_EQ(person.Weight, 70);
+    }
+}
+
+TEST_F(NewUserPageTest, AMismatchedConfirmationOrABlankNameCreatesNobody)
+{
+    OpenNewUserPage(false);
+    FillIn("Dora", "one", "two", "172", "61");
+    m_login->btnCreate->click();
+    EXPECT_EQ(m_shown, (std::vector<ShownMessage>{
+                           {"Error", "Confirm does not match with original password!\nRetype both.", false}}));
+    EXPECT_TRUE(m_login->txtConfirmPassword->text().isEmpty());
+    EXPECT_EQ(m_login->txtNewPassword->selectedText(), "one");
+
+    m_shown.clear();
+    FillIn("   ", "one", "one", "172", "61");
+    m_login->btnCreate->click();
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_login->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(m_login->SelectedUserId, -1);
+    EXPECT_EQ(CountRows("Item", "Type = 0"), 0);
+}
+
+TEST_F(NewUserPageTest, HeightAndWeightAreReadInTheChosenUnitsAndChecked)
+{
+    const std::string metricHeight = "Height should be between 100 - 300 cm";
+    const std::string imperialHeight = "Height should be between 3'3'' - 9'10''";
+    const std::string metricWeight = "Weight should be between 30 - 250 kg";
+    const std::string imperialWeight = "Weight should be between 66 - 550 lbs";
+    struct Case {
+        bool imperial;
+        const char* height;
+        const char* inches;
+        int centimetres;
+        const char* weight;
+        int kilograms;
+    } cases[] = {
+        {false, "99", "", -1, "29", -1},
+        {false, "100", "", 100, "30", 30},
+        {false, "300", "", 300, "250", 250},
+        {false, "180.9", "", 180, "251", -1},
+        {false, "1e300", "", -1, "-70", -1},
+        {true, "5", "11", 180, "154", 70},
+        {true, "3", "3", -1, "65", 30},
+        {true, "9", "10", 299, "64", -1},
+        {true, "9", "11", -1, "551", 250},
+        {true, "", "", -1, "552", -1},
+    };
+    for (const Case& c : cases) {
+        OpenNewUserPage(c.imperial);
+        FillIn("x", "", "", c.height, c.weight, c.inches);
+        m_shown.clear();
+        EXPECT_EQ(m_login->ReadHeight(), c.centimetres) << c.height << " " << c.inches;
+        EXPECT_EQ(m_login->ReadWeight(), c.kilograms) << c.weight;
+        std::vector<ShownMessage> expected;
+        if (c.centimetres == -1)
+            expected.push_back({"", c.imperial ? imperialHeight : metricHeight, true});
+        if (c.kilograms == -1)
+            expected.push_back({"", c.imperial ? imperialWeight : metricWeight, true});
+        EXPECT_EQ(m_shown, expected) << c.height << " " << c.weight;
+    }
+}
+
+TEST_F(NewUserPageTest, AnOutOfRangeHeightKeepsThePageAndStoresNothing)
+{
+    OpenNewUserPage(false);
+    FillIn("Dora", "", "", "99", "61");
+    m_login->btnCreate->click();
+    EXPECT_EQ(m_login->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(CountRows("Item", "Type = 0"), 0);
+    EXPECT_EQ(m_shown.size(), 1u);
+}
+
+TEST_F(NewUserPageTest, ReopeningThePageStartsAfresh)
+{
+    OpenNewUserPage(true);
+    m_login->dbLevelOfActivity->setCurrentIndex(9);
+    m_login->btnCancel->click();
+    EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+
+    m_login->btnNewUser->click();
+    EXPECT_EQ(m_login->height(), TfrmZkLogin::NewUserHeight);
+    ASSERT_EQ(m_login->cbxYOB->count(), 106);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(m_login->cbxYOB->itemText(0).toInt(), year - 110);
+    EXPECT_EQ(m_login->cbxYOB->itemText(105).toInt(), year - 5);
+    EXPECT_EQ(m_login->cbxYOB->currentText().toInt(), year - 40);
+    EXPECT_EQ(m_login->dbLevelOfActivity->currentIndex(), 0);
+    EXPECT_EQ(m_login->memoActLevel->toPlainText().toStdString(), ActivityLevelDescriptions::Instance().GetText(0));
+    EXPECT_EQ(m_login->cmbGender->currentText(), "Male");
+}
+
+TEST_F(NewUserPageTest, TextsFollowTheEdition)
+{
+    struct Case {
+        bool coach;
+        const char* title;
+        const char* nameLabel;
+        const char* create;
+    } cases[] = {
+        {true, "New Coach", "Coach name", "Create coach"},
+        {false, "New User", "User name", "create user"},
+    };
+    for (const Case& c : cases) {
+        m_teamEdition = c.coach;
+        OpenNewUserPage(false);
+        EXPECT_EQ(m_login->windowTitle(), c.title);
+        EXPECT_EQ(m_login->lblNewUser->text(), c.nameLabel);
+        EXPECT_EQ(m_login->btnCreate->text(), c.create);
+        EXPECT_EQ(m_login->btnNewUser->text(), c.title);
+        m_login->btnCancel->click();
+        EXPECT_EQ(m_login->windowTitle(), "Login");
+        EXPECT_EQ(m_login->lblUsername->text(), c.nameLabel);
+    }
+}
+
+TEST(ActivityLevelsTest, PositionsGiveClassesAndDescriptions)
+{
+    struct Case {
+        int position;
+        double activityClass;
+        const char* text;
+    } cases[] = {
+        {-1, 0.0, ""},
+        {0, 0.0, "0"},
+        {8, 7.5, "7.5"},
+        {11, 9.0, "9"},
+        {12, 9.5, "9.5"},
+        {13, 10.0, "10"},
+        {14, 0.0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(LevelToActivityClass(c.position), c.activityClass) << c.position;
+        EXPECT_STREQ(ActivityLevelText(c.position), c.text);
+    }
+    const auto& descriptions = ActivityLevelDescriptions::Instance();
+    EXPECT_EQ(descriptions.GetText(8), "Municipal level");
+    EXPECT_EQ(descriptions.GetText(13), "World championship level");
+    EXPECT_EQ(descriptions.GetText(14), "");
+    EXPECT_EQ(descriptions.GetText(-1), "");
+}
+
+} // namespace
+} // namespace Vaskel::Navigator
