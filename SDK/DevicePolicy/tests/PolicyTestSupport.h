@@ -10,10 +10,13 @@
 #include "SDK/ConnectionManager.h"
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
+#include "SDK/DeviceItem.h"
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -111,6 +114,52 @@ private:
     Training::ScopedDravik m_library;
     Training::ConnectionManager m_connections;
     DeviceManager m_devices;
+};
+
+// Stands where the device manager's worker would be: keeps every request.
+class RecordingOwner : public IDeviceItem {
+public:
+    struct Request {
+        std::string kind;   // "get" or "set"
+        std::string name;
+        int value;
+        DeviceItem* item;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    bool requestGet(std::string name, int index, DeviceItem* item) override
+    {
+        requests.push_back({"get", std::move(name), index, item});
+        return true;
+    }
+    bool requestSet(std::string name, int value, DeviceItem* item) override
+    {
+        requests.push_back({"set", std::move(name), value, item});
+        return true;
+    }
+
+    std::vector<Request> of(DeviceItem* item) const
+    {
+        std::vector<Request> found;
+        for (const Request& request : requests)
+            if (request.item == item)
+                found.push_back(request);
+        return found;
+    }
+
+    std::vector<Request> requests;
+};
+
+// A device item (or, with a parent, a log item) with the given cached texts.
+struct TestDevice {
+    TestDevice(RecordingOwner& owner, const std::map<std::string, std::string>& values, DeviceItem* parent = nullptr)
+        : item(&owner, &cache, parent)
+    {
+        for (const auto& [name, value] : values)
+            cache[name] = {value, Training::PropertyInfo()};
+    }
+    PropertyCache cache;
+    DeviceItem item;
 };
 
 } // namespace Vaskel::Testing

@@ -20,52 +20,9 @@ namespace {
 using Testing::IntRecorder;
 using Testing::PumpUntil;
 using Testing::RecordingHost;
+using Testing::RecordingOwner;
+using Testing::TestDevice;
 using ::testing::ElementsAre;
-
-// Stands where the device manager's worker would be: keeps every request.
-class RecordingOwner : public IDeviceItem {
-public:
-    struct Request {
-        std::string kind;   // "get" or "set"
-        std::string name;
-        int value;
-        DeviceItem* item;
-        friend bool operator==(const Request&, const Request&) = default;
-    };
-
-    bool requestGet(std::string name, int index, DeviceItem* item) override
-    {
-        requests.push_back({"get", std::move(name), index, item});
-        return true;
-    }
-    bool requestSet(std::string name, int value, DeviceItem* item) override
-    {
-        requests.push_back({"set", std::move(name), value, item});
-        return true;
-    }
-
-    std::vector<Request> of(DeviceItem* item) const
-    {
-        std::vector<Request> found;
-        for (const Request& request : requests)
-            if (request.item == item)
-                found.push_back(request);
-        return found;
-    }
-
-    std::vector<Request> requests;
-};
-
-// A device item with the given cached texts.
-struct TestDevice {
-    TestDevice(RecordingOwner& owner, const std::map<std::string, std::string>& values) : item(&owner, &cache, nullptr)
-    {
-        for (const auto& [name, value] : values)
-            cache[name] = {value, PropertyInfo()};
-    }
-    PropertyCache cache;
-    DeviceItem item;
-};
 
 std::map<std::string, std::string> Watch(const std::string& name, int logs)
 {
