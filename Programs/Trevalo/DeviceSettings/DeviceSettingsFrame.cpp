@@ -66,8 +66,11 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& name, const std::
     auto* node = new QTreeWidgetItem(tree);
     node->setText(0, Caption(name));
     node->setText(1, Ui::ToQString(value));
-    if (withKey)
+    if (withKey) {
         node->setText(2, Ui::ToQString(name));
+        // Whether the value takes edits is the list's edit triggers' choice.
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    }
     return node;
 }
 

@@ -1,0 +1,152 @@
+#include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
+
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/DeviceSettings/tests/SettingsViewFixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+namespace Vaskel::DeviceSettings {
+namespace {
+
+using Testing::RowOf;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+class EditDeviceSettingsFormTest : public Testing::SettingsViewTest {
+protected:
+    EditDeviceSettingsFormTest() { dialog.fraDeviceSettings1->SetFacade(&facade); }
+
+    // Opens the dialog for the device and runs `user` inside its modal loop.
+    template <class User>
+    int Open(DeviceItem& key, User user)
+    {
+        facade.SelectDevice(&key);
+        Ui::TForm::SetShowModalHook([&](Ui::TForm&) { user(); });
+        return dialog.ShowModal();
+    }
+
+    void Type(const std::string& name, const char* text)
+    {
+        RowOf(dialog.fraDeviceSettings1->GeneralSettings, name)->setText(TfraDeviceSettings::ValueCol, text);
+    }
+
+    TfrmEditDeviceSettings dialog;
+};
+
+TEST_F(EditDeviceSettingsFormTest, OnlyGeneralAndUnitPagesCanBeShownAndTheyTakeEdits)
+{
+    const TfraDeviceSettings& frame = *dialog.fraDeviceSettings1;
+    EXPECT_TRUE(frame.btnHistory->isHidden());
+    EXPECT_TRUE(frame.btnInfo->isHidden());
+    EXPECT_TRUE(frame.btnPersonal->isHidden());
+    EXPECT_TRUE(frame.LMDSpeedButton1->isHidden());
+    EXPECT_FALSE(frame.btnGeneral->isHidden());
+    EXPECT_FALSE(frame.btnUnits->isHidden());
+    EXPECT_NE(frame.GeneralSettings->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_NE(frame.UnitSettings->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(EditDeviceSettingsFormTest, ResetHistoryIsOfferedOnlyWithHistoryRows)
+{
+    bool enabled = true;
+    Open(k7e.item, [&] { enabled = dialog.btnResetHistory->isEnabled(); });
+    EXPECT_FALSE(enabled);
+    Open(k7.item, [&] { enabled = dialog.btnResetHistory->isEnabled(); });
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(EditDeviceSettingsFormTest, SaveHandsEveryUnitAndGeneralSettingToTheDevice)
+{
+    NameValueList sent;
+    const int result = Open(k7e.item, [&] {
+        sent = dialog.EditedValues();
+        QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(result, Ui::mrOk);
+    EXPECT_THAT(sent, ElementsAre(Pair("SETTINGS_CLOCKMODE", "24h"), Pair("SETTINGS_HRLIMITALARM", "ON"),
+                                  Pair("SETTINGS_TONES", "OFF"), Pair("SETTINGS_HRHIGHLIMIT", "160"),
+                                  Pair("SETTINGS_HRLOWLIMIT", "120")));
+    EXPECT_THAT(k7e.sets, ElementsAre(Pair("SETTINGS_STORE", 1)));
+    // Personal values are never taken from this dialog.
+    EXPECT_EQ(k7e.Value("SETTINGS_HRMAX"), "190");
+    EXPECT_EQ(k7e.Value("SETTINGS_WEIGHT"), "72.50");
+}
+
+TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaximum)
+{
+    std::string shown;
+    Open(k7e.item, [&] {
+        Type("SETTINGS_HRLOWLIMIT", "300");
+        shown = Ui::FromQString(
+            RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRLOWLIMIT")->text(TfraDeviceSettings::ValueCol));
+        QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(shown, "240");
+    EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "240");
+}
+
+TEST_F(EditDeviceSettingsFormTest, SaveAfterTheDeviceWasUnpluggedAppliesNothing)
+{
+    std::vector<std::string> messages;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        return int(Ui::mrOk);
+    });
+    const int result = Open(k7e.item, [&] {
+        Type("SETTINGS_HRLOWLIMIT", "100");
+        controller.RemoveDevice(k7e.item);
+        QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(result, Ui::mrCancel);
+    EXPECT_THAT(messages, ElementsAre("Failed to update settings"));
+    NameValueList model;
+    facade.GetRangeProperties(model);
+    EXPECT_THAT(model, ::testing::Contains(Pair("SETTINGS_HRLOWLIMIT", "120")));
+    EXPECT_TRUE(k7e.sets.empty());
+    EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "120");
+}
+
+TEST_F(EditDeviceSettingsFormTest, ResetHistoryRunsEachTimeAndKeepsTheDialogOpen)
+{
+    bool open = false;
+    Open(k7.item, [&] {
+        QTest::mouseClick(dialog.btnResetHistory, Qt::LeftButton);
+        QTest::mouseClick(dialog.btnResetHistory, Qt::LeftButton);
+        open = dialog.isVisible();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_THAT(k7.sets, ElementsAre(Pair("HISTORY_RESET", 1), Pair("HISTORY_RESET", 1)));
+}
+
+TEST_F(EditDeviceSettingsFormTest, CancelAndTheTitleBarStoreNothing)
+{
+    EXPECT_EQ(Open(k7e.item, [&] {
+                  Type("SETTINGS_HRLOWLIMIT", "100");
+                  QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+              }),
+              Ui::mrCancel);
+    EXPECT_EQ(Open(k7e.item, [&] { dialog.close(); }), Ui::mrCancel);
+    EXPECT_TRUE(k7e.sets.empty());
+    EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "120");
+}
+
+TEST_F(EditDeviceSettingsFormTest, EachOpeningShowsTheModelAgain)
+{
+    Open(k7e.item, [&] { Type("SETTINGS_HRLOWLIMIT", "100"); });   // left without saving
+    std::string shown;
+    Open(k7e.item, [&] {
+        shown = Ui::FromQString(
+            RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRLOWLIMIT")->text(TfraDeviceSettings::ValueCol));
+    });
+    EXPECT_EQ(shown, "120");
+}
+
+} // namespace
+} // namespace Vaskel::DeviceSettings
