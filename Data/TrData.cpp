@@ -35,6 +35,12 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
         TraceText("TTrData 1\n");
         Training::CreateTrainingDatabase(database);
         Cnn.SetDatabaseFile(database);
+        try {
+            Training::EnsureTrainingIndexes(Cnn);
+        } catch (const std::exception& error) {
+            // Slower queries, but the program works without them.
+            TraceText(("TTrData: indexes cannot be added: " + std::string(error.what()) + "\n").c_str());
+        }
         for (Db::TADOTable* table :
              {&PlanTemplateTable, &AthleteTable, &LogTable, &ActivityTable, &PlanTable, &CoachTable, &ItemTable})
             table->Open();

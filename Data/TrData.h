@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,45 @@ public:
     std::vector<int> calendarAthleteIds;    // the last calendar filter; empty: no restriction
     std::vector<int> calendarActivityIds;
 
+    // What the analysis worker reads and writes (TrDataAnalysis.cpp). Each
+    // reads by key through its own statement; none moves a dataset the
+    // views show, except where said.
+    struct RecentLog {
+        SwToolkit::TDateTime StartTime;
+        double PeakEpoc;
+        int SampleInterval;
+        double LogActivityClass;
+    };
+    struct TrainingHistory {
+        double ActivityClass;          // the athlete's stored class
+        std::vector<RecentLog> Logs;   // by log ID
+    };
+    // The athlete's stored class and its logs with a positive PeakEpoc that
+    // started at most `start` and less than 28 days before it, in one query
+    // over the Log index by athlete; nullopt without an Athlete row.
+    std::optional<TrainingHistory> GetTrainingHistory(int athleteId, SwToolkit::TDateTime start);
+    static const char* const TrainingHistorySql;
+    struct AthleteAnalysisFlags {
+        int ItemType;
+        bool UpdateAC;
+        bool UpdatePP;
+    };
+    // nullopt when the person has no Item or no Athlete row.
+    std::optional<AthleteAnalysisFlags> GetAthleteAnalysisFlags(int athleteId);
+    // Raises MaxHR, MaxRespirationRate and MaxVentilation of the athlete
+    // named by the log's Log row to the given values where those are larger
+    // (the stored values compared as whole numbers), all in one post. False,
+    // and nothing written, when the Log row or that athlete's Athlete row is
+    // missing. Leaves AthleteTable on the row it stood on.
+    bool RaiseAthleteMaxima(int logId, int maxHr, int maxRespirationRate, int maxVentilation);
+    // Sets the Type of the log's Item row as ItemTable shows it (its filter
+    // applies); false when the row is not there. Leaves ItemTable where it stood.
+    bool SetLogItemType(int logId, int type);
+    // The manager the module loads its logs through.
+    Training::LogManager& Logs() const { return *m_logs; }
+    // Whether the current user may read or write the person or item.
+    bool MayAccess(int id);
+
     // Stored logs (TrDataLogs.cpp, TrDataMerge.cpp): their Item and Log rows and files.
     // The analysis worker's queue; not owned. Without one, new logs are not queued.
     void SetLogAnalyzer(Training::IAnalyzeLog* analyzer) { m_analyzer = analyzer; }
@@ -222,8 +262,6 @@ private:
     // Whether newParentId is the item itself or lies below it.
     bool IsInSubtree(int itemId, int newParentId);
 
-    // Whether the current user may read or write the person or item.
-    bool MayAccess(int id);
     // Locates the person in ItemTable, AthleteTable and (for a user)
     // CoachTable; false when a row is missing.
     bool LocatePerson(int id, bool user);

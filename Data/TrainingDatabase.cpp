@@ -75,20 +75,24 @@ const char* const Schema[] = {
     " Distance FLOAT, Notes TEXT, Day UNSIGNED SMALLINT, athleteId INTEGER,"
     " name VARCHAR(50) COLLATE NOCASE, coachId INTEGER, ActivityID INTEGER, TotalDuration INTEGER,"
     " Date DATETIME, EpocLevel1 FLOAT, EpocLevel2 FLOAT, EpocLevel3 FLOAT, EpocLevel4 FLOAT)",
+};
 
-    // The owner filter, the tree (children of a parent), teams by name, the
-    // item lists by type and date, activities of a coach, logs of an athlete
-    // or an activity, plans of a program, the calendar's plans by date.
-    "CREATE INDEX ItemOwnerType ON Item (OwnerId, Type)",
-    "CREATE INDEX ItemParent ON Item (ParentId, Type)",
-    "CREATE INDEX ItemName ON Item (Name)",
-    "CREATE INDEX ItemTypeDate ON Item (Type, Date)",
-    "CREATE INDEX ActivityCoach ON Activity (CoachId)",
-    "CREATE INDEX LogAthlete ON Log (AthleteId)",
-    "CREATE INDEX LogActivity ON Log (ActivityId)",
-    "CREATE INDEX PlanTemplateProgram ON PlanTemplate (TrainingProgramId)",
-    "CREATE INDEX PlanAthleteDate ON Plan (athleteId, Date)",
-    "CREATE INDEX PlanCoachDate ON Plan (coachId, Date)",
+// The owner filter, the tree (children of a parent), teams by name, the
+// item lists by type and date, activities of a coach, logs of an athlete
+// (the tree and the analysis's training history) or an activity, plans of a
+// program, the calendar's plans by date. "IF NOT EXISTS" lets a database
+// made before an index was added get it when it is opened.
+const char* const Indexes[] = {
+    "CREATE INDEX IF NOT EXISTS ItemOwnerType ON Item (OwnerId, Type)",
+    "CREATE INDEX IF NOT EXISTS ItemParent ON Item (ParentId, Type)",
+    "CREATE INDEX IF NOT EXISTS ItemName ON Item (Name)",
+    "CREATE INDEX IF NOT EXISTS ItemTypeDate ON Item (Type, Date)",
+    "CREATE INDEX IF NOT EXISTS ActivityCoach ON Activity (CoachId)",
+    "CREATE INDEX IF NOT EXISTS LogAthlete ON Log (AthleteId)",
+    "CREATE INDEX IF NOT EXISTS LogActivity ON Log (ActivityId)",
+    "CREATE INDEX IF NOT EXISTS PlanTemplateProgram ON PlanTemplate (TrainingProgramId)",
+    "CREATE INDEX IF NOT EXISTS PlanAthleteDate ON Plan (athleteId, Date)",
+    "CREATE INDEX IF NOT EXISTS PlanCoachDate ON Plan (coachId, Date)",
 };
 
 } // namespace
@@ -110,6 +114,8 @@ void CreateTrainingDatabase(const std::filesystem::path& file)
         Db::TTransaction transaction(connection);
         for (const char* statement : Schema)
             connection.Execute(statement);
+        for (const char* statement : Indexes)
+            connection.Execute(statement);
         transaction.Commit();
         connection.Close();
         std::filesystem::rename(building, file);
@@ -118,6 +124,14 @@ void CreateTrainingDatabase(const std::filesystem::path& file)
         std::filesystem::remove(building, ignored);
         throw;
     }
+}
+
+void EnsureTrainingIndexes(Db::TADOConnection& connection)
+{
+    // No transaction: an index that exists costs only a look at the schema,
+    // so a database that has them all is never locked for writing here.
+    for (const char* statement : Indexes)
+        connection.Execute(statement);
 }
 
 } // namespace Vaskel::Training

@@ -6,6 +6,10 @@
 // ...); the indexes serve the filters and sorts of the program.
 #include <filesystem>
 
+namespace Vaskel::Db {
+class TADOConnection;
+}
+
 namespace Vaskel::Training {
 
 inline constexpr const char* DatabaseFileName = "training.mdb";
@@ -14,5 +18,10 @@ inline constexpr const char* DatabaseFileName = "training.mdb";
 // leaves an existing file alone. Throws Db::EDatabaseError when the file
 // cannot be created (a half-made file is removed again).
 void CreateTrainingDatabase(const std::filesystem::path& file);
+
+// Adds the indexes a database lacks (one made before an index was added, or
+// written by another program); leaves the existing ones alone. Throws
+// Db::EDatabaseError when the file cannot be written.
+void EnsureTrainingIndexes(Db::TADOConnection& connection);
 
 } // namespace Vaskel::Training

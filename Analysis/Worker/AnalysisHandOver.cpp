@@ -6,7 +6,7 @@
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/FormatResString.h"
-#include "Common/SWToolkit/ShowMessage.h"
+#include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
 
@@ -74,6 +74,10 @@ void TthrAnalyze::PrepareNextLog()
     if (storeInterval < 1 || storeInterval > 10)
         log->GetStoreInterval().SetValue(10);
     log->Save();
+    lock.unlock();
+    // The activity class lives in the database; without one there is no batch.
+    if (FDataModule)
+        UpdateActivityClass(*log);
 }
 
 void TthrAnalyze::StoreResults()
@@ -140,8 +144,19 @@ void TthrAnalyze::StoreResults()
         l.Save();
     }
 
-    if (FDataModule)
+    if (FDataModule) {
         FDataModule->StoreLogSummary(FCurrentLogId);
+        if (Vaskel::SwToolkit::TSingleton<Vaskel::TCoachAthleteHandler>::Instance().GetLoggedUser().UpdatePP) {
+            int maxHr, maxRespiration, maxVentilation;
+            {
+                auto lock = log->Lock();
+                maxHr = log->GetMaxHr().GetValue();
+                maxRespiration = log->GetMaxBreathingFrequency().GetValue();
+                maxVentilation = log->GetMaxVentilation().GetValue();
+            }
+            FDataModule->RaiseAthleteMaxima(FCurrentLogId, maxHr, maxRespiration, maxVentilation);
+        }
+    }
 
     Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
     Events::LogMergeEvent::Publisher().Notify(Events::LogMergeEvent(Events::LogMerge{}));
@@ -160,24 +175,15 @@ void TthrAnalyze::MarkLogUnanalyzable()
     std::shared_ptr<TrainingLog> log = CurrentLog();
     if (!log)
         return;
+    int type;
     {
         auto lock = log->Lock();
+        type = AnalysedType(log->GetLogType().GetValue());
         log->GetCorrectedSamples().SetValue(m_corrected);
-        log->GetLogType().SetValue(AnalysedType(log->GetLogType().GetValue()));
+        log->GetLogType().SetValue(type);
         log->Save();
     }
     if (FDataModule)
-        FDataModule->StoreLogSummary(FCurrentLogId);
+        FDataModule->SetLogItemType(FCurrentLogId, type);
     Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
-}
-
-void TthrAnalyze::ShowActivityClassNotice()
-{
-    std::string athleteName;
-    if (std::shared_ptr<TrainingLog> log = CurrentLog()) {
-        auto lock = log->Lock();
-        athleteName = log->GetAthleteName().GetValue();
-    }
-    Vaskel::SwToolkit::ShowMessage(
-        Vaskel::SwToolkit::FormatResString(1799, athleteName.c_str(), FStartClassOfBatch, FNewActivityClass));
 }

@@ -5,11 +5,14 @@
 #include "Analysis/Worker/AnalysisRules.h"
 #include "Common/OS/FunctorMgr.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Db/DataSetGuards.h"
 #include "Data/LogManager.h"
+#include "Data/TrData.h"
 
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <exception>
@@ -60,15 +63,74 @@ namespace {
 
 std::mutex instanceMutex;
 std::unique_ptr<TthrAnalyze> instance;
+TthrAnalyze::InstanceSetup instanceSetup;
+
+// Both write what they can and report whether every value was computed.
+bool PersonalParametersInto(Vaskel::TCoachAthleteData& person)
+{
+    struct MaxMetRow {
+        double activityClass, male, female;
+    };
+    static constexpr MaxMetRow maxMetTable[] = {{7.5, 17.4, 15.7}, {8, 18.6, 16.9}, {8.5, 19.7, 18.0},
+                                                {9, 20.9, 19.1},   {9.5, 22.0, 20.3}, {10, 23.1, 21.4}};
+    auto engine = std::make_unique<nux>();
+    try {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        engine->setAge(local.tm_year + 1900 - person.YearOfBirth);
+        engine->setHeight(person.Length);
+        engine->setWeight(person.Weight);
+        engine->setSex(person.IsMale);
+        engine->setSmoking(person.IsSmoking);
+        engine->setActivityClass(person.ActivityClass > 7 ? 7 : static_cast<int>(person.ActivityClass));
+        person.MaxHR = static_cast<int>(engine->maximalHR());
+        person.VitalCapacity = Vaskel::Analysis::RoundHalfEven(engine->vitalCapacity());
+        if (person.ActivityClass > 7) {
+            for (const MaxMetRow& row : maxMetTable)
+                if (row.activityClass == person.ActivityClass) {
+                    person.MaxMet = person.IsMale ? row.male : row.female;
+                    return true;
+                }
+        }
+        person.MaxMet = Vaskel::Analysis::RoundHalfEven(engine->maximalMET(), 1);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool EpocLevelsInto(Vaskel::TCoachAthleteData& person)
+{
+    try {
+        trainingEffect effect(person.ActivityClass);
+        int* levels[] = {&person.EpocLevel1, &person.EpocLevel2, &person.EpocLevel3, &person.EpocLevel4};
+        for (int i = 0; i < 4; ++i)
+            *levels[i] = static_cast<int>(Vaskel::Analysis::RoundHalfEven(effect.epocForLevel(2.0 + i)));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 } // namespace
 
 TthrAnalyze& TthrAnalyze::Instance()
 {
     std::lock_guard lock(instanceMutex);
-    if (!instance || instance->Finished())
-        instance = std::make_unique<TthrAnalyze>(false);
+    if (!instance || instance->Finished()) {
+        instance = std::make_unique<TthrAnalyze>(true, instanceSetup.Logs);
+        instance->FDataModule = instanceSetup.DataModule;
+        instance->SetDialogs(instanceSetup.Dialogs);
+        instance->Resume();
+    }
     return *instance;
+}
+
+void TthrAnalyze::SetInstanceSetup(const InstanceSetup& setup)
+{
+    std::lock_guard lock(instanceMutex);
+    instanceSetup = setup;
 }
 
 void TthrAnalyze::ReleaseInstance()
@@ -103,6 +165,35 @@ void TthrAnalyze::AnalyzeLog(int logId)
         FQueue.push_back(logId);
     }
     m_wake.notify_all();
+}
+
+void TthrAnalyze::QueueListedLogs()
+{
+    if (!FDataModule || !FDataModule->ItemTable.Active())
+        return;
+    Vaskel::Db::TADOTable& items = FDataModule->ItemTable;
+    struct Waiting {
+        int id;
+        double date;
+    };
+    std::vector<Waiting> waiting;
+    {
+        Vaskel::Db::TBlockRead quiet(items);
+        const int current = items.IsEmpty() ? -1 : items.FieldByName("ID").AsInteger();
+        {
+            Vaskel::Db::TDisabledControls disabled(items);
+            for (items.First(); !items.Eof(); items.Next()) {
+                const int type = items.FieldByName("Type").AsInteger();
+                if (type == 6 || type == 11)
+                    waiting.push_back({items.FieldByName("ID").AsInteger(), items.FieldByName("Date").AsFloat()});
+            }
+        }
+        std::stable_sort(waiting.begin(), waiting.end(),
+                         [](const Waiting& a, const Waiting& b) { return a.date < b.date; });
+        for (const Waiting& log : waiting)
+            AnalyzeLog(log.id);
+        items.Locate("ID", current);
+    }
 }
 
 void TthrAnalyze::Resume()
@@ -322,47 +413,19 @@ void TthrAnalyze::SetEngineRun(EngineRun run)
 
 void TthrAnalyze::CalcPersonalParameters(Vaskel::TCoachAthleteData& person)
 {
-    struct MaxMetRow {
-        double activityClass, male, female;
-    };
-    static constexpr MaxMetRow maxMetTable[] = {{7.5, 17.4, 15.7}, {8, 18.6, 16.9}, {8.5, 19.7, 18.0},
-                                                {9, 20.9, 19.1},   {9.5, 22.0, 20.3}, {10, 23.1, 21.4}};
-    auto engine = std::make_unique<nux>();
-    try {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        engine->setAge(local.tm_year + 1900 - person.YearOfBirth);
-        engine->setHeight(person.Length);
-        engine->setWeight(person.Weight);
-        engine->setSex(person.IsMale);
-        engine->setSmoking(person.IsSmoking);
-        engine->setActivityClass(person.ActivityClass > 7 ? 7 : static_cast<int>(person.ActivityClass));
-        person.MaxHR = static_cast<int>(engine->maximalHR());
-        person.VitalCapacity = Vaskel::Analysis::RoundHalfEven(engine->vitalCapacity());
-        if (person.ActivityClass > 7) {
-            for (const MaxMetRow& row : maxMetTable)
-                if (row.activityClass == person.ActivityClass) {
-                    person.MaxMet = person.IsMale ? row.male : row.female;
-                    return;
-                }
-        }
-        person.MaxMet = Vaskel::Analysis::RoundHalfEven(engine->maximalMET(), 1);
-    } catch (...) {
-        // Callers keep the values that could not be computed.
-    }
+    // Callers keep the values that could not be computed.
+    PersonalParametersInto(person);
 }
 
 void TthrAnalyze::CalcEpocLevels(Vaskel::TCoachAthleteData& person)
 {
-    try {
-        trainingEffect effect(person.ActivityClass);
-        int* levels[] = {&person.EpocLevel1, &person.EpocLevel2, &person.EpocLevel3, &person.EpocLevel4};
-        for (int i = 0; i < 4; ++i)
-            *levels[i] = static_cast<int>(Vaskel::Analysis::RoundHalfEven(effect.epocForLevel(2.0 + i)));
-    } catch (...) {
-        // An activity class that is no class value leaves the levels as they are.
-    }
+    // An activity class that is no class value leaves the levels as they are.
+    EpocLevelsInto(person);
+}
+
+bool TthrAnalyze::ComputeClassValues(Vaskel::TCoachAthleteData& person)
+{
+    return EpocLevelsInto(person) && PersonalParametersInto(person);
 }
 
 double TthrAnalyze::EpocFor(double hrFraction, int minutes)

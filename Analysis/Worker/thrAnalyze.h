@@ -17,6 +17,7 @@
 // other than an engine error marks the log unanalysable, replaces the engine
 // and goes on with the next log.
 #include "Analysis/Engine/nux.h"
+#include "Analysis/Worker/AnalysisDialogs.h"
 #include "Data/CoachAthleteData.h"
 #include "Data/LogInterfaces.h"
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,14 @@ public:
     static TthrAnalyze& Instance();
     // Stops and joins the process-wide worker, if there is one (program end).
     static void ReleaseInstance();
+    // What every worker Instance() makes from now on starts with. Null logs
+    // is the process-wide log manager. The pointees must outlive the workers.
+    struct InstanceSetup {
+        Vaskel::Training::LogManager* Logs = nullptr;
+        Vaskel::TTrData* DataModule = nullptr;
+        Vaskel::Analysis::IAnalysisDialogs* Dialogs = nullptr;
+    };
+    static void SetInstanceSetup(const InstanceSetup& setup);
 
     // logs: the log manager to read logs from; null is the process-wide one.
     explicit TthrAnalyze(bool createSuspended, Vaskel::Training::LogManager* logs = nullptr);
@@ -68,6 +78,13 @@ public:
     virtual void CalcPersonalParameters(Vaskel::TCoachAthleteData& person) override;
     void CalcEpocLevels(Vaskel::TCoachAthleteData& person);
     static double EpocFor(double hrFraction, int minutes);
+    // Main thread: queues every log of the data module's item list (in its
+    // filter) that waits for analysis, oldest first. Nothing without a data
+    // module.
+    void QueueListedLogs();
+    // Not owned; null: questions are answered No and notices go to
+    // ShowMessage. Set before the worker is resumed or while it waits.
+    void SetDialogs(Vaskel::Analysis::IAnalysisDialogs* dialogs) { m_dialogs = dialogs; }
 
     // Starts a worker made suspended.
     void Resume();
@@ -103,6 +120,12 @@ private:
 
     // Main-thread steps.
     void PrepareNextLog();
+    // The activity-class batch of the log just prepared.
+    void UpdateActivityClass(Vaskel::Training::TrainingLog& log);
+    // Whether the person's new class, its EPOC levels and maximal MET could
+    // all be computed; the record then holds them.
+    bool ComputeClassValues(Vaskel::TCoachAthleteData& person);
+    bool AskUser(const std::string& caption, const std::string& question);
     void StoreResults();
     void MarkLogUnanalyzable();
     void ShowActivityClassNotice();
@@ -118,6 +141,8 @@ private:
     Vaskel::Training::LogManager* m_logs;
     EngineRun m_engineRun = [](nux& engine) { engine.analyze(); };
     bool m_currentGone = false;               // the current log was deleted while queued
+    Vaskel::Analysis::IAnalysisDialogs* m_dialogs = nullptr;
+    std::string m_batchAthleteName;           // of the batch's latest log, for the notice
     std::vector<double> m_corrected;          // handed to the main-thread steps
     mutable std::mutex m_mutex;               // FQueue, the flags below, m_pendingCall
     std::condition_variable m_wake;

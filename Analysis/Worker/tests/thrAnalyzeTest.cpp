@@ -1,8 +1,7 @@
 #include "Analysis/Worker/thrAnalyze.h"
 
 #include "Analysis/Worker/AnalysisEvents.h"
-#include "Common/OS/FunctorMgr.h"
-#include "Common/OS/MainThreadQueue.h"
+#include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Data/tests/LogTestSupport.h"
 
@@ -57,8 +56,7 @@ protected:
     {
         LogFolderTest::SetUp();
         SetErrorLogFile((m_folder / "ErrorLog.txt").string());
-        Os::MainThreadQueue::Instance().Open();
-        Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
+        Testing::OpenMainThreadQueue();
         m_loader = std::make_unique<Testing::FolderLoader>(m_folder);
         m_logs.SetLoader(m_loader.get());
     }
@@ -69,16 +67,7 @@ protected:
         LogFolderTest::TearDown();
     }
 
-    // Runs the main thread's posted steps until the condition holds.
-    void DrainUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!done()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker did not get there";
-            Os::MainThreadQueue::Instance().WaitForMessage(std::chrono::milliseconds(200));
-            Os::FunctorMgr::Instance().ExecutePosted();
-        }
-    }
+    static void DrainUntil(const std::function<bool()>& done) { Testing::DrainUntil(done); }
 
     // A stored log of a resting adult: `beats` intervals around `interval` ms.
     void MakeLog(int id, int beats, double interval = 800.0, int storeInterval = 1)
@@ -99,12 +88,10 @@ protected:
         log.GetLogNxLungVolume().SetValue(5.0);
         log.GetHrLowLimit().SetValue(60);
         log.GetHrHighLimit().SetValue(160);
-        std::vector<double> intervals;
+        const std::vector<double> intervals = Testing::RestingIntervals(beats, interval);
         double total = 0;
-        for (int i = 0; i < beats; ++i) {
-            intervals.push_back(interval + 40.0 * std::sin(i * 0.7));
-            total += intervals.back();
-        }
+        for (double value : intervals)
+            total += value;
         log.GetDuration().SetValue(std::floor(total / 1000.0));
         log.GetIbiSamples().SetValue(intervals);
         ASSERT_TRUE(log.Save());

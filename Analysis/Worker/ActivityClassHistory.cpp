@@ -1,0 +1,41 @@
+#include "Analysis/Worker/ActivityClassHistory.h"
+
+#include "Analysis/Engine/trainingEffect.h"
+#include "Data/TrData.h"
+
+#include <cmath>
+
+namespace Vaskel::Analysis {
+
+double ComputeActivityClass(TTrData& data, int athleteId, SwToolkit::TDateTime start)
+{
+    try {
+        const std::optional<TTrData::TrainingHistory> history = data.GetTrainingHistory(athleteId, start);
+        if (!history)
+            return -1;
+        double previous = history->ActivityClass;
+        SwToolkit::TDateTime earliest = start;
+        double best = 0;
+        int count = 0;
+        double sum = 0;
+        for (const TTrData::RecentLog& log : history->Logs) {
+            const double days = start - log.StartTime;
+            if (days < 7 && days > best && log.SampleInterval != 0) {
+                best = days;
+                previous = log.LogActivityClass;
+            }
+            ++count;
+            sum += log.PeakEpoc;
+            if (log.StartTime < earliest)
+                earliest = log.StartTime;
+        }
+        if (start - earliest <= 7)
+            return -2;
+        const activityClass earned(static_cast<int>(std::trunc(start - earliest)), count, sum);
+        return earned.update(previous);
+    } catch (...) {
+        return -1;
+    }
+}
+
+} // namespace Vaskel::Analysis

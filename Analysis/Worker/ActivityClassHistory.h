@@ -1,0 +1,19 @@
+#pragma once
+// The activity class an athlete's recent training earns: the athlete's logs
+// with a positive peak EPOC of the 28 days before a log's start, read in one
+// indexed query of the data module.
+#include "Common/SWToolkit/TDateTime.h"
+
+namespace Vaskel {
+class TTrData;
+}
+
+namespace Vaskel::Analysis {
+
+// The class after one update step from the class the athlete had (the class
+// stored with its oldest log of the last 7 days that has a sample interval,
+// else its profile's class). -2 when those logs span 7 days or less; -1 when
+// the athlete has no profile row or the computation fails. Never throws.
+double ComputeActivityClass(TTrData& data, int athleteId, SwToolkit::TDateTime start);
+
+} // namespace Vaskel::Analysis
