@@ -1,0 +1,469 @@
+#include "Programs/Trevalo/Navigator/TreeFrame.h"
+
+#include <QAbstractItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Navigator {
+namespace {
+
+// Records every report; answers as its flags say.
+class RecordingNotifier : public MTreeNotifier {
+public:
+    struct Report {
+        std::vector<int> ids;
+        unsigned char action;
+    };
+
+    void SelectionChanged(QObject* frame, TTreeDataList& selection, unsigned char action) override
+    {
+        lastFrame = frame;
+        reports.push_back({Ids(selection), action});
+        calls.push_back("SelectionChanged");
+    }
+    void CanSelect(QObject*, int type, bool& allow) override
+    {
+        canSelect.push_back({type, allow});
+        if (allowEveryType)
+            allow = true;
+    }
+    void ItemEdited(QObject*, TTreeData* data) override
+    {
+        edited.push_back(data->Title);
+    }
+    void CanDrag(TTreeDataList& selection, bool& allow) override
+    {
+        calls.push_back("CanDrag " + std::to_string(selection.size()));
+        allow = allowDrag;
+    }
+    void DragOver(QObject* source, TTreeDataList& dragged, TTreeData* target, bool& accept) override
+    {
+        dragOver.push_back({source, Ids(dragged), target->ID});
+        accept = acceptDrop;
+    }
+    void DragDrop(QObject* source, QObject* frame, TTreeDataList& dragged, TTreeData* target) override
+    {
+        drops.push_back({source, Ids(dragged), target->ID});
+        lastFrame = frame;
+    }
+    void DeleteRequest(QObject*, TTreeDataList& items, bool& confirmed, unsigned char fromKey) override
+    {
+        deleteRequests.push_back(Ids(items));
+        EXPECT_FALSE(confirmed);
+        EXPECT_EQ(fromKey, 1);
+        confirmed = confirmDelete;
+    }
+    void ItemsDeleted(QObject*, TTreeDataList& items) override
+    {
+        deleted.push_back(Ids(items));
+    }
+
+    static std::vector<int> Ids(const TTreeDataList& list)
+    {
+        std::vector<int> ids;
+        for (const TTreeData* data : list)
+            ids.push_back(data->ID);
+        return ids;
+    }
+
+    struct Drag {
+        QObject* source;
+        std::vector<int> ids;
+        int target;
+    };
+
+    bool allowEveryType = false;
+    bool allowDrag = true;
+    bool acceptDrop = true;
+    bool confirmDelete = true;
+    QObject* lastFrame = nullptr;
+    std::vector<Report> reports;
+    std::vector<std::pair<int, bool>> canSelect;
+    std::vector<std::string> edited;
+    std::vector<std::string> calls;
+    std::vector<Drag> dragOver;
+    std::vector<Drag> drops;
+    std::vector<std::vector<int>> deleteRequests;
+    std::vector<std::vector<int>> deleted;
+};
+
+class TreeFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(300, 400);
+        m_frame = new TfraTree(m_window.get(), &m_notifier, &m_images);
+        m_frame->resize(300, 400);
+        m_window->show();
+        // The report the construction starts finds nothing focused.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Timer()->isActive(); }, 5000));
+        EXPECT_TRUE(m_notifier.reports.empty());
+    }
+
+    QTimer* Timer() const { return m_frame->findChild<QTimer*>(); }
+    QTreeView* List() const { return m_frame->GetTreeList(); }
+    QAbstractItemModel* Model() const { return List()->model(); }
+
+    QModelIndex Add(int id, int type, int parent, const char* caption, double date = 0, int image = -1)
+    {
+        return m_frame->AddItem(id, type, parent, caption, date, image, id * 10);
+    }
+
+    // The tree as "caption(children) caption ...".
+    std::string Dump(const QModelIndex& parent = QModelIndex()) const
+    {
+        std::string text;
+        for (int row = 0; row < Model()->rowCount(parent); ++row) {
+            QModelIndex node = Model()->index(row, 0, parent);
+            text += (text.empty() ? "" : " ") + node.data().toString().toStdString();
+            if (Model()->rowCount(node) > 0)
+                text += "(" + Dump(node) + ")";
+        }
+        return text;
+    }
+
+    QModelIndex Find(const char* caption) const
+    {
+        QModelIndexList found =
+            Model()->match(Model()->index(0, 0), Qt::DisplayRole, caption, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    }
+
+    void Click(const char* caption, Qt::KeyboardModifiers modifiers = {})
+    {
+        QModelIndex node = Find(caption);
+        List()->scrollTo(node);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, List()->visualRect(node).center());
+    }
+
+    bool WaitForReports(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return m_notifier.reports.size() >= count; }, 5000);
+    }
+
+    RecordingNotifier m_notifier;
+    TImageList m_images{QIcon(), QIcon()};
+    std::unique_ptr<QWidget> m_window;
+    TfraTree* m_frame = nullptr;
+};
+
+TEST_F(TreeFrameTest, ABatchHangsEveryNodeUnderItsParentAtTheEnd)
+{
+    m_frame->BeginUpdate();
+    Add(3, 3, 2, "log");
+    Add(2, 4, 1, "folder");
+    Add(1, 0, -1, "device");
+    Add(4, 3, 99, "orphan");
+    Add(5, 3, 5, "self");
+    EXPECT_EQ(Dump(), "log folder device orphan self");
+    m_frame->EndUpdate();
+    EXPECT_EQ(Dump(), "device(folder(log)) orphan self");
+
+    TTreeData* log = m_frame->NodeData(Find("log"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->ID, 3);
+    EXPECT_EQ(log->Type, 3);
+    EXPECT_EQ(log->ParentId, 2);
+    EXPECT_EQ(log->Title, "log");
+    EXPECT_EQ(log->Extra, 30);
+    EXPECT_EQ(log->StateIndex, -1);
+
+    m_frame->Clear();
+    EXPECT_EQ(Dump(), "");
+    EXPECT_TRUE(m_frame->GetSelection().empty());
+}
+
+TEST_F(TreeFrameTest, OutsideABatchEveryAddRearrangesTheVisibleNodes)
+{
+    Add(2, 3, 1, "child");
+    EXPECT_EQ(Dump(), "child");
+    Add(1, 4, -1, "parent");
+    EXPECT_EQ(Dump(), "parent(child)");
+
+    // A parent inside a collapsed branch is not visited.
+    List()->collapse(Find("parent"));
+    Add(3, 3, 2, "grandchild");
+    EXPECT_EQ(Dump(), "grandchild parent(child)");
+    List()->expandAll();
+    Add(4, 3, -1, "another");
+    EXPECT_EQ(Dump(), "another parent(child(grandchild))");
+}
+
+TEST_F(TreeFrameTest, CollapseLevelCollapsesThatLevelAndBelow)
+{
+    m_frame->BeginUpdate();
+    Add(1, 0, -1, "a");
+    Add(2, 1, 1, "b");
+    Add(3, 2, 2, "c");
+    Add(4, 2, 3, "d");
+    m_frame->EndUpdate();
+    List()->expandAll();
+    m_frame->CollapseLevel(1);
+    EXPECT_TRUE(List()->isExpanded(Find("a")));
+    EXPECT_FALSE(List()->isExpanded(Find("b")));
+    EXPECT_FALSE(List()->isExpanded(Find("c")));
+    m_frame->CollapseLevel(0);
+    EXPECT_FALSE(List()->isExpanded(Find("a")));
+}
+
+TEST_F(TreeFrameTest, SiblingsFollowTheSortModeAndTypeOrder)
+{
+    const double day = 46000.0;
+    const double thirtySeconds = 30.0 / 86400;
+    struct Case {
+        unsigned char mode;
+        std::vector<int> typeOrder;
+        std::string expected;
+    } cases[] = {
+        {2, {}, "alpha Beta gamma Zulu"},
+        {3, {}, "Zulu gamma Beta alpha"},
+        {2, {8, 3}, "Zulu alpha gamma Beta"},   // type 8, then 3, then unlisted
+        {0, {8, 3}, "Zulu gamma alpha Beta"},
+        {1, {8, 3}, "Zulu alpha gamma Beta"},
+        {6, {}, "gamma alpha Zulu Beta"},       // alpha and Zulu 30 s apart: equal
+        {7, {}, "Beta alpha Zulu gamma"},
+        {9, {}, "Beta Zulu alpha gamma"},       // the list's own order
+    };
+    for (const Case& c : cases) {
+        m_frame->Clear();
+        m_frame->SetSortOrder(c.mode, &c.typeOrder);
+        m_frame->BeginUpdate();
+        Add(1, 3, -1, "gamma", day - 1);
+        Add(2, 3, -1, "alpha", day);
+        Add(3, 8, -1, "Zulu", day + thirtySeconds);
+        Add(4, 5, -1, "Beta", day + 1);
+        m_frame->EndUpdate();
+        EXPECT_EQ(Dump(), c.expected) << int(c.mode);
+    }
+    // Without a list the type order is kept.
+    const std::vector<int> order{8, 3};
+    m_frame->SetSortOrder(0, &order);
+    m_frame->SetTypeFilter(2);
+    m_frame->Clear();
+    Add(1, 3, -1, "a");
+    Add(2, 8, -1, "b");
+    EXPECT_EQ(Dump(), "b a");
+}
+
+TEST_F(TreeFrameTest, AClickIsReportedOnceAfterTheQuietTime)
+{
+    m_frame->BeginUpdate();
+    Add(1, 0, -1, "user");
+    Add(2, 3, 1, "log one");
+    Add(3, 3, 1, "log two");
+    m_frame->EndUpdate();
+    List()->expandAll();
+
+    Click("log one");
+    Click("log two");
+    ASSERT_TRUE(WaitForReports(1));
+    ASSERT_EQ(m_notifier.reports.size(), 1u);
+    EXPECT_EQ(m_notifier.reports[0].ids, std::vector<int>{3});
+    EXPECT_EQ(m_notifier.reports[0].action, 1);
+    EXPECT_EQ(m_notifier.lastFrame, m_frame);
+    EXPECT_EQ(m_notifier.calls, (std::vector<std::string>{"SelectionChanged", "CanDrag 1"}));
+    EXPECT_EQ(RecordingNotifier::Ids(m_frame->GetSelection()), std::vector<int>{3});
+
+    // Clicking the same node again is reported again.
+    Click("log two");
+    ASSERT_TRUE(WaitForReports(2));
+    EXPECT_EQ(m_notifier.reports[1].ids, std::vector<int>{3});
+}
+
+TEST_F(TreeFrameTest, SeveralSelectedNodesAreReportedInSelectionOrder)
+{
+    m_frame->BeginUpdate();
+    for (int id = 1; id <= 4; ++id)
+        Add(id, 3, -1, ("log " + std::to_string(id)).c_str());
+    m_frame->EndUpdate();
+
+    Click("log 3");
+    Click("log 1", Qt::ControlModifier);
+    Click("log 4", Qt::ControlModifier);
+    ASSERT_TRUE(WaitForReports(1));
+    const RecordingNotifier::Report& report = m_notifier.reports.back();
+    EXPECT_EQ(report.ids, (std::vector<int>{3, 1, 4}));
+    EXPECT_EQ(report.action, 3);
+    EXPECT_EQ(RecordingNotifier::Ids(m_frame->GetSelection()), (std::vector<int>{3, 1, 4}));
+}
+
+TEST_F(TreeFrameTest, OnlyNodesOfTheFirstTypeJoinUnlessTheOwnerAllows)
+{
+    m_frame->BeginUpdate();
+    Add(1, 4, -1, "folder");
+    Add(2, 3, -1, "log a");
+    Add(3, 3, -1, "log b");
+    Add(4, 4, -1, "other folder");
+    m_frame->EndUpdate();
+
+    Click("log a");
+    Click("folder", Qt::ControlModifier);
+    EXPECT_EQ(m_notifier.canSelect, (std::vector<std::pair<int, bool>>{{4, false}}));
+    Click("log b", Qt::ControlModifier);
+    EXPECT_EQ(m_notifier.canSelect.back(), (std::pair<int, bool>{3, true}));
+    EXPECT_EQ(RecordingNotifier::Ids(m_frame->GetSelection()), (std::vector<int>{2, 3}));
+
+    m_notifier.allowEveryType = true;
+    Click("folder", Qt::ControlModifier);
+    EXPECT_EQ(RecordingNotifier::Ids(m_frame->GetSelection()), (std::vector<int>{2, 3, 1}));
+
+    // A plain click starts a new selection of the clicked node's type.
+    m_notifier.allowEveryType = false;
+    Click("other folder");
+    Click("log a", Qt::ControlModifier);
+    EXPECT_EQ(m_notifier.canSelect.back(), (std::pair<int, bool>{3, false}));
+    EXPECT_EQ(RecordingNotifier::Ids(m_frame->GetSelection()), std::vector<int>{4});
+}
+
+TEST_F(TreeFrameTest, TheOwnerDecidesWhetherTheSelectionMayBeDragged)
+{
+    Add(1, 3, -1, "log");
+    for (bool allow : {false, true}) {
+        m_notifier.allowDrag = allow;
+        const std::size_t before = m_notifier.reports.size();
+        Click("log");
+        ASSERT_TRUE(WaitForReports(before + 1));
+        EXPECT_EQ(List()->dragEnabled(), allow);
+    }
+}
+
+TEST_F(TreeFrameTest, ABlankCaptionPutsThePreviousOneBack)
+{
+    Add(1, 3, -1, "morning run");
+    const QModelIndex node = Find("morning run");
+    Model()->setData(node, "   ");
+    EXPECT_EQ(node.data().toString(), "morning run");
+    EXPECT_TRUE(m_notifier.edited.empty());
+
+    Model()->setData(node, "evening run");
+    EXPECT_EQ(Find("evening run"), node);
+    EXPECT_EQ(m_notifier.edited, std::vector<std::string>{"morning run"});   // the record keeps the old title
+
+    m_frame->SetListOption(false);
+    EXPECT_FALSE(Model()->flags(node) & Qt::ItemIsEditable);
+    EXPECT_EQ(List()->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(TreeFrameTest, TheDeleteKeyAsksTheOwnerAndDeletesWhatItConfirms)
+{
+    m_frame->BeginUpdate();
+    Add(1, 4, -1, "folder");
+    Add(2, 3, 1, "log a");
+    Add(3, 3, 1, "log b");
+    Add(4, 3, -1, "log c");
+    m_frame->EndUpdate();
+    List()->expandAll();
+    Click("log a");
+    Click("log b", Qt::ControlModifier);
+
+    m_notifier.confirmDelete = false;
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(m_notifier.deleteRequests, (std::vector<std::vector<int>>{{2, 3}}));
+    EXPECT_TRUE(m_notifier.deleted.empty());
+    EXPECT_EQ(Dump(), "folder(log a log b) log c");
+
+    m_notifier.confirmDelete = true;
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(m_notifier.deleted, (std::vector<std::vector<int>>{{2, 3}}));
+    EXPECT_EQ(Dump(), "folder log c");
+
+    // One selected node: the focused node's copy.
+    Click("log c");
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(m_notifier.deleted.back(), std::vector<int>{4});
+    EXPECT_EQ(Dump(), "folder");
+}
+
+TEST_F(TreeFrameTest, ADropOnACaptionMakesTheSelectedNodesItsLastChildren)
+{
+    m_frame->SetSortOrder(9);
+    m_frame->BeginUpdate();
+    Add(1, 4, -1, "a folder");
+    Add(2, 3, 1, "b inside");
+    Add(3, 3, -1, "c log");
+    Add(4, 3, -1, "d log");
+    m_frame->EndUpdate();
+    List()->expandAll();
+    Click("c log");
+    Click("d log", Qt::ControlModifier);
+
+    const QRect target = List()->visualRect(Find("a folder"));
+    m_frame->TreeListDragDrop(List(), target.topLeft() + QPoint(4, target.height() / 2));
+    EXPECT_EQ(Dump(), "a folder(b inside c log d log)");
+    ASSERT_EQ(m_notifier.drops.size(), 1u);
+    EXPECT_EQ(m_notifier.drops[0].source, m_frame);
+    EXPECT_EQ(m_notifier.drops[0].ids, (std::vector<int>{3, 4}));
+    EXPECT_EQ(m_notifier.drops[0].target, 1);
+    EXPECT_EQ(m_notifier.lastFrame, m_frame);
+    EXPECT_EQ(m_frame->NodeData(Find("c log"))->ParentId, -1);   // the owner updates its own data
+
+    // A drop outside every node does nothing.
+    m_frame->TreeListDragDrop(List(), QPoint(10, List()->viewport()->height() - 2));
+    EXPECT_EQ(m_notifier.drops.size(), 1u);
+}
+
+TEST_F(TreeFrameTest, DraggingFromAnotherTreeAsksTheOwner)
+{
+    TfraTree source(m_window.get(), &m_notifier);
+    source.SetTreeName("DeviceTree");
+    EXPECT_EQ(source.objectName(), "DeviceTree");
+    EXPECT_EQ(source.GetTreeList()->objectName(), "DeviceTree");
+    source.AddItem(7, 3, -1, "watch log", 0, -1, 0);
+    source.AddItem(8, 3, -1, "second log", 0, -1, 0);
+    QAbstractItemModel* sourceModel = source.GetTreeList()->model();
+    source.GetTreeList()->selectionModel()->select(
+        sourceModel->match(sourceModel->index(0, 0), Qt::DisplayRole, "second log").front(),
+        QItemSelectionModel::Select);
+    Add(1, 2, -1, "athlete");
+
+    const QPoint onNode = List()->visualRect(Find("athlete")).center();
+    for (bool acceptIt : {true, false}) {
+        m_notifier.acceptDrop = acceptIt;
+        bool accept = !acceptIt;
+        m_frame->TreeListDragOver(source.GetTreeList(), onNode, accept);
+        EXPECT_EQ(accept, acceptIt);
+    }
+    ASSERT_EQ(m_notifier.dragOver.size(), 2u);
+    EXPECT_EQ(m_notifier.dragOver[0].source, &source);
+    EXPECT_EQ(m_notifier.dragOver[0].ids, std::vector<int>{8});
+    EXPECT_EQ(m_notifier.dragOver[0].target, 1);
+
+    // Over empty space the drag is refused without asking.
+    bool accept = true;
+    m_frame->TreeListDragOver(source.GetTreeList(), QPoint(5, List()->viewport()->height() - 2), accept);
+    EXPECT_FALSE(accept);
+    EXPECT_EQ(m_notifier.dragOver.size(), 2u);
+
+    // A drop from another tree moves nothing here and reports the source.
+    m_frame->TreeListDragDrop(source.GetTreeList(), onNode);
+    EXPECT_EQ(Dump(), "athlete");
+    ASSERT_EQ(m_notifier.drops.size(), 1u);
+    EXPECT_EQ(m_notifier.drops[0].source, &source);
+    EXPECT_EQ(m_notifier.drops[0].ids, std::vector<int>{8});
+}
+
+TEST_F(TreeFrameTest, StateImagesComeFromTheGivenList)
+{
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    TImageList images{QIcon(), QIcon(red)};
+    m_frame->SetStateImages(&images);
+    Add(1, 3, -1, "with", 0, 1);
+    Add(2, 3, -1, "without", 0, -1);
+    EXPECT_FALSE(Find("with").data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(Find("without").data(Qt::DecorationRole).isValid());
+    m_frame->SetStateImages(nullptr);   // ignored
+    EXPECT_FALSE(Find("with").data(Qt::DecorationRole).value<QIcon>().isNull());
+    m_frame->SetStateImages(&m_images);
+}
+
+} // namespace
+} // namespace Vaskel::Navigator
