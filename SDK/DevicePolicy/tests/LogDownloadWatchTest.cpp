@@ -1,0 +1,207 @@
+// The log download end to end: a simulated K7 on a pseudo-terminal, the real
+// libFenwyr.so, the connection and device managers, the policy and the data
+// module over a real SQLite file and Data folder.
+#include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
+
+#include "Common/SWToolkit/Event.h"
+#include "Data/tests/TrDataLogsFixture.h"
+#include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace Vaskel::Training {
+namespace {
+
+using SwToolkit::DateTime;
+using Testing::IntRecorder;
+using Testing::PumpUntil;
+using Testing::SimulatedK7Family;
+using ::testing::ElementsAre;
+
+constexpr std::uint32_t Serial = 12345678;
+constexpr int Beats = 600;   // ten minutes at 1000 ms: a log of many memory pages
+
+// One recording on day 17 + n, with beats, laps, distance and altitude.
+SimulatedK7Family::Log Recording(int n)
+{
+    SimulatedK7Family::Log log;
+    log.day = 17 + n;
+    log.durationMinutes = 10;
+    log.hrMin = 70, log.hrAvg = 75 + n, log.hrMax = 80;
+    log.hrLimitLow = 60, log.hrLimitHigh = 150;
+    log.rr.assign(Beats, 1000);
+    SimulatedK7Family::Lap lap;
+    lap.minute = 5, lap.hr = 76, lap.hrAvg = 74, lap.distance10m = 100, lap.altitude = 12, lap.type = 4;
+    SimulatedK7Family::Lap stop = lap;
+    stop.type = 1, stop.minute = 10;
+    log.laps = {lap, stop};
+    log.distance.assign(300, 7);
+    log.altitude.assign(300, 12);
+    return log;
+}
+
+class LogDownloadWatchTest : public Testing::TrDataLogsFixture {
+protected:
+    void SetUp() override
+    {
+        TrDataLogsFixture::SetUp();
+        m_athlete = NewTestAthlete("Anna");
+        m_watch = std::make_unique<SimulatedK7Family>(951, SimulatedK7Family::Model::K7, Serial);
+        for (int n = 0; n < 3; ++n)
+            m_watch->addLog(Recording(n));
+        // The library finds the cable through the extra ports a user may list.
+        const std::string ports = "COM951=" + m_watch->path() + ",Vaskel USB Serial Port;";
+        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
+        m_link = std::make_unique<Testing::DeviceLink>();
+        m_policy = std::make_unique<TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link->devices(), 100);
+        m_status = std::make_unique<IntRecorder>(*m_policy);
+        m_progress = std::make_unique<IntRecorder>(m_policy->progress());
+    }
+
+    void TearDown() override
+    {
+        m_progress.reset();
+        m_status.reset();
+        m_policy.reset();
+        m_link.reset();
+        m_watch.reset();
+        unsetenv("TREVALIX_SERIAL_PORTS");
+        TrDataLogsFixture::TearDown();
+    }
+
+    void downloadAll()
+    {
+        const IDeviceController::device& watch = m_policy->getDevices().at(0);
+        ValueEvents::DeviceGetData request;
+        for (int index = 0; index < static_cast<int>(watch.logs.size()); ++index) {
+            request.LogIndices.push_back(index);
+            request.Captions.push_back("");
+            request.DeviceKeys.push_back(watch.key);
+        }
+        request.TargetItemId = m_athlete;
+        request.TargetOwnerId = m_athlete;
+        ValueEvents::DeviceGetDataEvent event(request);
+        SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
+    }
+
+    std::vector<int> LogItemIds()
+    {
+        std::vector<int> ids;
+        Db::TADOQuery query(&m_data->Cnn);
+        query.SetSQL("SELECT ID FROM Item WHERE Type IN (6, 11, 12) ORDER BY ID");
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            ids.push_back(query.Fields(0).AsInteger());
+        return ids;
+    }
+
+    std::set<std::filesystem::path> LogFiles() const
+    {
+        std::set<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
+            if (entry.path().extension() == ".dat")
+                files.insert(entry.path().filename());
+        return files;
+    }
+
+    // The log of the watch's n-th recording, complete in every part.
+    void ExpectStored(int id, int n)
+    {
+        SCOPED_TRACE("log " + std::to_string(id));
+        EXPECT_EQ(Column("Item", id, "ParentId").AsInteger(), m_athlete);
+        EXPECT_EQ(Column("Item", id, "Type").AsInteger(), 6);   // the K7's model number is not in the table
+        EXPECT_EQ(Column("Log", id, "ID").AsInteger(), id);
+        TrainingLogFields stored(LogPath(id).string());
+        const DateTime start = DateTime::FromFields(2024, 5, 17 + n, 7, 30, 0, 0);
+        EXPECT_EQ(stored.LogId.Get(), id);
+        EXPECT_EQ(stored.AthleteName.Get(), "Anna");
+        EXPECT_EQ(stored.LogName.Get(), start.Format("%c"));
+        EXPECT_DOUBLE_EQ(stored.StartTime.Get(), 45429.3125 + n);
+        EXPECT_DOUBLE_EQ(stored.Duration.Get(), 600);
+        EXPECT_EQ(stored.AvgHr.Get(), 75 + n);
+        EXPECT_EQ(stored.HrHighLimit.Get(), 150);
+        EXPECT_EQ(stored.HrLowLimit.Get(), 60);
+        EXPECT_EQ(stored.CarpixId.Get(), static_cast<int>(Serial));
+        EXPECT_EQ(stored.LogType.Get(), 6);
+        EXPECT_EQ(stored.StoreInterval.Get(), 2);
+        EXPECT_EQ(stored.IbiSamples.Get(), std::vector<double>(Beats, 1000));
+        EXPECT_FALSE(stored.HrSamples.Get().empty());
+        EXPECT_EQ(stored.DistanceSamples.Get().size(), 300u);
+        EXPECT_EQ(stored.DistanceSamples.Get().back(), 2100);
+        EXPECT_EQ(stored.SpeedSamples.Get().size(), 300u);
+        EXPECT_DOUBLE_EQ(stored.MaxSpeed.Get(), 3.5);
+        EXPECT_EQ(stored.AltitudeSamples.Get(), std::vector<int>(300, 12));
+        const std::vector<k7LapData> laps = stored.Laps.Get();
+        ASSERT_EQ(laps.size(), 2u);
+        EXPECT_STREQ(laps[0].Name, "Autolap");
+        EXPECT_STREQ(laps[1].Name, "Log stopped");
+        EXPECT_EQ(laps[1].SplitDistance, 2000);
+    }
+
+    int m_athlete = -1;
+    std::unique_ptr<SimulatedK7Family> m_watch;
+    std::unique_ptr<Testing::DeviceLink> m_link;
+    std::unique_ptr<TrevaloDevicePolicy> m_policy;
+    std::unique_ptr<IntRecorder> m_status;
+    std::unique_ptr<IntRecorder> m_progress;
+};
+
+TEST_F(LogDownloadWatchTest, ThreeLogsOfAWatchBecomeStoredLogsQueuedForAnalysis)
+{
+    ASSERT_TRUE(PumpUntil([&] { return !m_policy->getDevices().empty(); }));
+    const IDeviceController::device& watch = m_policy->getDevices()[0];
+    EXPECT_EQ(watch.name, "k7");
+    ASSERT_EQ(watch.logs.size(), 3u);
+    EXPECT_EQ(watch.logs[2].start, DateTime::FromFields(2024, 5, 19, 7, 30, 0, 0));
+
+    downloadAll();
+    EXPECT_THAT(m_progress->values, ElementsAre(1, 2, 3));
+    ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::LogHandled) == 3; }));
+
+    EXPECT_THAT(m_progress->values, ElementsAre(1, 2, 3, 2, 1, 0));
+    EXPECT_EQ(m_status->count(IDeviceController::DownloadFailed), 0);
+    const std::vector<int> ids = LogItemIds();
+    ASSERT_EQ(ids.size(), 3u);
+    // Requested last first, so the newest recording is stored first.
+    for (int i = 0; i < 3; ++i)
+        ExpectStored(ids[static_cast<std::size_t>(i)], 2 - i);
+    EXPECT_EQ(m_analyzer.queued, ids);
+    EXPECT_EQ(LogFiles().size(), 3u);
+}
+
+TEST_F(LogDownloadWatchTest, ACablePulledMidDownloadLeavesOnlyWholeLogsAndTellsTheUser)
+{
+    ASSERT_TRUE(PumpUntil([&] { return !m_policy->getDevices().empty(); }));
+    m_watch->clearFrames();
+    downloadAll();
+    // The three logs take about eighty exchanges; pull the cable in the middle.
+    ASSERT_TRUE(m_watch->waitForFrames(35, 30000));
+    m_watch->pullCable();
+
+    ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DownloadFailed) == 1; }));
+    // The next connection check finds the watch gone.
+    ASSERT_TRUE(PumpUntil([&] { return m_policy->getDevices().empty(); }));
+    EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 1);
+    EXPECT_TRUE(m_policy->tasks().empty());
+    EXPECT_EQ(m_progress->values.back(), 0);
+
+    const std::vector<int> ids = LogItemIds();
+    EXPECT_LT(ids.size(), 3u);
+    std::set<std::filesystem::path> expectedFiles;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ExpectStored(ids[i], 2 - static_cast<int>(i));
+        expectedFiles.insert("Log" + std::to_string(ids[i]) + ".dat");
+    }
+    EXPECT_EQ(CountRows("Log"), static_cast<int>(ids.size()));
+    EXPECT_EQ(LogFiles(), expectedFiles);
+    EXPECT_EQ(m_analyzer.queued, ids);
+}
+
+} // namespace
+} // namespace Vaskel::Training
