@@ -4,7 +4,7 @@
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include "Common/SWToolkit/Event.h"
-#include "Data/tests/TrDataLogsFixture.h"
+#include "SDK/DevicePolicy/tests/DownloadFixture.h"
 #include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -87,12 +87,11 @@ std::map<std::string, std::string> FullLog()
     };
 }
 
-class LogDownloadTest : public Testing::TrDataLogsFixture {
+class LogDownloadTest : public Testing::DownloadFixture {
 protected:
     void SetUp() override
     {
-        TrDataLogsFixture::SetUp();
-        m_athlete = NewTestAthlete("Anna");
+        DownloadFixture::SetUp();
         m_policy = std::make_unique<TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link.devices());
         m_status.emplace(*m_policy);
         m_progress.emplace(m_policy->progress());
@@ -103,7 +102,7 @@ protected:
         m_progress.reset();
         m_status.reset();
         m_policy.reset();
-        TrDataLogsFixture::TearDown();
+        DownloadFixture::TearDown();
     }
 
     DeviceItem* connect(TestDevice& device)
@@ -115,46 +114,21 @@ protected:
     // Asks for the logs and answers with the name each request was made under.
     std::vector<std::string> requestDownload(DeviceItem* device, const std::vector<int>& indices, int target, int owner)
     {
-        ValueEvents::DeviceGetData request;
-        for (int index : indices) {
-            request.LogIndices.push_back(index);
-            request.Captions.push_back("");
-            request.DeviceKeys.push_back(device);
-        }
-        request.TargetItemId = target;
-        request.TargetOwnerId = owner;
+        std::vector<std::pair<DeviceItem*, int>> logs;
+        for (int index : indices)
+            logs.emplace_back(device, index);
         const std::size_t before = m_owner.requests.size();
-        ValueEvents::DeviceGetDataEvent event(request);
-        SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
+        Testing::PublishDeviceGetData(logs, target, owner);
         std::vector<std::string> names;
         for (std::size_t i = before; i < m_owner.requests.size(); ++i)
             names.push_back(m_owner.requests[i].name);
         return names;
     }
 
-    std::vector<int> LogItemIds()
-    {
-        std::vector<int> ids;
-        Db::TADOQuery query(&m_data->Cnn);
-        query.SetSQL("SELECT ID FROM Item WHERE Type IN (6, 11, 12) ORDER BY ID");
-        query.Open();
-        for (; !query.Eof(); query.Next())
-            ids.push_back(query.Fields(0).AsInteger());
-        return ids;
-    }
 
-    std::vector<std::filesystem::path> LogFiles() const
-    {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
-            if (entry.is_regular_file() && entry.path().extension() == ".dat")
-                files.push_back(entry.path().filename());
-        return files;
-    }
 
     Testing::DeviceLink m_link;
     RecordingOwner m_owner;
-    int m_athlete = -1;
     std::unique_ptr<TrevaloDevicePolicy> m_policy;
     std::optional<IntRecorder> m_status;
     std::optional<IntRecorder> m_progress;

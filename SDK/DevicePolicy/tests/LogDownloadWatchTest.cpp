@@ -4,7 +4,7 @@
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include "Common/SWToolkit/Event.h"
-#include "Data/tests/TrDataLogsFixture.h"
+#include "SDK/DevicePolicy/tests/DownloadFixture.h"
 #include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 
@@ -46,12 +46,11 @@ SimulatedK7Family::Log Recording(int n)
     return log;
 }
 
-class LogDownloadWatchTest : public Testing::TrDataLogsFixture {
+class LogDownloadWatchTest : public Testing::DownloadFixture {
 protected:
     void SetUp() override
     {
-        TrDataLogsFixture::SetUp();
-        m_athlete = NewTestAthlete("Anna");
+        DownloadFixture::SetUp();
         m_watch = std::make_unique<SimulatedK7Family>(951, SimulatedK7Family::Model::K7, Serial);
         for (int n = 0; n < 3; ++n)
             m_watch->addLog(Recording(n));
@@ -72,43 +71,19 @@ protected:
         m_link.reset();
         m_watch.reset();
         unsetenv("TREVALIX_SERIAL_PORTS");
-        TrDataLogsFixture::TearDown();
+        DownloadFixture::TearDown();
     }
 
     void downloadAll()
     {
         const IDeviceController::device& watch = m_policy->getDevices().at(0);
-        ValueEvents::DeviceGetData request;
-        for (int index = 0; index < static_cast<int>(watch.logs.size()); ++index) {
-            request.LogIndices.push_back(index);
-            request.Captions.push_back("");
-            request.DeviceKeys.push_back(watch.key);
-        }
-        request.TargetItemId = m_athlete;
-        request.TargetOwnerId = m_athlete;
-        ValueEvents::DeviceGetDataEvent event(request);
-        SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
+        std::vector<std::pair<DeviceItem*, int>> logs;
+        for (int index = 0; index < static_cast<int>(watch.logs.size()); ++index)
+            logs.emplace_back(watch.key, index);
+        Testing::PublishDeviceGetData(logs, m_athlete, m_athlete);
     }
 
-    std::vector<int> LogItemIds()
-    {
-        std::vector<int> ids;
-        Db::TADOQuery query(&m_data->Cnn);
-        query.SetSQL("SELECT ID FROM Item WHERE Type IN (6, 11, 12) ORDER BY ID");
-        query.Open();
-        for (; !query.Eof(); query.Next())
-            ids.push_back(query.Fields(0).AsInteger());
-        return ids;
-    }
 
-    std::set<std::filesystem::path> LogFiles() const
-    {
-        std::set<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
-            if (entry.path().extension() == ".dat")
-                files.insert(entry.path().filename());
-        return files;
-    }
 
     // The log of the watch's n-th recording, complete in every part.
     void ExpectStored(int id, int n)
@@ -144,7 +119,6 @@ protected:
         EXPECT_EQ(laps[1].SplitDistance, 2000);
     }
 
-    int m_athlete = -1;
     std::unique_ptr<SimulatedK7Family> m_watch;
     std::unique_ptr<Testing::DeviceLink> m_link;
     std::unique_ptr<TrevaloDevicePolicy> m_policy;

@@ -11,13 +11,16 @@
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
 #include "SDK/DeviceItem.h"
+#include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
+#include "Common/SWToolkit/Event.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <string>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Testing {
@@ -38,6 +41,22 @@ inline bool PumpUntil(const std::function<bool()>& condition,
             return false;
         queue.WaitForMessage(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
     }
+}
+
+// Asks for the logs (device, index) as the device frame does, filed under
+// the target item for the owner.
+inline void PublishDeviceGetData(const std::vector<std::pair<DeviceItem*, int>>& logs, int target, int owner)
+{
+    ValueEvents::DeviceGetData request;
+    for (const auto& [key, index] : logs) {
+        request.LogIndices.push_back(index);
+        request.Captions.push_back("");
+        request.DeviceKeys.push_back(key);
+    }
+    request.TargetItemId = target;
+    request.TargetOwnerId = owner;
+    ValueEvents::DeviceGetDataEvent event(request);
+    SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
 }
 
 // Every value a publisher of int sent, in order.

@@ -48,16 +48,7 @@ protected:
 
     void requestDownload(const std::vector<std::pair<DeviceItem*, int>>& logs, int target = 7, int owner = 5)
     {
-        ValueEvents::DeviceGetData request;
-        for (const auto& [key, index] : logs) {
-            request.LogIndices.push_back(index);
-            request.Captions.push_back("");
-            request.DeviceKeys.push_back(key);
-        }
-        request.TargetItemId = target;
-        request.TargetOwnerId = owner;
-        ValueEvents::DeviceGetDataEvent event(request);
-        SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
+        Testing::PublishDeviceGetData(logs, target, owner);
     }
 
     std::vector<std::string> requestNames(DeviceItem* item) const
