@@ -23,7 +23,7 @@ std::string DurationText(SwToolkit::TimeSpan duration)
     QLocale locale;
     // Qt's long format names the time zone, which a duration does not have.
     QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    format.remove(QRegularExpression(QStringLiteral("\\s*(\\(t+\\)|\\bt+\\b)")));
     return Ui::FromQString(locale.toString(time, format.trimmed()));
 }
 
