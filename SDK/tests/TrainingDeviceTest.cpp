@@ -28,7 +28,7 @@ StandIn::Model Watch()
         {"LOGCOUNT", {"DEVICE;INT;R", "2"}},
         {"BROKEN", {"DEVICE;INT;R", "1", 4}},
         {"UNSUPPORTED", {"DEVICE;INT;R", "1", 11}},
-        {"NOSIZE", {"DEVICE;INT;R", "1", 0, 0}},
+        {"NOSIZE", {"DEVICE;INT;R", "1", 0, -1, 0}},
         {"LOGDELETE", {"DEVICE;COMMAND;W", ""}},
     };
     watch.logs = {{{"ALLPROPERTIES", {"SDK;TEXT;R", "LAPCOUNT;LOGCOUNT"}}, {"LAPCOUNT", {"LOG;INT;R", "4"}}}};

@@ -1,9 +1,15 @@
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 
+#include "Common/SWToolkit/ErrorLog.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace Vaskel::Training::LogDownload {
 namespace {
@@ -208,6 +214,27 @@ TEST(LogDownloadMathTest, LapsRunTimeDistanceAndSpeedAcrossLaps)
     EXPECT_STREQ(laps[1].Name, "");
     EXPECT_EQ(laps[1].AvgHR, 0);
     EXPECT_EQ(laps[1].Padding, 0);
+}
+
+TEST(LogDownloadMathTest, EachLapTracesItsSpeed)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lapspeed-" + std::to_string(::getpid()) + ".txt");
+    SetErrorLogFile(file.string());
+    LapLists lists;
+    lists.count = 2;
+    lists.times = {TimeSpan(5 * TicksPerMinute), TimeSpan(4 * TicksPerMinute)};
+    lists.distances = {1000, 900};
+    lists.averageSpeeds = {0, 3.5};
+    buildLaps(lists);
+
+    std::ifstream in(file);
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(in, line);)
+        if (const auto at = line.find("lapspeed="); at != std::string::npos)
+            traced.push_back(line.substr(at));
+    EXPECT_EQ(traced, (std::vector<std::string>{"lapspeed=3.33333", "lapspeed=3.5"}));
+    std::filesystem::remove(file);
 }
 
 TEST(LogDownloadMathTest, LapsWithoutTimeOrCountGiveZeroSpeedsOrNoLaps)

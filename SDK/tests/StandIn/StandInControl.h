@@ -18,7 +18,8 @@ namespace StandIn {
 struct Property {
     std::string descriptor;
     std::string value;
-    int getCode = 0;     // nonzero: FENWYR_GetProperty answers it
+    int getCode = 0;     // nonzero: FENWYR_GetProperty answers it ...
+    int failures = -1;   // ... on every read (-1) or on this many reads
     int size = -1;       // >= 0: FENWYR_GetPropertySize answers it
     int setCode = 0;     // FENWYR_SetProperty answers it
 };

@@ -32,6 +32,7 @@ public:
         m_journal.clear();
         m_released = false;
         m_overlaps = 0;
+        m_lastHandle = 0;
     }
 
     void setLibraryProperties(Properties properties) override
@@ -237,11 +238,21 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_journal.push_back("GetProperty " + std::to_string(handle) + " " + name);
         m_changed.notify_all();
-        const Property* property = find(handle, name);
+        Property* property = find(handle, name);
         if (!property)
             return 5;
-        if (property->getCode != 0)
+        if (property->getCode != 0 && property->failures != 0) {
+            if (property->failures > 0) {
+                --property->failures;
+                // Counted for the model, so that a device opened again reads better.
+                if (const auto device = m_devices.find(handle); device != m_devices.end()) {
+                    const auto model = m_models.find(device->second.model);
+                    if (model != m_models.end() && model->second.properties.count(name))
+                        model->second.properties[name].failures = property->failures;
+                }
+            }
             return property->getCode;
+        }
         if (int(property->value.size()) + 1 > size)
             return 5;
         std::memcpy(buffer, property->value.c_str(), property->value.size() + 1);
