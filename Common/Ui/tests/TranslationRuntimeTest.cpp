@@ -1,0 +1,202 @@
+#include "Common/Ui/TranslationRuntime.h"
+
+#include "Common/OS/Registry.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Resources/StringTables.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace Vaskel::Ui {
+namespace {
+
+// Languages the test names; Load succeeds for the listed ones that are not refused.
+class FakeSource : public ITranslationSource {
+public:
+    std::vector<std::string> Locales() const override { return locales; }
+    bool Load(const std::string& locale) override
+    {
+        loaded.push_back(locale);
+        return std::find(locales.begin(), locales.end(), locale) != locales.end() && !refused.count(locale);
+    }
+    std::vector<std::string> locales;
+    std::set<std::string> refused;
+    std::vector<std::string> loaded;
+};
+
+// Keeps the environment variables it is given and puts them back.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    static void Set(const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+class TranslationRuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_folder = std::filesystem::temp_directory_path() / ("translation-" + std::to_string(random()));
+        std::filesystem::create_directories(m_folder);
+        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previous = SetTranslationSource(&m_source);
+        m_source.locales = {"de", "en", "fr_CA"};
+    }
+    void TearDown() override
+    {
+        SetTranslationSource(m_previous);
+        LoadNewResourceDll(EnglishLocale);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::filesystem::path m_folder;
+    FakeSource m_source;
+    ITranslationSource* m_previous = nullptr;
+};
+
+TEST_F(TranslationRuntimeTest, OnlyAProgramWithAnotherLanguageOffersAChoice)
+{
+    EXPECT_EQ(GetAvailableResources(), (std::vector<std::string>{"de", "en", "fr_CA"}));
+    for (auto locales : {std::vector<std::string>{"en"}, {"en", "en_GB"}, {}}) {
+        m_source.locales = locales;
+        EXPECT_TRUE(GetAvailableResources().empty());
+    }
+
+    // The compiled tables: a choice exactly when more than English is compiled in.
+    SetTranslationSource(nullptr);
+    std::vector<std::string> compiled;
+    for (const Resources::StringTable& table : Resources::StringTables())
+        if (table.language.substr(0, 2) != "en")
+            compiled.emplace_back(table.language);
+    EXPECT_EQ(GetAvailableResources().empty(), compiled.empty());
+    EXPECT_TRUE(LoadNewResourceDll(EnglishLocale));
+    EXPECT_FALSE(LoadNewResourceDll("xx"));
+    EXPECT_EQ(SwToolkit::StringTableLanguage(), "en");
+}
+
+TEST_F(TranslationRuntimeTest, LocalesAreNamedAndReducedToTheirLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* name;
+        const char* primary;
+    } cases[] = {
+        {"en", "English", "en"},
+        {"de", "German", "de"},
+        {"de_AT", "German (Austria)", "de"},
+        {"pt_BR", "Portuguese (Brazil)", "pt"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetLocaleName(c.locale), c.name) << c.locale;
+        EXPECT_EQ(GetPrimaryFromLocale(c.locale), c.primary) << c.locale;
+    }
+}
+
+TEST_F(TranslationRuntimeTest, TheUsersLanguageComesFromTheFirstVariableSet)
+{
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {"fi_FI.UTF-8", "de_DE.UTF-8", "sv_SE.UTF-8", "fi_FI"},
+        {"", "de_AT.UTF-8@euro", "sv_SE", "de_AT"},
+        {nullptr, nullptr, "sv_SE.ISO-8859-1", "sv_SE"},
+        {nullptr, nullptr, "C.UTF-8", ""},
+        {nullptr, "POSIX", "sv_SE", ""},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SavedEnvironment::Set("LC_ALL", c.all);
+        SavedEnvironment::Set("LC_MESSAGES", c.messages);
+        SavedEnvironment::Set("LANG", c.lang);
+        EXPECT_EQ(GetUserDefaultLocale(), c.expected);
+    }
+}
+
+TEST_F(TranslationRuntimeTest, TheLoadedLocaleIsStoredAsTheDefaultForTheNextStart)
+{
+    EXPECT_EQ(GetCurrentDefaultLocaleReg(), "");
+    EXPECT_FALSE(LoadDefaultLocale());
+
+    EXPECT_TRUE(LoadNewResourceDll("fr_CA"));
+    EXPECT_EQ(GetCurrentLocale(), "fr_CA");
+    EXPECT_TRUE(SetCurrentDefaultLocaleReg());
+    EXPECT_EQ(GetCurrentDefaultLocaleReg(), "fr_CA");
+    EXPECT_TRUE(std::filesystem::exists(Os::Registry::FileOf(Os::Registry::Root::CurrentUser)));
+
+    // A failed load changes nothing.
+    m_source.refused = {"de"};
+    EXPECT_FALSE(LoadNewResourceDll("de"));
+    EXPECT_FALSE(LoadNewResourceDll(""));
+    EXPECT_EQ(GetCurrentLocale(), "fr_CA");
+
+    // The next start.
+    LoadNewResourceDll(EnglishLocale);
+    m_source.loaded.clear();
+    EXPECT_TRUE(LoadDefaultLocale());
+    EXPECT_EQ(GetCurrentLocale(), "fr_CA");
+    EXPECT_EQ(m_source.loaded, std::vector<std::string>{"fr_CA"});
+
+    // A stored locale the program no longer has is left alone.
+    m_source.locales = {"de", "en"};
+    LoadNewResourceDll(EnglishLocale);
+    EXPECT_FALSE(LoadDefaultLocale());
+    EXPECT_EQ(GetCurrentLocale(), "en");
+}
+
+class LanguageListener : public QWidget {
+public:
+    using QWidget::QWidget;
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QWidget::changeEvent(event);
+    }
+};
+
+TEST_F(TranslationRuntimeTest, EveryWindowAndItsWidgetsHearOfTheNewLanguage)
+{
+    LanguageListener shown;
+    auto* child = new LanguageListener(&shown);
+    LanguageListener hidden;
+    shown.show();
+    ReinitializeForms();
+    EXPECT_EQ(shown.changes, 1);
+    EXPECT_EQ(child->changes, 1);
+    EXPECT_EQ(hidden.changes, 1);
+}
+
+} // namespace
+} // namespace Vaskel::Ui
