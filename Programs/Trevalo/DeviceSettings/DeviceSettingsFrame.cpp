@@ -65,7 +65,7 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& name, const std::
 {
     auto* node = new QTreeWidgetItem(tree);
     node->setText(0, Caption(name));
-    node->setText(1, Ui::ToQString(value));
+    node->setText(1, TfraDeviceSettings::DeviceText(value));
     if (withKey) {
         node->setText(2, Ui::ToQString(name));
         // Whether the value takes edits is the list's edit triggers' choice.
@@ -326,7 +326,7 @@ void TfraDeviceSettings::ChangeNode(QTreeWidget* tree, QTreeWidgetItem* node)
     if (node && m_facade && m_facade->GetSelectionOptions(options, Ui::FromQString(node->text(KeyCol)))) {
         column->ListOnly = true;
         for (const std::string& option : options)
-            column->PickList << Ui::ToQString(option);
+            column->PickList << DeviceText(option);
     } else {
         column->ListOnly = false;
     }
@@ -341,12 +341,23 @@ void TfraDeviceSettings::SettingsEdited(QTreeWidget*, QTreeWidgetItem* node)
     double step = 0.0;
     if (!m_facade->GetRange(minimum, maximum, step, Ui::FromQString(node->text(KeyCol))) || step == 0.0)
         return;
-    const QString corrected = Ui::ToQString(CorrectRangeValue(Ui::FromQString(node->text(ValueCol)), minimum, maximum, step));
+    const QString corrected = DeviceText(CorrectRangeValue(FromDeviceText(node->text(ValueCol)), minimum, maximum, step));
     if (corrected == node->text(ValueCol))
         return;
     m_filling = true;
     node->setText(ValueCol, corrected);
     m_filling = false;
+}
+
+QString TfraDeviceSettings::DeviceText(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string TfraDeviceSettings::FromDeviceText(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 std::string TfraDeviceSettings::CorrectRangeValue(const std::string& typed, double minimum, double maximum, double step)

@@ -72,6 +72,13 @@ public:
     static bool IsUnitKey(const std::string& name);
     static bool IsPersonalKey(const std::string& name);
 
+    // Device value texts are the library's single-byte text (the degree sign
+    // of "\xB0C" is one byte; personal data is one character per byte), not
+    // UTF-8: shown and read back byte for byte, so that an unedited value
+    // goes back to the device exactly as it came.
+    static QString DeviceText(const std::string& text);
+    static std::string FromDeviceText(const QString& text);
+
     // The cell text a typed value of a range setting becomes.
     static std::string CorrectRangeValue(const std::string& typed, double minimum, double maximum, double step);
 

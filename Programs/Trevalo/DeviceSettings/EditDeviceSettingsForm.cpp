@@ -32,8 +32,8 @@ void AppendRows(const QTreeWidget* tree, NameValueList& values)
 {
     for (int row = 0; row < tree->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* node = tree->topLevelItem(row);
-        values.emplace_back(Ui::FromQString(node->text(TfraDeviceSettings::KeyCol)),
-                            Ui::FromQString(node->text(TfraDeviceSettings::ValueCol)));
+        values.emplace_back(TfraDeviceSettings::FromDeviceText(node->text(TfraDeviceSettings::KeyCol)),
+                            TfraDeviceSettings::FromDeviceText(node->text(TfraDeviceSettings::ValueCol)));
     }
 }
 } // namespace

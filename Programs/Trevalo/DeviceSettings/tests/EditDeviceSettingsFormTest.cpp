@@ -78,6 +78,23 @@ TEST_F(EditDeviceSettingsFormTest, SaveHandsEveryUnitAndGeneralSettingToTheDevic
     EXPECT_EQ(k7e.Value("SETTINGS_WEIGHT"), "72.50");
 }
 
+TEST_F(EditDeviceSettingsFormTest, UneditedValuesGoBackByteForByte)
+{
+    Testing::TestDevice device({{"SETTINGS_PERSONALDATA", "DEVICE;BYTEVECTOR;RW", " 65 0 200 66"},
+                                {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""},
+                                {"SETTINGS_TEMPERATUREUNIT", "DEVICE;SELECTION;RW;[\xB0" "F][\xB0" "C]", "\xB0" "C"}});
+    controller.AddDevice(device.item);
+    QString shown;
+    Open(device.item, [&] {
+        shown = dialog.fraDeviceSettings1->UnitSettings->topLevelItem(0)->text(TfraDeviceSettings::ValueCol);
+        QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(shown, QString::fromUtf8("\u00B0C"));
+    EXPECT_EQ(device.Value("SETTINGS_TEMPERATUREUNIT"), "\xB0" "C");
+    // The same bytes, each as the signed number the library takes, and the closing 0.
+    EXPECT_EQ(device.Value("SETTINGS_PERSONALDATA"), " 65 0 -56 66 0");
+}
+
 TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaximum)
 {
     std::string shown;

@@ -1,0 +1,171 @@
+// The settings of a simulated K7 on a pseudo-terminal, through the real
+// libFenwyr.so and the device link: the model built from what the library
+// reports, and edited settings and a history reset that reach the watch.
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
+
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/MainThreadQueue.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
+#include "SDK/ConnectionManager.h"
+#include "SDK/DeviceItem.h"
+#include "SDK/DeviceManager.h"
+#include "SDK/Dravik.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+namespace Vaskel::DeviceSettings {
+namespace {
+
+using namespace std::chrono_literals;
+using Testing::SimulatedK7Family;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+// Runs what the device link posts to the main thread until the condition
+// holds; false when it did not within a generous bound.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        Os::FunctorMgr::Instance().ExecutePosted();
+        if (done())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        Os::MainThreadQueue::Instance().WaitForMessage(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    }
+}
+
+// What the device policy does for the settings: a connected device gets
+// its model, and the answers to writes are kept.
+class SettingsPolicy : public DeviceManager::IDevicePolicy {
+public:
+    explicit SettingsPolicy(SettingsController& controller) : m_controller(controller) {}
+
+    void onDeviceEvent(DeviceItem* item, std::string name, int code) override
+    {
+        if (code == DeviceManager::DeviceConnected) {
+            connected.push_back(item);
+            m_controller.AddDevice(*item);
+        } else if (code == DeviceManager::WriteDone || code == DeviceManager::WriteFailed) {
+            writes.emplace_back(name, code);
+        }
+    }
+
+    std::vector<DeviceItem*> connected;
+    std::vector<std::pair<std::string, int>> writes;
+
+private:
+    SettingsController& m_controller;
+};
+
+class SettingsControllerWatchTest : public ::testing::Test {
+protected:
+    SettingsControllerWatchTest() : m_watch(957, SimulatedK7Family::Model::K7, 4242)
+    {
+        const std::string ports = "COM957=" + m_watch.path() + ",Vaskel USB Serial Port;";
+        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
+        Os::MainThreadQueue::Instance().Open();
+        Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
+        m_library = std::make_unique<Training::ScopedDravik>(FENWYR_LIBRARY_PATH);
+        m_connections = std::make_unique<Training::ConnectionManager>(100);
+        m_devices = std::make_unique<DeviceManager>(*m_connections);
+        m_devices->setPolicy(&policy);
+        m_devices->setDevices("K7;BREVANT;TOLLAN");
+    }
+
+    ~SettingsControllerWatchTest() override
+    {
+        m_devices->close();
+        m_connections->close();
+        Os::FunctorMgr::Instance().ExecutePosted();
+        m_devices.reset();
+        m_connections.reset();
+        m_library.reset();
+        Os::FunctorMgr::Instance().SetReceiver(Os::invalid_handle_value, Os::FunctorMgr::FunctorMessage);
+        unsetenv("TREVALIX_SERIAL_PORTS");
+    }
+
+    SimulatedK7Family m_watch;
+    SettingsController controller;
+    SettingsPolicy policy{controller};
+    std::unique_ptr<Training::ScopedDravik> m_library;
+    std::unique_ptr<Training::ConnectionManager> m_connections;
+    std::unique_ptr<DeviceManager> m_devices;
+};
+
+template <class Property>
+std::vector<std::string> Names(const std::vector<Property>& properties)
+{
+    std::vector<std::string> names;
+    for (const Property& property : properties)
+        names.push_back(property.name);
+    return names;
+}
+
+TEST_F(SettingsControllerWatchTest, TheModelOfAConnectedWatchAndItsSettingsRoundTrip)
+{
+    ASSERT_TRUE(PumpUntil([&] { return policy.connected.size() == 1; }));
+    ASSERT_EQ(controller.devices.GetValue().size(), 1u);
+    const SettingsModel::Device& model = *controller.devices.GetValue().front();
+    std::string deviceName;
+    ASSERT_TRUE(policy.connected[0]->getText(deviceName, "DEVICENAME"));
+    EXPECT_EQ(model.name, deviceName);
+    EXPECT_FALSE(model.name.empty());
+    ASSERT_NE(model.storeSettings, nullptr);
+    ASSERT_NE(model.resetHistory, nullptr);
+    EXPECT_THAT(Names(model.historyProperties), Contains("HISTORY_RESETTIME"));
+    EXPECT_THAT(Names(model.infoProperties), Contains("SERIALNUMBER"));
+    for (const char* ignored : {"PORT", "PORTDESCRIPTOR", "DEVICEMODEL", "CSPVERSION", "LOGTIMES", "LOGDURATIONS",
+                                "MEMORYSTATUS", "CHECKCONNECTION", "LOGDELETE"})
+        EXPECT_THAT(Names(model.infoProperties), ::testing::Not(Contains(ignored)));
+
+    SettingsFacade facade(controller);
+    ASSERT_TRUE(facade.SelectDevice(policy.connected[0]));
+    double minimum = 0, maximum = 0, step = 0;
+    ASSERT_TRUE(facade.GetRange(minimum, maximum, step, "SETTINGS_HRLOWLIMIT"));
+    EXPECT_EQ(minimum, 30);
+    EXPECT_EQ(maximum, 240);
+    EXPECT_EQ(step, 1.0);
+    std::vector<std::string> options;
+    ASSERT_TRUE(facade.GetSelectionOptions(options, "SETTINGS_TONES"));
+    EXPECT_THAT(options, ElementsAre("OFF", "ON"));
+
+    NameValueList before;
+    facade.GetSelectionProperties(before);
+    const auto tones = std::find_if(before.begin(), before.end(),
+                                    [](const auto& pair) { return pair.first == "SETTINGS_TONES"; });
+    ASSERT_NE(tones, before.end());
+    const std::string otherTones = tones->second == "ON" ? "OFF" : "ON";
+    ASSERT_TRUE(facade.SetValues({{"SETTINGS_HRLOWLIMIT", "110"}, {"SETTINGS_TONES", otherTones}}));
+    ASSERT_TRUE(PumpUntil([&] { return policy.writes.size() == 1; }));
+    EXPECT_THAT(policy.writes, ElementsAre(Pair("SETTINGS_STORE", int(DeviceManager::WriteDone))));
+
+    ASSERT_TRUE(facade.ResetHistory());
+    ASSERT_TRUE(PumpUntil([&] { return policy.writes.size() == 2; }));
+    EXPECT_EQ(policy.writes[1], std::make_pair(std::string("HISTORY_RESET"), int(DeviceManager::WriteDone)));
+    EXPECT_EQ(m_watch.historyResets(), 1);
+
+    // A fresh connection reads what the watch now keeps.
+    DeviceItem* first = policy.connected[0];
+    controller.RemoveDevice(*first);
+    ASSERT_TRUE(m_devices->release(first));
+    ASSERT_TRUE(PumpUntil([&] { return policy.connected.size() == 2; }));
+    std::string value;
+    ASSERT_TRUE(policy.connected[1]->getText(value, "SETTINGS_HRLOWLIMIT"));
+    EXPECT_EQ(value, "110");
+    ASSERT_TRUE(policy.connected[1]->getText(value, "SETTINGS_TONES"));
+    EXPECT_EQ(value, otherTones);
+}
+
+} // namespace
+} // namespace Vaskel::DeviceSettings
