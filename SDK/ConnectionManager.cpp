@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,7 @@ private:
         Impl* manager = nullptr;
     };
 
+    static NotificationSlot* NewSlot();
     void onTimer();
     static void notificationCallback(int code, void* context);
     void doConfigurate(std::string devices);
@@ -60,7 +62,7 @@ ConnectionManager::Impl::Impl(unsigned long periodMs)
     : m_library(Dravik::instance(0)),
       m_tick(this, &Impl::onTimer),
       m_timerAction(&m_tick),
-      m_slot(new NotificationSlot)
+      m_slot(NewSlot())
 {
     m_timer = std::make_unique<Os::RepeatTimer>(m_timerAction, periodMs);
     TraceText("Open ConnectionManager\n");
@@ -85,6 +87,15 @@ ConnectionManager::Impl::~Impl()
     TraceText("Dravik::instance().shutDown()\n");
     m_library.shutDown();
     TraceText("ConnectionManager closed\n");
+}
+
+ConnectionManager::Impl::NotificationSlot* ConnectionManager::Impl::NewSlot()
+{
+    // Kept, like the library's listener list, until the end of the process.
+    static std::mutex lock;
+    static std::deque<NotificationSlot> slots;
+    std::lock_guard<std::mutex> guard(lock);
+    return &slots.emplace_back();
 }
 
 void ConnectionManager::Impl::setListener(Listener* listener)

@@ -1,0 +1,64 @@
+// Latency of reads of a connected K7 (real libFenwyr.so, simulated watch on a
+// pseudo-terminal) while another thread keeps probing for devices, as the
+// connection manager does every 2000 ms. With a silent cable port beside the
+// watch, every probe waits on that port for its replies; the figure shows how
+// long a read of the connected watch waits meanwhile (max_wait_ms).
+#include "SDK/Dravik.h"
+#include "SDK/TrainingDevice.h"
+
+#include "testing/SimulatedDevices/PseudoTerminal.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Vaskel::Testing::PseudoTerminal;
+using Vaskel::Testing::SimulatedK7Family;
+using Vaskel::Training::ScopedDravik;
+using Vaskel::Training::TrainingDevice;
+
+void ReadWhileProbing(benchmark::State& state)
+{
+    const bool silentPort = state.range(0) != 0;
+    SimulatedK7Family watch(961, SimulatedK7Family::Model::K7, 4711);
+    PseudoTerminal silent;   // a cable nobody answers on
+    std::string setting = "COM961=" + watch.path() + ",Vaskel USB Serial Port";
+    if (silentPort)
+        setting += ";COM962=" + silent.slavePath() + ",Vaskel USB Serial Port";
+    setenv("TREVALIX_SERIAL_PORTS", setting.c_str(), 1);
+    {
+        ScopedDravik binding(FENWYR_LIBRARY_PATH, 0);
+        TrainingDevice device(binding.dravik(), "K7");
+        if (!device.isOpen()) {
+            state.SkipWithError("the simulated watch was not found");
+            return;
+        }
+        std::atomic<bool> stop{false};
+        std::thread prober([&] {
+            while (!stop)
+                TrainingDevice(binding.dravik(), "K7;BREVANT;TOLLAN");
+        });
+        double maxWaitMs = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(device.set("CHECKCONNECTION", "0"));
+            const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - start;
+            maxWaitMs = std::max(maxWaitMs, waited.count());
+        }
+        state.counters["max_wait_ms"] = maxWaitMs;
+        stop = true;
+        prober.join();
+    }
+    unsetenv("TREVALIX_SERIAL_PORTS");
+}
+
+BENCHMARK(ReadWhileProbing)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
