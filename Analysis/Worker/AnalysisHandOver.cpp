@@ -65,10 +65,10 @@ void TthrAnalyze::PrepareNextLog()
         log->GetLogPersonalEpocLevel2().SetValue(Rules::RoundHalfEven(effect.epocForLevel(3.0)));
         log->GetLogPersonalEpocLevel3().SetValue(Rules::RoundHalfEven(effect.epocForLevel(4.0)));
         log->GetLogPersonalEpocLevel4().SetValue(Rules::RoundHalfEven(effect.epocForLevel(5.0)));
-    } catch (const std::exception& error) {
+    } catch (const teException& error) {
         // The EPOC limits stay; the store interval below is still made valid,
         // otherwise the engine would refuse the log for its output interval.
-        DebugTrace().Write("Analyze log ") << FCurrentLogId << ": " << error.what() << "\n";
+        DebugTrace().Write("Analyze log ") << FCurrentLogId << ": " << error.message() << "\n";
     }
     const int storeInterval = log->GetStoreInterval().GetValue();
     if (storeInterval < 1 || storeInterval > 10)
