@@ -17,17 +17,9 @@ using Testing::CachedProperty;
 using Testing::K7eProperties;
 using Testing::K7Properties;
 using Testing::TestDevice;
+using Testing::Names;
 using ::testing::ElementsAre;
 using ::testing::Pair;
-
-template <class Property>
-std::vector<std::string> Names(const std::vector<Property>& properties)
-{
-    std::vector<std::string> names;
-    for (const Property& property : properties)
-        names.push_back(property.name);
-    return names;
-}
 
 template <class Property>
 Property& Find(std::vector<Property>& properties, const std::string& name)

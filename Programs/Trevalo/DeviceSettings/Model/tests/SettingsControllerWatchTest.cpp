@@ -7,6 +7,7 @@
 #include "Common/OS/MainThreadQueue.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
 #include "SDK/ConnectionManager.h"
+#include "Programs/Trevalo/DeviceSettings/Model/tests/TestDevice.h"
 #include "SDK/DeviceItem.h"
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
@@ -24,8 +25,9 @@ namespace Vaskel::DeviceSettings {
 namespace {
 
 using namespace std::chrono_literals;
-using Testing::SimulatedK7Family;
+using Vaskel::Testing::SimulatedK7Family;
 using ::testing::Contains;
+using Testing::Names;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
@@ -102,15 +104,6 @@ protected:
     std::unique_ptr<Training::ConnectionManager> m_connections;
     std::unique_ptr<DeviceManager> m_devices;
 };
-
-template <class Property>
-std::vector<std::string> Names(const std::vector<Property>& properties)
-{
-    std::vector<std::string> names;
-    for (const Property& property : properties)
-        names.push_back(property.name);
-    return names;
-}
 
 TEST_F(SettingsControllerWatchTest, TheModelOfAConnectedWatchAndItsSettingsRoundTrip)
 {

@@ -48,6 +48,16 @@ public:
     std::vector<std::pair<std::string, int>> sets;
 };
 
+// The names of a model's properties, in their order.
+template <class Property>
+std::vector<std::string> Names(const std::vector<Property>& properties)
+{
+    std::vector<std::string> names;
+    for (const Property& property : properties)
+        names.push_back(property.name);
+    return names;
+}
+
 // A K7E wrist computer as it connects: identity, log list, settings and commands.
 inline std::vector<CachedProperty> K7eProperties()
 {
