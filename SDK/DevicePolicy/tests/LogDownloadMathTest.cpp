@@ -221,6 +221,8 @@ TEST(LogDownloadMathTest, EachLapTracesItsSpeed)
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("lapspeed-" + std::to_string(::getpid()) + ".txt");
     SetErrorLogFile(file.string());
+    // The log carries over what earlier tests of this process traced.
+    TraceText("laps start here\n");
     LapLists lists;
     lists.count = 2;
     lists.times = {TimeSpan(5 * TicksPerMinute), TimeSpan(4 * TicksPerMinute)};
@@ -230,9 +232,12 @@ TEST(LogDownloadMathTest, EachLapTracesItsSpeed)
 
     std::ifstream in(file);
     std::vector<std::string> traced;
-    for (std::string line; std::getline(in, line);)
-        if (const auto at = line.find("lapspeed="); at != std::string::npos)
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("laps start here") != std::string::npos)
+            traced.clear();
+        else if (const auto at = line.find("lapspeed="); at != std::string::npos)
             traced.push_back(line.substr(at));
+    }
     EXPECT_EQ(traced, (std::vector<std::string>{"lapspeed=3.33333", "lapspeed=3.5"}));
     std::filesystem::remove(file);
 }
