@@ -218,8 +218,9 @@ TEST(LogDownloadMathTest, LapsRunTimeDistanceAndSpeedAcrossLaps)
 
 TEST(LogDownloadMathTest, EachLapTracesItsSpeed)
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("lapspeed-" + std::to_string(::getpid()) + ".txt");
+    static int run = 0;   // a file of its own each time the test runs
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("lapspeed-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".txt");
     SetErrorLogFile(file.string());
     // The log carries over what earlier tests of this process traced.
     TraceText("laps start here\n");
