@@ -9,9 +9,10 @@
 // serialised by them. Calls come in two lanes: the probe lane (libOpenDevice,
 // the connection manager's search, which may wait seconds on a silent port)
 // and the device lane (everything else: reads and writes of open devices and
-// logs, closing handles). Each lane runs one call at a time, and a probe never
-// holds up the device lane; the library itself keeps overlapping calls of
-// the two lanes apart with its own lock.
+// logs, closing handles). Each lane runs one call at a time, and our side
+// never makes a device call wait for a probe; the library keeps overlapping
+// calls of the two lanes apart with its own lock. (How long a device call then
+// waits behind a probe is the library's matter: bench/sdk measures it.)
 //
 // It is also the property provider of the library scope ("SDK", handle 0) and
 // fans the library's notification callback out to any number of listeners.

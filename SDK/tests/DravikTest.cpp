@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -154,6 +155,39 @@ TEST_F(DravikTest, TheLibraryScopeListsReadsAndDescribesOnlyItsOwnNames)
     EXPECT_EQ(value, "2.1.0.7");
     EXPECT_EQ(dravik.get(value, "NOSUCHNAME"), 5);   // the library's error for handle 0
     EXPECT_EQ(value, "2.1.0.7");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DravikTest, CallsFromSeveralThreadsReachTheLibraryOneAtATime)
+{
+    StandIn::Model watch;
+    watch.properties = {{"DEVICENAME", {"DEVICE;TEXT;R", "K7"}}};
+    watch.logs = {{{"LAPCOUNT", {"LOG;INT;R", "2"}}}};
+    Panel().setModel("K7", watch);
+    ScopedDravik scoped(SDK_STANDIN_PATH, 0);
+    Dravik& dravik = scoped.dravik();
+    const FENWYR_HANDLE device = dravik.libOpenDevice("K7");
+    ASSERT_NE(device, 0u);
+
+    auto work = [&dravik, device] {
+        for (int i = 0; i < 300; ++i) {
+            char buffer[16];
+            dravik.libGetPropertySize(device, "DEVICENAME");
+            dravik.libGetProperty(device, "DEVICENAME", buffer, sizeof buffer);
+            dravik.libCloseLog(dravik.libOpenLog(device, 0));
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+    dravik.libCloseDevice(device);
+    EXPECT_EQ(Panel().overlappingCalls(), 0);
+    EXPECT_EQ(Count(Panel().journal(), "OpenLog 1 0"), 1200);
 }
 
 } // namespace
