@@ -28,6 +28,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, int lef
     label->setObjectName(name);
     label->move(left, top);
     label->resize(160, 16);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 

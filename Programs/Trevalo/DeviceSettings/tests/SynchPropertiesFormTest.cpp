@@ -1,6 +1,11 @@
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/MainThreadQueue.h"
 #include "Common/Ui/MessageBox.h"
+#include "Data/tests/TrDataFixture.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
+#include "Programs/Trevalo/DeviceSettings/Model/tests/TestDevice.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +111,113 @@ TEST_F(SynchPropertiesFormTest, YesIsTheOnlyAnswerThatTakesTheDevicesValues)
     EXPECT_EQ(form.ShowModal(), Ui::mrCancel);
     Ui::TForm::SetShowModalHook([&](Ui::TForm&) { form.close(); });
     EXPECT_EQ(form.ShowModal(), Ui::mrCancel);
+}
+
+// A connected watch's personal values on their way to the profile: the
+// controller posts them, the data module over a real database compares them
+// with the logged-in user's and asks; the question is answered with the
+// dialog, as the main form answers it.
+class SynchPropertiesFlowTest : public Vaskel::Testing::TrDataFixture,
+                                public SwToolkit::IObserver<const ValueEvents::ConfirmSettingsSynchroEvent&> {
+protected:
+    void SetUp() override
+    {
+        TrDataFixture::SetUp();
+        TCoachAthleteData user;
+        user.Type = 0;
+        user.Name = "Runner";
+        user.Weight = 72;
+        user.Length = 180;
+        user.ActivityClass = 5;
+        user.YearOfBirth = 1980;
+        user.MaxHR = 190;
+        user.MaxMet = 14;
+        m_data->SaveCoachAthlete(m_user, user);
+        LogIn(m_user);
+        ValueEvents::ConfirmSettingsSynchroEvent::Publisher().Subscribe(this);
+        Os::MainThreadQueue::Instance().Open();
+        Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
+        controller.SetUserProfile(m_data.get());
+    }
+
+    void TearDown() override
+    {
+        Os::FunctorMgr::Instance().ExecutePosted();
+        Os::FunctorMgr::Instance().SetReceiver(Os::invalid_handle_value, Os::FunctorMgr::FunctorMessage);
+        ValueEvents::ConfirmSettingsSynchroEvent::Publisher().Unsubscribe(this);
+        Ui::TForm::SetShowModalHook(nullptr);
+        TrDataFixture::TearDown();
+    }
+
+    void Notify(const ValueEvents::ConfirmSettingsSynchroEvent& event) override
+    {
+        TfrmSynchProperties dialog(nullptr, event.Value().Device, event.Value().Stored);
+        Ui::TForm::SetShowModalHook([&](Ui::TForm&) {
+            shown = {dialog.lblCurYearOfBirth->text().toStdString(), dialog.lblk7eYearOfBirth->text().toStdString(),
+                     dialog.lblk7eMaxMet->text().toStdString()};
+            yearBold = dialog.lblYearOfBirth->font().bold();
+            QTest::mouseClick(answerYes ? dialog.btnOk : dialog.btnNo, Qt::LeftButton);
+        });
+        *event.Value().Accept = dialog.ShowModal() == Ui::mrOk;
+        ++questions;
+    }
+
+    TCoachAthleteData Stored()
+    {
+        TCoachAthleteData person;
+        person.Type = 2;
+        person.ID = m_user;
+        m_data->GetCoachAthlete(person);
+        return person;
+    }
+
+    int m_user = -1;
+    SettingsController controller;
+    Testing::TestDevice watch{Testing::K7eProperties()};
+    bool answerYes = false;
+    int questions = 0;
+    std::vector<std::string> shown;
+    bool yearBold = false;
+};
+
+TEST_F(SynchPropertiesFlowTest, YesTakesTheWatchsValuesIntoTheProfile)
+{
+    answerYes = true;
+    controller.AddDevice(watch.item);
+    EXPECT_EQ(questions, 0) << "asked only from the main thread's queue";
+    Os::FunctorMgr::Instance().ExecutePosted();
+
+    ASSERT_EQ(questions, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1980", "1971", "12.3"}));
+    EXPECT_TRUE(yearBold);
+    const TCoachAthleteData stored = Stored();
+    EXPECT_EQ(stored.YearOfBirth, 1971);
+    EXPECT_DOUBLE_EQ(stored.MaxMet, 12.3);
+    EXPECT_DOUBLE_EQ(stored.ActivityClass, 7.5);
+    EXPECT_EQ(stored.Length, 180);
+    EXPECT_TRUE(watch.sets.empty()) << "nothing is written to the watch";
+}
+
+TEST_F(SynchPropertiesFlowTest, NoKeepsTheProfileAndTheWatch)
+{
+    answerYes = false;
+    controller.AddDevice(watch.item);
+    Os::FunctorMgr::Instance().ExecutePosted();
+
+    ASSERT_EQ(questions, 1);
+    const TCoachAthleteData stored = Stored();
+    EXPECT_EQ(stored.YearOfBirth, 1980);
+    EXPECT_DOUBLE_EQ(stored.MaxMet, 14);
+    EXPECT_TRUE(watch.sets.empty());
+    EXPECT_EQ(watch.Value("SETTINGS_BIRTHYEAR"), "1971");
+}
+
+TEST_F(SynchPropertiesFlowTest, AWatchWithoutPersonalValuesAsksNothing)
+{
+    Testing::TestDevice k7(Testing::K7Properties());
+    controller.AddDevice(k7.item);
+    Os::FunctorMgr::Instance().ExecutePosted();
+    EXPECT_EQ(questions, 0);
 }
 
 } // namespace
