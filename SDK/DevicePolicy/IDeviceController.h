@@ -26,7 +26,8 @@ public:
         DeviceAdded = 0,          // a device and its complete log list were listed
         DeviceRemoved = 1,        // a device left the list (deleted logs, gone, closing)
         LogHandled = 2,           // a downloaded log was handled
-        DownloadFailed = 3,       // a log read failed; every queued download was dropped
+        DownloadFailed = 3,       // a log read failed (every queued download was dropped),
+                                  // or a downloaded log could not be stored
         SettingsStored = 4,
         SettingsStoreFailed = 5,
         HistoryReset = 6,
