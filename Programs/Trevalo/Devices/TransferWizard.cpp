@@ -1,6 +1,5 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 
-#include "Common/SWToolkit/Event.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/ResCaption.h"
 #include "Data/CoachAthleteHandler.h"
@@ -618,8 +617,7 @@ void TfrmTransferWizard::PublishTransferRequest()
     request.Reserved1 = 0;
     request.Reserved2 = 0;
     ValueEvents::DeviceGetDataEvent event(request);
-    SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Instance();
-    SwToolkit::TEvent<const ValueEvents::DeviceGetDataEvent&>::Publisher().Notify(event);
+    ValueEvents::DeviceGetDataEvent::Publisher().Notify(event);
 }
 
 void TfrmTransferWizard::OnProgress(int queued)

@@ -1,0 +1,104 @@
+#pragma once
+// A simulated K7 holding three recordings on a pseudo-terminal, found by the
+// real libFenwyr.so through the connection and device managers, the device
+// policy over them, and the data module over a real SQLite file and Data
+// folder with an athlete to file logs under. Message boxes are answered Yes
+// (or OK) and recorded.
+#include "Common/Storage/TrainingLogFields.h"
+#include "Common/Ui/MessageBox.h"
+#include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
+#include "SDK/DevicePolicy/tests/DownloadFixture.h"
+#include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Devices::Testing {
+
+class SimulatedWatchFixture : public Vaskel::Testing::DownloadFixture {
+protected:
+    static constexpr std::uint32_t Serial = 20081405;
+    static constexpr int Beats = 300;
+    static constexpr int Recordings = 3;
+
+    // The n-th recording: five minutes of beats ending in a stop lap, on
+    // day 17 + n, its average heart rate 80 + n.
+    static Vaskel::Testing::SimulatedK7Family::Log Recording(int n)
+    {
+        Vaskel::Testing::SimulatedK7Family::Log log;
+        log.day = 17 + n;
+        log.durationMinutes = 5;
+        log.hrMin = 70, log.hrAvg = 80 + n, log.hrMax = 90;
+        log.hrLimitLow = 60, log.hrLimitHigh = 150;
+        log.rr.assign(Beats, 1000);
+        Vaskel::Testing::SimulatedK7Family::Lap stop;
+        stop.minute = 5, stop.hr = 85, stop.hrAvg = 80, stop.distance10m = 50, stop.altitude = 10, stop.type = 1;
+        log.laps = {stop};
+        return log;
+    }
+
+    void SetUp() override
+    {
+        DownloadFixture::SetUp();
+        m_watch = std::make_unique<Vaskel::Testing::SimulatedK7Family>(
+            961, Vaskel::Testing::SimulatedK7Family::Model::K7, Serial);
+        for (int n = 0; n < Recordings; ++n)
+            m_watch->addLog(Recording(n));
+        // The library finds the cable through the extra ports a user may list.
+        const std::string ports = "COM961=" + m_watch->path() + ",Vaskel USB Serial Port;";
+        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
+        m_link = std::make_unique<Vaskel::Testing::DeviceLink>();
+        m_policy = std::make_unique<Training::TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link->devices(), 100);
+    }
+
+    // A derived fixture drops its views of the policy first.
+    void TearDown() override
+    {
+        m_policy.reset();
+        m_link.reset();
+        m_watch.reset();
+        unsetenv("TREVALIX_SERIAL_PORTS");
+        DownloadFixture::TearDown();
+    }
+
+    // The stored logs are the recordings with these numbers, in this order,
+    // each complete under the athlete and queued for analysis.
+    void ExpectStored(const std::vector<int>& recordings)
+    {
+        const std::vector<int> ids = LogItemIds();
+        ASSERT_EQ(ids.size(), recordings.size());
+        EXPECT_EQ(LogFiles().size(), recordings.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const int id = ids[i];
+            SCOPED_TRACE("log " + std::to_string(id));
+            EXPECT_EQ(Column("Item", id, "ParentId").AsInteger(), m_athlete);
+            EXPECT_EQ(Column("Log", id, "ID").AsInteger(), id);
+            Training::TrainingLogFields stored(LogPath(id).string());
+            EXPECT_EQ(stored.LogId.Get(), id);
+            EXPECT_EQ(stored.AthleteName.Get(), "Anna");
+            EXPECT_EQ(stored.AvgHr.Get(), 80 + recordings[i]);
+            EXPECT_EQ(stored.CarpixId.Get(), static_cast<int>(Serial));
+            EXPECT_DOUBLE_EQ(stored.Duration.Get(), 300);
+            EXPECT_EQ(stored.IbiSamples.Get(), std::vector<double>(Beats, 1000));
+            EXPECT_EQ(stored.Laps.Get().size(), 1u);
+        }
+        EXPECT_EQ(m_analyzer.queued, ids);
+    }
+
+    std::unique_ptr<Vaskel::Testing::SimulatedK7Family> m_watch;
+    std::unique_ptr<Vaskel::Testing::DeviceLink> m_link;
+    std::unique_ptr<Training::TrevaloDevicePolicy> m_policy;
+    std::vector<std::string> m_boxes;
+    Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
+        m_boxes.push_back(request.text);
+        return int(request.buttons & Ui::mbYes ? Ui::mrYes : Ui::mrOk);
+    }};
+};
+
+} // namespace Vaskel::Devices::Testing
