@@ -101,17 +101,20 @@ protected:
     {
         Panel().releaseProbes();
         m_manager.reset();
+        keeper.clear();   // its devices must go before their binding
         m_binding.reset();
     }
 
     static constexpr unsigned long FastPolling = 20;
+    // Listeners outlive the manager that calls them.
+    DeviceCatcher catcher{false};
+    DeviceCatcher keeper{true};
     std::unique_ptr<ScopedDravik> m_binding;
     std::unique_ptr<ConnectionManager> m_manager;
 };
 
 TEST_F(ConnectionManagerTest, PlainNamesArePolledAndStarredNamesWaitForNotificationThree)
 {
-    DeviceCatcher catcher(false);
     m_manager->setListener(&catcher);
     m_manager->configurate("a1;*b2");
     ASSERT_NE(WaitForEntry("OpenDevice A1", WaitForEntry("OpenDevice A1") + 1), std::string::npos);
@@ -132,7 +135,6 @@ TEST_F(ConnectionManagerTest, PlainNamesArePolledAndStarredNamesWaitForNotificat
 
 TEST_F(ConnectionManagerTest, ANewConfigurationReplacesBothListsForTheScansThatFollow)
 {
-    DeviceCatcher catcher(false);
     m_manager->setListener(&catcher);
     m_manager->configurate("K7");
     ASSERT_NE(WaitForEntry("OpenDevice K7"), std::string::npos);
@@ -150,8 +152,7 @@ TEST_F(ConnectionManagerTest, ANewConfigurationReplacesBothListsForTheScansThatF
 
 TEST_F(ConnectionManagerTest, ADeviceIsClosedWhenTheListenerKeepsNoCopy)
 {
-    DeviceCatcher dropper(false);
-    DeviceCatcher keeper(true);
+    DeviceCatcher& dropper = catcher;
     m_manager->setListener(&dropper);
     m_manager->configurate("K7");
     ASSERT_TRUE(dropper.waitForCalls(1));
