@@ -3,22 +3,32 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
+#include "Common/Ui/BaseFrame.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
+#include "Common/Ui/WindowRegistration.h"
+#include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
+#include "Programs/Trevalo/Shell/AskForm.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
+#include "Programs/Trevalo/Shell/MainFormLogin.h"
+#include "Programs/Trevalo/Shell/MonitorProgram.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
+#include "Programs/Trevalo/Shell/StartUp.h"
+#include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
-#include "Programs/Trevalo/Shell/WindowRegistration.h"
 #include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -45,37 +55,88 @@ QWidget* DockPanel(QWidget* parent, const char* name)
 {
     QWidget* panel = Panel(parent, name);
     panel->setAutoFillBackground(true);
-    panel->setMinimumSize(20, 20);
+    panel->setMinimumSize(BaseFrameSizeHandler::CollapsedHeight, BaseFrameSizeHandler::CollapsedHeight);
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;
 }
+
+void Dock(Ui::TfraBaseFrame* frame, QWidget* panel)
+{
+    frame->setParent(panel);
+    panel->layout()->addWidget(frame);
+}
+
+// The ask dialog's message form: the shared one, else one of the owner's own.
+void AskMessage(QWidget* owner, const std::string& caption, const std::string& message)
+{
+    if (frmAsk != nullptr) {
+        frmAsk->Message(caption, message);
+        return;
+    }
+    TfrmAsk ask(owner);
+    ask.Message(caption, message);
+}
+
+SwToolkit::TIniFile ProgramIni()
+{
+    return SwToolkit::TIniFile(IniFileName());
+}
+
+TTrData& DataModule()
+{
+    return *TrainingFactory().GetDataModule();
+}
 } // namespace
 
-TfraMain::TfraMain(QWidget* owner) : TForm(owner)
+TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
 {
     setObjectName("TfraMain");
     setWindowFlags(Qt::Window);
     CreateControls();
 
     m_configurer = std::make_unique<TAppConfigurer>();
+    m_showLogin = std::make_unique<Observer<ValueEvents::ShowLoginEvent>>(this, &TfraMain::OnShowLogin);
+    // The manual log and team dialogs subscribe here with the navigator.
+    m_switchTreeCalendar =
+        std::make_unique<Observer<ValueEvents::SwitchTreeCalendarEvent>>(this, &TfraMain::OnSwitchTreeCalendar);
+    // The plan, program and placing-on-the-calendar events join with the calendar.
+    m_itemChange = std::make_unique<Observer<ValueEvents::OnItemChangeEvent>>(this, &TfraMain::OnItemChange);
+    // Team management joins with the navigator.
+    m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
+        this, &TfraMain::OnChangeMainMenuVisibility);
+    m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
+    // The multi-selection and transfer wizard requests join with the log
+    // lists and the device link; the empty-view adapter with the
+    // application logic root.
     m_adapters = std::make_unique<Adapters>();
-    // The event subscriptions of the form, the empty-view adapter and the
-    // calendar's menu adapters join here with the parts that publish them.
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
+    m_showProgressMessage =
+        std::make_unique<Observer<ValueEvents::ShowProgressMessageEvent>>(this, &TfraMain::OnShowProgressMessage);
+    // The calendar's menu adapters and events join with the calendar.
+    m_splitNotPossisble =
+        std::make_unique<Observer<ValueEvents::SplitNotPossisbleEvent>>(this, &TfraMain::OnSplitNotPossisble);
+    // The session selection and the personal values confirmation join with their parts.
 
     try {
         DebugTrace() << "TfraMain ctor start\n";
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
         m_firstShowPending = true;
         // The frames and device objects of the docking areas are made here as
-        // their parts arrive.
+        // their parts arrive (data tree, calendar, community tree, device
+        // manager and policy, settings, graph area, training program, active
+        // user and event details).
         SetCaption();
-        m_registration = new TWindowRegistration(this, "TfraMain");
-        // The monitor's message receiver and its menu command arrive with the
-        // monitor link; until then the command stays hidden.
-        mnuLaunchMonitor->setVisible(false);
+        // The data module's log interfaces go to the log communicator here
+        // with the log tools, and the analysis worker gets the data module
+        // with the application logic root.
+        Ui::Application().SetOnActivate([this] { FormActivate(); });
+        PlugLoginServices();
+        m_registration = new Ui::TWindowRegistration(this, "TfraMain");
+        // The monitor's message receiver is made here with the monitor link.
+        mnuLaunchMonitor->setVisible(IsMonitorInstalled());
+        ConnectCommands();
         DebugTrace() << "TfraMain ctor end\n";
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("TfraMain::TfraMain:") + error.what());
@@ -85,9 +146,18 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner)
 TfraMain::~TfraMain()
 {
     Ui::ReleaseControls(this);
+    Ui::Application().SetOnActivate(nullptr);
     if (m_waitCursor)
         QApplication::restoreOverrideCursor();
+    m_sizeHandler.ClearFrames();
+    m_splitNotPossisble.reset();
+    m_showProgressMessage.reset();
     m_adapters.reset();
+    m_hideMainForm.reset();
+    m_changeMainMenuVisibility.reset();
+    m_itemChange.reset();
+    m_switchTreeCalendar.reset();
+    m_showLogin.reset();
     // Nothing more may run on this form: work still queued is dropped.
     Os::MainThreadQueue::Instance().Close();
     if (fraMain == this)
@@ -100,24 +170,7 @@ void TfraMain::CreateControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    MainMenu = new QMenuBar(this);
-    MainMenu->setObjectName("MainMenu");
     layout->setMenuBar(MainMenu);
-    mnuFile = MainMenu->addMenu("&File");
-    mnuFile->setObjectName("mnuFile");
-    mnuLaunchMonitor = mnuFile->addAction("Start Vaskel Monitor");
-    mnuLaunchMonitor->setObjectName("mnuLaunchMonitor");
-    mnuExit = mnuFile->addAction("E&xit");
-    mnuExit->setObjectName("mnuExit");
-    connect(mnuExit, &QAction::triggered, this, [this] { CloseForm(); });
-    mnuTeam = MainMenu->addMenu("&Team");
-    mnuTeam->setObjectName("mnuTeam");
-    mnuHelp = MainMenu->addMenu("&Help");
-    mnuHelp->setObjectName("mnuHelp");
-    hlpAbout = mnuHelp->addAction("&About...");
-    hlpAbout->setObjectName("hlpAbout");
-    connect(hlpAbout, &QAction::triggered, this, &TfraMain::hlpAboutClick);
 
     AdvancedLayoutPanel = Panel(this, "AdvancedLayoutPanel");
     layout->addWidget(AdvancedLayoutPanel, 1);
@@ -131,7 +184,7 @@ void TfraMain::CreateControls()
     panRightMargin->setFixedWidth(4);
     panBottomMargin->setFixedHeight(4);
 
-    auto* columns = new TVaskelSplitterBox(Qt::Horizontal, AdvancedLayoutPanel);
+    columns = new TVaskelSplitterBox(Qt::Horizontal, AdvancedLayoutPanel);
     columns->setObjectName("columns");
     grid->addWidget(panLeftMargin, 0, 0);
     grid->addWidget(columns, 0, 1);
@@ -188,6 +241,25 @@ void TfraMain::CreateControls()
     layout->addWidget(mainStatusBar);
 }
 
+void TfraMain::ConnectCommands()
+{
+    // The commands whose parts exist; the others stay disabled and are
+    // connected here when their parts arrive.
+    const std::pair<QAction*, void (TfraMain::*)()> commands[] = {
+        {flChangeUser, &TfraMain::flChangeUserClick},
+        {VwTreeView, &TfraMain::VwTreeViewClick},
+        {flExit, &TfraMain::flExitClick},
+        {mnuLaunchMonitor, &TfraMain::mnuLaunchMonitorClick},
+        {hlpAbout, &TfraMain::hlpAboutClick},
+    };
+    for (const auto& [item, handler] : commands) {
+        connect(item, &QAction::triggered, this, handler);
+        SetAvailable(item, true);
+    }
+    // The calendar view becomes available with the calendar.
+    connect(VwCalendarView, &QAction::triggered, this, &TfraMain::VwCalendarViewClick);
+}
+
 void TfraMain::SetCaption()
 {
     const std::string edition = ZkTools::CommonModels::Instance().EditionFlag().GetValue() ? "Corvane " : "Trevalo ";
@@ -200,6 +272,23 @@ void TfraMain::SetCaption()
 unsigned TfraMain::WindowHandle() const
 {
     return m_registration != nullptr ? m_registration->Handle() : 0;
+}
+
+TLayoutControls TfraMain::LayoutControls() const
+{
+    return {const_cast<TfraMain*>(this),
+            columns,
+            panLeft,
+            static_cast<TVaskelSplitterBox*>(Panel1),
+            panLogbook,
+            panDevice,
+            panWWW,
+            static_cast<TVaskelSplitterBox*>(panRight),
+            panMain,
+            panBottom,
+            fraLocalData,
+            fraDevice,
+            fraKvcom};
 }
 
 void TfraMain::Notify(int value)
@@ -224,17 +313,206 @@ void TfraMain::hlpAboutClick()
 
 void TfraMain::FormShow()
 {
-    // The first show's layout and login come here with the frames they use.
+    if (!m_firstShowPending)
+        return;
+    // The calendar gets the data module here.
+    if (FirstShowLogin(this, DataModule()) == LoginResult::Cancelled) {
+        LoginCancelled();
+        return;
+    }
+    // The graph buttons' models, the log details, event details and
+    // community account frames join the bottom area here with their parts.
+    itemsFrame = new Ui::TfraBaseFrame(panBottom);
+    itemsFrame->setObjectName("itemsFrame");
+    itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
+    Dock(itemsFrame, panBottom);
+    // The bottom log grid goes into the items frame and the grid holder here
+    // with the log lists.
+    if (fraLocalData != nullptr)
+        fraLocalData->raise();
     m_firstShowPending = false;
+    fraEmpty1->lower();
+
+    m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
+                         splitLower});
+    // The transfer wizard is set up here with the device link.
+    ReadLayout();
+    PublishView(false);
+}
+
+void TfraMain::LoginCancelled()
+{
+    // The window is being shown: it closes once that is done, and the
+    // program ends through the close.
+    QMetaObject::invokeMethod(this, [this] { CloseForm(); }, Qt::QueuedConnection);
+}
+
+void TfraMain::ReadLayout()
+{
+    const SwToolkit::TIniFile ini = ProgramIni();
+    m_layout = TMainFormLayout::Read(ini, DataModule().CurrentCoachId());
+    ApplyLayout(m_layout, LayoutControls());
+    for (Ui::TfraBaseFrame* frame : {fraLocalData, fraDevice, fraKvcom})
+        if (frame != nullptr)
+            m_sizeHandler.CollapseChanged(frame);
+    // The active user frame collapses here while the bottom area is lower
+    // than 22 pixels, once the navigator brings it.
+    if (mnuLaunchMonitor->isVisible())
+        ConsumeMonitorRequest();
+}
+
+void TfraMain::WriteLayout()
+{
+    SwToolkit::TIniFile ini = ProgramIni();
+    const int userId = DataModule().CurrentCoachId();
+    if (!CaptureLayout(LayoutControls(), m_layout).Write(ini, userId))
+        DebugTrace() << "TfraMain: cannot write the layout to '" << ini.FileName().string() << "'\n";
+}
+
+bool TfraMain::ConsumeMonitorRequest()
+{
+    SwToolkit::TIniFile ini = ProgramIni();
+    if (ini.ReadInteger("Settings", "Monitor", 0) == 0)
+        return false;
+    ini.DeleteKey("Settings", "Monitor");
+    mnuLaunchMonitorClick();
+    return true;
+}
+
+void TfraMain::FormActivate()
+{
+    if (mnuLaunchMonitor->isVisible() && isActiveWindow())
+        ConsumeMonitorRequest();
+}
+
+void TfraMain::mnuLaunchMonitorClick()
+{
+    // The monitor link writes the athletes file and hands the monitor the
+    // window that receives its answers once it exists.
+    StartMonitorProgram({(ProgramFolder() / MonitorAthletesFile).string()});
+}
+
+bool TfraMain::CheckMonitorClosed()
+{
+    if (!ZkTools::CommonModels::Instance().MonitorAnnounced().GetValue() || !MonitorWindowOpen())
+        return true;
+    AskMessage(this, "", ShellText(IdCloseMonitorFirst));
+    return false;
+}
+
+void TfraMain::FormCloseQuery(bool& canClose)
+{
+    canClose = CheckMonitorClosed();
 }
 
 void TfraMain::FormClose(Ui::TCloseAction&)
 {
     if (!m_firstShowPending)
         hide();
-    // The layout is written and the device link is shut down here once they
-    // exist. Closing the main form ends the message loop.
+    WriteLayout();
+    // The device frame, the settings facade and the device policy are
+    // deleted here, and the device and connection managers closed, with the
+    // device link.
+    m_closed = true;
     QCoreApplication::quit();
+}
+
+void TfraMain::flExitClick()
+{
+    CloseForm();
+}
+
+void TfraMain::flChangeUserClick()
+{
+    if (!CheckMonitorClosed())
+        return;
+    hide();
+    std::unique_ptr<Navigator::TfrmZkLogin> dialog = CreateLoginDialog(this);
+    DataModule().SetCurrentCoach(-1);
+    int userId = -1;
+    if (RunLoginDialog(*dialog, DataModule(), &userId) == LoginResult::Cancelled) {
+        AskMessage(this, ShellText(IdLoginCanceled), ShellText(IdProgramWillShutDown));
+        CloseForm();
+        return;
+    }
+    // The data tree selects and unfolds the user, and the community frame
+    // is reset, here with their parts.
+    show();
+}
+
+void TfraMain::OnShowLogin(const ValueEvents::ShowLoginEvent&)
+{
+    hide();
+    std::unique_ptr<Navigator::TfrmZkLogin> dialog = CreateLoginDialog(this);
+    if (RunLoginDialog(*dialog, DataModule()) == LoginResult::Cancelled) {
+        AskMessage(this, ShellText(IdLoginCanceled), ShellText(IdProgramWillShutDown));
+        CloseForm();
+        return;
+    }
+    show();
+}
+
+void TfraMain::PublishView(bool calendarShown)
+{
+    ValueEvents::ChangeMainMenuVisibilityEvent event(ValueEvents::ChangeMainMenuVisibility {calendarShown, -1, true});
+    ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(event);
+}
+
+void TfraMain::VwTreeViewClick()
+{
+    PublishView(false);
+    if (fraLocalData != nullptr)
+        fraLocalData->raise();
+}
+
+void TfraMain::VwCalendarViewClick()
+{
+    PublishView(true);
+    // The calendar reloads here, its athlete and activity choices cleared.
+}
+
+void TfraMain::OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event)
+{
+    if (event.Value().Value == 1)
+        VwTreeViewClick();
+    else
+        VwCalendarViewClick();
+}
+
+void TfraMain::OnItemChange(const ValueEvents::OnItemChangeEvent& event)
+{
+    ItemChanged(event.Value().Type);
+}
+
+void TfraMain::OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event)
+{
+    std::vector<ValueEvents::SelectedTreeItem> selection;
+    if (!event.Value().calendarShown) {
+        ValueEvents::GetSelectedItemsFromTreeEvent request(ValueEvents::GetSelectedItemsFromTree {&selection});
+        ValueEvents::GetSelectedItemsFromTreeEvent::Publisher().Notify(request);
+    }
+    ChangeVisibility(event.Value(), selection);
+}
+
+void TfraMain::OnHideMainForm(const ValueEvents::HideMainFormEvent& event)
+{
+    setVisible(!event.Value().Hide);
+}
+
+void TfraMain::OnSplitNotPossisble(const ValueEvents::SplitNotPossisbleEvent&)
+{
+    SetEnabled(mnuSplitlog, false);
+}
+
+void TfraMain::OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent& event)
+{
+    const ValueEvents::ShowProgressMessage& progress = event.Value();
+    std::string message = progress.Kind == 1 ? ShellText(IdSearchingForDevice) : std::string();
+    if (progress.Percent != 0)
+        message += " (" + std::to_string(progress.Percent) + "%)";
+    statusPanel0->setText(progress.Visible ? Ui::ToQString(message) : QString());
+    statusPanel0->repaint();
 }
 
 } // namespace Vaskel::Shell

@@ -3,33 +3,46 @@
 // application configurer (so every process-wide object exists and the
 // database is open), registers the form as the receiver of the work that
 // worker threads hand to the main thread, builds the three docking areas
-// (left column of three stacked panels, main area, bottom area) and makes the
-// window known to a second start of the program. Closing it shuts the
-// program's links down and ends the message loop; destroying it drops every
-// subscription and closes the main-thread queue.
+// (left column of three stacked panels, main area, bottom area) and the main
+// menu, subscribes to the events through which other parts reach it, and
+// makes the window known to a second start of the program. Its first show
+// logs a user in, places the bottom frames and restores the user's layout.
+// Closing it writes the layout, shuts the program's links down and ends the
+// message loop; destroying it drops every subscription and closes the
+// main-thread queue.
 //
-// Frames and device objects of parts that are not built yet are not made;
-// each comes into its panel here when its part arrives. Main thread only.
+// The layout lives in MainFormLayout and BaseFrameSizeHandler, the login in
+// MainFormLogin, the menu and its rules in MainMenu. Frames, device objects
+// and commands of parts that are not built yet are not made (their commands
+// stay disabled); each comes into its panel here when its part arrives.
+// Main thread only.
 #include "Common/SWToolkit/Observer.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/Form.h"
+#include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
+#include "Programs/Trevalo/Shell/MainFormEvents.h"
+#include "Programs/Trevalo/Shell/MainFormLayout.h"
+#include "Programs/Trevalo/Shell/MainMenu.h"
 
 #include <memory>
 #include <string>
 
-class QAction;
 class QLabel;
-class QMenu;
-class QMenuBar;
 class QStatusBar;
+
+namespace Vaskel::Ui {
+class TfraBaseFrame;
+class TWindowRegistration;
+} // namespace Vaskel::Ui
 
 namespace Vaskel::Shell {
 
 class TAppConfigurer;
 class TfraEmpty;
 class TVaskelSplitter;
-class TWindowRegistration;
+class TVaskelSplitterBox;
 
-class TfraMain : public Ui::TForm, public SwToolkit::IObserver<int> {
+class TfraMain : public Ui::TForm, public TMainMenu, public SwToolkit::IObserver<int> {
     Q_OBJECT
 
 public:
@@ -43,17 +56,19 @@ public:
     void Notify(int value) override;
 
     bool FirstShowPending() const { return m_firstShowPending; }
+    // The form has closed (the message loop has nothing more to run).
+    bool Closed() const { return m_closed; }
     // The window other programs reach (0 when it could not be registered).
     unsigned WindowHandle() const;
+    BaseFrameSizeHandler& SizeHandler() { return m_sizeHandler; }
+    TLayoutControls LayoutControls() const;
+
+    // True when the program may close or change its user: not while the
+    // team monitor has announced itself and its main window is open (the
+    // user is told).
+    bool CheckMonitorClosed();
 
     // Controls, named as on the form.
-    QMenuBar* MainMenu;
-    QMenu* mnuFile;
-    QAction* mnuLaunchMonitor;
-    QAction* mnuExit;
-    QMenu* mnuTeam;
-    QMenu* mnuHelp;
-    QAction* hlpAbout;
     QStatusBar* mainStatusBar;
     QLabel* statusPanel0;
     QWidget* AdvancedLayoutPanel;
@@ -68,29 +83,72 @@ public:
     QWidget* panLeftMargin;
     QWidget* panRightMargin;
     QWidget* panBottomMargin;
+    TVaskelSplitterBox* columns;
     TVaskelSplitter* LeftVerticalSplitter;
     TVaskelSplitter* splitUpper;
     TVaskelSplitter* splitLower;
     TVaskelSplitter* VaskelSplitter1;
     TfraEmpty* fraEmpty1;
 
+    // Frames of the docking areas. The data tree (TfraLocalData), device
+    // (TfraDevice) and community (TfraKvcom) frames join with their parts.
+    Ui::TfraBaseFrame* fraLocalData = nullptr;
+    Ui::TfraBaseFrame* fraDevice = nullptr;
+    Ui::TfraBaseFrame* fraKvcom = nullptr;
+    Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
+
+public slots:
+    void flChangeUserClick();
+    void VwTreeViewClick();
+    void VwCalendarViewClick();
+    void mnuLaunchMonitorClick();
+    void flExitClick();
+    void hlpAboutClick();
+    void FormActivate();
+
 protected:
     void FormShow() override;
+    void FormCloseQuery(bool& canClose) override;
     void FormClose(Ui::TCloseAction& action) override;
-
-private slots:
-    void hlpAboutClick();
 
 private:
     void CreateControls();
+    void ConnectCommands();
     void SetCaption();
+    void ReadLayout();
+    void WriteLayout();
+    // The request left by the command line "Monitor": consumed by starting the monitor.
+    bool ConsumeMonitorRequest();
+    void LoginCancelled();
+    void PublishView(bool calendarShown);
+
+    void OnShowLogin(const ValueEvents::ShowLoginEvent& event);
+    void OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event);
+    void OnItemChange(const ValueEvents::OnItemChangeEvent& event);
+    void OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event);
+    void OnHideMainForm(const ValueEvents::HideMainFormEvent& event);
+    void OnSplitNotPossisble(const ValueEvents::SplitNotPossisbleEvent& event);
+    void OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent& event);
+
+    template <class Event>
+    using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
 
     struct Adapters;
     std::unique_ptr<TAppConfigurer> m_configurer;   // first: the process-wide objects
     bool m_firstShowPending = true;
+    bool m_closed = false;
     bool m_waitCursor = false;
+    std::unique_ptr<Observer<ValueEvents::ShowLoginEvent>> m_showLogin;
+    std::unique_ptr<Observer<ValueEvents::SwitchTreeCalendarEvent>> m_switchTreeCalendar;
+    std::unique_ptr<Observer<ValueEvents::OnItemChangeEvent>> m_itemChange;
+    std::unique_ptr<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>> m_changeMainMenuVisibility;
+    std::unique_ptr<Observer<ValueEvents::HideMainFormEvent>> m_hideMainForm;
     std::unique_ptr<Adapters> m_adapters;
-    TWindowRegistration* m_registration = nullptr;   // a Qt child
+    std::unique_ptr<Observer<ValueEvents::ShowProgressMessageEvent>> m_showProgressMessage;
+    std::unique_ptr<Observer<ValueEvents::SplitNotPossisbleEvent>> m_splitNotPossisble;
+    BaseFrameSizeHandler m_sizeHandler;
+    TMainFormLayout m_layout;   // as read at the first show
+    Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
 };
 
 extern TfraMain* fraMain;

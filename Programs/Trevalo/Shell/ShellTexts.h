@@ -17,7 +17,12 @@ enum ShellTextId : int {
     IdLoadingLogs = 90,
     IdDatabaseMissing = 340,
     IdProgramBusy = 440,
+    IdSearchingForDevice = 685,
     IdVersion = 690,
+    IdItems = 846,
+    IdLoginCanceled = 864,
+    IdProgramWillShutDown = 865,
+    IdCloseMonitorFirst = 1804,
 };
 
 // The maker's notice on the splash screen and the about box.

@@ -115,8 +115,23 @@ std::filesystem::path ProgramFolder()
     return Ui::TApplication::ExeName().parent_path();
 }
 
+namespace {
+std::filesystem::path& ChosenIniFile()
+{
+    static std::filesystem::path file;
+    return file;
+}
+} // namespace
+
+void SetIniFileName(const std::filesystem::path& file)
+{
+    ChosenIniFile() = file;
+}
+
 std::filesystem::path IniFileName()
 {
+    if (!ChosenIniFile().empty())
+        return ChosenIniFile();
     std::filesystem::path file = Ui::TApplication::ExeName();
     file.replace_extension(".ini");
     return file;

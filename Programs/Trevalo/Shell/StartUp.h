@@ -27,8 +27,10 @@ bool IsMonitorRequest(const std::string& commandLine);
 
 // The folder of the running executable.
 std::filesystem::path ProgramFolder();
-// The program's ini file: the executable's path with the extension ".ini".
+// The program's ini file: the executable's path with the extension ".ini",
+// unless SetIniFileName chose another (tests do); an empty path goes back.
 std::filesystem::path IniFileName();
+void SetIniFileName(const std::filesystem::path& file);
 
 // [Settings] Monitor=1 in the ini file.
 void RecordMonitorRequest();

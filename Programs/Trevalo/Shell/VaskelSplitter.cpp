@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace Vaskel::Shell {
 namespace {
 const QColor HighlightLine(244, 244, 244);
@@ -193,6 +195,33 @@ TVaskelSplitterBox::TVaskelSplitterBox(Qt::Orientation orientation, QWidget* par
 TVaskelSplitter* TVaskelSplitterBox::Bar(int index) const
 {
     return qobject_cast<TVaskelSplitter*>(handle(index));
+}
+
+void TVaskelSplitterBox::SetWidgetSize(QWidget* widget, int size)
+{
+    const int index = indexOf(widget);
+    if (index < 0 || count() < 2)
+        return;
+    QList<int> current = sizes();
+    const int neighbour = index + 1 < count() ? index + 1 : index - 1;
+    const int total = current[index] + current[neighbour];
+    if (total <= 0) {   // not laid out yet: the size counts as a weight
+        current[index] = size;
+        setSizes(current);
+        return;
+    }
+    const QWidget* other = this->widget(neighbour);
+    const int otherMinimum = orientation() == Qt::Vertical ? other->minimumHeight() : other->minimumWidth();
+    const int wanted = std::clamp(size, 0, std::max(0, total - otherMinimum));
+    current[neighbour] = total - wanted;
+    current[index] = wanted;
+    setSizes(current);
+}
+
+int TVaskelSplitterBox::WidgetSize(QWidget* widget) const
+{
+    const int index = indexOf(widget);
+    return index < 0 ? 0 : sizes().value(index);
 }
 
 QSplitterHandle* TVaskelSplitterBox::createHandle()

@@ -74,6 +74,12 @@ public:
     // The bar before widget `index` (1 for the first bar).
     TVaskelSplitter* Bar(int index) const;
 
+    // Makes the widget `size` pixels high (wide, side by side); its next
+    // neighbour, or for the last widget the one before, gives or takes the
+    // difference, as far as the neighbour's minimum allows.
+    void SetWidgetSize(QWidget* widget, int size);
+    int WidgetSize(QWidget* widget) const;
+
 protected:
     QSplitterHandle* createHandle() override;
 };

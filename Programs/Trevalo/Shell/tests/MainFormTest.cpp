@@ -1,44 +1,30 @@
 #include "Programs/Trevalo/Shell/MainForm.h"
 
 #include "Common/OS/FunctorMgr.h"
-#include "Common/OS/MainThreadQueue.h"
 #include "Common/OS/WindowMessages.h"
-#include "Common/OS/tests/RuntimeFolderFixture.h"
+#include "Common/Ui/BaseFrame.h"
+#include "Data/CoachAthleteHandler.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
-#include "Programs/Trevalo/Shell/VersionInfo.h"
-#include "Programs/Trevalo/Shell/tests/ShellTestFolder.h"
+#include "Programs/Trevalo/Shell/ZkCommonModels.h"
+#include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QAction>
+#include <QGridLayout>
 #include <QMenu>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
+using namespace Vaskel;
 using namespace Vaskel::Shell;
 
 namespace {
 
-class MainFormTest : public Vaskel::Os::Testing::RuntimeFolderFixture {
+class MainFormTest : public Testing::MainFormFixture {
 protected:
-    MainFormTest()
-    {
-        Testing::ShellTestFolder();
-        VersionInfo::SetProgram(VersionInfo("2.3.0.15"));
-        form = std::make_unique<TfraMain>();
-    }
-    ~MainFormTest() override
-    {
-        form.reset();
-        // The form closed the main thread's queue; the next test gets it open.
-        Vaskel::Os::MainThreadQueue::Instance().Open();
-        VersionInfo::SetProgram(VersionInfo());
-    }
-
-    std::unique_ptr<TfraMain> form;
+    MainFormTest() { form = std::make_unique<TfraMain>(); }
 };
 
 TEST_F(MainFormTest, TrainingEditionCaptionAndHiddenTeamMenu)
@@ -73,46 +59,119 @@ TEST_F(MainFormTest, ProgressShowsInTheStatusBarWithTheHourglass)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(MainFormTest, ProgressMessagesOfOtherParts)
+{
+    struct Case {
+        ValueEvents::ShowProgressMessage message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{1, 0, true}, "Searching for device..."},
+        {{1, 40, true}, "Searching for device... (40%)"},
+        {{2, 40, true}, " (40%)"},
+        {{1, 40, false}, ""},
+        {{2, 0, true}, ""},
+    };
+    for (const Case& c : cases) {
+        form->statusPanel0->setText("before");
+        ValueEvents::ShowProgressMessageEvent event(c.message);
+        ValueEvents::ShowProgressMessageEvent::Publisher().Notify(event);
+        EXPECT_EQ(form->statusPanel0->text().toStdString(), c.shown);
+    }
+}
+
 TEST_F(MainFormTest, WorkOfOtherThreadsRunsOnTheMainThreadUntilTheFormIsGone)
 {
-    struct Count : Vaskel::SwToolkit::FunctorAbs {
+    struct Count : SwToolkit::FunctorAbs {
         explicit Count(int& runs) : m_runs(runs) {}
         void Execute() override { ++m_runs; }
         int& m_runs;
     };
     int runs = 0;
-    std::thread([&runs] { Vaskel::Os::FunctorMgr::Instance().PostFunctor(new Count(runs)); }).join();
+    std::thread([&runs] { Os::FunctorMgr::Instance().PostFunctor(new Count(runs)); }).join();
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(Vaskel::Os::FunctorMgr::Instance().ExecutePosted(), 1u);
+    EXPECT_EQ(Os::FunctorMgr::Instance().ExecutePosted(), 1u);
     EXPECT_EQ(runs, 1);
-    std::thread([&runs] { Vaskel::Os::FunctorMgr::Instance().PostFunctor(new Count(runs)); }).join();
+    std::thread([&runs] { Os::FunctorMgr::Instance().PostFunctor(new Count(runs)); }).join();
     form.reset();   // what is still queued is dropped with the form
-    EXPECT_EQ(Vaskel::Os::FunctorMgr::Instance().ExecutePosted(), 0u);
+    EXPECT_EQ(Os::FunctorMgr::Instance().ExecutePosted(), 0u);
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainFormTest, SecondStartFindsTheWindowAndBringsItForward)
 {
-    const Vaskel::Os::HWND window = Vaskel::Os::FindWindow("TfraMain");
+    const Os::HWND window = Os::FindWindow("TfraMain");
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window, form->WindowHandle());
-    EXPECT_EQ(Vaskel::Os::FindWindow("TfraMain", std::string("Trevalo version 2.3.0")), window);
+    EXPECT_EQ(Os::FindWindow("TfraMain", std::string("Trevalo version 2.3.0")), window);
+    Remember(true, NewUser());
     form->showMinimized();
-    ASSERT_TRUE(Vaskel::Os::RestoreAndBringToFront(window));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (form->isMinimized() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(form->isMinimized());
+    ASSERT_TRUE(Os::RestoreAndBringToFront(window));
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !form->isMinimized(); }));
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(MainFormTest, CloseBeforeTheFirstShowStillTearsDown)
+TEST_F(MainFormTest, CloseBeforeTheFirstShowStillWritesTheLayout)
 {
     EXPECT_TRUE(form->CloseForm());
+    EXPECT_TRUE(form->Closed());
+    EXPECT_TRUE(Ini().SectionExists("Layout" + std::to_string(Data().CurrentCoachId())));
+}
+
+// A responder that plays the data tree's part: it answers the selection request.
+struct TreeSelection {
+    void OnGetSelectedItems(const ValueEvents::GetSelectedItemsFromTreeEvent& event)
+    {
+        *event.Value().Items = items;
+    }
+    std::vector<ValueEvents::SelectedTreeItem> items;
+    SwToolkit::TValueEventObserverProxy<TreeSelection, ValueEvents::GetSelectedItemsFromTreeEvent> observer {
+        this, &TreeSelection::OnGetSelectedItems};
+};
+
+TEST_F(MainFormTest, MenusFollowTheViewAndTheTreeSelection)
+{
+    TreeSelection tree;
+    tree.items = {{5, 1, 2}};
+    ValueEvents::ChangeMainMenuVisibilityEvent view(ValueEvents::ChangeMainMenuVisibility {false, -1, true});
+    ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(view);
+    EXPECT_TRUE(form->WantsEnabled(form->mnuDeleteAthlete));
+    EXPECT_TRUE(form->WantsEnabled(form->mnuTeamManagement));
+    EXPECT_FALSE(form->WantsEnabled(form->mnuCreateTeam));
+    // The team and athlete dialogs are not part of the program yet.
+    EXPECT_FALSE(form->mnuDeleteAthlete->isEnabled());
+
+    ValueEvents::SwitchTreeCalendarEvent calendar(ValueEvents::SwitchTreeCalendar {0});
+    ValueEvents::SwitchTreeCalendarEvent::Publisher().Notify(calendar);
+    EXPECT_TRUE(form->VwCalendarView->isChecked());
+    EXPECT_FALSE(form->mnuActions->menuAction()->isEnabled());
+    form->VwTreeView->trigger();
+    EXPECT_TRUE(form->VwTreeView->isChecked());
+    EXPECT_TRUE(form->mnuActions->menuAction()->isEnabled());
+
+    ValueEvents::SplitNotPossisbleEvent split(ValueEvents::SplitNotPossisble {});
+    tree.items = {{7, 1, 10}};
+    ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(view);
+    EXPECT_TRUE(form->WantsEnabled(form->mnuSplitlog));
+    ValueEvents::SplitNotPossisbleEvent::Publisher().Notify(split);
+    EXPECT_FALSE(form->WantsEnabled(form->mnuSplitlog));
+
+    ValueEvents::OnItemChangeEvent item(ValueEvents::OnItemChange {10, 1, 7});
+    ValueEvents::OnItemChangeEvent::Publisher().Notify(item);
+    EXPECT_TRUE(form->WantsEnabled(form->flPrint));
+}
+
+TEST_F(MainFormTest, OtherPartsHideAndShowTheWindow)
+{
+    Remember(true, NewUser());
     form->show();
-    EXPECT_FALSE(form->FirstShowPending());
-    EXPECT_TRUE(form->CloseForm());
+    ASSERT_FALSE(form->FirstShowPending());
+    ValueEvents::HideMainFormEvent hide(ValueEvents::HideMainForm {true});
+    ValueEvents::HideMainFormEvent::Publisher().Notify(hide);
     EXPECT_FALSE(form->isVisible());
+    ValueEvents::HideMainFormEvent show(ValueEvents::HideMainForm {false});
+    ValueEvents::HideMainFormEvent::Publisher().Notify(show);
+    EXPECT_TRUE(form->isVisible());
 }
 
 } // namespace

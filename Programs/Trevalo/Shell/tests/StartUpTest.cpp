@@ -81,7 +81,8 @@ TEST_F(StartUpTest, FirstStartWritesTheStartLineAndMakesTheDatabase)
     fs::create_directory(folder / "Data");
     EXPECT_EQ(Start(), 0);
     EXPECT_TRUE(LogHoldsInOrder({"] ========= Started Trevalo 2.3.0.15 =========\n", "] TTrData ctor start\n",
-                                 "] TTrData ctor end\n", "] TfraMain ctor start\n", "] TfraMain ctor end\n"}));
+                                 "] TTrData ctor end\n", "] TfraMain ctor start\n", "] TfraMain ctor end\n",
+                                 "] Shown: TfrmZkLogin\n"}));
     EXPECT_EQ(ErrorLog().find("Message:"), std::string::npos) << ErrorLog();
     EXPECT_TRUE(fs::exists(folder / "Data" / "training.mdb"));
     EXPECT_EQ(MonitorSetting(), 0);

@@ -1,8 +1,10 @@
 // The entry point as the tests start it: version 2.3.0.15, message boxes
-// answered at once with their texts written to the error log, and a message
-// loop that ends at its first turn after the main form is shown, so that the whole start-up and shut-down
-// pass in one short process.
+// answered at once with their texts written to the error log, modal forms
+// (the login dialog) noted in the error log and closed with Cancel, and a
+// message loop that ends at its first turn after the main form is shown, so
+// that the whole start-up and shut-down pass in one short process.
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
 
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
     Vaskel::Ui::SetMessageAnswer([](const Vaskel::Ui::MessageRequest& request) {
         Vaskel::DebugTrace() << "Message: " << request.text << "\n";
         return static_cast<int>(Vaskel::Ui::mrOk);
+    });
+    Vaskel::Ui::TForm::SetShowModalHook([](Vaskel::Ui::TForm& form) {
+        Vaskel::DebugTrace() << "Shown: " << form.objectName().toStdString() << "\n";
     });
     qAddPreRoutine([] { QCoreApplication::instance()->installEventFilter(new QuitWhenMainFormShown(QCoreApplication::instance())); });
     return Vaskel::Shell::RunTrevalix(argc, argv, Vaskel::Shell::VersionInfo("2.3.0.15"));

@@ -1,9 +1,9 @@
 #pragma once
-// TWindowRegistration: makes a Qt window reachable by the other programs of
-// the suite through the window-message layer (Common/OS/WindowMessages.h):
-// registers it under a class name and title, pumps its socket from the Qt
-// event loop, and restores and raises the window when asked to. Other
-// messages go to the handler, when one is set.
+// TWindowRegistration: makes a Qt window (a main form, a login dialog)
+// reachable by the other programs of the suite through the window-message
+// layer (Common/OS/WindowMessages.h): registers it under a class name and
+// title, pumps its socket from the Qt event loop, and restores and raises the
+// window when asked to. Other messages go to the handler, when one is set.
 //
 // When the runtime folder cannot be used the window simply stays unknown to
 // other programs (the reason is traced). Main thread; owned by the window.
@@ -18,7 +18,7 @@
 class QSocketNotifier;
 class QWidget;
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 
 class TWindowRegistration : public QObject {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

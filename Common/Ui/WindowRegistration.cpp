@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/WindowRegistration.h"
+#include "Common/Ui/WindowRegistration.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/QtText.h"
@@ -8,7 +8,7 @@
 
 #include <system_error>
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 
 TWindowRegistration::TWindowRegistration(QWidget* window, const std::string& className, Handler handler)
     : QObject(window), m_window(window), m_handler(std::move(handler))
@@ -59,4 +59,4 @@ Os::LRESULT TWindowRegistration::Receive(const Os::WindowMessage& message)
     return m_handler ? m_handler(message) : 0;
 }
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

@@ -1,0 +1,81 @@
+#pragma once
+// TMainFormLayout: the main window's geometry as each user left it, kept in
+// the program's ini file under "[Layout<user id>]": the window's position
+// and size, the width of the left column, the heights of the five docking
+// areas (the "Proportion" keys hold pixels) and whether the three frames of
+// the left column are collapsed. Missing keys read as the defaults (an
+// 800 x 600 window at 0,0); the two right-hand heights default to 0.66 and
+// 0.33 of the window height read.
+//
+// A stored position can come from another screen setup: ClampToScreen keeps
+// the window on the visible screen. Plain values; copyable.
+#include <QRect>
+
+#include <string>
+
+class QWidget;
+
+namespace Vaskel::SwToolkit {
+class TIniFile;
+}
+namespace Vaskel::Ui {
+class TfraBaseFrame;
+}
+
+namespace Vaskel::Shell {
+
+struct TMainFormLayout {
+    int Top = 0;
+    int Left = 0;
+    int Height = 600;
+    int Width = 800;
+    int panLeftWidth = 207;
+    int panUpperLeftProportion = 200;
+    int panMiddleLeftProportion = 100;
+    int panLowerLeftProportion = 100;
+    int panUpperRightProportion = 396;
+    int panLowerRightProportion = 198;
+    bool panUpperLeftCollapsed = false;
+    bool panMiddleLeftCollapsed = false;
+    bool panLowerLeftCollapsed = false;
+
+    static std::string Section(int userId);
+    static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId);
+    // False when the ini file could not be written.
+    bool Write(SwToolkit::TIniFile& ini, int userId) const;
+
+    bool operator==(const TMainFormLayout&) const = default;
+};
+
+class TVaskelSplitterBox;
+
+// The controls a layout is read from and applied to. The frames of the left
+// column may be absent.
+struct TLayoutControls {
+    QWidget* form;
+    TVaskelSplitterBox* columns;       // holds panLeft and the right side
+    QWidget* panLeft;
+    TVaskelSplitterBox* leftColumn;    // panLogbook, panDevice, panWWW
+    QWidget* panLogbook;
+    QWidget* panDevice;
+    QWidget* panWWW;
+    TVaskelSplitterBox* rightColumn;   // panMain, panBottom
+    QWidget* panMain;
+    QWidget* panBottom;
+    Ui::TfraBaseFrame* treeFrame;
+    Ui::TfraBaseFrame* deviceFrame;
+    Ui::TfraBaseFrame* communityFrame;
+};
+
+// Places and sizes the window (kept on its screen) and the areas, and sets
+// the collapsed state of the left frames that exist.
+void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls);
+// The layout as it is now; the collapsed state of an absent frame is kept
+// from `previous`, so that it is not lost while the frame is missing.
+TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLayout& previous);
+
+// The window rectangle moved (and, when larger, shrunk) so that it lies
+// inside the screen's available area.
+QRect ClampToScreen(const QRect& window, const QRect& screen);
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,64 @@
+#include "Programs/Trevalo/Shell/MainFormLogin.h"
+
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/RememberedLogin.h"
+#include "Programs/Trevalo/Navigator/ZkLoginForm.h"
+#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Shell/StartUp.h"
+#include "Programs/Trevalo/Shell/ZkCommonModels.h"
+
+namespace Vaskel::Shell {
+
+void PlugLoginServices()
+{
+    Navigator::TLoginServices services;
+    services.TeamEdition = [] { return ZkTools::CommonModels::Instance().EditionFlag().GetValue(); };
+    // The activity models and the person calculations are plugged in here
+    // with the log lists and the analysis worker.
+    services.Message = [](QWidget* owner, const std::string& caption, const std::string& text) {
+        TfrmAsk ask(owner);
+        return ask.Message(caption, text);
+    };
+    services.ShowMessage = [](QWidget* owner, const std::string& text) {
+        TfrmAsk ask(owner);
+        return ask.ShowMessage(text);
+    };
+    services.SharedShowMessage = [](const std::string& text) {
+        if (frmAsk != nullptr)
+            return frmAsk->ShowMessage(text);
+        TfrmAsk ask;
+        return ask.ShowMessage(text);
+    };
+    Navigator::SetLoginServices(std::move(services));
+}
+
+std::unique_ptr<Navigator::TfrmZkLogin> CreateLoginDialog(QWidget* owner)
+{
+    auto dialog = std::make_unique<Navigator::TfrmZkLogin>(owner);
+    dialog->SetIniFileName(IniFileName());
+    return dialog;
+}
+
+LoginResult RunLoginDialog(Navigator::TfrmZkLogin& dialog, TTrData& data, int* userId)
+{
+    dialog.GetCoaches(&data);
+    if (dialog.ShowModal() != Ui::mrOk)
+        return LoginResult::Cancelled;
+    if (userId != nullptr)
+        *userId = dialog.SelectedUserId;
+    return LoginResult::LoggedIn;
+}
+
+LoginResult FirstShowLogin(QWidget* owner, TTrData& data)
+{
+    const int remembered = Navigator::RememberedLoginUser(data, IniFileName());
+    if (remembered >= 0) {
+        Navigator::LogInUser(data, remembered);
+        return LoginResult::LoggedIn;
+    }
+    // The data tree's timer is stopped here while the dialog shows, once the tree exists.
+    return RunLoginDialog(*CreateLoginDialog(owner), data);
+}
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,98 @@
+// The stored layout: its keys and defaults in a real ini file, and the
+// window kept on the screen.
+#include "Programs/Trevalo/Shell/MainFormLayout.h"
+
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/SWToolkit/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace Vaskel;
+using Shell::TMainFormLayout;
+
+namespace {
+
+class MainFormLayoutTest : public ::testing::Test {
+protected:
+    MainFormLayoutTest() : ini(temp.Path() / "Trevalix.ini") {}
+
+    void WriteIni(const std::string& text)
+    {
+        std::ofstream(ini.FileName()) << text;
+    }
+
+    SwToolkit::Testing::TempFolder temp;
+    SwToolkit::TIniFile ini;
+};
+
+TEST_F(MainFormLayoutTest, MissingKeysReadAsTheDefaults)
+{
+    struct Case {
+        const char* text;
+        TMainFormLayout expected;
+    };
+    const Case cases[] = {
+        // No file: an 800 x 600 window at 0,0, the right-hand heights 0.66 and 0.33 of 600.
+        {nullptr, {0, 0, 600, 800, 207, 200, 100, 100, 396, 198, false, false, false}},
+        // Another user's section only.
+        {"[Layout8]\nHeight=900\n", {0, 0, 600, 800, 207, 200, 100, 100, 396, 198, false, false, false}},
+        // The right-hand defaults follow the height read; collapsed flags are any nonzero number.
+        {"[layout7]\nheight=1000\nTop=12\npanMiddleLeftCollapsed=1\npanLowerLeftCollapsed=5\n",
+         {12, 0, 1000, 800, 207, 200, 100, 100, 660, 330, false, true, true}},
+        // A value that is not a number reads as its default.
+        {"[Layout7]\nWidth=wide\npanLeftWidth=250\n", {0, 0, 600, 800, 250, 200, 100, 100, 396, 198, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text == nullptr ? "(no file)" : c.text);
+        std::filesystem::remove(ini.FileName());
+        if (c.text != nullptr)
+            WriteIni(c.text);
+        EXPECT_EQ(TMainFormLayout::Read(ini, 7), c.expected);
+    }
+}
+
+TEST_F(MainFormLayoutTest, WrittenLayoutReadsBackForItsUserOnly)
+{
+    const TMainFormLayout layout {40, 30, 700, 900, 250, 220, 140, 90, 450, 210, true, false, true};
+    WriteIni("[Settings]\nRemember=1\n");
+    ASSERT_TRUE(layout.Write(ini, 12));
+    EXPECT_EQ(TMainFormLayout::Read(ini, 12), layout);
+    EXPECT_EQ(TMainFormLayout::Read(ini, 13), TMainFormLayout {});
+    EXPECT_EQ(ini.ReadString("Layout12", "panUpperLeftCollapsed", ""), "1");
+    EXPECT_EQ(ini.ReadString("Layout12", "panMiddleLeftCollapsed", ""), "0");
+    EXPECT_TRUE(ini.ReadBool("Settings", "Remember", false));
+}
+
+TEST_F(MainFormLayoutTest, WriteToAReadOnlyFileFails)
+{
+    WriteIni("[Layout1]\nTop=5\n");
+    std::filesystem::permissions(ini.FileName(), std::filesystem::perms::owner_read);
+    EXPECT_FALSE(TMainFormLayout {}.Write(ini, 1));
+    EXPECT_EQ(TMainFormLayout::Read(ini, 1).Top, 5);
+}
+
+TEST(ClampToScreenTest, WindowIsKeptOnTheVisibleScreen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    struct Case {
+        QRect window;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {QRect(10, 20, 800, 600), QRect(10, 20, 800, 600)},
+        {QRect(5000, 3000, 800, 600), QRect(480, 424, 800, 600)},
+        {QRect(-300, -50, 800, 600), QRect(0, 0, 800, 600)},
+        {QRect(100, 100, 4000, 3000), QRect(0, 0, 1280, 1024)},
+        {QRect(100, 100, 0, -20), QRect(100, 100, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.x());
+        EXPECT_EQ(Shell::ClampToScreen(c.window, screen), c.expected);
+    }
+    // A screen that does not start at 0,0 (the second of two).
+    EXPECT_EQ(Shell::ClampToScreen(QRect(0, 0, 800, 600), QRect(1280, 0, 1920, 1080)), QRect(1280, 0, 800, 600));
+}
+
+} // namespace

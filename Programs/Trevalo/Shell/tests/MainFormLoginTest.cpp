@@ -1,0 +1,153 @@
+// Who is logged in after the main form's first show, logging out, and the
+// user's layout coming back at the next start.
+#include "Programs/Trevalo/Shell/MainForm.h"
+
+#include "Common/Ui/BaseFrame.h"
+#include "Data/CoachAthleteHandler.h"
+#include "Programs/Trevalo/Shell/VaskelSplitter.h"
+#include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using namespace Vaskel;
+using namespace Vaskel::Shell;
+
+namespace {
+
+class MainFormLoginTest : public Testing::MainFormFixture {
+protected:
+    static int LoggedUser() { return SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().ID; }
+};
+
+TEST_F(MainFormLoginTest, RememberedUserWithoutPasswordIsTheOnlyOneLetInUnasked)
+{
+    const int open = NewUser();
+    const int guarded = NewUser("s3cret");
+    Data().SetCurrentCoach(open);
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(open);
+    TCoachAthleteData athlete;
+    athlete.Type = 2;
+    athlete.Name = "Remembered athlete";
+    int athleteId = -1;
+    Data().SaveCoachAthlete(athleteId, athlete);
+    ASSERT_GE(athleteId, 0);
+
+    struct Case {
+        const char* name;
+        bool remember;
+        int rememberedId;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"remembered user without a password", true, open, false},
+        {"remembered user with a password", true, guarded, true},
+        {"not remembered", false, open, true},
+        {"remembered id 0", true, 0, true},
+        {"remembered id not in the database", true, 999999, true},
+        {"remembered item is an athlete", true, athleteId, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Remember(c.remember, c.rememberedId);
+        Data().SetCurrentCoach(-1);
+        loginsShown = 0;
+        AnswerLogin(guarded, "s3cret");
+        ShowForm();
+        EXPECT_EQ(loginsShown, c.dialog ? 1 : 0);
+        EXPECT_FALSE(form->FirstShowPending());
+        const int expected = c.dialog ? guarded : open;
+        EXPECT_EQ(Data().CurrentCoachId(), expected);
+        EXPECT_EQ(LoggedUser(), expected);
+        form.reset();
+    }
+}
+
+TEST_F(MainFormLoginTest, WrongPasswordIsRefusedAndGivingUpEndsTheProgram)
+{
+    const int guarded = NewUser("s3cret");
+    Remember(true, guarded);
+    Data().SetCurrentCoach(-1);
+    AnswerLogin(guarded, "guess");
+    ShowForm();
+    EXPECT_EQ(loginsShown, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Invalid password!"), std::string::npos) << messages[0];
+    EXPECT_EQ(Data().CurrentCoachId(), -1);
+    // The dialog ended with Cancel: the form closes once it is shown.
+    EXPECT_TRUE(ProcessEventsUntil([this] { return form->Closed(); }));
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormLoginTest, LogOutAsksAgainAndGivingUpClosesTheProgram)
+{
+    const int first = NewUser();
+    const int second = NewUser("pw");
+    Remember(true, first);
+    ShowForm();
+    ASSERT_EQ(Data().CurrentCoachId(), first);
+    ASSERT_TRUE(form->flChangeUser->isEnabled());
+
+    AnswerLogin(second, "pw");
+    form->flChangeUser->trigger();
+    EXPECT_EQ(loginsShown, 1);
+    EXPECT_EQ(Data().CurrentCoachId(), second);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Closed());
+
+    AnswerLogin(-1);
+    form->flChangeUser->trigger();
+    EXPECT_EQ(loginsShown, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Login canceled.|Program will shut down.|");
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormLoginTest, ShowLoginLogsInAgainWithoutLoggingOutFirst)
+{
+    const int user = NewUser("pw");
+    AnswerLogin(user, "pw");
+    ShowForm();
+    ASSERT_EQ(loginsShown, 1);
+    ValueEvents::ShowLoginEvent again(ValueEvents::ShowLogin {});
+    ValueEvents::ShowLoginEvent::Publisher().Notify(again);
+    EXPECT_EQ(loginsShown, 2);
+    EXPECT_EQ(Data().CurrentCoachId(), user);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainFormLoginTest, NewUsersLayoutComesBackAtTheNextStart)
+{
+    const int user = NewUser("pw");
+    AnswerLogin(user, "pw");
+    ShowForm();
+    ASSERT_EQ(Data().CurrentCoachId(), user);
+    EXPECT_FALSE(Ini().SectionExists("Layout" + std::to_string(user)));
+    // No stored layout: the default 800 x 600 window at 0,0.
+    EXPECT_EQ(form->size(), QSize(800, 600));
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+
+    form->move(10, 20);
+    form->resize(700, 500);
+    QCoreApplication::processEvents();
+    static_cast<TVaskelSplitterBox*>(form->panRight)->SetWidgetSize(form->panBottom, 150);
+    form->columns->SetWidgetSize(form->panLeft, 230);
+    static_cast<TVaskelSplitterBox*>(form->Panel1)->SetWidgetSize(form->panDevice, 90);
+    QCoreApplication::processEvents();
+    const TMainFormLayout changed = CaptureLayout(form->LayoutControls(), {});
+    ASSERT_EQ(changed.panLowerRightProportion, 150);
+    ASSERT_EQ(changed.panLeftWidth, 230);
+    form->flExit->trigger();
+    ASSERT_TRUE(form->Closed());
+    EXPECT_EQ(TMainFormLayout::Read(Ini(), user), changed);
+    form.reset();
+
+    Data().SetCurrentCoach(-1);
+    ShowForm();
+    EXPECT_EQ(loginsShown, 2);
+    EXPECT_EQ(CaptureLayout(form->LayoutControls(), {}), changed);
+}
+
+} // namespace
