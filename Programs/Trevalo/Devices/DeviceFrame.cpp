@@ -1,0 +1,318 @@
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
+
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/Ui/Form.h"
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/Devices/LogCaption.h"
+#include "SDK/DevicePolicy/DeviceEvents.h"
+#include "SDK/DevicePolicy/LogDownloadMath.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Vaskel::Devices {
+
+using Navigator::TTreeData;
+using Navigator::TTreeDataList;
+
+namespace {
+
+constexpr int TextDownloadFailed = 575;
+constexpr int TextSettingsFailed = 592;
+constexpr int TextHistoryResetFailed = 598;
+constexpr int TextConfirmDelete = 9104;
+
+// The sort mode of the tree: by date only, newest first.
+constexpr unsigned char NewestFirst = 7;
+
+std::string NodeCaption(const IDeviceController::logHeader& log)
+{
+    if (log.duration.Ticks() == 0)
+        return "Invalid log";
+    return LogCaption(log.start, log.duration);
+}
+
+} // namespace
+
+TfraDevice::TfraDevice(QWidget* owner, DeviceSettings::TfraDeviceSettings* settingsFrame,
+                       const Navigator::TImageList* images, IDeviceController* controller)
+    : Ui::TfraBaseFrame(owner), m_controller(controller), m_settingsFrame(settingsFrame)
+{
+    setObjectName("fraDevice");
+    BuildControls();
+    tree = new Navigator::TfraTree(panMain, this, nullptr, DeviceMenu);
+    tree->SetTreeName("DeviceTree");
+    tree->SetListOption(false);
+    tree->SetTypeFilter(NewestFirst);
+    panMain->layout()->addWidget(tree);   // client-aligned
+    tree->SetStateImages(images);
+    if (m_controller) {
+        m_controller->Subscribe(this);
+        m_controller->setDeleteConfirmation(this);
+    }
+}
+
+TfraDevice::~TfraDevice()
+{
+    Ui::ReleaseControls(this);
+    if (m_controller) {
+        m_controller->Unsubscribe(this);
+        m_controller->setDeleteConfirmation(nullptr);
+    }
+    // The tree reports to this frame: it goes while the frame is whole.
+    delete tree;
+    tree = nullptr;
+}
+
+void TfraDevice::BuildControls()
+{
+    lblTitle->setText("  Vaskel Device");
+
+    // The buttons sit in the command panel under the title.
+    const int top = lblTitle->height();
+    const int size = std::max(16, commandPanel->height() - top);
+    btnDownloadSelected = new QToolButton(commandPanel);
+    btnDownloadSelected->setObjectName("btnDownloadSelected");
+    btnDownloadSelected->setAutoRaise(true);
+    btnDownloadSelected->setToolTip("Transfer selected log(s)");
+    btnDownloadSelected->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    btnDownloadSelected->setGeometry(2, top, size, size);
+    btnDownloadSelected->setEnabled(false);
+    btnDeleteLog = new QToolButton(commandPanel);
+    btnDeleteLog->setObjectName("btnDeleteLog");
+    btnDeleteLog->setAutoRaise(true);
+    btnDeleteLog->setToolTip("Delete selected log(s)");
+    btnDeleteLog->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    btnDeleteLog->setGeometry(4 + size, top, size, size);
+    btnDeleteLog->setEnabled(false);
+
+    panMain = new QWidget(this);
+    panMain->setObjectName("panMain");
+    auto* main = new QVBoxLayout(panMain);
+    main->setContentsMargins(0, 0, 0, 0);
+    PlaceMain();
+
+    DeviceMenu = new QMenu(this);
+    DeviceMenu->setObjectName("DeviceMenu");
+    mnuDownload = DeviceMenu->addAction("Download");
+    mnuDownload->setObjectName("mnuDownload");
+    mnuDelete = DeviceMenu->addAction("Delete");
+    mnuDelete->setObjectName("mnuDelete");
+    mnuDownload->setVisible(false);
+    mnuDelete->setVisible(false);
+
+    connect(btnDeleteLog, &QToolButton::clicked, this, &TfraDevice::btnDeleteLogClick);
+    connect(btnDownloadSelected, &QToolButton::clicked, this, &TfraDevice::btnDownloadSelectedClick);
+    connect(mnuDownload, &QAction::triggered, this, &TfraDevice::btnDownloadSelectedClick);
+    connect(mnuDelete, &QAction::triggered, this, &TfraDevice::btnDeleteLogClick);
+}
+
+void TfraDevice::resizeEvent(QResizeEvent* event)
+{
+    TfraBaseFrame::resizeEvent(event);
+    PlaceMain();
+}
+
+void TfraDevice::PlaceMain()
+{
+    int top = commandPanel->y() + commandPanel->height();
+    panMain->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+DeviceItem* TfraDevice::DeviceKey(const TTreeData& node) const
+{
+    if (node.Extra < 0 || node.Extra >= static_cast<int>(m_deviceKeys.size()))
+        return nullptr;
+    return m_deviceKeys[static_cast<std::size_t>(node.Extra)];
+}
+
+void TfraDevice::Notify(int status)
+{
+    Ui::ShowErrors("TfraDevice::Notify: ", [&] {
+        switch (status) {
+        case IDeviceController::DeviceAdded:
+        case IDeviceController::DeviceRemoved: Refill(status); break;
+        case IDeviceController::DownloadFailed: Ui::ShowMessage(SwToolkit::LoadResString(TextDownloadFailed)); break;
+        case IDeviceController::SettingsStoreFailed:
+            Ui::ShowMessage(SwToolkit::LoadResString(TextSettingsFailed));
+            break;
+        case IDeviceController::HistoryResetFailed:
+            Ui::ShowMessage(SwToolkit::LoadResString(TextHistoryResetFailed));
+            break;
+        default: break;
+        }
+    });
+}
+
+void TfraDevice::Refill(int status)
+{
+    tree->BeginUpdate();
+    tree->Clear();
+    m_nodeCounter = FirstDeviceNodeId;
+    const std::vector<IDeviceController::device> devices = m_controller ? m_controller->getDevices()
+                                                                        : std::vector<IDeviceController::device>{};
+    m_deviceKeys.clear();
+    for (const IDeviceController::device& device : devices) {
+        int extra = static_cast<int>(m_deviceKeys.size());
+        m_deviceKeys.push_back(device.key);
+        int deviceNode = m_nodeCounter;
+        int image = device.name.find("Belt") != std::string::npos ? BeltImage : WatchImage;
+        tree->AddItem(deviceNode, DeviceNodeType, -1, device.name, 0.0, image, extra);
+        ++m_nodeCounter;
+        for (int index = static_cast<int>(device.logs.size()) - 1; index >= 0; --index) {
+            const IDeviceController::logHeader& log = device.logs[static_cast<std::size_t>(index)];
+            tree->AddItem(index, LogNodeType, deviceNode, NodeCaption(log),
+                          Training::LogDownload::dayNumber(log.start), LogImage, extra);
+            ++m_nodeCounter;
+        }
+    }
+    // The batch ends before anything else happens: the wizard asked for
+    // below runs modally, and the tree must be whole meanwhile.
+    tree->EndUpdate();
+
+    if (!devices.empty()) {
+        QTreeView* list = tree->GetTreeList();
+        QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QModelIndex node = model->index(row, 0);
+            const TTreeData* data = tree->NodeData(node);
+            if (data && data->ID == FirstDeviceNodeId && data->Type == DeviceNodeType) {
+                list->setCurrentIndex(node);
+                break;
+            }
+        }
+    } else {
+        if (m_settingsFrame)
+            m_settingsFrame->lower();
+        m_logSelected = false;
+        UpdateButtons();
+    }
+
+    if (status == IDeviceController::DeviceAdded) {
+        if (m_wizardArmed) {
+            ValueEvents::ShowTransferWizardEvent event{ValueEvents::ShowTransferWizard{}};
+            ValueEvents::ShowTransferWizardEvent::Publisher().Notify(event);
+        } else {
+            m_wizardArmed = true;
+        }
+    }
+}
+
+void TfraDevice::SelectionChanged(const TTreeDataList& selection)
+{
+    m_logSelected = std::any_of(selection.begin(), selection.end(),
+                                [](const TTreeData* node) { return node && node->Type == LogNodeType; });
+    for (const TTreeData* node : selection) {
+        if (!node || node->Type != DeviceNodeType || !m_settingsFrame)
+            continue;
+        m_settingsFrame->SelectDevice(DeviceKey(*node));
+        m_settingsFrame->raise();
+    }
+    UpdateButtons();
+}
+
+void TfraDevice::ItemChanged(const ValueEvents::OnItemChangeEvent& event)
+{
+    const ValueEvents::OnItemChange& item = event.Value();
+    m_targetAllowed = item.Type == 0 || item.Type == 2 || item.Type == 4;
+    m_targetType = item.Type;
+    m_targetOwnerId = item.OwnerId;
+    m_targetItemId = item.ID;
+    UpdateButtons();
+}
+
+void TfraDevice::UpdateButtons()
+{
+    btnDeleteLog->setEnabled(m_logSelected);
+    btnDownloadSelected->setEnabled(m_logSelected && m_targetAllowed);
+    mnuDelete->setVisible(btnDeleteLog->isEnabled());
+    mnuDownload->setVisible(btnDownloadSelected->isEnabled());
+}
+
+void TfraDevice::btnDownloadSelectedClick()
+{
+    Ui::ShowErrors("TfraDevice::btnDownloadSelectedClick: ", [this] {
+        ValueEvents::DeviceGetData request;
+        for (const TTreeData* node : tree->GetSelection()) {
+            // Only logs: a device node's id is no log index.
+            if (!node || node->Type != LogNodeType)
+                continue;
+            request.LogIndices.push_back(node->ID);
+            request.Captions.push_back(node->Title);
+            request.DeviceKeys.push_back(DeviceKey(*node));
+        }
+        if (request.LogIndices.empty())
+            return;
+        request.TargetItemId = m_targetItemId;
+        request.TargetOwnerId = m_targetOwnerId;
+        ValueEvents::DeviceGetDataEvent event(request);
+        ValueEvents::DeviceGetDataEvent::Publisher().Notify(event);
+    });
+}
+
+void TfraDevice::btnDeleteLogClick()
+{
+    Ui::ShowErrors("TfraDevice::btnDeleteLogClick: ", [this] {
+        std::vector<IDeviceController::logRef> selection;
+        for (const TTreeData* node : tree->GetSelection())
+            if (node && node->Type == LogNodeType)
+                selection.push_back({DeviceKey(*node), node->ID});
+        if (selection.empty() || !m_controller)
+            return;
+        // The refresh that follows a delete must not open the wizard; a
+        // declined delete brings no refresh, so it leaves the wizard armed.
+        bool armed = m_wizardArmed;
+        m_wizardArmed = false;
+        if (m_controller->deleteLogs(selection) == 0)
+            m_wizardArmed = armed;
+    });
+}
+
+bool TfraDevice::ConfirmLogDelete(const std::vector<group>& groups)
+{
+    int count = 0;
+    std::string names;
+    for (const group& each : groups) {
+        count += static_cast<int>(each.logIndices.size());
+        names += (names.empty() ? "" : ", ") + each.deviceName;
+    }
+    std::string question = SwToolkit::FormatResString(TextConfirmDelete, count, names);
+    return Ui::MessageDlg(question, Ui::mtConfirmation, Ui::mbYesNo) == Ui::mrYes;
+}
+
+void TfraDevice::SelectionChanged(QObject*, TTreeDataList& selection, unsigned char)
+{
+    SelectionChanged(static_cast<const TTreeDataList&>(selection));
+}
+
+void TfraDevice::CanSelect(QObject*, int type, bool& allow)
+{
+    if (type == -1)
+        allow = false;
+}
+
+void TfraDevice::ItemEdited(QObject*, TTreeData*) {}
+
+void TfraDevice::CanDrag(TTreeDataList& selection, bool& allow)
+{
+    allow = std::all_of(selection.begin(), selection.end(),
+                        [](const TTreeData* node) { return node && node->Type == LogNodeType; });
+}
+
+void TfraDevice::DragOver(QObject*, TTreeDataList&, TTreeData*, bool& accept) { accept = false; }
+
+void TfraDevice::DragDrop(QObject*, QObject*, TTreeDataList&, TTreeData*) {}
+
+void TfraDevice::DeleteRequest(QObject*, TTreeDataList&, bool&, unsigned char) {}
+
+void TfraDevice::ItemsDeleted(QObject*, TTreeDataList&) {}
+
+} // namespace Vaskel::Devices

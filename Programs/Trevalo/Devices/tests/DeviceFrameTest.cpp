@@ -1,0 +1,394 @@
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
+
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/Devices/LogCaption.h"
+#include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
+#include "SDK/DevicePolicy/LogDownloadMath.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Devices {
+namespace {
+
+using Navigator::TTreeData;
+using SwToolkit::TicksPerMinute;
+using SwToolkit::TimeSpan;
+using Testing::DownloadRequests;
+using Testing::FakeDeviceController;
+
+const TimeSpan Minutes90(90 * TicksPerMinute);
+
+// Counts the requests for the transfer wizard.
+struct WizardRequests {
+    int count = 0;
+    void OnShow(const ValueEvents::ShowTransferWizardEvent&) { ++count; }
+    SwToolkit::TValueEventObserverProxy<WizardRequests, ValueEvents::ShowTransferWizardEvent> subscription{
+        this, &WizardRequests::OnShow};
+};
+
+// A device frame in a left column beside the device settings frame, over a
+// controller stand-in. Message boxes are answered by `answer` and recorded.
+class DeviceFrameTest : public ::testing::Test {
+protected:
+    DeviceFrameTest()
+    {
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale("cs_CZ"));   // long time format H:mm:ss
+        m_settings = new DeviceSettings::TfraDeviceSettings(&m_column, nullptr);
+        m_other = new QWidget(&m_column);
+        m_frame = new TfraDevice(&m_column, m_settings, nullptr, &m_controller);
+    }
+
+    ~DeviceFrameTest() override
+    {
+        delete m_frame;
+        QLocale::setDefault(m_locale);
+    }
+
+    // The tree's nodes in display order, depth first, with their depth.
+    struct Shown {
+        TTreeData data;
+        int depth;
+    };
+    std::vector<Shown> Nodes() const
+    {
+        std::vector<Shown> nodes;
+        QAbstractItemModel* model = m_frame->tree->GetTreeList()->model();
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                QModelIndex node = model->index(row, 0, parent);
+                nodes.push_back({*m_frame->tree->NodeData(node), depth});
+                walk(node, depth + 1);
+            }
+        };
+        walk(QModelIndex(), 0);
+        return nodes;
+    }
+
+    QModelIndex Find(int id, int type) const
+    {
+        QAbstractItemModel* model = m_frame->tree->GetTreeList()->model();
+        std::function<QModelIndex(const QModelIndex&)> walk = [&](const QModelIndex& parent) -> QModelIndex {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                QModelIndex node = model->index(row, 0, parent);
+                const TTreeData* data = m_frame->tree->NodeData(node);
+                if (data->ID == id && data->Type == type)
+                    return node;
+                if (QModelIndex found = walk(node); found.isValid())
+                    return found;
+            }
+            return {};
+        };
+        return walk(QModelIndex());
+    }
+
+    // Selects the nodes in this order (logs by device node and index) and
+    // lets the tree report the selection.
+    struct NodeRef {
+        int id;
+        int type;
+        int deviceNode;   // for a log: its device node
+    };
+    void Select(std::vector<NodeRef> nodes)
+    {
+        QTreeView* list = m_frame->tree->GetTreeList();
+        list->selectionModel()->clearSelection();
+        for (const NodeRef& ref : nodes) {
+            QModelIndex node = ref.type == TfraDevice::LogNodeType ? Log(ref.deviceNode, ref.id) : Find(ref.id, ref.type);
+            ASSERT_TRUE(node.isValid()) << ref.id;
+            list->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select);
+        }
+        m_frame->tree->SelectionTimer();
+    }
+
+    QModelIndex Log(int deviceNode, int index) const
+    {
+        QModelIndex device = Find(deviceNode, TfraDevice::DeviceNodeType);
+        QAbstractItemModel* model = m_frame->tree->GetTreeList()->model();
+        for (int row = 0; row < model->rowCount(device); ++row) {
+            QModelIndex node = model->index(row, 0, device);
+            if (m_frame->tree->NodeData(node)->ID == index)
+                return node;
+        }
+        return {};
+    }
+
+    static void ShowItem(int type, int owner, int id)
+    {
+        ValueEvents::OnItemChangeEvent event(ValueEvents::OnItemChange{type, owner, id});
+        ValueEvents::OnItemChangeEvent::Publisher().Notify(event);
+    }
+
+    bool SettingsInFront() const { return m_column.children().indexOf(m_settings) > m_column.children().indexOf(m_other); }
+
+    QWidget m_column;
+    FakeDeviceController m_controller;
+    WizardRequests m_wizard;
+    DeviceSettings::TfraDeviceSettings* m_settings;
+    QWidget* m_other;
+    TfraDevice* m_frame;
+    std::vector<Ui::MessageRequest> m_boxes;
+    int m_reply = Ui::mrYes;
+    Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
+        m_boxes.push_back(request);
+        return m_reply;
+    }};
+    QLocale m_locale;
+};
+
+TEST_F(DeviceFrameTest, TreeShowsEachDeviceWithItsLogsFromTheControllersList)
+{
+    DeviceItem* watch = m_controller.Connect("K7 Anna", {Minutes90, TimeSpan(25 * 60 * TicksPerMinute), TimeSpan(0)});
+    DeviceItem* belt = m_controller.Connect("Brevant Belt", {Minutes90, Minutes90, Minutes90});
+    const auto& logs = m_controller.getDevices()[0].logs;
+
+    std::vector<Shown> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 8u);
+    // Per device: id, state image, key; each log hangs under its device,
+    // newest (highest index) first.
+    struct Device {
+        int id;
+        const char* name;
+        int image;
+        DeviceItem* key;
+    };
+    for (const Device& device : {Device{2000, "K7 Anna", 31, watch}, Device{2004, "Brevant Belt", 32, belt}}) {
+        SCOPED_TRACE(device.name);
+        auto at = std::find_if(nodes.begin(), nodes.end(), [&](const Shown& s) { return s.data.ID == device.id; });
+        ASSERT_NE(at, nodes.end());
+        EXPECT_EQ(at->depth, 0);
+        EXPECT_EQ(at->data.Type, 4);
+        EXPECT_EQ(at->data.Title, device.name);
+        EXPECT_EQ(at->data.StateIndex, device.image);
+        EXPECT_EQ(m_frame->DeviceKey(at->data), device.key);
+        for (int index : {2, 1, 0}) {
+            ++at;
+            EXPECT_EQ(at->depth, 1);
+            EXPECT_EQ(at->data.ID, index);
+            EXPECT_EQ(at->data.ParentId, device.id);
+            EXPECT_EQ(at->data.Type, 3);
+            EXPECT_EQ(at->data.StateIndex, 3);
+            EXPECT_EQ(m_frame->DeviceKey(at->data), device.key);
+        }
+    }
+    // Captions and dates of the first device's logs.
+    struct Caption {
+        int index;
+        std::string text;
+    };
+    const Caption captions[] = {
+        {0, logs[0].start.Format("%c") + " (1:30:00)"},
+        {1, logs[1].start.Format("%c") + " (1:00:00)"},
+        {2, "Invalid log"},
+    };
+    for (const Caption& c : captions) {
+        const TTreeData* data = m_frame->tree->NodeData(Log(2000, c.index));
+        EXPECT_EQ(data->Title, c.text);
+        EXPECT_DOUBLE_EQ(data->Date, Training::LogDownload::dayNumber(logs[static_cast<std::size_t>(c.index)].start));
+    }
+    // The first device is focused.
+    EXPECT_EQ(m_frame->tree->NodeData(m_frame->tree->GetTreeList()->currentIndex())->ID, 2000);
+}
+
+TEST_F(DeviceFrameTest, DeviceWithoutLogsShowsOnlyItsNode)
+{
+    m_controller.Connect("K7", {});
+    std::vector<Shown> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].data.ID, 2000);
+    Select({{2000, 4, 0}});
+    EXPECT_FALSE(m_frame->btnDeleteLog->isEnabled());
+    EXPECT_FALSE(m_frame->btnDownloadSelected->isEnabled());
+}
+
+TEST_F(DeviceFrameTest, ButtonsFollowTheSelectionAndTheNavigatorsItem)
+{
+    m_controller.Connect("K7", {Minutes90, Minutes90});
+    struct Case {
+        const char* name;
+        bool logs;          // logs selected, else the device node
+        int itemType;       // the navigator's item
+        bool canDelete;
+        bool canTransfer;
+    };
+    const Case cases[] = {
+        {"logs, user", true, 0, true, true},
+        {"logs, athlete", true, 2, true, true},
+        {"logs, folder", true, 4, true, true},
+        {"logs, team", true, 1, true, false},
+        {"logs, log", true, 3, true, false},
+        {"device, athlete", false, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowItem(c.itemType, 5, 9);
+        if (c.logs)
+            Select({{1, 3, 2000}, {0, 3, 2000}});
+        else
+            Select({{2000, 4, 0}});
+        EXPECT_EQ(m_frame->btnDeleteLog->isEnabled(), c.canDelete);
+        EXPECT_EQ(m_frame->btnDownloadSelected->isEnabled(), c.canTransfer);
+        EXPECT_EQ(m_frame->mnuDelete->isVisible(), c.canDelete);
+        EXPECT_EQ(m_frame->mnuDownload->isVisible(), c.canTransfer);
+    }
+}
+
+TEST_F(DeviceFrameTest, TransferPublishesTheChosenLogsWithTheirDevicesAndTheTarget)
+{
+    DownloadRequests downloads;
+    DeviceItem* first = m_controller.Connect("K7 one", {Minutes90, Minutes90, Minutes90});
+    DeviceItem* second = m_controller.Connect("K7 two", {Minutes90, Minutes90});
+    ShowItem(4, 17, 23);   // a folder 23 of athlete 17
+    Select({{2, 3, 2000}, {0, 3, 2000}, {1, 3, 2004}});
+    m_frame->btnDownloadSelected->click();
+    ASSERT_EQ(downloads.requests.size(), 1u);
+    const ValueEvents::DeviceGetData& request = downloads.requests[0];
+    EXPECT_EQ(request.LogIndices, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(request.DeviceKeys, (std::vector<DeviceItem*>{first, first, second}));
+    EXPECT_EQ(request.Captions.size(), 3u);
+    EXPECT_EQ(request.Captions[0], m_frame->tree->NodeData(Log(2000, 2))->Title);
+    EXPECT_EQ(request.TargetItemId, 23);
+    EXPECT_EQ(request.TargetOwnerId, 17);
+    EXPECT_EQ(request.Reserved1, 0);
+    EXPECT_EQ(request.Reserved2, 0);
+
+    // The popup's command does the same.
+    m_frame->mnuDownload->trigger();
+    EXPECT_EQ(downloads.requests.size(), 2u);
+}
+
+TEST_F(DeviceFrameTest, DeleteIsGroupedByDeviceAndConfirmedFirst)
+{
+    DeviceItem* first = m_controller.Connect("K7 one", {Minutes90, Minutes90, Minutes90});
+    DeviceItem* second = m_controller.Connect("K7 two", {Minutes90, Minutes90});
+    ASSERT_EQ(m_controller.confirmation(), m_frame);
+    Select({{2, 3, 2000}, {1, 3, 2004}, {0, 3, 2000}});
+
+    m_reply = Ui::mrNo;
+    m_frame->btnDeleteLog->click();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Delete 3 selected log(s) from K7 one, K7 two?");
+    EXPECT_EQ(m_boxes[0].type, Ui::mtConfirmation);
+    EXPECT_EQ(m_boxes[0].buttons, Ui::mbYesNo);
+    EXPECT_TRUE(m_controller.deleteCalls.empty());
+    EXPECT_TRUE(m_frame->WizardArmed());   // nothing happened
+
+    m_reply = Ui::mrYes;
+    m_frame->btnDeleteLog->click();
+    ASSERT_EQ(m_controller.deleteSelections.size(), 2u);
+    EXPECT_EQ(m_controller.deleteSelections[1].size(), 3u);
+    EXPECT_EQ(m_controller.deleteCalls,
+              (std::vector<FakeDeviceController::DeleteCall>{{first, {2, 0}}, {second, {1}}}));
+    // Both devices left the list; the tree is empty and nothing is enabled.
+    EXPECT_TRUE(Nodes().empty());
+    EXPECT_FALSE(m_frame->btnDeleteLog->isEnabled());
+    EXPECT_FALSE(m_frame->WizardArmed());
+}
+
+TEST_F(DeviceFrameTest, WizardIsAskedForOnConnectionButNotAfterADelete)
+{
+    DeviceItem* key = m_controller.Connect("K7", {Minutes90, Minutes90});
+    EXPECT_EQ(m_wizard.count, 1);
+    Select({{1, 3, 2000}});
+    m_frame->btnDeleteLog->click();
+    EXPECT_EQ(m_controller.deleteCalls, (std::vector<FakeDeviceController::DeleteCall>{{key, {1}}}));
+
+    m_controller.Connect("K7", {Minutes90});   // read again after the delete
+    EXPECT_EQ(m_wizard.count, 1);
+    EXPECT_TRUE(m_frame->WizardArmed());
+    m_controller.Connect("K7 other", {Minutes90});
+    EXPECT_EQ(m_wizard.count, 2);
+}
+
+TEST_F(DeviceFrameTest, FailureCodesShowTheirMessageAndOthersChangeNothing)
+{
+    m_controller.Connect("K7", {Minutes90});
+    std::size_t nodes = Nodes().size();
+    struct Case {
+        int status;
+        const char* message;   // null: no box
+    };
+    const Case cases[] = {
+        {3, "Failed to download log. Check device connection / battery and try again."},
+        {5, "Failed to update settings"},
+        {7, "History reset failed"},
+        {2, nullptr},
+        {4, nullptr},
+        {6, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_boxes.clear();
+        m_controller.Notify(c.status);
+        if (c.message) {
+            ASSERT_EQ(m_boxes.size(), 1u) << c.status;
+            EXPECT_EQ(m_boxes[0].text, c.message);
+        } else {
+            EXPECT_TRUE(m_boxes.empty()) << c.status;
+        }
+        EXPECT_EQ(Nodes().size(), nodes) << c.status;
+        EXPECT_EQ(m_wizard.count, 1) << c.status;
+    }
+}
+
+TEST_F(DeviceFrameTest, SettingsFrameComesForwardForADeviceAndGoesBackWithTheLast)
+{
+    DeviceItem* key = m_controller.Connect("K7", {Minutes90});
+    m_other->raise();
+    Select({{2000, 4, 0}});
+    EXPECT_TRUE(SettingsInFront());
+    Select({{0, 3, 2000}});
+    EXPECT_TRUE(m_frame->LogSelected());
+
+    m_controller.Disconnect(key);
+    EXPECT_FALSE(SettingsInFront());
+    EXPECT_FALSE(m_frame->LogSelected());
+    EXPECT_FALSE(m_frame->btnDeleteLog->isEnabled());
+}
+
+TEST_F(DeviceFrameTest, OnlyLogsMayBeDraggedAndNothingDropsHere)
+{
+    m_controller.Connect("K7", {Minutes90, Minutes90});
+    TTreeData log;
+    log.Type = 3;
+    TTreeData device;
+    device.Type = 4;
+    struct Case {
+        const char* name;
+        Navigator::TTreeDataList selection;
+        bool allow;
+    };
+    const Case cases[] = {
+        {"logs", {&log, &log}, true},
+        {"a device among logs", {&log, &device}, false},
+        {"a device", {&device}, false},
+    };
+    for (Case c : cases) {
+        bool allow = true;
+        m_frame->CanDrag(c.selection, allow);
+        EXPECT_EQ(allow, c.allow) << c.name;
+    }
+    bool accept = true;
+    Navigator::TTreeDataList dragged{&log};
+    m_frame->DragOver(nullptr, dragged, &log, accept);
+    EXPECT_FALSE(accept);
+    bool join = true;
+    m_frame->CanSelect(nullptr, -1, join);
+    EXPECT_FALSE(join);
+    join = false;
+    m_frame->CanSelect(nullptr, 3, join);
+    EXPECT_FALSE(join);   // the tree's own answer stands
+}
+
+} // namespace
+} // namespace Vaskel::Devices
