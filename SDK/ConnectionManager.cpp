@@ -75,6 +75,7 @@ ConnectionManager::Impl::~Impl()
 {
     TraceText("Closing ConnectionManager...\n");
     m_stopped = true;
+    m_library.wakeProbes();
     {
         std::lock_guard<std::mutex> guard(m_slot->lock);
         m_slot->manager = nullptr;
@@ -179,6 +180,9 @@ void ConnectionManager::Impl::lookForDevices(std::vector<std::string>& devices)
     } scanEnd{m_scansRunning};
 
     for (std::size_t i = 0; i < devices.size(); ++i) {
+        // A probe may hold the library for seconds on a silent port: it waits
+        // for the device work already asked for.
+        m_library.waitForDeviceLane(m_stopped);
         if (!VERIFY(!m_stopped))
             break;
         TrainingDevice device = m_library.openDevice(devices[i]);

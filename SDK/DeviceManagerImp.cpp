@@ -37,15 +37,28 @@ private:
     int m_code;
 };
 
+// A step of the worker as device work: from its queuing (counted by the
+// caller) to its end, so that no probe starts in between.
+class DeviceManagerImp::DeviceWork {
+public:
+    explicit DeviceWork(Training::Dravik& library) : m_library(library) {}
+    ~DeviceWork() { m_library.endDeviceWork(); }
+    DeviceWork(const DeviceWork&) = delete;
+    DeviceWork& operator=(const DeviceWork&) = delete;
+
+private:
+    Training::Dravik& m_library;
+};
+
 DeviceManagerImp::DeviceManagerImp(DeviceManager& facade, Training::ConnectionManager& connections)
     : m_facade(facade),
+      m_library(Training::Dravik::instance(0)),
       m_connections(connections),
       m_listener(this, &DeviceManagerImp::newDevice),
       m_closed(std::make_shared<std::atomic<bool>>(false)),
       m_worker(std::make_unique<Os::FunctorThread<10>>())
 {
     m_worker->Resume();
-    Training::Dravik::instance(0);
     m_connections.setListener(&m_listener);
 }
 
@@ -65,21 +78,24 @@ bool DeviceManagerImp::requestGet(std::string name, int index, DeviceItem* item)
 {
     if (*m_closed || m_worker->isStopped())
         return false;
-    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readLog, name, index, item));
+    m_library.beginDeviceWork();
+    return counted(SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readLog, name, index, item)));
 }
 
 bool DeviceManagerImp::requestSet(std::string name, int value, DeviceItem* item)
 {
     if (*m_closed || m_worker->isStopped())
         return false;
-    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::writeProperty, name, value, item));
+    m_library.beginDeviceWork();
+    return counted(SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::writeProperty, name, value, item)));
 }
 
 bool DeviceManagerImp::release(DeviceItem* item)
 {
     if (m_worker->isStopped())
         return false;
-    return SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::doRelease, item));
+    m_library.beginDeviceWork();
+    return counted(SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::doRelease, item)));
 }
 
 void DeviceManagerImp::onDeviceEvent(DeviceItem*, std::string, int)
@@ -91,7 +107,15 @@ void DeviceManagerImp::newDevice(TrainingDevice device)
 {
     if (m_worker->isStopped())
         return;
-    SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readDevice, device));
+    m_library.beginDeviceWork();
+    counted(SEND_FUNCTOR(*m_worker, Functor(*this, &DeviceManagerImp::readDevice, device)));
+}
+
+bool DeviceManagerImp::counted(bool queued)
+{
+    if (!queued)
+        m_library.endDeviceWork();
+    return queued;
 }
 
 DeviceManagerImp::deviceItemData* DeviceManagerImp::recordOf(DeviceItem* item)
@@ -102,6 +126,7 @@ DeviceManagerImp::deviceItemData* DeviceManagerImp::recordOf(DeviceItem* item)
 
 void DeviceManagerImp::readDevice(TrainingDevice device)
 {
+    DeviceWork work(m_library);
     auto record = std::make_unique<deviceItemData>();
     record->m_provider = std::make_unique<TrainingDevice>(device);
     const int error = FillPropertyCache(*record->m_provider, record->m_properties);
@@ -120,6 +145,7 @@ void DeviceManagerImp::readDevice(TrainingDevice device)
 
 void DeviceManagerImp::readLog(std::string name, int index, DeviceItem* item)
 {
+    DeviceWork work(m_library);
     deviceItemData* record = recordOf(item);
     if (!record || *m_closed || !record->m_valid || !record->m_provider)
         return;
@@ -145,6 +171,7 @@ void DeviceManagerImp::readLog(std::string name, int index, DeviceItem* item)
 
 void DeviceManagerImp::writeProperty(std::string name, int value, DeviceItem* item)
 {
+    DeviceWork work(m_library);
     deviceItemData* record = recordOf(item);
     if (!record || *m_closed || !record->m_valid) {
         report(item, name, DeviceManager::WriteFailed);
@@ -181,6 +208,7 @@ void DeviceManagerImp::writeProperty(std::string name, int value, DeviceItem* it
 
 void DeviceManagerImp::doRelease(DeviceItem* item)
 {
+    DeviceWork work(m_library);
     const auto found = m_items.find(item);
     if (found == m_items.end() || !found->second->m_provider)
         return;

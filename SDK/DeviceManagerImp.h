@@ -10,6 +10,7 @@
 #include "Common/SWToolkit/Function.h"
 #include "SDK/DeviceItem.h"
 #include "SDK/DeviceManager.h"
+#include "SDK/Dravik.h"
 #include "SDK/IPropertyProvider.h"
 #include "SDK/PropertyCache.h"
 #include "SDK/TrainingDevice.h"
@@ -43,6 +44,10 @@ public:
 
 private:
     class PostedEvent;
+    class DeviceWork;
+
+    // Ends the device work begun for a step that could not be queued.
+    bool counted(bool queued);
 
     void readDevice(Training::TrainingDevice device);
     void readLog(std::string name, int index, DeviceItem* item);
@@ -53,6 +58,7 @@ private:
     deviceItemData* recordOf(DeviceItem* item);
 
     DeviceManager& m_facade;
+    Training::Dravik& m_library;
     Training::ConnectionManager& m_connections;
     std::map<DeviceItem*, std::unique_ptr<deviceItemData>> m_items;   // worker only
     SwToolkit::TMemberFunction1<DeviceManagerImp, void, Training::TrainingDevice> m_listener;

@@ -242,6 +242,32 @@ void Dravik::libCloseLog(FENWYR_HANDLE log)
         m_FENWYR_CloseLog(log);
 }
 
+void Dravik::beginDeviceWork()
+{
+    std::lock_guard<std::mutex> guard(m_workLock);
+    ++m_deviceWork;
+}
+
+void Dravik::endDeviceWork()
+{
+    std::lock_guard<std::mutex> guard(m_workLock);
+    if (--m_deviceWork == 0)
+        m_workDone.notify_all();
+}
+
+bool Dravik::waitForDeviceLane(const std::atomic<bool>& stop)
+{
+    std::unique_lock<std::mutex> lock(m_workLock);
+    m_workDone.wait(lock, [&] { return m_deviceWork == 0 || stop; });
+    return !stop;
+}
+
+void Dravik::wakeProbes()
+{
+    std::lock_guard<std::mutex> guard(m_workLock);
+    m_workDone.notify_all();
+}
+
 ScopedDravik::ScopedDravik(const std::filesystem::path& libraryFile, int openArgument)
     : m_dravik(libraryFile, openArgument), m_previous(g_scoped)
 {

@@ -12,7 +12,10 @@
 // logs, closing handles). Each lane runs one call at a time, and our side
 // never makes a device call wait for a probe; the library keeps overlapping
 // calls of the two lanes apart with its own lock. (How long a device call then
-// waits behind a probe is the library's matter: bench/sdk measures it.)
+// waits behind a probe is the library's matter: bench/sdk measures it.) So
+// that a probe does not cut in between the many calls of a cache fill or a
+// log read, device work is announced (beginDeviceWork/endDeviceWork) and the
+// connection manager starts a probe only while none is pending.
 //
 // It is also the property provider of the library scope ("SDK", handle 0) and
 // fans the library's notification callback out to any number of listeners.
@@ -23,6 +26,8 @@
 #include "PropertyLibrary/Fenwyr.h"
 #include "SDK/IPropertyProvider.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -83,6 +88,15 @@ public:
     FENWYR_HANDLE libOpenLog(FENWYR_HANDLE device, int logIndex);
     void libCloseLog(FENWYR_HANDLE log);
 
+    // Device work pending or running (the device manager's steps, from
+    // queuing to their end). Any thread.
+    void beginDeviceWork();
+    void endDeviceWork();
+    // Waits until no device work is pending; false at once when `stop` is set
+    // (the waiter's closing sets it, then calls wakeProbes).
+    bool waitForDeviceLane(const std::atomic<bool>& stop);
+    void wakeProbes();
+
 private:
     friend class ScopedDravik;
     static void Dispatch(int code);
@@ -104,6 +118,10 @@ private:
 
     mutable std::mutex m_deviceLane;   // every call but libOpenDevice; guards m_hDll
     std::mutex m_probeLane;            // libOpenDevice
+
+    std::mutex m_workLock;             // m_deviceWork
+    std::condition_variable m_workDone;
+    int m_deviceWork = 0;
 };
 
 // A binding that stands in for the process's one while it lives (tests load a

@@ -303,6 +303,41 @@ TEST_F(DeviceManagerTest, ClosingDropsTheEventsStillOnTheirWayAndRefusesRequests
     EXPECT_FALSE(Contains(Panel().journal(), "Close"));
 }
 
+std::size_t IndexOf(const std::vector<std::string>& journal, const std::string& entry, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < journal.size(); ++i) {
+        if (journal[i] == entry)
+            return i;
+    }
+    return std::string::npos;
+}
+
+TEST_F(DeviceManagerTest, AProbeWaitsUntilTheDeviceWorkAskedBeforeItIsDone)
+{
+    // A new device's whole cache fill comes before the scan's next probe ...
+    m_manager->setDevices("*K7;*B2");
+    ASSERT_NE(connect(), nullptr);
+    ASSERT_TRUE(Panel().waitFor([](const auto& journal) { return Contains(journal, "OpenDevice B2"); }, LongWait));
+    std::vector<std::string> journal = Panel().journal();
+    std::size_t lastRead = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i].rfind("GetProperty 1 ", 0) == 0)
+            lastRead = i;
+    }
+    EXPECT_LT(lastRead, IndexOf(journal, "OpenDevice B2"));
+
+    // ... and so does a log read asked for before a scan begins.
+    DeviceItem* device = m_policy.events.back().item;
+    EXPECT_TRUE(device->requestGet("LOG", 0));
+    Panel().notify(3);
+    ASSERT_TRUE(m_policy.waitFor(DeviceManager::DeviceConnected, 2));
+    journal = Panel().journal();
+    const std::size_t logClosed = IndexOf(journal, "CloseLog 2");
+    ASSERT_NE(logClosed, std::string::npos);
+    const std::size_t secondScan = IndexOf(journal, "OpenDevice K7", IndexOf(journal, "OpenDevice K7") + 1);
+    EXPECT_LT(logClosed, secondScan);
+}
+
 TEST_F(DeviceManagerTest, ASilentPortBeingProbedDoesNotHoldUpTheConnectedDevice)
 {
     StandIn::Model silent;
