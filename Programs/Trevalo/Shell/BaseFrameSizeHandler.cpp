@@ -39,11 +39,11 @@ void BaseFrameSizeHandler::SetUp(const References& references)
     for (QWidget* panel : m_panels)
         if (panel != nullptr)
             panel->installEventFilter(this);
-    for (TVaskelSplitter* splitter : {references.upperSplitter, references.lowerSplitter}) {
-        if (splitter == nullptr)
-            continue;
-        connect(splitter->splitter(), &QSplitter::splitterMoved, this,
-                [this, splitter](int, int) { Resized(splitter); }, Qt::UniqueConnection);
+    // Both bars of the left column belong to one box: it tells which moved.
+    if (!m_setUp && references.upperSplitter != nullptr) {
+        QSplitter* column = references.upperSplitter->splitter();
+        connect(column, &QSplitter::splitterMoved, this,
+                [this, column](int, int index) { Resized(column->handle(index)); });
     }
     m_setUp = true;
     Resized(nullptr);

@@ -74,10 +74,12 @@ QRect AvailableScreen(const QRect& window)
 
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
 {
-    const QRect stored(layout.Left, layout.Top, layout.Width, layout.Height);
+    // The window's frame, not only its inside, stays on the screen.
+    const QSize frame = controls.form->frameGeometry().size() - controls.form->size();
+    const QRect stored(layout.Left, layout.Top, layout.Width + frame.width(), layout.Height + frame.height());
     const QRect window = ClampToScreen(stored, AvailableScreen(stored));
     controls.form->move(window.topLeft());
-    controls.form->resize(window.size());
+    controls.form->resize(window.size() - frame);
     // The areas are sized within the new window, not the old one.
     if (controls.form->layout() != nullptr)
         controls.form->layout()->activate();

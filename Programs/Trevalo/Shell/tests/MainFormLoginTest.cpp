@@ -8,6 +8,9 @@
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -125,8 +128,9 @@ TEST_F(MainFormLoginTest, NewUsersLayoutComesBackAtTheNextStart)
     ShowForm();
     ASSERT_EQ(Data().CurrentCoachId(), user);
     EXPECT_FALSE(Ini().SectionExists("Layout" + std::to_string(user)));
-    // No stored layout: the default 800 x 600 window at 0,0.
-    EXPECT_EQ(form->size(), QSize(800, 600));
+    // No stored layout: the default 800 x 600 window at 0,0, as far as the screen holds it.
+    const QSize frame = form->frameGeometry().size() - form->size();
+    EXPECT_EQ(form->size(), QSize(800, 600).boundedTo(form->screen()->availableGeometry().size() - frame));
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 
     form->move(10, 20);
@@ -148,6 +152,48 @@ TEST_F(MainFormLoginTest, NewUsersLayoutComesBackAtTheNextStart)
     ShowForm();
     EXPECT_EQ(loginsShown, 2);
     EXPECT_EQ(CaptureLayout(form->LayoutControls(), {}), changed);
+}
+
+TEST_F(MainFormLoginTest, StoredPositionOffTheScreenIsPulledBack)
+{
+    const int user = NewUser();
+    Remember(true, user);
+    SwToolkit::TIniFile ini = Ini();
+    const std::string section = TMainFormLayout::Section(user);
+    ini.WriteInteger(section, "Left", 5000);
+    ini.WriteInteger(section, "Top", -300);
+    ShowForm();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry()));
+    EXPECT_EQ(form->frameGeometry().right(), screen.right());
+    EXPECT_EQ(form->frameGeometry().top(), screen.top());
+}
+
+TEST_F(MainFormLoginTest, CollapsedStateOfAFrameNotYetBuiltSurvivesTheRun)
+{
+    const int user = NewUser();
+    Remember(true, user);
+    Ini().WriteInteger(TMainFormLayout::Section(user), "panMiddleLeftCollapsed", 1);
+    ShowForm();
+    ASSERT_EQ(form->fraDevice, nullptr);
+    ASSERT_TRUE(form->CloseForm());
+    EXPECT_TRUE(TMainFormLayout::Read(Ini(), user).panMiddleLeftCollapsed);
+}
+
+TEST_F(MainFormLoginTest, FirstShowPlacesTheItemsFrameAndShowsTheTreeView)
+{
+    Remember(true, NewUser());
+    ShowForm();
+    ASSERT_NE(form->itemsFrame, nullptr);
+    EXPECT_EQ(form->itemsFrame->parentWidget(), form->panBottom);
+    EXPECT_EQ(form->itemsFrame->lblTitle->text(), " Items");
+    EXPECT_TRUE(form->VwTreeView->isChecked());
+    EXPECT_FALSE(form->mnuShow->menuAction()->isVisible());
+    // A second show (after Log out) does not build the area again.
+    Ui::TfraBaseFrame* items = form->itemsFrame;
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->itemsFrame, items);
 }
 
 } // namespace
