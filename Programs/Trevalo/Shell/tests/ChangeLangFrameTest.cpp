@@ -1,0 +1,249 @@
+#include "Programs/Trevalo/Shell/ChangeLangFrame.h"
+
+#include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/TranslationRuntime.h"
+#include "Programs/Trevalo/Shell/AskForm.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace Vaskel::Shell {
+namespace {
+
+using Ui::TForm;
+
+// The program's languages as the test names them; loading one only notes it.
+class FakeSource : public Ui::ITranslationSource {
+public:
+    std::vector<std::string> Locales() const override { return locales; }
+    bool Load(const std::string& locale) override
+    {
+        loaded.push_back(locale);
+        return std::find(locales.begin(), locales.end(), locale) != locales.end() && !refused.count(locale);
+    }
+    std::vector<std::string> locales{"de", "en", "fr", "pt_BR"};
+    std::set<std::string> refused;
+    std::vector<std::string> loaded;
+};
+
+// A window that counts the language changes it hears of.
+class ListeningWindow : public QWidget {
+public:
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QWidget::changeEvent(event);
+    }
+};
+
+class ChangeLangFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        std::random_device random;
+        m_folder = std::filesystem::temp_directory_path() / ("change-lang-" + std::to_string(random()));
+        std::filesystem::create_directories(m_folder);
+        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", "C", 1);
+        m_previousSource = Ui::SetTranslationSource(&m_source);
+        m_previousMainForm = Ui::Application().MainForm();
+        Ui::Application().SetMainForm(&m_mainForm);
+        m_mainForm.show();
+        m_previousHook = TForm::SetShowModalHook([this](TForm& form) {
+            auto& ask = static_cast<TfrmAsk&>(form);
+            m_asked.push_back(ask.windowTitle().toStdString() + " | " + ask.lblMessage->text().toStdString());
+            (m_answer == Ui::mrYes ? ask.btnYes : ask.btnNo)->click();
+        });
+    }
+
+    void TearDown() override
+    {
+        TForm::SetShowModalHook(m_previousHook);
+        Ui::Application().SetMainForm(m_previousMainForm);
+        Ui::SetTranslationSource(m_previousSource);
+        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+        for (const auto& [name, value] : m_environment)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // Stores the locale as the registry default, leaving English active.
+    static void StoreDefault(const std::string& locale)
+    {
+        ASSERT_TRUE(Ui::LoadNewResourceDll(locale));
+        Ui::SetCurrentDefaultLocaleReg();
+        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+    }
+
+    static std::string Selected(const TfraChangeLang& frame)
+    {
+        return frame.cmbLang->currentIndex() < 0 ? "none" : frame.cmbLang->currentData().toString().toStdString();
+    }
+
+    // The user picks the language from the list.
+    static void Choose(TfraChangeLang& frame, const char* locale)
+    {
+        const int index = frame.cmbLang->findData(QString(locale));
+        ASSERT_GE(index, 0) << locale;
+        frame.cmbLang->setCurrentIndex(index);
+        emit frame.cmbLang->activated(index);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_environment;
+    std::filesystem::path m_folder;
+    FakeSource m_source;
+    Ui::ITranslationSource* m_previousSource = nullptr;
+    ListeningWindow m_mainForm;
+    QWidget* m_previousMainForm = nullptr;
+    TForm::ShowModalHook m_previousHook;
+    int m_answer = Ui::mrNo;
+    std::vector<std::string> m_asked;
+};
+
+const std::string ShutDownQuestion =
+    "Program will shut down. | Program will shutdown after selecting language.\nDo you want to proceed?";
+
+TEST_F(ChangeLangFrameTest, WithoutAnotherLanguageOnlyADisabledEnglishIsListed)
+{
+    for (auto locales : {std::vector<std::string>{}, {"en"}}) {
+        m_source.locales = locales;
+        TfraChangeLang frame;
+        ASSERT_EQ(frame.cmbLang->count(), 1);
+        EXPECT_EQ(frame.cmbLang->itemText(0), "English");
+        EXPECT_FALSE(frame.cmbLang->itemData(0).isValid());
+        EXPECT_FALSE(frame.cmbLang->isEnabled());
+        // Choosing it changes nothing.
+        frame.cmbLangChange();
+        EXPECT_TRUE(m_source.loaded.empty());
+        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+    }
+}
+
+TEST_F(ChangeLangFrameTest, ListsTheLanguagesByNameAndPreselectsInOrder)
+{
+    struct Case {
+        const char* stored;   // registry default
+        const char* lang;     // the user's language
+        std::vector<std::string> locales;
+        const char* expected;
+    } cases[] = {
+        {"fr", "pt_BR.UTF-8", {"de", "en", "fr", "pt_BR"}, "fr"},
+        {nullptr, "pt_BR.UTF-8", {"de", "en", "fr", "pt_BR"}, "pt_BR"},
+        {nullptr, "de_AT.UTF-8", {"de", "en", "fr", "pt_BR"}, "de"},   // the primary language of a variant
+        {"it", "sv_SE.UTF-8", {"de", "en", "fr", "pt_BR"}, "en"},
+        {nullptr, "sv_SE.UTF-8", {"de", "fr"}, "none"},
+    };
+    for (const Case& c : cases) {
+        m_source.locales = {"de", "en", "fr", "it", "pt_BR"};
+        std::filesystem::remove_all(m_folder / "Vaskel");
+        if (c.stored)
+            StoreDefault(c.stored);
+        ::setenv("LANG", c.lang, 1);
+        m_source.locales = c.locales;
+        TfraChangeLang frame;
+        EXPECT_TRUE(frame.cmbLang->isEnabled());
+        EXPECT_EQ(Selected(frame), c.expected) << c.lang;
+    }
+    TfraChangeLang frame;
+    std::vector<std::string> names;
+    for (int i = 0; i < frame.cmbLang->count(); ++i)
+        names.push_back(frame.cmbLang->itemText(i).toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"German", "French"}));
+}
+
+TEST_F(ChangeLangFrameTest, AChoiceTakesEffectAtOnceWithoutAskOnChange)
+{
+    TfraChangeLang frame;
+    EXPECT_EQ(Selected(frame), "en");
+    Choose(frame, "de");
+    EXPECT_EQ(m_source.loaded, std::vector<std::string>{"de"});
+    EXPECT_EQ(Ui::GetCurrentLocale(), "de");
+    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
+    EXPECT_EQ(m_mainForm.changes, 1);   // the forms reloaded their texts
+    EXPECT_EQ(Selected(frame), "de");   // the refilled list shows the new default
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_TRUE(m_mainForm.isVisible());
+}
+
+TEST_F(ChangeLangFrameTest, WithAskOnChangeTheDefaultIsStoredAndTheAnswerDecidesTheShutDown)
+{
+    for (int answer : {Ui::mrNo, Ui::mrYes}) {
+        m_answer = answer;
+        m_asked.clear();
+        m_mainForm.show();
+        std::filesystem::remove_all(m_folder / "Vaskel");
+        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+
+        TfraChangeLang frame;
+        frame.SetAskOnChange(true);
+        Choose(frame, "fr");
+        EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownQuestion});
+        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "fr");
+        EXPECT_EQ(Ui::GetCurrentLocale(), "fr");   // loaded, for forms made from now on
+        EXPECT_EQ(m_mainForm.changes, 0);           // the open forms are not reloaded
+        EXPECT_EQ(m_mainForm.isVisible(), answer == Ui::mrNo);
+    }
+}
+
+TEST_F(ChangeLangFrameTest, ALanguageThatFailsToLoadChangesNothing)
+{
+    m_source.refused = {"fr"};
+    for (bool ask : {false, true}) {
+        TfraChangeLang frame;
+        frame.SetAskOnChange(ask);
+        Choose(frame, "fr");
+        EXPECT_EQ(Ui::GetCurrentLocale(), "en");
+        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+        EXPECT_TRUE(m_asked.empty());
+        EXPECT_EQ(m_mainForm.changes, 0);
+    }
+}
+
+TEST_F(ChangeLangFrameTest, ADeferredChoiceCancelledWithItsHostChangesNothing)
+{
+    // The host of a deferred choice: its own change handler only marks the change.
+    TfraChangeLang frame;
+    frame.SetAskOnChange(true);
+    QObject::disconnect(frame.cmbLang, nullptr, &frame, nullptr);
+    QObject::connect(frame.cmbLang, &QComboBox::activated, &frame, [&frame] { frame.PendingChange = true; });
+
+    Choose(frame, "de");
+    EXPECT_TRUE(frame.PendingChange);
+    // The host is cancelled: it never applies the change.
+    EXPECT_TRUE(m_source.loaded.empty());
+    EXPECT_EQ(Ui::GetCurrentLocale(), "en");
+    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(m_mainForm.changes, 0);
+
+    // Confirmed instead: the host applies it and clears the mark.
+    frame.cmbLangChange();
+    frame.PendingChange = false;
+    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
+    EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownQuestion});
+}
+
+} // namespace
+} // namespace Vaskel::Shell
