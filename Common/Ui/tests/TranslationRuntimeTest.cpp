@@ -1,5 +1,7 @@
 #include "Common/Ui/TranslationRuntime.h"
 
+#include "Common/Ui/tests/TranslationFakes.h"
+
 #include "Common/OS/Registry.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Resources/StringTables.h"
@@ -18,41 +20,6 @@
 
 namespace Vaskel::Ui {
 namespace {
-
-// Languages the test names; Load succeeds for the listed ones that are not refused.
-class FakeSource : public ITranslationSource {
-public:
-    std::vector<std::string> Locales() const override { return locales; }
-    bool Load(const std::string& locale) override
-    {
-        loaded.push_back(locale);
-        return std::find(locales.begin(), locales.end(), locale) != locales.end() && !refused.count(locale);
-    }
-    std::vector<std::string> locales;
-    std::set<std::string> refused;
-    std::vector<std::string> loaded;
-};
-
-// Keeps the environment variables it is given and puts them back.
-class SavedEnvironment {
-public:
-    explicit SavedEnvironment(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
-    }
-    ~SavedEnvironment()
-    {
-        for (const auto& [name, value] : m_saved)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-    static void Set(const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 
 class TranslationRuntimeTest : public ::testing::Test {
 protected:
@@ -73,9 +40,9 @@ protected:
         std::filesystem::remove_all(m_folder, ignored);
     }
 
-    SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
+    Testing::SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::filesystem::path m_folder;
-    FakeSource m_source;
+    Testing::FakeTranslationSource m_source;
     ITranslationSource* m_previous = nullptr;
 };
 
@@ -134,9 +101,9 @@ TEST_F(TranslationRuntimeTest, TheUsersLanguageComesFromTheFirstVariableSet)
         {nullptr, nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
-        SavedEnvironment::Set("LC_ALL", c.all);
-        SavedEnvironment::Set("LC_MESSAGES", c.messages);
-        SavedEnvironment::Set("LANG", c.lang);
+        Testing::SavedEnvironment::Set("LC_ALL", c.all);
+        Testing::SavedEnvironment::Set("LC_MESSAGES", c.messages);
+        Testing::SavedEnvironment::Set("LANG", c.lang);
         EXPECT_EQ(GetUserDefaultLocale(), c.expected);
     }
 }
@@ -172,25 +139,11 @@ TEST_F(TranslationRuntimeTest, TheLoadedLocaleIsStoredAsTheDefaultForTheNextStar
     EXPECT_EQ(GetCurrentLocale(), "en");
 }
 
-class LanguageListener : public QWidget {
-public:
-    using QWidget::QWidget;
-    int changes = 0;
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::LanguageChange)
-            ++changes;
-        QWidget::changeEvent(event);
-    }
-};
-
 TEST_F(TranslationRuntimeTest, EveryWindowAndItsWidgetsHearOfTheNewLanguage)
 {
-    LanguageListener shown;
-    auto* child = new LanguageListener(&shown);
-    LanguageListener hidden;
+    Testing::LanguageListener shown;
+    auto* child = new Testing::LanguageListener(&shown);
+    Testing::LanguageListener hidden;
     shown.show();
     ReinitializeForms();
     EXPECT_EQ(shown.changes, 1);

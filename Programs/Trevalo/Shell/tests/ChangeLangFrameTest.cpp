@@ -3,6 +3,7 @@
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"
+#include "Common/Ui/tests/TranslationFakes.h"
 #include "Programs/Trevalo/Shell/AskForm.h"
 
 #include <QComboBox>
@@ -23,42 +24,10 @@ namespace {
 
 using Ui::TForm;
 
-// The program's languages as the test names them; loading one only notes it.
-class FakeSource : public Ui::ITranslationSource {
-public:
-    std::vector<std::string> Locales() const override { return locales; }
-    bool Load(const std::string& locale) override
-    {
-        loaded.push_back(locale);
-        return std::find(locales.begin(), locales.end(), locale) != locales.end() && !refused.count(locale);
-    }
-    std::vector<std::string> locales{"de", "en", "fr", "pt_BR"};
-    std::set<std::string> refused;
-    std::vector<std::string> loaded;
-};
-
-// A window that counts the language changes it hears of.
-class ListeningWindow : public QWidget {
-public:
-    int changes = 0;
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::LanguageChange)
-            ++changes;
-        QWidget::changeEvent(event);
-    }
-};
-
 class ChangeLangFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         std::random_device random;
         m_folder = std::filesystem::temp_directory_path() / ("change-lang-" + std::to_string(random()));
         std::filesystem::create_directories(m_folder);
@@ -66,6 +35,7 @@ protected:
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", "C", 1);
+        m_source.locales = {"de", "en", "fr", "pt_BR"};
         m_previousSource = Ui::SetTranslationSource(&m_source);
         m_previousMainForm = Ui::Application().MainForm();
         Ui::Application().SetMainForm(&m_mainForm);
@@ -83,8 +53,6 @@ protected:
         Ui::Application().SetMainForm(m_previousMainForm);
         Ui::SetTranslationSource(m_previousSource);
         Ui::LoadNewResourceDll(Ui::EnglishLocale);
-        for (const auto& [name, value] : m_environment)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -111,11 +79,11 @@ protected:
         emit frame.cmbLang->activated(index);
     }
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_environment;
+    Ui::Testing::SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::filesystem::path m_folder;
-    FakeSource m_source;
+    Ui::Testing::FakeTranslationSource m_source;
     Ui::ITranslationSource* m_previousSource = nullptr;
-    ListeningWindow m_mainForm;
+    Ui::Testing::LanguageListener m_mainForm;
     QWidget* m_previousMainForm = nullptr;
     TForm::ShowModalHook m_previousHook;
     int m_answer = Ui::mrNo;
