@@ -22,9 +22,13 @@ void BaseFrameSizeHandler::AddFrame(Ui::TfraBaseFrame* frame)
 
 void BaseFrameSizeHandler::ClearFrames()
 {
+    // The frames outlive the handler: they must not call it any more.
     for (Ui::TfraBaseFrame* frame : m_frames)
         frame->OnTitleClick = nullptr;
     m_frames.clear();
+    for (Ui::TfraBaseFrame* frame : {m_refs.treeFrame, m_refs.deviceFrame, m_refs.communityFrame})
+        if (frame != nullptr)
+            frame->OnTitleClick = nullptr;
 }
 
 void BaseFrameSizeHandler::SetUp(const References& references)

@@ -8,8 +8,9 @@
 //   upper one at the top, whatever the splitters were dragged to.
 //
 // The handler hooks the frames' title clicks, the panels' resizes and the
-// splitters' moves at SetUp; the frames and panels must outlive it or be
-// cleared first (ClearFrames). Main thread; one per main form; not copyable.
+// splitters' moves at SetUp; the frames and panels must outlive it, or the
+// frames be unhooked first (ClearFrames, also run by the destructor). Main
+// thread; one per main form; not copyable.
 #include <QObject>
 
 #include <array>
@@ -52,6 +53,7 @@ public:
     // The frames besides the three left ones whose collapse is handled.
     // Add them before SetUp.
     void AddFrame(Ui::TfraBaseFrame* frame);
+    // Unhooks every frame (the left ones too) and forgets the added ones.
     void ClearFrames();
 
     // Stores the references, hooks the frames, panels and splitters, makes

@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/WindowRegistration.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -37,6 +38,8 @@ std::unique_ptr<Navigator::TfrmZkLogin> CreateLoginDialog(QWidget* owner)
 {
     auto dialog = std::make_unique<Navigator::TfrmZkLogin>(owner);
     dialog->SetIniFileName(IniFileName());
+    // A second start of the program brings this window forward while it is open.
+    new Ui::TWindowRegistration(dialog.get(), "TfrmZkLogin");
     return dialog;
 }
 

@@ -24,7 +24,8 @@ namespace Vaskel::Shell {
 // program's ask dialog. Once, before the first login.
 void PlugLoginServices();
 
-// The dialog, owned by the caller, over the program's ini file.
+// The dialog, owned by the caller, over the program's ini file, known to
+// other programs as the window "TfrmZkLogin".
 std::unique_ptr<Navigator::TfrmZkLogin> CreateLoginDialog(QWidget* owner);
 
 enum class LoginResult { LoggedIn, Cancelled };

@@ -4,6 +4,7 @@
 // the test: the login dialog logs the chosen user in with the chosen
 // password or gives up, other dialogs are recorded and closed.
 #include "Common/OS/MainThreadQueue.h"
+#include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Form.h"
@@ -103,6 +104,7 @@ protected:
     {
         if (auto* login = qobject_cast<Navigator::TfrmZkLogin*>(&shown)) {
             ++loginsShown;
+            loginWindowRegistered = Os::FindWindow("TfrmZkLogin") != 0;
             if (m_loginUser < 0)
                 return;   // left open: closed with Cancel
             login->dxUserName->setCurrentIndex(login->dxUserName->findData(m_loginUser));
@@ -135,6 +137,7 @@ protected:
 
     std::unique_ptr<TfraMain> form;
     int loginsShown = 0;
+    bool loginWindowRegistered = false;   // while the last login dialog was shown
     std::vector<std::string> messages;   // caption|texts| of the other dialogs shown
 
 private:

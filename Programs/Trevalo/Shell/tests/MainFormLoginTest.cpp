@@ -75,6 +75,9 @@ TEST_F(MainFormLoginTest, WrongPasswordIsRefusedAndGivingUpEndsTheProgram)
     AnswerLogin(guarded, "guess");
     ShowForm();
     EXPECT_EQ(loginsShown, 1);
+    // A second start could find the open dialog; it is gone with the dialog.
+    EXPECT_TRUE(loginWindowRegistered);
+    EXPECT_EQ(Os::FindWindow("TfrmZkLogin"), 0u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Invalid password!"), std::string::npos) << messages[0];
     EXPECT_EQ(Data().CurrentCoachId(), -1);

@@ -123,6 +123,20 @@ TEST_F(MonitorProgramTest, RequestFromTheCommandLineStartsTheMonitorOnceAtTheFir
     EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
 }
 
+TEST_F(MonitorProgramTest, RequestOfASecondStartIsTakenWhenTheWindowBecomesActive)
+{
+    Register(Os::Registry::Root::CurrentUser, program.string());
+    Remember(true, NewUser());
+    ShowForm();
+    // A second start asked for the monitor while this window stood in the background.
+    Ini().WriteInteger("Settings", "Monitor", 1);
+    form->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
+    form->FormActivate();
+    EXPECT_EQ(StartedWith(), (ProgramFolder() / MonitorAthletesFile).string() + "\n");
+    EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
+}
+
 TEST_F(MonitorProgramTest, RequestStaysWhileNoMonitorIsInstalled)
 {
     Ini().WriteInteger("Settings", "Monitor", 1);
