@@ -5,6 +5,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
 #include "Common/Ui/ResCaption.h"
+#include "Common/Db/DataSetGuards.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
@@ -167,6 +168,9 @@ void TfrmZkLogin::FillUserList()
     Db::TADOTable& items = m_data->ItemTable;
     if (!items.Active())
         items.Open();
+    // Reading the list moves no view and no companion table.
+    Db::TDisabledControls quiet(items);
+    Db::TBookmarkReturn back(items);
     for (items.First(); !items.Eof(); items.Next())
         dxUserName->addItem(Ui::ToQString(items.FieldByName("Name").AsString()),
                             items.FieldByName("ID").AsInteger());
