@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -416,6 +417,15 @@ void TfraMain::FormClose(Ui::TCloseAction&)
     // device link.
     m_closed = true;
     QCoreApplication::quit();
+}
+
+void TfraMain::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    TForm::keyPressEvent(event);
 }
 
 void TfraMain::flExitClick()

@@ -110,6 +110,8 @@ protected:
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose(Ui::TCloseAction& action) override;
+    // Escape does not close the main window, as it would a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

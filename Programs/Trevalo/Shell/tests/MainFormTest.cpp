@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,10 @@ TEST_F(MainFormTest, OtherPartsHideAndShowTheWindow)
     Remember(true, NewUser());
     form->show();
     ASSERT_FALSE(form->FirstShowPending());
+    // Escape leaves the main window alone, unlike a dialog.
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Closed());
     ValueEvents::HideMainFormEvent hide(ValueEvents::HideMainForm {true});
     ValueEvents::HideMainFormEvent::Publisher().Notify(hide);
     EXPECT_FALSE(form->isVisible());
