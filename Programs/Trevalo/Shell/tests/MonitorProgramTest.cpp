@@ -98,7 +98,7 @@ TEST_F(MonitorProgramTest, OnlyARegisteredRegularExecutableCounts)
     }
 }
 
-TEST_F(MonitorProgramTest, MonitorIsStartedDirectlyWithItsFileAsTheOnlyArgument)
+TEST_F(MonitorProgramTest, MonitorIsStartedWithoutAShell)
 {
     // A name a shell would act on reaches the program unchanged.
     const fs::path odd = folder / "Pulsora; touch hacked";
