@@ -119,10 +119,17 @@ void FenwyrLibrary::setNotificationCallback(NotificationCallback callback)
 
 Handle FenwyrLibrary::openDevice(const char* modelList)
 {
-    Guard guard(m_lock);
-    auto device = std::make_unique<PropertyDevice>(modelList);
+    // The search may wait seconds on a silent port: outside the library lock.
+    // The device is nobody else's until it is in the table; one that was not
+    // found is destroyed (its port closed) outside the lock as well.
+    std::unique_ptr<PropertyDevice> device;
+    {
+        std::lock_guard<std::mutex> search(m_searchLock);
+        device = std::make_unique<PropertyDevice>(modelList);
+    }
     if (device->getLastError() != TRDEVICE_ERROR_OK)
         return 0;
+    Guard guard(m_lock);
     const Handle handle = issueHandle();
     m_devices.emplace(handle, std::move(device));
     return handle;

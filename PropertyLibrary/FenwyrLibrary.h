@@ -5,8 +5,14 @@
 //
 // Handles are 32-bit ids from one counter shared by devices and logs, never
 // addresses, so an id is never both and a closed id is not issued again
-// before the counter wraps. Every export takes the library lock, so the
-// exports may be called from several threads.
+// before the counter wraps. The exports may be called from several threads:
+// each takes the library lock, except the device search of openDevice, which
+// may wait seconds on a port that never answers. It runs outside the library
+// lock, so calls on open handles go on meanwhile, and takes the lock only to
+// enter its device. What a search shares with the other calls keeps its own
+// lock: the port table, each port's exclusive claim on its device, the
+// factory's creators, the ANT link manager, the error log. Searches run one
+// at a time, so two of them never contend for the same port.
 #include "PropertyLibrary/PropertyDevice.h"
 
 #include <cstdint>
@@ -51,7 +57,8 @@ private:
     FenwyrLibrary();
     Handle issueHandle();
 
-    std::recursive_mutex m_lock;   // every export
+    std::recursive_mutex m_lock;   // every export; openDevice only around its table entry
+    std::mutex m_searchLock;       // one device search at a time; never taken under m_lock
     std::string m_version = "1.0.0.0";
     NotificationCallback m_callback = nullptr;   // stored, never called
     Handle m_lastHandle = 0;

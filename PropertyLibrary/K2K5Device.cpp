@@ -101,7 +101,10 @@ K2K5Device::K2K5Device(const char*) : m_link(std::make_unique<Link>()), m_protoc
 K2K5Device::~K2K5Device()
 {
     m_logs.clear();
-    if (--g_objects == 0 && m_opened) {
+    --g_objects;
+    // Not "the count reached 0": a search's second object may be going at
+    // the same moment, and the session of the watch ends all the same.
+    if (m_opened) {
         DebugTrace() << m_name << " closed on AntChannel\n";
         OrbManager::Instance().pauseChannel();
     }

@@ -6,10 +6,11 @@
 // a log's header and laps; K2/K5 logs have no sample series.
 //
 // Only one object exists at a time; a second one fails with error 2. The end
-// of the last one closes the radio channel for about four scans, which lets
-// the watch notice that the computer is done. Every memory access blocks on
-// the channel with the reply time-out. Not thread-safe: the library
-// serialises device operations.
+// of the one that found its watch closes the radio channel for about four
+// scans, which lets the watch notice that the computer is done. Every memory
+// access blocks on the channel with the reply time-out. Not thread-safe: the
+// library serialises the operations of a device; a search may create and drop
+// a second object meanwhile.
 #include "PropertyLibrary/CspProtocol.h"
 #include "PropertyLibrary/ITrDevice.h"
 

@@ -3,8 +3,17 @@
 
 #include "PropertyLibrary/tests/FakeDriver.h"
 
+#include "Common/Communication/Serial/PortTable.h"
+#include "testing/SimulatedDevices/PseudoTerminal.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +232,69 @@ TEST_F(FenwyrLibraryTest, PropertiesOfModelDriversAreNotSupportedYet)
     EXPECT_EQ(error, 11);
     EXPECT_EQ(FENWYR_SetProperty(device, "SETTINGS_TONES", "ON"), 11);
     EXPECT_EQ(FENWYR_SetProperty(0, "SETTINGS_TONES", "ON"), 2);
+}
+
+// A K7 on its cable and, listed after it, a second cable on which nothing
+// ever answers: a search for a watch waits there for its replies, attempt
+// after attempt, for seconds.
+class FenwyrLibrarySearchTest : public testing::Test {
+protected:
+    static constexpr int SilentPort = 972;
+
+    FenwyrLibrarySearchTest()
+    {
+        Vaskel::Communication::PortTable::Instance().add(Vaskel::Communication::PortEntry{
+            SilentPort, m_silent.slavePath(), "Vaskel USB Serial Port",
+            std::make_shared<Vaskel::Testing::SimulatedModemLines>()});
+    }
+    ~FenwyrLibrarySearchTest() override
+    {
+        // Every handle and port closed before the cables go.
+        FENWYR_Close();
+        Vaskel::Communication::PortTable::Instance().remove(SilentPort);
+    }
+
+    // Waits until a search sent its first request on the silent cable.
+    bool searchWaitsOnTheSilentCable()
+    {
+        pollfd request{m_silent.master(), POLLIN, 0};
+        return poll(&request, 1, 60000) == 1 && (request.revents & POLLIN) != 0;
+    }
+
+    Vaskel::Testing::SimulatedK7Family m_watch{971, Vaskel::Testing::SimulatedK7Family::Model::K7, 4711};
+    Vaskel::Testing::PseudoTerminal m_silent;
+};
+
+TEST_F(FenwyrLibrarySearchTest, AnOpenWatchIsReadWhileASearchWaitsOnASilentCable)
+{
+    // The watch's port comes first: opening it never reaches the silent cable.
+    const FENWYR_HANDLE watch = FENWYR_OpenDevice("K7");
+    ASSERT_NE(watch, 0u);
+    auto search = std::async(std::launch::async, [] { return FENWYR_OpenDevice("K7;BREVANT;TOLLAN"); });
+    ASSERT_TRUE(searchWaitsOnTheSilentCable());
+
+    m_watch.clearFrames();
+    EXPECT_EQ(FENWYR_SetProperty(watch, "CHECKCONNECTION", "0"), 0);
+    EXPECT_FALSE(m_watch.frames().empty());   // the check went to the watch
+    EXPECT_EQ(Get(watch, "SERIALNUMBER"), "4711");
+    EXPECT_EQ(FENWYR_GetError(watch), 0);
+    // Done, and the search is still waiting for the silent cable's replies.
+    EXPECT_EQ(search.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(search.get(), 0u);   // the watch is taken; the silent cable has nothing
+    EXPECT_EQ(FENWYR_SetProperty(watch, "CHECKCONNECTION", "0"), 0);
+}
+
+TEST_F(FenwyrLibrarySearchTest, TwoSearchesAtOnceOpenTheWatchOnce)
+{
+    Vaskel::Communication::PortTable::Instance().remove(SilentPort);
+    auto first = std::async(std::launch::async, [] { return FENWYR_OpenDevice("K7"); });
+    auto second = std::async(std::launch::async, [] { return FENWYR_OpenDevice("K7"); });
+    const FENWYR_HANDLE a = first.get();
+    const FENWYR_HANDLE b = second.get();
+    EXPECT_TRUE((a == 0) != (b == 0)) << a << " " << b;
+    EXPECT_EQ(Get(a != 0 ? a : b, "SERIALNUMBER"), "4711");
 }
 
 TEST(FenwyrVersionTest, VersionBeforeOpenIsTheDefault)
