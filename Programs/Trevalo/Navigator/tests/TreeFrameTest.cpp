@@ -117,6 +117,22 @@ protected:
         return m_frame->AddItem(id, type, parent, caption, date, image, id * 10);
     }
 
+    struct Item {
+        int id;
+        int type;
+        int parent;
+        const char* caption;
+        double date = 0;
+    };
+    // Adds the items in one batch.
+    void AddBatch(std::initializer_list<Item> items)
+    {
+        m_frame->BeginUpdate();
+        for (const Item& item : items)
+            Add(item.id, item.type, item.parent, item.caption, item.date);
+        m_frame->EndUpdate();
+    }
+
     // The tree as "caption(children) caption ...".
     std::string Dump(const QModelIndex& parent = QModelIndex()) const
     {
@@ -199,12 +215,7 @@ TEST_F(TreeFrameTest, OutsideABatchEveryAddRearrangesTheVisibleNodes)
 
 TEST_F(TreeFrameTest, CollapseLevelCollapsesThatLevelAndBelow)
 {
-    m_frame->BeginUpdate();
-    Add(1, 0, -1, "a");
-    Add(2, 1, 1, "b");
-    Add(3, 2, 2, "c");
-    Add(4, 2, 3, "d");
-    m_frame->EndUpdate();
+    AddBatch({{1, 0, -1, "a"}, {2, 1, 1, "b"}, {3, 2, 2, "c"}, {4, 2, 3, "d"}});
     List()->expandAll();
     m_frame->CollapseLevel(1);
     EXPECT_TRUE(List()->isExpanded(Find("a")));
@@ -235,12 +246,10 @@ TEST_F(TreeFrameTest, SiblingsFollowTheSortModeAndTypeOrder)
     for (const Case& c : cases) {
         m_frame->Clear();
         m_frame->SetSortOrder(c.mode, &c.typeOrder);
-        m_frame->BeginUpdate();
-        Add(1, 3, -1, "gamma", day - 1);
-        Add(2, 3, -1, "alpha", day);
-        Add(3, 8, -1, "Zulu", day + thirtySeconds);
-        Add(4, 5, -1, "Beta", day + 1);
-        m_frame->EndUpdate();
+        AddBatch({{1, 3, -1, "gamma", day - 1},
+                  {2, 3, -1, "alpha", day},
+                  {3, 8, -1, "Zulu", day + thirtySeconds},
+                  {4, 5, -1, "Beta", day + 1}});
         EXPECT_EQ(Dump(), c.expected) << int(c.mode);
     }
     // Without a list the type order is kept.
@@ -255,11 +264,7 @@ TEST_F(TreeFrameTest, SiblingsFollowTheSortModeAndTypeOrder)
 
 TEST_F(TreeFrameTest, AClickIsReportedOnceAfterTheQuietTime)
 {
-    m_frame->BeginUpdate();
-    Add(1, 0, -1, "user");
-    Add(2, 3, 1, "log one");
-    Add(3, 3, 1, "log two");
-    m_frame->EndUpdate();
+    AddBatch({{1, 0, -1, "user"}, {2, 3, 1, "log one"}, {3, 3, 1, "log two"}});
     List()->expandAll();
 
     Click("log one");
@@ -297,12 +302,7 @@ TEST_F(TreeFrameTest, SeveralSelectedNodesAreReportedInSelectionOrder)
 
 TEST_F(TreeFrameTest, OnlyNodesOfTheFirstTypeJoinUnlessTheOwnerAllows)
 {
-    m_frame->BeginUpdate();
-    Add(1, 4, -1, "folder");
-    Add(2, 3, -1, "log a");
-    Add(3, 3, -1, "log b");
-    Add(4, 4, -1, "other folder");
-    m_frame->EndUpdate();
+    AddBatch({{1, 4, -1, "folder"}, {2, 3, -1, "log a"}, {3, 3, -1, "log b"}, {4, 4, -1, "other folder"}});
 
     Click("log a");
     Click("folder", Qt::ControlModifier);
@@ -354,12 +354,7 @@ TEST_F(TreeFrameTest, ABlankCaptionPutsThePreviousOneBack)
 
 TEST_F(TreeFrameTest, TheDeleteKeyAsksTheOwnerAndDeletesWhatItConfirms)
 {
-    m_frame->BeginUpdate();
-    Add(1, 4, -1, "folder");
-    Add(2, 3, 1, "log a");
-    Add(3, 3, 1, "log b");
-    Add(4, 3, -1, "log c");
-    m_frame->EndUpdate();
+    AddBatch({{1, 4, -1, "folder"}, {2, 3, 1, "log a"}, {3, 3, 1, "log b"}, {4, 3, -1, "log c"}});
     List()->expandAll();
     Click("log a");
     Click("log b", Qt::ControlModifier);
@@ -385,12 +380,7 @@ TEST_F(TreeFrameTest, TheDeleteKeyAsksTheOwnerAndDeletesWhatItConfirms)
 TEST_F(TreeFrameTest, ADropOnACaptionMakesTheSelectedNodesItsLastChildren)
 {
     m_frame->SetSortOrder(9);
-    m_frame->BeginUpdate();
-    Add(1, 4, -1, "a folder");
-    Add(2, 3, 1, "b inside");
-    Add(3, 3, -1, "c log");
-    Add(4, 3, -1, "d log");
-    m_frame->EndUpdate();
+    AddBatch({{1, 4, -1, "a folder"}, {2, 3, 1, "b inside"}, {3, 3, -1, "c log"}, {4, 3, -1, "d log"}});
     List()->expandAll();
     Click("c log");
     Click("d log", Qt::ControlModifier);

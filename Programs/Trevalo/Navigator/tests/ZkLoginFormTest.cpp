@@ -3,6 +3,7 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
+#include "Common/Ui/TranslationRuntime.h"
 #include "Data/PasswordHash.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
@@ -188,6 +189,17 @@ TEST_F(ZkLoginFormTest, ShowingTheDialogOrPickingAUserClearsThePassword)
         login.dxUserNameClick();
         EXPECT_TRUE(login.txtPassword->text().isEmpty());
     });
+}
+
+TEST_F(ZkLoginFormTest, ALanguageChangeReloadsThePageTexts)
+{
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(m_login->lblUsername->text(), "User name");
+    m_teamEdition = true;
+    Ui::ReinitializeForms();
+    EXPECT_EQ(m_login->lblUsername->text(), "Coach name");
+    EXPECT_EQ(m_login->btnNewUser->text(), "New Coach");
+    EXPECT_EQ(m_login->windowTitle(), "Login");
 }
 
 class NewUserPageTest : public ZkLoginFormTest {
