@@ -180,8 +180,8 @@ void ConnectionManager::Impl::lookForDevices(std::vector<std::string>& devices)
     } scanEnd{m_scansRunning};
 
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        // A probe may hold the library for seconds on a silent port: it waits
-        // for the device work already asked for.
+        // A probe may wait seconds on a silent port: it lets the device work
+        // already asked for go first, so a cache fill or log read is not cut up.
         m_library.waitForDeviceLane(m_stopped);
         if (!VERIFY(!m_stopped))
             break;

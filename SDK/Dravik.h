@@ -10,12 +10,12 @@
 // the connection manager's search, which may wait seconds on a silent port)
 // and the device lane (everything else: reads and writes of open devices and
 // logs, closing handles). Each lane runs one call at a time, and our side
-// never makes a device call wait for a probe; the library keeps overlapping
-// calls of the two lanes apart with its own lock. (How long a device call then
-// waits behind a probe is the library's matter: bench/sdk measures it.) So
-// that a probe does not cut in between the many calls of a cache fill or a
-// log read, device work is announced (beginDeviceWork/endDeviceWork) and the
-// connection manager starts a probe only while none is pending.
+// never makes a device call wait for a probe; the library searches ports
+// outside its own lock, so a device call waits behind a probe only for the
+// moment the found device is entered (bench/sdk measures it). So that a probe
+// does not cut in between the many calls of a cache fill or a log read, device
+// work is announced (beginDeviceWork/endDeviceWork) and the connection manager
+// starts a probe only while none is pending.
 //
 // It is also the property provider of the library scope ("SDK", handle 0) and
 // fans the library's notification callback out to any number of listeners.

@@ -7,8 +7,8 @@
 // replies go out with send(), optionally paced at a baud rate. The cable can
 // be pulled at once or in the middle of the next reply.
 //
-// Derived classes call start() at the end of their constructor and stop() at
-// the start of their destructor.
+// The most derived class calls start() at the end of its constructor and
+// stop() at the start of its destructor.
 #include "Common/Communication/Serial/ModemLines.h"
 #include "testing/SimulatedDevices/PseudoTerminal.h"
 

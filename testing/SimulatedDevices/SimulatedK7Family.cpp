@@ -47,7 +47,7 @@ void Check(Bytes& block, unsigned first, unsigned last, unsigned at)
 
 SimulatedK7Family::SimulatedK7Family(int portNumber, Model model, std::uint32_t serialNumber,
                                      std::string description)
-    : SimulatedWatch(portNumber, std::move(description)), m_model(model)
+    : SimulatedWatch(DeferStart{}, portNumber, std::move(description)), m_model(model)
 {
     setVersion(VersionOf(model));
     writeMemory(90, SerialBytes(serialNumber));
@@ -104,6 +104,7 @@ SimulatedK7Family::SimulatedK7Family(int portNumber, Model model, std::uint32_t 
         writeMemory(PersonalDataAddress, personal);
     }
     installHandlers();
+    start();
 }
 
 SimulatedK7Family::~SimulatedK7Family()

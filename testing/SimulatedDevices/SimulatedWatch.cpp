@@ -3,9 +3,14 @@
 namespace Vaskel::Testing {
 
 SimulatedWatch::SimulatedWatch(int portNumber, std::string description, Bytes memory)
-    : SimulatedDevice(portNumber, std::move(description)), MemoryResponder(std::move(memory))
+    : SimulatedWatch(DeferStart{}, portNumber, std::move(description), std::move(memory))
 {
     start();
+}
+
+SimulatedWatch::SimulatedWatch(DeferStart, int portNumber, std::string description, Bytes memory)
+    : SimulatedDevice(portNumber, std::move(description)), MemoryResponder(std::move(memory))
+{
 }
 
 SimulatedWatch::~SimulatedWatch()

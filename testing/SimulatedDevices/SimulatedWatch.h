@@ -16,6 +16,12 @@ public:
     ~SimulatedWatch() override;
 
 protected:
+    // For a derived watch: its device thread starts only when the derived
+    // constructor calls start(), so the thread never sees a half-built object.
+    struct DeferStart {};
+    SimulatedWatch(DeferStart, int portNumber, std::string description,
+                   Bytes memory = Bytes(0x20000, 0));
+
     void onBytes(const std::uint8_t* data, std::size_t length) override;
 };
 
