@@ -33,6 +33,18 @@ void LogManager::SetLoader(Loader* loader)
     m_imp->SetLoader(loader);
 }
 
+void LogManager::Discard(int logId)
+{
+    std::shared_ptr<TrainingLog> log;
+    {
+        std::lock_guard<std::mutex> guard(m_imp->mutex);
+        log = m_imp->Remove(logId);
+    }
+    // Outside the manager's lock: a holder may be using the log right now.
+    if (log)
+        log->Discard();
+}
+
 std::size_t LogManager::CachedCount() const
 {
     std::lock_guard<std::mutex> guard(m_imp->mutex);

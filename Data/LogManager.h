@@ -41,6 +41,10 @@ public:
     // registered.
     void SetLoader(Loader* loader);
 
+    // The log of a deleted ID: it leaves the cache and, for every holder
+    // still using it, stops writing its file (see TrainingLog::Discard).
+    void Discard(int logId);
+
     // Number of cached logs (held or not).
     std::size_t CachedCount() const;
 

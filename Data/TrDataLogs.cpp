@@ -367,6 +367,9 @@ void TTrData::DeleteLog(int itemId)
         ItemTable.Delete();
         transaction.Commit();
     }
+    // A log that never got its Log row (a download that could not be stored)
+    // is not among the deleted rows, but its cached copy must not write.
+    m_logs->Discard(itemId);
     RemoveDeletedLogFiles();
 }
 
@@ -387,6 +390,8 @@ void TTrData::RemoveDeletedLogFiles()
         // A deletion that failed or was rolled back keeps its file.
         if (!Cnn.Connected() || !LogTable.Lookup("ID", id, "ID").IsNull())
             continue;
+        // A cached copy with unsaved changes would write the file again.
+        m_logs->Discard(id);
         std::filesystem::path file = LogFilePath(id);
         std::error_code error;
         if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error))

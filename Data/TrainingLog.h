@@ -44,6 +44,9 @@ public:
     // Writes every changed field; false when the file could not be written
     // (the changes stay pending). A log that was only read writes nothing.
     bool Save();
+    // The log was deleted: pending and later changes are dropped and the
+    // file is never written again by this object.
+    void Discard();
 
     // One model per scalar field, valid for the life of the log, in the
     // field order of the file.

@@ -72,6 +72,18 @@ public:
     std::size_t Size() const { return m_entries.size(); }
     bool Contains(const K& key) const { return m_entries.count(key) != 0; }
 
+    // Drops the key's entry and hands back the cache's copy (empty when the
+    // key is not cached); the next Get loads it again.
+    std::shared_ptr<T> Remove(const K& key)
+    {
+        auto found = m_entries.find(key);
+        if (found == m_entries.end())
+            return nullptr;
+        std::shared_ptr<T> resource = std::move(found->second.resource);
+        m_entries.erase(found);
+        return resource;
+    }
+
 private:
     struct PriorityNode {
         K key;

@@ -56,6 +56,12 @@ std::string_view NameOfKey(std::string_view key)
 
 LogFile::LogFile(std::string fileName) : m_source{std::move(fileName), {}} {}
 
+void LogFile::Forget()
+{
+    m_source.fileName.clear();
+    m_modified = false;
+}
+
 LogFile::~LogFile()
 {
     // A change that cannot be written is lost here; say so in the log.

@@ -82,6 +82,11 @@ public:
     // destruction. What was not saved is lost.
     void Clear();
 
+    // The file was deleted: from now on nothing is read from it or written
+    // to it (vectors not read yet read as absent, Save writes nothing), so a
+    // holder that still changes the values cannot bring the file back.
+    void Forget();
+
     const std::string& GetFileName() const { return m_source.fileName; }
     bool IsModified() const { return m_modified; }
     const std::vector<value_type>& Entries() const { return m_entries; }

@@ -231,6 +231,31 @@ TEST_F(TrDataLogsTest, DeletingALogRemovesItsRowsAndThenItsFile)
     EXPECT_TRUE(std::filesystem::exists(LogPath(foreign)));
 }
 
+TEST_F(TrDataLogsTest, ADeletedLogWithUnsavedChangesIsNeverWrittenAgain)
+{
+    int athlete = NewTestAthlete("Anna");
+    // A stored log changed by a holder that is still using it, and a log
+    // whose download could not be stored (no Log row): both go, and neither
+    // the holder's later changes nor the cache's last writes bring a file back.
+    int stored = NewStoredLog(athlete, athlete);
+    std::shared_ptr<TrainingLog> holder = m_logs->GetLog(stored);
+    holder->GetLogNotes().SetValue("changed, not saved");
+    TrainingLog* unstored = m_data->InstantiateLog(athlete, athlete, 6, "2008-05-01 12:30:45.500");
+    const int unstoredId = unstored->GetLogId().GetValue();
+    unstored->GetLogNotes().SetValue("never committed");
+
+    m_data->DeleteLog(stored);
+    m_data->DeleteLog(unstoredId);
+    holder->GetLogNotes().SetValue("changed after the delete");
+    EXPECT_TRUE(holder->Save());   // nothing to write for a deleted log
+    holder.reset();
+    m_data.reset();
+    m_logs.reset();   // drops and destroys every cached log
+
+    EXPECT_FALSE(std::filesystem::exists(LogPath(stored)));
+    EXPECT_FALSE(std::filesystem::exists(LogPath(unstoredId)));
+}
+
 TEST_F(TrDataLogsTest, FileStaysWhenTheDeletionIsRolledBack)
 {
     int athlete = NewTestAthlete("Anna");
