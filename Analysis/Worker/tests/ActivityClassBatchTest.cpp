@@ -125,8 +125,9 @@ TEST_P(ActivityClassBatchTest, AsksOncePerBatchAndTellsAtItsEnd)
         auto log = Stored(annasLogs[i]);
         EXPECT_DOUBLE_EQ(log->GetLogNxActivityClass().GetValue(), c.annaLogClasses[i]) << i;
         EXPECT_EQ(log->GetLogPersonalEpocLevel4().GetValue(), levelsOf(c.annaLogClasses[i]).EpocLevel4) << i;
-        if (c.annaLogClasses[i] == 6)
+        if (c.annaLogClasses[i] == 6) {
             EXPECT_DOUBLE_EQ(log->GetLogNxMaxMet().GetValue(), annaAt6.MaxMet) << i;
+        }
     }
 }
 
