@@ -5,6 +5,8 @@
 #include "Programs/Trevalo/Shell/LogModelEventHandler.h"
 #include "Programs/Trevalo/Shell/ShellHolders.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
+#include "SDK/ConnectionManager.h"
+#include "SDK/Dravik.h"
 
 #include <array>
 
@@ -25,8 +27,9 @@ const std::array<TAppConfigurer::Step, 12> g_steps {{
     // module opens the database; until that root exists the factory is
     // reached directly.
     {"ApplicationLogic", [] { TrainingFactory(); }},
-    {"Dravik", nullptr},                        // the device link
-    {"ConnectionManager", nullptr},             // the device link
+    // A device library that cannot be bound ends the process here.
+    {"Dravik", [] { Training::Dravik::instance(0); }},
+    {"ConnectionManager", [] { Training::ConnectionManager::Instance(); }},
 }};
 
 } // namespace

@@ -9,7 +9,8 @@
 // models, activity models, grid-control holder, calendar image holder,
 // calendar selection holder, calendar common models again, EPOC level
 // models, application logic root (which makes the training factory and so
-// opens the database), device library binding, connection manager. Steps of
+// opens the database), device library binding (a library that cannot be
+// bound ends the process), connection manager. Steps of
 // parts of the program that are not built yet are kept in the list as
 // seams and do nothing.
 //

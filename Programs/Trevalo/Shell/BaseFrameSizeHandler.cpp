@@ -31,6 +31,17 @@ void BaseFrameSizeHandler::ClearFrames()
             frame->OnTitleClick = nullptr;
 }
 
+void BaseFrameSizeHandler::RemoveFrame(Ui::TfraBaseFrame* frame)
+{
+    if (frame == nullptr)
+        return;
+    frame->OnTitleClick = nullptr;
+    std::erase(m_frames, frame);
+    for (Ui::TfraBaseFrame** reference : {&m_refs.treeFrame, &m_refs.deviceFrame, &m_refs.communityFrame})
+        if (*reference == frame)
+            *reference = nullptr;
+}
+
 void BaseFrameSizeHandler::SetUp(const References& references)
 {
     m_refs = references;

@@ -55,6 +55,9 @@ public:
     void AddFrame(Ui::TfraBaseFrame* frame);
     // Unhooks every frame (the left ones too) and forgets the added ones.
     void ClearFrames();
+    // Unhooks one frame and forgets it (an added one or a left one), so that
+    // it may be deleted before the handler.
+    void RemoveFrame(Ui::TfraBaseFrame* frame);
 
     // Stores the references, hooks the frames, panels and splitters, makes
     // sure the left column is stacked and remembers the panels' heights.

@@ -10,11 +10,23 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "Analysis/Worker/AnalysisWorkerInstall.h"
+#include "Analysis/Worker/thrAnalyze.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
+#include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
+#include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 #include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Shell/DevicePolicyHost.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
+#include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
@@ -23,6 +35,9 @@
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
 #include "Programs/Trevalo/Shell/ZkCommonModels.h"
+#include "SDK/ConnectionManager.h"
+#include "SDK/DeviceManager.h"
+#include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,11 +47,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Vaskel::Shell {
 
 TfraMain* fraMain = nullptr;
+Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
 
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
@@ -88,13 +105,33 @@ TTrData& DataModule()
 {
     return *TrainingFactory().GetDataModule();
 }
+
+// The device link lent by a test; both null: the process's.
+DeviceManager* g_lentDevices = nullptr;
+Training::ConnectionManager* g_lentConnections = nullptr;
+
+// The logged-in user's coach row asks for the transfer wizard.
+bool CoachUsesTransferWizard()
+{
+    TTrData& data = DataModule();
+    Db::TADOTable& coach = data.CoachTable;
+    return coach.Active() && coach.Locate("ID", data.CurrentCoachId())
+        && coach.FieldByName("UseLogTransferWizard").AsBoolean();
+}
 } // namespace
+
+void TfraMain::LendDeviceLink(DeviceManager* devices, Training::ConnectionManager* connections)
+{
+    g_lentDevices = devices;
+    g_lentConnections = connections;
+}
 
 TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
 {
     setObjectName("TfraMain");
     setWindowFlags(Qt::Window);
     CreateControls();
+    imgItemTypes = ItemTypeImages();
 
     m_configurer = std::make_unique<TAppConfigurer>();
     m_showLogin = std::make_unique<Observer<ValueEvents::ShowLoginEvent>>(this, &TfraMain::OnShowLogin);
@@ -107,9 +144,10 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
     m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
         this, &TfraMain::OnChangeMainMenuVisibility);
     m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
-    // The multi-selection and transfer wizard requests join with the log
-    // lists and the device link; the empty-view adapter with the
-    // application logic root.
+    // The multi-selection request joins with the log lists.
+    m_showTransferWizard =
+        std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
+    // The empty-view adapter joins with the application logic root.
     m_adapters = std::make_unique<Adapters>();
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
@@ -118,21 +156,24 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
     // The calendar's menu adapters and events join with the calendar.
     m_splitNotPossisble =
         std::make_unique<Observer<ValueEvents::SplitNotPossisbleEvent>>(this, &TfraMain::OnSplitNotPossisble);
-    // The session selection and the personal values confirmation join with their parts.
+    // The session selection joins with the log import.
+    m_confirmSettings =
+        std::make_unique<Observer<ValueEvents::ConfirmSettingsSynchroEvent>>(this, &TfraMain::OnConfirmSettings);
 
     try {
         DebugTrace() << "TfraMain ctor start\n";
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
         m_firstShowPending = true;
-        // The frames and device objects of the docking areas are made here as
-        // their parts arrive (data tree, calendar, community tree, device
-        // manager and policy, settings, graph area, training program, active
-        // user and event details).
+        CreateFrames();
         SetCaption();
         // The data module's log interfaces go to the log communicator here
-        // with the log tools, and the analysis worker gets the data module
-        // with the application logic root.
+        // with the log tools.
         Ui::Application().SetOnActivate([this] { FormActivate(); });
+        // Logs the data module commits are analysed in the background from
+        // here on; the worker asks its questions through the ask dialog.
+        m_analysisDialogs = std::make_unique<TAnalysisAskDialogs>(this);
+        Analysis::InstallAnalysisWorker(DataModule(), m_analysisDialogs.get());
+        m_analysisInstalled = true;
         PlugLoginServices();
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
         // The monitor's message receiver is made here with the monitor link.
@@ -148,9 +189,17 @@ TfraMain::~TfraMain()
 {
     Ui::ReleaseControls(this);
     Ui::Application().SetOnActivate(nullptr);
+    // The worker is joined while the data module and the dialogs still exist.
+    if (m_analysisInstalled)
+        Analysis::UninstallAnalysisWorker(DataModule());
+    m_analysisInstalled = false;
+    // A form destroyed without closing leaves the managers open.
+    ReleaseDeviceObjects();
     if (m_waitCursor)
         QApplication::restoreOverrideCursor();
     m_sizeHandler.ClearFrames();
+    m_confirmSettings.reset();
+    m_showTransferWizard.reset();
     m_splitNotPossisble.reset();
     m_showProgressMessage.reset();
     m_adapters.reset();
@@ -242,6 +291,80 @@ void TfraMain::CreateControls()
     layout->addWidget(mainStatusBar);
 }
 
+void TfraMain::CreateFrames()
+{
+    DebugTrace() << "CreateFrames start\n";
+    // The data tree, calendar and community tree frames join here with their parts.
+    m_devices = g_lentDevices != nullptr ? g_lentDevices : &DeviceManager::Instance();
+    m_connections = g_lentConnections != nullptr ? g_lentConnections : &Training::ConnectionManager::Instance();
+    TTrData& data = DataModule();
+    // The policy registers with the device manager and names the models to
+    // look for; a log whose storing fails is taken out of the data module again.
+    m_devicePolicy = std::make_unique<Training::TrevaloDevicePolicy>(&data, &data, m_devices);
+    m_policyHost = std::make_unique<TDevicePolicyHost>([this] { RestoreDefaultCursor(); });
+    m_devicePolicy->setHost(m_policyHost.get());
+    m_devicePolicy->progress().Subscribe(this);
+
+    auto& settings = SwToolkit::TSingleton<DeviceSettings::SettingsController>::Instance();
+    settings.SetUserProfile(&data);
+    m_settingsFacade = std::make_unique<DeviceSettings::SettingsFacade>(settings);
+    fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_settingsFacade.get());
+    Dock(fraDeviceSettings, panBottom);
+    fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_devicePolicy.get());
+    Dock(fraDevice, panDevice);
+    // The graph area, the training program, active user and event details
+    // frames join here with their parts.
+    DebugTrace() << "CreateFrames end\n";
+}
+
+void TfraMain::ReleaseDeviceObjects()
+{
+    // The wizard and the frames stop reading the policy's list before it goes.
+    if (frmTransferWizard != nullptr)
+        frmTransferWizard->ReleaseController();
+    if (fraDevice != nullptr) {
+        m_sizeHandler.RemoveFrame(fraDevice);
+        delete fraDevice;
+        fraDevice = nullptr;
+    }
+    // The settings frame and the dialog it lends its facade to must not
+    // reach the facade once it is gone.
+    if (fraDeviceSettings != nullptr) {
+        m_sizeHandler.RemoveFrame(fraDeviceSettings);
+        delete fraDeviceSettings;
+        fraDeviceSettings = nullptr;
+    }
+    if (m_settingsFacade && DeviceSettings::frmEditDeviceSettings != nullptr) {
+        if (DeviceSettings::frmEditDeviceSettings->fraDeviceSettings1->GetFacade() == m_settingsFacade.get())
+            DeviceSettings::frmEditDeviceSettings->fraDeviceSettings1->SetFacade(nullptr);
+    }
+    m_settingsFacade.reset();
+    if (m_devicePolicy) {
+        m_devicePolicy->progress().Unsubscribe(this);
+        m_devicePolicy->setHost(nullptr);
+    }
+    // The settings models drop the devices the policy announced: their
+    // items go with the device manager.
+    m_policyHost.reset();
+    m_devicePolicy.reset();
+    if (m_waitCursor)
+        RestoreDefaultCursor();
+}
+
+void TfraMain::CloseDeviceLink()
+{
+    ReleaseDeviceObjects();
+    if (m_deviceLinkClosed)
+        return;
+    m_deviceLinkClosed = true;
+    // The items and their devices go while the library is still bound;
+    // then the connection manager stops and releases the library.
+    if (m_devices != nullptr)
+        m_devices->close();
+    if (m_connections != nullptr)
+        m_connections->close();
+}
+
 void TfraMain::ConnectCommands()
 {
     // The commands whose parts exist; the others stay disabled and are
@@ -250,6 +373,8 @@ void TfraMain::ConnectCommands()
         {flChangeUser, &TfraMain::flChangeUserClick},
         {VwTreeView, &TfraMain::VwTreeViewClick},
         {flExit, &TfraMain::flExitClick},
+        {mnuLogAnalyze, &TfraMain::mnuLogAnalyzeClick},
+        {acConnectToDevice, &TfraMain::acConnectToDeviceClick},
         {mnuLaunchMonitor, &TfraMain::mnuLaunchMonitorClick},
         {hlpAbout, &TfraMain::hlpAboutClick},
     };
@@ -307,6 +432,30 @@ void TfraMain::Notify(int value)
     }
 }
 
+void TfraMain::RestoreDefaultCursor()
+{
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+bool TfraMain::RunTransferWizard()
+{
+    if (frmTransferWizard == nullptr || !m_devicePolicy || frmTransferWizard->isVisible())
+        return false;
+    return frmTransferWizard->ShowModal() == Ui::mrOk;
+}
+
+void TfraMain::acConnectToDeviceClick()
+{
+    Ui::ShowErrors("TfraMain::acConnectToDeviceClick:", [this] { RunTransferWizard(); });
+}
+
+void TfraMain::mnuLogAnalyzeClick()
+{
+    Ui::ShowErrors("TfraMain::mnuLogAnalyzeClick:", [] { TthrAnalyze::Instance().QueueListedLogs(); });
+}
+
 void TfraMain::hlpAboutClick()
 {
     Ui::ShowErrors("TfraMain::hlpAboutClick:", [this] { ShowAboutBox(this); });
@@ -335,9 +484,11 @@ void TfraMain::FormShow()
     fraEmpty1->lower();
 
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
-    // The transfer wizard is set up here with the device link.
+    if (frmTransferWizard != nullptr && m_devicePolicy)
+        frmTransferWizard->SetUp(&imgItemTypes, m_devicePolicy.get(), &DataModule());
     ReadLayout();
     PublishView(false);
 }
@@ -354,7 +505,7 @@ void TfraMain::ReadLayout()
     const SwToolkit::TIniFile ini = ProgramIni();
     m_layout = TMainFormLayout::Read(ini, DataModule().CurrentCoachId());
     ApplyLayout(m_layout, LayoutControls());
-    for (Ui::TfraBaseFrame* frame : {fraLocalData, fraDevice, fraKvcom})
+    for (Ui::TfraBaseFrame* frame : {fraLocalData, static_cast<Ui::TfraBaseFrame*>(fraDevice), fraKvcom})
         if (frame != nullptr)
             m_sizeHandler.CollapseChanged(frame);
     // The active user frame collapses here while the bottom area is lower
@@ -412,9 +563,7 @@ void TfraMain::FormClose(Ui::TCloseAction&)
     if (!m_firstShowPending)
         hide();
     WriteLayout();
-    // The device frame, the settings facade and the device policy are
-    // deleted here, and the device and connection managers closed, with the
-    // device link.
+    CloseDeviceLink();
     m_closed = true;
     QCoreApplication::quit();
 }
@@ -523,6 +672,24 @@ void TfraMain::OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent
         message += " (" + std::to_string(progress.Percent) + "%)";
     statusPanel0->setText(progress.Visible ? Ui::ToQString(message) : QString());
     statusPanel0->repaint();
+}
+
+void TfraMain::OnShowTransferWizard(const ValueEvents::ShowTransferWizardEvent&)
+{
+    if (m_firstShowPending || !CoachUsesTransferWizard())
+        return;
+    // The request comes from inside the device controller's status
+    // notification: the wizard opens once that has returned.
+    QTimer::singleShot(0, this, [this] { RunTransferWizard(); });
+}
+
+void TfraMain::OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent& event)
+{
+    const ValueEvents::ConfirmSettings& request = event.Value();
+    DeviceSettings::TfrmSynchProperties dialog(this, request.Device, request.Stored);
+    const bool accepted = dialog.ShowModal() == Ui::mrOk;
+    if (request.Accept != nullptr)
+        *request.Accept = accepted;
 }
 
 } // namespace Vaskel::Shell

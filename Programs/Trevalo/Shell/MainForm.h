@@ -11,18 +11,31 @@
 // message loop; destroying it drops every subscription and closes the
 // main-thread queue.
 //
+// The constructor also brings up the device link's side of the window: the
+// device manager, the device policy over the data module, the device
+// settings facade and frame (bottom area) and the device frame (middle
+// left), and plugs the analysis worker into the data module. Closing takes
+// the device link down in the reverse order (device frame, settings objects,
+// policy, device manager, connection manager); the destructor unplugs the
+// analysis worker before the data module or the ask dialogs can go.
+//
 // The layout lives in MainFormLayout and BaseFrameSizeHandler, the login in
-// MainFormLogin, the menu and its rules in MainMenu. Frames, device objects
-// and commands of parts that are not built yet are not made (their commands
-// stay disabled); each comes into its panel here when its part arrives.
+// MainFormLogin, the menu and its rules in MainMenu. Frames and commands of
+// parts that are not built yet are not made (their commands stay disabled);
+// each comes into its panel here when its part arrives.
 // Main thread only.
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/Form.h"
+#include "Data/PersonalData.h"
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
 #include "Programs/Trevalo/Shell/MainFormEvents.h"
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
 #include "Programs/Trevalo/Shell/MainMenu.h"
+#include "SDK/DevicePolicy/DeviceEvents.h"
+
+#include <QIcon>
+#include <QList>
 
 #include <memory>
 #include <string>
@@ -30,14 +43,31 @@
 class QLabel;
 class QStatusBar;
 
-namespace Vaskel::Ui {
+namespace Vaskel {
+class DeviceManager;
+namespace Ui {
 class TfraBaseFrame;
 class TWindowRegistration;
-} // namespace Vaskel::Ui
+} // namespace Ui
+namespace Training {
+class ConnectionManager;
+class TrevaloDevicePolicy;
+} // namespace Training
+namespace DeviceSettings {
+class SettingsFacade;
+class TfraDeviceSettings;
+} // namespace DeviceSettings
+namespace Devices {
+class TfraDevice;
+class TfrmTransferWizard;
+} // namespace Devices
+} // namespace Vaskel
 
 namespace Vaskel::Shell {
 
+class TAnalysisAskDialogs;
 class TAppConfigurer;
+class TDevicePolicyHost;
 class TfraEmpty;
 class TVaskelSplitter;
 class TVaskelSplitterBox;
@@ -51,9 +81,20 @@ public:
     explicit TfraMain(QWidget* owner = nullptr);
     ~TfraMain() override;
 
+    // The device and connection managers of the forms made from now on:
+    // the process's (both null, the default) or a pair a test lends, which
+    // must outlive the forms' device objects. The form closes them as it
+    // would the process's.
+    static void LendDeviceLink(DeviceManager* devices, Training::ConnectionManager* connections);
+
     // Progress of the device policy: a nonzero count shows "Loading logs..."
     // with the count and the hourglass; 0 clears both.
     void Notify(int value) override;
+    // The screen cursor back to the default (an answered device write).
+    void RestoreDefaultCursor();
+    // Shows the transfer wizard modally unless it is showing already; true
+    // when it ended with OK. False without a wizard.
+    bool RunTransferWizard();
 
     bool FirstShowPending() const { return m_firstShowPending; }
     // The form has closed (the message loop has nothing more to run).
@@ -90,12 +131,19 @@ public:
     TVaskelSplitter* VaskelSplitter1;
     TfraEmpty* fraEmpty1;
 
-    // Frames of the docking areas. The data tree (TfraLocalData), device
-    // (TfraDevice) and community (TfraKvcom) frames join with their parts.
+    // Frames of the docking areas. The data tree (TfraLocalData) and
+    // community (TfraKvcom) frames join with their parts. The device frame
+    // and the device settings frame are deleted when the form closes.
     Ui::TfraBaseFrame* fraLocalData = nullptr;
-    Ui::TfraBaseFrame* fraDevice = nullptr;
+    Devices::TfraDevice* fraDevice = nullptr;
     Ui::TfraBaseFrame* fraKvcom = nullptr;
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
+    DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
+    // The item-type icons, with the watch and belt images of the device frame.
+    QList<QIcon> imgItemTypes;
+
+    // The device policy while the form is open (null after the close).
+    Training::TrevaloDevicePolicy* DevicePolicy() const { return m_devicePolicy.get(); }
 
 public slots:
     void flChangeUserClick();
@@ -104,6 +152,8 @@ public slots:
     void mnuLaunchMonitorClick();
     void flExitClick();
     void hlpAboutClick();
+    void acConnectToDeviceClick();
+    void mnuLogAnalyzeClick();
     void FormActivate();
 
 protected:
@@ -115,7 +165,13 @@ protected:
 
 private:
     void CreateControls();
+    void CreateFrames();
     void ConnectCommands();
+    // The device frame, the settings frame and facade and the policy go (in
+    // this order); the wizard lets go of the policy first. Once.
+    void ReleaseDeviceObjects();
+    // The above, then the device manager and the connection manager close.
+    void CloseDeviceLink();
     void SetCaption();
     void ReadLayout();
     void WriteLayout();
@@ -131,6 +187,8 @@ private:
     void OnHideMainForm(const ValueEvents::HideMainFormEvent& event);
     void OnSplitNotPossisble(const ValueEvents::SplitNotPossisbleEvent& event);
     void OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent& event);
+    void OnShowTransferWizard(const ValueEvents::ShowTransferWizardEvent& event);
+    void OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent& event);
 
     template <class Event>
     using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
@@ -148,11 +206,27 @@ private:
     std::unique_ptr<Adapters> m_adapters;
     std::unique_ptr<Observer<ValueEvents::ShowProgressMessageEvent>> m_showProgressMessage;
     std::unique_ptr<Observer<ValueEvents::SplitNotPossisbleEvent>> m_splitNotPossisble;
+    std::unique_ptr<Observer<ValueEvents::ShowTransferWizardEvent>> m_showTransferWizard;
+    std::unique_ptr<Observer<ValueEvents::ConfirmSettingsSynchroEvent>> m_confirmSettings;
+    // The analysis worker asks through these from its install (constructor)
+    // to its uninstall (destructor).
+    std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;
+    bool m_analysisInstalled = false;
+    // The device link's side of the form, made by CreateFrames.
+    DeviceManager* m_devices = nullptr;
+    Training::ConnectionManager* m_connections = nullptr;
+    std::unique_ptr<DeviceSettings::SettingsFacade> m_settingsFacade;
+    std::unique_ptr<TDevicePolicyHost> m_policyHost;
+    std::unique_ptr<Training::TrevaloDevicePolicy> m_devicePolicy;
+    bool m_deviceLinkClosed = false;
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
 };
 
 extern TfraMain* fraMain;
+// The transfer wizard made at start-up; null until then and in tests
+// that make none.
+extern Devices::TfrmTransferWizard* frmTransferWizard;
 
 } // namespace Vaskel::Shell

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 
+#include "Analysis/Worker/thrAnalyze.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/WindowRegistration.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
@@ -15,8 +16,12 @@ void PlugLoginServices()
 {
     Navigator::TLoginServices services;
     services.TeamEdition = [] { return ZkTools::CommonModels::Instance().EditionFlag().GetValue(); };
-    // The activity models and the person calculations are plugged in here
-    // with the log lists and the analysis worker.
+    // The activity models are plugged in here with the log lists. A new
+    // user's personal values come from the analysis worker's calculations.
+    services.CalcPersonalParameters = [](TCoachAthleteData& person) {
+        TthrAnalyze::Instance().CalcPersonalParameters(person);
+    };
+    services.CalcEpocLevels = [](TCoachAthleteData& person) { TthrAnalyze::Instance().CalcEpocLevels(person); };
     services.Message = [](QWidget* owner, const std::string& caption, const std::string& text) {
         TfrmAsk ask(owner);
         return ask.Message(caption, text);

@@ -6,6 +6,8 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AskForm.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
@@ -13,6 +15,7 @@
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/SplashForm.h"
+#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -46,9 +49,14 @@ struct AutoCreatedForms {
     std::unique_ptr<TZkfrmAbout> zkAbout;
     QPointer<TfrmZkSplash> zkSplash;
     std::unique_ptr<TfrmAsk> ask;
+    std::unique_ptr<Devices::TfrmTransferWizard> transferWizard;
+    std::unique_ptr<DeviceSettings::TfrmEditDeviceSettings> editDeviceSettings;
 
     ~AutoCreatedForms()
     {
+        editDeviceSettings.reset();
+        frmTransferWizard = nullptr;
+        transferWizard.reset();
         ask.reset();
         delete zkSplash.data();
         zkAbout.reset();
@@ -84,7 +92,11 @@ int RunApplication(const std::string& commandLine)
     // The batch analysis dialog follows here.
     forms.ask = std::make_unique<TfrmAsk>();
     frmAsk = forms.ask.get();
-    // The transfer wizard and the device settings dialog follow here.
+    forms.transferWizard = std::make_unique<Devices::TfrmTransferWizard>(
+        nullptr, ZkTools::CommonModels::Instance().EditionFlag().GetValue());
+    frmTransferWizard = forms.transferWizard.get();
+    forms.editDeviceSettings = std::make_unique<DeviceSettings::TfrmEditDeviceSettings>();
+    DeviceSettings::frmEditDeviceSettings = forms.editDeviceSettings.get();
 
     fraMain->show();
     application.Run();

@@ -4,6 +4,7 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/tests/ShellTestFolder.h"
+#include "SDK/Dravik.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,14 @@ TEST(AppConfigurerTest, StepsKeepTheFixedOrder)
 TEST(AppConfigurerTest, CreatesTheBuiltObjectsInOrderAndOpensTheDatabase)
 {
     Vaskel::Shell::Testing::ShellTestFolder();
-    EXPECT_EQ(CreatedNames(), (std::vector<std::string> {"LocaleSettings", "TLogModelEventHandler", "GridControlHolder",
-                                                         "CalendarImageHolder", "SEpocLevels", "ApplicationLogic"}));
+    EXPECT_EQ(CreatedNames(),
+              (std::vector<std::string> {"LocaleSettings", "TLogModelEventHandler", "GridControlHolder",
+                                         "CalendarImageHolder", "SEpocLevels", "ApplicationLogic", "Dravik",
+                                         "ConnectionManager"}));
     EXPECT_TRUE(std::filesystem::exists(DatabaseFile()));
     EXPECT_TRUE(TrainingFactory().GetDataModule()->Cnn.Connected());
+    // The device library beside the program is bound and open.
+    EXPECT_TRUE(Vaskel::Training::Dravik::instance().isBound());
     EXPECT_TRUE(CalendarImageHolder::Instance().reached);
     EXPECT_EQ(GridControlHolder::Instance().control, nullptr);
     // The training edition, and the summary grid in its one-band mode.
@@ -76,7 +81,7 @@ TEST(AppConfigurerDeathTest, ObjectsAreDestroyedInReverseOrderAtExit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "~ApplicationLogic\n~SEpocLevels\n~CalendarImageHolder\n~GridControlHolder\n~TLogModelEventHandler\n~LocaleSettings\n");
+        "~ConnectionManager\n~Dravik\n~ApplicationLogic\n~SEpocLevels\n~CalendarImageHolder\n~GridControlHolder\n~TLogModelEventHandler\n~LocaleSettings\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
 
 #include "Common/Ui/BaseFrame.h"
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
@@ -22,9 +23,6 @@ protected:
     {
         Remember(true, NewUser());
         form = std::make_unique<TfraMain>();
-        // A collapsible frame stands in the device panel.
-        form->fraDevice = new Ui::TfraBaseFrame(form->panDevice);
-        form->panDevice->layout()->addWidget(form->fraDevice);
         form->show();
         handler = &form->SizeHandler();
     }

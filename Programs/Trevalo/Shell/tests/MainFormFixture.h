@@ -3,6 +3,12 @@
 // registry and ini file of the test's own, and modal dialogs answered by
 // the test: the login dialog logs the chosen user in with the chosen
 // password or gives up, other dialogs are recorded and closed.
+//
+// The forms work with a device link lent for the test: a copy of the real
+// device library of its own and device and connection managers over it,
+// so that a form's close, which closes them, leaves the process's for the
+// next test. The process's binding and connection manager exist before the
+// first lent copy, as the configurer of every form reaches them.
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
@@ -15,6 +21,9 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
 #include "Programs/Trevalo/Shell/tests/ShellTestFolder.h"
+#include "SDK/ConnectionManager.h"
+#include "SDK/DeviceManager.h"
+#include "SDK/Dravik.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +41,33 @@
 
 namespace Vaskel::Shell::Testing {
 
+// The device link lent to the forms made while it lives.
+class LentDeviceLink {
+public:
+    explicit LentDeviceLink(unsigned long pollingMs)
+        : m_library(FENWYR_LIBRARY_PATH), m_connections(pollingMs), m_devices(m_connections)
+    {
+        TfraMain::LendDeviceLink(&m_devices, &m_connections);
+    }
+
+    ~LentDeviceLink()
+    {
+        TfraMain::LendDeviceLink(nullptr, nullptr);
+        m_devices.close();
+        m_connections.close();
+    }
+
+    LentDeviceLink(const LentDeviceLink&) = delete;
+    LentDeviceLink& operator=(const LentDeviceLink&) = delete;
+
+    DeviceManager& Devices() { return m_devices; }
+
+private:
+    Training::ScopedDravik m_library;
+    Training::ConnectionManager m_connections;
+    DeviceManager m_devices;
+};
+
 class MainFormFixture : public Os::Testing::RuntimeFolderFixture {
 protected:
     MainFormFixture()
@@ -43,12 +79,16 @@ protected:
         SetEnvironment("XDG_CONFIG_HOME", (m_temp.Path() / "config" / "user").string());
         SetEnvironment("XDG_CONFIG_DIRS", (m_temp.Path() / "config" / "machine").string());
         SetIniFileName(m_temp.Path() / "Trevalix.ini");
+        Training::Dravik::instance(0);
+        Training::ConnectionManager::Instance();
+        LendDeviceLink(Training::ConnectionManager::PollingPeriodMs);
         m_previousHook = Ui::TForm::SetShowModalHook([this](Ui::TForm& form) { Answer(form); });
     }
 
     ~MainFormFixture() override
     {
         form.reset();
+        m_deviceLink.reset();
         Ui::TForm::SetShowModalHook(m_previousHook);
         // The form closed the main thread's queue; the next test gets it open.
         Os::MainThreadQueue::Instance().Open();
@@ -60,6 +100,13 @@ protected:
                 ::unsetenv(name.c_str());
         }
         VersionInfo::SetProgram(VersionInfo());
+    }
+
+    // A fresh lent link polling every pollingMs, for the forms made from now on.
+    void LendDeviceLink(unsigned long pollingMs)
+    {
+        m_deviceLink.reset();
+        m_deviceLink = std::make_unique<LentDeviceLink>(pollingMs);
     }
 
     void SetEnvironment(const std::string& name, const std::string& value)
@@ -141,6 +188,7 @@ protected:
     std::vector<std::string> messages;   // caption|texts| of the other dialogs shown
 
 private:
+    std::unique_ptr<LentDeviceLink> m_deviceLink;
     Ui::TForm::ShowModalHook m_previousHook;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnvironment;
     int m_loginUser = -1;

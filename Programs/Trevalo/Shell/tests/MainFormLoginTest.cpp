@@ -4,6 +4,7 @@
 
 #include "Common/Ui/BaseFrame.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
@@ -172,13 +173,15 @@ TEST_F(MainFormLoginTest, StoredPositionOffTheScreenIsPulledBack)
     EXPECT_EQ(form->frameGeometry().top(), screen.top());
 }
 
-TEST_F(MainFormLoginTest, CollapsedStateOfAFrameNotYetBuiltSurvivesTheRun)
+TEST_F(MainFormLoginTest, CollapsedDeviceFrameIsRestoredAndSurvivesTheRun)
 {
     const int user = NewUser();
     Remember(true, user);
     Ini().WriteInteger(TMainFormLayout::Section(user), "panMiddleLeftCollapsed", 1);
     ShowForm();
-    ASSERT_EQ(form->fraDevice, nullptr);
+    ASSERT_NE(form->fraDevice, nullptr);
+    EXPECT_EQ(form->fraDevice->collapsed, 1);
+    EXPECT_EQ(form->panDevice->height(), BaseFrameSizeHandler::CollapsedHeight);
     ASSERT_TRUE(form->CloseForm());
     EXPECT_TRUE(TMainFormLayout::Read(Ini(), user).panMiddleLeftCollapsed);
 }

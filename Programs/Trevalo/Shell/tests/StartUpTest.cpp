@@ -27,10 +27,14 @@ protected:
     {
         fs::create_directories(folder);
         program = folder / "Trevalix";
-        std::error_code error;
-        fs::create_hard_link(TREVALIX_PROBE, program, error);
-        if (error)
-            fs::copy_file(TREVALIX_PROBE, program);
+        // The program and, beside it, the device library it binds.
+        for (const auto& [from, to] : {std::pair<fs::path, fs::path> {TREVALIX_PROBE, program},
+                                       {FENWYR_LIBRARY_PATH, folder / "libFenwyr.so"}}) {
+            std::error_code error;
+            fs::create_hard_link(from, to, error);
+            if (error)
+                fs::copy_file(from, to);
+        }
     }
 
     int Start(const std::vector<std::string>& arguments = {})

@@ -1,0 +1,32 @@
+#include "Programs/Trevalo/Shell/ItemTypeImages.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace Vaskel::Shell {
+
+namespace {
+bool IsLogType(int type)
+{
+    return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
+}
+} // namespace
+
+QList<QIcon> ItemTypeImages()
+{
+    QStyle* style = QApplication::style();
+    QList<QIcon> images;
+    for (int type = 0; type <= BeltImageIndex; ++type) {
+        QStyle::StandardPixmap pixmap = QStyle::SP_DirIcon;   // users, teams, athletes, folders
+        if (IsLogType(type))
+            pixmap = QStyle::SP_FileIcon;
+        else if (type == WatchImageIndex)
+            pixmap = QStyle::SP_ComputerIcon;
+        else if (type == BeltImageIndex)
+            pixmap = QStyle::SP_DriveHDIcon;
+        images.push_back(style->standardIcon(pixmap));
+    }
+    return images;
+}
+
+} // namespace Vaskel::Shell

@@ -1,0 +1,197 @@
+// The main form's device link end to end: a simulated K7 holding three
+// recordings on a pseudo-terminal, found by the real device library through
+// the form's device and connection managers, shows in the device frame with
+// its logs and in the device settings; the transfer wizard is asked for; logs
+// downloaded from the frame are stored and analysed in the background; and
+// closing the form while the watch is connected takes the link down.
+#include "Common/Db/ADOQuery.h"
+#include "Common/Storage/TrainingLogFields.h"
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
+#include "Programs/Trevalo/Devices/DeviceFrame.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
+#include "Programs/Trevalo/Navigator/TreeFrame.h"
+#include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
+#include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
+#include "testing/SimulatedDevices/SimulatedK7Family.h"
+
+#include <QTreeView>
+#include <QItemSelectionModel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Vaskel;
+using namespace Vaskel::Shell;
+
+namespace {
+
+using SimulatedK7Family = Vaskel::Testing::SimulatedK7Family;
+
+constexpr int Recordings = 3;
+constexpr int Beats = 300;
+
+// The n-th recording: five minutes of steady beats on day 17 + n.
+SimulatedK7Family::Log Recording(int n)
+{
+    SimulatedK7Family::Log log;
+    log.day = 17 + n;
+    log.durationMinutes = 5;
+    log.hrMin = 60, log.hrAvg = 60, log.hrMax = 60;
+    log.rr.assign(Beats, 1000);
+    return log;
+}
+
+class MainFormDeviceLinkTest : public Shell::Testing::MainFormFixture {
+protected:
+    MainFormDeviceLinkTest()
+    {
+        for (int n = 0; n < Recordings; ++n)
+            m_watch.addLog(Recording(n));
+        // The library finds the cable among the extra ports a user may list.
+        SetEnvironment("TREVALIX_SERIAL_PORTS", "COM962=" + m_watch.path() + ",Vaskel USB Serial Port;");
+        LendDeviceLink(200);
+        frmTransferWizard = &m_wizard;
+        m_user = NewUser();
+        Remember(true, m_user);
+    }
+
+    ~MainFormDeviceLinkTest() override
+    {
+        form.reset();
+        frmTransferWizard = nullptr;
+    }
+
+    // Runs the event loop until the condition holds; reading and analysing
+    // take a while under the sanitizers, hence the wide bound.
+    static bool Await(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return condition();
+    }
+
+    QAbstractItemModel* Tree() const { return form->fraDevice->tree->GetTreeList()->model(); }
+
+    // The log nodes under the first device node, top to bottom.
+    std::vector<QModelIndex> LogNodes() const
+    {
+        std::vector<QModelIndex> nodes;
+        if (form->fraDevice == nullptr || Tree()->rowCount() == 0)
+            return nodes;
+        const QModelIndex device = Tree()->index(0, 0);
+        for (int row = 0; row < Tree()->rowCount(device); ++row)
+            nodes.push_back(Tree()->index(row, 0, device));
+        return nodes;
+    }
+
+    bool WatchShown() const { return LogNodes().size() == Recordings; }
+
+    static std::size_t ListedSettings()
+    {
+        return SwToolkit::TSingleton<DeviceSettings::SettingsController>::Instance().devices.GetValue().size();
+    }
+
+    // Item ID and Type of the logs filed under the user (downloaded: 6, 11
+    // or 12; analysed: 3).
+    std::vector<std::pair<int, int>> UserLogs() const
+    {
+        std::vector<std::pair<int, int>> logs;
+        Db::TADOQuery query(&Data().Cnn);
+        query.SetSQL("SELECT ID, Type FROM Item WHERE Type IN (3, 6, 11, 12) AND ParentId = " + std::to_string(m_user)
+                     + " ORDER BY ID");
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            logs.emplace_back(query.Fields(0).AsInteger(), query.Fields(1).AsInteger());
+        return logs;
+    }
+
+    bool WizardAskedFor() const
+    {
+        return std::any_of(messages.begin(), messages.end(),
+                           [](const std::string& shown) { return shown.rfind("Transfer wizard|", 0) == 0; });
+    }
+
+    SimulatedK7Family m_watch{962, SimulatedK7Family::Model::K7, 20081405};
+    Devices::TfrmTransferWizard m_wizard{nullptr, false};
+    std::vector<std::string> m_boxes;
+    Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
+        m_boxes.push_back(request.text);
+        return int(request.buttons & Ui::mbYes ? Ui::mrYes : Ui::mrOk);
+    }};
+    int m_user = -1;
+};
+
+TEST_F(MainFormDeviceLinkTest, ConnectedWatchShowsWithItsLogsAndAsksForTheWizard)
+{
+    ShowForm();
+    ASSERT_NE(form->fraDevice, nullptr);
+    EXPECT_EQ(form->fraDevice->parentWidget(), form->panDevice);
+    EXPECT_EQ(form->fraDeviceSettings->parentWidget(), form->panBottom);
+
+    ASSERT_TRUE(Await([&] { return WatchShown(); }));
+    EXPECT_EQ(Tree()->rowCount(), 1);
+    ASSERT_EQ(form->DevicePolicy()->getDevices().size(), 1u);
+    EXPECT_EQ(ListedSettings(), 1u);
+    // The new user's coach row keeps the wizard on: it opens once the
+    // controller's notification has returned.
+    EXPECT_TRUE(Await([&] { return WizardAskedFor(); }));
+}
+
+TEST_F(MainFormDeviceLinkTest, DownloadedLogsAreStoredAndAnalysedInTheBackground)
+{
+    ShowForm();
+    ASSERT_TRUE(Await([&] { return WatchShown(); }));
+    // What the device frame and the wizard ask for: every log of the watch,
+    // filed under the user.
+    const Training::TrevaloDevicePolicy::device watch = form->DevicePolicy()->getDevices().front();
+    ValueEvents::DeviceGetData request;
+    for (int index = 0; index < static_cast<int>(watch.logs.size()); ++index) {
+        request.LogIndices.push_back(index);
+        request.DeviceKeys.push_back(watch.key);
+    }
+    request.TargetItemId = m_user;
+    request.TargetOwnerId = m_user;
+    ValueEvents::DeviceGetDataEvent event(request);
+    ValueEvents::DeviceGetDataEvent::Publisher().Notify(event);
+    EXPECT_EQ(form->statusPanel0->text().toStdString(), "Loading logs..." + std::to_string(Recordings));
+
+    // Analysed logs become Type 3.
+    ASSERT_TRUE(Await([&] {
+        const auto logs = UserLogs();
+        return logs.size() == Recordings
+            && std::all_of(logs.begin(), logs.end(), [](const auto& log) { return log.second == 3; });
+    }));
+    for (const auto& [id, type] : UserLogs()) {
+        SCOPED_TRACE("log " + std::to_string(id));
+        Training::TrainingLogFields stored(
+            (Shell::Testing::ShellTestFolder() / "Data" / ("Log" + std::to_string(id) + ".dat")).string());
+        EXPECT_FALSE(stored.IbiSamples.Get().empty());
+        EXPECT_TRUE(stored.LogAnalyzed.Get());
+    }
+    // The download count went back to empty.
+    EXPECT_TRUE(form->statusPanel0->text().isEmpty());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainFormDeviceLinkTest, ClosingWhileTheWatchIsConnectedTakesTheLinkDown)
+{
+    ShowForm();
+    ASSERT_TRUE(Await([&] { return WatchShown(); }));
+    ASSERT_TRUE(form->CloseForm());
+    EXPECT_TRUE(form->Closed());
+    EXPECT_EQ(form->fraDevice, nullptr);
+    EXPECT_EQ(form->fraDeviceSettings, nullptr);
+    EXPECT_EQ(form->DevicePolicy(), nullptr);
+    // The settings models hold no device of the closed link.
+    EXPECT_EQ(ListedSettings(), 0u);
+    // The wizard no longer follows the gone policy; asking for it does nothing.
+    EXPECT_FALSE(form->RunTransferWizard());
+    form.reset();
+}
+
+} // namespace
