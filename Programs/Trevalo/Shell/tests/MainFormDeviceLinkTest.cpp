@@ -2,13 +2,16 @@
 // recordings on a pseudo-terminal, found by the real device library through
 // the form's device and connection managers, shows in the device frame with
 // its logs and in the device settings; the transfer wizard is asked for; logs
-// downloaded from the frame are stored and analysed in the background; and
-// closing the form while the watch is connected takes the link down.
+// downloaded are stored and analysed in the background; and closing the
+// form while the watch is connected takes the link down. Then the requests
+// of the device parts that the form answers: the wizard, the personal
+// values question and the Connect command.
 #include "Common/Db/ADOQuery.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
+#include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
@@ -192,6 +195,117 @@ TEST_F(MainFormDeviceLinkTest, ClosingWhileTheWatchIsConnectedTakesTheLinkDown)
     // The wizard no longer follows the gone policy; asking for it does nothing.
     EXPECT_FALSE(form->RunTransferWizard());
     form.reset();
+}
+
+// The requests that reach the main form from the device link's parts,
+// without a watch.
+class MainFormDeviceRequestsTest : public Shell::Testing::MainFormFixture {
+protected:
+    MainFormDeviceRequestsTest() { frmTransferWizard = &m_wizard; }
+
+    ~MainFormDeviceRequestsTest() override
+    {
+        form.reset();
+        frmTransferWizard = nullptr;
+    }
+
+    // A new user whose coach row keeps the wizard on or off, remembered.
+    static int RememberedUser(bool useTransferWizard)
+    {
+        static int count = 0;
+        TCoachAthleteData person;
+        person.Type = 0;
+        person.Name = "Wizard user " + std::to_string(++count);
+        person.UseLogTransferWizard = useTransferWizard;
+        int id = -1;
+        Data().SaveCoachAthlete(id, person);
+        return id;
+    }
+
+    int WizardShows() const
+    {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const std::string& shown) {
+            return shown.rfind("Transfer wizard|", 0) == 0;
+        }));
+    }
+
+    Devices::TfrmTransferWizard m_wizard{nullptr, false};
+};
+
+TEST_F(MainFormDeviceRequestsTest, WizardRequestOpensItOnlyAfterTheFirstShowAndWhenTheCoachRowWantsIt)
+{
+    struct Case {
+        const char* name;
+        bool useTransferWizard;
+        bool shown;
+        int shows;
+    };
+    const Case cases[] = {
+        {"wanted after the first show", true, true, 1},
+        {"switched off by the user", false, true, 0},
+        {"before the first show", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        Remember(true, RememberedUser(c.useTransferWizard));
+        Os::MainThreadQueue::Instance().Open();
+        form = std::make_unique<TfraMain>();
+        if (c.shown)
+            form->show();
+        ValueEvents::ShowTransferWizardEvent request {ValueEvents::ShowTransferWizard {}};
+        ValueEvents::ShowTransferWizardEvent::Publisher().Notify(request);
+        // Not inside the publisher's notification: queued.
+        EXPECT_EQ(WizardShows(), 0);
+        if (c.shows > 0) {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return WizardShows() == c.shows; }));
+        }
+        // The queued opening has had its turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(WizardShows(), c.shows);
+        form.reset();
+    }
+}
+
+TEST_F(MainFormDeviceRequestsTest, ConnectToDeviceCommandShowsTheWizardWhateverTheCoachRowSays)
+{
+    Remember(true, RememberedUser(false));
+    ShowForm();
+    ASSERT_TRUE(form->acConnectToDevice->isEnabled());
+    form->acConnectToDevice->trigger();
+    EXPECT_EQ(WizardShows(), 1);
+}
+
+TEST_F(MainFormDeviceRequestsTest, PersonalValuesOfAWatchAreTakenOnlyAfterYes)
+{
+    struct Case {
+        const char* name;
+        bool clickYes;
+        bool accepted;
+    };
+    const Case cases[] = {{"Yes", true, true}, {"No", false, false}};
+    Remember(true, RememberedUser(true));
+    ShowForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        Ui::TForm::SetShowModalHook([&](Ui::TForm& shown) {
+            auto* dialog = qobject_cast<DeviceSettings::TfrmSynchProperties*>(&shown);
+            if (dialog == nullptr)
+                return;
+            ++asked;
+            (c.clickYes ? dialog->btnOk : dialog->btnNo)->click();
+        });
+        bool accepted = !c.accepted;
+        DevicePersonalData device;
+        device.WeightDiffers = true;
+        ValueEvents::ConfirmSettingsSynchroEvent question(
+            ValueEvents::ConfirmSettings {device, DevicePersonalData {}, &accepted});
+        ValueEvents::ConfirmSettingsSynchroEvent::Publisher().Notify(question);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(accepted, c.accepted);
+    }
 }
 
 } // namespace
