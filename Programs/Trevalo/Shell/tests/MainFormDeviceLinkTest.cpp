@@ -209,19 +209,6 @@ protected:
         frmTransferWizard = nullptr;
     }
 
-    // A new user whose coach row keeps the wizard on or off, remembered.
-    static int RememberedUser(bool useTransferWizard)
-    {
-        static int count = 0;
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.Name = "Wizard user " + std::to_string(++count);
-        person.UseLogTransferWizard = useTransferWizard;
-        int id = -1;
-        Data().SaveCoachAthlete(id, person);
-        return id;
-    }
-
     int WizardShows() const
     {
         return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const std::string& shown) {
@@ -248,7 +235,7 @@ TEST_F(MainFormDeviceRequestsTest, WizardRequestOpensItOnlyAfterTheFirstShowAndW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        Remember(true, RememberedUser(c.useTransferWizard));
+        Remember(true, NewUser({}, c.useTransferWizard));
         Os::MainThreadQueue::Instance().Open();
         form = std::make_unique<TfraMain>();
         if (c.shown)
@@ -270,7 +257,7 @@ TEST_F(MainFormDeviceRequestsTest, WizardRequestOpensItOnlyAfterTheFirstShowAndW
 
 TEST_F(MainFormDeviceRequestsTest, ConnectToDeviceCommandShowsTheWizardWhateverTheCoachRowSays)
 {
-    Remember(true, RememberedUser(false));
+    Remember(true, NewUser({}, false));
     ShowForm();
     ASSERT_TRUE(form->acConnectToDevice->isEnabled());
     form->acConnectToDevice->trigger();
@@ -285,7 +272,7 @@ TEST_F(MainFormDeviceRequestsTest, PersonalValuesOfAWatchAreTakenOnlyAfterYes)
         bool accepted;
     };
     const Case cases[] = {{"Yes", true, true}, {"No", false, false}};
-    Remember(true, RememberedUser(true));
+    Remember(true, NewUser());
     ShowForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

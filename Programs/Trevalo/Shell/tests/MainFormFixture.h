@@ -119,13 +119,14 @@ protected:
     static TTrData& Data() { return *TrainingFactory().GetDataModule(); }
 
     // A new user of the shared database, with a name no other test uses.
-    static int NewUser(const std::string& password = {})
+    static int NewUser(const std::string& password = {}, bool useTransferWizard = true)
     {
         static int count = 0;
         TCoachAthleteData person;
         person.Type = 0;
         person.Name = "User " + std::to_string(++count);
         person.Password = password;
+        person.UseLogTransferWizard = useTransferWizard;
         int id = -1;
         Data().SaveCoachAthlete(id, person);
         return id;
