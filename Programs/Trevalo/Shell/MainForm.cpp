@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Shell/MainForm.h"
 
+#include "Analysis/Worker/AnalysisWorkerInstall.h"
+#include "Analysis/Worker/thrAnalyze.h"
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
@@ -10,8 +12,6 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
-#include "Analysis/Worker/AnalysisWorkerInstall.h"
-#include "Analysis/Worker/thrAnalyze.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
