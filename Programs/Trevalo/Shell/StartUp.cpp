@@ -6,6 +6,7 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/TranslationRuntime.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
@@ -211,6 +212,8 @@ int RunTrevalix(int argc, char** argv, const VersionInfo& version)
         return 0;
     }
     try {
+        // The language chosen last time applies from the first form on.
+        Ui::LoadDefaultLocale();
         return RunApplication(commandLine);
     } catch (const std::exception& error) {
         Ui::TApplication reporter;
