@@ -2,10 +2,11 @@
 // recordings on a pseudo-terminal, found by the real device library through
 // the form's device and connection managers, shows in the device frame with
 // its logs and in the device settings; the transfer wizard is asked for; logs
-// downloaded are stored and analysed in the background; and closing the
-// form while the watch is connected takes the link down. Then the requests
-// of the device parts that the form answers: the wizard, the personal
-// values question and the Connect command.
+// chosen in the device frame's tree and transferred with its button are
+// stored and analysed in the background; and closing the form while the
+// watch is connected takes the link down. Then the requests of the device
+// parts that the form answers: the wizard, the personal values question and
+// the Connect command.
 #include "Common/Db/ADOQuery.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/Ui/MessageBox.h"
@@ -19,9 +20,9 @@
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 
-#include <QTreeView>
-#include <QItemSelectionModel>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -145,22 +146,31 @@ TEST_F(MainFormDeviceLinkTest, ConnectedWatchShowsWithItsLogsAndAsksForTheWizard
     EXPECT_TRUE(Await([&] { return WizardAskedFor(); }));
 }
 
-TEST_F(MainFormDeviceLinkTest, DownloadedLogsAreStoredAndAnalysedInTheBackground)
+TEST_F(MainFormDeviceLinkTest, LogsChosenInTheDeviceTreeAreStoredAndAnalysedInTheBackground)
 {
     ShowForm();
     ASSERT_TRUE(Await([&] { return WatchShown(); }));
-    // What the device frame and the wizard ask for: every log of the watch,
-    // filed under the user.
-    const Training::TrevaloDevicePolicy::device watch = form->DevicePolicy()->getDevices().front();
-    ValueEvents::DeviceGetData request;
-    for (int index = 0; index < static_cast<int>(watch.logs.size()); ++index) {
-        request.LogIndices.push_back(index);
-        request.DeviceKeys.push_back(watch.key);
+    // The navigator shows the user: the logs go there.
+    ValueEvents::OnItemChangeEvent user(ValueEvents::OnItemChange{0, m_user, m_user});
+    ValueEvents::OnItemChangeEvent::Publisher().Notify(user);
+
+    // As a user does it: open the watch's node, click the first log and
+    // Ctrl-click the others, then press Download once the tree has reported.
+    QTreeView* list = form->fraDevice->tree->GetTreeList();
+    const QRect watchRow = list->visualRect(Tree()->index(0, 0));
+    ASSERT_FALSE(watchRow.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(watchRow.left() - list->indentation() / 2, watchRow.center().y()));
+    ASSERT_TRUE(list->isExpanded(Tree()->index(0, 0)));
+    const std::vector<QModelIndex> logs = LogNodes();
+    for (std::size_t n = 0; n < logs.size(); ++n) {
+        const QRect row = list->visualRect(logs[n]);
+        ASSERT_FALSE(row.isEmpty()) << "log row " << n << " is not shown";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, n == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          row.center());
     }
-    request.TargetItemId = m_user;
-    request.TargetOwnerId = m_user;
-    ValueEvents::DeviceGetDataEvent event(request);
-    ValueEvents::DeviceGetDataEvent::Publisher().Notify(event);
+    ASSERT_TRUE(Await([&] { return form->fraDevice->btnDownloadSelected->isEnabled(); }));
+    QTest::mouseClick(form->fraDevice->btnDownloadSelected, Qt::LeftButton);
     EXPECT_EQ(form->statusPanel0->text().toStdString(), "Loading logs..." + std::to_string(Recordings));
 
     // Analysed logs become Type 3.
