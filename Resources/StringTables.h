@@ -14,7 +14,7 @@ struct StringEntry {
 };
 
 struct StringTable {
-    std::string_view language;    // the file's name without ".txt"
+    std::string_view language;    // the files' name up to the first "." ("en")
     const StringEntry* entries;   // sorted by id, ids unique
     std::size_t count;
 };

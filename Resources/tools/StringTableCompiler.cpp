@@ -1,8 +1,10 @@
 // Compiles the string-table text files into one C++ source:
-//   StringTableCompiler <output.cpp> <language>.txt...
+//   StringTableCompiler <output.cpp> <language>[.<part>].txt...
 // Each input line is "<id> <text>"; "#" lines and empty lines are skipped.
-// The escapes \n, \r, \t and \\ are resolved. A malformed line, a duplicate
-// id or an unknown escape stops the build with "file:line: message".
+// The escapes \n, \r, \t and \\ are resolved. The files of one language
+// ("en.txt", "en.converter.txt") make one table, so each component keeps its
+// texts in a file of its own. A malformed line, an id given two different
+// texts or an unknown escape stops the build with "file:line: message".
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +55,8 @@ bool Load(const std::filesystem::path& file, Table& table)
     if (!in) {
         return Fail(file.string(), "cannot be read");
     }
-    table.language = file.stem().string();
+    const std::string name = file.filename().string();
+    table.language = name.substr(0, name.find('.'));
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') {
@@ -74,8 +77,9 @@ bool Load(const std::filesystem::path& file, Table& table)
         if (!Unescape(blank == std::string::npos ? "" : line.substr(blank + 1), text, where)) {
             return false;
         }
-        if (!table.texts.emplace(id, text).second) {
-            return Fail(where, "id " + idText + " appears twice");
+        const auto [it, added] = table.texts.emplace(id, text);
+        if (!added && it->second != text) {
+            return Fail(where, "id " + idText + " has another text already");
         }
     }
     return true;
@@ -103,16 +107,21 @@ std::string Literal(const std::string& text)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: StringTableCompiler <output.cpp> <language>.txt...\n";
+        std::cerr << "usage: StringTableCompiler <output.cpp> <language>[.<part>].txt...\n";
         return 2;
     }
     std::vector<Table> tables;
     for (int i = 2; i < argc; ++i) {
-        Table table;
-        if (!Load(argv[i], table)) {
+        const std::string name = std::filesystem::path(argv[i]).filename().string();
+        const std::string language = name.substr(0, name.find('.'));
+        auto table = std::find_if(tables.begin(), tables.end(),
+                                  [&](const Table& t) { return t.language == language; });
+        if (table == tables.end()) {
+            table = tables.insert(tables.end(), Table{language, {}});
+        }
+        if (!Load(argv[i], *table)) {
             return 1;
         }
-        tables.push_back(std::move(table));
     }
     std::ostringstream out;
     out << "// Generated from Resources/strings/*.txt by StringTableCompiler; do not edit.\n"
