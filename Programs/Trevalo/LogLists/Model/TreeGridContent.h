@@ -30,6 +30,7 @@ struct GridRow {
     std::int32_t imageIndex = -1;
     std::int32_t stateIndex = -1;    // the entry's id in the one-band style
     bool expanded = false;
+    int position = 0;                // among its siblings; numbered by the view after each rebuild
     std::vector<GridCell> cells;     // one per column; cells[0] is the caption
     std::vector<std::unique_ptr<GridRow>> children;
 
@@ -128,6 +129,11 @@ public:
     bool SortedUp() const { return m_sortedUp; }
     int ChooserWidth() const { return m_chooserWidth; }
     void SetChooserWidth(int width) { m_chooserWidth = width; }
+    void SetBandCaption(std::size_t band, const std::string& caption)
+    {
+        if (band < m_bands.size())
+            m_bands[band].caption = caption;
+    }
 
     // Settings the owners set directly.
     PeriodMode periodMode = pmDaily;
