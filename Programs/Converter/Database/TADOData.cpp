@@ -7,6 +7,8 @@
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
 #include "Programs/Converter/Database/TLog.h"
 
+#include "Programs/Converter/Database/UpperCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,13 +18,6 @@
 namespace Vaskel::Converter {
 
 namespace {
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string Trim(const std::string& text)
 {
@@ -34,7 +29,7 @@ std::string Trim(const std::string& text)
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return Upper(a) == Upper(b);
+    return UpperCase(a) == UpperCase(b);
 }
 
 TConverterFieldType ConverterType(Db::TFieldType type, bool& known)
@@ -341,7 +336,7 @@ std::vector<TADOData::TColumn> TADOData::TableColumns(const std::string& table)
         Db::TStatement statement = m_connection.Prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
         statement.Bind(1, Variant(table));
         if (statement.Step())
-            autoIncrementTable = Upper(statement.Column(0).AsString()).find("AUTOINCREMENT") != std::string::npos;
+            autoIncrementTable = UpperCase(statement.Column(0).AsString()).find("AUTOINCREMENT") != std::string::npos;
     }
     Db::TStatement statement = m_connection.Prepare("SELECT name, type, pk FROM pragma_table_info(?)");
     statement.Bind(1, Variant(table));
@@ -359,8 +354,8 @@ std::vector<TADOData::TColumn> TADOData::TableColumns(const std::string& table)
 
 int TADOData::InsertRecords(const std::string& table, const std::string& keyField, bool clear)
 {
-    const std::string key = Upper(Trim(keyField));
-    m_insertTable = Upper(Trim(table));
+    const std::string key = UpperCase(Trim(keyField));
+    m_insertTable = UpperCase(Trim(table));
     bool begun = false;
     try {
         const std::vector<TColumn> columns = TableColumns(m_insertTable);
@@ -380,7 +375,7 @@ int TADOData::InsertRecords(const std::string& table, const std::string& keyFiel
                 if (column == columns.end())
                     throw Db::EDatabaseError("no column " + field.name);
                 Variant value = field.value;
-                if (Upper(field.name) == key && !column->autoIncrement)
+                if (UpperCase(field.name) == key && !column->autoIncrement)
                     value = Variant(FindLargestValue(m_insertTable, column->name) + 1);
                 if (column->known) {
                     value = FormatValue(column->type, value);
