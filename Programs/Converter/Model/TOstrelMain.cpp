@@ -74,6 +74,8 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
     m_oldIniPath = FindOldIni(m_sourcePath);
     const std::string password = DatabasePassword(ini);
 
+    if (!m_kvPasswords)
+        m_kvPasswords = Training::MakeSecretServiceStore(m_targetDatabase);
     m_stepLog = std::make_unique<TStepLog>(StepLogFileName());
     try {
         m_stepLog->WriteStamped("start");
@@ -203,9 +205,15 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
     for (int i = 0; i < count; ++i) {
         ++begun;
         m_progress.SetStep(stepText, i + 1, count);
+        // A row is written whole or not at all.
+        const bool savepoint = m_targetDb.Connected() && m_targetDb.BeginTrans();
         try {
             rowStep();
+            if (savepoint && !m_targetDb.CommitTrans())
+                throw std::runtime_error("the row could not be saved");
         } catch (const std::exception& error) {
+            if (savepoint)
+                m_targetDb.RollbackTrans();
             MarkPartial("   ITEMID " + ReadText("ITEMID") + " skipped: " + error.what() + "\n");
         }
         m_sourceDb.NextDataSetRecord(m_sourceSet);
@@ -240,12 +248,19 @@ std::string TOstrelMain::ReadText(const std::string& column)
     return m_sourceDb.ReadFieldText(m_sourceSet, column);
 }
 
+int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField,
+                           const std::vector<std::pair<std::string, Variant>>& fields)
+{
+    m_targetDb.AddRecord();
+    for (const auto& [name, value] : fields)
+        m_targetDb.AddField(name, value);
+    const int id = m_targetDb.InsertRecords(table, keyField, true);
+    if (id == -1)
+        throw std::runtime_error("the " + table + " row could not be written");
+    return id;
+}
+
 // Passes not converted yet leave the destination as it is.
-int TOstrelMain::ConvertUsers() { return RunPass(&m_userIds, "SELECT * FROM ITEMS WHERE TYPE IN(91,0) AND NAME IS NOT NULL", SwToolkit::LoadResString(Texts::StepUsers), [] {}); }
-int TOstrelMain::ConvertTeams() { return 0; }
-int TOstrelMain::ConvertAthletes() { return 0; }
-int TOstrelMain::ConvertFolders() { return 0; }
-int TOstrelMain::ConvertActivities() { return 0; }
 int TOstrelMain::ConvertLogs() { return 0; }
 int TOstrelMain::ConvertManualLogs() { return 0; }
 int TOstrelMain::ConvertTrainingPrograms() { return 0; }

@@ -17,6 +17,8 @@
 #include "Programs/Converter/Model/StartOptions.h"
 #include "Programs/Converter/Model/StepLog.h"
 
+#include "Data/KvPasswordStore.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,21 @@
 #include <vector>
 
 namespace Vaskel::Converter {
+
+// The unit settings of one profile as the old ini file holds them; `speed`
+// is already the destination's speed unit code.
+struct OldUnitSettings {
+    int oldId = 0;
+    int newId = 0;
+    int altitude = 1;
+    int ascent = 3;
+    int pressure = 1;
+    int temperature = 1;
+    int slope = 0;
+    int distance = 1;
+    int speed = 1;
+    int weight = 1;
+};
 
 class TOstrelMain : public TConversionState {
 public:
@@ -47,6 +64,9 @@ public:
     // How the main program is started at the end (by default detached, by
     // absolute path, without a shell).
     void SetStartProgram(StartProgram start) { m_startProgram = std::move(start); }
+    // Where the community-service passwords of new profiles go (by default
+    // the desktop's secret store for the destination database).
+    void SetKvPasswordStore(std::unique_ptr<Training::IKvPasswordStore> store) { m_kvPasswords = std::move(store); }
 
     const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
     std::filesystem::path IniFileName() const { return m_programFolder / "Ostrel.ini"; }
@@ -60,6 +80,9 @@ public:
 
     TADOData m_sourceDb;
     TADOData m_targetDb;
+
+    void ReadOldUnits(OldUnitSettings& units, int oldId, int newId);
+    void ReadOldHrZones(UserHRZones& zones, int oldId, int newId);
 
     virtual int ConvertUsers();
     virtual int ConvertTeams();
@@ -88,6 +111,10 @@ protected:
     std::string ReadText(const std::string& column);
 
     void MarkPartial(const std::string& line);
+    // Inserts one row on the destination; throws when it cannot be written,
+    // which skips the source row (and what would hang under it).
+    int InsertRow(const std::string& table, const std::string& keyField,
+                  const std::vector<std::pair<std::string, Variant>>& fields);
 
 private:
     void ReportDatabaseError(const std::string& text);
@@ -99,6 +126,7 @@ private:
     BrowseForSource m_browse;
     StartProgram m_startProgram;
     TProgressText m_progress;
+    std::unique_ptr<Training::IKvPasswordStore> m_kvPasswords;
     std::unique_ptr<TStepLog> m_stepLog;
     bool m_silentRun = false;
     bool m_partial = false;
