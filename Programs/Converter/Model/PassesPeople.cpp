@@ -7,6 +7,7 @@
 #include "Data/PasswordHash.h"
 
 #include <array>
+#include <functional>
 
 namespace Vaskel::Converter {
 
@@ -35,6 +36,32 @@ struct Personal {
     double vitalCapacity = 0;
     double maxRespirationRate = 0;
 };
+
+using ReadWhole = std::function<int(const std::string&)>;
+using ReadReal = std::function<double(const std::string&)>;
+
+// The columns users and athletes keep their personal values in.
+Personal ReadPersonal(const ReadWhole& whole, const ReadReal& real)
+{
+    Personal p;
+    p.yearOfBirth = whole("I_CUSTOM4");
+    p.length = whole("I_CUSTOM1");
+    p.weight = whole("I_CUSTOM2");
+    p.isMale = whole("B_CUSTOM2") != 0;
+    p.isSmoking = whole("B_CUSTOM1") != 0;
+    p.activityClass = whole("I_CUSTOM3");
+    p.restingHr = whole("I_CUSTOM10");
+    p.maxHr = whole("D_CUSTOM2");
+    p.maxMet = real("D_CUSTOM1");
+    p.maxVentilation = real("D_CUSTOM4");
+    for (int i = 0; i < 6; ++i)
+        p.deviceLimits[static_cast<std::size_t>(i)] = whole("I_CUSTOM" + std::to_string(16 + i));
+    for (int i = 0; i < 4; ++i)
+        p.epocLevels[static_cast<std::size_t>(i)] = whole("I_CUSTOM" + std::to_string(11 + i));
+    p.vitalCapacity = real("D_CUSTOM5");
+    p.maxRespirationRate = real("D_CUSTOM3");
+    return p;
+}
 
 Fields AthleteFields(int id, const Personal& p)
 {
@@ -134,6 +161,8 @@ int TOstrelMain::ConvertUsers()
             return;
         }
         const int newId = InsertRow("Item", "ID", {{"Name", name}, {"ParentId", -1}, {"Type", 0}});
+        const ReadWhole whole = [this](const std::string& column) { return ReadInt(column); };
+        const ReadReal real = [this](const std::string& column) { return ReadFloat(column); };
         m_targetDb.ExecQuery("UPDATE Item SET OwnerId=? WHERE ID=?", {newId, newId});
 
         OldUnitSettings units;
@@ -141,23 +170,7 @@ int TOstrelMain::ConvertUsers()
         UserHRZones zones;
         ReadOldHrZones(zones, oldId, newId);
 
-        Personal p;
-        p.yearOfBirth = ReadInt("I_CUSTOM4");
-        p.length = ReadInt("I_CUSTOM1");
-        p.weight = ReadInt("I_CUSTOM2");
-        p.isMale = ReadBool("B_CUSTOM2");
-        p.isSmoking = ReadBool("B_CUSTOM1");
-        p.activityClass = ReadInt("I_CUSTOM3");
-        p.restingHr = ReadInt("I_CUSTOM10");
-        p.maxHr = ReadInt("D_CUSTOM2");
-        p.maxMet = ReadFloat("D_CUSTOM1");
-        p.maxVentilation = ReadFloat("D_CUSTOM4");
-        for (int i = 0; i < 6; ++i)
-            p.deviceLimits[static_cast<std::size_t>(i)] = ReadInt("I_CUSTOM" + std::to_string(16 + i));
-        for (int i = 0; i < 4; ++i)
-            p.epocLevels[static_cast<std::size_t>(i)] = ReadInt("I_CUSTOM" + std::to_string(11 + i));
-        p.vitalCapacity = ReadFloat("D_CUSTOM5");
-        p.maxRespirationRate = ReadFloat("D_CUSTOM3");
+        Personal p = ReadPersonal(whole, real);
         p.zones = zones.zoneLimits;
         if (p.yearOfBirth == 0)
             p.yearOfBirth = 1980;
@@ -253,18 +266,10 @@ int TOstrelMain::ConvertAthletes()
             return;
         const int newId =
             InsertRow("Item", "ID", {{"ParentId", parent}, {"Name", name}, {"OwnerId", owner}, {"Type", 2}});
+        const ReadWhole whole = [this](const std::string& column) { return ReadInt(column); };
+        const ReadReal real = [this](const std::string& column) { return ReadFloat(column); };
 
-        Personal p;
-        p.yearOfBirth = ReadInt("I_CUSTOM4");
-        p.length = ReadInt("I_CUSTOM1");
-        p.weight = ReadInt("I_CUSTOM2");
-        p.isMale = ReadBool("B_CUSTOM2");
-        p.isSmoking = ReadBool("B_CUSTOM1");
-        p.activityClass = ReadInt("I_CUSTOM3");
-        p.restingHr = ReadInt("I_CUSTOM10");
-        p.maxHr = ReadInt("D_CUSTOM2");
-        p.maxMet = ReadFloat("D_CUSTOM1");
-        p.maxVentilation = ReadFloat("D_CUSTOM4");
+        Personal p = ReadPersonal(whole, real);
         for (int i = 0; i < 5; ++i)
             p.zones[static_cast<std::size_t>(i)] = ReadInt("I_CUSTOM" + std::to_string(25 + i));
         for (int i = 0; i < 6; ++i) {
@@ -272,12 +277,6 @@ int TOstrelMain::ConvertAthletes()
             if (color != 0)
                 p.colors[static_cast<std::size_t>(i)] = color;
         }
-        for (int i = 0; i < 6; ++i)
-            p.deviceLimits[static_cast<std::size_t>(i)] = ReadInt("I_CUSTOM" + std::to_string(16 + i));
-        for (int i = 0; i < 4; ++i)
-            p.epocLevels[static_cast<std::size_t>(i)] = ReadInt("I_CUSTOM" + std::to_string(11 + i));
-        p.vitalCapacity = ReadFloat("D_CUSTOM5");
-        p.maxRespirationRate = ReadFloat("D_CUSTOM3");
         InsertRow("Athlete", "", AthleteFields(newId, p));
         m_athleteIds.push_back({orgId, name, newId, 0});
     });
