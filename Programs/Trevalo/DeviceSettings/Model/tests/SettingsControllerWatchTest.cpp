@@ -196,8 +196,9 @@ TEST_P(SettingsControllerSaveTest, AnUnchangedSaveSucceedsAndAReconnectReadsTheS
     DeviceItem* first = policy.connected[0];
     const SettingsModel::Device& model = *controller.devices.GetValue().front();
     const NameValueList before = SettingsOf(*first, model);
-    if (GetParam() != SimulatedK7Family::Model::K7)   // only the belts keep personal data
+    if (GetParam() != SimulatedK7Family::Model::K7) {   // only the belts keep personal data
         EXPECT_THAT(Names(model.rangeProperties), Contains("SETTINGS_PERSONALDATA"));
+    }
 
     SettingsFacade facade(controller);
     ASSERT_TRUE(facade.SelectDevice(first));
