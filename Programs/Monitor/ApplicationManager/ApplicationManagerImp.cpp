@@ -1,5 +1,6 @@
 #include "Programs/Monitor/ApplicationManager/ApplicationManagerImp.h"
 
+#include "Programs/Monitor/ApplicationManager/SessionData.h"
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
 
@@ -8,11 +9,15 @@
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 namespace Vaskel::Monitor {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -251,16 +256,21 @@ void ApplicationManagerImp::SaveApplicationData()
         m_appData->Save();
 }
 
-bool ApplicationManagerImp::FindAthleteByBelt(int beltId)
+bool ApplicationManagerImp::FindAthleteByBelt(int beltId, int exceptAthleteId)
 {
     for (const AthleteList& list : {monitorAthletes.GetValue(), managerAthletes.GetValue()})
         for (const AthleteData& athlete : list)
-            if (athlete.BeltId == beltId)
+            if (athlete.BeltId == beltId && (exceptAthleteId == 0 || athlete.AthleteId != exceptAthleteId))
                 return true;
     return false;
 }
 
 bool ApplicationManagerImp::ValidateBeltId(int beltId)
+{
+    return ValidateBeltIdFor(beltId, 0);
+}
+
+bool ApplicationManagerImp::ValidateBeltIdFor(int beltId, int athleteId)
 {
     if (beltId < 0 || beltId > 65535) {
         ShowErrorMessage(StringManager::Format(6001, 0, 65535));
@@ -268,7 +278,7 @@ bool ApplicationManagerImp::ValidateBeltId(int beltId)
     }
     if (beltId < 1)
         return true;
-    if (FindAthleteByBelt(beltId)) {
+    if (FindAthleteByBelt(beltId, athleteId)) {
         ShowErrorMessage(StringManager::Format(6002));
         return false;
     }
@@ -281,6 +291,71 @@ bool ApplicationManagerImp::ValidateHrValue(int heartRate)
         return true;
     ShowErrorMessage(StringManager::Format(1807, 30, 240));
     return false;
+}
+
+void ApplicationManagerImp::ListSessionFiles()
+{
+    std::vector<MonitorFileData> rows;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(m_folders.sessions, error)) {
+        if (entry.path().extension() != SessionData::Extension || !entry.is_regular_file(error))
+            continue;
+        MonitorFileData row;
+        row.Name = entry.path().filename().string();
+        row.Path = (m_folders.sessions / row.Name).string();
+        struct stat info {};
+        std::tm local{};
+        if (::stat(row.Path.c_str(), &info) == 0 && localtime_r(&info.st_mtime, &local)) {
+            // The list shows stamps in two-second steps, as file searches give them.
+            row.Time = {std::int16_t(local.tm_year + 1900), std::int16_t(local.tm_mon + 1), std::int16_t(local.tm_mday),
+                        std::int16_t(local.tm_hour), std::int16_t(local.tm_min), std::int16_t(local.tm_sec / 2 * 2),
+                        0};
+        }
+        rows.push_back(std::move(row));
+    }
+    sessionFileCount.SetValue(static_cast<int>(rows.size()));
+    sessionFiles.SetValue(rows);
+}
+
+void ApplicationManagerImp::OnDeleteSession(const DeleteSessionFileEvent& event)
+{
+    if (event.Value().Path) {
+        std::error_code error;
+        fs::remove(*event.Value().Path, error);
+    }
+    ListSessionFiles();
+}
+
+void ApplicationManagerImp::OnRenameFile(const RenameSessionFileEvent& event)
+{
+    const RenameFileData& data = event.Value();
+    const int result = std::rename(data.OldPath.c_str(), data.NewPath.c_str()) == 0 ? 0 : 1;
+    if (result == 0)
+        ListSessionFiles();
+    if (data.Result)
+        *data.Result = result;
+}
+
+void ApplicationManagerImp::OnLoadManagerData(const LoadManagerDataEvent& event)
+{
+    if (event.Value().Path)
+        ReadManagerFile(event.Value().Path);
+}
+
+bool ApplicationManagerImp::IsSessionFileNameFree(std::string name)
+{
+    std::error_code error;
+    return !fs::exists(m_folders.sessions / (name + SessionData::Extension), error);
+}
+
+bool ApplicationManagerImp::IsSessionRenameAllowed(std::string current, std::string proposed)
+{
+    if (proposed == current)
+        return true;
+    for (const MonitorFileData& row : sessionFiles.GetValue())
+        if (row.Name == proposed)
+            return false;
+    return true;
 }
 
 } // namespace Vaskel::Monitor

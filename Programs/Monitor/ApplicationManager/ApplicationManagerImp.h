@@ -3,9 +3,12 @@
 // build one directly, the program through the singleton.
 #include "Programs/Monitor/ApplicationManager/ApplicationData.h"
 #include "Programs/Monitor/ApplicationManager/CoachFolders.h"
+#include "Programs/Monitor/MonitorEvents.h"
 #include "Programs/Monitor/MonitorRecords.h"
 
 #include "Common/SWToolkit/Function.h"
+#include "Common/SWToolkit/TimeType.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
 #include "Common/SWToolkit/PluggableValueModel.h"
 #include "Common/SWToolkit/TextModel.h"
@@ -19,6 +22,13 @@
 #include <vector>
 
 namespace Vaskel::Monitor {
+
+// One row of the session file list.
+struct MonitorFileData {
+    std::string Path;              // sessions folder + Name
+    SwToolkit::time_type Time;     // last write, in two-second steps
+    std::string Name;              // with its extension
+};
 
 class ApplicationManagerImp {
 public:
@@ -42,9 +52,23 @@ public:
     ApplicationData* CoachFile() { return m_appData.get(); }
 
     bool ValidateBeltId(int beltId);
+    // As ValidateBeltId, but the athlete's own belt is no conflict.
+    bool ValidateBeltIdFor(int beltId, int athleteId);
     bool ValidateHrValue(int heartRate);
 
+    void ListSessionFiles();
+    bool IsSessionFileNameFree(std::string name);
+    bool IsSessionRenameAllowed(std::string current, std::string proposed);
+
 private:
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, ListSessionFilesEvent> m_listSessionFiles{
+        this, &ApplicationManagerImp::OnListSessionFiles};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, LoadManagerDataEvent> m_loadManagerData{
+        this, &ApplicationManagerImp::OnLoadManagerData};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, DeleteSessionFileEvent> m_deleteSession{
+        this, &ApplicationManagerImp::OnDeleteSession};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, RenameSessionFileEvent> m_renameFile{
+        this, &ApplicationManagerImp::OnRenameFile};
     std::filesystem::path m_programFolder;
     CoachFolders m_folders;
     // Sources until the coach file is open.
@@ -59,6 +83,8 @@ private:
 
 public:
     // Models in the order the facade hands them out.
+    Value<std::vector<MonitorFileData>> sessionFiles;
+    Value<int> sessionFileCount{0};
     Value<AthleteList> pairedAthletes;
     SwToolkit::TMemberFunction1<ApplicationManagerImp, bool, int> beltIdValidator{
         this, &ApplicationManagerImp::ValidateBeltId};
@@ -80,13 +106,21 @@ public:
     Pluggable<int> hrShowMode;
     Pluggable<bool> showColors;
     Pluggable<bool> showGeneralZones;
+    SwToolkit::TMemberFunction1<ApplicationManagerImp, bool, std::string> sessionNameFreeCheck{
+        this, &ApplicationManagerImp::IsSessionFileNameFree};
+    SwToolkit::TMemberFunction2<ApplicationManagerImp, bool, std::string, std::string> renameAllowedCheck{
+        this, &ApplicationManagerImp::IsSessionRenameAllowed};
 
 private:
     void StartWithoutManager();
     void LoadApplicationData(const std::string& coachName);
     void AddManagerAthlete(AthleteData athlete);
     void SetNewFileDefaults();
-    bool FindAthleteByBelt(int beltId);
+    bool FindAthleteByBelt(int beltId, int exceptAthleteId = 0);
+    void OnListSessionFiles(const ListSessionFilesEvent&) { ListSessionFiles(); }
+    void OnDeleteSession(const DeleteSessionFileEvent& event);
+    void OnRenameFile(const RenameSessionFileEvent& event);
+    void OnLoadManagerData(const LoadManagerDataEvent& event);
 
 };
 

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <filesystem>
 #include <poll.h>
 #include <unistd.h>
@@ -200,6 +205,78 @@ TEST_F(ApplicationManagerTest, ValidatorsTakeBeltsAndHeartRatesInRange)
     const auto levels = manager.activityLevelChoices.GetValue();
     ASSERT_EQ(levels.size(), 13u);
     EXPECT_EQ(levels[7].second, "7.5");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplicationManagerTest, TheSessionFileListAndItsRenameAndDeleteRules)
+{
+    ApplicationManagerImp manager;
+    manager.SetApplicationFolder(m_program.string());
+    manager.LoadManagerFile("");
+    const fs::path sessions = manager.SessionFolder();
+    for (const char* name : {"Morning.log", "Evening.log", "notes.txt"})
+        std::ofstream(sessions / name) << "x";
+    // 14:30:59 local time: the list shows 14:30:58.
+    std::tm local{};
+    local.tm_year = 2008 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 7;
+    local.tm_hour = 14;
+    local.tm_min = 30;
+    local.tm_sec = 59;
+    local.tm_isdst = -1;
+    const std::time_t stamp = std::mktime(&local);
+    const timespec times[2] = {{stamp, 0}, {stamp, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (sessions / "Morning.log").c_str(), times, 0), 0);
+
+    ListSessionFilesEvent list(ListSessionFilesData{});
+    ListSessionFilesEvent::Publisher().Notify(list);
+    auto rows = manager.sessionFiles.GetValue();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(manager.sessionFileCount.GetValue(), 2);
+    const auto morning = std::find_if(rows.begin(), rows.end(), [](auto& r) { return r.Name == "Morning.log"; });
+    ASSERT_NE(morning, rows.end());
+    EXPECT_EQ(morning->Path, (sessions / "Morning.log").string());
+    EXPECT_EQ(morning->Time, (Vaskel::SwToolkit::time_type{2008, 3, 7, 14, 30, 58, 0}));
+
+    EXPECT_FALSE(manager.sessionNameFreeCheck.Call("Morning"));
+    EXPECT_TRUE(manager.sessionNameFreeCheck.Call("Noon"));
+    EXPECT_TRUE(manager.renameAllowedCheck.Call("Morning.log", "Morning.log"));
+    EXPECT_FALSE(manager.renameAllowedCheck.Call("Morning.log", "Evening.log"));
+    EXPECT_TRUE(manager.renameAllowedCheck.Call("Morning.log", "Noon.log"));
+
+    int result = -1;
+    RenameSessionFileEvent rename(RenameFileData{(sessions / "Noon.log").string(), (sessions / "Morning.log").string(),
+                                                 &result});
+    RenameSessionFileEvent::Publisher().Notify(rename);
+    EXPECT_EQ(result, 0);
+    RenameSessionFileEvent missing(RenameFileData{(sessions / "B.log").string(), (sessions / "Gone.log").string(),
+                                                  &result});
+    RenameSessionFileEvent::Publisher().Notify(missing);
+    EXPECT_NE(result, 0);
+
+    const std::string evening = (sessions / "Evening.log").string();
+    DeleteSessionFileEvent remove(DeleteSessionData{&evening});
+    DeleteSessionFileEvent::Publisher().Notify(remove);
+    rows = manager.sessionFiles.GetValue();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, "Noon.log");
+}
+
+TEST_F(ApplicationManagerTest, AnAthletesOwnBeltIsNoConflictForThatAthlete)
+{
+    ApplicationManagerImp manager;
+    manager.SetApplicationFolder(m_program.string());
+    manager.LoadManagerFile("");
+    AthleteData holder;
+    holder.AthleteId = 4;
+    holder.BeltId = 17;
+    manager.monitorAthletes.SetValue({holder});
+    EXPECT_TRUE(manager.ValidateBeltIdFor(17, 4));
+    EXPECT_FALSE(manager.ValidateBeltIdFor(17, 5));
 }
 
 } // namespace
