@@ -42,6 +42,16 @@ auto ApplicationManager::ActivityLevelChoices() -> Model<std::vector<std::pair<d
 {
     return m_imp->activityLevelChoices;
 }
+auto ApplicationManager::SessionFilesModel() -> Model<std::vector<MonitorFileData>>& { return m_imp->sessionFiles; }
+auto ApplicationManager::SessionFileCountModel() -> Model<int>& { return m_imp->sessionFileCount; }
+SwToolkit::IFunction1<bool, std::string>& ApplicationManager::SessionNameFreeCheck()
+{
+    return m_imp->sessionNameFreeCheck;
+}
+SwToolkit::IFunction2<bool, std::string, std::string>& ApplicationManager::RenameAllowedCheck()
+{
+    return m_imp->renameAllowedCheck;
+}
 SwToolkit::IFunction1<bool, int>& ApplicationManager::BeltIdValidator() { return m_imp->beltIdValidator; }
 SwToolkit::IFunction1<bool, int>& ApplicationManager::HrValueValidator() { return m_imp->hrValueValidator; }
 

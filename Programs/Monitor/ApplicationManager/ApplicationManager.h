@@ -24,6 +24,7 @@
 namespace Vaskel::Monitor {
 
 class ApplicationManagerImp;
+struct MonitorFileData;
 
 class ApplicationManager : public SwToolkit::TSingleton<ApplicationManager>, private SwToolkit::NoCopy {
 public:
@@ -56,6 +57,12 @@ public:
     Model<bool>& ShowGeneralZonesModel();
     Model<std::vector<std::pair<int, std::string>>>& YearOfBirthChoices();
     Model<std::vector<std::pair<double, std::string>>>& ActivityLevelChoices();
+    Model<std::vector<MonitorFileData>>& SessionFilesModel();
+    Model<int>& SessionFileCountModel();
+    // No session file of that name (without ".log") exists.
+    SwToolkit::IFunction1<bool, std::string>& SessionNameFreeCheck();
+    // (current file name, proposed file name): not the name of another listed file.
+    SwToolkit::IFunction2<bool, std::string, std::string>& RenameAllowedCheck();
     // Belt ids 0..65535 that no athlete holds (0: no belt); heart rates 30..240.
     SwToolkit::IFunction1<bool, int>& BeltIdValidator();
     SwToolkit::IFunction1<bool, int>& HrValueValidator();
