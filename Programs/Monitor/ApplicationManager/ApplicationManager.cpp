@@ -1,10 +1,25 @@
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
 
 #include "Programs/Monitor/ApplicationManager/ApplicationManagerImp.h"
+#include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
+
+#include "Common/SWToolkit/ErrorLog.h"
+
+#include <stdexcept>
 
 namespace Vaskel::Monitor {
 
-ApplicationManager::ApplicationManager() : m_imp(std::make_unique<ApplicationManagerImp>()) {}
+ApplicationManager::ApplicationManager()
+{
+    // The message handler is made first so that it is destroyed after the
+    // manager, whose destruction still tells the diary that the monitor closed.
+    try {
+        MonitorMessageHandler::Instance();
+    } catch (const std::exception& error) {
+        DebugTrace() << "Message handler not available: " << error.what() << "\n";
+    }
+    m_imp = std::make_unique<ApplicationManagerImp>();
+}
 ApplicationManager::~ApplicationManager() = default;
 
 void ApplicationManager::SetApplicationFolder(const std::string& folder) { m_imp->SetApplicationFolder(folder); }
