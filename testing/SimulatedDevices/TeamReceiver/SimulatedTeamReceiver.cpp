@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         }));
     }
 
-    std::printf("TREVALIX_SERIAL_PORTS=COM%d=%s,%s\n", port, receiver.path().c_str(), Name);
+    std::printf("TREVALIX_SERIAL_PORTS='COM%d=%s,%s'\n", port, receiver.path().c_str(), Name);
     std::printf("%d belts, device numbers 101 to %d; stop with Ctrl+C\n", belts, 100 + belts);
     std::fflush(stdout);
 
