@@ -91,8 +91,9 @@ TEST_F(EditDeviceSettingsFormTest, UneditedValuesGoBackByteForByte)
     });
     EXPECT_EQ(shown, QString::fromUtf8("\u00B0C"));
     EXPECT_EQ(device.Value("SETTINGS_TEMPERATUREUNIT"), "\xB0" "C");
-    // The same bytes, each as the signed number the library takes, and the closing 0.
-    EXPECT_EQ(device.Value("SETTINGS_PERSONALDATA"), " 65 0 -56 66 0");
+    // The same bytes, each as the signed number the library takes, and no more:
+    // a belt refuses a personal-data area longer than the one it gave.
+    EXPECT_EQ(device.Value("SETTINGS_PERSONALDATA"), " 65 0 -56 66");
 }
 
 TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaximum)
