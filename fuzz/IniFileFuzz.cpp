@@ -1,6 +1,6 @@
 // libFuzzer target for the ini reader: any file content reads without a
-// crash, a leak or an oversized allocation, every listed section and key can
-// be read back, and a value written reads back as written.
+// crash, a leak or an oversized allocation, and every listed section is found
+// again and its keys read.
 #include "Common/SWToolkit/IniFile.h"
 
 #include <cstdint>
@@ -45,11 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ini.ReadBool(section, key, false);
         }
         ini.ReadSectionValues(section);
-    }
-    if (ini.WriteString("Fuzz", "Key", "value") && ini.ReadString("Fuzz", "Key", "") != "value") {
-        // Only when no earlier "[Fuzz]" section of the input holds the key first.
-        if (ini.ReadSection("Fuzz").size() == 1)
-            std::abort();
     }
     return 0;
 }

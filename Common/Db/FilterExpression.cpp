@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <strings.h>
 
 namespace Vaskel::Db {
@@ -341,6 +343,15 @@ bool AsSqlNumber(const std::string& text, Variant& number)
     auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond a double: infinity for a large exponent, zero for a small one.
+        const bool negative = *begin == '-';
+        const auto e = std::string_view(begin, static_cast<std::size_t>(end - begin)).find_first_of("eE");
+        const bool small = e != std::string_view::npos && begin[e + 1] == '-';
+        value = small ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            value = -value;
+    }
     number = Variant(value);
     return true;
 }

@@ -61,6 +61,7 @@ TEST_F(FilterInMemoryAndSqlTest, BothPathsSelectWhatSqliteSelects)
         {"Name <> 'x' OR Date IS NULL", {1, 2, 4, 5}, "unknown OR false is not true"},
         {"Name = 'a\0B'"s, {4, 5}, "without regard to case, up to the first NUL byte, then by length"},
         {"Name = '10' AND Date = 1.5", {1}, "a plain match"},
+        {"Date < '1e999'", {1, 3, 5}, "a number beyond a double is infinity"},
         {"Date >= ' 1.5 '", {1, 3, 4}, "a number text with spaces is that number in a date column; texts sort last"},
     };
     for (const auto& c : cases) {
