@@ -249,7 +249,9 @@ unsigned K7_2_Imp::ParseSeries(const std::vector<std::uint8_t>& bytes, unsigned 
                 return fail("sampleSize == pHeader->m_sample_size", __LINE__);
             const std::uint64_t h = mark[1] * 3600000ull + mark[2] * 60000ull + mark[3] * 1000ull +
                                     mark[4] * 100ull;
-            for (std::uint64_t f = t + stepMs; f < h; f += stepMs, t += stepMs)
+            // Gaps are filled only up to the log's own length: a damaged mark
+            // may claim a time of days.
+            for (std::uint64_t f = t + stepMs; stepMs > 0 && f < h && t < limitMs; f += stepMs, t += stepMs)
                 samples.insert(samples.end(), sampleSize, 0);
             i += SAMPLE_HEADER_SIZE;
             continue;

@@ -97,7 +97,7 @@ void TDataSet::Open()
         m_fieldsByName.clear();
         for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it)   // the first of equal names wins
             m_fieldsByName[Lower((*it)->FieldName())] = it->get();
-        m_filter = TFilterExpression::Parse(m_filterText, DataFieldNames());
+        m_filter = TFilterExpression::Parse(m_filterText, DataFieldNames(), DataFieldAffinities());
         if (m_masterSource && m_masterSource->DataSet()) {
             if (DataFieldIndex(m_detailField) < 0)
                 throw EDatabaseError("Detail field '" + m_detailField + "' not found");
@@ -146,6 +146,20 @@ void TDataSet::Close()
     m_eof = m_bof = true;
     CloseSource();
     Notify(&IDataSetObserver::DataSetChanged);
+}
+
+std::vector<ColumnAffinity> TDataSet::DataFieldAffinities() const
+{
+    std::vector<ColumnAffinity> affinities;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        switch (m_fields[static_cast<std::size_t>(i)]->DataType()) {
+        case TFieldType::ftUnknown: affinities.push_back(ColumnAffinity::None); break;
+        case TFieldType::ftString:
+        case TFieldType::ftMemo: affinities.push_back(ColumnAffinity::Text); break;
+        default: affinities.push_back(ColumnAffinity::Numeric); break;
+        }
+    }
+    return affinities;
 }
 
 std::vector<std::string> TDataSet::DataFieldNames() const
@@ -529,7 +543,7 @@ void TDataSet::Delete()
 void TDataSet::SetFilter(const std::string& text)
 {
     if (Active()) {
-        TFilterExpression filter = TFilterExpression::Parse(text, DataFieldNames());
+        TFilterExpression filter = TFilterExpression::Parse(text, DataFieldNames(), DataFieldAffinities());
         CheckBrowseMode();
         m_filter = std::move(filter);
         m_filterText = text;

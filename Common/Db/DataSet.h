@@ -181,6 +181,8 @@ protected:
     // The detail restriction: the data field index and the master's value.
     bool DetailCondition(int& field, Variant& value) const;
     std::vector<std::string> DataFieldNames() const;
+    // How SQLite converts a value compared with each data field (its declared type).
+    std::vector<ColumnAffinity> DataFieldAffinities() const;
     int DataFieldCount() const { return m_dataFieldCount; }
     bool ContainsKey(std::int64_t key) const;
     // Matching rule of Locate for sources that compare in memory.

@@ -8,7 +8,11 @@
 // Field names must name fields of the dataset (without regard to case). The
 // predicate becomes SQL with every literal as a bound parameter, or is
 // evaluated on a record in memory; the filter text itself never reaches the
-// SQL. Texts compare without regard to case; a comparison with Null is false.
+// SQL. In memory the filter selects exactly the records its SQL selects in
+// SQLite: the column's affinity converts the literal, numbers sort before
+// texts, texts written in the filter compare without regard to ASCII case,
+// and a comparison with Null is unknown (NOT of it too). At most 24
+// parentheses and NOTs may be open at once and 500 conditions in a row.
 #include "Common/Db/Variant.h"
 
 #include <functional>
@@ -18,12 +22,18 @@
 
 namespace Vaskel::Db {
 
+// How SQLite converts a value compared with a column (from its declared type).
+enum class ColumnAffinity { None, Numeric, Text };
+
 class TFilterExpression {
 public:
     TFilterExpression() = default;
 
-    // Throws EDatabaseError for a malformed text or an unknown field.
-    static TFilterExpression Parse(const std::string& text, const std::vector<std::string>& fieldNames);
+    // Throws EDatabaseError for a malformed text, an unknown field or too deep
+    // a nesting. affinities, by field index, matter for Matches only (none
+    // where missing).
+    static TFilterExpression Parse(const std::string& text, const std::vector<std::string>& fieldNames,
+                                   std::vector<ColumnAffinity> affinities = {});
 
     bool Empty() const { return !m_root; }
     // SQL condition over the column names of fieldNames; appends the
@@ -37,6 +47,7 @@ public:
 private:
     std::shared_ptr<const Node> m_root;
     std::vector<std::string> m_fieldNames;
+    std::vector<ColumnAffinity> m_affinities;
 };
 
 } // namespace Vaskel::Db

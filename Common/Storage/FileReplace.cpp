@@ -1,9 +1,14 @@
 #include "Common/Storage/FileReplace.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +16,14 @@
 
 namespace Vaskel::Storage {
 namespace {
+
+// The fuzz build replaces files millions of times in a memory file system:
+// flushing to disk there only costs time.
+#ifdef TREVALIX_FUZZ_NO_SYNC
+constexpr bool SyncToDisk = false;
+#else
+constexpr bool SyncToDisk = true;
+#endif
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -59,6 +72,8 @@ bool WriteAll(int fd, std::span<const FilePart> parts)
 
 void SyncFolder(const std::string& folder)
 {
+    if (!SyncToDisk)
+        return;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);   // best effort: the rename itself has succeeded
@@ -66,7 +81,49 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// The pid in a temporary file name of ours, or 0 when the name is not one.
+pid_t OwnerOfTemporary(const std::string& name)
+{
+    unsigned long pid = 0;
+    unsigned long counter = 0;
+    int end = 0;
+    if (std::sscanf(name.c_str(), ".vlf-%lu-%lu.tmp%n", &pid, &counter, &end) != 2 ||
+        static_cast<std::size_t>(end) != name.size() || pid == 0 || pid > 0x7FFFFFFF)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Once per folder and process: a crashed save leaves its temporary file,
+// the size of the file it replaced, for ever otherwise.
+void RemoveStaleTemporariesOnce(const std::string& folder)
+{
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    RemoveStaleTemporaries(folder);
+}
+
 } // namespace
+
+int RemoveStaleTemporaries(const std::string& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const pid_t owner = OwnerOfTemporary(it->path().filename().string());
+        // Only files of processes that are gone: a live one may be writing.
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
 
 bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
                         std::string* error, int mode)
@@ -77,6 +134,7 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
         return false;
     };
     const std::string folder = FolderOf(fileName);
+    RemoveStaleTemporariesOnce(folder);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -96,7 +154,7 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
 
     const bool written = WriteAll(fd, parts);
     const int writeErrno = errno;
-    const bool synced = written && ::fsync(fd) == 0;
+    const bool synced = written && (!SyncToDisk || ::fsync(fd) == 0);
     const int syncErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !synced || !closed) {

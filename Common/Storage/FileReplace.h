@@ -21,4 +21,10 @@ struct FilePart {
 bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
                         std::string* error = nullptr, int mode = -1);
 
+// Removes the temporary files that saves of processes no longer running left
+// in `folder` (a crash or a kill in the middle of a save); those of running
+// processes stay. Returns how many were removed. ReplaceFileContent does this
+// once per folder and process before its first save there.
+int RemoveStaleTemporaries(const std::string& folder);
+
 } // namespace Vaskel::Storage

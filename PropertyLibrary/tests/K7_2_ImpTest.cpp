@@ -43,4 +43,17 @@ TEST(K7_2_ImpTest, SeriesWithGapsEscapesAndTheirFaults)
     }
 }
 
+// Seven bytes of damaged memory: a begin mark claiming 255 h 255 min 255.5 s
+// and samples of 255 bytes. The gap is filled only up to the log's own 60 s:
+// 60 samples of one second.
+TEST(K7_2_ImpTest, AGapIsFilledNoFurtherThanTheLogsLength)
+{
+    const Bytes damaged = {0xE0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xE2};
+    Bytes samples;
+    EXPECT_EQ(K7_2_Imp::ParseSeries(damaged, 1000, 60000, samples), 255u);
+    EXPECT_EQ(samples, Bytes(60 * 255, 0));
+    EXPECT_EQ(K7_2_Imp::ParseSeries(damaged, 0, 60000, samples), 255u);   // no interval: no gap to fill
+    EXPECT_TRUE(samples.empty());
+}
+
 } // namespace

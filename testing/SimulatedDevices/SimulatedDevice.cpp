@@ -67,7 +67,12 @@ void SimulatedDevice::sendUnasked(const std::vector<std::uint8_t>& bytes)
 
 void SimulatedDevice::closeCable()
 {
-    m_terminal.close();
+    {
+        std::lock_guard<std::mutex> cable(m_cableLock);
+        m_terminal.close();
+    }
+    const std::uint64_t one = 1;   // the device thread may be polling the closed end
+    [[maybe_unused]] const ssize_t woken = ::write(m_wakeFd, &one, sizeof one);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_pulled = true;
@@ -92,6 +97,8 @@ void SimulatedDevice::send(const std::vector<std::uint8_t>& bytes)
     using Clock = std::chrono::steady_clock;
     auto due = Clock::now();
     std::size_t done = 0;
+    // Held while writing: another thread may pull the cable meanwhile.
+    std::unique_lock<std::mutex> cable(m_cableLock);
     while (done < length && m_terminal.connected() && !m_stop) {
         std::size_t piece = length - done;
         const int baud = m_baud;
@@ -115,6 +122,7 @@ void SimulatedDevice::send(const std::vector<std::uint8_t>& bytes)
             continue;
         break;
     }
+    cable.unlock();
     if (pullAfter) {
         std::lock_guard<std::mutex> guard(m_lock);
         m_bytesBeforePull = -1;
@@ -148,8 +156,13 @@ void SimulatedDevice::run()
             }
             m_done.notify_all();
         }
-        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_terminal.master(), POLLIN, 0}};
-        const int count = m_terminal.connected() ? 2 : 1;
+        int master = -1;
+        {
+            std::lock_guard<std::mutex> cable(m_cableLock);
+            master = m_terminal.master();
+        }
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {master, POLLIN, 0}};
+        const int count = master >= 0 ? 2 : 1;
         if (poll(fds, static_cast<nfds_t>(count), -1) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
@@ -157,7 +170,13 @@ void SimulatedDevice::run()
             [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &value, sizeof value);
         }
         if (count == 2 && (fds[1].revents & POLLIN)) {
-            const ssize_t got = ::read(m_terminal.master(), buffer, sizeof buffer);
+            ssize_t got = 0;
+            {
+                // The cable may have been pulled since the poll, and the number reused.
+                std::lock_guard<std::mutex> cable(m_cableLock);
+                if (m_terminal.master() == master)
+                    got = ::read(master, buffer, sizeof buffer);
+            }
             if (got > 0)
                 onBytes(buffer, static_cast<std::size_t>(got));
         }

@@ -77,6 +77,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_pulled{false};
     std::atomic<int> m_baud{0};
+    std::mutex m_cableLock;                    // the terminal's master end: written by any thread, closed by a pull
     std::mutex m_lock;                         // the requests below
     std::condition_variable m_done;
     bool m_pullRequested = false;

@@ -65,12 +65,11 @@ bool PosixCommPort::open(const PortEntry& port)
         return false;
     }
     m_fd = fd;
-    m_lines = port.modemLines ? port.modemLines
-                              : std::shared_ptr<IModemLines>(MakeTerminalModemLines(fd));
+    setLines(port.modemLines ? port.modemLines : std::shared_ptr<IModemLines>(MakeTerminalModemLines(fd)));
     if (!VERIFY(doConfigurate()) || !VERIFY(doSetHandshaking())) {
         ::close(m_fd);
         m_fd = -1;
-        m_lines.reset();
+        setLines(nullptr);
         return false;
     }
     m_lines->setDtr(m_dtr);
@@ -137,7 +136,7 @@ bool PosixCommPort::close()
         ::close(m_wakeFd);
     m_wakeFd = -1;
     m_fd = -1;
-    m_lines.reset();
+    setLines(nullptr);
     m_open = false;
     const int number = m_portNumber.exchange(0);
     m_ioError = 0;
@@ -210,6 +209,7 @@ void PosixCommPort::eventLoop()
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     bool cts = m_linesAtOpen.first;
     bool dsr = m_linesAtOpen.second;
+    const std::shared_ptr<IModemLines> modemLines = lines();
     std::unique_lock<std::mutex> guard(m_eventWaitLock);
     while (!m_stop) {
         // Modem lines have no wake-up of their own: look at them now and then.
@@ -219,8 +219,8 @@ void PosixCommPort::eventLoop()
         EventSet events = 0;
         if (m_txEmptyPending.exchange(false))
             events |= txEmpty;
-        const bool newCts = m_lines->getCts();
-        const bool newDsr = m_lines->getDsr();
+        const bool newCts = modemLines->getCts();
+        const bool newDsr = modemLines->getDsr();
         if (newCts != cts)
             events |= ctsChanged;
         if (newDsr != dsr)
@@ -312,42 +312,56 @@ bool PosixCommPort::doSetHandshaking()
         reportError(errno);
         return false;
     }
-    m_lines->setDtr(m_dtr);
-    m_lines->setRts(m_rts);
+    const auto modemLines = lines();
+    modemLines->setDtr(m_dtr);
+    modemLines->setRts(m_rts);
     m_lastError = ErrorNone;
     return true;
 }
 
+void PosixCommPort::setLines(std::shared_ptr<IModemLines> lines)
+{
+    std::lock_guard<std::mutex> guard(m_linesLock);
+    m_lines = std::move(lines);
+}
+
+std::shared_ptr<IModemLines> PosixCommPort::lines()
+{
+    std::lock_guard<std::mutex> guard(m_linesLock);
+    return m_lines;
+}
+
 bool PosixCommPort::setRts(bool on)
 {
-    const bool previous = m_rts;
+    const bool previous = m_rts.exchange(on);
     if (previous != on) {
-        m_rts = on;
-        if (m_open && m_lines)
-            m_lines->setRts(on);
+        // A copy: close() may drop the port's own reference meanwhile.
+        if (const auto current = lines(); m_open && current)
+            current->setRts(on);
     }
     return previous;
 }
 
 bool PosixCommPort::setDtr(bool on)
 {
-    const bool previous = m_dtr;
+    const bool previous = m_dtr.exchange(on);
     if (previous != on) {
-        m_dtr = on;
-        if (m_open && m_lines)
-            m_lines->setDtr(on);
+        if (const auto current = lines(); m_open && current)
+            current->setDtr(on);
     }
     return previous;
 }
 
 bool PosixCommPort::getCts()
 {
-    return m_open && m_lines && m_lines->getCts();
+    const auto current = lines();
+    return m_open && current && current->getCts();
 }
 
 bool PosixCommPort::getDsr()
 {
-    return m_open && m_lines && m_lines->getDsr();
+    const auto current = lines();
+    return m_open && current && current->getDsr();
 }
 
 bool PosixCommPort::plainWrite(const unsigned char* data, std::size_t length)

@@ -59,6 +59,8 @@ private:
     bool echoWrite(const unsigned char* data, std::size_t length);
     bool checkEcho(const unsigned char* data, std::size_t length);
     void stopThreads();
+    void setLines(std::shared_ptr<IModemLines> lines);
+    std::shared_ptr<IModemLines> lines();
 
     Os::CriticalSection m_portLock;
     Os::CriticalSection m_ioLock;
@@ -72,10 +74,11 @@ private:
     std::condition_variable m_eventWake;
     std::atomic<int> m_ioError{0};      // last system error a thread met
     std::atomic<bool> m_txEmptyPending{false};
+    std::mutex m_linesLock;             // m_lines: callers on other threads ask for CTS while a close drops it
     std::shared_ptr<IModemLines> m_lines;
     std::pair<bool, bool> m_linesAtOpen;   // CTS and DSR when the port opened
-    bool m_rts = false;
-    bool m_dtr = true;
+    std::atomic<bool> m_rts{false};
+    std::atomic<bool> m_dtr{true};
 };
 
 } // namespace Vaskel::Communication
