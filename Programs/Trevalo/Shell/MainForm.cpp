@@ -5,6 +5,7 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/BaseFrame.h"
@@ -19,6 +20,7 @@
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
@@ -41,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +51,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace Vaskel::Shell {
 
@@ -58,6 +64,7 @@ Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
     std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QAction>> teamMenu;
+    std::unique_ptr<BuilderToolkit::TActivityAdapter<QWidget>> emptyFrame;
 };
 
 namespace {
@@ -151,6 +158,9 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
     m_adapters = std::make_unique<Adapters>();
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
+    // The empty frame lies over the graphs while the root says so.
+    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<QWidget>>(
+        fraEmpty1, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
     m_showProgressMessage =
         std::make_unique<Observer<ValueEvents::ShowProgressMessageEvent>>(this, &TfraMain::OnShowProgressMessage);
     // The calendar's menu adapters and events join with the calendar.
@@ -377,6 +387,7 @@ void TfraMain::ConnectCommands()
         {acConnectToDevice, &TfraMain::acConnectToDeviceClick},
         {mnuLaunchMonitor, &TfraMain::mnuLaunchMonitorClick},
         {hlpAbout, &TfraMain::hlpAboutClick},
+        {hlpVaskelHelp, &TfraMain::hlpVaskelHelpClick},
     };
     for (const auto& [item, handler] : commands) {
         connect(item, &QAction::triggered, this, handler);
@@ -459,6 +470,21 @@ void TfraMain::mnuLogAnalyzeClick()
 void TfraMain::hlpAboutClick()
 {
     Ui::ShowErrors("TfraMain::hlpAboutClick:", [this] { ShowAboutBox(this); });
+}
+
+void TfraMain::hlpVaskelHelpClick()
+{
+    Ui::ShowErrors("TfraMain::hlpVaskelHelpClick:", [] {
+        const Training::ApplicationLogic& root = Training::ApplicationLogic::Instance();
+        std::filesystem::path help = ProgramFolder() / root.GetHelpFile();
+        if (root.GetHelpFile().empty() || !std::filesystem::is_regular_file(help))
+            help = ProgramFolder() / root.GetDefaultHelpFile();
+        if (!std::filesystem::is_regular_file(help)) {
+            Ui::ShowMessage(SwToolkit::FormatResString(931));
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Ui::ToQString(help.string())));
+    });
 }
 
 void TfraMain::FormShow()

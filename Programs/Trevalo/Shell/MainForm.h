@@ -152,6 +152,7 @@ public slots:
     void mnuLaunchMonitorClick();
     void flExitClick();
     void hlpAboutClick();
+    void hlpVaskelHelpClick();
     void acConnectToDeviceClick();
     void mnuLogAnalyzeClick();
     void FormActivate();

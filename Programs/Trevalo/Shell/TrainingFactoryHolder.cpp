@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
 #include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
@@ -7,8 +8,17 @@ namespace Vaskel::Shell {
 
 CTrainingFactory& TrainingFactory()
 {
-    static CTrainingFactory factory(DatabaseFile().parent_path(), ZkTools::CommonModels::Instance().EditionFlag());
-    return factory;
+    static const bool setUp = [] {
+        Training::ApplicationLogicSetup setup;
+        setup.makeFactory = [] {
+            return std::make_unique<CTrainingFactory>(DatabaseFile().parent_path(),
+                                                      ZkTools::CommonModels::Instance().EditionFlag());
+        };
+        Training::ApplicationLogic::SetUp(std::move(setup));
+        return true;
+    }();
+    (void)setUp;
+    return *Training::ApplicationLogic::Instance().GetFactory();
 }
 
 } // namespace Vaskel::Shell
