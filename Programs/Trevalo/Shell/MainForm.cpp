@@ -20,6 +20,7 @@
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
+#include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
@@ -496,8 +497,11 @@ void TfraMain::FormShow()
         LoginCancelled();
         return;
     }
-    // The graph buttons' models, the log details, event details and
-    // community account frames join the bottom area here with their parts.
+    // The graph buttons' models, event details and community account
+    // frames join the bottom area here with their parts.
+    fraLogDetails = new Training::TfraLogDetails(panBottom);
+    fraLogDetails->OnLogEdited = [](int logId) { DataModule().StoreLogSummary(logId); };
+    Dock(fraLogDetails, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
@@ -509,6 +513,7 @@ void TfraMain::FormShow()
     m_firstShowPending = false;
     fraEmpty1->lower();
 
+    m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(itemsFrame);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,

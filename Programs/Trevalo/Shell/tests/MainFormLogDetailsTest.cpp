@@ -6,6 +6,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Data/TrainingLog.h"
+#include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/ItemController.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -13,6 +14,8 @@
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,29 @@ TEST_F(MainFormLogDetails, HelpWithoutHelpPagesSaysSo)
     });
     form->hlpVaskelHelp->trigger();
     EXPECT_EQ(shown, (std::vector<std::string>{"Help file not found"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormLogDetails, TheDetailsFrameSitsInTheBottomAreaAndShowsTheSelectedLog)
+{
+    const int user = NewUser();
+    AnswerLogin(user);
+    ShowForm();
+    ASSERT_NE(form->fraLogDetails, nullptr);
+    EXPECT_TRUE(form->panBottom->isAncestorOf(form->fraLogDetails));
+    const int id = StoreLog(user);
+    Training::ItemController().SelectLogs({id});
+    EXPECT_EQ(form->fraLogDetails->dataLogName->text(), "Hills");
+    EXPECT_EQ(form->fraLogDetails->pcLogDetails->currentWidget(), form->fraLogDetails->tsLogDetails);
+    // A confirmed edit's summary reaches the database through OnLogEdited.
+    Data().Logs().GetLog(id)->GetLogName().SetValue("Renamed");
+    form->fraLogDetails->OnLogEdited(id);
+    Data().ItemTable.Requery();
+    ASSERT_TRUE(Data().ItemTable.Locate("ID", id));
+    EXPECT_EQ(Data().ItemTable.FieldByName("Name").AsString(), "Renamed");
 }
 
 } // namespace
