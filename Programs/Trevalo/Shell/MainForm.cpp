@@ -22,6 +22,7 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
@@ -389,6 +390,7 @@ void TfraMain::ConnectCommands()
         {mnuLaunchMonitor, &TfraMain::mnuLaunchMonitorClick},
         {hlpAbout, &TfraMain::hlpAboutClick},
         {hlpVaskelHelp, &TfraMain::hlpVaskelHelpClick},
+        {Reanalyze1, &TfraMain::Reanalyze1Click},
     };
     for (const auto& [item, handler] : commands) {
         connect(item, &QAction::triggered, this, handler);
@@ -471,6 +473,16 @@ void TfraMain::mnuLogAnalyzeClick()
 void TfraMain::hlpAboutClick()
 {
     Ui::ShowErrors("TfraMain::hlpAboutClick:", [this] { ShowAboutBox(this); });
+}
+
+void TfraMain::Reanalyze1Click()
+{
+    Ui::ShowErrors("TfraMain::Reanalyze1Click:", [this] {
+        Training::TfrmReanalyze dialog(this);
+        dialog.ShowModal();
+        // On Cancel the data tree announces its selection again here with
+        // the navigator.
+    });
 }
 
 void TfraMain::hlpVaskelHelpClick()

@@ -155,6 +155,7 @@ public slots:
     void flExitClick();
     void hlpAboutClick();
     void hlpVaskelHelpClick();
+    void Reanalyze1Click();
     void acConnectToDeviceClick();
     void mnuLogAnalyzeClick();
     void FormActivate();
