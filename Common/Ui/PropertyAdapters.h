@@ -58,12 +58,12 @@ class EventHandlerMap {
 public:
     void Register(QObject* sender, IEventHandler* handler, int event = 0) { m_handlers[{sender, event}] = handler; }
 
-    // A frame's event handler: hands the sender's event 0 to its handler; a
+    // A frame's event handler: hands the sender's event to its handler; a
     // sender without one is entered with none and nothing happens.
-    void Dispatch(QObject* sender)
+    void Dispatch(QObject* sender, int event = 0)
     {
         const EventParam param(sender);
-        if (IEventHandler* handler = m_handlers[{sender, 0}])
+        if (IEventHandler* handler = m_handlers[{sender, event}])
             handler->HandleEvent(param);
     }
 

@@ -24,8 +24,7 @@ const std::array<TAppConfigurer::Step, 12> g_steps {{
     {"Calendar::CommonModels", nullptr},        // again: already built
     {"SEpocLevels", [] { Models::Athlete::SEpocLevels::Instance(); }},
     // The application logic root makes the training factory, whose data
-    // module opens the database; until that root exists the factory is
-    // reached directly.
+    // module opens the database.
     {"ApplicationLogic", [] { TrainingFactory(); }},
     // A device library that cannot be bound ends the process here.
     {"Dravik", [] { Training::Dravik::instance(0); }},

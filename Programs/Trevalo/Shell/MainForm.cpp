@@ -5,6 +5,7 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/BaseFrame.h"
@@ -21,6 +22,9 @@
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
+#include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
@@ -41,6 +45,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +53,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace Vaskel::Shell {
 
@@ -58,6 +66,7 @@ Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
     std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QAction>> teamMenu;
+    std::unique_ptr<BuilderToolkit::TActivityAdapter<QWidget>> emptyFrame;
 };
 
 namespace {
@@ -151,6 +160,9 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
     m_adapters = std::make_unique<Adapters>();
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
+    // The empty frame lies over the graphs while the root says so.
+    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<QWidget>>(
+        fraEmpty1, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
     m_showProgressMessage =
         std::make_unique<Observer<ValueEvents::ShowProgressMessageEvent>>(this, &TfraMain::OnShowProgressMessage);
     // The calendar's menu adapters and events join with the calendar.
@@ -377,6 +389,8 @@ void TfraMain::ConnectCommands()
         {acConnectToDevice, &TfraMain::acConnectToDeviceClick},
         {mnuLaunchMonitor, &TfraMain::mnuLaunchMonitorClick},
         {hlpAbout, &TfraMain::hlpAboutClick},
+        {hlpVaskelHelp, &TfraMain::hlpVaskelHelpClick},
+        {Reanalyze1, &TfraMain::Reanalyze1Click},
     };
     for (const auto& [item, handler] : commands) {
         connect(item, &QAction::triggered, this, handler);
@@ -461,6 +475,31 @@ void TfraMain::hlpAboutClick()
     Ui::ShowErrors("TfraMain::hlpAboutClick:", [this] { ShowAboutBox(this); });
 }
 
+void TfraMain::Reanalyze1Click()
+{
+    Ui::ShowErrors("TfraMain::Reanalyze1Click:", [this] {
+        Training::TfrmReanalyze dialog(this);
+        dialog.ShowModal();
+        // On Cancel the data tree announces its selection again here with
+        // the navigator.
+    });
+}
+
+void TfraMain::hlpVaskelHelpClick()
+{
+    Ui::ShowErrors("TfraMain::hlpVaskelHelpClick:", [] {
+        const Training::ApplicationLogic& root = Training::ApplicationLogic::Instance();
+        std::filesystem::path help = ProgramFolder() / root.GetHelpFile();
+        if (root.GetHelpFile().empty() || !std::filesystem::is_regular_file(help))
+            help = ProgramFolder() / root.GetDefaultHelpFile();
+        if (!std::filesystem::is_regular_file(help)) {
+            Ui::ShowMessage(SwToolkit::FormatResString(931));
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Ui::ToQString(help.string())));
+    });
+}
+
 void TfraMain::FormShow()
 {
     if (!m_firstShowPending)
@@ -470,8 +509,11 @@ void TfraMain::FormShow()
         LoginCancelled();
         return;
     }
-    // The graph buttons' models, the log details, event details and
-    // community account frames join the bottom area here with their parts.
+    // The graph buttons' models, event details and community account
+    // frames join the bottom area here with their parts.
+    fraLogDetails = new Training::TfraLogDetails(panBottom);
+    fraLogDetails->OnLogEdited = [](int logId) { DataModule().StoreLogSummary(logId); };
+    Dock(fraLogDetails, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
@@ -483,6 +525,7 @@ void TfraMain::FormShow()
     m_firstShowPending = false;
     fraEmpty1->lower();
 
+    m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(itemsFrame);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,

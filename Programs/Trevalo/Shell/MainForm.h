@@ -52,6 +52,7 @@ class TWindowRegistration;
 namespace Training {
 class ConnectionManager;
 class TrevaloDevicePolicy;
+class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
 class SettingsFacade;
@@ -137,6 +138,7 @@ public:
     Ui::TfraBaseFrame* fraLocalData = nullptr;
     Devices::TfraDevice* fraDevice = nullptr;
     Ui::TfraBaseFrame* fraKvcom = nullptr;
+    Training::TfraLogDetails* fraLogDetails = nullptr;   // bottom area; made at the first show
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
     DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
     // The item-type icons, with the watch and belt images of the device frame.
@@ -152,6 +154,8 @@ public slots:
     void mnuLaunchMonitorClick();
     void flExitClick();
     void hlpAboutClick();
+    void hlpVaskelHelpClick();
+    void Reanalyze1Click();
     void acConnectToDeviceClick();
     void mnuLogAnalyzeClick();
     void FormActivate();

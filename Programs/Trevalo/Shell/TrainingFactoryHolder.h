@@ -1,9 +1,8 @@
 #pragma once
 // The training factory of the running program, which creates the data
 // module over the database that the start-up check chose (DatabaseFile.h).
-// The application logic root takes over owning it once it exists; until
-// then this holder owns it from its first use to the end of the program.
-// Main thread only.
+// The application logic root owns it: the first call sets the root up with
+// that database and makes it. Main thread only.
 #include "Data/ManagerFactory.h"
 
 namespace Vaskel::Shell {

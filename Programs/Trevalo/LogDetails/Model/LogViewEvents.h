@@ -1,0 +1,41 @@
+#pragma once
+// The events through which a selection in the navigator reaches the log
+// views, and through which the shown log's details announce themselves.
+//
+// SelectedLogs: the ids of the selected logs, in selection order (the graph
+// draws them). SelectedItems: one grid row per selected item, published by
+// the navigator and the main form after ItemController::SelectLogs; the
+// grid controller completes the log rows. ShowLog: the bottom area brings
+// the log details forward (the id is 0: no one reads it). LogChanged: the
+// shown log was bound again; views re-read what they do not follow by
+// themselves. All are published on the main thread, by value.
+#include "Common/SWToolkit/ValueEvent.h"
+#include "Data/UpperGridData.h"
+
+#include <vector>
+
+namespace Vaskel::Training {
+
+struct SelectedLogs {
+    std::vector<int> logIds;
+};
+using SelectedLogsEvent = SwToolkit::TValueEvent<SelectedLogs>;
+
+struct SelectedItems {
+    std::vector<UpperGridData> rows;
+};
+using SelectedItemsEvent = SwToolkit::TValueEvent<SelectedItems>;
+
+} // namespace Vaskel::Training
+
+namespace Vaskel::ValueEvents {
+
+struct ShowLog {
+    int logId;
+};
+using ShowLogEvent = SwToolkit::TValueEvent<ShowLog>;
+
+struct LogChanged {};
+using LogChangedEvent = SwToolkit::TValueEvent<LogChanged>;
+
+} // namespace Vaskel::ValueEvents

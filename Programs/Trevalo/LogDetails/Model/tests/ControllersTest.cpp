@@ -1,0 +1,170 @@
+// The selection path: item controller, bottom panel manager, grid controller.
+#include "Common/SWToolkit/ColorPicker.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/tests/RootFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Vaskel;
+using namespace Vaskel::Testing;
+using Training::TrainingLog;
+
+// Writes down the events in the order they arrive.
+class EventLog {
+public:
+    void OnRefresh(const Training::RefreshLogDetailsEvent& e) { seen.push_back("RefreshLogDetails " + std::to_string(e.Value().logId)); }
+    void OnLogChanged(const ValueEvents::LogChangedEvent&) { seen.push_back("LogChanged"); }
+    void OnShowLog(const ValueEvents::ShowLogEvent& e) { seen.push_back("ShowLog " + std::to_string(e.Value().logId)); }
+    void OnSelectedLogs(const Training::SelectedLogsEvent& e)
+    {
+        std::string text = "SelectedLogs";
+        for (int id : e.Value().logIds)
+            text += " " + std::to_string(id);
+        seen.push_back(text);
+    }
+
+    std::vector<std::string> seen;
+    SwToolkit::TValueEventObserverProxy<EventLog, Training::RefreshLogDetailsEvent> refresh{this, &EventLog::OnRefresh};
+    SwToolkit::TValueEventObserverProxy<EventLog, ValueEvents::LogChangedEvent> changed{this, &EventLog::OnLogChanged};
+    SwToolkit::TValueEventObserverProxy<EventLog, ValueEvents::ShowLogEvent> show{this, &EventLog::OnShowLog};
+    SwToolkit::TValueEventObserverProxy<EventLog, Training::SelectedLogsEvent> logs{this, &EventLog::OnSelectedLogs};
+};
+
+class Controllers : public RootFixture {
+protected:
+    void SetUp() override
+    {
+        RootFixture::SetUp();
+        // Publishers call the newest observer first: the log hears each
+        // event before the root's parts react to it.
+        m_events = std::make_unique<EventLog>();
+        m_grid = std::make_unique<Training::GridController>(*m_logs);
+    }
+    void TearDown() override
+    {
+        m_grid.reset();
+        m_events.reset();
+        RootFixture::TearDown();
+    }
+
+    void SelectItems(std::vector<UpperGridData> rows)
+    {
+        Training::SelectedItemsEvent::Instance();
+        Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(Training::SelectedItems{rows}));
+    }
+
+    static UpperGridData Item(int type, int id)
+    {
+        UpperGridData row;
+        row.itemType = type;
+        row.itemId = id;
+        row.name = "item " + std::to_string(id);
+        row.start = 40000.5;
+        row.duration = 1800;
+        row.distance = 5000;
+        row.effect = 3;
+        return row;
+    }
+
+    std::unique_ptr<EventLog> m_events;
+    std::unique_ptr<Training::GridController> m_grid;
+};
+
+class CountingView : public Training::GridRefresh {
+public:
+    explicit CountingView(std::vector<std::string>& order, std::string name) : m_order(order), m_name(std::move(name)) {}
+    void Redraw() override { m_order.push_back(m_name); }
+
+private:
+    std::vector<std::string>& m_order;
+    std::string m_name;
+};
+
+TEST_F(Controllers, EventOrderForNoneOneAndTwoSelectedLogs)
+{
+    const int first = Store({});
+    const int second = Store({});
+    Training::ItemController().SelectLogs({});
+    Training::ItemController().SelectLogs({first});
+    Training::ItemController().SelectLogs({first, second});
+    const std::string a = std::to_string(first), b = std::to_string(second);
+    EXPECT_EQ(m_events->seen, (std::vector<std::string>{"SelectedLogs", "RefreshLogDetails " + a, "LogChanged",
+                                                          "ShowLog 0", "SelectedLogs " + a,
+                                                          "SelectedLogs " + a + " " + b}));
+    EXPECT_EQ(m_root->m_logId.GetValue(), first);
+}
+
+TEST_F(Controllers, RowsOfItemsThatAreNotLogsKeepWhatTheirTypeCarries)
+{
+    SelectItems({Item(7, 70), Item(9, 90), Item(4, 40)});
+    const auto rows = m_grid->Rows.GetValue();
+    ASSERT_EQ(rows.size(), 3u);
+    // A template plan: no start time.
+    EXPECT_EQ(rows[0].start, 0.0);
+    EXPECT_EQ(rows[0].duration, 1800.0);
+    EXPECT_EQ(rows[0].effect, 3);
+    // A placed plan keeps all four.
+    EXPECT_EQ(rows[1].start, 40000.5);
+    EXPECT_EQ(rows[1].distance, 5000.0);
+    // A folder keeps only its start time.
+    EXPECT_EQ(rows[2].start, 40000.5);
+    EXPECT_EQ(rows[2].duration, 0.0);
+    EXPECT_EQ(rows[2].effect, 0);
+    EXPECT_EQ(rows[2].name, "item 40");
+}
+
+TEST_F(Controllers, ALogRowIsCompletedFromTheStoredLog)
+{
+    const PluggedActivities activities({{11, "Running"}, {12, "Rowing"}});
+    const int id = Store([](TrainingLog& log) {
+        log.GetLogType().SetValue(6);
+        log.GetTrainingEffect().SetValue(3.9);
+        log.GetPersonalWeight().SetValue(72.6);
+        log.GetStartTime().SetValue(40000.0);
+        log.GetDuration().SetValue(3599.5);
+        log.GetActivityId().SetValue(12);
+        log.GetLogName().SetValue("Lake");
+    });
+    const int deleted = Store([](TrainingLog& log) { log.GetActivityId().SetValue(99); });
+    SelectItems({Item(3, id), Item(3, deleted)});
+    const auto rows = m_grid->Rows.GetValue();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].itemType, 6);   // the stored type, not the incoming one
+    EXPECT_EQ(rows[0].effect, 3);
+    EXPECT_EQ(rows[0].weight, 72);
+    EXPECT_DOUBLE_EQ(rows[0].end, 40000.0 + 3600.0 / 86400.0);
+    EXPECT_EQ(rows[0].name, "Lake");
+    EXPECT_EQ(rows[0].activity, "Rowing");
+    EXPECT_EQ(rows[0].epocLevels, (std::vector<double>{25, 50, 100, 150}));   // the athlete's, stored with the log
+    EXPECT_EQ(rows[1].activity, "");
+    EXPECT_EQ(rows[0].color, BuilderToolkit::TColorPicker::Instance().GetColor(id));
+    // The same log keeps its colour in the next selection.
+    SelectItems({Item(3, deleted), Item(3, id)});
+    EXPECT_EQ(m_grid->Rows.GetValue()[1].color, rows[0].color);
+}
+
+TEST_F(Controllers, ViewsAreRedrawnInRegistrationOrderUntilRemoved)
+{
+    std::vector<std::string> order;
+    CountingView bottom(order, "bottom"), analysis(order, "analysis");
+    m_grid->AddGrid(&bottom);
+    m_grid->AddGrid(&analysis);
+    m_grid->AddGrid(&bottom);
+    SelectItems({});
+    EXPECT_TRUE(m_grid->Rows.GetValue().empty());
+    EXPECT_EQ(order, (std::vector<std::string>{"bottom", "analysis", "bottom"}));
+    m_grid->RemoveGrid(&bottom);
+    order.clear();
+    SelectItems({Item(4, 1)});
+    EXPECT_EQ(order, (std::vector<std::string>{"analysis"}));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The facade's texts across units, its choices, and the commit of log edits
+// through a real log file.
+#include "Programs/Trevalo/LogDetails/Model/tests/RootFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Vaskel;
+using namespace Vaskel::Testing;
+using Training::TrainingLog;
+
+using DetailsFacade = RootFixture;
+
+TEST_F(DetailsFacade, SpeedTextsInEachUnit)
+{
+    struct Case {
+        int unit;
+        double speed;
+        std::string text;
+    };
+    const Case cases[] = {
+        {4, 1000.0 / 333.0, "5'33"},   // 333 s per km
+        {4, 1000.0 / 299.7, "5'00"},   // 4 min 59.7 s: the seconds carry
+        {4, 1000.0 / 303.0, "5'03"},
+        {4, 0.0, "0'00"},
+        {1, 1.0, "3.6"},
+        {0, 2.26, "2.3"},
+    };
+    for (const Case& c : cases) {
+        Units::Select<Units::TSpeedUnit<>>(static_cast<Units::TSpeedUnit<>::unit_type>(c.unit));
+        const int id = Store([&](TrainingLog& log) { log.GetMaxSpeed().SetValue(c.speed); });
+        Select(id);
+        EXPECT_EQ(Text(Facade().m_maxSpeedText), c.text) << c.unit << " " << c.speed;
+    }
+    EXPECT_EQ(Text(Facade().m_speedUnitText), "m/s");
+}
+
+TEST_F(DetailsFacade, DistanceFollowsItsUnitAtOnceAndItsLabelAtTheNextBinding)
+{
+    Select(Store([](TrainingLog& log) { log.GetDistance().SetValue(5000); }));
+    EXPECT_EQ(Text(Facade().m_distanceText), "5.00");
+    EXPECT_EQ(Text(Facade().m_distanceUnitText), "km");
+    Units::Select<Units::TDistanceUnit<>>(Units::TDistanceUnit<>::unit_type(7));
+    EXPECT_EQ(Text(Facade().m_distanceText), "3.11");   // 5000 / 1609.344 = 3.107
+    EXPECT_EQ(Text(Facade().m_editDistanceText), "3.11");
+    EXPECT_EQ(Text(Facade().m_distanceUnitText), "km");
+    Facade().Refresh();
+    EXPECT_EQ(Text(Facade().m_distanceUnitText), "mi");
+}
+
+TEST_F(DetailsFacade, ChoicesAndFormattedTexts)
+{
+    Select(Store([](TrainingLog& log) {
+        log.GetLogNxIsMale().SetValue(true);
+        log.GetLogNxActivityClass().SetValue(7.5);
+        log.GetFeeling().SetValue(4);
+        log.GetDuration().SetValue(3725.46);
+        log.GetHrSamples().SetValue(std::vector<int>{100, 120, 140, 160, 200});
+        log.GetStoreInterval().SetValue(1);
+    }));
+    EXPECT_EQ(Facade().m_genderSelection.GetSelection(), 1);
+    EXPECT_EQ(Facade().m_activityClassSelection.GetSelection(), 8);
+    EXPECT_EQ(Facade().m_feelingSelection.GetSelection(), 0);
+    EXPECT_EQ(Text(Facade().m_feelingText), "5 Excellent");
+    EXPECT_EQ(Text(Facade().m_durationText), "01:02:05,5");
+    // Samples 100, 120, 140, 160 are counted (the last is not): 25 % each in
+    // zones 1 to 4 of the athlete's limits 100/120/140/160/180... as stored.
+    m_root->m_zonePercent[0].SetValue(25);
+    EXPECT_EQ(Text(Facade().m_zoneShareText[0]), "25 %");
+
+    Select(Store([](TrainingLog& log) { log.GetLogNxActivityClass().SetValue(6.9); }));
+    EXPECT_EQ(Facade().m_activityClassSelection.GetSelection(), 6);
+}
+
+TEST_F(DetailsFacade, ATextThatIsNoNumberIsRefusedNotTakenAsZero)
+{
+    Select(Store([](TrainingLog& log) {
+        log.GetLogWeight().SetValue(70.0);
+        log.GetDistance().SetValue(5000);
+    }));
+    for (const char* typed : {"abc", "", "-", "12x"}) {
+        Facade().m_editWeightText.SetText(typed);
+        Facade().m_editDistanceText.SetText(typed);
+        EXPECT_EQ(m_root->m_logWeight.GetValue(), 70.0) << typed;
+        EXPECT_EQ(m_root->m_distance.GetValue(), 5000.0) << typed;
+    }
+    Facade().m_editDistanceText.SetText("0");
+    EXPECT_EQ(m_root->m_distance.GetValue(), 0.0);
+    Facade().m_editWeightText.SetText("29");   // below its range
+    EXPECT_EQ(m_root->m_logWeight.GetValue(), 70.0);
+}
+
+TEST_F(DetailsFacade, AnAverageHeartRateBelow20IsRefusedOnlyAfterARebind)
+{
+    Select(Store([](TrainingLog& log) { log.GetAvgHr().SetValue(120); }));
+    Facade().m_editAvgHrText.SetText("10");
+    EXPECT_EQ(m_root->m_avgHr.GetValue(), 10);
+    Facade().Rebind();
+    Facade().m_editAvgHrText.SetText("10");
+    EXPECT_EQ(m_root->m_avgHr.GetValue(), 120);
+}
+
+TEST_F(DetailsFacade, CommittedEditsAreInTheFileAndShownAgain)
+{
+    auto activities = std::make_unique<PluggedActivities>(Training::ActivityChoiceList{{11, "Running"}, {12, std::string(250, 'r')}});
+    const int id = Store([](TrainingLog& log) {
+        log.GetLogName().SetValue("Old");
+        log.GetActivityId().SetValue(11);
+        log.GetDuration().SetValue(1250);
+    });
+    Select(id);
+    Facade().m_editLogNameText.SetText("Lake loop");
+    Facade().m_editDistanceText.SetText("5");   // km
+    Facade().m_activitySelection.SetSelection(1);
+    ASSERT_TRUE(Facade().CommitLogEdits(-1, ""));
+    EXPECT_EQ(Text(Facade().m_distanceText), "5.00");
+    activities.reset();
+    Restart();
+    auto log = m_logs->GetLog(id);
+    EXPECT_EQ(log->GetLogName().GetValue(), "Lake loop");
+    EXPECT_EQ(log->GetDistance().GetValue(), 5000.0);
+    EXPECT_EQ(log->GetAvgSpeed().GetValue(), 4.0);
+    EXPECT_EQ(log->GetActivityId().GetValue(), 12);
+    EXPECT_EQ(log->GetActivityName().GetValue(), std::string(199, 'r'));
+}
+
+TEST_F(DetailsFacade, CommitWithoutAChosenActivityStoresAnEmptyName)
+{
+    const int id = Store([](TrainingLog& log) { log.GetActivityName().SetValue("Old activity"); });
+    Select(id);
+    ASSERT_TRUE(Facade().CommitLogEdits(-1, ""));
+    Restart();
+    EXPECT_EQ(m_logs->GetLog(id)->GetActivityName().GetValue(), "");
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "Programs/Trevalo/LogDetails/SampleListModel.h"
+
+#include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
+#include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace Vaskel::Training {
+
+namespace {
+
+const char* const Headers[] = {"Calendar time", "Log time",           "Heart rate", "Epoc",  "Altitude",
+                               "Ventilation",   "Respiration rate",   "Oxygen consumption",
+                               "Energy consumption", "Speed", "Cadence", "Distance", "Temperature"};
+
+// The user's short date and long time.
+std::string CalendarText(double dateTime)
+{
+    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime when = origin.addMSecs(static_cast<qint64>(dateTime * 86400000.0 + (dateTime < 0 ? -0.5 : 0.5)));
+    const QLocale locale;
+    return (locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), QLocale::LongFormat))
+        .toStdString();
+}
+
+} // namespace
+
+SampleListModel::SampleListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SampleListModel::Fill(const LogDetailsFacade& facade)
+{
+    beginResetModel();
+    const TrainingLogDetailsModel& details = *facade.m_details;
+    m_heartRate = details.m_heartRateSamples.Samples();
+    m_epoc = details.m_effortSamples.Samples();
+    m_ventilation = details.m_ventilationSamples.Samples();
+    m_vo2 = details.m_vo2Samples.Samples();
+    m_respiration = details.m_respirationSamples.Samples();
+    m_energy = details.m_energySamples.Samples();
+    m_altitude = details.m_altitudeSamples.Samples();
+    m_distance = details.m_distanceSamples.Samples();
+    m_speed = details.m_speedSamples.Samples();
+    m_cadence = details.m_cadenceSamples.Samples();
+    m_temperature = details.m_temperatureSamples.Samples();
+    m_view = SampleSeriesView{&m_heartRate, &m_epoc,     &m_ventilation, &m_vo2,     &m_respiration, &m_energy,
+                              &m_altitude,  &m_distance, &m_speed,       &m_cadence, &m_temperature,
+                              details.m_storeInterval.GetValue(), details.m_logStartTime};
+    m_rows = static_cast<int>(m_view.Rows());
+    endResetModel();
+}
+
+void SampleListModel::Clear()
+{
+    beginResetModel();
+    m_view = SampleSeriesView{};
+    m_rows = 0;
+    endResetModel();
+}
+
+int SampleListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SampleListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(SampleColumn::Count);
+}
+
+QVariant SampleListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows)
+        return {};
+    return Ui::ToQString(SampleCellText(m_view, static_cast<std::size_t>(index.row()),
+                                        static_cast<SampleColumn>(index.column()), &CalendarText));
+}
+
+QVariant SampleListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(SampleColumn::Count))
+        return {};
+    return QString(Headers[section]);
+}
+
+double SampleListModel::LogTime(int row) const
+{
+    return static_cast<double>(row) * m_view.storeInterval;
+}
+
+} // namespace Vaskel::Training

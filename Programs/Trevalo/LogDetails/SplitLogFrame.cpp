@@ -1,0 +1,126 @@
+#include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
+
+#include "Common/Ui/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+namespace Vaskel::Training {
+
+namespace {
+
+constexpr int CommandPanelHeight = 24;
+
+void SetUpArea(QCPAxisRect* area)
+{
+    // Scrolled sideways only; the curves are not zoomed.
+    area->setRangeDrag(Qt::Horizontal);
+    area->setRangeZoom(Qt::Orientations());
+    area->axis(QCPAxis::atBottom)->setTicker(QSharedPointer<QCPAxisTickerFixed>::create());
+    auto ticker = qSharedPointerCast<QCPAxisTickerFixed>(area->axis(QCPAxis::atBottom)->ticker());
+    ticker->setTickStep(600);   // a label every ten minutes
+    ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+    area->axis(QCPAxis::atBottom)->setNumberFormat("f");
+    area->axis(QCPAxis::atBottom)->setNumberPrecision(0);
+}
+
+} // namespace
+
+TfraSplitLog::TfraSplitLog(QWidget* owner) : TfraBaseFrame(owner)
+{
+    setObjectName("TfraSplitLog");
+    lblTitle->setText(" New log");
+    ExerciseDataChart = new QCustomPlot(this);
+    ExerciseDataChart->setObjectName("ExerciseDataChart");
+    ExerciseDataChart->plotLayout()->clear();
+    heartRateArea = new QCPAxisRect(ExerciseDataChart);
+    effortArea = new QCPAxisRect(ExerciseDataChart);
+    ExerciseDataChart->plotLayout()->addElement(0, 0, heartRateArea);
+    ExerciseDataChart->plotLayout()->addElement(1, 0, effortArea);
+    for (QCPAxisRect* area : {heartRateArea, effortArea})
+        SetUpArea(area);
+    // Both curves scroll together.
+    connect(heartRateArea->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+            effortArea->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
+    connect(effortArea->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+            heartRateArea->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
+    Series1 = ExerciseDataChart->addGraph(heartRateArea->axis(QCPAxis::atBottom), heartRateArea->axis(QCPAxis::atLeft));
+    Series1->setPen(QPen(Qt::red));
+    Series1->setName("Series1");
+    Series2 = ExerciseDataChart->addGraph(effortArea->axis(QCPAxis::atBottom), effortArea->axis(QCPAxis::atLeft));
+    Series2->setPen(QPen(Qt::darkGreen));
+    Series2->setName("Series2");
+    ExerciseDataChart->setInteractions(QCP::iRangeDrag);
+}
+
+TfraSplitLog::~TfraSplitLog()
+{
+    Ui::ReleaseControls(this);
+}
+
+void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval)
+{
+    const auto fill = [interval](QCPGraph* graph, const auto& samples) {
+        QVector<double> x(static_cast<int>(samples.size())), y(static_cast<int>(samples.size()));
+        for (int i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<double>(i) * interval;
+            y[i] = samples[static_cast<std::size_t>(i)];
+        }
+        graph->setData(x, y, true);
+        graph->rescaleAxes();
+    };
+    fill(Series1, heartRate);
+    fill(Series2, effort);
+    ExerciseDataChart->replot();
+}
+
+void TfraSplitLog::resizeEvent(QResizeEvent* event)
+{
+    TfraBaseFrame::resizeEvent(event);
+    ExerciseDataChart->setGeometry(0, CommandPanelHeight, width(), std::max(0, height() - CommandPanelHeight));
+}
+
+TfrmSplitLog::TfrmSplitLog(QWidget* owner) : TForm(owner)
+{
+    setObjectName("TfrmSplitLog");
+    setWindowTitle(QString());
+    auto* layout = new QVBoxLayout(this);
+    fraSplitLog1 = new TfraSplitLog(this);
+    fraSplitLog1->setObjectName("fraSplitLog1");
+    layout->addWidget(fraSplitLog1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton("OK", this);
+    btnOk->setObjectName("btnOk");
+    LMDButton1 = new QPushButton("Cancel", this);
+    LMDButton1->setObjectName("LMDButton1");
+    buttons->addWidget(btnOk);
+    buttons->addWidget(LMDButton1);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmSplitLog::btnOk1Click);
+    connect(LMDButton1, &QPushButton::clicked, this, &TfrmSplitLog::Button1Click);
+    resize(938, 605);
+}
+
+TfrmSplitLog::~TfrmSplitLog()
+{
+    Ui::ReleaseControls(this);
+}
+
+void TfrmSplitLog::btnOk1Click()
+{
+    SetModalResult(Ui::mrOk);
+}
+
+void TfrmSplitLog::Button1Click()
+{
+    // Nothing shows a time line in this program: ShowTimeLine has no
+    // listener, so the undo goes straight to Cancel.
+    SetModalResult(Ui::mrCancel);
+}
+
+} // namespace Vaskel::Training

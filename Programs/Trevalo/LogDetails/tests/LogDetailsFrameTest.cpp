@@ -1,0 +1,206 @@
+// The log details frame on the offscreen platform over a real training
+// database: its pages, the marks list and mark deletion into the log file,
+// the samples list and its pop-up, and cutting samples off through a
+// stand-in split manager.
+#include "Analysis/Worker/thrAnalyze.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/LogEvents.h"
+#include "Data/LogInterfaces.h"
+#include "Data/LogManager.h"
+#include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
+#include "Programs/Trevalo/LogDetails/LogDetailsViewAdapter.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/LogDetails/Model/ItemController.h"
+#include "Programs/Trevalo/LogDetails/Model/SampleCutter.h"
+#include "Programs/Trevalo/LogDetails/SampleListModel.h"
+#include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace Vaskel;
+using namespace Vaskel::Testing;
+using Training::TrainingLog;
+
+// Records what the frame asks of the split manager, with the events between.
+class StandInCutter : public Training::ISampleCutter {
+public:
+    Parts Split(double start, double end) override
+    {
+        calls.push_back("Split " + std::to_string(static_cast<int>(start)) + " " + std::to_string(static_cast<int>(end)));
+        return parts;
+    }
+    void DeleteLog(int logId) override { calls.push_back("Delete " + std::to_string(logId)); }
+    void OnSelect(const ValueEvents::SelectItemFromTreeEvent& event)
+    {
+        calls.push_back("Select " + std::to_string(event.Value().ItemId));
+    }
+
+    Parts parts{501, 502};
+    std::vector<std::string> calls;
+    SwToolkit::TValueEventObserverProxy<StandInCutter, ValueEvents::SelectItemFromTreeEvent> select{
+        this, &StandInCutter::OnSelect};
+};
+
+class LogDetailsFrame : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        frame = std::make_unique<Training::TfraLogDetails>(nullptr);
+        frame->resize(900, 360);
+        frame->show();
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        FrameFixture::TearDown();
+    }
+
+    void SelectRows(int first, int last)
+    {
+        QItemSelection selection(frame->lstData->model()->index(first, 0), frame->lstData->model()->index(last, 0));
+        frame->lstData->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    std::unique_ptr<Training::TfraLogDetails> frame;
+};
+
+Training::k7LapData Lap(double split, double lapTime, int splitDistance, int distance)
+{
+    Training::k7LapData lap;
+    lap.SplitTime = split;
+    lap.LapTime = lapTime;
+    lap.SplitDistance = splitDistance;
+    lap.Distance = distance;
+    return lap;
+}
+
+TEST_F(LogDetailsFrame, ASelectedLogIsShownOnItsPages)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetLogName().SetValue("Forest");
+        log.GetMaxHr().SetValue(181);
+        log.GetDistance().SetValue(12345);
+        log.GetMaxAlt().SetValue(420);
+        log.GetLogNotes().SetValue(std::string(200, 'n'));
+    });
+    EXPECT_FALSE(frame->btnMarks->isEnabled());   // nothing shown yet
+    Select(id);
+    EXPECT_EQ(frame->dataLogName->text(), "Forest");
+    EXPECT_EQ(frame->dataMaxHr->text(), "181");
+    EXPECT_EQ(frame->dataDistance->text(), "12.35");
+    EXPECT_EQ(frame->lblDistanceUnit->text(), "km");
+    EXPECT_EQ(frame->dataMaxAltitudeVal->text(), "420");
+    EXPECT_EQ(frame->dataNotes1->toPlainText().size(), 127);
+    EXPECT_TRUE(frame->btnMarks->isEnabled());
+    EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails);
+    frame->btnDetails2->click();
+    EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails2);
+}
+
+TEST_F(LogDetailsFrame, DeletingAMarkMergesItIntoTheNextLapInTheFile)
+{
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().AlwaysConfirmDelete = false;
+    const int id = Store([](TrainingLog& log) {
+        log.GetLaps().SetValue({Lap(600, 600, 2000, 2000), Lap(1300, 700, 4100, 2100), Lap(1800, 500, 5600, 1500)});
+    });
+    Select(id);
+    frame->btnMarks->click();
+    ASSERT_EQ(frame->pcLogDetails->currentWidget(), frame->tsMarks);
+    ASSERT_EQ(frame->listMarks->topLevelItemCount(), 3);
+    frame->listMarks->setCurrentItem(frame->listMarks->topLevelItem(1));
+    frame->mnuDeleteSplitTime->trigger();
+    EXPECT_EQ(frame->listMarks->topLevelItemCount(), 2);
+    EXPECT_EQ(frame->listMarks->topLevelItem(1)->text(2), "00:20:00,0");
+
+    TrainingLog stored(m_data->Logs().GetLog(id)->GetFileName());
+    const auto laps = stored.GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[1].LapTime, 1200.0);
+    EXPECT_EQ(laps[1].Distance, 3600);
+}
+
+TEST_F(LogDetailsFrame, SamplesListAndItsPopup)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(200);
+        log.GetHrSamples().SetValue(std::vector<int>(100, 130));
+    });
+    Select(id);
+    frame->btnData->click();
+    ASSERT_EQ(frame->pcLogDetails->currentWidget(), frame->tsData);
+    ASSERT_EQ(frame->lstData->model()->rowCount(), 100);
+    EXPECT_EQ(frame->lstData->model()->index(99, 1).data().toString(), "00:03:18,0");
+
+    struct Case {
+        int first, last;
+        bool remove;
+    };
+    StandInCutter cutter;
+    frame->SetSampleCutter(&cutter);
+    for (const Case& c : {Case{0, 9, true}, Case{3, 5, false}, Case{90, 99, true}}) {
+        SelectRows(c.first, c.last);
+        frame->popGridPopup();
+        EXPECT_EQ(frame->mnuDelete->isEnabled(), c.remove) << c.first;
+        EXPECT_FALSE(frame->mnuEditSample->isEnabled());
+    }
+    SelectRows(4, 4);
+    frame->lstData->setCurrentIndex(frame->lstData->model()->index(4, 0));
+    EXPECT_EQ(Training::ApplicationLogic::Instance().GetLogDetailsFacade().GetSampleIndexModel().GetValue(), 4);
+
+    SelectRows(0, 1);
+    frame->mnuCopy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 2);
+}
+
+TEST_F(LogDetailsFrame, CuttingSamplesSplitsAndDeletesByIds)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(200);
+        log.GetHrSamples().SetValue(std::vector<int>(100, 130));
+    });
+    Select(id);
+    frame->btnData->click();
+    StandInCutter cutter;
+    frame->SetSampleCutter(&cutter);
+    const Ui::ScopedMessageAnswer yes([](const Ui::MessageRequest&) { return Ui::mrYes; });
+    const std::string source = std::to_string(id);
+
+    SelectRows(0, 9);
+    frame->mnuDeleteClick();
+    EXPECT_EQ(cutter.calls, (std::vector<std::string>{"Split 20 202", "Select 501", "Delete 501", "Select " + source,
+                                                       "Delete " + source}));
+    cutter.calls.clear();
+    SelectRows(90, 99);
+    frame->mnuDeleteClick();
+    EXPECT_EQ(cutter.calls, (std::vector<std::string>{"Split 0 180", "Select 502", "Delete 502", "Select " + source,
+                                                       "Delete " + source}));
+    // A split that made no second part deletes nothing; all rows are refused.
+    cutter.calls.clear();
+    cutter.parts = {503, 0};
+    frame->mnuDeleteClick();
+    EXPECT_EQ(cutter.calls, (std::vector<std::string>{"Split 0 180"}));
+    cutter.calls.clear();
+    SelectRows(0, 99);
+    frame->mnuDeleteClick();
+    EXPECT_TRUE(cutter.calls.empty());
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// The split confirmation dialog: its curves and its answers.
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <qcustomplot.h>
+
+namespace {
+
+using namespace Vaskel;
+using Training::TfrmSplitLog;
+
+TEST(SplitLogFrame, CurvesRunOverTheSamplesTimes)
+{
+    TfrmSplitLog form(nullptr);
+    form.fraSplitLog1->ShowCurves(std::vector<int>(1800, 140), {}, 2);
+    const QCPGraph* heartRate = form.fraSplitLog1->Series1;
+    ASSERT_EQ(heartRate->data()->size(), 1800);
+    EXPECT_EQ(heartRate->data()->at(1799)->key, 3598.0);
+    EXPECT_EQ(heartRate->pen().color(), QColor(Qt::red));
+    EXPECT_TRUE(form.fraSplitLog1->Series2->data()->isEmpty());   // no effort samples
+    // The curves lie one above the other.
+    EXPECT_NE(heartRate->valueAxis()->axisRect(), form.fraSplitLog1->Series2->valueAxis()->axisRect());
+}
+
+TEST(SplitLogFrame, OnlyOkKeepsTheSplit)
+{
+    struct Case {
+        const char* press;
+        int result;
+    };
+    for (const Case& c : {Case{"btnOk", Ui::mrOk}, Case{"LMDButton1", Ui::mrCancel}, Case{nullptr, Ui::mrCancel}}) {
+        TfrmSplitLog form(nullptr);
+        const auto previous = Ui::TForm::SetShowModalHook([&](Ui::TForm& shown) {
+            if (c.press != nullptr)
+                shown.findChild<QPushButton*>(c.press)->click();
+            else
+                shown.CloseForm();
+        });
+        EXPECT_EQ(form.ShowModal(), c.result) << (c.press ? c.press : "window closed");
+        Ui::TForm::SetShowModalHook(previous);
+    }
+}
+
+} // namespace
