@@ -1,8 +1,10 @@
 #pragma once
-// Events of the log lists that other views follow. ShowLogSeries is
+// Events between the log lists and the log graphs. ShowLogSeries is
 // published when the user ticks or unticks a log in the bottom log list:
 // the compare chart shows (true) or hides (false) that log's series.
-// Published on the main thread, by value.
+// ShowBottomGridButtons comes from the graph holder when its page changes:
+// non-zero while the compare page is active, and the log list then shows its
+// check boxes. Published on the main thread, by value.
 #include "Common/SWToolkit/ValueEvent.h"
 
 namespace Vaskel::ValueEvents {
@@ -12,5 +14,10 @@ struct ShowLogSeries {
     bool shown;
 };
 using ShowLogSeriesEvent = SwToolkit::TValueEvent<ShowLogSeries>;
+
+struct ShowBottomGridButtons {
+    int flag;
+};
+using ShowBottomGridButtonsEvent = SwToolkit::TValueEvent<ShowBottomGridButtons>;
 
 } // namespace Vaskel::ValueEvents
