@@ -168,6 +168,8 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
+    band.texts.reserve(band.texts.size() + count);
+    band.values.reserve(band.texts.size() + count);
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
         GridCell cell;

@@ -2,14 +2,38 @@
 
 #include "Common/Ui/QtText.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 
 namespace Vaskel::ZkTools {
+
+namespace {
+
+// The long time format of the default locale without its zone part: a log's
+// time is the wall-clock time it was recorded at.
+QString TimeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+} // namespace
 
 std::string DateToStr(SwToolkit::TDateTime value)
 {
     try {
-        return QLocale().toString(Ui::ToQDateTime(value).date(), QLocale::ShortFormat).toStdString();
+        int year = 0, month = 0, day = 0;
+        SwToolkit::DecodeDate(value, year, month, day);
+        thread_local QString localeName;
+        thread_local QString format;
+        const QLocale locale;
+        if (format.isEmpty() || locale.name() != localeName) {
+            localeName = locale.name();
+            format = locale.dateFormat(QLocale::ShortFormat);
+        }
+        return locale.toString(QDate(year, month, day), format).toStdString();
     } catch (const SwToolkit::EConvertError&) {
         return {};
     }
@@ -18,10 +42,17 @@ std::string DateToStr(SwToolkit::TDateTime value)
 std::string TimeToStr(SwToolkit::TDateTime value)
 {
     try {
-        // Without a zone: a log's time is the wall-clock time it was recorded at.
-        QString format = QLocale().timeFormat(QLocale::LongFormat);
-        format.remove(QLatin1Char('t'));
-        return QLocale().toString(Ui::ToQDateTime(value).time(), format.trimmed()).toStdString();
+        int hour = 0, minute = 0, second = 0, millisecond = 0;
+        SwToolkit::DecodeTime(value, hour, minute, second, millisecond);
+        // The format is looked up once per locale: grids write many times.
+        thread_local QString localeName;
+        thread_local QString format;
+        const QLocale locale;
+        if (format.isEmpty() || locale.name() != localeName) {
+            localeName = locale.name();
+            format = TimeFormat(locale);
+        }
+        return locale.toString(QTime(hour, minute, second, millisecond), format).toStdString();
     } catch (const SwToolkit::EConvertError&) {
         return {};
     }
@@ -33,12 +64,10 @@ bool StrToDateTime(const std::string& text, SwToolkit::TDateTime& value)
     const QString input = Ui::ToQString(text);
     const QDate date = locale.toDate(input, QLocale::ShortFormat);
     if (date.isValid()) {
-        value = Ui::FromQDateTime(QDateTime(date, QTime(0, 0)));
+        value = SwToolkit::EncodeDate(date.year(), date.month(), date.day());
         return true;
     }
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    const QTime time = locale.toTime(input, format.trimmed());
+    const QTime time = locale.toTime(input, TimeFormat(locale));
     if (time.isValid()) {
         value = time.msecsSinceStartOfDay() / 86400000.0;
         return true;

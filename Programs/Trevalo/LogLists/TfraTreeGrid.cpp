@@ -9,6 +9,7 @@
 #include "Common/Ui/QtText.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -204,6 +205,13 @@ TfraTreeGrid::~TfraTreeGrid()
     Ui::ReleaseControls(this);
     treeRep->viewport()->removeEventFilter(this);
     treeColumns->viewport()->removeEventFilter(this);
+    // The content goes before the widgets; nothing may read it afterwards.
+    HintTimer->stop();
+    timColChanged->stop();
+    timColumns->stop();
+    treeRep->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
 }
 
 void TfraTreeGrid::SetImages(std::vector<QIcon> images)
@@ -226,14 +234,19 @@ void TfraTreeGrid::ContentAboutToChange()
 void TfraTreeGrid::ContentChanged()
 {
     m_model->EndReset();
-    const auto& columns = Columns();
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        m_header->resizeSection(static_cast<int>(c), columns[c].width);
+    WidthsChanged();
     for (const auto& row : Rows())
         if (row->expanded)
             treeRep->setExpanded(m_model->IndexOf(*row), true);
     FillChooser();
     m_header->viewport()->update();
+}
+
+void TfraTreeGrid::WidthsChanged()
+{
+    const auto& columns = Columns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        m_header->resizeSection(static_cast<int>(c), columns[c].width);
 }
 
 void TfraTreeGrid::FillChooser()
@@ -254,19 +267,36 @@ int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow
 {
     if (text.empty())
         return 0;
-    // Many cells share a text; measuring each distinct text once keeps the
-    // sizing of large grids fast.
-    auto& cache = m_measured[groupRow && (showNodeSums || showSummaryBand) ? 1 : 0];
-    auto found = cache.find(text);
-    int width = 0;
-    if (found != cache.end()) {
-        width = found->second;
-    } else {
+    // Large grids hold hundreds of thousands of cells: plain ASCII texts add
+    // up the advances of their characters (looked up once per font); other
+    // texts are measured whole, each distinct text once.
+    const int kind = groupRow && (showNodeSums || showSummaryBand) ? 1 : 0;
+    MeasureCache& cache = m_measured[kind];
+    if (cache.advances.empty()) {
         QFont font = treeRep->font();
-        font.setBold(&cache == &m_measured[1]);
-        width = QFontMetrics(font).horizontalAdvance(Ui::ToQString(text)) + 8;
-        cache.emplace(text, width);
+        font.setBold(kind == 1);
+        cache.metrics = std::make_unique<QFontMetrics>(font);
+        cache.advances.resize(128);
+        for (int c = 32; c < 128; ++c)
+            cache.advances[static_cast<std::size_t>(c)] = cache.metrics->horizontalAdvance(QChar(c));
     }
+    int width = 0;
+    bool ascii = true;
+    for (char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code >= 128) {
+            ascii = false;
+            break;
+        }
+        width += cache.advances[code];
+    }
+    if (!ascii) {
+        auto found = cache.texts.find(text);
+        if (found == cache.texts.end())
+            found = cache.texts.emplace(text, cache.metrics->horizontalAdvance(Ui::ToQString(text))).first;
+        width = found->second;
+    }
+    width += 8;
     if (column == colCaption)
         width += treeRep->indentation() + treeRep->iconSize().width() + 4;
     return width;

@@ -15,10 +15,12 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class QAction;
+class QFontMetrics;
 class QMenu;
 class QTimer;
 class QTreeView;
@@ -78,6 +80,7 @@ public slots:
 protected:
     void ContentAboutToChange() override;
     void ContentChanged() override;
+    void WidthsChanged() override;
     int MeasureCell(const std::string& text, int column, bool groupRow) const override;
     void Log(const std::string& text) override;
     void ShowRefusal(const std::string& text) override;
@@ -93,7 +96,12 @@ private:
     TreeGridModel* m_model;
     BandedHeader* m_header;
     QPoint m_lastMouse;
-    mutable std::unordered_map<std::string, int> m_measured[2];   // text widths, plain and bold
+    struct MeasureCache {
+        std::unique_ptr<QFontMetrics> metrics;
+        std::vector<int> advances;                      // of the ASCII characters
+        std::unordered_map<std::string, int> texts;     // of other texts
+    };
+    mutable MeasureCache m_measured[2];                 // plain and bold
 };
 
 } // namespace Vaskel::ZkTools

@@ -370,15 +370,15 @@ GridSumMethod TreeGridContent::MethodOf(int dataIndex) const
                : smNone;
 }
 
-GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<GridCell>& cells,
+GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<const GridCell*>& cells,
                                 std::string* caption) const
 {
     const GridSumMethod method = MethodOf(dataIndex);
     if (method != smExternal)
         return GridTotal(method, cells);
     std::vector<std::string> texts;
-    for (const GridCell& cell : cells)
-        texts.push_back(cell.text);
+    for (const GridCell* cell : cells)
+        texts.push_back(cell->text);
     if (caption != nullptr)
         return {OnTotalSummary ? OnTotalSummary(texts, position, dataIndex, *caption) : std::string(), NoValue};
     return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
@@ -420,15 +420,16 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         const bool totals = columnNames.size() == sumMethods.size() || showNodeSums || showSummaryBand || last;
         if (!totals || row.children.empty())
             return;
-        std::vector<std::vector<GridCell>> perPosition;
+        std::vector<std::vector<const GridCell*>> perPosition;
+        std::vector<const GridCell*> collected;
         for (std::size_t c = 1; c < m_columns.size(); ++c) {
             const GridColumn& column = m_columns[c];
             if (column.band == 0 || column.band == m_summaryBand)
                 continue;
-            std::vector<GridCell> collected;
+            collected.clear();
             for (const auto& child : row.children)
                 if (!child->cells[c].Empty())
-                    collected.push_back(child->cells[c]);
+                    collected.push_back(&child->cells[c]);
             const auto position = static_cast<std::size_t>(column.position);
             if (perPosition.size() <= position)
                 perPosition.resize(position + 1);
@@ -532,27 +533,41 @@ void TreeGridContent::GroupByPeriod()
 
 void TreeGridContent::AutoSizeColumns()
 {
-    UpdateScope update(*this);
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         GridColumn& column = m_columns[c];
-        int best = -1;
+        // The longest text (or the caption) decides the length; only texts
+        // near that length are measured, as the widest cell is among them.
         std::size_t length = CharacterCount(column.caption);
-        const auto consider = [&](const GridRow& row, bool groupRow) {
+        std::size_t longest = 0;
+        const auto lengthOf = [&](const GridRow& row) {
             const std::string& text = row.cells[c].text;
-            if (text.empty())
+            if (!text.empty())
+                longest = std::max(longest, CharacterCount(text));
+        };
+        for (const auto& row : m_rows) {
+            lengthOf(*row);
+            for (const auto& child : row->children)
+                lengthOf(*child);
+        }
+        length = std::max(length, longest);
+        int best = -1;
+        const auto measure = [&](const GridRow& row, bool groupRow) {
+            const std::string& text = row.cells[c].text;
+            if (text.empty() || CharacterCount(text) + 3 < longest)
                 return;
             const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
             if (fit != 0 && fit > best)
                 best = fit;
-            length = std::max(length, CharacterCount(text));
         };
         for (const auto& row : m_rows) {
-            consider(*row, true);
+            measure(*row, true);
             for (const auto& child : row->children)
-                consider(*child, false);
+                measure(*child, false);
         }
-        column.width = AutoColumnWidth(best, static_cast<int>(length), column.minWidth);
+        // A column never goes below its own minimum (the caption column's 120).
+        column.width = std::max(AutoColumnWidth(best, static_cast<int>(length), column.minWidth), column.minWidth);
     }
+    WidthsChanged();
 }
 
 void TreeGridContent::ColumnClick(int column)

@@ -174,7 +174,10 @@ protected:
     // Told around every rebuild; the window resets its views.
     virtual void ContentAboutToChange() {}
     virtual void ContentChanged() {}
-    // Pixels the text needs in the column (0 for an empty text).
+    // Told after the column widths changed.
+    virtual void WidthsChanged() {}
+    // Pixels the text needs in the column (0 for an empty text). Only the
+    // longest texts of a column are measured.
     virtual int MeasureCell(const std::string& text, int column, bool groupRow) const;
     // Shows an error of a rebuild step; the default uses the plain message.
     virtual void Log(const std::string& text);
@@ -198,7 +201,7 @@ private:
     GridRow& NewChild(GridRow& group);
     std::string BandCaption(TDateTime from) const;
     GridSumMethod MethodOf(int dataIndex) const;
-    GridCell Total(int dataIndex, int position, const std::vector<GridCell>& cells, std::string* caption) const;
+    GridCell Total(int dataIndex, int position, const std::vector<const GridCell*>& cells, std::string* caption) const;
     void OrderBands(GridNode& node) const;
     int Compare(const GridRow& a, const GridRow& b) const;
     int CompareSubNodes(const GridRow& a, const GridRow& b) const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace Vaskel::ZkTools {
 namespace {
 
@@ -216,6 +218,91 @@ TEST_F(TreeGridContentTest, DailyRegroupingOrdersGroupsAndEntries)
     for (const auto& band : a->bands)
         ids.push_back(band.id);
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 1}));
+}
+
+} // namespace
+} // namespace Vaskel::ZkTools
+
+namespace Vaskel::ZkTools {
+namespace {
+
+// One-band grid with one entry per group row, as the bottom log list has it.
+class OneBandSortTest : public ::testing::Test {
+protected:
+    OneBandSortTest()
+    {
+        grid.AddColumn("Name", smNone);
+        grid.AddColumn("Duration", smSumTime);
+        grid.periodMode = pmUser;
+        grid.valuesInChildRows = false;
+        grid.showNodeSums = false;
+        grid.showSummaryBand = false;
+        grid.PopulateGrid();
+        std::vector<GridNode*> nodes;
+        // id, image, caption, duration text, seconds
+        const std::vector<std::tuple<int, int, std::string, std::string, double>> entries = {
+            {1, 3, "b", "00:10:00,0", 600}, {2, 5, "a", "", NoValue}, {3, 3, "c", "01:00:00,0", 3600},
+            {4, 3, "a", "00:01:00,0", 60}};
+        for (const auto& [id, image, caption, text, seconds] : entries) {
+            auto* node = new GridNode;
+            GridBand band;
+            band.id = id;
+            band.imageIndex = image;
+            band.caption = caption;
+            band.texts = {caption, text};
+            band.values = {NoValue, seconds};
+            node->bands = {band};
+            nodes.push_back(node);
+        }
+        grid.SetNodes(nodes);
+    }
+
+    std::vector<int> Order() const
+    {
+        std::vector<int> ids;
+        for (const auto& row : grid.Rows())
+            ids.push_back(row->stateIndex);
+        return ids;
+    }
+
+    Content grid;
+};
+
+TEST_F(OneBandSortTest, ComparatorsAndDirections)
+{
+    struct Step {
+        int column;
+        std::vector<int> order;
+    };
+    const std::vector<Step> steps = {
+        // Duration, first click: longest first, the empty cell last.
+        {2, {3, 1, 4, 2}},
+        // Again: shortest first, the empty cell still last.
+        {2, {4, 1, 3, 2}},
+        // Captions: smaller image index first, then captions from z to a.
+        {0, {3, 1, 4, 2}},
+        {0, {4, 1, 3, 2}},
+    };
+    for (const Step& step : steps) {
+        grid.ColumnClick(step.column);
+        EXPECT_EQ(Order(), step.order) << "column " << step.column;
+    }
+}
+
+TEST_F(OneBandSortTest, TheOwnerOrdersExternalColumnsAndTiesKeepIdOrder)
+{
+    grid.externalSortColumns = {0};
+    int calls = 0;
+    grid.OnExternalCompare = [&](int, const GridRow& first, bool up, int& result, const GridRow& second) {
+        ++calls;
+        EXPECT_TRUE(up);   // the caption column starts down; the click turns it up
+        // Everything equal but the caption "c", which goes first.
+        if (first.cells[0].text == "c" || second.cells[0].text == "c")
+            result = first.cells[0].text == "c" ? 1 : -1;
+    };
+    grid.ColumnClick(0);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(Order(), (std::vector<int>{3, 1, 2, 4}));
 }
 
 } // namespace

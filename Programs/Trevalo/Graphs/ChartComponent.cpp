@@ -1,0 +1,364 @@
+#include "Programs/Trevalo/Graphs/ChartComponent.h"
+
+#include <QToolTip>
+
+#include <cmath>
+
+namespace Vaskel {
+
+namespace {
+
+// The ticks and labels of one axis: automatic steps (at least the desired
+// increment, in multiples of it), or the point labels of the series on the
+// axis, or none; every label passes through the chart's hook.
+class ChartTicker : public QCPAxisTicker {
+public:
+    ChartTicker(ChartComponent& chart, QCPAxis* axis) : m_chart(chart), m_axis(axis) {}
+
+    ChartComponent::LabelMode mode = ChartComponent::LabelMode::Value;
+    double increment = 0;
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        const double step = QCPAxisTicker::getTickStep(range);
+        if (increment <= 0)
+            return step;
+        return std::max(1.0, std::ceil(step / increment)) * increment;
+    }
+
+    int getSubTickCount(double tickStep) override
+    {
+        return mode == ChartComponent::LabelMode::Text ? 0 : QCPAxisTicker::getSubTickCount(tickStep);
+    }
+
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override
+    {
+        if (mode != ChartComponent::LabelMode::Text)
+            return QCPAxisTicker::createTickVector(tickStep, range);
+        QVector<double> ticks;
+        for (const auto& [value, label] : TextTicks())
+            if (range.contains(value))
+                ticks.push_back(value);
+        return ticks;
+    }
+
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
+    {
+        QString text;
+        if (mode == ChartComponent::LabelMode::Text) {
+            const auto ticks = TextTicks();
+            const auto found = ticks.find(tick);
+            if (found != ticks.end())
+                text = found->second;
+        } else if (mode == ChartComponent::LabelMode::Value) {
+            text = QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
+        }
+        if (m_chart.OnGetAxisLabel)
+            m_chart.OnGetAxisLabel(m_axis, text);
+        return text;
+    }
+
+private:
+    std::map<double, QString> TextTicks() const
+    {
+        std::map<double, QString> ticks;
+        for (int i = 0; i < m_chart.graphCount(); ++i) {
+            QCPGraph* graph = m_chart.graph(i);
+            if (graph->valueAxis() != m_axis && graph->keyAxis() != m_axis)
+                continue;
+            const auto& labels = m_chart.PointLabels(graph);
+            const bool vertical = graph->valueAxis() == m_axis;
+            int index = 0;
+            for (auto point = graph->data()->constBegin(); point != graph->data()->constEnd(); ++point, ++index)
+                if (static_cast<std::size_t>(index) < labels.size() && !labels[std::size_t(index)].isEmpty())
+                    ticks[vertical ? point->value : point->key] = labels[std::size_t(index)];
+        }
+        return ticks;
+    }
+
+    ChartComponent& m_chart;
+    QCPAxis* m_axis;
+};
+
+ChartTicker* TickerOf(QCPAxis* axis)
+{
+    return dynamic_cast<ChartTicker*>(axis->ticker().data());
+}
+
+constexpr int kSideMargin = 70;
+
+} // namespace
+
+ChartComponent::ChartComponent(QWidget* parent) : QCustomPlot(parent), m_main(axisRect())
+{
+    setNoAntialiasingOnDrag(true);
+    setInteractions(QCP::Interactions());
+    m_main->setAutoMargins(QCP::msBottom);
+    m_main->setMargins(QMargins(kSideMargin, 8, kSideMargin, 0));
+    // The strips cover the plot exactly, not inside the legend's padding.
+    m_main->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
+    m_main->axis(QCPAxis::atLeft)->setVisible(false);
+    m_main->axis(QCPAxis::atBottom)->grid()->setVisible(false);
+    BottomAxis()->setTicker(QSharedPointer<QCPAxisTicker>(new ChartTicker(*this, BottomAxis())));
+    setMouseTracking(true);
+}
+
+ChartComponent::~ChartComponent()
+{
+    OnGetAxisLabel = nullptr;
+    m_marks.clear();
+}
+
+void ChartComponent::SetBottomAxisPosition(double start, double end)
+{
+    // The time axis always spans the whole plot; the strips follow the
+    // horizontal share instead.
+    for (QCPLayoutElement* element : m_main->insetLayout()->elements(false)) {
+        auto* rect = qobject_cast<QCPAxisRect*>(element);
+        if (rect == nullptr)
+            continue;
+        const int index = m_main->insetLayout()->elements(false).indexOf(element);
+        QRectF place = m_main->insetLayout()->insetRect(index);
+        place.setLeft(start / 100);
+        place.setRight(end / 100);
+        m_main->insetLayout()->setInsetRect(index, place);
+    }
+}
+
+QCPAxis* ChartComponent::AddCustomAxis(double start, double end)
+{
+    auto* rect = new QCPAxisRect(this, false);
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(QMargins(0, 0, 0, 0));
+    rect->setBackground(Qt::NoBrush);
+    QCPAxis* left = rect->addAxis(QCPAxis::atLeft);
+    QCPAxis* right = rect->addAxis(QCPAxis::atRight);
+    QCPAxis* bottom = rect->addAxis(QCPAxis::atBottom);
+    right->setVisible(false);
+    bottom->setVisible(false);
+    for (QCPAxis* axis : {left, right})
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new ChartTicker(*this, axis)));
+    // The strip's x follows the shared time axis, so tools on its value
+    // axis span the plotted range.
+    bottom->setRange(BottomAxis()->range());
+    connect(BottomAxis(), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), bottom,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
+    m_main->insetLayout()->addElement(rect, QRectF(0, start / 100, 1, (end - start) / 100));
+    return left;
+}
+
+void ChartComponent::SetAxisPosition(QCPAxis* axis, double start, double end)
+{
+    QCPLayoutInset* inset = m_main->insetLayout();
+    const int index = inset->elements(false).indexOf(axis->axisRect());
+    if (index < 0)
+        return;
+    QRectF place = inset->insetRect(index);
+    place.setTop(start / 100);
+    place.setBottom(end / 100);
+    inset->setInsetRect(index, place);
+}
+
+QCPAxis* ChartComponent::SetOtherSide(QCPAxis* axis, bool otherSide)
+{
+    QCPAxisRect* rect = axis->axisRect();
+    QCPAxis* target = rect->axis(otherSide ? QCPAxis::atRight : QCPAxis::atLeft);
+    if (target == axis)
+        return axis;
+    target->setRange(axis->range());
+    target->setLabel(axis->label());
+    target->setVisible(axis->visible());
+    target->setTickLabels(axis->tickLabels());
+    target->setNumberFormat(axis->numberFormat());
+    TickerOf(target)->mode = TickerOf(axis)->mode;
+    TickerOf(target)->increment = TickerOf(axis)->increment;
+    axis->setVisible(false);
+    for (int i = 0; i < graphCount(); ++i)
+        if (graph(i)->valueAxis() == axis)
+            graph(i)->setValueAxis(target);
+    for (int i = 0; i < itemCount(); ++i)
+        for (QCPItemPosition* position : item(i)->positions())
+            if (position->valueAxis() == axis)
+                position->setAxes(position->keyAxis(), target);
+    return target;
+}
+
+void ChartComponent::SetLabelMode(QCPAxis* axis, LabelMode mode)
+{
+    if (ChartTicker* ticker = TickerOf(axis))
+        ticker->mode = mode;
+}
+
+void ChartComponent::SetDesiredIncrement(QCPAxis* axis, double increment)
+{
+    if (ChartTicker* ticker = TickerOf(axis))
+        ticker->increment = increment;
+}
+
+void ChartComponent::SetPointLabels(QCPGraph* series, std::vector<QString> labels)
+{
+    m_labels[series] = std::move(labels);
+}
+
+const std::vector<QString>& ChartComponent::PointLabels(QCPGraph* series) const
+{
+    static const std::vector<QString> none;
+    const auto found = m_labels.find(series);
+    return found != m_labels.end() ? found->second : none;
+}
+
+int ChartComponent::Tag(const QCPGraph* series)
+{
+    return series->property("Tag").toInt();
+}
+
+void ChartComponent::SetTag(QCPGraph* series, int tag)
+{
+    series->setProperty("Tag", tag);
+}
+
+int ChartComponent::CountActiveSeries() const
+{
+    int count = 0;
+    for (int i = 0; i < graphCount(); ++i)
+        if (graph(i)->visible())
+            ++count;
+    return count;
+}
+
+void ChartComponent::RegisterTool(TColorLineTool* tool)
+{
+    m_tools.emplace_back(tool);
+}
+
+void ChartComponent::SetMarkTextHook(QCPGraph* series, MarkTextHook hook)
+{
+    m_marks[series].hook = std::move(hook);
+}
+
+void ChartComponent::SetMarksVisible(QCPGraph* series, bool visible)
+{
+    m_marks[series].visible = visible;
+    RefreshMarks(series);
+}
+
+bool ChartComponent::MarksVisible(QCPGraph* series) const
+{
+    const auto found = m_marks.find(series);
+    return found != m_marks.end() && found->second.visible;
+}
+
+void ChartComponent::RefreshMarks(QCPGraph* series)
+{
+    auto found = m_marks.find(series);
+    if (found == m_marks.end())
+        return;
+    Marks& marks = found->second;
+    for (auto& item : marks.items)
+        if (item)
+            removeItem(item.data());
+    marks.items.clear();
+    if (!marks.visible)
+        return;
+    int index = 0;
+    for (auto point = series->data()->constBegin(); point != series->data()->constEnd(); ++point, ++index) {
+        QString text;
+        if (marks.hook)
+            marks.hook(series, index, text);
+        if (text.isEmpty())
+            continue;
+        auto* item = new QCPItemText(this);
+        item->setClipAxisRect(series->valueAxis()->axisRect());
+        item->position->setAxes(series->keyAxis(), series->valueAxis());
+        item->position->setCoords(point->key, point->value);
+        item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        item->setText(text);
+        item->setVisible(series->visible());
+        marks.items.emplace_back(item);
+    }
+}
+
+std::vector<QString> ChartComponent::MarkTexts(QCPGraph* series) const
+{
+    std::vector<QString> texts;
+    const auto found = m_marks.find(series);
+    if (found != m_marks.end())
+        for (const auto& item : found->second.items)
+            if (item)
+                texts.push_back(item->text());
+    return texts;
+}
+
+QString ChartComponent::TipAt(QPointF point) const
+{
+    for (int i = graphCount() - 1; i >= 0; --i) {
+        QCPGraph* series = graph(i);
+        const QRect clip = series->keyAxis()->axisRect()->rect() & series->valueAxis()->axisRect()->rect();
+        if (!series->visible() || !clip.contains(point.toPoint()))
+            continue;
+        QVariant details;
+        if (series->selectTest(point, false, &details) < 0 || series->selectTest(point, false) > 5)
+            continue;
+        const QCPDataSelection selection = details.value<QCPDataSelection>();
+        if (selection.isEmpty())
+            continue;
+        const auto data = series->data()->at(selection.dataRange().begin());
+        return QString::number(data->key) + QLatin1Char(' ') + QString::number(data->value);
+    }
+    return {};
+}
+
+void ChartComponent::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    TColorLineTool* nearest = nullptr;
+    double distance = 5;
+    for (const auto& tool : m_tools)
+        if (tool && tool->AllowDrag()) {
+            const double d = tool->PixelDistance(point);
+            if (d < distance) {
+                distance = d;
+                nearest = tool.data();
+            }
+        }
+    m_dragging = nearest;
+    if (m_dragging == nullptr)
+        QCustomPlot::mousePressEvent(event);
+}
+
+void ChartComponent::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        m_dragging->DragTo(event->position());
+        if (m_dragging && m_dragging->OnDragLine)
+            m_dragging->OnDragLine(m_dragging.data());
+        replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    const QString tip = TipAt(event->position());
+    if (!tip.isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void ChartComponent::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        QPointer<TColorLineTool> tool = m_dragging;
+        m_dragging = nullptr;
+        tool->DragTo(event->position());
+        if (tool && tool->OnEndDragLine)
+            tool->OnEndDragLine(tool.data());
+        replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+void ChartComponent::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();   // the wheel scrolls the page, never the chart
+}
+
+} // namespace Vaskel

@@ -1,0 +1,106 @@
+#pragma once
+// ChartComponent: the chart widget the log graphs draw on, over QCustomPlot.
+// It offers what the chart wrappers rely on: one shared time axis at the
+// bottom, value axes on strips placed at percentages of the plot height
+// (strips may overlap), series bound to a value axis and the time axis,
+// draggable colour lines and colour bands, point marks whose texts a hook
+// supplies, axis labels that a hook may rewrite, and a tip with the x and y
+// of the point under the mouse. The mouse wheel never zooms.
+//
+// Series, axes, tools and marks belong to the component and live as long as
+// it does. Hooks are std::function members; whoever sets one clears it when
+// it goes. Long series are thinned per pixel column when painted; the data
+// stay whole. Main thread only.
+#include "Programs/Trevalo/Graphs/ChartTools.h"
+
+#include <qcustomplot.h>
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Vaskel {
+
+class ChartComponent : public QCustomPlot {
+    Q_OBJECT
+
+public:
+    // How a value axis writes its labels.
+    enum class LabelMode { Value, Text, None };
+
+    using AxisLabelHook = std::function<void(QCPAxis* sender, QString& text)>;
+    using MarkTextHook = std::function<void(QCPGraph* sender, int index, QString& text)>;
+
+    explicit ChartComponent(QWidget* parent = nullptr);
+    ~ChartComponent() override;
+
+    QCPAxisRect* MainRect() const { return m_main; }
+    // The shared time axis.
+    QCPAxis* BottomAxis() const { return m_main->axis(QCPAxis::atBottom); }
+    void SetBottomAxisPosition(double start, double end);
+
+    // A new value axis on a strip from `start` to `end` percent of the plot
+    // height (from the top).
+    QCPAxis* AddCustomAxis(double start, double end);
+    void SetAxisPosition(QCPAxis* axis, double start, double end);
+    // Moves the axis' strip to show its labels on the right (true) or left.
+    // Returns the axis now in use; series and tools of the old one follow.
+    QCPAxis* SetOtherSide(QCPAxis* axis, bool otherSide);
+    void SetLabelMode(QCPAxis* axis, LabelMode mode);
+    // A tick at least every `increment` axis units (0: automatic).
+    void SetDesiredIncrement(QCPAxis* axis, double increment);
+
+    // Point labels of a series: a value axis in LabelMode::Text shows them
+    // at the points' values.
+    void SetPointLabels(QCPGraph* series, std::vector<QString> labels);
+    const std::vector<QString>& PointLabels(QCPGraph* series) const;
+
+    // The key a caller keeps on a series (the log id of the graphs); 0 at start.
+    static int Tag(const QCPGraph* series);
+    static void SetTag(QCPGraph* series, int tag);
+
+    // The series that are shown (active) with points.
+    int CountActiveSeries() const;
+
+    void RegisterTool(TColorLineTool* tool);
+
+    // Marks of a series: one text item per point whose text the hook gives.
+    void SetMarkTextHook(QCPGraph* series, MarkTextHook hook);
+    void SetMarksVisible(QCPGraph* series, bool visible);
+    bool MarksVisible(QCPGraph* series) const;
+    // Rebuilds the marks of the series from its data.
+    void RefreshMarks(QCPGraph* series);
+    // The texts of the marks shown for the series, in point order.
+    std::vector<QString> MarkTexts(QCPGraph* series) const;
+
+    // Rewrites the label texts of every axis; empty leaves them as made.
+    AxisLabelHook OnGetAxisLabel;
+
+    // The tip shown for the point under the mouse ("x y"), empty when none.
+    QString TipAt(QPointF point) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Marks {
+        MarkTextHook hook;
+        bool visible = false;
+        std::vector<QPointer<QCPItemText>> items;
+    };
+    void ApplyLabels(QCPAxis* axis);
+
+    QCPAxisRect* m_main;
+    std::vector<QPointer<TColorLineTool>> m_tools;
+    QPointer<TColorLineTool> m_dragging;
+    std::map<QCPGraph*, Marks> m_marks;
+    std::map<QCPGraph*, std::vector<QString>> m_labels;
+};
+
+} // namespace Vaskel

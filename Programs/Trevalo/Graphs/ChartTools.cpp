@@ -1,0 +1,143 @@
+#include "Programs/Trevalo/Graphs/ChartTools.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Vaskel {
+
+namespace {
+
+// Positions on an axis: the axis' own coordinate along it, the whole of its
+// axis rect across it.
+void Bind(QCPItemPosition* position, QCPAxis* axis, double value, double across)
+{
+    QCPAxisRect* rect = axis->axisRect();
+    if (axis->orientation() == Qt::Horizontal) {
+        position->setTypeX(QCPItemPosition::ptPlotCoords);
+        position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        position->setAxes(axis, rect->axis(QCPAxis::atLeft));
+        position->setAxisRect(rect);
+        position->setCoords(value, across);
+    } else {
+        position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        position->setTypeY(QCPItemPosition::ptPlotCoords);
+        position->setAxes(rect->axis(QCPAxis::atBottom), axis);
+        position->setAxisRect(rect);
+        position->setCoords(across, value);
+    }
+}
+
+} // namespace
+
+TColorLineTool::TColorLineTool(QCustomPlot* chart, QCPAxis* axis)
+    : QObject(chart), m_chart(chart), m_axis(axis), m_line(new QCPItemStraightLine(chart))
+{
+    m_line->setClipAxisRect(axis->axisRect());
+    m_line->setSelectable(false);
+    Place();
+}
+
+void TColorLineTool::Place()
+{
+    Bind(m_line->point1, m_axis, m_value, 0);
+    Bind(m_line->point2, m_axis, m_value, 1);
+    m_line->setVisible(m_active);
+}
+
+void TColorLineTool::SetValue(double value)
+{
+    m_value = value;
+    Place();
+}
+
+void TColorLineTool::SetActive(bool active)
+{
+    m_active = active;
+    m_line->setVisible(active);
+}
+
+void TColorLineTool::SetPenWidth(int width)
+{
+    QPen pen = m_line->pen();
+    pen.setWidth(width);
+    m_line->setPen(pen);
+}
+
+void TColorLineTool::SetColor(const QColor& color)
+{
+    QPen pen = m_line->pen();
+    pen.setColor(color);
+    m_line->setPen(pen);
+}
+
+void TColorLineTool::SetDrawBehind(bool behind)
+{
+    m_line->setLayer(behind ? QStringLiteral("grid") : QStringLiteral("main"));
+}
+
+double TColorLineTool::PixelDistance(QPointF point) const
+{
+    if (!m_active || !m_axis->axisRect()->rect().contains(point.toPoint()))
+        return std::numeric_limits<double>::max();
+    const double pixel = m_axis->coordToPixel(m_value);
+    return std::fabs((m_axis->orientation() == Qt::Horizontal ? point.x() : point.y()) - pixel);
+}
+
+void TColorLineTool::DragTo(QPointF point)
+{
+    SetValue(m_axis->pixelToCoord(m_axis->orientation() == Qt::Horizontal ? point.x() : point.y()));
+}
+
+TColorBandTool::TColorBandTool(QCustomPlot* chart, QCPAxis* axis)
+    : QObject(chart), m_axis(axis), m_rect(new QCPItemRect(chart)), m_color(Qt::gray)
+{
+    m_rect->setClipAxisRect(axis->axisRect());
+    m_rect->setSelectable(false);
+    m_rect->setPen(Qt::NoPen);
+    m_rect->setLayer(QStringLiteral("grid"));
+    SetColor(m_color);
+    Place();
+}
+
+void TColorBandTool::Place()
+{
+    Bind(m_rect->topLeft, m_axis, m_start, 0);
+    Bind(m_rect->bottomRight, m_axis, m_end, 1);
+    m_rect->setVisible(m_active);
+}
+
+void TColorBandTool::SetStartValue(double value)
+{
+    m_start = value;
+    Place();
+}
+
+void TColorBandTool::SetEndValue(double value)
+{
+    m_end = value;
+    Place();
+}
+
+void TColorBandTool::SetActive(bool active)
+{
+    m_active = active;
+    m_rect->setVisible(active);
+}
+
+void TColorBandTool::SetColor(const QColor& color)
+{
+    m_color = color;
+    SetTransparency(m_transparency);
+}
+
+void TColorBandTool::SetTransparency(int percent)
+{
+    m_transparency = percent;
+    QColor color = m_color;
+    color.setAlphaF(1.0 - percent / 100.0);
+    m_rect->setBrush(color);
+}
+
+} // namespace Vaskel

@@ -1,0 +1,116 @@
+#include "Programs/Trevalo/Graphs/TArea.h"
+
+#include "Common/Ui/QtText.h"
+
+#include <numeric>
+
+namespace Vaskel {
+
+TArea::TSeries::TSeries(const std::string& name, SeriesKind kind, ChartComponent* chart, QCPGraph* chartSeries)
+    : name(name), chart(chart), chartSeries(chartSeries), kind(kind)
+{
+    chartSeries->removeFromLegend();
+    switch (kind) {
+    case Points:
+        chartSeries->setLineStyle(QCPGraph::lsNone);
+        chartSeries->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
+        break;
+    case Area:
+        chartSeries->setBrush(chartSeries->pen().color());
+        break;
+    case Line:
+    default:
+        break;
+    }
+    chart->SetMarkTextHook(chartSeries, [this](QCPGraph* sender, int index, QString& text) {
+        OnGetMarkText(sender, index, text);
+    });
+}
+
+TArea::TSeries::~TSeries()
+{
+    // The series stays on the chart: it must not call back.
+    chart->SetMarkTextHook(chartSeries, nullptr);
+}
+
+void TArea::TSeries::SetData(const std::vector<double>& x, const std::vector<double>& y,
+                             std::vector<std::string> newLabels)
+{
+    if (x.size() != y.size() || x.size() != newLabels.size())
+        return;
+    xValues = x;
+    yValues = y;
+    labels = std::move(newLabels);
+    // Points are appended to what the series holds: callers clear it first.
+    chartSeries->addData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()), true);
+    std::vector<QString> pointLabels = chart->PointLabels(chartSeries);
+    for (const std::string& label : labels)
+        pointLabels.push_back(QString::fromStdString(label));
+    chart->SetPointLabels(chartSeries, std::move(pointLabels));
+    chart->RefreshMarks(chartSeries);
+}
+
+void TArea::TSeries::Clear()
+{
+    xValues.clear();
+    yValues.clear();
+    labels.clear();
+    chartSeries->data()->clear();
+    chart->SetPointLabels(chartSeries, {});
+    ChartComponent::SetTag(chartSeries, 0);
+    chart->RefreshMarks(chartSeries);
+}
+
+void TArea::TSeries::SetVisible(bool shown)
+{
+    const bool allowed = shownFunction == nullptr || shownFunction->Call(ChartComponent::Tag(chartSeries));
+    chartSeries->setVisible(shown && allowed);
+    chart->RefreshMarks(chartSeries);
+}
+
+void TArea::TSeries::SetColor(int color)
+{
+    const QColor qcolor = Ui::ToQColor(color);
+    QPen pen = chartSeries->pen();
+    pen.setColor(qcolor);
+    chartSeries->setPen(pen);
+    if (kind == Area) {
+        QColor fill = qcolor;
+        fill.setAlpha(chartSeries->brush().color().alpha());
+        chartSeries->setBrush(fill);
+    }
+}
+
+void TArea::TSeries::SetTransparency(int percent)
+{
+    if (kind != Area)
+        return;
+    QColor fill = chartSeries->brush().color();
+    fill.setAlphaF(1.0 - percent / 100.0);
+    chartSeries->setBrush(fill);
+}
+
+bool TArea::TSeries::HasValues() const
+{
+    return !xValues.empty() && std::accumulate(yValues.begin(), yValues.end(), 0.0) != 0;
+}
+
+void TArea::TSeries::OnGetMarkText(QCPGraph* sender, int valueIndex, QString& markText)
+{
+    if (markTextFunction == nullptr || sender != chartSeries || !markTextEnabled) {
+        markText.clear();
+        return;
+    }
+    const auto point = sender->data()->at(valueIndex);
+    std::string text = markText.toStdString();
+    MarkTextValue value;
+    value.x = point->key;
+    value.y = point->value;
+    value.seriesName = sender->name().toStdString();
+    value.series = sender;
+    value.text = &text;
+    markTextFunction->Call(value);
+    markText = QString::fromStdString(text);
+}
+
+} // namespace Vaskel

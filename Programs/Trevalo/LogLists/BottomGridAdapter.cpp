@@ -1,0 +1,152 @@
+#include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
+
+#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+
+#include "Common/SWToolkit/FormatResString.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace Vaskel::ZkTools {
+
+namespace {
+
+constexpr int kSingleBandCaption = 1778;
+
+double Now()
+{
+    const auto now = std::chrono::system_clock::now();
+    return 25569.0 + std::chrono::duration<double>(now.time_since_epoch()).count() / 86400.0;
+}
+
+} // namespace
+
+BottomGridAdapter::BottomGridAdapter(TfraTreeGrid& grid)
+    : BaseGridAdapter(grid), m_showButtons(this, &BottomGridAdapter::OnShowBottomGridButtons)
+{
+    InitColumns();
+    BuildColumns();
+}
+
+BottomGridAdapter::~BottomGridAdapter()
+{
+    m_grid.OnExternalCompare = nullptr;
+    m_grid.OnCheckBoxToggled = nullptr;
+}
+
+void BottomGridAdapter::BuildColumns()
+{
+    m_grid.ResetGrid();
+    m_grid.periodMode = pmUser;
+    m_grid.ownsNodes = true;
+    m_grid.showHints = true;
+    m_grid.columnChooser = false;
+    m_grid.valuesInChildRows = false;
+    m_grid.showNodeSums = false;
+    m_grid.showSummaryBand = false;
+    m_grid.checkBoxes = true;
+    m_grid.checkBoxTypes = {3, 6, 10, 11};
+    m_grid.singleBandCaption = SwToolkit::FormatResString(kSingleBandCaption);
+    m_grid.bandTypeFilter = {3, 5, 6, 10, 11, 12, 1, 2, 4, 7, 8, 9};
+    for (int id = 0; id < 25; ++id) {
+        GetColumnInfo(id);
+        if (id != 0)
+            m_grid.visibleColumns.push_back(id);
+    }
+    m_grid.dateColumns = {1, 3, 4};
+    m_grid.externalSortColumns = {TfraTreeGrid::colCaption};
+    m_grid.OnExternalCompare = &BottomGridAdapter::CompareNodes;
+    m_grid.OnCheckBoxToggled = [this](GridBand& band) { OnBandChecked(band); };
+}
+
+bool BottomGridAdapter::CompareRows(const UpperGridData& a, const UpperGridData& b)
+{
+    if (a.itemType != b.itemType) {
+        const int pa = TypePosition(a.itemType);
+        const int pb = TypePosition(b.itemType);
+        return pa != pb ? pb < pa : a.itemType < b.itemType;
+    }
+    if (a.start != b.start)
+        return a.start < b.start;
+    const int names = a.name.compare(b.name);
+    return names != 0 ? names < 0 : a.itemId < b.itemId;
+}
+
+void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
+{
+    m_grid.ClearNodes();
+    std::vector<UpperGridData> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), CompareRows);
+    double earliest = Now() + 101;
+    double latest = 0;
+    std::vector<GridNode*> nodes;
+    for (const UpperGridData& row : sorted) {
+        auto* node = new GridNode;
+        node->caption = row.athleteName;
+        node->imageIndex = row.itemType;
+        node->allBands = true;
+        GridBand band;
+        band.date = row.start;
+        band.id = row.itemId;
+        band.caption = row.name;
+        band.imageIndex = row.itemType;
+        band.itemType = row.itemType;
+        band.color = row.color;
+        earliest = std::min(earliest, band.date);
+        latest = std::max(latest, band.date);
+        switch (row.itemType) {
+        case 3: case 6: case 10: case 11:
+            FillRowTexts(band, row);
+            band.ticked = true;
+            break;
+        case 5: case 12: FillAvgHrRowTexts(band, row); break;
+        case 7: case 9: FillShortRowTexts(band, row); break;
+        case 8: FillNameRowTexts(band, row); break;
+        default: AddEmptyTexts(band); break;
+        }
+        node->bands.push_back(std::move(band));
+        nodes.push_back(node);
+    }
+    if (nodes.empty()) {
+        m_grid.SetPeriod(Now() + 101, 0, true);
+        return;
+    }
+    m_grid.SetPeriod(earliest, latest, true);
+    m_grid.SetNodes(nodes);
+    if (m_grid.Rows().size() == 1)
+        m_grid.FullExpand(*m_grid.Rows().front());
+}
+
+void BottomGridAdapter::CompareNodes(int, const GridRow& first, bool up, int& result, const GridRow& second)
+{
+    const GridNode* a = first.node;
+    const GridNode* b = second.node;
+    if (a == nullptr || b == nullptr || a == b || a->bands.size() != 1 || b->bands.size() != 1)
+        return;
+    const GridBand& b1 = a->bands.front();
+    const GridBand& b2 = b->bands.front();
+    if (b1.itemType != b2.itemType)
+        result = TypePosition(b2.itemType) < TypePosition(b1.itemType) ? 1 : -1;
+    else if (b1.date != b2.date)
+        result = b1.date < b2.date ? 1 : -1;
+    else
+        result = std::strcmp(b1.caption.c_str(), b2.caption.c_str());
+    if (up)
+        result = -result;
+}
+
+void BottomGridAdapter::OnBandChecked(GridBand& band)
+{
+    const ValueEvents::ShowLogSeriesEvent event(ValueEvents::ShowLogSeries{band.id, band.ticked});
+    ValueEvents::ShowLogSeriesEvent::Instance();
+    ValueEvents::ShowLogSeriesEvent::Publisher().Notify(event);
+}
+
+void BottomGridAdapter::OnShowBottomGridButtons(const ValueEvents::ShowBottomGridButtonsEvent& event)
+{
+    m_grid.checkBoxes = event.Value().flag != 0;
+    m_grid.GroupByPeriod();
+}
+
+} // namespace Vaskel::ZkTools

@@ -1,0 +1,226 @@
+#include "Programs/Trevalo/LogLists/BandedHeader.h"
+#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+#include "Programs/Trevalo/LogLists/TreeGridModel.h"
+
+#include "Common/SWToolkit/TDateTime.h"
+#include "Common/Ui/MessageBox.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::ZkTools {
+namespace {
+
+GridBand Entry(int id, int type, double date, double seconds)
+{
+    GridBand band;
+    band.id = id;
+    band.itemType = type;
+    band.date = date;
+    band.caption = "log " + std::to_string(id);
+    band.imageIndex = type;
+    band.color = 0x0000FF;
+    band.texts = {"name", std::to_string(int(seconds)) + " s"};
+    band.values = {NoValue, seconds};
+    return band;
+}
+
+class TfraTreeGridTest : public ::testing::Test {
+protected:
+    TfraTreeGridTest()
+    {
+        grid.resize(700, 300);
+        grid.ResetGrid();
+        grid.AddColumn("Name", smNone);
+        grid.AddColumn("Time", smSumUnit);
+    }
+
+    // A one-band grid with one log per group row, as the bottom log list has it.
+    void FillUserGrid()
+    {
+        grid.periodMode = pmUser;
+        grid.valuesInChildRows = false;
+        grid.showNodeSums = false;
+        grid.showSummaryBand = false;
+        grid.checkBoxes = true;
+        grid.checkBoxTypes = {3};
+        grid.visibleColumns = {1};
+        grid.PopulateGrid();
+        std::vector<GridNode*> nodes;
+        for (int id : {1, 2}) {
+            auto* node = new GridNode;
+            node->bands = {Entry(id, id == 1 ? 3 : 5, 46000 + id, 60.0 * id)};
+            node->bands[0].ticked = true;
+            nodes.push_back(node);
+        }
+        grid.SetNodes(nodes);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint CheckBoxPoint(int row)
+    {
+        const QModelIndex index = grid.Model()->index(row, 0);
+        const QRect cell = grid.treeRep->visualRect(index);
+        return {cell.right() - 24, cell.top() + 8};
+    }
+
+    TfraTreeGrid grid;
+};
+
+TEST_F(TfraTreeGridTest, TickingAnEntryTellsTheOwnerAndRowsWithoutBoxIgnoreClicks)
+{
+    std::vector<std::pair<int, bool>> toggled;
+    grid.OnCheckBoxToggled = [&](GridBand& band) { toggled.emplace_back(band.id, band.ticked); };
+    FillUserGrid();
+    ASSERT_EQ(grid.Model()->rowCount(), 2);
+    // Which row is where depends on the sort; find the type-3 entry.
+    const int logRow = grid.Rows()[0]->stateIndex == 1 ? 0 : 1;
+    QTest::mouseClick(grid.treeRep->viewport(), Qt::LeftButton, {}, CheckBoxPoint(logRow));
+    ASSERT_EQ(toggled.size(), 1u);
+    EXPECT_EQ(toggled[0], std::make_pair(1, false));
+    QTest::mouseClick(grid.treeRep->viewport(), Qt::LeftButton, {}, CheckBoxPoint(1 - logRow));
+    EXPECT_EQ(toggled.size(), 1u);   // a type-5 entry has no box
+
+    grid.checkBoxes = false;
+    QTest::mouseClick(grid.treeRep->viewport(), Qt::LeftButton, {}, CheckBoxPoint(logRow));
+    EXPECT_EQ(toggled.size(), 1u);
+}
+
+TEST_F(TfraTreeGridTest, TheChooserRefusesAFourthColumnAndIgnoresAQuickSecondTick)
+{
+    grid.ResetGrid();
+    for (const char* name : {"A", "B", "C", "D"})
+        grid.AddColumn(name, smCount);
+    grid.maxVisibleColumns = 3;
+    grid.visibleColumns = {0, 1, 2};
+    grid.SetPeriod(SwToolkit::EncodeDate(2026, 3, 2), SwToolkit::EncodeDate(2026, 3, 3), true);
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.treeColumns->topLevelItemCount(), 4);
+
+    std::vector<std::string> messages;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        return int(Ui::mrOk);
+    });
+    const auto tickOf = [&](int row) {
+        const QRect rect = grid.treeColumns->visualItemRect(grid.treeColumns->topLevelItem(row));
+        return QPoint(rect.left() + 8, rect.center().y());
+    };
+    QTest::mouseClick(grid.treeColumns->viewport(), Qt::LeftButton, {}, tickOf(3));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Only 1 to 3 columns can be viewed at the same time.");
+    EXPECT_EQ(grid.treeColumns->topLevelItem(3)->checkState(0), Qt::Unchecked);
+
+    QTest::mouseClick(grid.treeColumns->viewport(), Qt::LeftButton, {}, tickOf(2));
+    EXPECT_EQ(grid.Chooser()[2].check, "False");
+    EXPECT_TRUE(grid.timColChanged->isActive());
+    QTest::mouseClick(grid.treeColumns->viewport(), Qt::LeftButton, {}, tickOf(1));
+    EXPECT_EQ(grid.Chooser()[1].check, "True");   // ignored while the change is pending
+
+    QSignalSpy fired(grid.timColChanged, &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(5000));
+    EXPECT_EQ(grid.visibleColumns, (std::vector<int>{0, 1}));
+}
+
+TEST_F(TfraTreeGridTest, BandHeaderSlidesTheChooserShutAndOpenAgain)
+{
+    grid.SetPeriod(SwToolkit::EncodeDate(2026, 3, 2), SwToolkit::EncodeDate(2026, 3, 3), true);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.treeRepBandClick(0);
+    EXPECT_EQ(grid.Bands()[0].caption, "Show Columns");
+    while (grid.timColumns->isActive())
+        QSignalSpy(grid.timColumns, &QTimer::timeout).wait(1000);
+    EXPECT_EQ(grid.treeColumns->width(), 0);
+    grid.treeRepBandClick(0);
+    EXPECT_EQ(grid.Bands()[0].caption, "Hide Columns");
+    while (grid.timColumns->isActive())
+        QSignalSpy(grid.timColumns, &QTimer::timeout).wait(1000);
+    EXPECT_EQ(grid.treeColumns->width(), 160);
+}
+
+TEST_F(TfraTreeGridTest, HintsNameTheTotalAndTheBand)
+{
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.showHints = true;
+    grid.SetPeriod(day, day, true);
+    auto* node = new GridNode;
+    node->caption = "Anna";
+    node->bands = {Entry(1, 3, day + 0.5, 60)};
+    grid.SetNodes({node});
+    const GridRow& group = *grid.Rows()[0];
+    EXPECT_EQ(grid.HintText(group, 2), "Anna:\nsummary of Time on " + grid.Bands()[1].caption);
+    EXPECT_EQ(grid.HintText(group, 4), "Total Anna:\nsummary of Time");   // the summary band
+    EXPECT_EQ(grid.HintText(*group.children[0], 2), "Anna:\nlog 1");
+    EXPECT_EQ(grid.HintText(group, 0), "");
+
+    grid.show();
+    QCoreApplication::processEvents();
+    const QRect cell = grid.treeRep->visualRect(grid.Model()->index(0, 2));
+    QTest::mouseMove(grid.treeRep->viewport(), cell.center());
+    grid.HintTimerTimer();
+    EXPECT_EQ(grid.treeRep->toolTip().toStdString(), grid.HintText(group, 2));
+}
+
+TEST_F(TfraTreeGridTest, GroupRowsAndChildRowsAreNotSelectedTogether)
+{
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    auto* node = new GridNode;
+    node->expanded = true;
+    node->bands = {Entry(1, 3, day, 60), Entry(2, 3, day, 120)};
+    auto* other = new GridNode;
+    other->bands = {Entry(3, 3, day, 60)};
+    grid.SetNodes({node, other});
+    grid.show();
+    QCoreApplication::processEvents();
+    auto* selection = grid.treeRep->selectionModel();
+    const QModelIndex group = grid.Model()->index(0, 0);
+    const QModelIndex child = grid.Model()->index(0, 0, group);
+    selection->select(group, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(child, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_FALSE(selection->isRowSelected(0, group));
+    EXPECT_EQ(selection->currentIndex().row(), group.row());
+    selection->select(grid.Model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(selection->selectedRows().size(), 2);
+}
+
+TEST_F(TfraTreeGridTest, ExpandingAGroupRowIsKeptInItsNode)
+{
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    auto* node = new GridNode;
+    node->bands = {Entry(1, 3, day, 60)};
+    grid.SetNodes({node});
+    grid.treeRep->expand(grid.Model()->index(0, 0));
+    EXPECT_TRUE(node->expanded);
+    grid.treeRep->collapse(grid.Model()->index(0, 0));
+    EXPECT_FALSE(node->expanded);
+}
+
+TEST_F(TfraTreeGridTest, BandStyleMenuRegroups)
+{
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day + 20, true);
+    grid.bandStyleMenu = true;
+    grid.mnuPopPopup({5, 5});
+    EXPECT_TRUE(grid.mnuBandStyle->menuAction()->isVisible());
+    EXPECT_TRUE(grid.mnuPeriods[1]->isChecked());   // "User Daily"
+    grid.mnuPop->close();
+    grid.mnuPeriods[2]->trigger();                 // "User Weekly"
+    EXPECT_EQ(grid.periodMode, pmWeekly);
+    EXPECT_EQ(grid.Bands()[1].caption, "10");      // ISO week of 2 March 2026
+}
+
+} // namespace
+} // namespace Vaskel::ZkTools

@@ -1,0 +1,123 @@
+// Goals: 20,000 rows in daily bands under 200 ms, in yearly bands under
+// 100 ms, widths included. Runs on the offscreen platform.
+#include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
+#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Vaskel::ZkTools;
+
+class Adapter : public BaseGridAdapter {
+public:
+    using BaseGridAdapter::BaseGridAdapter;
+};
+
+constexpr int kRows = 20000;
+constexpr int kAthletes = 40;
+
+// 20,000 logs of 40 athletes spread evenly over `days` days.
+std::vector<UpperGridData> Rows(int days)
+{
+    std::vector<UpperGridData> rows;
+    const double first = Vaskel::SwToolkit::EncodeDate(2020, 1, 6);
+    for (int i = 0; i < kRows; ++i) {
+        UpperGridData row;
+        row.athleteId = i % kAthletes;
+        row.athleteName = "Athlete " + std::to_string(row.athleteId);
+        row.itemType = 3;
+        row.itemId = i;
+        row.name = "Log " + std::to_string(i);
+        row.start = first + (static_cast<double>(i) * days) / kRows + 0.25;
+        row.duration = 1800 + i % 3600;
+        row.end = row.start + row.duration / 86400;
+        row.distance = 5000 + i % 20000;
+        row.avgSpeed = 3 + (i % 10) * 0.1;
+        row.avgHr = 120 + i % 50;
+        row.maxHr = 160 + i % 30;
+        row.minHr = 60 + i % 20;
+        row.peakEpoc = i % 90;
+        row.epocLevels = {20, 40, 60, 80};
+        row.weight = 60 + i % 30;
+        row.feeling = i % 5;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void Fill(benchmark::State& state, PeriodMode mode, int days)
+{
+    const std::vector<UpperGridData> rows = Rows(days);
+    TfraTreeGrid grid;
+    Adapter adapter(grid);
+    BaseGridAdapter::InitColumns();
+    grid.ResetGrid();
+    for (int id = 0; id < 25; ++id)
+        adapter.GetColumnInfo(id);
+    grid.resize(1200, 600);
+    grid.show();
+    for (auto _ : state) {
+        grid.ClearNodes();
+        std::vector<GridNode*> nodes(kAthletes);
+        for (int a = 0; a < kAthletes; ++a) {
+            nodes[std::size_t(a)] = new GridNode;
+            nodes[std::size_t(a)]->caption = "Athlete " + std::to_string(a);
+        }
+        for (const UpperGridData& row : rows) {
+            GridBand band;
+            band.date = row.start;
+            band.id = row.itemId;
+            band.caption = row.name;
+            band.itemType = row.itemType;
+            adapter.FillRowTexts(band, row);
+            nodes[std::size_t(row.athleteId)]->bands.push_back(std::move(band));
+        }
+        grid.periodMode = mode;
+        grid.SetPeriod(rows.front().start, rows.back().start, true);
+        grid.SetNodes(nodes);
+        grid.AutoSizeColumns();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The texts of 20,000 rows alone.
+void RowTexts(benchmark::State& state)
+{
+    const std::vector<UpperGridData> rows = Rows(60);
+    TfraTreeGrid grid;
+    Adapter adapter(grid);
+    grid.ResetGrid();
+    for (int id = 0; id < 25; ++id)
+        adapter.GetColumnInfo(id);
+    for (auto _ : state)
+        for (const UpperGridData& row : rows) {
+            GridBand band;
+            adapter.FillRowTexts(band, row);
+            benchmark::DoNotOptimize(band);
+        }
+}
+
+void DailyBands(benchmark::State& state) { Fill(state, pmDaily, 60); }
+void YearlyBands(benchmark::State& state) { Fill(state, pmYearly, 3 * 365); }
+
+BENCHMARK(RowTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyBands)->Unit(benchmark::kMillisecond);
+BENCHMARK(YearlyBands)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
