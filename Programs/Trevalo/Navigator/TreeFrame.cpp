@@ -39,12 +39,12 @@ int ScaledDifference(double first, double second, double factor)
     return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-int CompareTitles(const QString& first, const QString& second)
+} // namespace
+
+int TfraTree::CompareCaptions(const QString& first, const QString& second)
 {
     return first.trimmed().toUpper().compare(second.trimmed().toUpper(), Qt::CaseSensitive);
 }
-
-} // namespace
 
 TfraTree::TfraTree(QWidget* owner, MTreeNotifier* notifier, const TImageList* stateImages, QMenu* popupMenu)
     : QWidget(owner), m_notifier(notifier)
@@ -250,9 +250,9 @@ int TfraTree::TreeListCompare(const TTreeData& first, const TTreeData& second, c
     case 1:
         return Sign(second.Date - first.Date);
     case 2:
-        return CompareTitles(firstTitle, secondTitle);
+        return CompareCaptions(firstTitle, secondTitle);
     default:
-        return CompareTitles(secondTitle, firstTitle);
+        return CompareCaptions(secondTitle, firstTitle);
     }
 }
 
@@ -347,10 +347,27 @@ void TfraTree::TreeListSelectedCountChange()
     RestartTimer();
 }
 
+void TfraTree::SetSelectionDelay(int milliseconds)
+{
+    m_timer->setInterval(milliseconds);
+}
+
+void TfraTree::StopTimer()
+{
+    m_timer->stop();
+}
+
 void TfraTree::SelectionTimer()
 {
     m_timer->stop();
-    if (m_dragging || m_notifier == nullptr)
+    if (m_dragging)
+        return;
+    ReportSelection();
+}
+
+void TfraTree::ReportSelection()
+{
+    if (m_notifier == nullptr)
         return;
     std::vector<QModelIndex> selected = SelectedNodes();
     QModelIndex focused = m_treeList->currentIndex();
@@ -461,7 +478,7 @@ void TfraTree::TreeListDragDrop(QObject* sourceControl, QPoint point)
 
     std::optional<TTreeDataList> dragged = DraggedRecords(sourceControl);
     QObject* source = SourceFrame(sourceControl);
-    if (source == this) {
+    if (source == this && MovesDroppedNodes()) {
         QItemSelectionModel* selection = m_treeList->selectionModel();
         for (std::vector<QModelIndex> selected = SelectedNodes(); !selected.empty(); selected = SelectedNodes()) {
             QPersistentModelIndex moving = selected.front();
@@ -504,13 +521,18 @@ bool TfraTree::TreeListKeyDown(int key, Qt::KeyboardModifiers modifiers)
     bool confirmed = false;
     if (m_notifier != nullptr)
         m_notifier->DeleteRequest(this, items, confirmed, 1);
-    if (!confirmed)
+    if (!confirmed || !RemoveNodes(nodes))
         return true;
+    m_notifier->ItemsDeleted(this, items);
+    return true;
+}
+
+bool TfraTree::RemoveNodes(const std::vector<QModelIndex>& nodes)
+{
     std::vector<Node*> doomed;
     for (const QModelIndex& node : nodes)
         doomed.push_back(m_model->NodeAt(node));
     m_model->Remove(doomed);
-    m_notifier->ItemsDeleted(this, items);
     return true;
 }
 

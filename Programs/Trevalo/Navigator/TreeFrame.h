@@ -94,11 +94,11 @@ public:
     void TreeListDblClick();
     void TreeListChangeNode();
     void TreeListSelectedCountChange();
-    void SelectionTimer();
+    virtual void SelectionTimer();
     // Whether `node` may join the selection; `cleared` when the selection
     // is empty (or about to be cleared) at the time of asking.
     bool TreeListCanNodeSelected(const QModelIndex& node, bool cleared, bool first);
-    void TreeListEdited(const QModelIndex& node, const QString& text);
+    virtual void TreeListEdited(const QModelIndex& node, const QString& text);
     void TreeListBeginDragNode(const QModelIndex& node);
     void TreeListEndDrag();
     void TreeListDragOver(QObject* sourceControl, QPoint point, bool& accept);
@@ -107,20 +107,42 @@ public:
     bool TreeListKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void TreeListKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // Negative: first before second.
-    int TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
-                        const QString& secondTitle) const;
+    virtual int TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
+                                const QString& secondTitle) const;
+
+    // Re-sorts every level with the frame's comparison.
+    void Sort();
+
+protected:
+    TTreeListModel* Model() const { return m_model; }
+    TTreeListView* View() const { return m_treeList; }
+    void SetSelectionDelay(int milliseconds);
+    void StopTimer();
+    unsigned char SortMode() const { return m_sortMode; }
+    // The position of the type in the type order; types not in it rank last.
+    int Rank(int type) const;
+    bool Dragging() const { return m_dragging; }
+    // The selected nodes in selection order.
+    std::vector<QModelIndex> SelectedNodes() const;
+    // Reports the selection to the owner (SelectionChanged, then CanDrag).
+    void ReportSelection();
+    // The confirmed nodes of a Delete key go; false keeps them and skips ItemsDeleted.
+    virtual bool RemoveNodes(const std::vector<QModelIndex>& nodes);
+    // Whether a drop within this frame moves the dragged nodes itself.
+    virtual bool MovesDroppedNodes() const { return true; }
+    MTreeNotifier* Notifier() const { return m_notifier; }
+    void SetAction(unsigned char action) { m_action = action; }
+    // Captions compared trimmed and in upper case; negative: first before second.
+    static int CompareCaptions(const QString& first, const QString& second);
 
 private:
     void ArrangeNodes();
-    void Sort();
     void RestartTimer();
     // The records a drag from `sourceControl` carries; none when it is not a tree frame's.
     static std::optional<TTreeDataList> DraggedRecords(QObject* sourceControl);
     // The frame a drag began in (the owner of the source control).
     static QObject* SourceFrame(QObject* sourceControl);
-    int Rank(int type) const;
     void SelectionOrderChanged();
-    std::vector<QModelIndex> SelectedNodes() const;
 
     MTreeNotifier* m_notifier;                  // not owned
     TTreeListModel* m_model;                    // owned (Qt child)

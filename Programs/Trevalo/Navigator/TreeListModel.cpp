@@ -25,6 +25,62 @@ QModelIndex TTreeListModel::AddRoot(std::unique_ptr<TTreeData> data, const QStri
     return IndexOf(added);
 }
 
+std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Assign(std::vector<NewNode> nodes)
+{
+    beginResetModel();
+    ReleaseRecords(m_root);
+    m_root.children.clear();
+
+    const std::size_t count = nodes.size();
+    std::vector<std::unique_ptr<Node>> made(count);
+    std::unordered_map<int, Node*> byId;
+    byId.reserve(count);
+    std::unordered_map<int, std::size_t> positionOf;
+    positionOf.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        made[i] = std::make_unique<Node>();
+        made[i]->data = std::move(nodes[i].data);
+        made[i]->title = std::move(nodes[i].title);
+        positionOf.emplace(made[i]->data->ID, i);
+        byId.emplace(made[i]->data->ID, made[i].get());
+    }
+    // The parent of each node by position (count: the root); a chain that
+    // comes back to itself is cut where it was entered.
+    constexpr std::size_t root = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> parentOf(count, root);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto found = positionOf.find(made[i]->data->ParentId);
+        if (found != positionOf.end() && found->second != i)
+            parentOf[i] = found->second;
+    }
+    enum : unsigned char { Unseen, OnPath, Done };
+    std::vector<unsigned char> state(count, Unseen);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < count; ++start) {
+        path.clear();
+        std::size_t at = start;
+        while (at != root && state[at] == Unseen) {
+            state[at] = OnPath;
+            path.push_back(at);
+            at = parentOf[at];
+        }
+        if (at != root && state[at] == OnPath)
+            parentOf[at] = root;
+        for (std::size_t visited : path)
+            state[visited] = Done;
+    }
+    // Children in the given order: attach in order of position.
+    std::vector<Node*> parents(count);
+    for (std::size_t i = 0; i < count; ++i)
+        parents[i] = parentOf[i] == root ? &m_root : made[parentOf[i]].get();
+    for (std::size_t i = 0; i < count; ++i) {
+        made[i]->parent = parents[i];
+        parents[i]->children.push_back(std::move(made[i]));
+    }
+    endResetModel();
+    return byId;
+}
+
 void TTreeListModel::ReleaseRecords(Node& node)
 {
     for (auto& child : node.children)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Vaskel::Navigator {
@@ -37,6 +38,15 @@ public:
     ~TTreeListModel() override;
 
     QModelIndex AddRoot(std::unique_ptr<TTreeData> data, const QString& title);
+    // Replaces every node at once: each hangs under the node whose ID is its
+    // ParentId (at the root when there is none, or when that would close a
+    // loop), siblings in the given order. Linear in the number of nodes.
+    // Returns each new node by ID (the first of equal IDs wins).
+    struct NewNode {
+        std::unique_ptr<TTreeData> data;
+        QString title;
+    };
+    std::unordered_map<int, Node*> Assign(std::vector<NewNode> nodes);
     void Clear();
     // Removes the nodes with their subtrees; a node under another given one
     // goes with that one.

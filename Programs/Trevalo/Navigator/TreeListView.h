@@ -15,6 +15,8 @@ public:
 
     // Whether the view is in the middle of editing a caption.
     bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    // Whether a drag of the view's own is under way.
+    bool DraggingNodes() const { return state() == QAbstractItemView::DraggingState; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/PersonDetails.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
 #include <QCheckBox>
@@ -39,18 +40,12 @@ enum TextId : int {
     IdChooseUser = 887,
     IdNewCoach = 1043,
     IdLogin = 1046,
-    IdHeightRange = 1329,
-    IdWeightRange = 1330,
-    IdHeightRangeImperial = 1331,
     IdUserName = 1782,
     IdCoachName = 1783,
 };
 
 constexpr int ImperialItem = 1;
 constexpr int MaleItem = 1;
-constexpr int YearsBack = 110;
-constexpr int YearsCount = 106;
-constexpr int DefaultYearItem = 70;   // the current year minus 40
 
 QLabel* DetailLabel(QWidget* page, const char* name, const char* text, int left, int top)
 {
@@ -67,14 +62,6 @@ Control* Detail(Control* control, const char* name, int left, int top, int width
     control->setObjectName(name);
     control->setGeometry(left, top, width, height);
     return control;
-}
-
-// The whole part of a typed number, kept as a double so that no text can
-// overflow an int before the range check.
-double WholeNumber(const QLineEdit* edit)
-{
-    double value = std::trunc(SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false));
-    return std::isfinite(value) ? value : 0.0;
 }
 
 } // namespace
@@ -270,11 +257,7 @@ void TfrmZkLogin::btnNewUserClick()
     ShowUnits(imperial);
     grpUnit->SetItemIndex(imperial ? ImperialItem : 0);
 
-    cbxYOB->clear();
-    const int first = QDate::currentDate().year() - YearsBack;
-    for (int year = first; year < first + YearsCount; ++year)
-        cbxYOB->addItem(QString::number(year));
-    cbxYOB->setCurrentIndex(DefaultYearItem);
+    Details().FillYears();
 
     dbLevelOfActivity->setCurrentIndex(0);
     ShowActivityLevelText(0);
@@ -298,20 +281,20 @@ bool TfrmZkLogin::Imperial() const
     return grpUnit->ItemIndex() == ImperialItem;
 }
 
+TPersonDetailControls TfrmZkLogin::Details() const
+{
+    return {cbxYOB, dxHeight, lblHeightUnit, dxDbInchEdit, inchLabel, dxWeight, lblWeightUnit, dbLevelOfActivity,
+            memoActLevel};
+}
+
 void TfrmZkLogin::ShowUnits(bool imperial)
 {
-    dxDbInchEdit->setVisible(imperial);
-    inchLabel->setVisible(imperial);
-    lblHeightUnit->setText(imperial ? "ft" : "cm");
-    lblWeightUnit->setText(imperial ? "lbs" : "kg");
+    Details().ShowUnits(imperial);
 }
 
 void TfrmZkLogin::grpUnitClick()
 {
-    dxDbInchEdit->clear();
-    dxHeight->clear();
-    dxWeight->clear();
-    ShowUnits(Imperial());
+    Details().SwitchUnits(Imperial());
 }
 
 void TfrmZkLogin::dbLevelOfActivityChange()
@@ -321,32 +304,17 @@ void TfrmZkLogin::dbLevelOfActivityChange()
 
 void TfrmZkLogin::ShowActivityLevelText(int position)
 {
-    memoActLevel->clear();
-    memoActLevel->appendPlainText(Ui::ToQString(ActivityLevelDescriptions::Instance().GetText(position)));
+    Details().ShowActivityLevelText(position);
 }
 
 int TfrmZkLogin::ReadHeight()
 {
-    double height = WholeNumber(dxHeight);
-    if (Imperial())
-        height = std::trunc(height * 0.3048 * 100 + WholeNumber(dxDbInchEdit) * 2.54);
-    if (height >= 100 && height <= 300)
-        return static_cast<int>(height);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdHeightRangeImperial, 3, 3, 9, 10)
-                                                 : FormatResString(IdHeightRange, 100, 300, "cm"));
-    return -1;
+    return Details().ReadHeight(Imperial());
 }
 
 int TfrmZkLogin::ReadWeight()
 {
-    double weight = WholeNumber(dxWeight);
-    if (Imperial())
-        weight = std::nearbyint(weight * 0.45454545454545453);   // halves to the even neighbour
-    if (weight >= 30 && weight <= 250)
-        return static_cast<int>(weight);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdWeightRange, 66, 550, "lbs")
-                                                 : FormatResString(IdWeightRange, 30, 250, "kg"));
-    return -1;
+    return Details().ReadWeight(Imperial(), {30, 250, 66, 550});
 }
 
 void TfrmZkLogin::btnCreateClick()

@@ -24,6 +24,8 @@ class TRadioGroup;
 
 namespace Vaskel::Navigator {
 
+struct TPersonDetailControls;
+
 class TfrmZkLogin : public TfrmLogin {
     Q_OBJECT
 
@@ -96,6 +98,7 @@ private:
     void FillUserList();
     bool Imperial() const;
     void ShowUnits(bool imperial);
+    TPersonDetailControls Details() const;
 
     TTrData* m_data = nullptr;   // not owned
     int m_newUserHeight = 0;

@@ -25,6 +25,7 @@
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
+#include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
@@ -532,6 +533,13 @@ void TfraMain::FormShow()
                          splitLower});
     if (frmTransferWizard != nullptr && m_devicePolicy)
         frmTransferWizard->SetUp(&imgItemTypes, m_devicePolicy.get(), &DataModule());
+    if (frmTransferWizard != nullptr) {
+        frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
+            Navigator::TfrmNewAthlete dialog(owner, caption);
+            dialog.ParentId = parentId;
+            return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
+        });
+    }
     ReadLayout();
     PublishView(false);
 }

@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
 
+#include "Programs/Trevalo/Navigator/tests/RecordingNotifier.h"
+
 #include <QAbstractItemModel>
 #include <QTest>
 #include <QTimer>
@@ -14,85 +16,7 @@
 namespace Vaskel::Navigator {
 namespace {
 
-// Records every report; answers as its flags say.
-class RecordingNotifier : public MTreeNotifier {
-public:
-    struct Report {
-        std::vector<int> ids;
-        unsigned char action;
-    };
-
-    void SelectionChanged(QObject* frame, TTreeDataList& selection, unsigned char action) override
-    {
-        lastFrame = frame;
-        reports.push_back({Ids(selection), action});
-        calls.push_back("SelectionChanged");
-    }
-    void CanSelect(QObject*, int type, bool& allow) override
-    {
-        canSelect.push_back({type, allow});
-        if (allowEveryType)
-            allow = true;
-    }
-    void ItemEdited(QObject*, TTreeData* data) override
-    {
-        edited.push_back(data->Title);
-    }
-    void CanDrag(TTreeDataList& selection, bool& allow) override
-    {
-        calls.push_back("CanDrag " + std::to_string(selection.size()));
-        allow = allowDrag;
-    }
-    void DragOver(QObject* source, TTreeDataList& dragged, TTreeData* target, bool& accept) override
-    {
-        dragOver.push_back({source, Ids(dragged), target->ID});
-        accept = acceptDrop;
-    }
-    void DragDrop(QObject* source, QObject* frame, TTreeDataList& dragged, TTreeData* target) override
-    {
-        drops.push_back({source, Ids(dragged), target->ID});
-        lastFrame = frame;
-    }
-    void DeleteRequest(QObject*, TTreeDataList& items, bool& confirmed, unsigned char fromKey) override
-    {
-        deleteRequests.push_back(Ids(items));
-        EXPECT_FALSE(confirmed);
-        EXPECT_EQ(fromKey, 1);
-        confirmed = confirmDelete;
-    }
-    void ItemsDeleted(QObject*, TTreeDataList& items) override
-    {
-        deleted.push_back(Ids(items));
-    }
-
-    static std::vector<int> Ids(const TTreeDataList& list)
-    {
-        std::vector<int> ids;
-        for (const TTreeData* data : list)
-            ids.push_back(data->ID);
-        return ids;
-    }
-
-    struct Drag {
-        QObject* source;
-        std::vector<int> ids;
-        int target;
-    };
-
-    bool allowEveryType = false;
-    bool allowDrag = true;
-    bool acceptDrop = true;
-    bool confirmDelete = true;
-    QObject* lastFrame = nullptr;
-    std::vector<Report> reports;
-    std::vector<std::pair<int, bool>> canSelect;
-    std::vector<std::string> edited;
-    std::vector<std::string> calls;
-    std::vector<Drag> dragOver;
-    std::vector<Drag> drops;
-    std::vector<std::vector<int>> deleteRequests;
-    std::vector<std::vector<int>> deleted;
-};
+using Testing::RecordingNotifier;
 
 class TreeFrameTest : public ::testing::Test {
 protected:

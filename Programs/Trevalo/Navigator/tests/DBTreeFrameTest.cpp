@@ -1,0 +1,322 @@
+#include "Programs/Trevalo/Navigator/DBTreeFrame.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/Db/DataSet.h"
+#include "Data/tests/TrDataFixture.h"
+#include "Programs/Trevalo/Navigator/tests/RecordingNotifier.h"
+
+#include <QAbstractItemModel>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Navigator {
+namespace {
+
+using Navigator::Testing::RecordingNotifier;
+
+// The frame over the data module's Item table, as the training-data tree builds it.
+class DBTreeFrameTest : public Vaskel::Testing::TrDataFixture {
+protected:
+    void SetUp() override
+    {
+        TrDataFixture::SetUp();
+        m_user = NewUser("Coach");
+        LogIn(m_user);
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(300, 400);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        TrDataFixture::TearDown();
+    }
+
+    TfraDBTree& Frame()
+    {
+        if (m_frame == nullptr) {
+            TTreeSettings settings;
+            settings.DataSource = &m_data->ItemTable;
+            settings.ShortcutFieldName = "OwnerId";
+            settings.IbiFieldName = "IbiFile";
+            m_frame = new TfraDBTree(m_window.get(), settings, &m_notifier);
+            m_frame->SetTreeName("LocalData");
+            m_frame->resize(300, 400);
+        }
+        return *m_frame;
+    }
+
+    // Items written past the data module, then shown by a requery.
+    int Item(int parent, int type, const std::string& name, double date = 0)
+    {
+        m_data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId, Date) VALUES (?, ?, ?, ?, ?)",
+                            {parent, type, name, m_user, date});
+        return static_cast<int>(m_data->Cnn.LastInsertRowId());
+    }
+    int Rows(const std::string& condition) { return CountRows("Item", condition); }
+
+    // The captions under a node (the root for an invalid index), in order.
+    std::vector<std::string> Children(const QModelIndex& parent = {})
+    {
+        std::vector<std::string> titles;
+        QAbstractItemModel* model = Frame().GetTreeList()->model();
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            titles.push_back(model->index(row, 0, parent).data().toString().toStdString());
+        return titles;
+    }
+    QModelIndex IndexOf(int id) { return Frame().IndexOfId(id); }
+
+    int m_user = -1;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<QWidget> m_window;
+    TfraDBTree* m_frame = nullptr;   // owned by the window
+};
+
+TEST_F(DBTreeFrameTest, TwentyThousandItemsUnderTheirParentsFollowTheDataset)
+{
+    std::vector<int> folders;
+    {
+        Db::TTransaction transaction(m_data->Cnn);
+        for (int f = 0; f < 20; ++f) {
+            folders.push_back(Item(m_user, 4, "Folder " + std::to_string(f)));
+            for (int i = 0; i < 999; ++i)
+                Item(folders.back(), 33, "Log " + std::to_string(i), 46000 + i);
+        }
+        transaction.Commit();
+    }
+    m_data->ItemTable.Requery();
+    Frame().SetSortOrder(2, nullptr);
+    Frame().Sort();
+
+    ASSERT_EQ(Children(), (std::vector<std::string>{"Coach"}));
+    const QModelIndex user = Frame().GetTreeList()->model()->index(0, 0);
+    // The user's own folder (made with the user) and the twenty.
+    EXPECT_EQ(Children(user).size(), 21u);
+    EXPECT_EQ(Children(IndexOf(folders[7])).size(), 999u);
+    TTreeData* log = Frame().GetItemData(folders[7] + 5);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->ParentId, folders[7]);
+    EXPECT_EQ(log->Shortcut, m_user);
+
+    // Inserted, renamed and deleted through the dataset.
+    Db::TDataSet& items = m_data->ItemTable;
+    items.Append();
+    items.FieldByName("ParentId").SetValue(folders[3]);
+    items.FieldByName("Type").SetValue(33);
+    items.FieldByName("Name").SetValue("Added");
+    items.FieldByName("OwnerId").SetValue(m_user);
+    items.Post();
+    const int added = items.FieldByName("ID").AsInteger();
+    ASSERT_NE(Frame().GetItemData(added), nullptr);
+    EXPECT_EQ(Frame().GetTreeList()->model()->parent(IndexOf(added)), IndexOf(folders[3]));
+
+    ASSERT_TRUE(items.Locate("ID", added));
+    items.Edit();
+    items.FieldByName("Name").SetValue("Renamed");
+    items.Post();
+    EXPECT_EQ(IndexOf(added).data().toString(), "Renamed");
+    EXPECT_EQ(Frame().GetItemData(added)->Title, "Renamed");
+
+    ASSERT_TRUE(items.Locate("ID", added));
+    items.Delete();
+    EXPECT_EQ(Frame().GetItemData(added), nullptr);
+
+    // A folder with everything below it.
+    Frame().SelectById(folders[5]);
+    EXPECT_TRUE(Frame().DeleteSelection());
+    EXPECT_EQ(Rows("ParentId = " + std::to_string(folders[5])), 0);
+    EXPECT_EQ(Rows("ID = " + std::to_string(folders[5])), 0);
+    EXPECT_EQ(Frame().GetItemData(folders[5]), nullptr);
+    EXPECT_EQ(Frame().GetItemData(folders[5] + 1), nullptr);
+    EXPECT_EQ(Children(user).size(), 20u);
+}
+
+TEST_F(DBTreeFrameTest, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)
+{
+    const int folder = Item(m_user, 4, "Folder");
+    const int inner = Item(folder, 4, "Inner");
+    const int first = Item(inner, 33, "First");
+    const int second = Item(inner, 33, "Second");
+    m_data->ItemTable.Requery();
+    Frame();
+    const int before = Rows("1=1");
+
+    // The second log refuses to go, after the first went.
+    auto keep = m_data->ItemTable.BeforeDelete;
+    m_data->ItemTable.BeforeDelete = [&](Db::TDataSet& dataSet) {
+        if (dataSet.FieldByName("ID").AsInteger() == second)
+            throw Db::EDatabaseError("locked");
+        keep(dataSet);
+    };
+    Frame().SelectById(folder);
+    EXPECT_FALSE(Frame().DeleteSelection());
+    m_data->ItemTable.BeforeDelete = keep;
+
+    EXPECT_EQ(Rows("1=1"), before);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("locked"), std::string::npos);
+    for (int id : {folder, inner, first, second})
+        EXPECT_NE(Frame().GetItemData(id), nullptr) << id;
+}
+
+TEST_F(DBTreeFrameTest, TheDeleteKeyDeletesWhatTheOwnerConfirmed)
+{
+    const int folder = Item(m_user, 4, "Folder");
+    const int log = Item(folder, 33, "Log");
+    m_data->ItemTable.Requery();
+    Frame().SelectById(folder);
+
+    m_notifier.confirmDelete = false;
+    Frame().TreeListKeyDown(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(Rows("ID = " + std::to_string(log)), 1);
+    m_notifier.confirmDelete = true;
+    Frame().TreeListKeyDown(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(Rows("ID IN (" + std::to_string(folder) + "," + std::to_string(log) + ")"), 0);
+    EXPECT_EQ(m_notifier.deleteRequests, (std::vector<std::vector<int>>{{folder}, {folder}}));
+    EXPECT_EQ(m_notifier.deleted, (std::vector<std::vector<int>>{{folder}}));
+}
+
+TEST_F(DBTreeFrameTest, ASelectionIsReportedOnceAfterTheClicksSettle)
+{
+    const int a = Item(m_user, 4, "A");
+    const int b = Item(m_user, 4, "B");
+    const int c = Item(m_user, 4, "C");
+    m_data->ItemTable.Requery();
+    TfraDBTree& frame = Frame();
+    frame.SelectionTimer();   // the report the construction may have started
+    m_notifier.reports.clear();
+
+    // Three clicks inside the delay, then the timer fires once.
+    for (int id : {a, b, c}) {
+        frame.SelectById(id);
+        frame.TreeListClick();
+    }
+    frame.SelectionTimer();
+    ASSERT_EQ(m_notifier.reports.size(), 1u);
+    EXPECT_EQ(m_notifier.reports[0].ids, std::vector<int>{c});
+    EXPECT_EQ(m_notifier.reports[0].action, 1);
+
+    // The same node again: nothing new to tell, until asked.
+    frame.TreeListClick();
+    frame.SelectionTimer();
+    EXPECT_EQ(m_notifier.reports.size(), 1u);
+    frame.NotifySelection();
+    EXPECT_EQ(m_notifier.reports.size(), 2u);
+
+    // Several selected: one report of them all with code 3.
+    frame.SelectIds({a, b});
+    frame.SelectionTimer();
+    ASSERT_EQ(m_notifier.reports.size(), 3u);
+    EXPECT_EQ(m_notifier.reports[2].ids, (std::vector<int>{a, b}));
+    EXPECT_EQ(m_notifier.reports[2].action, 3);
+}
+
+TEST_F(DBTreeFrameTest, SortModes)
+{
+    const double day = 46000;
+    Item(m_user, 33, "alpha", day);
+    Item(m_user, 33, "Zulu", day);
+    Item(m_user, 33, "beta", day + 1);
+    Item(m_user, 4, "folder", day - 5);
+    m_data->ItemTable.Requery();
+    const QModelIndex user = Frame().GetTreeList()->model()->index(0, 0);
+    const std::vector<int> foldersFirst{4, 33};
+    const struct {
+        unsigned char mode;
+        const std::vector<int>* order;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // "New Folder" is the user's own, made with him, without a date.
+        {6, &foldersFirst, {"New Folder", "folder", "Zulu", "alpha", "beta"}},
+        {2, &foldersFirst, {"folder", "New Folder", "alpha", "beta", "Zulu"}},
+        {7, &foldersFirst, {"folder", "New Folder", "beta", "Zulu", "alpha"}},
+        {3, &foldersFirst, {"New Folder", "folder", "Zulu", "beta", "alpha"}},
+    };
+    for (const auto& c : cases) {
+        Frame().SetSortOrder(c.mode, c.order);
+        Frame().Sort();
+        EXPECT_EQ(Children(user), c.expected) << int(c.mode);
+    }
+    // Without a type order every node ranks the same.
+    const std::vector<int> none;
+    Frame().SetSortOrder(2, &none);
+    Frame().Sort();
+    EXPECT_EQ(Children(user), (std::vector<std::string>{"alpha", "beta", "folder", "New Folder", "Zulu"}));
+}
+
+TEST_F(DBTreeFrameTest, AncestorsEmptyCellsAndCaptionEdits)
+{
+    const int team = Item(m_user, 1, "Team");
+    const int athlete = Item(team, 2, "Eva");
+    const int log = Item(athlete, 33, "Run");
+    // No parent, and a type that is no number.
+    m_data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (NULL, '', 'Loose', ?)", {m_user});
+    m_data->ItemTable.Requery();
+
+    TTreeData found;
+    ASSERT_TRUE(Frame().FindItem(log, 2, found));
+    EXPECT_EQ(found.ID, athlete);
+    EXPECT_EQ(found.Title, "Eva");
+    ASSERT_TRUE(Frame().FindItem(log, 0, found));
+    EXPECT_EQ(found.ID, m_user);
+    EXPECT_FALSE(Frame().FindItem(log, 8, found));
+    EXPECT_FALSE(Frame().FindItem(4711, 0, found));
+
+    std::vector<TTreeData> subtree;
+    Frame().CollectSubtree(team, subtree);
+    ASSERT_EQ(subtree.size(), 3u);
+    EXPECT_EQ(subtree[2].ID, log);
+
+    // Empty cells read as -1: the row shows at the root.
+    const int loose = static_cast<int>(m_data->Cnn.LastInsertRowId());
+    TTreeData* looseData = Frame().GetItemData(loose);
+    ASSERT_NE(looseData, nullptr);
+    EXPECT_EQ(looseData->Type, -1);
+    EXPECT_EQ(looseData->ParentId, -1);
+    EXPECT_FALSE(Frame().GetTreeList()->model()->parent(IndexOf(loose)).isValid());
+
+    // Blanks cancel; a name is written to the row and reported.
+    QAbstractItemModel* model = Frame().GetTreeList()->model();
+    model->setData(IndexOf(athlete), "   ");
+    EXPECT_EQ(IndexOf(athlete).data().toString(), "Eva");
+    EXPECT_EQ(Rows("Name = 'Eva'"), 1);
+    EXPECT_TRUE(m_notifier.edited.empty());
+    model->setData(IndexOf(athlete), "Eve");
+    EXPECT_EQ(Rows("Name = 'Eve' AND ID = " + std::to_string(athlete)), 1);
+    EXPECT_EQ(m_notifier.edited, std::vector<std::string>{"Eve"});
+}
+
+TEST_F(DBTreeFrameTest, ADropIsLeftToTheOwner)
+{
+    const int folder = Item(m_user, 4, "Folder");
+    const int log = Item(m_user, 33, "Log");
+    m_data->ItemTable.Requery();
+    m_window->show();
+    QTreeView* list = Frame().GetTreeList();
+    Frame().SelectById(log);
+    Frame().TreeListBeginDragNode(IndexOf(log));
+    Frame().SelectById(log);
+    const QPoint onFolder = list->visualRect(IndexOf(folder)).center();
+    bool accept = false;
+    Frame().TreeListDragOver(list, onFolder, accept);
+    EXPECT_TRUE(accept);
+    Frame().TreeListDragDrop(list, onFolder);
+    Frame().TreeListEndDrag();
+    ASSERT_EQ(m_notifier.drops.size(), 1u);
+    EXPECT_EQ(m_notifier.drops[0].source, m_frame);
+    EXPECT_EQ(m_notifier.drops[0].ids, std::vector<int>{log});
+    EXPECT_EQ(m_notifier.drops[0].target, folder);
+    EXPECT_EQ(Frame().GetItemData(log)->ParentId, m_user);   // not moved by the frame
+    const QPoint below(5, list->visualRect(IndexOf(log)).bottom() + 40);
+    ASSERT_FALSE(list->indexAt(below).isValid());
+    Frame().TreeListDragDrop(list, below);
+    EXPECT_EQ(m_notifier.drops.size(), 1u);
+}
+
+} // namespace
+} // namespace Vaskel::Navigator
