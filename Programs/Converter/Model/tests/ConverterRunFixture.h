@@ -10,6 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+namespace Vaskel::Db {
+// Values of failed comparisons in words, not bytes.
+inline void PrintTo(const Variant& value, std::ostream* out)
+{
+    *out << (value.IsNull() ? std::string("NULL") : value.IsText() ? "'" + value.AsString() + "'" : value.AsString());
+}
+} // namespace Vaskel::Db
+
 namespace Vaskel::Converter::TestKit {
 
 class ConverterFolder {

@@ -34,7 +34,7 @@ TEST(TOstrelMainRun, ASilentRunWritesItsStepsAndStartsTheMainProgram)
     EXPECT_EQ(StepLines(c.StepLog()),
               (Lines{"start", "[1.] Read users and coaches", "   -> succeed:0/0", "[2.] Read Teams",
                      "   -> succeed:0/0", "[3.] Read athletes", "   -> succeed:0/0", "[5.] Read folders",
-                     "   -> succeed:0/0", "[6.] Read activities", "   -> succeed:0/0", "[7.] Read logs",
+                     "   -> succeed:0/0", "[6.] Read activities", "   -> succeed:0/0", "[7.] Read logs", "   -> succeed:0/0",
                      "[8.] Read manual logs", "[9.] Read Training-programs", "[10.] Read plans", "end"}));
     EXPECT_EQ(started, (std::vector<std::filesystem::path>{c.Program() / "Trevalix"}));
     ASSERT_FALSE(view.texts.empty());
