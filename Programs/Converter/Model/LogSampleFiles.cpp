@@ -23,11 +23,8 @@ std::string TOstrelMain::LogFilePath(int logId) const
     return (std::filesystem::path(m_targetDatabase).parent_path() / ("Log" + std::to_string(logId) + ".dat")).string();
 }
 
-void TOstrelMain::CollectSamples(const std::string& oldItemId, LogDataFields& record)
+int TOstrelMain::QuerySampleSet(const std::string& sql)
 {
-    // The id goes in as a bound-free number: it was read as a whole number.
-    const std::string sql = "SELECT * FROM TRACKPOINTS WHERE LOGID=" + std::to_string(std::stoi(oldItemId)) +
-                            " AND TYPE=8 ORDER BY SAMPLETIME ASC";
     if (m_sampleSet == -1)
         m_sampleSet = m_sourceDb.CreateDataSet(sql);
     else
@@ -35,6 +32,15 @@ void TOstrelMain::CollectSamples(const std::string& oldItemId, LogDataFields& re
     m_sourceDb.OpenDataSet(m_sampleSet);
     const int count = m_sourceDb.GetDataSetRecordCount(m_sampleSet);
     m_sourceDb.FirstDataSetRecord(m_sampleSet);
+    return count;
+}
+
+void TOstrelMain::CollectSamples(const std::string& oldItemId, LogDataFields& record)
+{
+    // The id goes in as a bound-free number: it was read as a whole number.
+    const std::string sql = "SELECT * FROM TRACKPOINTS WHERE LOGID=" + std::to_string(std::stoi(oldItemId)) +
+                            " AND TYPE=8 ORDER BY SAMPLETIME ASC";
+    const int count = QuerySampleSet(sql);
     auto whole = [&](const char* column) { return RoundedInt(m_sourceDb.ReadField(m_sampleSet, column)); };
     auto real = [&](const char* column) { return RealOf(m_sourceDb.ReadField(m_sampleSet, column)); };
     for (int i = 0; i < count; ++i) {
@@ -54,13 +60,7 @@ void TOstrelMain::CollectSamples(const std::string& oldItemId, LogDataFields& re
 void TOstrelMain::CollectLaps(const std::string& oldItemId, LogDataFields& record)
 {
     const std::string sql = "SELECT * FROM ITEMS WHERE TYPE=85 AND PARENT=" + std::to_string(std::stoi(oldItemId));
-    if (m_sampleSet == -1)
-        m_sampleSet = m_sourceDb.CreateDataSet(sql);
-    else
-        m_sourceDb.RefreshDataSet2(m_sampleSet, sql);
-    m_sourceDb.OpenDataSet(m_sampleSet);
-    const int count = m_sourceDb.GetDataSetRecordCount(m_sampleSet);
-    m_sourceDb.FirstDataSetRecord(m_sampleSet);
+    const int count = QuerySampleSet(sql);
     auto whole = [&](const char* column) { return RoundedInt(m_sourceDb.ReadField(m_sampleSet, column)); };
     auto real = [&](const char* column) { return RealOf(m_sourceDb.ReadField(m_sampleSet, column)); };
     for (int i = 0; i < count; ++i) {

@@ -146,6 +146,8 @@ protected:
     std::string ReadText(const std::string& column);
 
     void MarkPartial(const std::string& line);
+    // Runs the query on the logs passes' second data set; the row count.
+    int QuerySampleSet(const std::string& sql);
     // The collectors of a log's series from the old database.
     void CollectSamples(const std::string& oldItemId, LogDataFields& record);
     void CollectLaps(const std::string& oldItemId, LogDataFields& record);
