@@ -8,6 +8,35 @@
 
 namespace Vaskel::Converter {
 
+void TOstrelMain::LookupActivityAndAthlete(int oldActivityId, int userId, LogDataFields& r)
+{
+    if (const IDs* activity = m_activityIds.Last(oldActivityId)) {
+        r.activityId = activity->newId;
+        r.activityName = activity->name;
+    }
+    // The team edition names the athlete of a log; the training edition's
+    // logs belong to their user.
+    const int athleteOld = m_edition == 2 ? ReadInt("I_CUSTOM37") : userId;
+    if (const IDs* athlete = m_athleteIds.First(athleteOld)) {
+        r.athleteId = athlete->newId;
+        r.athleteName = athlete->name;
+    }
+    if (r.athleteId == 0)
+        if (const IDs* user = m_userIds.Last(athleteOld)) {
+            r.athleteId = user->newId;
+            r.athleteName = user->name;
+        }
+}
+
+int TOstrelMain::LookupLogParent(int oldParentId) const
+{
+    int parent = -1;
+    for (const IdList* list : {&m_userIds, &m_teamIds, &m_athleteIds, &m_folderIds})
+        if (parent == -1)
+            parent = list->NewId(oldParentId);
+    return parent;
+}
+
 int TOstrelMain::ConvertLogs()
 {
     // The copy of the old database is ours: indexes make the per-log
@@ -27,20 +56,7 @@ int TOstrelMain::ConvertLogs()
         const int itemType = withSamples ? 3 : 6;
 
         LogDataFields r;
-        if (const IDs* activity = m_activityIds.Last(activityOld)) {
-            r.activityId = activity->newId;
-            r.activityName = activity->name;
-        }
-        const int athleteOld = m_edition == 2 ? ReadInt("I_CUSTOM37") : userId;
-        if (const IDs* athlete = m_athleteIds.First(athleteOld)) {
-            r.athleteId = athlete->newId;
-            r.athleteName = athlete->name;
-        }
-        if (r.athleteId == 0)
-            if (const IDs* user = m_userIds.Last(athleteOld)) {
-                r.athleteId = user->newId;
-                r.athleteName = user->name;
-            }
+        LookupActivityAndAthlete(activityOld, userId, r);
 
         r.logName = name;
         r.startTime = ReadFloat("STARTTIME");
@@ -97,10 +113,7 @@ int TOstrelMain::ConvertLogs()
         r.age = AgeAtStart(r.startTime, yearOfBirth);
 
         const int owner = m_userIds.NewId(userId);
-        int parent = m_userIds.NewId(parentOld);
-        for (const IdList* list : {&m_teamIds, &m_athleteIds, &m_folderIds})
-            if (parent == -1)
-                parent = list->NewId(parentOld);
+        const int parent = LookupLogParent(parentOld);
         if (owner == -1 || parent == -1)
             return;
         r.hrZones = OwnerZones(owner);

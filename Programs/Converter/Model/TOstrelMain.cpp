@@ -245,8 +245,7 @@ std::string TOstrelMain::ReadText(const std::string& column)
     return m_sourceDb.ReadFieldText(m_sourceSet, column);
 }
 
-int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField,
-                           const std::vector<std::pair<std::string, Variant>>& fields)
+int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField, const Fields& fields)
 {
     m_targetDb.AddRecord();
     for (const auto& [name, value] : fields)
@@ -257,9 +256,5 @@ int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField
     return id;
 }
 
-// Passes not converted yet leave the destination as it is.
-int TOstrelMain::ConvertManualLogs() { return 0; }
-int TOstrelMain::ConvertTrainingPrograms() { return 0; }
-int TOstrelMain::ConvertPlans() { return 0; }
 
 } // namespace Vaskel::Converter

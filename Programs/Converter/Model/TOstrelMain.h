@@ -73,6 +73,8 @@ public:
         Failed,       // an error ended the run; the destination is as it was
     };
     using MessageSink = std::function<void(const std::string&)>;
+    // Named values of one destination row, in column order.
+    using Fields = std::vector<std::pair<std::string, Variant>>;
     using StartProgram = std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)>;
 
     // `programFolder` holds the ini file, the step log and the main program.
@@ -146,6 +148,14 @@ protected:
     std::string ReadText(const std::string& column);
 
     void MarkPartial(const std::string& line);
+    // The activity and athlete of a log row (the athlete by I_CUSTOM37 in
+    // the team edition), and the new parent of a log: user, team, athlete
+    // or folder, the first list that knows it; -1 when none.
+    void LookupActivityAndAthlete(int oldActivityId, int userId, LogDataFields& record);
+    int LookupLogParent(int oldParentId) const;
+    // The training effect of a plan from its text: a whole number; a
+    // fraction is cut to its whole part with a step-log line.
+    int PlanTrainingEffect(const std::string& text, const std::string& oldItemId);
     // Runs the query on the logs passes' second data set; the row count.
     int QuerySampleSet(const std::string& sql);
     // The collectors of a log's series from the old database.
@@ -160,8 +170,7 @@ protected:
     int m_sampleSet = -1;   // the logs passes' second data set on the old database
     // Inserts one row on the destination; throws when it cannot be written,
     // which skips the source row (and what would hang under it).
-    int InsertRow(const std::string& table, const std::string& keyField,
-                  const std::vector<std::pair<std::string, Variant>>& fields);
+    int InsertRow(const std::string& table, const std::string& keyField, const Fields& fields);
 
 private:
     void ReportDatabaseError(const std::string& text);
