@@ -39,29 +39,37 @@ std::vector<det> Snapshot(TADOData& db, const std::string& sql, const std::vecto
     return items;
 }
 
+std::string NameKeyOf(const std::string& name);
+
+// Names in a path are compared as names are paired: blanks and case aside.
 std::string PathOf(const det& item, const std::map<int, det>& items)
 {
-    std::string path = item.name;
+    std::string path = NameKeyOf(item.name);
     std::set<int> seen{item.id};   // a damaged tree may hold a cycle
     for (auto parent = items.find(item.parentId); parent != items.end() && seen.insert(parent->first).second;
          parent = items.find(parent->second.parentId))
-        path += "," + parent->second.name;
+        path += "," + NameKeyOf(parent->second.name);
     return path;
 }
 
 // The destination path, built only while it still leads the source path.
 bool SamePath(const det& item, const std::map<int, det>& items, const std::string& sourcePath)
 {
-    std::string path = item.name;
+    std::string path = NameKeyOf(item.name);
     std::set<int> seen{item.id};
     for (auto parent = items.find(item.parentId);; parent = items.find(parent->second.parentId)) {
         if (sourcePath.compare(0, path.size(), path) != 0)
             return false;
         if (parent == items.end() || !seen.insert(parent->first).second)
             break;
-        path += "," + parent->second.name;
+        path += "," + NameKeyOf(parent->second.name);
     }
     return path == sourcePath;
+}
+
+std::string NameKeyOf(const std::string& name)
+{
+    return NameKey(name);
 }
 
 } // namespace
@@ -84,6 +92,21 @@ std::vector<std::pair<int, int>> PairByName(const std::vector<Candidate>& source
             }
     }
     return pairs;
+}
+
+std::vector<Candidate> QueryCandidates(TADOData& db, const std::string& sql, const std::vector<Variant>& values)
+{
+    std::vector<Candidate> candidates;
+    try {
+        Db::TStatement statement = db.Connection().Prepare(sql);
+        statement.BindAll(values);
+        while (statement.Step())
+            candidates.push_back({statement.Column(0).AsString(), statement.Column(1).AsInteger()});
+    } catch (const std::exception& error) {
+        db.ReportError(std::string("TADOData::ReadField:\n") + error.what());
+        candidates.clear();
+    }
+    return candidates;
 }
 
 void MatchFolderPaths(TConversionState& state, TADOData& sourceDb, TADOData& targetDb)
