@@ -157,6 +157,24 @@ TEST_F(LogsPass, ASecondRunWithDuplicatesRefusedAddsNoLogs)
     EXPECT_FALSE(std::filesystem::exists(c.Program() / "Data" / "Log7.dat"));
 }
 
+TEST(LogsPassTeamEdition, TheAthleteOfALogIsNamedByItsRow)
+{
+    ConverterFolder c({}, "k7team.vdb");
+    const V null;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM1", "I_CUSTOM37", "STARTTIME"},
+                    {Row{1, "Coach", 91, null, 0, null, null, null}, Row{2, "Second", 0, null, 0, null, null, null},
+                     Row{20, "Eva", 93, null, 1, null, null, null}, Row{30, "p", 94, 1, 1, 20, null, null},
+                     Row{60, "Eva's run", 95, 1, 1, null, 30, 38139.5},
+                     Row{61, "Second's run", 95, 1, 1, null, 2, 38140.5},
+                     Row{62, "Nobody's run", 95, 1, 1, null, 99, 38141.5}}});
+    TOstrelMain main(c.Program());
+    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(main.m_edition, 2);
+    // Coach 1, Second 2, Eva 3; the logs 4 to 6.
+    EXPECT_EQ(Rows(c, "SELECT ID, AthleteId FROM Log ORDER BY ID"),
+              (std::vector<Row>{{4, 3}, {5, 2}, {6, 0}}));
+}
+
 TEST(DuplicateChecks, WhichFieldsMakeALogOrAPlanTheSame)
 {
     ConverterFolder c;
