@@ -1,6 +1,6 @@
 // The stick's commands byte for byte, against a simulated stick on a real
 // pseudo-terminal.
-#include "PropertyLibrary/AntProtocol.h"
+#include "Common/Communication/Ant/AntProtocol.h"
 
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 

@@ -1,9 +1,9 @@
-#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
-#include "Programs/Trevalo/Shell/ShellTexts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +19,9 @@ namespace Vaskel::Shell {
 TfrmAsk* frmAsk = nullptr;
 
 namespace {
+// The button captions of the string table.
+enum : int { IdOk = 10, IdCancel = 20, IdYes = 24, IdNo = 28 };
+
 const QColor MarginColor(148, 144, 139);
 const QColor InnerColor(235, 235, 235);
 constexpr int ButtonWidth = 73;
@@ -261,10 +264,10 @@ void TfrmAsk::SetSize(QLabel* label)
 
 void TfrmAsk::ButtonCaptions()
 {
-    btnOk->setText(Ui::ToQString(ShellText(IdOk)));
-    btnCancel->setText(Ui::ToQString(ShellText(IdCancel)));
-    btnYes->setText(Ui::ToQString(ShellText(IdYes)));
-    btnNo->setText(Ui::ToQString(ShellText(IdNo)));
+    btnOk->setText(Ui::ToQString(SwToolkit::LoadResString(IdOk)));
+    btnCancel->setText(Ui::ToQString(SwToolkit::LoadResString(IdCancel)));
+    btnYes->setText(Ui::ToQString(SwToolkit::LoadResString(IdYes)));
+    btnNo->setText(Ui::ToQString(SwToolkit::LoadResString(IdNo)));
 }
 
 void TfrmAsk::ShowButtons(QPushButton* b1, QPushButton* b2, QPushButton* b3, QPushButton* b4)

@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #pragma once
 // TAntProtocol: the commands an ANT USB stick takes on its serial line, as
-// far as a master channel towards one watch needs them. Each command writes
+// far as a master channel towards one watch and a receive channel that scans
+// for every belt in range need them. Each command writes
 // one message (AntMessage.h) after dropping what waits in the input; a
 // command with a reply then reads the reply's whole message with the reply
 // time-out and checks its sync byte and checksum (not its id).
@@ -8,7 +9,7 @@
 // Free of the device library's types: T is the byte type of the wire.
 // The channel is not owned and must outlive the protocol. Used by one thread
 // at a time; holds no lock. Failures are false, never exceptions.
-#include "PropertyLibrary/AntMessage.h"
+#include "Common/Communication/Ant/AntMessage.h"
 
 #include "Common/Communication/Serial/IChannel.h"
 
@@ -26,6 +27,7 @@ public:
         CHANNEL_EVENT = 0x40,
         ASSIGN_CHANNEL = 0x42,
         CHANNEL_PERIOD = 0x43,
+        SEARCH_TIMEOUT = 0x44,
         RF_FREQUENCY = 0x45,
         RESET_SYSTEM = 0x4A,
         OPEN_CHANNEL = 0x4B,
@@ -35,6 +37,7 @@ public:
         ACKNOWLEDGED_DATA = 0x4F,
         BURST_DATA = 0x50,
         CHANNEL_ID = 0x51,
+        OPEN_RX_SCAN_MODE = 0x55,
     };
     static constexpr T VERSION = 0x3D;
     static constexpr T CAPABILITIES = 0x54;
@@ -85,12 +88,20 @@ public:
     {
         return SendCommand(CHANNEL_PERIOD, {channel, T(period & 0xFF), T(period >> 8)}, 3);
     }
+    // In steps of 2.5 s.
+    bool setSearchTimeout(T channel, T timeout)
+    {
+        return SendCommand(SEARCH_TIMEOUT, {channel, timeout}, 3);
+    }
     bool setRFFrequency(T channel, T frequency)
     {
         return SendCommand(RF_FREQUENCY, {channel, frequency}, 3);
     }
     bool openChannel(T channel) { return SendCommand(OPEN_CHANNEL, {channel}, 3); }
     bool closeChannel(T channel) { return SendCommand(CLOSE_CHANNEL, {channel}, 3); }
+    // Opens the receive channel so that it hears every device in range, not
+    // only the one it is paired with.
+    bool openRxScanModeChannel(T channel) { return SendCommand(OPEN_RX_SCAN_MODE, {channel}, 3); }
 
     bool sendBroadcastData(T channel, const T* data) { return sendData(BROADCAST_DATA, channel, data); }
     bool sendAcknowledgedData(T channel, const T* data)

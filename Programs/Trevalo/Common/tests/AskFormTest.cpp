@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
