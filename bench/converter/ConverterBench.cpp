@@ -38,6 +38,7 @@ const std::filesystem::path& OldFolder(int logs)
         }
         old.AddItems(items);
         old.AddTrackPoints(points);
+        std::filesystem::create_directories(folder->Path() / "bin");
         SwToolkit::TIniFile(folder->Path() / "bin" / "Ostrel.ini")
             .WriteString("UPDATE", "LOCATION", (folder->Path() / "Old").string());
     }
@@ -56,8 +57,10 @@ void BM_SilentRunOfRecordedLogs(benchmark::State& state)
         TestKit::MakeDestination(data / "training.mdb");
         TOstrelMain main(folder / "bin");
         state.ResumeTiming();
-        if (main.RunConversion(true) != TOstrelMain::TRunResult::Completed)
-            state.SkipWithError("the run did not complete");
+        const auto result = main.RunConversion(true);
+        if (result != TOstrelMain::TRunResult::Completed)
+            state.SkipWithError(result == TOstrelMain::TRunResult::EndedEarly ? "no old database found"
+                                                                              : "the run failed (see Ostrelrun.log)");
     }
     state.counters["logs/s"] = benchmark::Counter(static_cast<double>(logs) * state.iterations(),
                                                   benchmark::Counter::kIsRate);
