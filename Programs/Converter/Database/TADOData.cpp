@@ -472,6 +472,18 @@ int TADOData::ExecQuery(const std::string& sql, const std::vector<Variant>& para
     }
 }
 
+int TADOData::QueryInteger(const std::string& sql, const std::vector<Variant>& parameters)
+{
+    try {
+        Db::TStatement statement = m_connection.Prepare(sql);
+        statement.BindAll(parameters);
+        return statement.Step() ? statement.Column(0).AsInteger() : 0;
+    } catch (const std::exception& error) {
+        ReportError(std::string("TADOData::QueryInteger:\n") + error.what());
+        return -1;
+    }
+}
+
 int TADOData::CreateField(const std::string& table, const std::string& column, const std::string& typeText)
 {
     try {

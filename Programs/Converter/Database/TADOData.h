@@ -119,6 +119,9 @@ public:
     // Runs one statement; the values are bound to its "?" in order. Returns
     // the rows changed, 0 on error.
     int ExecQuery(const std::string& sql, const std::vector<Variant>& parameters = {});
+    // The first column of the first row of a query whose values are bound
+    // to its "?" in order, as a whole number (0 for none or NULL); -1 on error.
+    int QueryInteger(const std::string& sql, const std::vector<Variant>& parameters);
     // Adds the column when the table lacks it (names compared without regard
     // to case): 0, or -1 on error.
     int CreateField(const std::string& table, const std::string& column, const std::string& typeText);

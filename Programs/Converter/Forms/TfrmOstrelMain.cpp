@@ -6,7 +6,13 @@
 #include "Programs/Converter/Forms/TfrmWait.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 
 namespace Vaskel::Converter {
 
@@ -14,22 +20,56 @@ TfrmOstrelMain::TfrmOstrelMain(const std::filesystem::path& programFolder, QWidg
     : Ui::TForm(owner), m_main(programFolder)
 {
     setObjectName("OstrelMain");
-    setWindowTitle(Ui::ResCaption(Texts::FormCaption));
+    setWindowTitle(Ui::ResCaption(Texts::WizardCaption));
     m_main.SetMessageSink([](const std::string& text) { Ui::ShowMessage(text); });
     m_main.SetBrowse([this](const std::string& candidate, int edition) {
         return BrowseForOldDatabase(candidate, edition);
     });
+    BuildPages();
+    ConnectHandlers();
 
     SwToolkit::TIniFile ini(m_main.IniFileName());
     if (ConsumeSilentSwitch(ini) == 1) {
         m_main.m_noDuplicates = false;
         RunConversion(true);
+        return;
     }
+    m_pages.SetCurrent(TPage::tProgram);
+    pages->setCurrentIndex(static_cast<int>(TPage::tProgram));
+    ShowPage(TPage::tProgram);
+    ShowButtons();
 }
 
 TfrmOstrelMain::~TfrmOstrelMain()
 {
     Ui::ReleaseControls(this);
+}
+
+void TfrmOstrelMain::ConnectHandlers()
+{
+    connect(btnNext, &QPushButton::clicked, this, &TfrmOstrelMain::btnNextClick);
+    connect(btnPrev, &QPushButton::clicked, this, &TfrmOstrelMain::btnPrevClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmOstrelMain::btnCancelClick);
+    connect(btnStart, &QPushButton::clicked, this, &TfrmOstrelMain::btnStartClick);
+    connect(btnSearchSource, &QPushButton::clicked, this, &TfrmOstrelMain::btnSearchSourceClick);
+    connect(LMDSpeedButton1, &QPushButton::clicked, this, &TfrmOstrelMain::LMDSpeedButton1Click);
+    connect(rdbTraining, &QRadioButton::clicked, this, &TfrmOstrelMain::ProgramTypeChanged);
+    connect(rdbTeam, &QRadioButton::clicked, this, &TfrmOstrelMain::ProgramTypeChanged);
+    connect(clstSelectUsers, &QListWidget::itemChanged, this, &TfrmOstrelMain::clstSelectUsersClickCheck);
+    connect(chbSelectAllUsers, &QCheckBox::clicked, this, &TfrmOstrelMain::chbSelectAllUsersClick);
+    connect(btnClearProfilePairs, &QPushButton::clicked, this, &TfrmOstrelMain::btnClearProfilePairsClick);
+    connect(btnAthleteClearPairs, &QPushButton::clicked, this, &TfrmOstrelMain::btnAthleteClearPairsClick);
+    connect(LMDSpeedButton2, &QPushButton::clicked, this, &TfrmOstrelMain::LMDSpeedButton2Click);
+    connect(btnClearActivityPairs, &QPushButton::clicked, this, &TfrmOstrelMain::btnClearActivityPairsClick);
+    connect(btnRemoveFolderPairs, &QPushButton::clicked, this, &TfrmOstrelMain::btnRemoveFolderPairsClick);
+    connect(rdbNoDub, &QRadioButton::clicked, this, &TfrmOstrelMain::DublicateRuleChange);
+    connect(rdbAllowDub, &QRadioButton::clicked, this, &TfrmOstrelMain::DublicateRuleChange);
+    connect(lstAthMerged, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillAthletePairings);
+    connect(lstAthPairs, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillAthletePairings);
+    connect(lstTeamMerged, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillTeamPairings);
+    connect(lstTeamPairs, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillTeamPairings);
+    connect(lstActMerged, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillActivityPairings);
+    connect(lstFoldMerged, &QListWidget::itemClicked, this, &TfrmOstrelMain::FillFolderPairings);
 }
 
 void TfrmOstrelMain::RunConversion(bool silent)
@@ -44,18 +84,60 @@ void TfrmOstrelMain::RunConversion(bool silent)
     m_finished = result != TOstrelMain::TRunResult::Failed;
 }
 
-std::optional<std::string> TfrmOstrelMain::BrowseForOldDatabase(const std::string& candidate, int edition)
+void TfrmOstrelMain::ChangePage(bool forward)
 {
-    const bool training = edition == 1;
-    QString filter = Ui::ResCaption(training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter);
+    m_pages.ChangePage(forward, m_main.m_profilePairs.empty(), chbAdvanced->isChecked(),
+                       [this](TPage page) { return ShowPage(page); });
+    // The page landed on has shown itself unless the step took the short
+    // way back to the users page.
+    if (!forward && m_pages.Current() == TPage::tUsers)
+        ShowPage(TPage::tUsers);
+    pages->setCurrentIndex(static_cast<int>(m_pages.Current()));
+    ShowButtons();
+}
+
+void TfrmOstrelMain::ShowButtons()
+{
+    const TPage page = m_pages.Current();
+    btnPrev->setVisible(page != TPage::tProgram);
+    btnStart->setVisible(page == TPage::tGo);
+    btnCancel->setVisible(page != TPage::tGo);
+    btnNext->setVisible(page != TPage::tGo && m_main.m_canGoNext);
+}
+
+void TfrmOstrelMain::btnNextClick() { ChangePage(true); }
+void TfrmOstrelMain::btnPrevClick() { ChangePage(false); }
+
+void TfrmOstrelMain::btnCancelClick()
+{
+    m_finished = true;
+    reject();
+}
+
+void TfrmOstrelMain::btnStartClick()
+{
+    RunConversion(false);
+    if (m_finished) {
+        accept();
+        QCoreApplication::exit(0);
+    }
+}
+
+std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, int titleId, int filterId)
+{
     // "Name (pattern)|pattern": the dialog wants the part before the bar.
-    filter = filter.section('|', 0, 0);
-    const QString file = QFileDialog::getOpenFileName(
-        this, Ui::ResCaption(training ? Texts::BrowseTrainingTitle : Texts::BrowseTeamTitle),
-        Ui::ToQString(candidate), filter);
+    const QString filter = Ui::ResCaption(filterId).section('|', 0, 0);
+    const QString file = QFileDialog::getOpenFileName(this, Ui::ResCaption(titleId), Ui::ToQString(start), filter);
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();
+}
+
+std::optional<std::string> TfrmOstrelMain::BrowseForOldDatabase(const std::string& candidate, int edition)
+{
+    const bool training = edition == 1;
+    return BrowseFile(candidate, training ? Texts::BrowseTrainingTitle : Texts::BrowseTeamTitle,
+                      training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter);
 }
 
 } // namespace Vaskel::Converter

@@ -1,16 +1,29 @@
 #pragma once
 // TfrmOstrelMain: the converter's main form. Made at start: it consumes the
 // one-shot silent switch and, when it was set, runs the conversion at once
-// (Finished() then tells the program to end); otherwise it is the wizard
-// that leads to Start. The conversion itself is TOstrelMain's; the form adds
-// the progress window, the file dialog and the message boxes.
+// (Finished() then tells the program to end); otherwise it is the twelve
+// page wizard that leads to Start: edition, the two databases, their check,
+// the users, the merged profiles and their pairs, the duplicate rule.
+// The conversion itself is TOstrelMain's; the form adds the pages, the file
+// dialogs, the progress window and the message boxes.
 // Main thread; not copyable.
 #include "Common/Ui/Form.h"
 #include "Programs/Converter/Model/TOstrelMain.h"
+#include "Programs/Converter/Model/WizardPages.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QWidget;
 
 namespace Vaskel::Converter {
 
@@ -26,14 +39,102 @@ public:
     TOstrelMain& Conversion() { return m_main; }
     // The run ended (or a silent run found nothing to convert): the process ends.
     bool Finished() const { return m_finished; }
+    TPage CurrentPage() const { return m_pages.Current(); }
 
     // Runs the conversion under the progress window.
     void RunConversion(bool silent);
 
+    QStackedWidget* pages;
+    QRadioButton* rdbTraining;
+    QRadioButton* rdbTeam;
+    QLabel* lblTrainingSourceFile;
+    QLabel* lblTeamSourceFile;
+    QLabel* lblSource;
+    QPushButton* btnSearchSource;
+    QLabel* lblDest;
+    QPushButton* LMDSpeedButton1;
+    QLabel* lblDBCheck;
+    QListWidget* clstSelectUsers;
+    QCheckBox* chbSelectAllUsers;
+    QListWidget* lstProfilesPaired;
+    QPushButton* btnClearProfilePairs;
+    QListWidget* lstProfilesToMerge;
+    QListWidget* lstProfilesToCreate;
+    QCheckBox* chbAdvanced;
+    QListWidget* lstAthMerged;
+    QListWidget* lstAthPairs;
+    QPushButton* btnAthleteClearPairs;
+    QListWidget* lstTeamMerged;
+    QListWidget* lstTeamPairs;
+    QPushButton* LMDSpeedButton2;
+    QListWidget* lstActMerged;
+    QListWidget* lstActPairs;
+    QPushButton* btnClearActivityPairs;
+    QListWidget* lstFoldMerged;
+    QListWidget* lstFoldPairs;
+    QPushButton* btnRemoveFolderPairs;
+    QRadioButton* rdbNoDub;
+    QRadioButton* rdbAllowDub;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+    QPushButton* btnCancel;
+    QPushButton* btnStart;
+
+    void btnNextClick();
+    void btnPrevClick();
+    void btnCancelClick();
+    void btnStartClick();
+    void btnSearchSourceClick();
+    void LMDSpeedButton1Click();
+    void ProgramTypeChanged();
+    void clstSelectUsersClickCheck();
+    void chbSelectAllUsersClick();
+    void btnClearProfilePairsClick();
+    void btnAthleteClearPairsClick();
+    void LMDSpeedButton2Click();
+    void btnClearActivityPairsClick();
+    void btnRemoveFolderPairsClick();
+    void DublicateRuleChange();
+    void FillAthletePairings();
+    void FillTeamPairings();
+    void FillActivityPairings();
+    void FillFolderPairings();
+
 private:
+    void BuildPages();
+    void ConnectHandlers();
+    void ChangePage(bool forward);
+    // Runs the page's OnShow work; true when the page steps over itself.
+    bool ShowPage(TPage page);
+    void ShowButtons();
+
+    bool tProgramShow();
+    bool tDBShow();
+    bool tDBFieldsShow();
+    bool tUsersShow();
+    bool tMergeUserShow();
+    bool tProfSumShow();
+    bool tAthShow();
+    bool tTeamShow();
+    bool tActShow();
+    bool tFoldersShow();
+    bool tDubShow();
+
+    void UpdateNextFromFiles();
+    void FillMergedList(QListWidget* list);
+    // The profile pair the row of a merged-profile list stands for.
+    std::optional<std::pair<int, int>> SelectedProfilePair(QListWidget* list) const;
+    void FillNamePairs(QListWidget* merged, QListWidget* pairsList, std::map<int, int>& pairs, bool rematch,
+                       const std::string& sourceSql, const std::string& targetSql);
     std::optional<std::string> BrowseForOldDatabase(const std::string& candidate, int edition);
+    std::optional<std::string> BrowseFile(const std::string& start, int titleId, int filterId);
 
     TOstrelMain m_main;
+    TWizardPages m_pages;
+    // The merged profiles in the order they were paired: the merged-profile
+    // lists show them in this order and a selected row picks its own pair.
+    std::vector<std::pair<int, int>> m_profilePairList;
+    std::vector<std::pair<std::string, int>> m_sourceProfiles;   // checked users (name, ITEMID)
     TfrmWait* m_waitForm = nullptr;   // owned by this form while a run lasts
     bool m_finished = false;
 };

@@ -46,13 +46,17 @@ public:
     void push_back(IDs entry);
     // newId of the last entry with this oldId, -1 when none.
     int NewId(int oldId) const;
+    // The last or the first entry with this oldId, null when none.
+    const IDs* Last(int oldId) const;
+    const IDs* First(int oldId) const;
     const std::vector<IDs>& Entries() const { return m_entries; }
     bool empty() const { return m_entries.empty(); }
     std::size_t size() const { return m_entries.size(); }
 
 private:
     std::vector<IDs> m_entries;
-    std::unordered_map<int, int> m_lastByOldId;   // oldId -> newId of the last match
+    std::unordered_map<int, std::size_t> m_last;    // oldId -> index of the last entry
+    std::unordered_map<int, std::size_t> m_first;   // oldId -> index of the first entry
 };
 
 struct TConversionState {

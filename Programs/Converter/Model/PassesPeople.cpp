@@ -13,8 +13,6 @@ namespace Vaskel::Converter {
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, Variant>>;
-
 constexpr std::array<int, 6> DefaultZoneColors{16711680, 15780518, 12632256, 65535, 8388736, 255};
 
 // The personal values of an Athlete row, as users and athletes share them.
@@ -63,9 +61,9 @@ Personal ReadPersonal(const ReadWhole& whole, const ReadReal& real)
     return p;
 }
 
-Fields AthleteFields(int id, const Personal& p)
+TOstrelMain::Fields AthleteFields(int id, const Personal& p)
 {
-    Fields fields{{"ID", id},
+    TOstrelMain::Fields fields{{"ID", id},
                   {"Length", p.length},
                   {"Weight", p.weight},
                   {"IsMale", p.isMale},

@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
+#include "Programs/Converter/Model/LogValues.h"
 #include "Programs/Converter/Database/SourceColumns.h"
 
 #include <cmath>
@@ -226,16 +227,12 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
 
 int TOstrelMain::ReadInt(const std::string& column)
 {
-    const Variant value = m_sourceDb.ReadField(m_sourceSet, column);
-    if (value.IsFloat())
-        return static_cast<int>(std::lround(value.AsFloat()));
-    return value.IsText() ? (value.AsString().empty() ? 0 : value.AsInteger()) : value.AsInteger();
+    return RoundedInt(m_sourceDb.ReadField(m_sourceSet, column));
 }
 
 double TOstrelMain::ReadFloat(const std::string& column)
 {
-    const Variant value = m_sourceDb.ReadField(m_sourceSet, column);
-    return value.IsText() && value.AsString().empty() ? 0.0 : value.AsFloat();
+    return RealOf(m_sourceDb.ReadField(m_sourceSet, column));
 }
 
 bool TOstrelMain::ReadBool(const std::string& column)
@@ -248,8 +245,7 @@ std::string TOstrelMain::ReadText(const std::string& column)
     return m_sourceDb.ReadFieldText(m_sourceSet, column);
 }
 
-int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField,
-                           const std::vector<std::pair<std::string, Variant>>& fields)
+int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField, const Fields& fields)
 {
     m_targetDb.AddRecord();
     for (const auto& [name, value] : fields)
@@ -260,10 +256,5 @@ int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField
     return id;
 }
 
-// Passes not converted yet leave the destination as it is.
-int TOstrelMain::ConvertLogs() { return 0; }
-int TOstrelMain::ConvertManualLogs() { return 0; }
-int TOstrelMain::ConvertTrainingPrograms() { return 0; }
-int TOstrelMain::ConvertPlans() { return 0; }
 
 } // namespace Vaskel::Converter

@@ -13,12 +13,14 @@
 // not copyable.
 #include "Programs/Converter/Database/TADOData.h"
 #include "Programs/Converter/Model/ConversionState.h"
+#include "Programs/Converter/Model/LogDataFields.h"
 #include "Programs/Converter/Model/ProgressText.h"
 #include "Programs/Converter/Model/StartOptions.h"
 #include "Programs/Converter/Model/StepLog.h"
 
 #include "Data/KvPasswordStore.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,12 +46,35 @@ struct OldUnitSettings {
 
 class TOstrelMain : public TConversionState {
 public:
+    // The key of the duplicate test of a log: the values about to be written.
+    struct IDLog {
+        std::string name;       // compared for manual logs (type 5) only
+        double duration = 0;
+        double date = 0;        // start, days since 1899-12-30
+        int activityId = -1;
+        int type = 0;
+        int athleteId = 0;
+        int avgHr = 0;
+        double distance = 0;
+    };
+    // The key of the duplicate test of a plan.
+    struct IDPlan {
+        double date = 0;
+        std::string name;
+        int athleteId = 0;
+        int coachId = 0;
+        double distance = 0;
+        double totalDuration = 0;
+    };
+
     enum class TRunResult {
         Completed,    // the run ended; the process ends with exit code 0
         EndedEarly,   // a silent run found no old database; exit code 0, no step log
         Failed,       // an error ended the run; the destination is as it was
     };
     using MessageSink = std::function<void(const std::string&)>;
+    // Named values of one destination row, in column order.
+    using Fields = std::vector<std::pair<std::string, Variant>>;
     using StartProgram = std::function<bool(const std::filesystem::path&, const std::vector<std::string>&)>;
 
     // `programFolder` holds the ini file, the step log and the main program.
@@ -81,6 +106,18 @@ public:
     TADOData m_sourceDb;
     TADOData m_targetDb;
 
+    // True when the destination holds the record already (start within half
+    // a second, every other field equal). A check that cannot be made is
+    // written to the step log and answers true, so nothing is doubled.
+    bool IsDuplicateLog(const IDLog& key);
+    bool IsDuplicatePlan(const IDPlan& key);
+
+    // Write the sample file of a converted log (LOGTYPE = its Item type) or
+    // of a manual log, fresh at `path`; false when it could not be written.
+    bool WriteLogFile(const std::string& path, int logId, bool withSamples, int itemType,
+                      const LogDataFields& record);
+    bool WriteManualLogFile(const std::string& path, int logId, const LogDataFields& record);
+
     void ReadOldUnits(OldUnitSettings& units, int oldId, int newId);
     void ReadOldHrZones(UserHRZones& zones, int oldId, int newId);
 
@@ -111,10 +148,29 @@ protected:
     std::string ReadText(const std::string& column);
 
     void MarkPartial(const std::string& line);
+    // The activity and athlete of a log row (the athlete by I_CUSTOM37 in
+    // the team edition), and the new parent of a log: user, team, athlete
+    // or folder, the first list that knows it; -1 when none.
+    void LookupActivityAndAthlete(int oldActivityId, int userId, LogDataFields& record);
+    int LookupLogParent(int oldParentId) const;
+    // The training effect of a plan from its text: a whole number; a
+    // fraction is cut to its whole part with a step-log line.
+    int PlanTrainingEffect(const std::string& text, const std::string& oldItemId);
+    // Runs the query on the logs passes' second data set; the row count.
+    int QuerySampleSet(const std::string& sql);
+    // The collectors of a log's series from the old database.
+    void CollectSamples(const std::string& oldItemId, LogDataFields& record);
+    void CollectLaps(const std::string& oldItemId, LogDataFields& record);
+    void CollectBeatIntervals(const std::string& fileName, const std::string& oldItemId, LogDataFields& record);
+    // The five zone limits of an owner: those the run read for a profile it
+    // made, else the destination profile's own.
+    std::array<int, 5> OwnerZones(int ownerId);
+    // Full path of the sample file of a new log beside the destination.
+    std::string LogFilePath(int logId) const;
+    int m_sampleSet = -1;   // the logs passes' second data set on the old database
     // Inserts one row on the destination; throws when it cannot be written,
     // which skips the source row (and what would hang under it).
-    int InsertRow(const std::string& table, const std::string& keyField,
-                  const std::vector<std::pair<std::string, Variant>>& fields);
+    int InsertRow(const std::string& table, const std::string& keyField, const Fields& fields);
 
 private:
     void ReportDatabaseError(const std::string& text);

@@ -15,7 +15,8 @@ std::vector<std::pair<std::string, std::string>> ItemsColumns()
     std::vector<std::pair<std::string, std::string>> columns = {
         {"ITEMID", "INTEGER PRIMARY KEY"}, {"NAME", "VARCHAR(50)"}, {"TYPE", "INTEGER"},
         {"PARENT", "INTEGER"}, {"USERID", "INTEGER"}, {"STARTTIME", "DATETIME"}, {"MEMO", "TEXT"},
-        {"DISTANCE", "FLOAT"}, {"AVGSPEED", "FLOAT"}, {"MAXSPEED", "FLOAT"},
+        {"DISTANCE", "FLOAT"}, {"AVGSPEED", "FLOAT"}, {"MAXSPEED", "FLOAT"}, {"ALTITUDE", "INTEGER"},
+        {"NOTES", "TEXT"},
     };
     for (int i = 1; i <= 26; ++i)
         columns.emplace_back("D_CUSTOM" + std::to_string(i), "FLOAT");
@@ -43,7 +44,7 @@ OldDatabaseFixture::OldDatabaseFixture(std::filesystem::path file, const std::se
     connection.Open();
     connection.Execute("CREATE TABLE ITEMS (" + items + ")");
     connection.Execute("CREATE TABLE TRACKPOINTS (ID INTEGER PRIMARY KEY, LOGID INTEGER, TYPE INTEGER,"
-                       " SAMPLETIME FLOAT, ALTITUDE FLOAT, LATITUDE FLOAT, LONGITUDE FLOAT, INCLINATION FLOAT,"
+                       " SAMPLETIME FLOAT, FOM FLOAT, ALTITUDE FLOAT, LATITUDE FLOAT, LONGITUDE FLOAT, INCLINATION FLOAT,"
                        " D_CUSTOM1 FLOAT, D_CUSTOM2 FLOAT, D_CUSTOM3 FLOAT, I_CUSTOM1 INTEGER,"
                        " I_CUSTOM2 INTEGER, I_CUSTOM3 INTEGER, I_CUSTOM4 INTEGER, I_CUSTOM5 INTEGER,"
                        " I_CUSTOM6 INTEGER)");

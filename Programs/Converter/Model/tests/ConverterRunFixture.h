@@ -10,18 +10,28 @@
 #include <fstream>
 #include <sstream>
 
+namespace Vaskel::Db {
+// Values of failed comparisons in words, not bytes.
+inline void PrintTo(const Variant& value, std::ostream* out)
+{
+    *out << (value.IsNull() ? std::string("NULL") : value.IsText() ? "'" + value.AsString() + "'" : value.AsString());
+}
+} // namespace Vaskel::Db
+
 namespace Vaskel::Converter::TestKit {
 
 class ConverterFolder {
 public:
-    explicit ConverterFolder(const std::set<std::string>& omittedColumns = {})
-        : old(folder / "Old" / "Data" / "k7.vdb", (std::filesystem::create_directories(folder / "Old" / "Data"),
+    explicit ConverterFolder(const std::set<std::string>& omittedColumns = {}, const char* fileName = "k7.vdb")
+        : old(folder / "Old" / "Data" / fileName, (std::filesystem::create_directories(folder / "Old" / "Data"),
                                                   omittedColumns))
     {
         std::filesystem::create_directories(Program() / "Data");
         MakeDestination(Program() / "Data" / "training.mdb");
         SwToolkit::TIniFile ini(Program() / "Ostrel.ini");
         ini.WriteString("UPDATE", "LOCATION", (folder / "Old").string());
+        if (std::string(fileName) == "k7team.vdb")
+            ini.WriteInteger("UPDATE", "PROGRAM", 2);
     }
     std::filesystem::path Program() const { return folder / "bin"; }
     std::filesystem::path Destination() const { return Program() / "Data" / "training.mdb"; }

@@ -191,7 +191,7 @@ TEST_F(PeoplePasses, StepLogShowsEachPassAndTheSkippedRow)
         "Reading units from " + ini, "Reading HRZones from " + ini, "   -> succeed:4/4", "[2.] Read Teams",
         "   -> succeed:3/3", "[3.] Read athletes", "   ITEMID 24 skipped: 'abc' is not a valid number",
         "   -> succeed:7/7", "[5.] Read folders", "   -> succeed:6/6", "[6.] Read activities", "   -> succeed:4/4",
-        "[7.] Read logs", "[8.] Read manual logs", "[9.] Read Training-programs", "[10.] Read plans", "end"};
+        "[7.] Read logs", "   -> succeed:0/0", "[8.] Read manual logs", "   -> succeed:0/0", "[9.] Read Training-programs", "   -> succeed:0/0", "[10.] Read plans", "   -> succeed:0/0", "end"};
     EXPECT_EQ(StepLines(c.StepLog()), expected);
     EXPECT_TRUE(main.PartialRun());
 }

@@ -34,8 +34,8 @@ TEST(TOstrelMainRun, ASilentRunWritesItsStepsAndStartsTheMainProgram)
     EXPECT_EQ(StepLines(c.StepLog()),
               (Lines{"start", "[1.] Read users and coaches", "   -> succeed:0/0", "[2.] Read Teams",
                      "   -> succeed:0/0", "[3.] Read athletes", "   -> succeed:0/0", "[5.] Read folders",
-                     "   -> succeed:0/0", "[6.] Read activities", "   -> succeed:0/0", "[7.] Read logs",
-                     "[8.] Read manual logs", "[9.] Read Training-programs", "[10.] Read plans", "end"}));
+                     "   -> succeed:0/0", "[6.] Read activities", "   -> succeed:0/0", "[7.] Read logs", "   -> succeed:0/0",
+                     "[8.] Read manual logs", "   -> succeed:0/0", "[9.] Read Training-programs", "   -> succeed:0/0", "[10.] Read plans", "   -> succeed:0/0", "end"}));
     EXPECT_EQ(started, (std::vector<std::filesystem::path>{c.Program() / "Trevalix"}));
     ASSERT_FALSE(view.texts.empty());
     EXPECT_EQ(view.texts.front(), " - Starting up... ");

@@ -1,0 +1,421 @@
+// What the wizard's pages do when they show, and their buttons.
+#include "Programs/Converter/Forms/TfrmOstrelMain.h"
+
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/Ui/QtText.h"
+#include "Common/Ui/ResCaption.h"
+#include "Programs/Converter/Database/SourceColumns.h"
+#include "Programs/Converter/Model/ConverterTexts.h"
+#include "Programs/Converter/Model/Pairing.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace Vaskel::Converter {
+
+namespace {
+
+bool IsFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The old database of an edition under `base`, or nothing.
+std::string ProposeSource(const std::filesystem::path& base, bool training)
+{
+    if (base.empty())
+        return {};
+    if (training)
+        if (const auto found = FindNoCase(base, "K7.VDB"); found && IsFile(found->string()))
+            return found->string();
+    if (const auto data = FindNoCase(base, "Data"))
+        if (const auto found = FindNoCase(*data, training ? "K7.VDB" : "K7TEAM.VDB"); found && IsFile(found->string()))
+            return found->string();
+    return {};
+}
+
+const int SourceIdRole = Qt::UserRole;
+
+} // namespace
+
+bool TfrmOstrelMain::ShowPage(TPage page)
+{
+    switch (page) {
+    case TPage::tProgram: return tProgramShow();
+    case TPage::tDB: return tDBShow();
+    case TPage::tDBFields: return tDBFieldsShow();
+    case TPage::tUsers: return tUsersShow();
+    case TPage::tMergeUser: return tMergeUserShow();
+    case TPage::tProfSum: return tProfSumShow();
+    case TPage::tAth: return tAthShow();
+    case TPage::tTeam: return tTeamShow();
+    case TPage::tAct: return tActShow();
+    case TPage::tFolders: return tFoldersShow();
+    case TPage::tDub: return tDubShow();
+    case TPage::tGo: return false;
+    }
+    return false;
+}
+
+bool TfrmOstrelMain::tProgramShow()
+{
+    m_main.m_canGoNext = true;
+    SwToolkit::TIniFile ini(m_main.IniFileName());
+    if (!m_main.m_editionClicked) {
+        const bool training = ini.ReadInteger(UpdateSection, "PROGRAM", 1) == 1;
+        rdbTraining->setChecked(training);
+        rdbTeam->setChecked(!training);
+    }
+    // Where the old program was installed, when the setting names it.
+    m_main.m_installLocation = ini.ReadString(UpdateSection, "InstallLocation", m_main.m_installLocation);
+    if (!m_main.m_sourceProposed) {
+        const bool training = rdbTraining->isChecked();
+        const std::string base = ini.ReadString(UpdateSection, "LOCATION", m_main.ProgramFolder().string());
+        m_main.m_sourcePath = ProposeSource(base, training);
+        if (m_main.m_sourcePath.empty() && !m_main.m_installLocation.empty())
+            m_main.m_sourcePath = ProposeSource(m_main.m_installLocation + " BU", training);
+        lblSource->setText(Ui::ToQString(m_main.m_sourcePath));
+        m_main.m_sourceProposed = true;
+    }
+    return false;
+}
+
+void TfrmOstrelMain::ProgramTypeChanged()
+{
+    m_main.m_sourceProposed = false;
+    m_main.m_targetProposed = false;
+    m_main.m_editionClicked = true;
+    m_main.m_isTraining = !rdbTeam->isChecked();
+    tProgramShow();
+}
+
+bool TfrmOstrelMain::tDBShow()
+{
+    m_main.m_isTraining = !rdbTeam->isChecked();
+    lblTrainingSourceFile->setVisible(m_main.m_isTraining);
+    lblTeamSourceFile->setVisible(!m_main.m_isTraining);
+    if (!m_main.m_targetProposed) {
+        if (!m_main.m_installLocation.empty()) {
+            const auto proposed = std::filesystem::path(m_main.m_installLocation) / "Data" / "training.mdb";
+            m_main.m_targetPath = IsFile(proposed.string()) ? proposed.string() : std::string();
+        }
+        lblDest->setText(Ui::ToQString(m_main.m_targetPath));
+        m_main.m_targetProposed = true;
+    }
+    m_main.m_canGoNext = IsFile(m_main.m_targetPath) && IsFile(m_main.m_sourcePath);
+    return false;
+}
+
+void TfrmOstrelMain::UpdateNextFromFiles()
+{
+    lblSource->setText(Ui::ToQString(m_main.m_sourcePath));
+    lblDest->setText(Ui::ToQString(m_main.m_targetPath));
+    m_main.m_canGoNext = IsFile(m_main.m_targetPath) && IsFile(m_main.m_sourcePath);
+    btnNext->setVisible(m_main.m_canGoNext);
+}
+
+void TfrmOstrelMain::btnSearchSourceClick()
+{
+    const bool training = m_main.m_isTraining;
+    if (const auto file = BrowseFile(m_main.m_sourcePath, training ? Texts::BrowseTrainingSource : Texts::BrowseTeamSource,
+                                     training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter))
+        m_main.m_sourcePath = *file;
+    UpdateNextFromFiles();
+}
+
+void TfrmOstrelMain::LMDSpeedButton1Click()
+{
+    if (const auto file = BrowseFile(m_main.m_targetPath, Texts::BrowseDestination,
+                                     m_main.m_isTraining ? Texts::TrainingDestinationFilter
+                                                         : Texts::TeamDestinationFilter))
+        m_main.m_targetPath = *file;
+    UpdateNextFromFiles();
+}
+
+bool TfrmOstrelMain::tDBFieldsShow()
+{
+    // Only opened and checked here: the run after Start adds what the old
+    // database lacks, so a wizard that is cancelled changes nothing.
+    SwToolkit::TIniFile ini(m_main.IniFileName());
+    const std::string password = DatabasePassword(ini);
+    m_main.m_sourceDb.CloseDataBase();
+    const bool source = m_main.m_sourceDb.OpenDataBase(m_main.m_sourcePath, password);
+    m_main.m_targetDb.CloseDataBase();
+    const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
+    m_main.m_canGoNext = source && target;
+    lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
+    return false;
+}
+
+bool TfrmOstrelMain::tUsersShow()
+{
+    m_main.m_canGoNext = true;
+    const QSignalBlocker quiet(clstSelectUsers);
+    clstSelectUsers->clear();
+    for (const Candidate& user : QueryCandidates(m_main.m_sourceDb,
+                                                 "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE IN (91,0) AND NAME IS NOT NULL",
+                                                 {})) {
+        auto* item = new QListWidgetItem(Ui::ToQString(user.name), clstSelectUsers);
+        item->setData(SourceIdRole, user.id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    m_main.m_canGoNext = clstSelectUsers->count() > 0;
+    m_main.m_rematchProfiles = true;
+    return false;
+}
+
+void TfrmOstrelMain::clstSelectUsersClickCheck()
+{
+    bool any = false;
+    for (int i = 0; i < clstSelectUsers->count(); ++i)
+        any = any || clstSelectUsers->item(i)->checkState() == Qt::Checked;
+    m_main.m_canGoNext = any;
+    btnNext->setVisible(any);
+}
+
+void TfrmOstrelMain::chbSelectAllUsersClick()
+{
+    const QSignalBlocker quiet(clstSelectUsers);
+    for (int i = 0; i < clstSelectUsers->count(); ++i)
+        clstSelectUsers->item(i)->setCheckState(chbSelectAllUsers->isChecked() ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TfrmOstrelMain::tMergeUserShow()
+{
+    m_main.m_canGoNext = true;
+    const std::vector<Candidate> targets =
+        QueryCandidates(m_main.m_targetDb, "SELECT Name, ID FROM Item WHERE Type=0 AND Name IS NOT NULL", {});
+    m_main.m_noTargetProfiles = targets.empty();
+    m_main.m_skippedUsers.clear();
+    m_sourceProfiles.clear();
+    std::vector<Candidate> sources;
+    for (int i = 0; i < clstSelectUsers->count(); ++i) {
+        const QListWidgetItem* item = clstSelectUsers->item(i);
+        const int id = item->data(SourceIdRole).toInt();
+        if (item->checkState() == Qt::Checked) {
+            sources.push_back({item->text().toStdString(), id});
+            m_sourceProfiles.emplace_back(item->text().toStdString(), id);
+        } else {
+            m_main.m_skippedUsers.push_back(id);
+        }
+    }
+    if (m_main.m_noTargetProfiles) {
+        m_main.m_profilePairs.clear();
+        m_profilePairList.clear();
+        return true;
+    }
+    if (m_main.m_rematchProfiles) {
+        m_main.m_profilePairs.clear();
+        lstProfilesPaired->clear();
+        m_profilePairList = PairByName(sources, targets);
+        for (const auto& [source, target] : m_profilePairList) {
+            m_main.m_profilePairs[source] = target;
+            for (const Candidate& candidate : targets)
+                if (candidate.id == target)
+                    lstProfilesPaired->addItem(Ui::ToQString(candidate.name));
+        }
+    }
+    return m_main.m_profilePairs.empty();
+}
+
+void TfrmOstrelMain::btnClearProfilePairsClick()
+{
+    m_main.m_profilePairs.clear();
+    m_profilePairList.clear();
+    lstProfilesPaired->clear();
+    m_main.m_rematchProfiles = false;
+    if (tMergeUserShow())
+        ChangePage(true);
+}
+
+bool TfrmOstrelMain::tProfSumShow()
+{
+    lstProfilesToMerge->clear();
+    lstProfilesToCreate->clear();
+    if (m_main.m_profilePairs.empty())
+        return true;
+    m_main.m_canGoNext = true;
+    for (int i = 0; i < lstProfilesPaired->count(); ++i)
+        lstProfilesToMerge->addItem(lstProfilesPaired->item(i)->text());
+    for (const auto& [name, id] : m_sourceProfiles)
+        if (!m_main.m_profilePairs.count(id))
+            lstProfilesToCreate->addItem(Ui::ToQString(name));
+    m_main.m_rematchAthletes = true;
+    return false;
+}
+
+void TfrmOstrelMain::FillMergedList(QListWidget* list)
+{
+    list->clear();
+    for (const auto& [source, target] : m_profilePairList)
+        for (const auto& [name, id] : m_sourceProfiles)
+            if (id == source)
+                list->addItem(Ui::ToQString(name));
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+std::optional<std::pair<int, int>> TfrmOstrelMain::SelectedProfilePair(QListWidget* list) const
+{
+    const int row = list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_profilePairList.size()))
+        return std::nullopt;
+    return m_profilePairList[static_cast<std::size_t>(row)];
+}
+
+void TfrmOstrelMain::FillNamePairs(QListWidget* merged, QListWidget* pairsList, std::map<int, int>& pairs,
+                                   bool rematch, const std::string& sourceSql, const std::string& targetSql)
+{
+    const auto profile = SelectedProfilePair(merged);
+    if (!profile)
+        return;
+    if (rematch)
+        pairs.clear();
+    std::vector<Candidate> sources;
+    for (const Candidate& c : QueryCandidates(m_main.m_sourceDb, sourceSql, {profile->first}))
+        if (!pairs.count(c.id))
+            sources.push_back(c);
+    std::vector<Candidate> targets;
+    for (const Candidate& c : QueryCandidates(m_main.m_targetDb, targetSql, {profile->second})) {
+        bool paired = false;
+        for (const auto& [source, target] : pairs)
+            paired = paired || target == c.id;
+        if (!paired)
+            targets.push_back(c);
+    }
+    if (!rematch)
+        return;
+    pairsList->clear();
+    for (const auto& [source, target] : PairByName(sources, targets)) {
+        pairs[source] = target;
+        for (const Candidate& c : sources)
+            if (c.id == source)
+                pairsList->addItem(Ui::ToQString(c.name));
+    }
+}
+
+void TfrmOstrelMain::FillAthletePairings()
+{
+    FillNamePairs(lstAthMerged, lstAthPairs, m_main.m_athletePairs, m_main.m_rematchAthletes,
+                  "SELECT A.NAME, (SELECT B.ITEMID FROM ITEMS B WHERE B.I_CUSTOM1=A.ITEMID AND B.ITEMID<>A.ITEMID"
+                  " ORDER BY B.ITEMID LIMIT 1) FROM ITEMS A WHERE A.TYPE=93 AND A.USERID=?",
+                  "SELECT Name, ID FROM Item WHERE Type=2 AND OwnerId=?");
+}
+
+void TfrmOstrelMain::FillTeamPairings()
+{
+    FillNamePairs(lstTeamMerged, lstTeamPairs, m_main.m_teamPairs, m_main.m_rematchTeams,
+                  "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=92 AND USERID=?",
+                  "SELECT Name, ID FROM Item WHERE Type=1 AND OwnerId=?");
+}
+
+void TfrmOstrelMain::FillActivityPairings()
+{
+    FillNamePairs(lstActMerged, lstActPairs, m_main.m_activityPairs, m_main.m_rematchActivities,
+                  "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=52 AND USERID=?",
+                  "SELECT Name, ID FROM Activity WHERE CoachId=?");
+}
+
+void TfrmOstrelMain::FillFolderPairings()
+{
+    const auto profile = SelectedProfilePair(lstFoldMerged);
+    if (!m_main.m_rematchFolders || !profile)
+        return;
+    lstFoldPairs->clear();
+    for (const auto& [id, item] : m_main.m_sourceItems)
+        if (item.type == 3 && item.ownerId == profile->first)
+            lstFoldPairs->addItem(Ui::ToQString(item.name));
+}
+
+bool TfrmOstrelMain::tAthShow()
+{
+    m_main.m_canGoNext = true;
+    if (m_main.m_profilePairs.empty() || m_main.m_isTraining)
+        return true;
+    FillMergedList(lstAthMerged);
+    FillAthletePairings();
+    m_main.m_rematchTeams = true;
+    return !chbAdvanced->isChecked();
+}
+
+bool TfrmOstrelMain::tTeamShow()
+{
+    m_main.m_canGoNext = true;
+    m_main.m_rematchActivities = true;
+    if (m_main.m_profilePairs.empty() || m_main.m_isTraining)
+        return true;
+    FillMergedList(lstTeamMerged);
+    FillTeamPairings();
+    return !chbAdvanced->isChecked();
+}
+
+bool TfrmOstrelMain::tActShow()
+{
+    m_main.m_canGoNext = true;
+    if (m_main.m_profilePairs.empty())
+        return true;
+    FillMergedList(lstActMerged);
+    FillActivityPairings();
+    m_main.m_rematchFolders = true;
+    return !chbAdvanced->isChecked();
+}
+
+bool TfrmOstrelMain::tFoldersShow()
+{
+    m_main.m_canGoNext = true;
+    if (m_main.m_profilePairs.empty())
+        return true;
+    FillMergedList(lstFoldMerged);
+    if (m_main.m_rematchFolders)
+        MatchFolderPaths(m_main, m_main.m_sourceDb, m_main.m_targetDb);
+    FillFolderPairings();
+    return !chbAdvanced->isChecked();
+}
+
+bool TfrmOstrelMain::tDubShow()
+{
+    m_main.m_canGoNext = true;
+    return m_main.m_profilePairs.empty() || !chbAdvanced->isChecked();
+}
+
+void TfrmOstrelMain::DublicateRuleChange()
+{
+    m_main.m_noDuplicates = rdbNoDub->isChecked();
+}
+
+void TfrmOstrelMain::btnAthleteClearPairsClick()
+{
+    m_main.m_athletePairs.clear();
+    lstAthPairs->clear();
+    m_main.m_rematchAthletes = false;
+}
+
+void TfrmOstrelMain::LMDSpeedButton2Click()
+{
+    m_main.m_teamPairs.clear();
+    lstTeamPairs->clear();
+    m_main.m_rematchTeams = false;
+}
+
+void TfrmOstrelMain::btnClearActivityPairsClick()
+{
+    m_main.m_activityPairs.clear();
+    lstActPairs->clear();
+    m_main.m_rematchActivities = false;
+}
+
+void TfrmOstrelMain::btnRemoveFolderPairsClick()
+{
+    m_main.m_folderPairs.clear();
+    m_main.m_sourceItems.clear();
+    m_main.m_targetItems.clear();
+    lstFoldPairs->clear();
+    m_main.m_rematchFolders = false;
+}
+
+} // namespace Vaskel::Converter

@@ -1,0 +1,129 @@
+// The wizard as a user goes through it, offscreen: edition, databases, the
+// check, the users, the merged profile, Start.
+#include "Programs/Converter/Forms/TfrmOstrelMain.h"
+#include "Programs/Converter/Model/tests/ConverterRunFixture.h"
+
+#include "Common/Ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::Converter {
+namespace {
+
+using TestKit::ConverterFolder;
+using Row = std::vector<Db::Variant>;
+
+std::vector<std::string> Texts(QListWidget* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->item(i)->text().toStdString());
+    return texts;
+}
+
+class Wizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const Db::Variant null;
+        c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM1"},
+                        {Row{1, "Anna", 0, null, 0, null, null, null}, Row{2, "Ben", 0, null, 0, null, null, null},
+                         Row{3, "Cara", 0, null, 0, null, null, null}, Row{40, "Intervals", 3, 1, 1, null, null, null},
+                         Row{50, "Running ", 52, null, 1, null, null, null},
+                         Row{60, "Morning run", 95, 40, 1, 50, 38139.5, 1800.0}}});
+        Db::TADOConnection connection;
+        connection.SetDatabaseFile(c.Destination());
+        connection.Open();
+        connection.Execute("INSERT INTO Item (ID, Name, Type, ParentId, OwnerId) VALUES"
+                           " (1, 'anna', 0, -1, 1), (2, 'Intervals', 4, 1, 1)");
+        connection.Execute("INSERT INTO Activity (ID, Name, CoachId) VALUES (1, 'running', 1)");
+        // The old program's installation holds the destination.
+        SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "InstallLocation", c.Program().string());
+    }
+    int Count(const std::string& sql) { return c.Count(sql); }
+
+    ConverterFolder c;
+};
+
+TEST_F(Wizard, NextToStartMergesAProfileAndCreatesTheOther)
+{
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    EXPECT_EQ(form.CurrentPage(), TPage::tProgram);
+    EXPECT_FALSE(form.btnPrev->isVisible());
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDB);
+    EXPECT_EQ(form.lblSource->text().toStdString(), c.old.File().string());
+    EXPECT_EQ(form.lblDest->text().toStdString(), c.Destination().string());
+    ASSERT_TRUE(form.btnNext->isVisible());
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    EXPECT_EQ(form.lblDBCheck->text(), "OK, press Next to continue");
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tUsers);
+    EXPECT_EQ(Texts(form.clstSelectUsers), (std::vector<std::string>{"Anna", "Ben", "Cara"}));
+    form.clstSelectUsers->item(2)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tMergeUser);
+    EXPECT_EQ(Texts(form.lstProfilesPaired), (std::vector<std::string>{"anna"}));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tProfSum);
+    EXPECT_EQ(Texts(form.lstProfilesToMerge), (std::vector<std::string>{"anna"}));
+    EXPECT_EQ(Texts(form.lstProfilesToCreate), (std::vector<std::string>{"Ben"}));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tGo);
+    EXPECT_TRUE(form.btnStart->isVisible());
+    EXPECT_FALSE(form.btnCancel->isVisible());
+    // The pairing pages were passed, their pairs made all the same.
+    EXPECT_EQ(form.Conversion().m_activityPairs, (std::map<int, int>{{50, 1}}));
+    EXPECT_EQ(form.Conversion().m_folderPairs, (std::map<int, int>{{40, 2}}));
+
+    QTest::mouseClick(form.btnPrev, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tUsers);
+    QTest::mouseClick(form.btnPrev, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDB);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tUsers);
+    // The list is read afresh: Cara is checked again and must be unchecked again.
+    EXPECT_EQ(form.clstSelectUsers->item(2)->checkState(), Qt::Checked);
+    form.clstSelectUsers->item(2)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tGo);
+
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 2);       // anna kept, Ben made
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Name='Cara'"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=4"), 1);       // no second Intervals
+    EXPECT_EQ(Count("SELECT count(*) FROM Activity"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM Item I JOIN Log L ON I.ID=L.ID WHERE I.ParentId=2 AND I.OwnerId=1"
+                    " AND L.ActivityId=1 AND L.AthleteId=1"), 1);
+    // The old database itself was not changed.
+    EXPECT_EQ(c.old.ItemColumns().size(), TestKit::OldDatabaseFixture(c.folder / "fresh.vdb").ItemColumns().size());
+}
+
+TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
+{
+    std::ofstream(c.Destination(), std::ios::trunc) << "no database";
+    Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return Ui::mrOk; });
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    EXPECT_EQ(form.lblDBCheck->text(), "Error while opening the databases,\nPlease check the files");
+    EXPECT_FALSE(form.btnNext->isVisible());
+    QTest::mouseClick(form.btnPrev, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDB);
+}
+
+} // namespace
+} // namespace Vaskel::Converter
