@@ -20,25 +20,25 @@ void TTrData::GetPlans(const std::vector<int>& ids, std::vector<UpperGridData>& 
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
         UpperGridData row;   // each row starts neutral, nothing of the one before
-        row.ItemType = templates ? 7 : 9;
-        row.ItemID = query.FieldByName("ID").AsInteger();
-        row.Name = query.FieldByName("Name").AsString();
-        row.Date = query.FieldByName("Date").AsFloat();
+        row.itemType = templates ? 7 : 9;
+        row.itemId = query.FieldByName("ID").AsInteger();
+        row.name = query.FieldByName("Name").AsString();
+        row.start = query.FieldByName("Date").AsFloat();
         if (!templates) {
-            row.AthleteID = query.FieldByName("AthleteID").AsInteger();
-            auto name = m_personNames.find(row.AthleteID);
+            row.athleteId = query.FieldByName("AthleteID").AsInteger();
+            auto name = m_personNames.find(row.athleteId);
             if (name != m_personNames.end())
-                row.AthleteName = name->second;
+                row.athleteName = name->second;
         }
-        row.Distance = query.FieldByName("Distance").AsFloat();
+        row.distance = query.FieldByName("Distance").AsFloat();
         for (int zone = 1; zone <= 6; ++zone)
-            row.HRZoneLimits.push_back(static_cast<int>(query.FieldByName("HRZone" + std::to_string(zone)).AsFloat()));
-        row.Duration = query.FieldByName("TotalDuration").AsFloat();
-        if (row.Duration == 0)
+            row.hrZones.push_back(static_cast<int>(query.FieldByName("HRZone" + std::to_string(zone)).AsFloat()));
+        row.duration = query.FieldByName("TotalDuration").AsFloat();
+        if (row.duration == 0)
             for (int zone = 1; zone <= 5; ++zone)
-                row.Duration += query.FieldByName("HRZone" + std::to_string(zone) + "Duration").AsFloat();
-        row.TrainingEffect = query.FieldByName("TrainingEffect").AsInteger();
-        row.ActivityName = query.FieldByName("ActivityName").AsString();
+                row.duration += query.FieldByName("HRZone" + std::to_string(zone) + "Duration").AsFloat();
+        row.effect = query.FieldByName("TrainingEffect").AsInteger();
+        row.activity = query.FieldByName("ActivityName").AsString();
         rows.push_back(std::move(row));
     }
     query.Close();

@@ -3,13 +3,15 @@
 #     [DEPS <targets>...]            libraries the component uses (PUBLIC)
 #     [TEST_DEPS <targets>...]       extra libraries for its tests
 #     [EXCLUDE <regex>]              sources of the folder that are not part of it
+#     [QT_TESTS]                     the tests show widgets: their main makes the
+#                                    QApplication (testing/QtTestMain)
 #     [NO_TESTS])
 #
 # Makes a static library from the *.cpp files of the calling folder and a
 # test executable <name>_tests from tests/*.cpp, registered with CTest under
 # the label. Sources are globbed so that adding a file needs no edit here.
 function(trevalix_component name)
-  cmake_parse_arguments(C "NO_TESTS" "LABEL;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   if(NOT C_LABEL)
     set(C_LABEL ${name})
   endif()
@@ -30,11 +32,32 @@ function(trevalix_component name)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests AND NOT C_NO_TESTS)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${C_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    if(C_QT_TESTS)
+      set(test_main qt_test_main)
+    else()
+      set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${name}_tests PRIVATE ${name} ${C_TEST_DEPS} GTest::gmock ${test_main})
+    trevalix_test_pch(${name}_tests "${C_QT_TESTS}")
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${C_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)
   endif()
+endfunction()
+
+# Precompiled headers for a test executable: GoogleTest, and Qt Widgets for
+# the tests that show widgets. Off by default (TREVALIX_PCH): a precompiled
+# header holds the build folder's absolute paths, so ccache cannot share the
+# sources compiled with it between clones, and CI builds from a warm cache.
+function(trevalix_test_pch target qt)
+  if(NOT TREVALIX_PCH)
+    return()
+  endif()
+  set(headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>)
+  if(qt)
+    list(APPEND headers <QtWidgets/QtWidgets>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

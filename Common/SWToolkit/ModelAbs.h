@@ -24,6 +24,8 @@ public:
     void Unsubscribe(Observer* observer) override { m_publisher.Unsubscribe(observer); }
 
     Acceptor* GetAcceptor() const { return m_acceptor; }
+    // Attaches, replaces (or with null clears) the acceptor; not owned.
+    void SetAcceptor(Acceptor* acceptor) { m_acceptor = acceptor; }
 
 protected:
     explicit TModelAbs(Acceptor* acceptor) : m_acceptor(acceptor) {}

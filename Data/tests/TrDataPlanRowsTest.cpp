@@ -34,23 +34,23 @@ TEST_F(TrDataPlanRowsTest, TemplateRowsSumZoneDurationsWhenNoTotal)
     std::vector<UpperGridData> rows(1);   // appended to
     m_data->GetPlans({second, first, 4242}, rows, true);
     ASSERT_EQ(rows.size(), 3u);
-    std::sort(rows.begin() + 1, rows.end(), [](const auto& a, const auto& b) { return a.ItemID < b.ItemID; });
+    std::sort(rows.begin() + 1, rows.end(), [](const auto& a, const auto& b) { return a.itemId < b.itemId; });
     const UpperGridData& a = rows[1];
-    EXPECT_EQ(a.ItemType, 7);
-    EXPECT_EQ(a.ItemID, first);
-    EXPECT_EQ(a.Name, "New Plan");
-    EXPECT_EQ(a.Date, 0);
-    EXPECT_EQ(a.Duration, 35);
-    EXPECT_EQ(a.Distance, 2500.5);
-    EXPECT_EQ(a.TrainingEffect, 4);
-    EXPECT_EQ(a.ActivityName, "");
-    EXPECT_EQ(a.HRZoneLimits, (std::vector<int>{100, 120, 140, 160, 180, 190}));
-    EXPECT_EQ(a.AthleteName, "");
+    EXPECT_EQ(a.itemType, 7);
+    EXPECT_EQ(a.itemId, first);
+    EXPECT_EQ(a.name, "New Plan");
+    EXPECT_EQ(a.start, 0);
+    EXPECT_EQ(a.duration, 35);
+    EXPECT_EQ(a.distance, 2500.5);
+    EXPECT_EQ(a.effect, 4);
+    EXPECT_EQ(a.activity, "");
+    EXPECT_EQ(a.hrZones, (std::vector<int>{100, 120, 140, 160, 180, 190}));
+    EXPECT_EQ(a.athleteName, "");
     const UpperGridData& b = rows[2];
-    EXPECT_EQ(b.Duration, 900);
-    EXPECT_EQ(b.Date, SwToolkit::EncodeDate(2026, 5, 1));
-    EXPECT_EQ(b.TrainingEffect, 0);   // nothing carried over from the row before
-    EXPECT_EQ(b.HRZoneLimits.size(), 6u);
+    EXPECT_EQ(b.duration, 900);
+    EXPECT_EQ(b.start, SwToolkit::EncodeDate(2026, 5, 1));
+    EXPECT_EQ(b.effect, 0);   // nothing carried over from the row before
+    EXPECT_EQ(b.hrZones.size(), 6u);
 
     std::vector<UpperGridData> none;
     m_data->GetPlans({}, none, true);
@@ -71,15 +71,15 @@ TEST_F(TrDataPlanRowsTest, PlacedRowsNameTheirAthleteAndActivity)
     std::vector<UpperGridData> rows;
     m_data->GetPlans({unknown, known}, rows, false);
     ASSERT_EQ(rows.size(), 2u);
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.ItemID < b.ItemID; });
-    EXPECT_EQ(rows[0].ItemType, 9);
-    EXPECT_EQ(rows[0].Name, "Row");
-    EXPECT_EQ(rows[0].AthleteID, athlete);
-    EXPECT_EQ(rows[0].AthleteName, "Bert");
-    EXPECT_EQ(rows[0].ActivityName, "Rowing");
-    EXPECT_EQ(rows[0].Date, date);
-    EXPECT_EQ(rows[1].AthleteID, 5555);
-    EXPECT_EQ(rows[1].AthleteName, "");
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.itemId < b.itemId; });
+    EXPECT_EQ(rows[0].itemType, 9);
+    EXPECT_EQ(rows[0].name, "Row");
+    EXPECT_EQ(rows[0].athleteId, athlete);
+    EXPECT_EQ(rows[0].athleteName, "Bert");
+    EXPECT_EQ(rows[0].activity, "Rowing");
+    EXPECT_EQ(rows[0].start, date);
+    EXPECT_EQ(rows[1].athleteId, 5555);
+    EXPECT_EQ(rows[1].athleteName, "");
 }
 
 } // namespace

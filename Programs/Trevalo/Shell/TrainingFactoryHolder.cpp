@@ -1,7 +1,7 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 namespace Vaskel::Shell {
 
