@@ -5,6 +5,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEvent.h"
 
+#include <functional>
 #include <string>
 
 namespace Vaskel::Training {
@@ -32,6 +33,22 @@ struct InsertLogToDB {
     bool StoreId;   // write the item's ID into the log and save it
 };
 using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
+
+// Stores a log that arrives whole from outside (a received record, an
+// imported file) in one transaction: the Item row, the Log row and the file
+// come together or not at all. Fill sets the new log's fields (its ID is
+// given) before the log is saved. On any failure nothing stays behind and
+// the error passes to the publisher; *NewId is then -1.
+struct InsertWholeLog {
+    int* NewId;
+    int Type;
+    int ParentId;   // -1: the parent of the item ItemTable stands on
+    std::string Name;
+    SwToolkit::TDateTime Date;
+    std::function<void(Training::TrainingLog& log, int id)> Fill;
+    bool Select;    // make the data tree select the new log
+};
+using InsertWholeLogEvent = TValueEvent<InsertWholeLog>;
 
 // Rewrites a log's Item and Log rows from its file.
 struct SaveManualLog {

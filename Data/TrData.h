@@ -254,6 +254,7 @@ private:
     void OnDeleteLogFile(const ValueEvents::DeleteLogFileEvent& event);
     void OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event);
     void OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event);
+    void OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event);
     void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
@@ -313,6 +314,7 @@ private:
     Proxy<ValueEvents::DeleteLogFile> m_deleteLogFile{this, &TTrData::OnDeleteLogFile};
     Proxy<ValueEvents::InsertLogToDB> m_insertLogToDB{this, &TTrData::OnInsertLogToDB};
     Proxy<ValueEvents::InsertIntoItemTable> m_insertIntoItemTable{this, &TTrData::OnInsertIntoItemTable};
+    Proxy<ValueEvents::InsertWholeLog> m_insertWholeLog{this, &TTrData::OnInsertWholeLog};
     Proxy<ValueEvents::ChangeItemParent> m_changeItemParent{this, &TTrData::OnChangeItemParent};
     Proxy<ValueEvents::CreateMonitorFileData> m_createMonitorFileData{this, &TTrData::OnCreateMonitorFileData};
     Proxy<ValueEvents::InsertMonitorLogData> m_insertMonitorLogData{this, &TTrData::OnInsertMonitorLogData};

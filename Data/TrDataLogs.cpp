@@ -428,4 +428,39 @@ void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent&
         *record.NewId = id;
 }
 
+void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
+{
+    const auto& record = event.Value();
+    if (record.NewId)
+        *record.NewId = -1;
+    int id = -1;
+    try {
+        Db::TTransaction transaction(Cnn);
+        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+        std::shared_ptr<TrainingLog> log = GetLog(id);
+        {
+            auto lock = log->Lock();
+            if (record.Fill)
+                record.Fill(*log, id);
+        }
+        AppendLogRow(log.get(), false, true, id);
+        transaction.Commit();
+    } catch (...) {
+        // The rows are rolled back; the ID may be given again, so neither
+        // its cached log nor a file written for it may survive.
+        if (id != -1) {
+            m_logs->Discard(id);
+            std::error_code ignored;
+            std::filesystem::remove(LogFilePath(id), ignored);
+        }
+        throw;
+    }
+    if (record.NewId)
+        *record.NewId = id;
+    if (record.Select) {
+        ValueEvents::SelectItemFromTreeEvent selected(ValueEvents::SelectItemFromTree{id});
+        ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(selected);
+    }
+}
+
 } // namespace Vaskel

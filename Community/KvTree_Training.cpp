@@ -1,0 +1,361 @@
+#include "Community/KvTree_Training.h"
+
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Community/XmlValues.h"
+
+namespace Vaskel::Community {
+
+namespace {
+
+// Node ids and types of the tree's fixed nodes.
+const int RootId = -100;
+const int NotConnectedType = 4;
+const int MyLogsId = -88;
+const int MyProgramsId = -78;
+const int PublishedLogsId = -99;
+const int PublishedProgramsId = -68;
+const int ListStateImage = 4;
+const int LogType = 3;
+const int ProgramType = 8;
+
+// String table.
+const int NotConnectedText = 895;
+const int MyLogsText = 897;
+const int PublishedLogsText = 898;
+const int MyProgramsText = 1680;
+const int PublishedProgramsText = 1685;
+const int HandlingText = 903;
+const int SendingText = 904;
+const int LogListText = 905;
+const int PublishedLogListText = 906;
+const int ProgramListText = 907;
+const int PublishedProgramListText = 908;
+const int CollectingText = 909;
+const int RemovingText = 910;
+const int NotWrittenText = 61605;
+
+// Closes the progress window (and a batch update of the tree) however an
+// operation ends, also by an exception.
+class ProgressScope {
+public:
+    ProgressScope(IKvProgress& progress, IKvTree* batch = nullptr) : m_progress(progress), m_batch(batch) {}
+    ~ProgressScope()
+    {
+        m_progress.Close();
+        if (m_batch) {
+            m_batch->EndUpdate();
+            m_batch->CollapseLevel(1);
+        }
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    IKvProgress& m_progress;
+    IKvTree* m_batch;
+};
+
+// "(i/n) name)" and a line break before the texts of the i-th of several
+// items, when there is one name per item; empty otherwise.
+std::string Prefix(std::size_t index, std::size_t count, const std::vector<std::string>& names)
+{
+    if (count < 2 || names.size() != count)
+        return {};
+    return "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + names[index] + ")\n";
+}
+
+int StateImageOf(int listId, bool published)
+{
+    switch (listId) {
+    case MyLogsId: return published ? 57 : LogType;
+    case MyProgramsId: return published ? 56 : ProgramType;
+    case PublishedLogsId: return 57;
+    default: return 56;
+    }
+}
+
+int ItemTypeOf(int listId)
+{
+    return listId == MyLogsId || listId == PublishedLogsId ? LogType : ProgramType;
+}
+
+} // namespace
+
+KvTree_Training::KvTree_Training(std::unique_ptr<IKvTree> tree, std::unique_ptr<IKvProgress> progress,
+                                 std::filesystem::path iniFile, std::filesystem::path workFolder,
+                                 Training::LogManager* logs)
+    : TKvConnector(std::move(iniFile), std::move(workFolder)),
+      Tree(std::move(tree)),
+      Progress(std::move(progress)),
+      ImportExport(logs),
+      m_getProxy(this, static_cast<GetHandler>(&KvTree_Training::Notify)),
+      m_sendProxy(this, static_cast<SendHandler>(&KvTree_Training::Notify))
+{
+}
+
+KvTree_Training::~KvTree_Training() = default;
+
+KvCredentials KvTree_Training::Credentials() const
+{
+    return KvCredentials{UserName, Password, Version};
+}
+
+void KvTree_Training::SetCredentials(const std::string& userName, const std::string& password)
+{
+    UserName = userName;
+    Password = password;
+}
+
+void KvTree_Training::ShowProgress(const std::string& prefix, int textId)
+{
+    Progress->ShowProgress(prefix + SwToolkit::FormatResString(textId));
+}
+
+bool KvTree_Training::Exchange(const std::string& messageName, const std::optional<KvMessagePart>& part)
+{
+    SaveRequest(RequestFile(), messageName, Credentials(), part);
+    return Send(messageName) == 0 && !Response().empty();
+}
+
+std::vector<TKvListPrevData>* KvTree_Training::StoredList(int listId)
+{
+    switch (listId) {
+    case MyLogsId: return &MyLogs;
+    case MyProgramsId: return &MyPrograms;
+    case PublishedLogsId: return &PublishedLogs;
+    case PublishedProgramsId: return &PublishedPrograms;
+    default: return nullptr;
+    }
+}
+
+void KvTree_Training::BuildRoot()
+{
+    Tree->Clear();
+    Tree->BeginUpdate();
+    const double now = NowDateTime();
+    Tree->AddItem(RootId, RootId, RootId, "Kestrova", now, 0, 0);
+    Tree->AddItem(MyLogsId, MyLogsId, RootId, SwToolkit::FormatResString(MyLogsText), now, ListStateImage, 0);
+    Tree->AddItem(MyProgramsId, MyProgramsId, RootId, SwToolkit::FormatResString(MyProgramsText), now, ListStateImage, 0);
+    Tree->AddItem(PublishedLogsId, PublishedLogsId, RootId, SwToolkit::FormatResString(PublishedLogsText), now,
+                  ListStateImage, 0);
+    Tree->AddItem(PublishedProgramsId, PublishedProgramsId, RootId, SwToolkit::FormatResString(PublishedProgramsText),
+                  now, ListStateImage, 0);
+    Tree->EndUpdate();
+}
+
+void KvTree_Training::Reset()
+{
+    // The next user must not see the lists of the previous one.
+    ClearStoredLists();
+    ShowStored = false;
+    Tree->Clear();
+    Tree->BeginUpdate();
+    Tree->AddItem(RootId, NotConnectedType, RootId, SwToolkit::FormatResString(NotConnectedText), NowDateTime(), 0, 0);
+    Tree->EndUpdate();
+}
+
+void KvTree_Training::Refresh()
+{
+    if (ShowStored) {
+        ShowStoredLists();
+        return;
+    }
+    if (!Searching)
+        ClearStoredLists();
+    BuildRoot();
+    Tree->BeginUpdate();
+    Tree->CollapseLevel(1);
+    ProgressScope scope(*Progress, Tree.get());
+    ShowProgress({}, SendingText);
+    ShowProgress({}, LogListText);
+    signed char result = BuildListRequest(MyLogsId);
+    if (result <= 0) {
+        ShowProgress({}, ProgramListText);
+        result = BuildListRequest(MyProgramsId);
+    }
+    if (result <= 0) {
+        ShowProgress({}, PublishedLogListText);
+        result = BuildListRequest(PublishedLogsId);
+    }
+    if (result <= 0) {
+        ShowProgress({}, PublishedProgramListText);
+        BuildListRequest(PublishedProgramsId);
+    }
+}
+
+signed char KvTree_Training::BuildListRequest(int listId)
+{
+    const char* name = listId == MyLogsId ? "R6001A"
+        : listId == MyProgramsId          ? "R6002A"
+        : listId == PublishedLogsId       ? "R6009A"
+        : listId == PublishedProgramsId   ? "R6010A"
+                                          : nullptr;
+    if (!name)
+        return 0;
+    std::optional<KvMessagePart> part;
+    if (Searching)
+        part = KvMessagePart{"WORD", SearchWord};
+    if (!Exchange(name, part))
+        return 1;
+    ShowProgress({}, HandlingText);
+    const signed char result = ReadAnswerHeader(Response());
+    if (result == 0)
+        ReadItemList(listId);
+    return result;
+}
+
+void KvTree_Training::ReadItemList(int listId)
+{
+    std::vector<TKvListPrevData>* stored = StoredList(listId);
+    const int type = ItemTypeOf(listId);
+    const double now = NowDateTime();
+    Community::ReadItemList(Response(), [&](const KvListItem& item) {
+        const int image = StateImageOf(listId, item.Published);
+        Tree->AddItem(item.Id, type, listId, item.Name, now, image, 0);
+        stored->push_back(TKvListPrevData{item.Id, type, listId, item.Name, image});
+    });
+}
+
+void KvTree_Training::Search(const std::string& word)
+{
+    struct SearchScope {
+        KvTree_Training& handler;
+        ~SearchScope()
+        {
+            handler.Searching = false;
+            handler.SearchWord.clear();
+        }
+    } scope{*this};
+    Searching = true;
+    SearchWord = word;
+    Refresh();
+}
+
+void KvTree_Training::ClearStoredLists()
+{
+    MyLogs.clear();
+    MyPrograms.clear();
+    PublishedLogs.clear();
+    PublishedPrograms.clear();
+}
+
+void KvTree_Training::ShowStoredLists()
+{
+    BuildRoot();
+    Tree->BeginUpdate();
+    Tree->CollapseLevel(1);
+    const double now = NowDateTime();
+    for (const std::vector<TKvListPrevData>* list : {&MyLogs, &MyPrograms, &PublishedLogs, &PublishedPrograms})
+        for (const TKvListPrevData& record : *list)
+            Tree->AddItem(record.Id, record.ItemType, record.ListId, record.Name, now, record.StateImage, 0);
+    Tree->EndUpdate();
+    Tree->CollapseLevel(1);
+}
+
+void KvTree_Training::StoreReceived(int itemType, int parentId, int ownerId)
+{
+    XMLDataToSaveEvent request(XMLDataToSave{itemType, parentId, ownerId, "", Response(), nullptr});
+    XMLDataToSaveEvent::Publisher().Notify(request);
+}
+
+void KvTree_Training::Notify(const KvGetDataEvent& event)
+{
+    const KvGetData record = event.Value();
+    const char* name = record.ItemType == LogType ? "R6003A" : record.ItemType == ProgramType ? "R6004A" : nullptr;
+    if (!name)
+        return;
+    for (std::size_t i = 0; i < record.Ids.size(); ++i) {
+        ProgressScope scope(*Progress);
+        const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
+        SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(record.Ids[i])});
+        ShowProgress(prefix, SendingText);
+        if (Send(name) != 0 || Response().empty())
+            continue;
+        if (ReadAnswerHeader(Response()) != 0)
+            continue;
+        ShowProgress(prefix, HandlingText);
+        StoreReceived(record.ItemType, record.ParentId, record.OwnerId);
+    }
+}
+
+void KvTree_Training::Notify(const KvSendDataEvent& event)
+{
+    const KvSendData record = event.Value();
+    const std::string name = record.ItemType == LogType ? "R6005A" : "R6006A";
+    {
+        ProgressScope scope(*Progress);
+        for (std::size_t i = 0; i < record.Ids.size(); ++i) {
+            const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
+            ShowProgress(prefix, CollectingText);
+            bool written = false;
+            XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password, name,
+                                                  record.Ids[i], true, record.IsPublic, &written});
+            XMLDataToLoadEvent::Publisher().Notify(load);
+            if (!written) {
+                // Never post a request that holds no record: tell and go on.
+                const std::string item = i < record.Names.size() ? record.Names[i] : std::to_string(record.Ids[i]);
+                SwToolkit::ShowMessage(SwToolkit::FormatResString(NotWrittenText, item.c_str()));
+                continue;
+            }
+            ShowProgress(prefix, SendingText);
+            const bool answered = Send(name) == 0 && !Response().empty();
+            ShowProgress(prefix, HandlingText);
+            if (answered)
+                ReadAnswerHeader(Response());
+        }
+    }
+    Refresh();
+}
+
+void KvTree_Training::RemoveSelected()
+{
+    const std::vector<KvTreeNode> selection = Tree->GetSelection();
+    for (const KvTreeNode& node : selection) {
+        const char* name = node.Type == LogType ? "R6007A" : node.Type == ProgramType ? "R6008A" : nullptr;
+        if (!name)
+            continue;
+        bool answered = false;
+        {
+            ProgressScope scope(*Progress);
+            SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(node.ID)});
+            ShowProgress({}, RemovingText);
+            answered = Send(name) == 0 && !Response().empty();
+        }
+        if (answered)
+            ReadAnswerHeader(Response());
+    }
+    Refresh();
+}
+
+bool KvTree_Training::AcceptsType(int itemType)
+{
+    return itemType == LogType || itemType == ProgramType;
+}
+
+bool KvTree_Training::AreListItems(const std::vector<KvTreeNode>& nodes)
+{
+    for (const KvTreeNode& node : nodes)
+        if (node.ParentId != PublishedLogsId && node.ParentId != MyLogsId && node.ParentId != MyProgramsId
+            && node.ParentId != PublishedProgramsId)
+            return false;
+    return true;
+}
+
+bool KvTree_Training::AreSendable(const std::vector<KvTreeNode>& nodes)
+{
+    for (const KvTreeNode& node : nodes)
+        if (!AcceptsType(node.Type))
+            return false;
+    return true;
+}
+
+bool KvTree_Training::CanRemoveSelection()
+{
+    for (const KvTreeNode& node : Tree->GetSelection())
+        if (!AcceptsType(node.Type) || (node.ParentId != MyLogsId && node.ParentId != MyProgramsId))
+            return false;
+    return true;
+}
+
+} // namespace Vaskel::Community

@@ -1,0 +1,477 @@
+#include "Community/LogRecord.h"
+
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Community/RecordFile.h"
+#include "Community/XmlValues.h"
+#include "Data/LogEvents.h"
+#include "Data/LogManager.h"
+#include "Data/ValueEvents.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace Vaskel::Community {
+
+namespace {
+
+using Training::TrainingLogFields;
+using Training::k7LapData;
+using Setter = std::function<void(TrainingLogFields&)>;
+
+template <class T>
+using Scalar = Storage::TScalarField<T> TrainingLogFields::*;
+
+// HRABOVETIME and HRBELOWTIME beyond fifteen days are no measurement.
+const int MaxZoneSeconds = 1296000;
+// Temperatures above this are the watches' "no sensor" value.
+const int MaxTemperature = 200;
+const std::size_t MaxLapText = sizeof(k7LapData::Name) - 1;
+
+int YearOf(SwToolkit::TDateTime value)
+{
+    return SwToolkit::MakeTimeType(value).year;
+}
+
+// One header key: how it is written from the log and read back into it.
+struct HeaderKey {
+    std::string Key;
+    std::function<std::string(TrainingLogFields&)> Write;
+    std::function<Setter(const TXml& msg)> Read;   // null: written only
+};
+
+HeaderKey IntKey(const char* key, Scalar<int> field, int defaultValue = 0)
+{
+    return {key, [field](TrainingLogFields& f) { return IntText((f.*field).Get()); },
+            [key, field, defaultValue](const TXml& msg) -> Setter {
+                const int value = ReadInt(msg, key, defaultValue);
+                return [field, value](TrainingLogFields& f) { (f.*field).Set() = value; };
+            }};
+}
+
+// decimals -1: written unrounded.
+HeaderKey RealKey(const char* key, Scalar<double> field, int decimals)
+{
+    return {key,
+            [field, decimals](TrainingLogFields& f) {
+                return decimals < 0 ? NumberText((f.*field).Get()) : NumberText((f.*field).Get(), decimals);
+            },
+            [key, field](const TXml& msg) -> Setter {
+                const double value = ReadReal(msg, key, 0);
+                return [field, value](TrainingLogFields& f) { (f.*field).Set() = value; };
+            }};
+}
+
+HeaderKey TextKey(const char* key, Scalar<std::string> field, const char* defaultValue)
+{
+    return {key, [field](TrainingLogFields& f) { return (f.*field).Get(); },
+            [key, field, defaultValue](const TXml& msg) -> Setter {
+                std::string value = ReadText(msg, key, defaultValue);
+                return [field, value](TrainingLogFields& f) { (f.*field).Set() = value; };
+            }};
+}
+
+// Zone times outside 0 .. fifteen days are written as 0.
+HeaderKey ZoneTimeKey(const char* key, Scalar<int> field)
+{
+    HeaderKey entry = IntKey(key, field);
+    entry.Write = [field](TrainingLogFields& f) {
+        const int value = (f.*field).Get();
+        return IntText(value < 0 || value > MaxZoneSeconds ? 0 : value);
+    };
+    return entry;
+}
+
+HeaderKey WrittenOnly(const char* key, std::function<std::string(TrainingLogFields&)> write)
+{
+    return {key, std::move(write), nullptr};
+}
+
+// The sixty keys (PUBLIC is added by the writer itself) in the order the
+// service expects them.
+const std::vector<HeaderKey>& HeaderKeys()
+{
+    static const std::vector<HeaderKey> keys = [] {
+        std::vector<HeaderKey> k;
+        k.push_back(IntKey("CARPIXID", &TrainingLogFields::CarpixId));
+        k.push_back(TextKey("LOGTITLE", &TrainingLogFields::LogName, "No name"));
+        k.push_back(TextKey("LOGNOTES", &TrainingLogFields::LogNotes, ""));
+        k.push_back(WrittenOnly("STARTTIME", [](TrainingLogFields& f) { return DateTimeText(f.StartTime.Get()); }));
+        k.push_back(IntKey("SAMPLEINTERVAL", &TrainingLogFields::StoreInterval, 10));
+        k.push_back(RealKey("DURATION", &TrainingLogFields::Duration, 2));
+        k.push_back(IntKey("MINALT", &TrainingLogFields::MinAlt));
+        k.push_back(IntKey("MAXALT", &TrainingLogFields::MaxAlt));
+        k.push_back(IntKey("MINHR", &TrainingLogFields::MinHr));
+        k.push_back(IntKey("MAXHR", &TrainingLogFields::MaxHr));
+        k.push_back(RealKey("MAXSPEED", &TrainingLogFields::MaxSpeed, -1));
+        k.push_back(RealKey("AVGSPEED", &TrainingLogFields::AvgSpeed, 2));
+        k.push_back(IntKey("AVGCADENCE", &TrainingLogFields::AvgCadence));
+        k.push_back(IntKey("AVGHR", &TrainingLogFields::AvgHr));
+        k.push_back(IntKey("MINTEMP", &TrainingLogFields::MinTemp));
+        k.push_back(IntKey("MAXTEMP", &TrainingLogFields::MaxTemp));
+        k.push_back(IntKey("TOTASC", &TrainingLogFields::Ascent));
+        k.push_back(IntKey("TOTDESC", &TrainingLogFields::Descent));
+        k.push_back(RealKey("DISTANCE", &TrainingLogFields::Distance, 0));
+        k.push_back(RealKey("TRAININGEFFECT", &TrainingLogFields::TrainingEffect, 2));
+        k.push_back(IntKey("TOTENERGYCONSUMPTION", &TrainingLogFields::TotalEnergyConsumption));
+        k.push_back(IntKey("TOTFATCONSUMPTION", &TrainingLogFields::TotalFatConsumption));
+        k.push_back(IntKey("ASCTIME", &TrainingLogFields::AscentSeconds));
+        k.push_back(IntKey("DSCTIME", &TrainingLogFields::DescentSeconds));
+        k.push_back(ZoneTimeKey("HRABOVETIME", &TrainingLogFields::SecondsAbove));
+        k.push_back(ZoneTimeKey("HRBELOWTIME", &TrainingLogFields::SecondsBelow));
+        k.push_back(IntKey("HRINTIME", &TrainingLogFields::SecondInside));
+        k.push_back(IntKey("MAXVENTILATION", &TrainingLogFields::MaxVentilation));
+        k.push_back(IntKey("MAXOXYGENCONSUMPTION", &TrainingLogFields::MaxOxygenConsumption));
+        k.push_back(IntKey("MAXBREATHINGFREQUENCY", &TrainingLogFields::MaxBreathingFrequency));
+        k.push_back(WrittenOnly("ACTIVITYID", [](TrainingLogFields& f) { return IntText(f.ActivityId.Get()); }));
+        k.push_back(IntKey("HRZONE1", &TrainingLogFields::LogPersonalHrZone1));
+        k.push_back(IntKey("HRZONE2", &TrainingLogFields::LogPersonalHrZone2));
+        k.push_back(IntKey("HRZONE3", &TrainingLogFields::LogPersonalHrZone3));
+        k.push_back(IntKey("HRZONE4", &TrainingLogFields::LogPersonalHrZone4));
+        k.push_back(IntKey("HRZONE5", &TrainingLogFields::LogPersonalHrZone5));
+        // Calendar years both ways, so the age survives a round trip; read by ReadLog.
+        k.push_back(WrittenOnly("PERSONAL_YEAROFBIRTH", [](TrainingLogFields& f) {
+            return IntText(YearOf(f.StartTime.Get()) - f.LogNxAge.Get());
+        }));
+        k.push_back(WrittenOnly("PERSONAL_LENGTH", [](TrainingLogFields& f) { return IntText(f.LogNxLength.Get()); }));
+        k.push_back(WrittenOnly("PERSONAL_WEIGHT", [](TrainingLogFields& f) { return NumberText(f.LogWeight.Get(), 3); }));
+        k.push_back(WrittenOnly("PERSONAL_SMOKING", [](TrainingLogFields& f) { return FlagText(f.LogNxSmoking.Get()); }));
+        k.push_back({"PERSONAL_GENDER", [](TrainingLogFields& f) { return FlagText(f.LogNxIsMale.Get()); },
+                     [](const TXml& msg) -> Setter {
+                         const bool male = ReadBool(msg, "PERSONAL_GENDER", false);
+                         return [male](TrainingLogFields& f) { f.LogNxIsMale.Set() = male; };
+                     }});
+        k.push_back(IntKey("PERSONAL_RESTINGHR", &TrainingLogFields::LogNxRestHr));
+        k.push_back(IntKey("PERSONAL_MAXHR", &TrainingLogFields::LogNxMaxHr));
+        k.push_back(RealKey("PERSONAL_ACTIVITYCLASS", &TrainingLogFields::LogNxActivityClass, -1));
+        k.push_back(IntKey("PERSONAL_MAXBREATHFREQUENCY", &TrainingLogFields::LogNxBreathingFrequence));
+        k.push_back(RealKey("PERSONAL_LUNGVOLUME", &TrainingLogFields::LogNxLungVolume, 1));
+        k.push_back(IntKey("PERSONAL_MAXVENTILATION", &TrainingLogFields::LogNxMaxVentilation));
+        k.push_back(RealKey("PERSONAL_EPOCLEVEL1", &TrainingLogFields::LogPersonalEpocLevel1, 3));
+        k.push_back(RealKey("PERSONAL_EPOCLEVEL2", &TrainingLogFields::LogPersonalEpocLevel2, 3));
+        k.push_back(RealKey("PERSONAL_EPOCLEVEL3", &TrainingLogFields::LogPersonalEpocLevel3, 3));
+        k.push_back(RealKey("PERSONAL_EPOCLEVEL4", &TrainingLogFields::LogPersonalEpocLevel4, 3));
+        k.push_back(RealKey("PERSONAL_MAXMET", &TrainingLogFields::LogNxMaxMet, 1));
+        k.push_back(RealKey("PEAKEPOC", &TrainingLogFields::PeakEpoc, 3));
+        k.push_back(IntKey("HRLIMITHIGH", &TrainingLogFields::HrHighLimit));
+        k.push_back(IntKey("HRLIMITLOW", &TrainingLogFields::HrLowLimit));
+        k.push_back(IntKey("FEELING", &TrainingLogFields::Feeling, 2));
+        k.push_back(IntKey("MOD_RESTHR", &TrainingLogFields::RestingHr));
+        k.push_back(RealKey("MOD_WEIGHT", &TrainingLogFields::PersonalWeight, 1));
+        k.push_back(IntKey("LOGTYPE", &TrainingLogFields::LogType, 3));
+        return k;
+    }();
+    return keys;
+}
+
+// The sample series in the order of a SAMPLE's children.
+enum class Form { Integer, Number };
+struct SampleSeries {
+    const char* Tag;
+    Form Kind;
+    int Decimals;      // for numbers
+    bool HoldsLast;    // repeats its last value once it is shorter than the samples
+};
+
+template <class T>
+const std::vector<T>& Series(TrainingLogFields& f, Storage::TVectorField<T> TrainingLogFields::*field)
+{
+    return (f.*field).Get();
+}
+
+void AppendValue(TXml& sample, const char* tag, const std::vector<int>& series, std::size_t i, bool holdsLast)
+{
+    if (series.empty() || (i >= series.size() && !holdsLast))
+        return;
+    sample.NewChild(tag, IntText(series[std::min(i, series.size() - 1)]));
+}
+
+void AppendValue(TXml& sample, const char* tag, const std::vector<double>& series, std::size_t i, bool holdsLast,
+                 int decimals)
+{
+    if (series.empty() || (i >= series.size() && !holdsLast))
+        return;
+    sample.NewChild(tag, NumberText(series[std::min(i, series.size() - 1)], decimals));
+}
+
+void AppendSamples(TXml& msg, TrainingLogFields& f)
+{
+    const std::vector<int>& alt = f.AltitudeSamples.Get();
+    const std::vector<int>& hr = f.HrSamples.Get();
+    const std::vector<int>& vent = f.VentilationSamples.Get();
+    const std::vector<int>& cad = f.CadenceSamples.Get();
+    const std::vector<int>& temp = f.TempSamples.Get();
+    const std::vector<double>& nrg = f.EnergySamples.Get();
+    const std::vector<double>& ds = f.DistanceSamples.Get();
+    const std::vector<double>& hs = f.SpeedSamples.Get();
+    const std::vector<double>& ef = f.EffortSamples.Get();
+    const std::vector<int>& vo2 = f.Vo2Samples.Get();
+    const std::vector<int>& fom = f.RespirationSamples.Get();
+    const std::size_t count = std::max({alt.size(), hr.size(), vent.size(), cad.size(), temp.size(), nrg.size(),
+                                        ds.size(), hs.size(), ef.size(), vo2.size(), fom.size()});
+    const SwToolkit::TDateTime start = f.StartTime.Get();
+    const int interval = f.StoreInterval.Get();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double elapsed = static_cast<double>(i) * interval;
+        TXml sample = msg.NewChild("SAMPLE", "");
+        sample.NewChild("TM", DateTimeText(start + SwToolkit::SecToTime(elapsed)));
+        AppendValue(sample, "ALT", alt, i, true);
+        AppendValue(sample, "HR", hr, i, false);
+        AppendValue(sample, "VENT", vent, i, false);
+        AppendValue(sample, "CAD", cad, i, false);
+        AppendValue(sample, "TEMP", temp, i, false);
+        AppendValue(sample, "NRG", nrg, i, false, 2);
+        AppendValue(sample, "DS", ds, i, true, 0);
+        AppendValue(sample, "HS", hs, i, true, 3);
+        AppendValue(sample, "EF", ef, i, false, 3);
+        AppendValue(sample, "VO2", vo2, i, false);
+        sample.NewChild("ST", NumberText(elapsed));
+        AppendValue(sample, "FOM", fom, i, false);
+    }
+}
+
+void AppendLaps(TXml& msg, TrainingLogFields& f)
+{
+    for (const k7LapData& lap : f.Laps.Get()) {
+        TXml element = msg.NewChild("LAP", "");
+        element.NewChild("L_NT", std::string(lap.Name, strnlen(lap.Name, sizeof lap.Name)));
+        element.NewChild("L_ALT", IntText(lap.Altitude));
+        element.NewChild("L_DS", IntText(lap.Distance));
+        element.NewChild("L_AS", NumberText(lap.Speed, 3));
+        element.NewChild("L_HR", IntText(lap.HR));
+        element.NewChild("L_HRAVG", IntText(lap.AvgHR));
+        element.NewChild("L_SD", IntText(lap.SplitDistance));
+        element.NewChild("L_SS", NumberText(lap.SplitSpeed, 3));
+        element.NewChild("L_ST", NumberText(lap.SplitTime, 3));
+        element.NewChild("L_SP", NumberText(lap.LapTime, 3));
+        element.NewChild("L_ASC", IntText(lap.Ascent));
+        element.NewChild("L_DESC", IntText(lap.Descent));
+    }
+}
+
+void AppendBeats(TXml& msg, const char* tag, const char* listTag, const std::vector<double>& beats)
+{
+    if (beats.empty())
+        return;
+    std::string text;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        if (i)
+            text += ';';
+        text += NumberText(beats[i]);
+    }
+    msg.NewChild(tag, "").NewChild(listTag, text);
+}
+
+// The lap text in at most 511 bytes, never cutting a character in two.
+void CopyLapText(const std::string& text, char (&name)[512])
+{
+    std::size_t length = std::min(text.size(), MaxLapText);
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(name, text.data(), length);
+    name[length] = '\0';
+}
+
+k7LapData ReadLap(const TXml& element)
+{
+    k7LapData lap;
+    CopyLapText(ReadText(element, "L_NT", ""), lap.Name);
+    lap.Altitude = ReadInt(element, "L_ALT", 0);
+    lap.Distance = ReadInt(element, "L_DS", 0);
+    lap.Speed = ReadReal(element, "L_AS", 0);
+    lap.HR = ReadInt(element, "L_HR", 0);
+    lap.AvgHR = ReadInt(element, "L_HRAVG", 0);
+    lap.SplitDistance = ReadInt(element, "L_SD", 0);
+    lap.SplitSpeed = ReadReal(element, "L_SS", 0);
+    lap.SplitTime = ReadReal(element, "L_ST", 0);
+    lap.LapTime = ReadReal(element, "L_SP", 0);
+    lap.Ascent = ReadInt(element, "L_ASC", 0);
+    lap.Descent = ReadInt(element, "L_DESC", 0);
+    return lap;
+}
+
+bool IsBlank(char c)
+{
+    return c >= 1 && c <= ' ';
+}
+
+// A beat list: items end at ';' or at blanks and control characters, an item
+// in double quotes runs to the closing quote ("" inside is one quote), and a
+// final ';' adds one empty item. Every item is read as a number (empty: 0).
+std::vector<double> SplitBeats(const std::string& text)
+{
+    std::vector<double> values;
+    std::size_t p = 0;
+    const std::size_t n = text.size();
+    while (p < n && IsBlank(text[p]))
+        ++p;
+    while (p < n) {
+        std::string item;
+        if (text[p] == '"') {
+            ++p;
+            while (p < n) {
+                if (text[p] == '"') {
+                    if (p + 1 < n && text[p + 1] == '"') {
+                        item += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += text[p++];
+            }
+        } else {
+            const std::size_t begin = p;
+            while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ';')
+                ++p;
+            item.assign(text, begin, p - begin);
+        }
+        values.push_back(ReadNumberText(item));
+        while (p < n && IsBlank(text[p]))
+            ++p;
+        if (p < n && text[p] == ';') {
+            if (p + 1 == n)
+                values.push_back(0.0);
+            do
+                ++p;
+            while (p < n && IsBlank(text[p]));
+        } else if (p < n && text[p] != '"' && !(static_cast<unsigned char>(text[p]) > ' ')) {
+            ++p;  // a NUL inside the text: step over it
+        }
+    }
+    return values;
+}
+
+// Everything of a received record, read before anything is stored.
+struct ReceivedLog {
+    std::string Title;
+    SwToolkit::TDateTime Start = 0;
+    std::string AthleteName;
+    std::vector<Setter> Keys;
+    std::vector<int> Alt, Hr, Vent, Vo2, Cad, Temp, Fom;
+    std::vector<double> Ef, Nrg, Hs, Ds;
+    std::vector<k7LapData> Laps;
+    std::vector<double> Ibi, Corrected;
+};
+
+ReceivedLog ReadRecord(const TXml& msg, int ownerId)
+{
+    ReceivedLog log;
+    log.Title = ReadText(msg, "LOGTITLE", "No name");
+    log.Start = ReadDateTime(msg, "STARTTIME", NowDateTime());
+    ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{ownerId, &log.AthleteName});
+    ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
+
+    for (const HeaderKey& key : HeaderKeys())
+        if (key.Read)
+            log.Keys.push_back(key.Read(msg));
+    // A record without a year of birth gives age 0, not the start year.
+    const std::optional<TXml> birth = msg.FindChild("PERSONAL_YEAROFBIRTH");
+    const int age = birth && !birth->GetContent().empty()
+        ? YearOf(log.Start) - ReadInt(msg, "PERSONAL_YEAROFBIRTH", 0)
+        : 0;
+    log.Keys.push_back([age](TrainingLogFields& f) { f.LogNxAge.Set() = age; });
+
+    for (const TXml& sample : msg.SearchAllForTag("SAMPLE")) {
+        log.Alt.push_back(ReadInt(sample, "ALT", 0));
+        log.Hr.push_back(ReadInt(sample, "HR", 0));
+        log.Vent.push_back(ReadInt(sample, "VENT", 0));
+        log.Vo2.push_back(ReadInt(sample, "VO2", 0));
+        log.Cad.push_back(ReadInt(sample, "CAD", 0));
+        log.Temp.push_back(ReadInt(sample, "TEMP", 0));
+        log.Fom.push_back(ReadInt(sample, "FOM", 0));
+        log.Ef.push_back(ReadReal(sample, "EF", 0));
+        log.Nrg.push_back(ReadReal(sample, "NRG", 0));
+        log.Hs.push_back(ReadReal(sample, "HS", 0));
+        log.Ds.push_back(ReadReal(sample, "DS", 0));
+    }
+    for (const TXml& lap : msg.SearchAllForTag("LAP"))
+        log.Laps.push_back(ReadLap(lap));
+    if (const std::optional<TXml> ibi = msg.FindChild("IBI"))
+        log.Ibi = SplitBeats(ReadText(*ibi, "IBI_DT", ""));
+    if (const std::optional<TXml> corrected = msg.FindChild("CORRECTED"))
+        log.Corrected = SplitBeats(ReadText(*corrected, "CORRECTED_DT", ""));
+    return log;
+}
+
+void Fill(ReceivedLog& received, TrainingLogFields& f, int id, int ownerId)
+{
+    f.LogFileName.Set() = "Log" + std::to_string(id) + ".dat";
+    f.LogName.Set() = received.Title;
+    f.LogId.Set() = id;
+    f.AthleteId.Set() = ownerId;
+    f.AthleteName.Set() = received.AthleteName;
+    f.StartTime.Set() = received.Start;
+    for (const Setter& set : received.Keys)
+        set(f);
+    f.ActivityId.Set() = 0;
+    f.LogAnalyzed.Set() = true;
+    if (f.MinTemp.Get() > MaxTemperature)
+        f.MinTemp.Set() = 0;
+    if (f.MaxTemp.Get() > MaxTemperature)
+        f.MaxTemp.Set() = 0;
+    f.AltitudeSamples.Set() = std::move(received.Alt);
+    f.HrSamples.Set() = std::move(received.Hr);
+    f.VentilationSamples.Set() = std::move(received.Vent);
+    f.Vo2Samples.Set() = std::move(received.Vo2);
+    f.CadenceSamples.Set() = std::move(received.Cad);
+    f.TempSamples.Set() = std::move(received.Temp);
+    f.RespirationSamples.Set() = std::move(received.Fom);
+    f.EffortSamples.Set() = std::move(received.Ef);
+    f.EnergySamples.Set() = std::move(received.Nrg);
+    f.SpeedSamples.Set() = std::move(received.Hs);
+    f.DistanceSamples.Set() = std::move(received.Ds);
+    if (!received.Ibi.empty())
+        f.IbiSamples.Set() = std::move(received.Ibi);
+    if (!received.Corrected.empty())
+        f.CorrectedSamples.Set() = std::move(received.Corrected);
+    f.Laps.Set() = std::move(received.Laps);
+}
+
+} // namespace
+
+bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId, const std::string& userName, const std::string& password,
+              const std::string& messageName, bool forService, bool isPublic)
+{
+    std::shared_ptr<Training::TrainingLog> log = logs.GetLog(logId);
+    std::error_code error;
+    if (!log || !std::filesystem::is_regular_file(log->GetFileName(), error)) {
+        RemoveRecordFile(fileName);
+        return false;
+    }
+    auto lock = log->Lock();
+    TrainingLogFields& f = log->GetFields();
+
+    TXml msg;
+    msg.SetTag("MSG");
+    for (const HeaderKey& key : HeaderKeys()) {
+        if (key.Key == "LOGTYPE" && forService)
+            msg.NewChild("PUBLIC", isPublic ? "YES" : "NO");
+        msg.NewChild(key.Key, key.Write(f));
+    }
+    AppendSamples(msg, f);
+    AppendLaps(msg, f);
+    AppendBeats(msg, "IBI", "IBI_DT", f.IbiSamples.Get());
+    AppendBeats(msg, "CORRECTED", "CORRECTED_DT", f.CorrectedSamples.Get());
+    return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), std::move(msg));
+}
+
+int ReadLog(const TXml& document, int parentId, int ownerId, int itemType)
+{
+    const TXml msg = document.FindChild("MSG").value_or(TXml());
+    ReceivedLog received = ReadRecord(msg, ownerId);
+
+    int newId = -1;
+    ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+        &newId, itemType, parentId, received.Title, received.Start,
+        [&received, ownerId](Training::TrainingLog& log, int id) { Fill(received, log.GetFields(), id, ownerId); },
+        true});
+    ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
+    return newId;
+}
+
+} // namespace Vaskel::Community

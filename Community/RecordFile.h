@@ -1,0 +1,22 @@
+#pragma once
+// The frame both record kinds share when written to a file: HEADER with the
+// message name (and, for the service, the credentials and packing), the
+// record's MSG, ISO-8859-15. A file is replaced whole: written beside the
+// target and renamed over it, so a failed write never leaves half a record.
+#include "Community/Xml.h"
+
+#include <string>
+
+namespace Vaskel::Community {
+
+TXml RecordHeader(const std::string& messageName, const std::string& userName, const std::string& password,
+                  bool forService);
+
+// VASKEL with header and body (both moved in), saved to the file. False, with
+// no file of that name left, when it could not be written.
+bool SaveRecord(const std::string& fileName, TXml header, TXml body);
+
+// Removes a stale record of that name, so that nobody sends or packs it.
+void RemoveRecordFile(const std::string& fileName);
+
+} // namespace Vaskel::Community

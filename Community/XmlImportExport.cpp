@@ -1,0 +1,88 @@
+#include "Community/XmlImportExport.h"
+
+#include "Community/LogRecord.h"
+#include "Community/ProgramRecord.h"
+#include "Community/XmlValues.h"
+
+namespace Vaskel::Community {
+
+namespace {
+
+using SaveHandler = void (TXmlImportExport::*)(const XMLDataToSaveEvent&);
+using LoadHandler = void (TXmlImportExport::*)(const XMLDataToLoadEvent&);
+
+bool IsLogType(int type)
+{
+    return type == 3 || type == 5 || type == 10 || type == 11 || type == 12;
+}
+
+const int ProgramType = 8;
+
+} // namespace
+
+TXmlImportExport::TXmlImportExport(Training::LogManager* logs)
+    : m_logs(logs ? logs : &Training::LogManager::Instance()),
+      m_saveProxy(this, static_cast<SaveHandler>(&TXmlImportExport::Notify)),
+      m_loadProxy(this, static_cast<LoadHandler>(&TXmlImportExport::Notify))
+{
+}
+
+int TXmlImportExport::GetMessageType(const TXml& document)
+{
+    const std::optional<TXml> header = document.FindChild("HEADER");
+    const std::string name = header ? ReadText(*header, "MSGNAME", "") : std::string();
+    int type = -1;
+    if (name == "R6005A")
+        type = 3;
+    else if (name == "R6013A")
+        type = 10;
+    else if (name == "R6014A")
+        type = 12;
+    else if (name == "R6006A")
+        type = ProgramType;
+    if (type == 3 || type == 10 || type == 12) {
+        const std::optional<TXml> body = document.FindChild("MSG");
+        type = body ? ReadInt(*body, "LOGTYPE", 3) : 3;
+    }
+    return type;
+}
+
+void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
+{
+    const XMLDataToSave request = event.Value();
+    if (request.NewId)
+        *request.NewId = -1;
+    if (request.XmlText.empty() && request.FileName.empty())
+        return;
+    TXml document;
+    if (!request.XmlText.empty())
+        document.LoadXml(request.XmlText);
+    else
+        document.LoadXmlFile(request.FileName);
+    const int type = request.ItemType == -1 ? GetMessageType(document) : request.ItemType;
+    int newId = -1;
+    if (IsLogType(type))
+        newId = ReadLog(document, request.ParentId, request.OwnerId, type);
+    else if (type == ProgramType)
+        newId = ReadSession(document, request.ParentId, request.OwnerId);
+    if (request.NewId)
+        *request.NewId = newId;
+}
+
+void TXmlImportExport::Notify(const XMLDataToLoadEvent& event)
+{
+    const XMLDataToLoad request = event.Value();
+    bool written = false;
+    if (!request.FileName.empty()) {
+        if (IsLogType(request.ItemType))
+            written = WriteLog(*m_logs, request.FileName, request.ItemId, request.UserName, request.Password,
+                               request.MessageName, request.ForService, request.IsPublic);
+        else if (request.ItemType == ProgramType)
+            written = WriteSession(request.FileName, request.ItemId, request.UserName, request.Password,
+                                   request.MessageName, request.ForService, request.IsPublic);
+    }
+    if (request.Written)
+        *request.Written = written;
+}
+
+} // namespace Vaskel::Community

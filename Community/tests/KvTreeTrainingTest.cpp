@@ -1,0 +1,349 @@
+#include "Community/KvTree_Training.h"
+#include "Community/tests/RecordTestFixture.h"
+#include "Community/tests/ScriptedService.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::Community {
+namespace {
+
+using Support::ScriptedService;
+
+// The tree as the handler leaves it, and what it was asked.
+class FakeTree : public IKvTree {
+public:
+    struct Node {
+        int id, type, parent, image;
+        std::string caption;
+        friend bool operator==(const Node&, const Node&) = default;
+    };
+    void Clear() override { nodes.clear(); }
+    void BeginUpdate() override { ++depth; }
+    void EndUpdate() override { --depth; }
+    void AddItem(int id, int type, int parentId, const std::string& caption, double, int stateIndex, int) override
+    {
+        nodes.push_back({id, type, parentId, stateIndex, caption});
+    }
+    std::vector<KvTreeNode> GetSelection() override { return selection; }
+    void CollapseLevel(int) override {}
+
+    std::vector<Node> nodes;
+    std::vector<KvTreeNode> selection;
+    int depth = 0;
+};
+
+class FakeProgress : public IKvProgress {
+public:
+    void ShowProgress(const std::string& text) override
+    {
+        texts.push_back(text);
+        shown = true;
+    }
+    void Close() override { shown = false; }
+    std::vector<std::string> texts;
+    bool shown = false;
+};
+
+const std::string OwnLogs = ScriptedService::Items({{"Run", 11, "0"}, {"Ride", 12, "true"}});
+const std::string OwnPrograms = ScriptedService::Items({{"Base", 21, "1"}, {"Peak", 22, "FALSE"}});
+const std::string OthersLogs = ScriptedService::Items({{"Marathon", 31, "1"}});
+const std::string OthersPrograms = ScriptedService::Items({{"Plan", 41, "1"}});
+
+class KvTreeTrainingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder.Path() / "work");
+        auto tree = std::make_unique<FakeTree>();
+        auto progress = std::make_unique<FakeProgress>();
+        m_tree = tree.get();
+        m_progress = progress.get();
+        const auto ini = folder.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
+        handler = std::make_unique<KvTree_Training>(std::move(tree), std::move(progress), ini, folder.Path() / "work");
+        handler->SetCredentials("anna", "s3cret");
+        service.Script("R6001A", OwnLogs);
+        service.Script("R6002A", OwnPrograms);
+        service.Script("R6009A", OthersLogs);
+        service.Script("R6010A", OthersPrograms);
+    }
+
+    std::vector<FakeTree::Node> Items() const
+    {
+        std::vector<FakeTree::Node> items;
+        for (const FakeTree::Node& node : m_tree->nodes)
+            if (node.id > 0)
+                items.push_back(node);
+        return items;
+    }
+
+    Support::ScratchFolder folder;
+    ScriptedService service{folder};
+    Support::ShownMessages shown;
+    std::unique_ptr<KvTree_Training> handler;
+    FakeTree* m_tree = nullptr;
+    FakeProgress* m_progress = nullptr;
+};
+
+TEST_F(KvTreeTrainingTest, RefreshShowsTheRootTheFourListsAndTheirItems)
+{
+    handler->Refresh();
+    const std::vector<FakeTree::Node> expected = {
+        {-100, -100, -100, 0, "Kestrova"},
+        {-88, -88, -100, 4, "My logs"},
+        {-78, -78, -100, 4, "My training programs"},
+        {-99, -99, -100, 4, "Published logs"},
+        {-68, -68, -100, 4, "Published training programs"},
+        {11, 3, -88, 3, "Run"},
+        {12, 3, -88, 57, "Ride"},
+        {21, 8, -78, 56, "Base"},
+        {22, 8, -78, 8, "Peak"},
+        {31, 3, -99, 57, "Marathon"},
+        {41, 8, -68, 56, "Plan"},
+    };
+    EXPECT_EQ(m_tree->nodes, expected);
+    EXPECT_EQ(m_tree->depth, 0);
+    EXPECT_FALSE(m_progress->shown);
+    EXPECT_TRUE(shown.Texts().empty());
+    EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6001A", "R6002A", "R6009A", "R6010A"}));
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    EXPECT_EQ(requests[0].Target, "/msgcenter/default.asp?RequestData=R6001A&DataType=ZIP");
+    EXPECT_FALSE(requests[0].Xml.FindChild("MSG").has_value());
+    EXPECT_EQ(requests[0].Xml.FindOrAddChild("HEADER").FindOrAddChild("PASSWORD").GetContent(), "s3cret");
+    EXPECT_EQ(requests[0].Xml.FindOrAddChild("HEADER").FindOrAddChild("VERSION").GetContent(), "2005");
+    EXPECT_EQ(m_progress->texts,
+              (std::vector<std::string>{"Sending request to Kestrova...", "Getting list of logs...",
+                                        "Handling received data...", "Getting list of training-programs...",
+                                        "Handling received data...", "Getting list of published logs...",
+                                        "Handling received data...", "Getting list of published training-programs...",
+                                        "Handling received data..."}));
+    EXPECT_EQ(handler->GetName(), "KvTree_Training");
+}
+
+TEST_F(KvTreeTrainingTest, RefreshStopRules)
+{
+    struct Case {
+        const char* what;
+        std::string firstAnswer;
+        std::vector<std::string> requested;
+        std::size_t items;
+        std::size_t messages;
+    };
+    const std::vector<std::string> all = {"R6001A", "R6002A", "R6009A", "R6010A"};
+    const Case cases[] = {
+        {"error 3 stops", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("3", "Login failed")),
+         {"R6001A"}, 0, 1},
+        {"error 7 goes on", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("7", "No logs")), all, 4, 1},
+        {"4500 lists silently", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("4500", "Nothing new")),
+         all, 5, 0},
+        {"failed exchange stops", "HTTP500", {"R6001A"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        service.Script("R6001A", c.firstAnswer);
+        const std::size_t before = service.Names().size();
+        const std::size_t messagesBefore = shown.Texts().size();
+        handler->Refresh();
+        const std::vector<std::string> names = service.Names();
+        EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()), c.requested) << c.what;
+        EXPECT_EQ(Items().size(), c.items) << c.what;
+        EXPECT_EQ(shown.Texts().size() - messagesBefore, c.messages) << c.what;
+        EXPECT_EQ(m_tree->nodes.size(), 5 + c.items) << c.what;  // root and lists stay
+        EXPECT_EQ(m_tree->depth, 0) << c.what;
+        EXPECT_FALSE(m_progress->shown) << c.what;
+    }
+    // A failed exchange in the middle keeps the items read so far.
+    SetUp();
+    service.Script("R6009A", "HTTP500");
+    handler->Refresh();
+    EXPECT_EQ(Items().size(), 4u);
+    EXPECT_EQ(service.Names().back(), "R6009A");
+}
+
+TEST_F(KvTreeTrainingTest, SearchThenStoredListsThenAFullRefresh)
+{
+    handler->Refresh();
+    service.Script("R6001A", ScriptedService::Items({{"Run", 11, "0"}}));
+    service.Script("R6002A", ScriptedService::Items({}));
+    service.Script("R6009A", ScriptedService::Items({{"Tempo", 33, "1"}}));
+    service.Script("R6010A", ScriptedService::Items({}));
+    handler->Search("");
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_EQ(requests.size(), 8u);
+    ASSERT_TRUE(requests[4].Xml.FindChild("MSG").has_value());
+    EXPECT_TRUE(requests[4].Xml.FindChild("MSG")->FindChild("WORD").has_value());
+    EXPECT_EQ(Items(), (std::vector<FakeTree::Node>{{11, 3, -88, 3, "Run"}, {33, 3, -99, 57, "Tempo"}}));
+
+    // Each list: the last full refresh, then what the search found in it.
+    const std::size_t posted = service.Names().size();
+    handler->SetShowStored(true);
+    handler->Refresh();
+    EXPECT_EQ(service.Names().size(), posted);
+    EXPECT_EQ(Items(), (std::vector<FakeTree::Node>{{11, 3, -88, 3, "Run"},
+                                                    {12, 3, -88, 57, "Ride"},
+                                                    {11, 3, -88, 3, "Run"},
+                                                    {21, 8, -78, 56, "Base"},
+                                                    {22, 8, -78, 8, "Peak"},
+                                                    {31, 3, -99, 57, "Marathon"},
+                                                    {33, 3, -99, 57, "Tempo"},
+                                                    {41, 8, -68, 56, "Plan"}}));
+
+    // A full refresh afterwards shows only what the service lists now.
+    handler->SetShowStored(false);
+    handler->Refresh();
+    handler->SetShowStored(true);
+    handler->Refresh();
+    EXPECT_EQ(Items(), (std::vector<FakeTree::Node>{{11, 3, -88, 3, "Run"}, {33, 3, -99, 57, "Tempo"}}));
+
+    // Reset shows "Not connected" and forgets the lists.
+    handler->Reset();
+    EXPECT_EQ(m_tree->nodes, (std::vector<FakeTree::Node>{{-100, 4, -100, 0, "Not connected"}}));
+    handler->Refresh();
+    EXPECT_GT(service.Names().size(), posted + 4);  // ShowStored went off: the service was asked
+}
+
+TEST_F(KvTreeTrainingTest, RemoveSelectedSkipsListNodesAndRefreshes)
+{
+    handler->Refresh();
+    m_tree->selection = {{-88, -88, -100, 4, "My logs"}, {12, 3, -88, 57, "Ride"}, {22, 8, -78, 8, "Peak"}};
+    EXPECT_TRUE(handler->CanRemoveSelection() == false);  // a list node is no item
+    m_tree->selection = {{12, 3, -88, 57, "Ride"}, {22, 8, -78, 8, "Peak"}};
+    EXPECT_TRUE(handler->CanRemoveSelection());
+    m_tree->selection.push_back({31, 3, -99, 57, "Marathon"});
+    EXPECT_FALSE(handler->CanRemoveSelection());
+    m_tree->selection = {{-100, -100, -100, 0, "Kestrova"}, {12, 3, -88, 57, "Ride"}, {22, 8, -78, 8, "Peak"}};
+    const std::size_t before = service.Names().size();
+    handler->RemoveSelected();
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_EQ(requests.size(), before + 6);
+    EXPECT_EQ(requests[before].Name, "R6007A");
+    EXPECT_EQ(requests[before].Xml.FindOrAddChild("MSG").FindOrAddChild("KvID").GetContent(), "12");
+    EXPECT_EQ(requests[before + 1].Name, "R6008A");
+    EXPECT_EQ(requests[before + 1].Xml.FindOrAddChild("MSG").FindOrAddChild("KvID").GetContent(), "22");
+    EXPECT_EQ(requests[before + 2].Name, "R6001A");
+    EXPECT_FALSE(m_progress->shown);
+}
+
+TEST_F(KvTreeTrainingTest, TheTests)
+{
+    EXPECT_TRUE(handler->AcceptsType(3));
+    EXPECT_TRUE(handler->AcceptsType(8));
+    EXPECT_FALSE(handler->AcceptsType(5));
+    EXPECT_TRUE(handler->AreListItems({}));
+    EXPECT_TRUE(handler->AreListItems({{1, 3, -99, 0, ""}, {2, 8, -68, 0, ""}, {3, 3, -88, 0, ""}, {4, 8, -78, 0, ""}}));
+    EXPECT_FALSE(handler->AreListItems({{1, 3, -99, 0, ""}, {-88, -88, -100, 0, ""}}));
+    EXPECT_TRUE(handler->AreSendable({}));
+    EXPECT_TRUE(handler->AreSendable({{1, 3, 5, 0, ""}, {2, 8, 5, 0, ""}}));
+    EXPECT_FALSE(handler->AreSendable({{1, 3, 5, 0, ""}, {2, 7, 5, 0, ""}}));
+    m_tree->selection.clear();
+    EXPECT_TRUE(handler->CanRemoveSelection());
+}
+
+TEST_F(KvTreeTrainingTest, ProgressTextsOfFetches)
+{
+    KvGetDataEvent three(KvGetData{{11, 12, 13}, {"Run", "Ride", "Swim"}, 3, 5, 6});
+    KvGetDataEvent::Publisher().Notify(three);
+    ASSERT_GE(m_progress->texts.size(), 2u);
+    EXPECT_EQ(m_progress->texts[0], "(1/3) Run)\nSending request to Kestrova...");
+    EXPECT_EQ(m_progress->texts[1], "(1/3) Run)\nHandling received data...");
+    EXPECT_EQ(m_progress->texts.back(), "(3/3) Swim)\nHandling received data...");
+    EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6003A", "R6003A", "R6003A"}));
+    EXPECT_FALSE(m_progress->shown);
+
+    m_progress->texts.clear();
+    KvGetDataEvent one(KvGetData{{11}, {"Run"}, 3, 5, 6});
+    KvGetDataEvent::Publisher().Notify(one);
+    EXPECT_EQ(m_progress->texts[0], "Sending request to Kestrova...");
+
+    // A name far beyond 255 bytes is never cut.
+    m_progress->texts.clear();
+    const std::string longName(400, 'x');
+    KvGetDataEvent two(KvGetData{{21, 22}, {longName, "b"}, 8, 5, 6});
+    KvGetDataEvent::Publisher().Notify(two);
+    EXPECT_EQ(m_progress->texts[0], "(1/2) " + longName + ")\nSending request to Kestrova...");
+
+    const std::size_t posted = service.Names().size();
+    KvGetDataEvent other(KvGetData{{11}, {"Run"}, 5, 5, 6});
+    KvGetDataEvent::Publisher().Notify(other);
+    EXPECT_EQ(service.Names().size(), posted);
+}
+
+TEST_F(KvTreeTrainingTest, SendWithoutARecordPostsNothingAndGoesOn)
+{
+    // Nobody answers GetTPs here: the program's record cannot be written.
+    KvSendDataEvent send(KvSendData{{7}, {"Base"}, 8, true});
+    KvSendDataEvent::Publisher().Notify(send);
+    EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6001A", "R6002A", "R6009A", "R6010A"}));
+    ASSERT_EQ(shown.Texts().size(), 1u);
+    EXPECT_EQ(shown.Texts()[0], "Base could not be prepared for sending.");
+    EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
+}
+
+// Fetching and sending through the real data module.
+class KvTreeExchangeTest : public Support::RecordTest {
+protected:
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        m_exchange.reset();  // the handler owns the one record exchange
+        std::filesystem::create_directories(m_folder / "work");
+        auto tree = std::make_unique<FakeTree>();
+        m_tree = tree.get();
+        m_scratch.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
+        handler = std::make_unique<KvTree_Training>(std::move(tree), std::make_unique<FakeProgress>(),
+                                                    m_scratch.Path() / "Trevalix.ini", m_folder / "work", m_logs.get());
+        handler->SetCredentials("anna", "s3cret");
+    }
+    void TearDown() override
+    {
+        handler.reset();
+        RecordTest::TearDown();
+    }
+
+    Support::ScratchFolder m_scratch;
+    ScriptedService service{m_scratch};
+    std::unique_ptr<KvTree_Training> handler;
+    FakeTree* m_tree = nullptr;
+};
+
+TEST_P(KvTreeExchangeTest, FetchingTwoLogsStoresThemUnderTheChosenFolder)
+{
+    const int athlete = NewTestAthlete("Anna");
+    service.Script("R6003A", "<VASKEL>" + ScriptedService::Header("", "OK")
+                                 + "<MSG><LOGTITLE>From Kestrova</LOGTITLE><STARTTIME>05.03.2008 14:07:09</STARTTIME>"
+                                   "<SAMPLE><HR>120</HR></SAMPLE></MSG></VASKEL>");
+    const int logs = CountRows("Log", "ID IN (SELECT ID FROM Item WHERE ParentId = " + std::to_string(athlete) + ")");
+    KvGetDataEvent fetch(KvGetData{{11, 12}, {"Run", "Ride"}, 3, athlete, athlete});
+    KvGetDataEvent::Publisher().Notify(fetch);
+    EXPECT_EQ(CountRows("Log", "ID IN (SELECT ID FROM Item WHERE ParentId = " + std::to_string(athlete) + ")"), logs + 2);
+    EXPECT_EQ(CountRows("Item", "Name = 'From Kestrova' AND Type = 3"), 2);
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Xml.FindOrAddChild("MSG").FindOrAddChild("KvID").GetContent(), "12");
+}
+
+TEST_P(KvTreeExchangeTest, SendingAProgramToThePublishedListPostsItPublic)
+{
+    TPDataFields program;
+    program.ParentID = m_user;
+    program.Name = "Base block";
+    program.Plans.resize(1);
+    program.Plans[0].Name = "Run";
+    int id = -1;
+    m_data->CreateTP(id, program);
+    KvSendDataEvent send(KvSendData{{id}, {"Base block"}, 8, true});
+    KvSendDataEvent::Publisher().Notify(send);
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].Target, "/msgcenter/default.asp?RequestData=R6006A&DataType=ZIP");
+    const TXml msg = requests[0].Xml.FindOrAddChild("MSG");
+    EXPECT_EQ(msg.FindChild("PUBLIC")->GetContent(), "YES");
+    EXPECT_EQ(msg.FindChild("NAME")->GetContent(), "Base block");
+    EXPECT_EQ(requests[0].Xml.FindOrAddChild("HEADER").FindOrAddChild("USERNAME").GetContent(), "anna");
+    EXPECT_EQ(requests[1].Name, "R6001A");  // and the tree is refreshed
+    EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, KvTreeExchangeTest, ::testing::Values("C"));
+
+} // namespace
+} // namespace Vaskel::Community

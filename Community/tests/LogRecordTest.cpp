@@ -1,0 +1,357 @@
+#include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/RecordTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Vaskel::Community {
+namespace {
+
+using Training::k7LapData;
+using Training::TrainingLogFields;
+
+// 5 March 2008, 14:07:09.
+SwToolkit::TDateTime March5()
+{
+    return SwToolkit::EncodeDate(2008, 3, 5) + SwToolkit::EncodeTime(14, 7, 9, 0);
+}
+
+k7LapData Lap(const char* name, int altitude, double splitTime)
+{
+    k7LapData lap;
+    std::strncpy(lap.Name, name, sizeof lap.Name - 1);
+    lap.Altitude = altitude;
+    lap.SplitTime = splitTime;
+    lap.LapTime = 600.5;
+    lap.Distance = 2000;
+    lap.SplitDistance = 4000;
+    lap.Speed = 3.3333;
+    lap.SplitSpeed = 3.25;
+    lap.HR = 150;
+    lap.AvgHR = 140;
+    lap.Ascent = 12;
+    lap.Descent = 7;
+    return lap;
+}
+
+// The stored log of the golden record.
+void FillSmallLog(TrainingLogFields& f)
+{
+    f.LogName.Set() = "Run & <test>";
+    f.StartTime.Set() = March5();
+    f.StoreInterval.Set() = 10;
+    f.Duration.Set() = 3725.456;
+    f.Distance.Set() = 1234.5;
+    f.MaxSpeed.Set() = 4.16666;
+    f.AvgSpeed.Set() = 3.3333;
+    f.MinAlt.Set() = 10;
+    f.MaxAlt.Set() = 14;
+    f.MinHr.Set() = 120;
+    f.MaxHr.Set() = 140;
+    f.AvgHr.Set() = 130;
+    f.TrainingEffect.Set() = 2.5;
+    f.SecondsAbove.Set() = 1296001;
+    f.SecondsBelow.Set() = -1;
+    f.SecondInside.Set() = 2000000;
+    f.ActivityId.Set() = 4;
+    f.LogPersonalHrZone1.Set() = 100;
+    f.LogNxAge.Set() = 30;
+    f.LogNxLength.Set() = 180;
+    f.LogWeight.Set() = 72.5;
+    f.LogNxIsMale.Set() = true;
+    f.LogType.Set() = 3;
+    f.HrSamples.Set() = {120, 130, 140};
+    f.AltitudeSamples.Set() = {10, 11, 12, 13, 14};
+    f.SpeedSamples.Set() = {4.16666};
+    f.Laps.Set() = {Lap("first", 12, 600.5)};
+    f.IbiSamples.Set() = {0.5, 0.75, 1};
+}
+
+std::string Element(const std::string& tag, const std::string& text, int depth)
+{
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    return text.empty() ? indent + "<" + tag + "/>\n" : indent + "<" + tag + ">" + text + "</" + tag + ">\n";
+}
+
+std::string Elements(const std::vector<std::pair<std::string, std::string>>& children, int depth)
+{
+    std::string out;
+    for (const auto& [tag, text] : children)
+        out += Element(tag, text, depth);
+    return out;
+}
+
+class LogRecordTest : public Support::RecordTest {};
+
+TEST_P(LogRecordTest, GoldenSmallLog)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int id = StoreLog(athlete, FillSmallLog);
+    const std::filesystem::path file = m_folder / "RequestData.xml";
+    ASSERT_TRUE(Write(3, id, file, true, false, "R6005A"));
+
+    // Written by hand from the record's description.
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"CARPIXID", "0"}, {"LOGTITLE", "Run &amp; &lt;test&gt;"}, {"LOGNOTES", ""}, {"STARTTIME", "05.03.2008 14:07:09"},
+        {"SAMPLEINTERVAL", "10"}, {"DURATION", "3725.46"}, {"MINALT", "10"}, {"MAXALT", "14"}, {"MINHR", "120"},
+        {"MAXHR", "140"}, {"MAXSPEED", "4.16666"}, {"AVGSPEED", "3.33"}, {"AVGCADENCE", "0"}, {"AVGHR", "130"},
+        {"MINTEMP", "0"}, {"MAXTEMP", "0"}, {"TOTASC", "0"}, {"TOTDESC", "0"}, {"DISTANCE", "1235"},
+        {"TRAININGEFFECT", "2.5"}, {"TOTENERGYCONSUMPTION", "0"}, {"TOTFATCONSUMPTION", "0"}, {"ASCTIME", "0"},
+        {"DSCTIME", "0"}, {"HRABOVETIME", "0"}, {"HRBELOWTIME", "0"}, {"HRINTIME", "2000000"},
+        {"MAXVENTILATION", "0"}, {"MAXOXYGENCONSUMPTION", "0"}, {"MAXBREATHINGFREQUENCY", "0"}, {"ACTIVITYID", "4"},
+        {"HRZONE1", "100"}, {"HRZONE2", "0"}, {"HRZONE3", "0"}, {"HRZONE4", "0"}, {"HRZONE5", "0"},
+        {"PERSONAL_YEAROFBIRTH", "1978"}, {"PERSONAL_LENGTH", "180"}, {"PERSONAL_WEIGHT", "72.5"},
+        {"PERSONAL_SMOKING", "0"}, {"PERSONAL_GENDER", "1"}, {"PERSONAL_RESTINGHR", "0"}, {"PERSONAL_MAXHR", "0"},
+        {"PERSONAL_ACTIVITYCLASS", "0"}, {"PERSONAL_MAXBREATHFREQUENCY", "0"}, {"PERSONAL_LUNGVOLUME", "0"},
+        {"PERSONAL_MAXVENTILATION", "0"}, {"PERSONAL_EPOCLEVEL1", "0"}, {"PERSONAL_EPOCLEVEL2", "0"},
+        {"PERSONAL_EPOCLEVEL3", "0"}, {"PERSONAL_EPOCLEVEL4", "0"}, {"PERSONAL_MAXMET", "0"}, {"PEAKEPOC", "0"},
+        {"HRLIMITHIGH", "0"}, {"HRLIMITLOW", "0"}, {"FEELING", "0"}, {"MOD_RESTHR", "0"}, {"MOD_WEIGHT", "0"},
+        {"PUBLIC", "NO"}, {"LOGTYPE", "3"}};
+    ASSERT_EQ(keys.size(), 60u);
+    // HR three values, ALT five: five samples; speed holds its one value.
+    const char* times[] = {"14:07:09", "14:07:19", "14:07:29", "14:07:39", "14:07:49"};
+    std::string samples;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<std::pair<std::string, std::string>> children = {{"TM", std::string("05.03.2008 ") + times[i]},
+                                                                       {"ALT", std::to_string(10 + i)}};
+        if (i < 3)
+            children.push_back({"HR", std::to_string(120 + 10 * i)});
+        children.push_back({"HS", "4.167"});
+        children.push_back({"ST", std::to_string(10 * i)});
+        samples += "    <SAMPLE>\n" + Elements(children, 3) + "    </SAMPLE>\n";
+    }
+    const std::string lap = "    <LAP>\n"
+        + Elements({{"L_NT", "first"}, {"L_ALT", "12"}, {"L_DS", "2000"}, {"L_AS", "3.333"}, {"L_HR", "150"},
+                    {"L_HRAVG", "140"}, {"L_SD", "4000"}, {"L_SS", "3.25"}, {"L_ST", "600.5"}, {"L_SP", "600.5"},
+                    {"L_ASC", "12"}, {"L_DESC", "7"}},
+                   3)
+        + "    </LAP>\n";
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<VASKEL>\n  <HEADER>\n"
+        + Elements({{"MSGNAME", "R6005A"}, {"USERNAME", "anna"}, {"PASSWORD", "pw&amp;1"}, {"MSGPACKING", "1"}}, 2)
+        + "  </HEADER>\n  <MSG>\n" + Elements(keys, 2) + samples + lap
+        + "    <IBI>\n      <IBI_DT>0.5;0.75;1</IBI_DT>\n    </IBI>\n  </MSG>\n</VASKEL>\n";
+    EXPECT_EQ(Support::ReadFile(file), expected);
+
+    // For a package: the header names the message alone and PUBLIC is left out.
+    ASSERT_TRUE(Write(3, id, file, false, false, "R6005A"));
+    const std::string package = Support::ReadFile(file);
+    EXPECT_NE(package.find("<HEADER>\n    <MSGNAME>R6005A</MSGNAME>\n  </HEADER>"), std::string::npos);
+    EXPECT_EQ(package.find("PUBLIC"), std::string::npos);
+    EXPECT_EQ(package.find("USERNAME"), std::string::npos);
+}
+
+TEST_P(LogRecordTest, RoundTripUnderAnotherFolderGivesANewEqualLog)
+{
+    const int anna = NewTestAthlete("Anna");
+    const int bert = NewTestAthlete("Bert");
+    const int id = StoreLog(anna, [](TrainingLogFields& f) {
+        FillSmallLog(f);
+        f.Duration.Set() = 3725.25;
+        f.Distance.Set() = 1234;
+        f.AvgSpeed.Set() = 3.25;
+        f.LogNotes.Set() = "Windy, caf\xC3\xA9 \xE2\x82\xAC";
+        f.LogNxAge.Set() = 40;
+        f.StartTime.Set() = SwToolkit::EncodeDate(2008, 12, 30) + SwToolkit::EncodeTime(7, 4, 9, 0);
+        f.MinTemp.Set() = -5;
+        f.MaxTemp.Set() = 31;
+        f.Feeling.Set() = 4;
+        f.LogNxLungVolume.Set() = 5.5;
+        f.LogPersonalEpocLevel2.Set() = 12.345;
+        f.EnergySamples.Set() = {1.25, 2.5};
+        f.DistanceSamples.Set() = {10, 20, 30};
+        f.Laps.Set() = {Lap("first", 12, 600.5), Lap("second", 15, 1201)};
+        f.CorrectedSamples.Set() = {501.5, 760};
+    });
+    const std::filesystem::path file = m_folder / "export" / "1.xml";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(Write(3, id, file, false, false, "R6005A"));
+
+    const int items = CountRows("Item"), logs = CountRows("Log");
+    const int copy = Read(-1, bert, bert, file.string(), "");
+    ASSERT_GT(copy, 0);
+    ASSERT_NE(copy, id);
+    EXPECT_EQ(CountRows("Item"), items + 1);
+    EXPECT_EQ(CountRows("Log"), logs + 1);
+    EXPECT_TRUE(std::filesystem::exists(LogPath(copy)));
+    EXPECT_EQ(Column("Item", copy, "ParentId").AsInteger(), bert);
+
+    TrainingLogFields& a = Log(id)->GetFields();
+    TrainingLogFields& b = Log(copy)->GetFields();
+    EXPECT_EQ(b.LogId.Get(), copy);
+    EXPECT_EQ(b.LogFileName.Get(), "Log" + std::to_string(copy) + ".dat");
+    EXPECT_EQ(b.AthleteId.Get(), bert);
+    EXPECT_EQ(b.AthleteName.Get(), "Bert");
+    EXPECT_EQ(b.LogName.Get(), a.LogName.Get());
+    EXPECT_EQ(b.LogNotes.Get(), a.LogNotes.Get());
+    EXPECT_DOUBLE_EQ(b.StartTime.Get(), a.StartTime.Get());
+    EXPECT_DOUBLE_EQ(b.Duration.Get(), 3725.25);
+    EXPECT_DOUBLE_EQ(b.Distance.Get(), 1234);
+    EXPECT_DOUBLE_EQ(b.MaxSpeed.Get(), 4.16666);
+    EXPECT_DOUBLE_EQ(b.AvgSpeed.Get(), 3.25);
+    EXPECT_DOUBLE_EQ(b.LogPersonalEpocLevel2.Get(), 12.345);  // never 12345 under a point-grouping locale
+    EXPECT_DOUBLE_EQ(b.LogNxLungVolume.Get(), 5.5);
+    EXPECT_EQ(b.LogNxAge.Get(), 40);  // 2008 - 1968
+    EXPECT_EQ(b.MinTemp.Get(), -5);
+    EXPECT_EQ(b.MaxTemp.Get(), 31);
+    EXPECT_EQ(b.Feeling.Get(), 4);
+    EXPECT_EQ(b.SecondInside.Get(), 2000000);
+    EXPECT_EQ(b.SecondsAbove.Get(), 0);
+    EXPECT_TRUE(b.LogNxIsMale.Get());
+    EXPECT_TRUE(b.LogAnalyzed.Get());
+    // Written but not read: a new log's values.
+    EXPECT_EQ(b.ActivityId.Get(), 0);
+    EXPECT_EQ(b.LogNxLength.Get(), 0);
+    EXPECT_DOUBLE_EQ(b.LogWeight.Get(), 0);
+    EXPECT_FALSE(b.LogNxSmoking.Get());
+
+    // Five samples: every series has five values, a missing HR reads 0 and
+    // the held speed and distance repeat their last value.
+    EXPECT_EQ(b.HrSamples.Get(), (std::vector<int>{120, 130, 140, 0, 0}));
+    EXPECT_EQ(b.AltitudeSamples.Get(), (std::vector<int>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(b.SpeedSamples.Get(), (std::vector<double>{4.167, 4.167, 4.167, 4.167, 4.167}));
+    EXPECT_EQ(b.DistanceSamples.Get(), (std::vector<double>{10, 20, 30, 30, 30}));
+    EXPECT_EQ(b.EnergySamples.Get(), (std::vector<double>{1.25, 2.5, 0, 0, 0}));
+    EXPECT_EQ(b.TempSamples.Get(), (std::vector<int>(5, 0)));
+    EXPECT_EQ(b.IbiSamples.Get(), a.IbiSamples.Get());
+    EXPECT_EQ(b.CorrectedSamples.Get(), a.CorrectedSamples.Get());
+    ASSERT_EQ(b.Laps.Get().size(), 2u);
+    EXPECT_STREQ(b.Laps.Get()[1].Name, "second");
+    EXPECT_EQ(b.Laps.Get()[1].Altitude, 15);
+    EXPECT_DOUBLE_EQ(b.Laps.Get()[1].SplitTime, 1201);
+    EXPECT_DOUBLE_EQ(b.Laps.Get()[1].Speed, 3.333);
+    EXPECT_EQ(b.Laps.Get()[1].Descent, 7);
+
+    // Reading the same record again makes another log.
+    EXPECT_GT(Read(3, bert, bert, file.string(), ""), copy);
+}
+
+TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
+{
+    struct Case {
+        const char* msg;
+        std::function<void(TrainingLogFields&)> check;
+    };
+    const Case cases[] = {
+        {"", [](TrainingLogFields& f) {
+             EXPECT_EQ(f.LogName.Get(), "No name");
+             EXPECT_EQ(f.StoreInterval.Get(), 10);
+             EXPECT_EQ(f.Feeling.Get(), 2);
+             EXPECT_EQ(f.LogType.Get(), 3);
+             EXPECT_EQ(f.LogNxAge.Get(), 0);  // no year of birth: age 0, not the start year
+             EXPECT_TRUE(f.HrSamples.Get().empty());
+             EXPECT_TRUE(f.IbiSamples.Get().empty());
+             EXPECT_TRUE(f.Laps.Get().empty());
+         }},
+        {"<MINTEMP>200</MINTEMP><MAXTEMP>201</MAXTEMP><FEELING></FEELING><AVGHR>12.9</AVGHR><MINALT>-3.7</MINALT>",
+         [](TrainingLogFields& f) {
+             EXPECT_EQ(f.MinTemp.Get(), 200);
+             EXPECT_EQ(f.MaxTemp.Get(), 0);
+             EXPECT_EQ(f.Feeling.Get(), 2);
+             EXPECT_EQ(f.AvgHr.Get(), 12);
+             EXPECT_EQ(f.MinAlt.Get(), -3);
+         }},
+        {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>1978</PERSONAL_YEAROFBIRTH>"
+         "<PERSONAL_GENDER>maybe</PERSONAL_GENDER><IBI><IBI_DT>800;812.5;</IBI_DT></IBI><CORRECTED><CORRECTED_DT/></CORRECTED>",
+         [](TrainingLogFields& f) {
+             EXPECT_EQ(f.LogNxAge.Get(), 30);
+             EXPECT_FALSE(f.LogNxIsMale.Get());
+             EXPECT_EQ(f.IbiSamples.Get(), (std::vector<double>{800, 812.5, 0}));
+             EXPECT_TRUE(f.CorrectedSamples.Get().empty());
+         }},
+        {"<SAMPLE><HR>100</HR></SAMPLE><SAMPLE><ALT>5</ALT></SAMPLE>", [](TrainingLogFields& f) {
+             EXPECT_EQ(f.HrSamples.Get(), (std::vector<int>{100, 0}));
+             EXPECT_EQ(f.AltitudeSamples.Get(), (std::vector<int>{0, 5}));
+             EXPECT_EQ(f.SpeedSamples.Get(), (std::vector<double>{0, 0}));
+         }},
+    };
+    const int athlete = NewTestAthlete("Anna");
+    for (const Case& c : cases) {
+        const std::string record = std::string("<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG>") + c.msg
+            + "</MSG></VASKEL>";
+        const int id = Read(3, athlete, athlete, "", record);
+        ASSERT_GT(id, 0) << c.msg;
+        c.check(Log(id)->GetFields());
+    }
+}
+
+TEST_P(LogRecordTest, LongLapTextIsCutOnACharacterBoundary)
+{
+    // 255 two-byte characters and one more: 512 bytes, cut to 510, never 511.
+    std::string text;
+    for (int i = 0; i < 256; ++i)
+        text += "\xC3\xA9";
+    const std::string record = "<VASKEL><MSG><LAP><L_NT>" + text + "</L_NT><L_ALT>3</L_ALT></LAP></MSG></VASKEL>";
+    const int athlete = NewTestAthlete("Anna");
+    const int id = Read(3, athlete, athlete, "", record);
+    ASSERT_GT(id, 0);
+    const std::vector<k7LapData> laps = Log(id)->GetFields().Laps.Get();
+    ASSERT_EQ(laps.size(), 1u);
+    EXPECT_EQ(std::string(laps[0].Name), text.substr(0, 510));
+    EXPECT_EQ(laps[0].Altitude, 3);
+}
+
+TEST_P(LogRecordTest, WritingALogWithoutFileRemovesTheStaleRecord)
+{
+    const std::filesystem::path file = m_folder / "RequestData.xml";
+    std::ofstream(file) << "stale record of another log";
+    EXPECT_FALSE(Write(3, 4711, file, true, false, "R6005A"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A type that no record is made of writes nothing.
+    EXPECT_FALSE(Write(6, 1, file, true, false, "R6005A"));
+}
+
+TEST_P(LogRecordTest, FailedStoreLeavesNoRowAndNoFile)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int items = CountRows("Item"), logs = CountRows("Log");
+    int id = 0;
+    ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+        &id, 3, athlete, "broken", 0.0,
+        [](Training::TrainingLog& log, int) {
+            log.GetFields().LogName.Set() = "half";
+            throw std::runtime_error("disk full");
+        },
+        false});
+    EXPECT_THROW(ValueEvents::InsertWholeLogEvent::Publisher().Notify(store), std::runtime_error);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_EQ(CountRows("Log"), logs);
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder / "Data") || !std::filesystem::exists(LogPath(items + 1)));
+}
+
+TEST_P(LogRecordTest, MessageTypeComesFromTheHeader)
+{
+    struct Case {
+        const char* record;
+        int expected;
+    };
+    const Case cases[] = {
+        {"<VASKEL><HEADER><MSGNAME>R6006A</MSGNAME></HEADER></VASKEL>", 8},
+        {"<VASKEL><HEADER><MSGNAME>R6013A</MSGNAME></HEADER><MSG><LOGTYPE>11</LOGTYPE></MSG></VASKEL>", 11},
+        {"<VASKEL><HEADER><MSGNAME>R6014A</MSGNAME></HEADER><MSG/></VASKEL>", 3},
+        {"<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG/></VASKEL>", 3},
+        {"<VASKEL><HEADER><MSGNAME>R6003A</MSGNAME></HEADER><MSG/></VASKEL>", -1},
+        {"<VASKEL><HEADER><MSGNAME>r6005a</MSGNAME></HEADER></VASKEL>", -1},
+        {"<VASKEL><MSG><LOGTYPE>5</LOGTYPE></MSG></VASKEL>", -1},
+    };
+    for (const Case& c : cases) {
+        TXml document;
+        ASSERT_TRUE(document.LoadXml(c.record));
+        EXPECT_EQ(TXmlImportExport::GetMessageType(document), c.expected) << c.record;
+    }
+    // R6013A with LOGTYPE 11 stores a log of type 11; R6003A stores nothing.
+    const int athlete = NewTestAthlete("Anna");
+    const int id = Read(-1, athlete, athlete, "", cases[1].record);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Column("Item", id, "Type").AsInteger(), 11);
+    const int items = CountRows("Item");
+    EXPECT_EQ(Read(-1, athlete, athlete, "", cases[4].record), -1);
+    EXPECT_EQ(Read(-1, athlete, athlete, "", ""), -1);
+    EXPECT_EQ(CountRows("Item"), items);
+}
+
+INSTANTIATE_IN_BOTH_LOCALES(LogRecordTest);
+
+} // namespace
+} // namespace Vaskel::Community

@@ -1,0 +1,108 @@
+#pragma once
+// A stand-in for the community service on the loopback HTTP server: it opens
+// each posted archive, reads the request document and answers with the
+// document scripted for its message name (zipped and encrypted as the
+// service does). Requests are kept for the test to inspect.
+#include "Community/KvZip.h"
+#include "Community/Xml.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "testing/LoopbackHttp/LoopbackHttpServer.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Community::Support {
+
+struct PostedRequest {
+    std::string Name;     // MSGNAME
+    std::string Target;   // path and query
+    std::string Document; // the request document as posted
+    TXml Xml;
+};
+
+class ScriptedService {
+public:
+    explicit ScriptedService(const ScratchFolder& folder) : m_folder(folder)
+    {
+        m_server.SetHandler([this](const Testing::LoopbackHttpServer::Request& request) { return Answer(request); });
+    }
+
+    // The answer document to every request of that name; "HTTP500" fails the exchange.
+    void Script(const std::string& messageName, const std::string& answer)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answers[messageName] = answer;
+    }
+
+    std::vector<PostedRequest> Requests()
+    {
+        std::vector<PostedRequest> requests;
+        for (const Testing::LoopbackHttpServer::Request& request : m_server.Requests()) {
+            PostedRequest posted;
+            posted.Target = request.Target;
+            posted.Document = ReadZipEntry(request.Body, "RequestData.xml", "tarnobex", 1 << 24).value_or("");
+            posted.Xml.LoadXml(posted.Document);
+            posted.Name = posted.Xml.FindOrAddChild("HEADER").FindOrAddChild("MSGNAME").GetContent();
+            requests.push_back(posted);
+        }
+        return requests;
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const PostedRequest& request : Requests())
+            names.push_back(request.Name);
+        return names;
+    }
+
+    std::string Url() const { return m_server.Url("/msgcenter/default.asp"); }
+
+    static std::string Header(const std::string& number, const std::string& description)
+    {
+        return "<HEADER><MSGNAME>A</MSGNAME><ERRNUMBER>" + number + "</ERRNUMBER><ERRDESC>" + description
+            + "</ERRDESC></HEADER>";
+    }
+    static std::string Items(const std::vector<std::tuple<std::string, int, std::string>>& items,
+                             const std::string& header = Header("", "OK"))
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL>" + header + "<LIST>";
+        for (const auto& [name, id, published] : items)
+            text += "<ITEM><NAME>" + name + "</NAME><KvID>" + std::to_string(id) + "</KvID><PUBLISHED>" + published
+                + "</PUBLISHED></ITEM>";
+        return text + "</LIST></VASKEL>";
+    }
+
+private:
+    Testing::LoopbackHttpServer::Reply Answer(const Testing::LoopbackHttpServer::Request& request)
+    {
+        const std::string document = ReadZipEntry(request.Body, "RequestData.xml", "tarnobex", 1 << 24).value_or("");
+        TXml xml;
+        xml.LoadXml(document);
+        const std::string name = xml.FindOrAddChild("HEADER").FindOrAddChild("MSGNAME").GetContent();
+        std::string answer;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            auto found = m_answers.find(name);
+            answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
+        }
+        if (answer == "HTTP500")
+            return {500, "failed", "text/plain"};
+        const std::filesystem::path sub = m_folder.Path() / "answer";
+        std::filesystem::create_directories(sub);
+        {
+            std::ofstream(sub / "ResponseData.xml", std::ios::binary | std::ios::trunc) << answer;
+        }
+        std::string zip = ZipFiles({sub / "ResponseData.xml"}, std::string("tarnobex"));
+        return {200, zip, "application/zip"};
+    }
+
+    const ScratchFolder& m_folder;
+    std::mutex m_lock;
+    std::map<std::string, std::string> m_answers;
+    Testing::LoopbackHttpServer m_server;
+};
+
+} // namespace Vaskel::Community::Support

@@ -1,0 +1,223 @@
+#include "Formats/ExportToCVS.h"
+
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/K2smath.h"
+#include "Common/SWToolkit/TimeType.h"
+#include "Formats/CsvTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Vaskel::SwToolkit {
+
+namespace {
+
+using Training::TrainingLogFields;
+
+const int MaxZoneSeconds = 1296000;
+
+std::string Integer(long long value)
+{
+    return std::to_string(value);
+}
+
+// Six significant digits as %g writes them, always with '.'.
+std::string Real(double value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+// The same in the user's decimal separator.
+std::string UserReal(double value)
+{
+    std::string text = Real(value);
+    std::replace(text.begin(), text.end(), '.', LocaleDecimalSeparator());
+    return text;
+}
+
+std::string Flag(bool value)
+{
+    return value ? "1" : "0";
+}
+
+// A text a spreadsheet would take for a formula gets a leading apostrophe.
+std::string Text(const std::string& value)
+{
+    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@'))
+        return "'" + value;
+    return value;
+}
+
+std::string DateTime(TDateTime value)
+{
+    const time_type parts = MakeTimeType(value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", parts.day, parts.month, parts.year, parts.hour,
+                  parts.minute, parts.second);
+    return text;
+}
+
+int ClampedZoneTime(int seconds)
+{
+    return seconds < 0 || seconds > MaxZoneSeconds ? 0 : seconds;
+}
+
+// The value of a series at row k: past its end either its last value
+// (held), nothing (an empty cell) or, for a series without values, the
+// fallback of its column.
+enum class PastEnd { Hold, Empty };
+
+template <class T>
+std::optional<T> At(const std::vector<T>& series, std::size_t k, PastEnd pastEnd, std::optional<T> whenEmpty)
+{
+    if (series.empty())
+        return whenEmpty;
+    if (k < series.size())
+        return series[k];
+    if (pastEnd == PastEnd::Hold)
+        return series.back();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool TExportToCVS::Export(const std::filesystem::path& fileName, Training::TrainingLog& log)
+{
+    auto lock = log.Lock();
+    TrainingLogFields& f = log.GetFields();
+    CsvTable table(fileName, CsvTable::Start::Empty);
+
+    const time_type birth = MakeTimeType(f.StartTime.Get() - f.LogNxAge.Get() * 365.0);
+    const std::vector<int>& hr = f.HrSamples.Get();
+    const int storedType = f.LogType.Get();
+    const int logType = storedType == 10 || storedType == 12 ? storedType : hr.empty() ? 5 : 3;
+
+    const std::vector<std::pair<const char*, std::string>> header = {
+        {"CARPIXID", Integer(f.CarpixId.Get())},
+        {"LOGTITLE", Text(f.LogName.Get())},
+        {"LOGNOTES", Text(f.LogNotes.Get())},
+        {"STARTTIME", DateTime(f.StartTime.Get())},
+        {"SAMPLEINTERVAL", Integer(f.StoreInterval.Get())},
+        {"DURATION", Real(f.Duration.Get())},
+        {"MINALT", Integer(f.MinAlt.Get())},
+        {"MAXALT", Integer(f.MaxAlt.Get())},
+        {"MINHR", Integer(f.MinHr.Get())},
+        {"MAXHR", Integer(f.MaxHr.Get())},
+        {"MAXSPEED", Real(f.MaxSpeed.Get())},
+        {"AVGSPEED", Real(f.AvgSpeed.Get())},
+        {"AVGCADENCE", Integer(f.AvgCadence.Get())},
+        {"AVGHR", Integer(f.AvgHr.Get())},
+        {"MINTEMP", Integer(f.MinTemp.Get())},
+        {"MAXTEMP", Integer(f.MaxTemp.Get())},
+        {"TOTASC", Integer(f.Ascent.Get())},
+        {"TOTDESC", Integer(f.Descent.Get())},
+        {"DISTANCE", Real(f.Distance.Get())},
+        {"TRAININGEFFECT", Real(f.TrainingEffect.Get())},
+        {"TOTENERGYCONSUMPTION", Integer(f.TotalEnergyConsumption.Get())},
+        {"TOTFATCONSUMPTION", Integer(f.TotalFatConsumption.Get())},
+        {"ASCTIME", Integer(f.AscentSeconds.Get())},
+        {"DSCTIME", Integer(f.DescentSeconds.Get())},
+        {"HRABOVETIME", Integer(ClampedZoneTime(f.SecondsAbove.Get()))},
+        {"HRBELOWTIME", Integer(ClampedZoneTime(f.SecondsBelow.Get()))},
+        {"HRINTIME", Integer(f.SecondInside.Get())},
+        {"MAXVENTILATION", Integer(f.MaxVentilation.Get())},
+        {"MAXOXYGENCONSUMPTION", Integer(f.MaxOxygenConsumption.Get())},
+        {"MAXBREATHINGFREQUENCY", Integer(f.MaxBreathingFrequency.Get())},
+        {"ACTIVITYID", Integer(f.ActivityId.Get())},
+        {"HRZONE1", Integer(f.LogPersonalHrZone1.Get())},
+        {"HRZONE2", Integer(f.LogPersonalHrZone2.Get())},
+        {"HRZONE3", Integer(f.LogPersonalHrZone3.Get())},
+        {"HRZONE4", Integer(f.LogPersonalHrZone4.Get())},
+        {"HRZONE5", Integer(f.LogPersonalHrZone5.Get())},
+        {"PERSONAL_YEAROFBIRTH", Integer(birth.year)},
+        {"PERSONAL_LENGTH", Integer(f.LogNxLength.Get())},
+        {"PERSONAL_WEIGHT", Real(f.LogWeight.Get())},
+        {"PERSONAL_SMOKING", Flag(f.LogNxSmoking.Get())},
+        {"PERSONAL_GENDER", Flag(f.LogNxIsMale.Get())},
+        {"PERSONAL_RESTINGHR", Integer(f.LogNxRestHr.Get())},
+        {"PERSONAL_MAXHR", Integer(f.LogNxMaxHr.Get())},
+        {"PERSONAL_ACTIVITYCLASS", Real(f.LogNxActivityClass.Get())},
+        {"PERSONAL_MAXBREATHFREQUENCY", Integer(f.LogNxBreathingFrequence.Get())},
+        {"PERSONAL_LUNGVOLUME", Real(f.LogNxLungVolume.Get())},
+        {"PERSONAL_MAXVENTILATION", Integer(f.LogNxMaxVentilation.Get())},
+        {"PERSONAL_EPOCLEVEL1", UserReal(f.LogPersonalEpocLevel1.Get())},
+        {"PERSONAL_EPOCLEVEL2", UserReal(f.LogPersonalEpocLevel2.Get())},
+        {"PERSONAL_EPOCLEVEL3", UserReal(f.LogPersonalEpocLevel3.Get())},
+        {"PERSONAL_EPOCLEVEL4", UserReal(f.LogPersonalEpocLevel4.Get())},
+        {"PERSONAL_MAXMET", Real(f.LogNxMaxMet.Get())},
+        {"PEAKEPOC", Real(f.PeakEpoc.Get())},
+        {"HRLIMITHIGH", Integer(f.HrHighLimit.Get())},
+        {"HRLIMITLOW", Integer(f.HrLowLimit.Get())},
+        {"FEELING", Integer(f.Feeling.Get())},
+        {"MOD_RESTHR", Integer(f.RestingHr.Get())},
+        {"MOD_WEIGHT", Real(f.PersonalWeight.Get())},
+        {"LOGTYPE", Integer(logType)},
+    };
+    for (std::size_t row = 0; row < header.size(); ++row)
+        table.SetCell(row, 0, header[row].first);
+    for (std::size_t row = 0; row < header.size(); ++row)
+        table.SetCell(row, 1, header[row].second);
+
+    const std::size_t titlesRow = header.size() + 1;
+    table.SetCell(header.size(), 0, "SAMPLES");
+    const char* titles[] = {"ALTITUDE (m)", "HEART RATE (bpm)", "EPOC (ml/kg)", "VENTILATION (l/min)",
+                            "VO2 (ml/kg/min)", "ENERGY (kcal)", "SPEED", "CADENCE", "TEMPERATURE (C)",
+                            "DISTANCE (m)", "RESPIRATION RATE (bpm)", "SECONDS"};
+    for (std::size_t column = 0; column < std::size(titles); ++column)
+        table.SetCell(titlesRow, column, titles[column]);
+
+    const std::vector<int>& alt = f.AltitudeSamples.Get();
+    const std::vector<double>& epoc = f.EffortSamples.Get();
+    const std::vector<int>& vent = f.VentilationSamples.Get();
+    const std::vector<int>& vo2 = f.Vo2Samples.Get();
+    const std::vector<double>& energy = f.EnergySamples.Get();
+    const std::vector<double>& speed = f.SpeedSamples.Get();
+    const std::vector<int>& cadence = f.CadenceSamples.Get();
+    const std::vector<int>& temp = f.TempSamples.Get();
+    const std::vector<double>& distance = f.DistanceSamples.Get();
+    const std::vector<int>& respiration = f.RespirationSamples.Get();
+    const int interval = f.StoreInterval.Get();
+
+    const auto setInt = [&](std::size_t row, std::size_t column, std::optional<int> value) {
+        if (value)
+            table.SetCell(row, column, Integer(*value));
+    };
+    const auto setReal = [&](std::size_t row, std::size_t column, std::optional<double> value) {
+        if (value)
+            table.SetCell(row, column, Real(*value));
+    };
+    for (std::size_t k = 0; k < hr.size(); ++k) {
+        const std::size_t row = titlesRow + 1 + k;
+        setInt(row, 0, At(alt, k, PastEnd::Hold, std::optional<int>(0)));
+        setInt(row, 1, hr[k]);
+        // Series walked in step with the heart rate leave empty cells past their end.
+        setReal(row, 2, At(epoc, k, PastEnd::Empty, std::optional<double>(0)));
+        setInt(row, 3, At(vent, k, PastEnd::Empty, std::optional<int>(0)));
+        setInt(row, 4, At(vo2, k, PastEnd::Empty, std::optional<int>(0)));
+        setReal(row, 5, At(energy, k, PastEnd::Empty, std::optional<double>()));
+        setReal(row, 6, At(speed, k, PastEnd::Hold, std::optional<double>(0)));
+        setInt(row, 7, At(cadence, k, PastEnd::Hold, std::optional<int>(0)));
+        setInt(row, 8, At(temp, k, PastEnd::Hold, std::optional<int>(0)));
+        setReal(row, 9, At(distance, k, PastEnd::Hold, std::optional<double>(0)));
+        setInt(row, 10, At(respiration, k, PastEnd::Empty, std::optional<int>()));
+        table.SetCell(row, 11, Real(static_cast<double>(k) * interval));
+    }
+
+    table.SetCell(titlesRow, 12, "IBI");
+    table.SetCell(titlesRow, 13, "CORRECTED");
+    const std::vector<double>& ibi = f.IbiSamples.Get();
+    for (std::size_t j = 0; j < ibi.size(); ++j)
+        table.SetCell(titlesRow + 1 + j, 12, UserReal(ibi[j]));
+    const std::vector<double>& corrected = f.CorrectedSamples.Get();
+    for (std::size_t j = 0; j < corrected.size(); ++j)
+        table.SetCell(titlesRow + 1 + j, 13, UserReal(corrected[j]));
+    return table.Write();
+}
+
+} // namespace Vaskel::SwToolkit

@@ -1,0 +1,612 @@
+#include "Formats/VaskelFileFormat.h"
+
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/K2smath.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Common/Storage/FileReplace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace Vaskel::Formats {
+
+namespace {
+
+using KeyType = TVaskelFileFormat::KeyType;
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto blank = [](unsigned char c) { return c <= ' '; };
+    auto begin = std::find_if_not(text.begin(), text.end(), blank);
+    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
+    return std::string(begin, end);
+}
+
+// A whole decimal integer with an optional sign; the leading digits also
+// when the rest is no number.
+bool ParseInt(const std::string& text, int& value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    int parsed = 0;
+    const auto [stop, error] = std::from_chars(begin, end, parsed);
+    if (error != std::errc())
+        return false;
+    value = parsed;
+    return stop == end;
+}
+
+double ParseDouble(const std::string& text)
+{
+    const double value = SwToolkit::MakeDouble(text, true);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// Six significant digits, or `decimals` fixed, always with '.'.
+std::string RowNumber(double value, int precision)
+{
+    char text[128];
+    const auto result = precision < 0
+        ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6)
+        : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    if (result.ec != std::errc())
+        return "0";
+    return std::string(text, result.ptr);
+}
+
+std::string TwoDigits(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+// The line breaks of a text: CR LF, a lone CR or a lone LF each count as one.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+// A text cell: quoted, quotes doubled, line breaks as "\r" and "\n".
+std::string TextCell(const std::string& text)
+{
+    std::string cell = "\"";
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters < TVaskelFileFormat::MaxTextCell; ++i) {
+        const char c = text[i];
+        // Count characters, not the bytes of a UTF-8 sequence.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+        if (characters > TVaskelFileFormat::MaxTextCell)
+            break;
+        if (c == '"')
+            cell += "\"\"";
+        else if (c == '\r')
+            cell += "\\r";
+        else if (c == '\n')
+            cell += "\\n";
+        else
+            cell += c;
+    }
+    // A cut must not leave half a character behind.
+    return cell + "\"";
+}
+
+std::string UnescapeText(const std::string& cell)
+{
+    std::string text;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size() && (cell[i + 1] == 'r' || cell[i + 1] == 'n')) {
+            text += cell[i + 1] == 'r' ? '\r' : '\n';
+            ++i;
+        } else {
+            text += cell[i];
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, KeyType>>& TVaskelFileFormat::HeaderKeys()
+{
+    using K = KeyType;
+    static const std::vector<std::pair<std::string, KeyType>> keys = {
+        {"FILEVERSION", K::Double}, {"TYPE", K::Int}, {"SOURCE", K::Text}, {"NAME", K::Text}, {"LAPCOUNT", K::Int},
+        {"INTERVAL", K::Int}, {"DATUM", K::Text}, {"DATE", K::DateTime}, {"AVGASC", K::Double}, {"AVGDSC", K::Double},
+        {"MAXASC", K::Double}, {"MAXDSC", K::Double}, {"TOTASC", K::Double}, {"TOTDSC", K::Double},
+        {"DISTANCE", K::Double}, {"AVGSPEED", K::Double}, {"MAXSPEED", K::Double}, {"AVGCADENCE", K::Int},
+        {"DURATION", K::Double}, {"NOTES", K::Text}, {"ANGLE", K::Double}, {"MAXHR", K::Int}, {"MINHR", K::Int},
+        {"AVGHR", K::Int}, {"HRLIMMIN", K::Int}, {"HRLIMMAX", K::Int}, {"INHRLIM", K::Double},
+        {"COLLECTIONID", K::Int}, {"ACTIVITYID", K::Int}, {"MINALT", K::Int}, {"MAXALT", K::Int}, {"AVGALT", K::Int},
+        {"MINTEMP", K::Int}, {"MAXTEMP", K::Int}, {"AVGTEMP", K::Int}, {"MINPRESS", K::Int}, {"MAXPRESS", K::Int},
+        {"AVGPRESS", K::Int}, {"MINASC", K::Int}, {"MINALTTIME", K::Double}, {"MAXALTTIME", K::Double},
+        {"MINHRTIME", K::Double}, {"MAXHRTIME", K::Double}, {"MINTEMPTIME", K::Double}, {"MAXTEMPTIME", K::Double},
+        {"MINPRESSTIME", K::Double}, {"MAXPRESSTIME", K::Double}, {"MINASCTIME", K::Double},
+        {"MAXASCTIME", K::Double}, {"STARTTIME", K::DateTime}, {"ENDTIME", K::DateTime},
+        {"EFFECTIVETRAININGTIME", K::Double}, {"TOTENERGYCONSUMPTION", K::Double}, {"TOTFATCONSUMPTION", K::Double},
+        {"ASCTIME", K::Double}, {"DSCTIME", K::Double}, {"HRABOVETIME", K::Double}, {"HRBELOWTIME", K::Double},
+        {"HRINTIME", K::Double}, {"MAXVENTILATION", K::Double}, {"MAXOXYGENCONSUMPTION", K::Double},
+        {"MAXBREATHINGFREQUENCY", K::Double}, {"PERSONAL_YEAROFBIRTH", K::Int}, {"PERSONAL_LENGTH", K::Int},
+        {"PERSONAL_WEIGHT", K::Int}, {"PERSONAL_SMOKING", K::Bool}, {"PERSONAL_GENDER", K::Bool},
+        {"PERSONAL_RESTINGHR", K::Int}, {"PERSONAL_MAXHR", K::Double}, {"PERSONAL_ACTIVITYCLASS", K::Double},
+        {"PERSONAL_MAXOXYGENCONSUMPTION", K::Double}, {"PERSONAL_MAXBREATHFREQUENCY", K::Double},
+        {"PERSONAL_LUNGVOLUME", K::Double}, {"PERSONAL_MAXVENTILATION", K::Double}, {"PERSONAL_EPOCLEVEL1", K::Int},
+        {"PERSONAL_EPOCLEVEL2", K::Int}, {"PERSONAL_EPOCLEVEL3", K::Int}, {"PERSONAL_EPOCLEVEL4", K::Int},
+        {"CUSTOMTITLE1DATA", K::Double}, {"CUSTOMTITLE2DATA", K::Double}, {"CUSTOMTITLE3DATA", K::Double},
+        {"PEAKEPOC", K::Double}, {"IBIFILE", K::Text}, {"HRLIMITHIGH", K::Int}, {"HRLIMITLOW", K::Int},
+        {"FEELING", K::Int}, {"MOD_RESTHR", K::Int}, {"MOD_WEIGHT", K::Double}, {"LOGTYPE", K::Int},
+        {"BIKEDISTANCE", K::Double}, {"FOOTDISTANCE", K::Double}, {"GPSDISTANCE", K::Double},
+        {"TRAININGEFFECT", K::Double}, {"ISTESTLOG", K::Bool}, {"HRZONE1LIMIT", K::Int}, {"HRZONE2LIMIT", K::Int},
+        {"HRZONE3LIMIT", K::Int}, {"HRZONEABOVELIMIT", K::Int}, {"HRZONE0TIME", K::Int}, {"HRZONE1TIME", K::Int},
+        {"HRZONE2TIME", K::Int}, {"HRZONE3TIME", K::Int}, {"HRZONE4TIME", K::Int},
+    };
+    return keys;
+}
+
+TVaskelFileFormat::TVaskelFileFormat()
+{
+    ClearHeader();
+}
+
+void TVaskelFileFormat::Log(const std::string& message)
+{
+    SwToolkit::ShowMessage(message);
+}
+
+int TVaskelFileFormat::ClearHeader()
+{
+    m_header.clear();
+    return 0;
+}
+
+int TVaskelFileFormat::ClearSamples()
+{
+    m_rows.clear();
+    m_cells.clear();
+    m_rowIndex = -1;
+    m_cellIndex = -1;
+    return 0;
+}
+
+void TVaskelFileFormat::SetInt(const std::string& key, int value) { m_header[Upper(key)] = value; }
+void TVaskelFileFormat::SetDouble(const std::string& key, double value) { m_header[Upper(key)] = value; }
+void TVaskelFileFormat::SetDateTime(const std::string& key, SwToolkit::TDateTime value) { m_header[Upper(key)] = value; }
+void TVaskelFileFormat::SetBool(const std::string& key, bool value) { m_header[Upper(key)] = value; }
+void TVaskelFileFormat::SetText(const std::string& key, const std::string& value) { m_header[Upper(key)] = value; }
+
+bool TVaskelFileFormat::Has(const std::string& key) const
+{
+    return m_header.count(Upper(key)) != 0;
+}
+
+int TVaskelFileFormat::Int(const std::string& key) const
+{
+    auto found = m_header.find(Upper(key));
+    if (found == m_header.end())
+        return Upper(key) == "TYPE" ? -1 : 0;
+    if (const int* value = std::get_if<int>(&found->second))
+        return *value;
+    if (const double* value = std::get_if<double>(&found->second))
+        return static_cast<int>(*value);
+    return 0;
+}
+
+double TVaskelFileFormat::Double(const std::string& key) const
+{
+    auto found = m_header.find(Upper(key));
+    if (found == m_header.end())
+        return Upper(key) == "FILEVERSION" ? 1.0 : 0.0;
+    if (const double* value = std::get_if<double>(&found->second))
+        return *value;
+    if (const int* value = std::get_if<int>(&found->second))
+        return *value;
+    return 0.0;
+}
+
+bool TVaskelFileFormat::Bool(const std::string& key) const
+{
+    auto found = m_header.find(Upper(key));
+    const bool* value = found == m_header.end() ? nullptr : std::get_if<bool>(&found->second);
+    return value && *value;
+}
+
+std::string TVaskelFileFormat::Text(const std::string& key) const
+{
+    auto found = m_header.find(Upper(key));
+    if (found == m_header.end()) {
+        const std::string name = Upper(key);
+        return name == "NAME" ? "No name" : name == "SOURCE" ? "File" : std::string();
+    }
+    const std::string* value = std::get_if<std::string>(&found->second);
+    return value ? *value : std::string();
+}
+
+std::string TVaskelFileFormat::HeaderText() const
+{
+    std::string text = "[HEADER]\r\n";
+    const auto line = [&](const std::string& key, const std::string& value) { text += key + "=" + value + "\r\n"; };
+    for (const auto& [key, type] : HeaderKeys()) {
+        const bool always = key == "FILEVERSION" || key == "TYPE" || key == "SOURCE" || key == "NAME";
+        if (!always && !Has(key))
+            continue;
+        switch (type) {
+        case KeyType::Int: line(key, std::to_string(Int(key))); break;
+        case KeyType::Double: {
+            const double value = key == "FILEVERSION" ? 1.0 : Double(key);
+            if (std::isfinite(value))
+                line(key, SwToolkit::FloatToStrSep('.', value));
+            break;
+        }
+        case KeyType::DateTime: line(key, SwToolkit::DateTimeToStrDateTime(Double(key))); break;
+        case KeyType::Bool: line(key, Bool(key) ? "1" : "0"); break;
+        case KeyType::Text: {
+            // Line after line under the key and its numbered keys; a line
+            // break inside a value could forge a key or a section.
+            std::vector<std::string> lines = Lines(Trim(Text(key)));
+            if (lines.empty() || Trim(lines[0]).empty())
+                break;
+            line(key, Trim(lines[0]));
+            int number = 1;
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                const std::string part = Trim(lines[i]);
+                if (!part.empty())
+                    line(key + std::to_string(number++), part);
+            }
+            break;
+        }
+        }
+    }
+    return text;
+}
+
+int TVaskelFileFormat::WriteToFile(const std::filesystem::path& path)
+{
+    std::string text = HeaderText() + "[POINTS]\r\n";
+    for (const std::string& row : m_rows)
+        text += row + "\r\n";
+    if (!m_customLines.empty()) {
+        text += "[CUSTOM1]\r\n";
+        for (const std::string& line : m_customLines)
+            text += line + "\r\n";
+    }
+    std::string error;
+    const Storage::FilePart part{text.data(), text.size()};
+    if (!Storage::ReplaceFileContent(path.string(), std::span<const Storage::FilePart>(&part, 1), &error)) {
+        Log("TVaskelFileFormat::WriteToFile :" + error);
+        return -1;
+    }
+    const int count = static_cast<int>(m_rows.size());
+    m_rows.clear();
+    m_rowIndex = -1;
+    return count;
+}
+
+int TVaskelFileFormat::ReadFromFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return -1;
+    if (std::filesystem::file_size(path, error) > MaxFileSize || error) {
+        Log("TVaskelFileFormat::ReadFromFile :" + path.filename().string() + " is too large");
+        return -1;
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return -1;
+    const std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+
+    ClearHeader();
+    ClearSamples();
+    m_customLines.clear();
+    std::map<std::string, std::string> values;   // header texts by upper-case key, first wins
+    std::vector<std::string> points, custom;
+    std::string section;
+    std::size_t start = 0;
+    while (start <= content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        const std::string line = Trim(content.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = Upper(Trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        if (section == "HEADER") {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos)
+                values.emplace(Upper(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)));
+        } else if (section == "POINTS" || section == "CUSTOM1") {
+            std::vector<std::string>& target = section == "POINTS" ? points : custom;
+            if (target.size() >= MaxRows) {
+                Log("TVaskelFileFormat::ReadFromFile :" + path.filename().string() + " holds too many rows");
+                return -1;
+            }
+            target.push_back(line);
+        }
+    }
+
+    for (const auto& [key, type] : HeaderKeys()) {
+        auto found = values.find(key);
+        if (found == values.end() || found->second.empty())
+            continue;
+        const std::string& text = found->second;
+        switch (type) {
+        case KeyType::Int: {
+            int value = 0;
+            ParseInt(text, value);
+            SetInt(key, value);
+            break;
+        }
+        case KeyType::Double: SetDouble(key, ParseDouble(text)); break;
+        case KeyType::DateTime: SetDateTime(key, SwToolkit::StrFiToDateTime(text)); break;
+        case KeyType::Bool:
+            if (text == "1" || text == "0")
+                SetBool(key, text == "1");
+            break;
+        case KeyType::Text: {
+            std::string joined = text;
+            for (int number = 1;; ++number) {
+                auto next = values.find(key + std::to_string(number));
+                if (next == values.end())
+                    break;
+                joined += "\r\n" + next->second;
+            }
+            SetText(key, joined);
+            break;
+        }
+        }
+    }
+    if (!Has("FILEVERSION") || !Has("TYPE"))
+        return -1;
+    m_customLines = std::move(custom);
+    m_rows = std::move(points);
+    m_rowIndex = 0;
+    m_cellIndex = 0;
+    m_cells.clear();
+    if (!m_rows.empty() && !SplitRow(m_rows[0], m_cells))
+        m_cells.clear();
+    return static_cast<int>(m_rows.size());
+}
+
+bool TVaskelFileFormat::SplitRow(const std::string& row, std::vector<std::string>& cells)
+{
+    cells.clear();
+    const std::size_t n = row.size();
+    const auto blank = [&](std::size_t i) { return static_cast<unsigned char>(row[i]) <= ' '; };
+    std::size_t p = 0;
+    while (p < n && blank(p))
+        ++p;
+    while (p < n) {
+        std::string cell;
+        if (row[p] == '"') {
+            ++p;
+            bool closed = false;
+            while (p < n) {
+                if (row[p] == '"') {
+                    if (p + 1 < n && row[p + 1] == '"') {
+                        cell += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    closed = true;
+                    break;
+                }
+                cell += row[p++];
+            }
+            if (!closed)
+                return false;   // an open quote: the row is broken
+        } else {
+            while (p < n && !blank(p) && row[p] != ',')
+                cell += row[p++];
+        }
+        cells.push_back(Trim(cell));
+        while (p < n && blank(p))
+            ++p;
+        if (p < n && row[p] == ',') {
+            ++p;
+            if (p == n)
+                cells.emplace_back();
+            while (p < n && blank(p))
+                ++p;
+        }
+    }
+    return true;
+}
+
+int TVaskelFileFormat::NewRow()
+{
+    m_rows.emplace_back();
+    m_rowIndex = static_cast<int>(m_rows.size()) - 1;
+    m_cells.clear();
+    m_cellIndex = 0;
+    return m_rowIndex;
+}
+
+int TVaskelFileFormat::AppendCell(const std::string& cell)
+{
+    if (m_rowIndex < 0 || m_rowIndex >= static_cast<int>(m_rows.size())) {
+        m_rowIndex = -1;
+        return -1;
+    }
+    std::string& row = m_rows[static_cast<std::size_t>(m_rowIndex)];
+    if (!m_cells.empty())
+        row += ',';
+    row += cell;
+    m_cells.push_back(cell);
+    m_cellIndex = static_cast<int>(m_cells.size());
+    return m_cellIndex;
+}
+
+int TVaskelFileFormat::WriteValue(int value)
+{
+    return AppendCell(std::to_string(value));
+}
+
+int TVaskelFileFormat::WriteValue(double value, int precision)
+{
+    return AppendCell(RowNumber(value, precision));
+}
+
+int TVaskelFileFormat::WriteValue(const std::string& text)
+{
+    return AppendCell(TextCell(text));
+}
+
+int TVaskelFileFormat::WriteEmpty()
+{
+    return AppendCell("");
+}
+
+int TVaskelFileFormat::WriteDateTime(SwToolkit::TDateTime value)
+{
+    const SwToolkit::time_type parts = SwToolkit::MakeTimeType(value);
+    if (AppendCell(TwoDigits(parts.day) + "." + TwoDigits(parts.month) + "." + std::to_string(parts.year)) < 0)
+        return -1;
+    return AppendCell(TwoDigits(parts.hour) + ":" + TwoDigits(parts.minute) + "." + TwoDigits(parts.second));
+}
+
+int TVaskelFileFormat::NextRow()
+{
+    ++m_rowIndex;
+    if (m_rowIndex < 0 || m_rowIndex >= static_cast<int>(m_rows.size())) {
+        m_rowIndex = -1;
+        m_cellIndex = -1;
+        return -1;
+    }
+    if (!SplitRow(m_rows[static_cast<std::size_t>(m_rowIndex)], m_cells))
+        m_cells.clear();
+    m_cellIndex = 0;
+    return m_rowIndex;
+}
+
+int TVaskelFileFormat::ReadNextString(std::string& text)
+{
+    if (m_cellIndex == -1 || m_rowIndex < 0 || m_rowIndex >= static_cast<int>(m_rows.size()))
+        return -2;
+    if (m_cellIndex >= static_cast<int>(m_cells.size())) {
+        m_cellIndex = -1;
+        return -1;
+    }
+    text = Trim(m_cells[static_cast<std::size_t>(m_cellIndex)]);
+    return ++m_cellIndex;
+}
+
+int TVaskelFileFormat::ReadValue(int& value)
+{
+    if (m_rowIndex < 0)
+        return -3;
+    std::string text;
+    const int next = ReadNextString(text);
+    if (next < 0)
+        return -1;
+    return ParseInt(text, value) ? next : -2;
+}
+
+int TVaskelFileFormat::ReadValue(double& value)
+{
+    if (m_rowIndex < 0)
+        return -3;
+    std::string text;
+    const int next = ReadNextString(text);
+    if (next < 0)
+        return -1;
+    if (text.empty())
+        return -2;
+    value = ParseDouble(text);
+    return next;
+}
+
+int TVaskelFileFormat::ReadValue(std::string& text)
+{
+    if (m_rowIndex < 0)
+        return -3;
+    std::string cell;
+    const int next = ReadNextString(cell);
+    if (next < 0)
+        return -1;
+    text = UnescapeText(cell);
+    return next;
+}
+
+int TVaskelFileFormat::ReadDateTime(SwToolkit::TDateTime& value)
+{
+    if (m_rowIndex < 0)
+        return -3;
+    std::string text;
+    const int next = ReadNextString(text);
+    if (next < 0)
+        return -1;
+    if (text.empty())
+        return -2;
+    value = text.find(':') != std::string::npos ? SwToolkit::StrFiToTime(text) : SwToolkit::StrFiToDate(text);
+    return next;
+}
+
+int TVaskelFileFormat::SaveAsDialog(std::string& name, const SaveDialog& dialog, const std::filesystem::path& iniFile)
+{
+    const auto extension = [](const std::string& text) {
+        const std::size_t dot = text.rfind('.');
+        return dot == std::string::npos ? std::string() : text.substr(dot);
+    };
+    std::string proposed = Trim(name);
+    const bool zipped = extension(proposed) == ".vzf";
+    if (!zipped && extension(proposed) != ".vdf")
+        proposed += ".vdf";
+    for (char& c : proposed) {
+        if (c == ':')
+            c = '.';
+        else if (c == '/' || c == '\\' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+            c = '_';
+    }
+    const std::filesystem::path programFolder = iniFile.parent_path();
+    SwToolkit::TIniFile ini(iniFile);
+    std::filesystem::path folder = ini.ReadString("Settings", "LastExportFolder", programFolder.string());
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        folder = programFolder;
+    const std::optional<std::string> chosen =
+        dialog("Save file as...", proposed,
+               zipped ? "Vaskel Zipped Files (*.vzf)|*.vzf" : "Vaskel Data Files (*.vdf)|*.vdf", folder);
+    if (!chosen)
+        return -1;
+    std::string path = Trim(*chosen);
+    if (!zipped && extension(path) != ".vdf")
+        path += ".vdf";
+    if (zipped && extension(path) != ".vzf")
+        path += ".vzf";
+    name = path;
+    m_fileName = path;
+    ini.WriteString("Settings", "LastExportFolder", std::filesystem::path(path).parent_path().string());
+    return 0;
+}
+
+} // namespace Vaskel::Formats

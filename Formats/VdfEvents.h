@@ -1,0 +1,30 @@
+#pragma once
+// The requests of the data navigator to the text log exchange: write one
+// stored log as a text log file (VdfExportData) and read one text log file
+// into a new stored log (VDFDataToSave). Published synchronously on the
+// user-interface thread.
+#include "Common/SWToolkit/ValueEvent.h"
+
+#include <string>
+
+namespace Vaskel::Training {
+
+struct VdfExportData {
+    int LogId = 0;
+    std::string ApplicationFolder;   // not used by the export
+};
+using VdfExportDataEvent = SwToolkit::TValueEvent<VdfExportData>;
+
+} // namespace Vaskel::Training
+
+namespace Vaskel::Formats {
+
+struct VDFDataToSave {
+    int ParentId = -1;      // the item the new log goes under
+    int AthleteId = -1;     // the person the navigator shows
+    std::string FileName;   // full path of the file to read
+    int* NewId = nullptr;   // out, optional: the new log's ID, -1 when nothing was stored
+};
+using VDFDataToSaveEvent = SwToolkit::TValueEvent<VDFDataToSave>;
+
+} // namespace Vaskel::Formats

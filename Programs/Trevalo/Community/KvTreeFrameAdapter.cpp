@@ -1,0 +1,72 @@
+#include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
+
+#include "Community/KvTree_Training.h"
+
+#include <QTreeView>
+
+#include <memory>
+
+namespace Vaskel::CommunityUi {
+
+namespace {
+
+KvProgressWindow& ProgressWindow()
+{
+    static KvProgressWindow window;
+    return window;
+}
+
+Community::KvTreeHandler* CreateKvTree(Navigator::TfraTree* tree)
+{
+    return new Community::KvTree_Training(std::make_unique<TKvTreeFrameAdapter>(tree),
+                                          std::make_unique<TKvProgressAdapter>());
+}
+
+} // namespace
+
+void TKvTreeFrameAdapter::EndUpdate()
+{
+    m_tree->EndUpdate();
+    // The frame hangs a new node only under a node that can be seen: open
+    // the community tree, so that the items of a later batch find their
+    // lists; the handler collapses the lists again itself.
+    m_tree->GetTreeList()->expandAll();
+}
+
+void TKvTreeFrameAdapter::AddItem(int id, int type, int parentId, const std::string& caption, double date,
+                                  int stateIndex, int extra)
+{
+    m_tree->AddItem(id, type, parentId, caption, date, stateIndex, extra);
+}
+
+std::vector<Community::KvTreeNode> TKvTreeFrameAdapter::GetSelection()
+{
+    std::vector<Community::KvTreeNode> nodes;
+    for (const Navigator::TTreeData* data : m_tree->GetSelection())
+        nodes.push_back({data->ID, data->Type, data->ParentId, data->StateIndex, data->Title});
+    return nodes;
+}
+
+void SetKvProgressWindow(KvProgressWindow window)
+{
+    ProgressWindow() = std::move(window);
+}
+
+void TKvProgressAdapter::ShowProgress(const std::string& text)
+{
+    if (ProgressWindow().Show)
+        ProgressWindow().Show(text);
+}
+
+void TKvProgressAdapter::Close()
+{
+    if (ProgressWindow().Close)
+        ProgressWindow().Close();
+}
+
+void RegisterKvTree()
+{
+    KvTreeFactory::Instance().Register(Community::KvTree_Training::FactoryKey, &CreateKvTree);
+}
+
+} // namespace Vaskel::CommunityUi

@@ -1,0 +1,53 @@
+#pragma once
+// The community tree handler's view of a tree frame and of the wait window,
+// and the registration of the handler under "Trevalo_KvTree" in the factory
+// of tree handlers, which creates it for a tree frame.
+//
+// The frame is not owned and must outlive the adapter (the community frame
+// owns both the tree and the handler). Main thread only.
+#include "Common/SWToolkit/Singleton.h"
+#include "Community/KvTreeHandler.h"
+#include "Community/KvTreeView.h"
+#include "Programs/Trevalo/Navigator/TreeFrame.h"
+
+#include <functional>
+#include <string>
+
+namespace Vaskel::CommunityUi {
+
+class TKvTreeFrameAdapter : public Community::IKvTree {
+public:
+    explicit TKvTreeFrameAdapter(Navigator::TfraTree* tree) : m_tree(tree) {}
+
+    void Clear() override { m_tree->Clear(); }
+    void BeginUpdate() override { m_tree->BeginUpdate(); }
+    void EndUpdate() override;
+    void AddItem(int id, int type, int parentId, const std::string& caption, double date, int stateIndex,
+                 int extra) override;
+    std::vector<Community::KvTreeNode> GetSelection() override;
+    void CollapseLevel(int level) override { m_tree->CollapseLevel(level); }
+
+private:
+    Navigator::TfraTree* m_tree;   // not owned
+};
+
+// The wait window the handler shows: the shell installs its own at start-up;
+// without one nothing is shown.
+struct KvProgressWindow {
+    std::function<void(const std::string& text)> Show;
+    std::function<void()> Close;
+};
+void SetKvProgressWindow(KvProgressWindow window);
+
+class TKvProgressAdapter : public Community::IKvProgress {
+public:
+    void ShowProgress(const std::string& text) override;
+    void Close() override;
+};
+
+using KvTreeFactory = SwToolkit::TFactory<Community::KvTreeHandler, Navigator::TfraTree*>;
+
+// Registers the creator of KvTree_Training for a tree frame under "Trevalo_KvTree".
+void RegisterKvTree();
+
+} // namespace Vaskel::CommunityUi
