@@ -60,6 +60,7 @@ struct Fixture {
                 f.LogFileName.Set() = "Log" + std::to_string(id) + ".dat";
                 f.StartTime.Set() = 39500.25;
                 f.StoreInterval.Set() = 1;
+                f.LogType.Set() = 3;
                 std::vector<int> hr(Samples), alt(Samples);
                 std::vector<double> speed(Samples), distance(Samples), beats(Beats);
                 for (int i = 0; i < Samples; ++i) {
