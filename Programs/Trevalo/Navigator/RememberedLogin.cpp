@@ -1,7 +1,7 @@
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
 #include "Common/Db/ADOQuery.h"
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"

@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/Ui/BaseFrame.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 

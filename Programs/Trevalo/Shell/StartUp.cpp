@@ -1,9 +1,9 @@
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/SWToolkit/ErrorLog.h"
-#include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"

@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Programs/Trevalo/Navigator/tests/LoginFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
 #include "Common/Ui/TranslationRuntime.h"

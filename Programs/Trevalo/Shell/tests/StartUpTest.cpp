@@ -3,11 +3,11 @@
 // program folder of its own with a runtime folder of its own.
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
 #include "Common/OS/Process.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
-#include "Common/SWToolkit/IniFile.h"
 
 #include <gtest/gtest.h>
 

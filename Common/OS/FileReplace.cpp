@@ -1,4 +1,4 @@
-#include "Common/Storage/FileReplace.h"
+#include "Common/OS/FileReplace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace Vaskel::Storage {
+namespace Vaskel::Os {
 namespace {
 
 std::string FolderOf(const std::string& fileName)
@@ -66,18 +66,9 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-} // namespace
-
-bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
-                        std::string* error)
+// Creates an empty temporary file beside the target; -1 when none could be made.
+int CreateTemporary(const std::string& folder, std::string& temporary)
 {
-    const auto fail = [error](const char* step) {
-        if (error)
-            *error = std::string(step) + ": " + std::strerror(errno);
-        return false;
-    };
-    const std::string folder = FolderOf(fileName);
-    std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryName(folder);
@@ -85,31 +76,87 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return fail("create");
+    return fd;
+}
 
+// The temporary file gets the old file's permission bits, goes to disk and
+// replaces the old file; the folder follows. Closes fd; removes the
+// temporary on failure. `step` names what failed.
+bool Commit(int fd, const std::string& temporary, const std::string& fileName, const char*& step)
+{
     struct stat old;
     if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-
-    const bool written = WriteAll(fd, parts);
-    const int writeErrno = errno;
-    const bool synced = written && ::fsync(fd) == 0;
+    const bool synced = ::fsync(fd) == 0;
     const int syncErrno = errno;
     const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        errno = !written ? writeErrno : !synced ? syncErrno : errno;
-        const bool result = fail(!written ? "write" : !synced ? "sync" : "close");
-        ::unlink(temporary.c_str());
-        return result;
+    if (!synced || !closed) {
+        errno = !synced ? syncErrno : errno;
+        step = !synced ? "sync" : "close";
+    } else if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        step = "rename";
+    } else {
+        SyncFolder(FolderOf(fileName));
+        return true;
     }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        const bool result = fail("rename");
-        ::unlink(temporary.c_str());
-        return result;
-    }
-    SyncFolder(folder);
-    return true;
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return false;
 }
 
-} // namespace Vaskel::Storage
+bool Fail(std::string* error, const char* step)
+{
+    if (error)
+        *error = std::string(step) + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts, std::string* error)
+{
+    std::string temporary;
+    const int fd = CreateTemporary(FolderOf(fileName), temporary);
+    if (fd < 0)
+        return Fail(error, "create");
+    if (!WriteAll(fd, parts)) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        errno = saved;
+        return Fail(error, "write");
+    }
+    const char* step = nullptr;
+    return Commit(fd, temporary, fileName, step) || Fail(error, step);
+}
+
+bool ReplaceFileBy(const std::filesystem::path& fileName,
+                   const std::function<bool(const std::filesystem::path& temporary)>& write, std::string* error)
+{
+    std::string temporary;
+    int fd = CreateTemporary(FolderOf(fileName.string()), temporary);
+    if (fd < 0)
+        return Fail(error, "create");
+    ::close(fd);
+    bool written = false;
+    try {
+        written = write(temporary);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The writer may have replaced the file under the name; what counts is
+    // what the name holds now.
+    fd = written ? ::open(temporary.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = written ? saved : EIO;
+        return Fail(error, "write");
+    }
+    const char* step = nullptr;
+    return Commit(fd, temporary, fileName.string(), step) || Fail(error, step);
+}
+
+} // namespace Vaskel::Os
