@@ -5,7 +5,7 @@
 //
 // Calendar times are seconds since 1970-01-01 UTC in 64 bits, so dates after
 // 2038 keep their place. Main thread only.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEvent.h"
 #include "Common/SWToolkit/ValueModel.h"

@@ -5,7 +5,7 @@
 // events, which the data module answers.
 //
 // Reached through TSingleton<TCoachAthleteHandler>::Instance. Main thread only.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 #include "Data/CoachAthleteData.h"
 
 #include <memory>

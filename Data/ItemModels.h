@@ -3,8 +3,8 @@
 // the name of the plan or program they work on. Each CreateItemModels event
 // binds both to the Name column of the event's row.
 #include "Common/Db/ADOTable.h"
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
-#include "Common/SWToolkit/Singleton.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 
 #include <memory>

@@ -8,10 +8,11 @@ namespace Vaskel::Training {
 
 namespace {
 
-const SecretSchema* Schema()
+// One entry per database file and user, under the schema's name.
+constexpr SecretSchema PasswordSchema(const char* name)
 {
-    static const SecretSchema schema = {
-        "org.vaskel.Trevalix.CommunityPassword",
+    return {
+        name,
         SECRET_SCHEMA_NONE,
         {
             {"database", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -20,12 +21,17 @@ const SecretSchema* Schema()
         },
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     };
-    return &schema;
 }
+
+const SecretSchema CommunitySchema = PasswordSchema("org.vaskel.Trevalix.CommunityPassword");
+const SecretSchema LoginSchema = PasswordSchema("org.vaskel.Trevalix.LoginPassword");
 
 class TSecretServiceStore : public IKvPasswordStore {
 public:
-    explicit TSecretServiceStore(std::string databaseFile) : m_database(std::move(databaseFile)) {}
+    TSecretServiceStore(const SecretSchema* schema, const char* label, std::string databaseFile)
+        : m_schema(schema), m_label(label), m_database(std::move(databaseFile))
+    {
+    }
 
     bool Available() const override
     {
@@ -39,7 +45,7 @@ public:
         if (!Available())
             return std::nullopt;
         GError* error = nullptr;
-        gchar* password = secret_password_lookup_sync(Schema(), nullptr, &error, "database", m_database.c_str(),
+        gchar* password = secret_password_lookup_sync(m_schema, nullptr, &error, "database", m_database.c_str(),
                                                       "user", userId, nullptr);
         if (error) {
             g_error_free(error);
@@ -59,11 +65,11 @@ public:
         GError* error = nullptr;
         gboolean done;
         if (password.empty())
-            done = secret_password_clear_sync(Schema(), nullptr, &error, "database", m_database.c_str(), "user",
+            done = secret_password_clear_sync(m_schema, nullptr, &error, "database", m_database.c_str(), "user",
                                               userId, nullptr) ||
                    !error;
         else
-            done = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Trevalix community service",
+            done = secret_password_store_sync(m_schema, SECRET_COLLECTION_DEFAULT, m_label,
                                               password.c_str(), nullptr, &error, "database", m_database.c_str(),
                                               "user", userId, nullptr);
         if (error) {
@@ -74,6 +80,8 @@ public:
     }
 
 private:
+    const SecretSchema* m_schema;
+    const char* m_label;
     std::string m_database;
 };
 
@@ -81,7 +89,12 @@ private:
 
 std::unique_ptr<IKvPasswordStore> MakeSecretServiceStore(const std::string& databaseFile)
 {
-    return std::make_unique<TSecretServiceStore>(databaseFile);
+    return std::make_unique<TSecretServiceStore>(&CommunitySchema, "Trevalix community service", databaseFile);
+}
+
+std::unique_ptr<IKvPasswordStore> MakeSecretServiceLoginStore(const std::string& databaseFile)
+{
+    return std::make_unique<TSecretServiceStore>(&LoginSchema, "Trevalix login", databaseFile);
 }
 
 } // namespace Vaskel::Training

@@ -22,4 +22,9 @@ public:
 // Unavailable without a session bus.
 std::unique_ptr<IKvPasswordStore> MakeSecretServiceStore(const std::string& databaseFile);
 
+// The same store for the login password of a user who chose to be
+// remembered: with it the program starts without asking. Kept apart from
+// the community passwords.
+std::unique_ptr<IKvPasswordStore> MakeSecretServiceLoginStore(const std::string& databaseFile);
+
 } // namespace Vaskel::Training

@@ -12,8 +12,8 @@
 // Threads: GetLog and SetLoader may be called from any thread; one lock
 // serialises them, including the loader's run and the eviction. The logs
 // themselves have their own lock (TrainingLog::Lock). Not copyable.
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/Function.h"
-#include "Common/SWToolkit/Singleton.h"
 #include "Data/TrainingLog.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Data/SessionFile.h"
 
-#include "Common/SWToolkit/FieldValueModel.h"
+#include "Common/BoundModels/FieldValueModel.h"
 #include "Common/Storage/LogField.h"
 
 namespace Vaskel::Training {

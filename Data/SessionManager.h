@@ -7,7 +7,7 @@
 //
 // Main thread only; no locks. The list model reflects the file as of the
 // last AddSession or SetCoach. Not copyable.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Data/SessionData.h"
 

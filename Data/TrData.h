@@ -15,6 +15,7 @@
 #include "Common/Db/ADOTable.h"
 #include "Common/Db/DataSource.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/AnalysisStore.h"
 #include "Data/CalendarItems.h"
 #include "Data/CoachAthleteData.h"
 #include "Data/KvPasswordStore.h"
@@ -49,7 +50,8 @@ class TTrData : public ICreateLog,
                 public IGetLogData,
                 public Training::IInstantiateLog,
                 public Training::ISynchronizeUserData,
-                public IGetUserHrData {
+                public IGetUserHrData,
+                public Training::IAnalysisStore {
 public:
     // dataFolder: the absolute Data folder beside the program; its
     // "training.mdb" is created with every table when it does not exist.
@@ -158,44 +160,29 @@ public:
     std::vector<int> calendarAthleteIds;    // the last calendar filter; empty: no restriction
     std::vector<int> calendarActivityIds;
 
-    // What the analysis worker reads and writes (TrDataAnalysis.cpp). Each
-    // reads by key through its own statement; none moves a dataset the
-    // views show, except where said.
-    struct RecentLog {
-        SwToolkit::TDateTime StartTime;
-        double PeakEpoc;
-        int SampleInterval;
-        double LogActivityClass;
-    };
-    struct TrainingHistory {
-        double ActivityClass;          // the athlete's stored class
-        std::vector<RecentLog> Logs;   // by log ID
-    };
-    // The athlete's stored class and its logs with a positive PeakEpoc that
-    // started at most `start` and less than 28 days before it, in one query
-    // over the Log index by athlete; nullopt without an Athlete row.
-    std::optional<TrainingHistory> GetTrainingHistory(int athleteId, SwToolkit::TDateTime start);
+    // What the analysis worker reads and writes (TrDataAnalysis.cpp), its
+    // port. Each reads by key through its own statement; none moves a
+    // dataset the views show, except where said.
+    using RecentLog = IAnalysisStore::RecentLog;
+    using TrainingHistory = IAnalysisStore::TrainingHistory;
+    using AthleteAnalysisFlags = IAnalysisStore::AthleteAnalysisFlags;
+    // In one query over the Log index by athlete.
+    std::optional<TrainingHistory> GetTrainingHistory(int athleteId, SwToolkit::TDateTime start) override;
     static const char* const TrainingHistorySql;
-    struct AthleteAnalysisFlags {
-        int ItemType;
-        bool UpdateAC;
-        bool UpdatePP;
-    };
-    // nullopt when the person has no Item or no Athlete row.
-    std::optional<AthleteAnalysisFlags> GetAthleteAnalysisFlags(int athleteId);
-    // Raises MaxHR, MaxRespirationRate and MaxVentilation of the athlete
-    // named by the log's Log row to the given values where those are larger
-    // (the stored values compared as whole numbers), all in one post. False,
-    // and nothing written, when the Log row or that athlete's Athlete row is
-    // missing. Leaves AthleteTable on the row it stood on.
-    bool RaiseAthleteMaxima(int logId, int maxHr, int maxRespirationRate, int maxVentilation);
+    std::optional<AthleteAnalysisFlags> GetAthleteAnalysisFlags(int athleteId) override;
+    // (the stored values compared as whole numbers), all in one post. Leaves
+    // AthleteTable on the row it stood on.
+    bool RaiseAthleteMaxima(int logId, int maxHr, int maxRespirationRate, int maxVentilation) override;
     // Sets the Type of the log's Item row as ItemTable shows it (its filter
-    // applies); false when the row is not there. Leaves ItemTable where it stood.
-    bool SetLogItemType(int logId, int type);
+    // applies). Leaves ItemTable where it stood.
+    bool SetLogItemType(int logId, int type) override;
+    // The logs of ItemTable (in its filter) whose type waits for analysis,
+    // oldest first. Leaves ItemTable where it stood.
+    std::vector<int> WaitingLogIds() override;
     // The manager the module loads its logs through.
     Training::LogManager& Logs() const { return *m_logs; }
     // Whether the current user may read or write the person or item.
-    bool MayAccess(int id);
+    bool MayAccess(int id) override;
 
     // Stored logs (TrDataLogs.cpp, TrDataMerge.cpp): their Item and Log rows and files.
     // The analysis worker's queue; not owned. Without one, new logs are not queued.
@@ -203,7 +190,7 @@ public:
     int InsertItemRow(int type, const std::string& name, int parentId, SwToolkit::TDateTime date);
     // itemId -1: the Item row ItemTable stands on.
     void AppendLogRow(Training::TrainingLog* log, bool select, bool storeId, int itemId = -1);
-    void StoreLogSummary(int logId);
+    void StoreLogSummary(int logId) override;
     Training::TrainingLog* LoadTrainingLog(const int& logId);
     std::filesystem::path LogFilePath(int logId) const;
     Training::TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override;

@@ -90,4 +90,35 @@ bool TTrData::SetLogItemType(int logId, int type)
     return true;
 }
 
+std::vector<int> TTrData::WaitingLogIds()
+{
+    if (!ItemTable.Active())
+        return {};
+    struct Waiting {
+        int id;
+        double date;
+    };
+    std::vector<Waiting> waiting;
+    {
+        Db::TBlockRead quiet(ItemTable);
+        const int current = ItemTable.IsEmpty() ? -1 : ItemTable.FieldByName("ID").AsInteger();
+        {
+            Db::TDisabledControls disabled(ItemTable);
+            for (ItemTable.First(); !ItemTable.Eof(); ItemTable.Next()) {
+                const int type = ItemTable.FieldByName("Type").AsInteger();
+                if (type == 6 || type == 11)
+                    waiting.push_back({ItemTable.FieldByName("ID").AsInteger(), ItemTable.FieldByName("Date").AsFloat()});
+            }
+        }
+        ItemTable.Locate("ID", current);
+    }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Waiting& a, const Waiting& b) { return a.date < b.date; });
+    std::vector<int> ids;
+    ids.reserve(waiting.size());
+    for (const Waiting& log : waiting)
+        ids.push_back(log.id);
+    return ids;
+}
+
 } // namespace Vaskel

@@ -5,9 +5,12 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/PasswordHash.h"
+#include "Data/PersonColumns.h"
 #include "Data/TrData.h"
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace Vaskel {
 
@@ -57,52 +60,33 @@ void TTrData::GetCoachAthlete(TCoachAthleteData& data)
 
 void TTrData::ReadPerson(TCoachAthleteData& data)
 {
-    auto item = [this](const char* name) -> Db::TField& { return ItemTable.FieldByName(name); };
-    auto athlete = [this](const char* name) -> Db::TField& { return AthleteTable.FieldByName(name); };
-    data.Name = item("Name").AsString();
-    data.ParentId = item("ParentId").AsInteger();
-    data.Weight = athlete("Weight").AsInteger();
-    data.YearOfBirth = athlete("YearOfBirth").AsInteger();
-    data.Length = athlete("Length").AsFloat();
-    data.IsMale = athlete("IsMale").AsBoolean();
-    data.ActivityClass = athlete("ActivityClass").AsFloat();
-    data.IsSmoking = athlete("IsSmoking").AsBoolean();
-    data.UpdateAC = athlete("UpdateAC").AsBoolean();
-    data.UpdatePP = athlete("UpdatePP").AsBoolean();
-    data.RestingHR = athlete("RestingHR").AsInteger();
-    data.MaxHR = athlete("MaxHR").AsInteger();
-    data.MaxMet = athlete("MaxMet").AsFloat();
-    // Read as whole numbers, rounded (halves to even).
-    data.MaxRespirationRate = athlete("MaxRespirationRate").AsInteger();
-    data.MaxVentilation = athlete("MaxVentilation").AsInteger();
-    data.VitalCapacity = athlete("VitalCapacity").AsFloat();
-    data.EpocLevel1 = athlete("EpocLevel1").AsInteger();
-    data.EpocLevel2 = athlete("EpocLevel2").AsInteger();
-    data.EpocLevel3 = athlete("EpocLevel3").AsInteger();
-    data.EpocLevel4 = athlete("EpocLevel4").AsInteger();
-    int* colours[] = {&data.HRZone1Color, &data.HRZone2Color, &data.HRZone3Color,
-                      &data.HRZone4Color, &data.HRZone5Color, &data.HRZone6Color};
-    for (int i = 0; i < 6; ++i)
-        *colours[i] = athlete(("HRZone" + std::to_string(i + 1) + "Color").c_str()).AsInteger();
-    int* zones[] = {&data.HRZoneValue1, &data.HRZoneValue2, &data.HRZoneValue3, &data.HRZoneValue4,
-                    &data.HRZoneValue5};
-    for (int i = 0; i < 5; ++i)
-        *zones[i] = athlete(("HRZoneValue" + std::to_string(i + 1)).c_str()).AsInteger();
-    if (item("Type").AsInteger() != 0)
+    data.Name = ItemTable.FieldByName("Name").AsString();
+    data.ParentId = ItemTable.FieldByName("ParentId").AsInteger();
+    const bool user = ItemTable.FieldByName("Type").AsInteger() == 0;
+    for (const PersonColumn& column : PersonColumns()) {
+        if (column.table == PersonColumn::Table::Coach && !user)
+            continue;
+        Db::TField& field = (column.table == PersonColumn::Table::Coach ? CoachTable : AthleteTable)
+                                .FieldByName(column.name);
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(data.*member)>;
+                if constexpr (std::is_same_v<Value, int>)
+                    data.*member = field.AsInteger();
+                else if constexpr (std::is_same_v<Value, bool>)
+                    data.*member = field.AsBoolean();
+                else if (column.kind == PersonColumn::Kind::WholeNumber)
+                    data.*member = field.AsInteger();   // rounded, halves to even
+                else
+                    data.*member = field.AsFloat();
+            },
+            column.member);
+    }
+    if (!user)
         return;
-    auto coach = [this](const char* name) -> Db::TField& { return CoachTable.FieldByName(name); };
-    data.AlwaysConfirmDelete = coach("AlwaysConfirmDelete").AsBoolean();
-    data.UseLogTransferWizard = coach("UseLogTransferWizard").AsBoolean();
-    data.ConfirmUpdate = coach("ConfirmUpdate").AsBoolean();
-    data.Password = coach("Password").AsString();
-    data.KvUserName = coach("KvUserName").AsString();
-    data.KvPassword = m_kvPasswords->Lookup(item("ID").AsInteger()).value_or(std::string());
-    data.DistanceIsMetric = coach("DistanceIsMetric").AsBoolean();
-    data.TemperatureIsMetric = coach("TemperatureIsMetric").AsBoolean();
-    data.AltitudeIsMetric = coach("AltitudeIsMetric").AsBoolean();
-    data.WeightIsMetric = coach("WeightIsMetric").AsBoolean();
-    data.PressureIsMetric = coach("PressureIsMetric").AsBoolean();
-    data.SpeedUnit = coach("SpeedUnit").AsInteger();
+    data.Password = CoachTable.FieldByName("Password").AsString();
+    data.KvUserName = CoachTable.FieldByName("KvUserName").AsString();
+    data.KvPassword = m_kvPasswords->Lookup(ItemTable.FieldByName("ID").AsInteger()).value_or(std::string());
     ApplyUserUnits(data);
 }
 
@@ -180,34 +164,34 @@ void TTrData::WritePerson(bool isNew, int id, int parent, int owner, TCoachAthle
         }
     }
 
+    // The columns of one table from the record.
+    auto setColumns = [&](Db::TDataSet& table, PersonColumn::Table which) {
+        for (const PersonColumn& column : PersonColumns()) {
+            if (column.table != which)
+                continue;
+            std::visit(
+                [&](auto member) {
+                    const auto& value = data.*member;
+                    using Value = std::remove_cvref_t<decltype(value)>;
+                    if constexpr (std::is_same_v<Value, double>) {
+                        if (column.kind == PersonColumn::Kind::WholeNumber)
+                            set(table, column.name, Truncated(value));
+                        else if (column.kind == PersonColumn::Kind::Centimetres)
+                            set(table, column.name, Centimetres(value));
+                        else
+                            set(table, column.name, value);
+                    } else {
+                        set(table, column.name, value);
+                    }
+                },
+                column.member);
+        }
+    };
+
     post(AthleteTable, [&] {
         if (isNew)
             set(AthleteTable, "ID", id);
-        set(AthleteTable, "Weight", data.Weight);
-        set(AthleteTable, "YearOfBirth", data.YearOfBirth);
-        set(AthleteTable, "Length", Centimetres(data.Length));
-        set(AthleteTable, "IsMale", data.IsMale);
-        set(AthleteTable, "ActivityClass", data.ActivityClass);
-        set(AthleteTable, "IsSmoking", data.IsSmoking);
-        set(AthleteTable, "UpdateAC", data.UpdateAC);
-        set(AthleteTable, "UpdatePP", data.UpdatePP);
-        set(AthleteTable, "RestingHR", data.RestingHR);
-        set(AthleteTable, "MaxHR", data.MaxHR);
-        set(AthleteTable, "MaxMet", data.MaxMet);
-        set(AthleteTable, "MaxRespirationRate", Truncated(data.MaxRespirationRate));
-        set(AthleteTable, "MaxVentilation", Truncated(data.MaxVentilation));
-        set(AthleteTable, "VitalCapacity", data.VitalCapacity);
-        const int epoc[] = {data.EpocLevel1, data.EpocLevel2, data.EpocLevel3, data.EpocLevel4};
-        for (int i = 0; i < 4; ++i)
-            set(AthleteTable, ("EpocLevel" + std::to_string(i + 1)).c_str(), epoc[i]);
-        const int colours[] = {data.HRZone1Color, data.HRZone2Color, data.HRZone3Color,
-                               data.HRZone4Color, data.HRZone5Color, data.HRZone6Color};
-        for (int i = 0; i < 6; ++i)
-            set(AthleteTable, ("HRZone" + std::to_string(i + 1) + "Color").c_str(), colours[i]);
-        const int zones[] = {data.HRZoneValue1, data.HRZoneValue2, data.HRZoneValue3, data.HRZoneValue4,
-                             data.HRZoneValue5};
-        for (int i = 0; i < 5; ++i)
-            set(AthleteTable, ("HRZoneValue" + std::to_string(i + 1)).c_str(), zones[i]);
+        setColumns(AthleteTable, PersonColumn::Table::Athlete);
     });
 
     if (data.Type != 0)
@@ -215,15 +199,7 @@ void TTrData::WritePerson(bool isNew, int id, int parent, int owner, TCoachAthle
     post(CoachTable, [&] {
         if (isNew)
             set(CoachTable, "ID", id);
-        set(CoachTable, "UseLogTransferWizard", data.UseLogTransferWizard);
-        set(CoachTable, "AlwaysConfirmDelete", data.AlwaysConfirmDelete);
-        set(CoachTable, "ConfirmUpdate", data.ConfirmUpdate);
-        set(CoachTable, "AltitudeIsMetric", data.AltitudeIsMetric);
-        set(CoachTable, "TemperatureIsMetric", data.TemperatureIsMetric);
-        set(CoachTable, "DistanceIsMetric", data.DistanceIsMetric);
-        set(CoachTable, "PressureIsMetric", data.PressureIsMetric);
-        set(CoachTable, "WeightIsMetric", data.WeightIsMetric);
-        set(CoachTable, "SpeedUnit", data.SpeedUnit);
+        setColumns(CoachTable, PersonColumn::Table::Coach);
         // The record carries what is stored (the hash); anything else is a
         // new password and is hashed.
         std::string stored = isNew ? std::string() : CoachTable.FieldByName("Password").AsString();

@@ -1,6 +1,8 @@
 #include "Data/TrainingDatabase.h"
 
 #include "Common/Db/ADOConnection.h"
+#include "Common/Db/DatabaseError.h"
+#include "Common/OS/FileReplace.h"
 
 namespace Vaskel::Training {
 
@@ -102,28 +104,38 @@ void CreateTrainingDatabase(const std::filesystem::path& file)
     if (std::filesystem::exists(file))
         return;
     std::filesystem::create_directories(file.parent_path());
-    // Built under another name and renamed when complete, so that a failure
-    // never leaves a half-made database where the program looks for one.
-    std::filesystem::path building = file;
-    building += ".new";
-    std::filesystem::remove(building);
-    try {
-        Db::TADOConnection connection;
-        connection.SetDatabaseFile(building);
-        connection.SetCreateIfMissing(true);
-        Db::TTransaction transaction(connection);
-        for (const char* statement : Schema)
-            connection.Execute(statement);
-        for (const char* statement : Indexes)
-            connection.Execute(statement);
-        transaction.Commit();
-        connection.Close();
-        std::filesystem::rename(building, file);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(building, ignored);
-        throw;
-    }
+    // Built aside and put in place whole (durably), so that a failure never
+    // leaves a half-made database where the program looks for one.
+    std::string error;
+    const bool made = Os::ReplaceFileBy(
+        file,
+        [](const std::filesystem::path& building) {
+            // A failed build leaves SQLite's journal files beside the copy;
+            // they go with the copy (after the connection has closed).
+            struct JournalRemoval {
+                std::string copy;
+                ~JournalRemoval()
+                {
+                    std::error_code ignored;
+                    for (const char* suffix : {"-journal", "-wal", "-shm"})
+                        std::filesystem::remove(copy + suffix, ignored);
+                }
+            } journalRemoval {building.string()};
+            Db::TADOConnection connection;
+            connection.SetDatabaseFile(building);
+            connection.SetCreateIfMissing(true);
+            Db::TTransaction transaction(connection);
+            for (const char* statement : Schema)
+                connection.Execute(statement);
+            for (const char* statement : Indexes)
+                connection.Execute(statement);
+            transaction.Commit();
+            connection.Close();
+            return true;
+        },
+        &error);
+    if (!made)
+        throw Db::EDatabaseError("CreateTrainingDatabase -> " + file.string() + ": " + error);
 }
 
 void EnsureTrainingIndexes(Db::TADOConnection& connection)

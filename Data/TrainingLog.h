@@ -14,7 +14,7 @@
 // use; the lock is re-entrant, so an operation that takes it may call
 // another that does. Model observers are notified on the thread that calls
 // SetValue. Not copyable.
-#include "Common/SWToolkit/FieldValueModel.h"
+#include "Common/BoundModels/FieldValueModel.h"
 #include "Common/Storage/TrainingLogFields.h"
 
 #include <memory>

@@ -3,11 +3,11 @@
 #include "SDK/Dravik.h"
 #include "SDK/TrainingDevice.h"
 
+#include "Common/OS/Functor.h"
 #include "Common/OS/FunctorThread.h"
 #include "Common/OS/RepeatTimer.h"
 #include "Common/OS/Synchronized.h"
 #include "Common/SWToolkit/ErrorLog.h"
-#include "Common/SWToolkit/Functor.h"
 
 #include <atomic>
 #include <cctype>
@@ -65,7 +65,6 @@ ConnectionManager::Impl::Impl(unsigned long periodMs)
       m_slot(NewSlot())
 {
     m_timer = std::make_unique<Os::RepeatTimer>(m_timerAction, periodMs);
-    TraceText("Open ConnectionManager\n");
     m_thread.Resume();
     m_slot->manager = this;
     Dravik::addNotificationCallback(&Impl::notificationCallback, m_slot);

@@ -12,8 +12,8 @@
 //
 // The facade is used from the main thread; the listener runs on the worker,
 // inside the listener lock, so setListener waits for a running hand-over.
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/Function.h"
-#include "Common/SWToolkit/Singleton.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 // connection manager and destroys its items, which closes their devices,
 // while the library is still bound). After close only setPolicy, getPolicy
 // and the destructor may be called, and no item may be used.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <memory>
 #include <string>

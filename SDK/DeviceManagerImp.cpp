@@ -4,10 +4,10 @@
 #include "SDK/Dravik.h"
 #include "SDK/SDKTrainingLog.h"
 
+#include "Common/OS/Functor.h"
 #include "Common/OS/FunctorMgr.h"
 #include "Common/SWToolkit/Conversions.h"
 #include "Common/SWToolkit/ErrorLog.h"
-#include "Common/SWToolkit/Functor.h"
 
 namespace Vaskel {
 

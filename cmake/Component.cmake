@@ -2,6 +2,9 @@
 #     [LABEL <ctest label>]          default: <name>
 #     [DEPS <targets>...]            libraries the component uses (PUBLIC)
 #     [TEST_DEPS <targets>...]       extra libraries for its tests
+#     [INCLUDES <components>...]     components whose interface headers it
+#                                    includes without linking them (a
+#                                    library loaded at run time)
 #     [EXCLUDE <regex>]              sources of the folder that are not part of it
 #     [QT_TESTS]                     the tests show widgets: their main makes the
 #                                    QApplication (testing/QtTestMain)
@@ -9,9 +12,10 @@
 #
 # Makes a static library from the *.cpp files of the calling folder and a
 # test executable <name>_tests from tests/*.cpp, registered with CTest under
-# the label. Sources are globbed so that adding a file needs no edit here.
+# the label. scripts/check-layers holds every component's includes to these
+# lists. Sources are globbed so that adding a file needs no edit here.
 function(trevalix_component name)
-  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE" "DEPS;TEST_DEPS;INCLUDES" ${ARGN})
   if(NOT C_LABEL)
     set(C_LABEL ${name})
   endif()

@@ -7,7 +7,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/CoachAthleteHandler.h"
-#include "Data/TrData.h"
+#include "Data/TrainingLog.h"
 
 using Vaskel::DebugTrace;
 using Vaskel::SwToolkit::FormatResString;

@@ -1,16 +1,15 @@
 #include "Analysis/Worker/ActivityClassHistory.h"
 
 #include "Analysis/Engine/trainingEffect.h"
-#include "Data/TrData.h"
 
 #include <cmath>
 
 namespace Vaskel::Analysis {
 
-double ComputeActivityClass(TTrData& data, int athleteId, SwToolkit::TDateTime start)
+double ComputeActivityClass(Training::IAnalysisStore& data, int athleteId, SwToolkit::TDateTime start)
 {
     try {
-        const std::optional<TTrData::TrainingHistory> history = data.GetTrainingHistory(athleteId, start);
+        const std::optional<Training::IAnalysisStore::TrainingHistory> history = data.GetTrainingHistory(athleteId, start);
         if (!history)
             return -1;
         double previous = history->ActivityClass;
@@ -18,7 +17,7 @@ double ComputeActivityClass(TTrData& data, int athleteId, SwToolkit::TDateTime s
         double best = 0;
         int count = 0;
         double sum = 0;
-        for (const TTrData::RecentLog& log : history->Logs) {
+        for (const Training::IAnalysisStore::RecentLog& log : history->Logs) {
             const double days = start - log.StartTime;
             if (days < 7 && days > best && log.SampleInterval != 0) {
                 best = days;

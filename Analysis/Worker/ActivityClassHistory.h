@@ -1,12 +1,9 @@
 #pragma once
 // The activity class an athlete's recent training earns: the athlete's logs
 // with a positive peak EPOC of the 28 days before a log's start, read in one
-// indexed query of the data module.
+// indexed query of the analysis store.
 #include "Common/SWToolkit/TDateTime.h"
-
-namespace Vaskel {
-class TTrData;
-}
+#include "Data/AnalysisStore.h"
 
 namespace Vaskel::Analysis {
 
@@ -14,6 +11,6 @@ namespace Vaskel::Analysis {
 // stored with its oldest log of the last 7 days that has a sample interval,
 // else its profile's class). -2 when those logs span 7 days or less; -1 when
 // the athlete has no profile row or the computation fails. Never throws.
-double ComputeActivityClass(TTrData& data, int athleteId, SwToolkit::TDateTime start);
+double ComputeActivityClass(Training::IAnalysisStore& data, int athleteId, SwToolkit::TDateTime start);
 
 } // namespace Vaskel::Analysis

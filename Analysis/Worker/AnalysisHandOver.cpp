@@ -6,9 +6,9 @@
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/FormatResString.h"
+#include "Data/AnalysisStore.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
-#include "Data/TrData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +92,7 @@ void TthrAnalyze::PrepareNextLog()
     const int storeInterval = log->GetStoreInterval().GetValue();
     if (storeInterval < 1 || storeInterval > 10)
         log->GetStoreInterval().SetValue(10);
-    log->Save();
+    // Saved with the pass's results (or its unanalysable mark): one save per pass.
     lock.unlock();
     // The activity class lives in the database; without one there is no batch.
     if (FDataModule)

@@ -4,13 +4,10 @@
 #include "Analysis/Engine/trainingEffect.h"
 #include "Analysis/Worker/AnalysisRules.h"
 #include "Common/OS/FunctorMgr.h"
+#include "Common/OS/ThreadAbs.h"
 #include "Common/SWToolkit/ErrorLog.h"
-#include "Common/Db/DataSetGuards.h"
+#include "Data/AnalysisStore.h"
 #include "Data/LogManager.h"
-#include "Data/TrData.h"
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <ctime>
@@ -169,31 +166,10 @@ void TthrAnalyze::AnalyzeLog(int logId)
 
 void TthrAnalyze::QueueListedLogs()
 {
-    if (!FDataModule || !FDataModule->ItemTable.Active())
+    if (!FDataModule)
         return;
-    Vaskel::Db::TADOTable& items = FDataModule->ItemTable;
-    struct Waiting {
-        int id;
-        double date;
-    };
-    std::vector<Waiting> waiting;
-    {
-        Vaskel::Db::TBlockRead quiet(items);
-        const int current = items.IsEmpty() ? -1 : items.FieldByName("ID").AsInteger();
-        {
-            Vaskel::Db::TDisabledControls disabled(items);
-            for (items.First(); !items.Eof(); items.Next()) {
-                const int type = items.FieldByName("Type").AsInteger();
-                if (type == 6 || type == 11)
-                    waiting.push_back({items.FieldByName("ID").AsInteger(), items.FieldByName("Date").AsFloat()});
-            }
-        }
-        std::stable_sort(waiting.begin(), waiting.end(),
-                         [](const Waiting& a, const Waiting& b) { return a.date < b.date; });
-        for (const Waiting& log : waiting)
-            AnalyzeLog(log.id);
-        items.Locate("ID", current);
-    }
+    for (int logId : FDataModule->WaitingLogIds())
+        AnalyzeLog(logId);
 }
 
 void TthrAnalyze::Resume()
@@ -281,10 +257,7 @@ bool TthrAnalyze::Synchronize(std::function<void()> step)
 
 void TthrAnalyze::Execute()
 {
-    {
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-    }
+    Vaskel::Os::SetCurrentThreadIdle();
     WaitForWork();   // a worker made suspended waits here for Resume or Stop
     for (;;) {
         try {

@@ -31,8 +31,8 @@
 #include <vector>
 
 namespace Vaskel {
-class TTrData;
 namespace Training {
+class IAnalysisStore;
 class LogManager;
 class TrainingLog;
 
@@ -60,7 +60,7 @@ public:
     // is the process-wide log manager. The pointees must outlive the workers.
     struct InstanceSetup {
         Vaskel::Training::LogManager* Logs = nullptr;
-        Vaskel::TTrData* DataModule = nullptr;
+        Vaskel::Training::IAnalysisStore* DataModule = nullptr;
         Vaskel::Analysis::IAnalysisDialogs* Dialogs = nullptr;
     };
     static void SetInstanceSetup(const InstanceSetup& setup);
@@ -78,9 +78,8 @@ public:
     virtual void CalcPersonalParameters(Vaskel::TCoachAthleteData& person) override;
     void CalcEpocLevels(Vaskel::TCoachAthleteData& person);
     static double EpocFor(double hrFraction, int minutes);
-    // Main thread: queues every log of the data module's item list (in its
-    // filter) that waits for analysis, oldest first. Nothing without a data
-    // module.
+    // Main thread: queues every log the store names as waiting for
+    // analysis, oldest first. Nothing without a store.
     void QueueListedLogs();
     // Not owned; null: questions are answered No and notices go to
     // ShowMessage. Set before the worker is resumed or while it waits.
@@ -97,8 +96,9 @@ public:
     using EngineRun = std::function<void(nux&)>;
     void SetEngineRun(EngineRun run);
 
-    // Not owned; set by the main form right after the worker is made.
-    Vaskel::TTrData* FDataModule = nullptr;
+    // The stored data the worker reads and writes; not owned; set right
+    // after the worker is made. Null: logs are analysed and saved only.
+    Vaskel::Training::IAnalysisStore* FDataModule = nullptr;
 
 protected:
     void Execute();

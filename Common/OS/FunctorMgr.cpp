@@ -1,6 +1,6 @@
 #include "Common/OS/FunctorMgr.h"
 
-#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/OS/Trace.h"
 
 #include <atomic>
 #include <memory>
@@ -20,7 +20,7 @@ void FunctorMgr::SetReceiver(ReceiverHandle receiver, unsigned messageId)
 
 void FunctorMgr::PostFunctor(SwToolkit::FunctorAbs* functor)
 {
-    if (VERIFY(g_receiver != invalid_handle_value)) {
+    if (OS_VERIFY(g_receiver != invalid_handle_value)) {
         if (!g_receiver.load()->Post(PostedMessage{g_messageId.load(), 1, functor}))
             delete functor;   // the receiver is gone: never run on it
         return;

@@ -10,9 +10,9 @@
 //
 // No lock: the receiver is set by the main thread before the worker threads
 // start.
+#include "Common/OS/Functor.h"
 #include "Common/OS/MainThreadQueue.h"
-#include "Common/SWToolkit/Functor.h"
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <cstddef>
 

@@ -6,11 +6,11 @@
 // An owned functor belongs to the queue from push on and is deleted after it
 // has been executed (see Msg); owned functors still queued when the queue is
 // destroyed are deleted without being executed.
+#include "Common/OS/Functor.h"
+#include "Common/OS/Lock.h"
 #include "Common/OS/Mutex.h"
 #include "Common/OS/Semaphore.h"
-#include "Common/SWToolkit/Functor.h"
-#include "Common/SWToolkit/Lock.h"
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <deque>
 

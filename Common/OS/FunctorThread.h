@@ -8,7 +8,7 @@
 // Functors are sent with SEND_FUNCTOR, or pushed on queue() directly.
 #include "Common/OS/FunctorQueue.h"
 #include "Common/OS/ThreadAbs.h"
-#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/OS/Trace.h"
 
 namespace Vaskel::Os {
 
@@ -70,4 +70,4 @@ class FunctorThread : public TFunctorThread<TSemaphore> {};
 #define SEND_FUNCTOR(thread, functorExpression)                                                         \
     (!(thread).isStopped()                                                                              \
          ? (thread).queue().push(new auto(functorExpression), true)                                     \
-         : ::Vaskel::VerifyFailed("SEND_FUNCTOR(" #thread ", " #functorExpression ")", __FILE__, __LINE__))
+         : ::Vaskel::Os::VerifyFailed("SEND_FUNCTOR(" #thread ", " #functorExpression ")", __FILE__, __LINE__))

@@ -18,8 +18,8 @@
 //
 // The process's queue (Instance) is never destroyed, so threads that post
 // during static destruction still reach a live object.
-#include "Common/SWToolkit/Functor.h"
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Functor.h"
+#include "Common/OS/Singleton.h"
 
 #include <chrono>
 #include <condition_variable>

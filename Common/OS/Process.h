@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +89,14 @@ inline bool StartDetached(const std::filesystem::path& program, const std::vecto
     }
     std::thread([pid] { WaitForProcess(pid); }).detach();
     return true;
+}
+
+// Whether the absolute path names a regular file that the user may run.
+inline bool IsRunnableFile(const std::filesystem::path& file)
+{
+    struct stat status {};
+    return file.is_absolute() && ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(file.c_str(), X_OK) == 0;
 }
 
 } // namespace Vaskel::Os

@@ -9,7 +9,7 @@
 //
 // The file is read at every call and written at once; a read-only file is
 // never written. Use an object on one thread; copyable.
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 // exists. A timer thread holds the Lock of its action while the action runs;
 // whoever changes the action takes the same Lock.
 #include "Common/OS/Mutex.h"
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <utility>
 

@@ -1,6 +1,9 @@
 #include "Common/OS/ThreadAbs.h"
 
-#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/OS/Trace.h"
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace Vaskel::Os {
 
@@ -51,9 +54,15 @@ void TThreadAbs::Procedure()
     try {
         Run();
     } catch (...) {
-        TraceText("thread body ended by an exception\n");
+        Trace("thread body ended by an exception\n");
     }
     m_running.store(false);
+}
+
+void SetCurrentThreadIdle()
+{
+    sched_param idle {};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
 }
 
 } // namespace Vaskel::Os

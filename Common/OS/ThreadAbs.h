@@ -7,7 +7,7 @@
 // classes of this layer also do so in their own destructors, so a forgotten
 // join blocks instead of leaving a thread running on a destroyed object.
 // stop and join may be called from any thread.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <atomic>
 #include <mutex>
@@ -56,5 +56,10 @@ private:
     std::thread m_thread;
     bool m_resumed = false;
 };
+
+// Lowers the calling thread to idle priority: it runs only when nothing
+// else wants the processor. Best effort; nothing happens where the system
+// refuses.
+void SetCurrentThreadIdle();
 
 } // namespace Vaskel::Os

@@ -7,9 +7,9 @@
 //
 // Stopping wakes the waiting timer at once, so stop and join do not wait
 // for the rest of the period.
+#include "Common/OS/Functor.h"
 #include "Common/OS/Synchronized.h"
 #include "Common/OS/ThreadAbs.h"
-#include "Common/SWToolkit/Functor.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,8 @@
 #include "Common/OS/WindowMessages.h"
 
+#include "Common/OS/FileReplace.h"
 #include "Common/OS/RuntimeFolder.h"
-#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/OS/Trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -165,7 +166,7 @@ int Connect(HWND window)
     try {
         folder = RuntimeFolder();
     } catch (const std::system_error& error) {
-        DebugTrace() << "Window messages: " << error.what() << "\n";
+        Trace(std::string("Window messages: ") + error.what() + "\n");
         return -1;
     }
     sockaddr_un address;
@@ -294,16 +295,12 @@ void TMessageWindow::WriteDescription()
 {
     const std::filesystem::path folder = RuntimeFolder();
     const std::filesystem::path file = DescriptionPath(folder, m_handle);
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << m_className << '\n' << m_title << '\n' << ::getpid() << '\n';
-        if (!out)
-            throw std::system_error(std::make_error_code(std::errc::io_error), "window file " + temporary.string());
-    }
+    const std::string text = m_className + '\n' + m_title + '\n' + std::to_string(::getpid()) + '\n';
+    const FilePart part {text.data(), text.size()};
     // Readers see either the old or the new description, never half of one.
-    std::filesystem::rename(temporary, file);
+    std::string error;
+    if (!ReplaceFileContent(file.string(), std::span(&part, 1), &error))
+        throw std::system_error(std::make_error_code(std::errc::io_error), "window file " + file.string() + ": " + error);
 }
 
 std::size_t TMessageWindow::Dispatch()
@@ -320,7 +317,7 @@ std::size_t TMessageWindow::Dispatch()
             HandleConnection(connection);
             ++handled;
         } else {
-            DebugTrace() << "Window messages: message of another user dropped\n";
+            Trace("Window messages: message of another user dropped\n");
         }
         ::close(connection);
     }
@@ -333,7 +330,7 @@ void TMessageWindow::HandleConnection(int connection)
     FrameHeader header {};
     if (!ReadAll(connection, &header, sizeof header, deadline) || header.magic != FrameMagic ||
         (header.kind != KindPost && header.kind != KindSend) || header.dataLength > MaxCopyDataSize) {
-        DebugTrace() << "Window messages: malformed message dropped\n";
+        Trace("Window messages: malformed message dropped\n");
         return;
     }
     CopyDataRecord record;
@@ -378,7 +375,7 @@ void WalkWindows(Visit visit)
     try {
         folder = RuntimeFolder();
     } catch (const std::system_error& error) {
-        DebugTrace() << "Window messages: " << error.what() << "\n";
+        Trace(std::string("Window messages: ") + error.what() + "\n");
         return;
     }
     std::error_code error;

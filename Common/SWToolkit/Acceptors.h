@@ -1,8 +1,8 @@
 #pragma once
 // Acceptors: the predicates that models consult before they store a value.
 // Each is an IFunction1<bool, X>; the model does not own it.
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/Function.h"
-#include "Common/SWToolkit/NullType.h"
 #include "Common/SWToolkit/TextModel.h"
 
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // up every new key gets red. A key keeps its colour until the process ends.
 //
 // One process-wide instance through TSingleton. Main thread only.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <cstdint>
 #include <map>

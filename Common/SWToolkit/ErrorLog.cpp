@@ -1,8 +1,9 @@
 #include "Common/SWToolkit/ErrorLog.h"
 
+#include "Common/OS/Lock.h"
 #include "Common/OS/Mutex.h"
 #include "Common/OS/TickCount.h"
-#include "Common/SWToolkit/Lock.h"
+#include "Common/OS/Trace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,12 @@ std::uint32_t StartTick()
     return tick;
 }
 [[maybe_unused]] const std::uint32_t g_startTickTaken = StartTick();
+
+// The OS layer below writes its lines through these hooks.
+[[maybe_unused]] const bool g_osTraceHooked = [] {
+    Os::SetTraceHooks({&TraceText, &VerifyFailed});
+    return true;
+}();
 
 std::string Now()
 {

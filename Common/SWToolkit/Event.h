@@ -1,7 +1,7 @@
 #pragma once
 // TEvent: the process-wide publisher of one event type, reached by the type
 // alone. Call sites read TEvent<E>::Instance() and then Publisher().
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/Publisher.h"
 
 namespace Vaskel::SwToolkit {

@@ -4,7 +4,7 @@
 // take them as acceptors (IFunction1<bool, T>) and formatters; the caller
 // owns the function object and keeps it alive while a model uses it.
 // Copyable: they only hold pointers.
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 
 namespace Vaskel::SwToolkit {
 

@@ -34,7 +34,7 @@ double K2SIniFile::GetFloat(const std::string& section, const std::string& key, 
         }
     }
     const double value = MakeDouble(ReadString(section, key, defaultText), false);
-    if (!noWrite && IsWritable() && !WriteFloat(section, key, value)) {
+    if (!noWrite && IsWritable() && !WriteString(section, key, FloatToStr(value))) {
         return -1.0;
     }
     return value;

@@ -3,7 +3,7 @@
 // the file, so that a settings file fills itself with the defaults on first
 // use and the user can then edit them. A read-only file is read and never
 // written; the file's permissions are never changed.
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 
 namespace Vaskel::SwToolkit {
 

@@ -11,8 +11,8 @@
 //
 // The program makes it first of all singletons, on the main thread, before
 // any worker thread starts. Not copyable.
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/Function.h"
-#include "Common/SWToolkit/Singleton.h"
 
 #include <locale>
 #include <memory>
@@ -24,12 +24,6 @@ namespace Vaskel::SwToolkit {
 // `separator` ('\0': none allowed). The empty text and a lone "-" pass (a
 // number being typed); a null text does not.
 bool IsNumberText(const char* text, char separator);
-
-// Starts the desktop's default web browser with the address. Only http and
-// https addresses are accepted; the browser is started through xdg-open by
-// absolute path with an argument vector, never through a shell. True when it
-// was started.
-bool OpenBrowser(const std::string& address);
 
 class LocaleSettingsImp;
 

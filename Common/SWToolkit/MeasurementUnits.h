@@ -11,7 +11,7 @@
 // The factors are those the stored data and the other programs were made
 // with; some are deliberately not the exact inverses (km/h back to m/s is
 // x0.277777, pounds back to kilograms is /2.2046).
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/ValueEvent.h"
 
 #include <string>

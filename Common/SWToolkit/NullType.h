@@ -1,8 +1,4 @@
 #pragma once
-
-namespace Vaskel::SwToolkit {
-
-// The default last argument of the toolkit templates; carries nothing.
-class NullType {};
-
-} // namespace Vaskel::SwToolkit
+// NullType lives in Common/OS, the layer below the toolkit; this name is kept for
+// code written against the toolkit's folder.
+#include "Common/OS/NullType.h"

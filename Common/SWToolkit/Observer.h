@@ -1,5 +1,5 @@
 #pragma once
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 
 namespace Vaskel::SwToolkit {
 

@@ -7,8 +7,8 @@
 // list gives the empty text.
 //
 // Main thread only. Observers are not owned; models are not copyable.
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/ModelAbs.h"
-#include "Common/SWToolkit/NullType.h"
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/PluggedSource.h"
 #include "Common/SWToolkit/TextModel.h"

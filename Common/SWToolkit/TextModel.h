@@ -8,9 +8,9 @@
 // says otherwise), so that views re-read the unchanged text.
 //
 // Main thread only. Observers are not owned; models are not copyable.
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/Function.h"
 #include "Common/SWToolkit/ModelAbs.h"
-#include "Common/SWToolkit/NullType.h"
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/Publisher.h"
 

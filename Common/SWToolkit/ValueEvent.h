@@ -7,8 +7,8 @@
 //   TValueEvent<ValueEvents::GetTeams&> event(request);
 //   TValueEvent<ValueEvents::GetTeams&>::Instance();
 //   TValueEvent<ValueEvents::GetTeams&>::Publisher().Notify(event);
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/Event.h"
-#include "Common/SWToolkit/NullType.h"
 
 #include <type_traits>
 #include <utility>

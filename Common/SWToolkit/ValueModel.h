@@ -9,9 +9,9 @@
 // observer unsubscribes it before the observer or the model dies. A model's
 // destructor drops its observer list without telling anybody.
 // Models are not copyable (they own a publisher).
+#include "Common/OS/NullType.h"
 #include "Common/SWToolkit/Function.h"
 #include "Common/SWToolkit/ModelAbs.h"
-#include "Common/SWToolkit/NullType.h"
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/Publisher.h"
 

@@ -2,7 +2,7 @@
 // TVectorProxy: a vector built from a fixed list of elements given to the
 // constructor, in argument order (a wizard's five page captions, a facade's
 // five id and text pairs).
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 
 #include <utility>
 #include <vector>

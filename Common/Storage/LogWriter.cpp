@@ -20,13 +20,13 @@ template <class T>
 bool TLogWriter<T>::Write() const
 {
     const std::string header = Header();
-    std::vector<FilePart> parts;
+    std::vector<Os::FilePart> parts;
     parts.reserve(2 + m_binary.size());
-    parts.push_back(FilePart{header.data(), header.size()});
-    parts.push_back(FilePart{m_text.data(), m_text.size()});
+    parts.push_back(Os::FilePart{header.data(), header.size()});
+    parts.push_back(Os::FilePart{m_text.data(), m_text.size()});
     parts.insert(parts.end(), m_binary.begin(), m_binary.end());
     std::string error;
-    if (ReplaceFileContent(m_fileName, parts, &error, m_mode))
+    if (Os::ReplaceFileContent(m_fileName, parts, &error, m_mode))
         return true;
     DebugTrace() << "LogWriter: cannot write '" << m_fileName << "' (" << error << ")\n";
     return false;

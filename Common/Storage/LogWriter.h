@@ -10,7 +10,7 @@
 // Write never truncates the existing file: the bytes go to a new file in the
 // same folder, which is flushed to disk and then renamed over the old one.
 // Not copyable; one thread at a time.
-#include "Common/Storage/FileReplace.h"
+#include "Common/OS/FileReplace.h"
 
 #include <cstddef>
 #include <string>
@@ -42,7 +42,7 @@ public:
     {
         if (count == 0)
             return;
-        m_binary.push_back(FilePart{elements, count * sizeof(T)});
+        m_binary.push_back(Os::FilePart{elements, count * sizeof(T)});
         m_binarySize += count;
     }
 
@@ -58,7 +58,7 @@ private:
     std::string m_fileName;
     int m_mode;
     std::string m_text;          // entries, each ending with 0x1E
-    std::vector<FilePart> m_binary;   // vector elements back to back, not owned
+    std::vector<Os::FilePart> m_binary;   // vector elements back to back, not owned
     std::size_t m_binarySize = 0;     // in elements
 };
 

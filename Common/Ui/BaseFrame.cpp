@@ -48,8 +48,10 @@ TfraBaseFrame::TfraBaseFrame(QWidget* owner) : QWidget(owner)
     BuildControls();
     ConnectEvents();
     ShowErrors("", [this] {
-        titleColor = clWhite;
-        collapsedTitleColor = 12502216;
+        // The title stands on the frame's light grey: dark text reads there
+        // (white would vanish); a collapsed frame's title is a mid grey.
+        titleColor = clBlack;
+        collapsedTitleColor = 8421504;   // RGB 128, 128, 128
         imgRedRightBottom->setGeometry(imgRedRight->x(), imgRedRightBottom->y(), imgRedRight->width(),
                                        imgRedRightBottom->height());
         imgRedRightMinimized->move(imgRedRight->x(), imgRedRightMinimized->y());

@@ -3,7 +3,7 @@
 // and unsubscribes from it on destruction. The adapter subscribes in its
 // constructor, after it has shown the model once. The model must outlive
 // the adapter.
-#include "Common/SWToolkit/NullType.h"
+#include "Common/OS/NullType.h"
 
 namespace Vaskel::Ui {
 

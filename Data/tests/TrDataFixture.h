@@ -31,7 +31,10 @@ public:
     {
         if (!m_available)
             return false;
-        m_passwords[userId] = password;
+        if (password.empty())
+            m_passwords.erase(userId);   // as the interface says: an empty password removes it
+        else
+            m_passwords[userId] = password;
         return true;
     }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Vaskel {
 namespace {
 
@@ -74,6 +76,97 @@ TEST_F(TrDataPeopleTest, StoredAndReadValuesFollowTheRoundingRules)
         EXPECT_EQ(data.MaxVentilation, r.read) << r.stored;
         EXPECT_EQ(data.EpocLevel1, static_cast<int>(r.read)) << r.stored;
     }
+}
+
+// Every member a person is stored with comes back as it was written: a user
+// with a value other than the default in each, read back through a fresh
+// record.
+TEST_F(TrDataPeopleTest, EveryFieldOfAPersonReadsBackAsWritten)
+{
+    TCoachAthleteData written;
+    written.Type = 0;
+    written.Name = "Round Trip";
+    written.Password = "secret";
+    written.AlwaysConfirmDelete = false;
+    written.ConfirmUpdate = false;
+    written.UseLogTransferWizard = false;
+    written.DistanceIsMetric = false;
+    written.TemperatureIsMetric = false;
+    written.AltitudeIsMetric = false;
+    written.WeightIsMetric = false;
+    written.PressureIsMetric = false;
+    written.SpeedUnit = 3;
+    written.Length = 183;
+    written.Weight = 77;
+    written.YearOfBirth = 1971;
+    written.IsMale = false;
+    written.IsSmoking = true;
+    written.UpdateAC = false;
+    written.UpdatePP = false;
+    written.ActivityClass = 6.5;
+    written.RestingHR = 48;
+    written.MaxHR = 187;
+    written.MaxMet = 14.25;
+    written.MaxRespirationRate = 52;
+    written.MaxVentilation = 141;
+    written.VitalCapacity = 5.75;
+    const int zones[] = {101, 122, 143, 164, 185};
+    const int colours[] = {11, 22, 33, 44, 55, 66};
+    int* zoneMembers[] = {&written.HRZoneValue1, &written.HRZoneValue2, &written.HRZoneValue3,
+                          &written.HRZoneValue4, &written.HRZoneValue5};
+    int* colourMembers[] = {&written.HRZone1Color, &written.HRZone2Color, &written.HRZone3Color,
+                            &written.HRZone4Color, &written.HRZone5Color, &written.HRZone6Color};
+    for (int i = 0; i < 5; ++i)
+        *zoneMembers[i] = zones[i];
+    for (int i = 0; i < 6; ++i)
+        *colourMembers[i] = colours[i];
+    written.EpocLevel1 = 21;
+    written.EpocLevel2 = 43;
+    written.EpocLevel3 = 87;
+    written.EpocLevel4 = 175;
+    int id = -1;
+    m_data->SaveCoachAthlete(id, written);
+    ASSERT_GT(id, 0);
+    LogIn(id);   // a user's profile is read by that user
+
+    TCoachAthleteData read;
+    read.Type = 0;
+    read.ID = id;
+    m_data->GetCoachAthlete(read);
+    EXPECT_EQ(read.Name, "Round Trip");
+    EXPECT_EQ(read.Password, written.Password);   // the stored hash, handed back as is
+    EXPECT_TRUE(Training::VerifyPassword(read.Password, "secret"));
+    EXPECT_FALSE(read.AlwaysConfirmDelete);
+    EXPECT_FALSE(read.ConfirmUpdate);
+    EXPECT_FALSE(read.UseLogTransferWizard);
+    EXPECT_FALSE(read.DistanceIsMetric);
+    EXPECT_FALSE(read.TemperatureIsMetric);
+    EXPECT_FALSE(read.AltitudeIsMetric);
+    EXPECT_FALSE(read.WeightIsMetric);
+    EXPECT_FALSE(read.PressureIsMetric);
+    EXPECT_EQ(read.SpeedUnit, 3);
+    EXPECT_EQ(read.Length, 183);
+    EXPECT_EQ(read.Weight, 77);
+    EXPECT_EQ(read.YearOfBirth, 1971);
+    EXPECT_FALSE(read.IsMale);
+    EXPECT_TRUE(read.IsSmoking);
+    EXPECT_FALSE(read.UpdateAC);
+    EXPECT_FALSE(read.UpdatePP);
+    EXPECT_EQ(read.ActivityClass, 6.5);
+    EXPECT_EQ(read.RestingHR, 48);
+    EXPECT_EQ(read.MaxHR, 187);
+    EXPECT_EQ(read.MaxMet, 14.25);
+    EXPECT_EQ(read.MaxRespirationRate, 52);
+    EXPECT_EQ(read.MaxVentilation, 141);
+    EXPECT_EQ(read.VitalCapacity, 5.75);
+    EXPECT_EQ((std::vector<int> {read.HRZoneValue1, read.HRZoneValue2, read.HRZoneValue3, read.HRZoneValue4,
+                                 read.HRZoneValue5}),
+              (std::vector<int> {101, 122, 143, 164, 185}));
+    EXPECT_EQ((std::vector<int> {read.HRZone1Color, read.HRZone2Color, read.HRZone3Color, read.HRZone4Color,
+                                 read.HRZone5Color, read.HRZone6Color}),
+              (std::vector<int> {11, 22, 33, 44, 55, 66}));
+    EXPECT_EQ((std::vector<int> {read.EpocLevel1, read.EpocLevel2, read.EpocLevel3, read.EpocLevel4}),
+              (std::vector<int> {21, 43, 87, 175}));
 }
 
 TEST_F(TrDataPeopleTest, ReadingAUserAppliesItsUnits)

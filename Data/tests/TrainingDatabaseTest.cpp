@@ -4,6 +4,7 @@
 #include "Common/Db/ADOTable.h"
 #include "Common/Db/DatabaseError.h"
 #include "Common/Db/tests/TempDatabase.h"
+#include "Common/OS/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +75,22 @@ TEST_F(TrainingDatabaseTest, ExistingFileIsLeftAlone)
     EXPECT_EQ(connection.Execute("UPDATE Item SET Name = Name"), 1);
 }
 
+// The database is built aside and put in place whole: a disk that fills
+// while the tables are made (no file may grow past 8 KiB) leaves neither a
+// half-made database where the program looks for one nor the copy it was
+// building.
 TEST_F(TrainingDatabaseTest, FailedCreationLeavesNoFile)
 {
-    // A folder where the file should go cannot become a database.
-    auto file = m_folder / "blocked" / "training.mdb";
-    std::filesystem::create_directories(file.string() + ".new");
-    std::ofstream(file.string() + ".new/keep") << "x";
-    EXPECT_ANY_THROW(CreateTrainingDatabase(file));
+    auto file = m_folder / "Data" / "training.mdb";
+    {
+        FileSizeLimit full(8192);
+        EXPECT_ANY_THROW(CreateTrainingDatabase(file));
+    }
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_empty(file.parent_path()))
+        << std::filesystem::directory_iterator(file.parent_path())->path();
+    CreateTrainingDatabase(file);   // with room again it is made
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 } // namespace

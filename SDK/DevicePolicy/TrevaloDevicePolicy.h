@@ -20,9 +20,9 @@
 // thread except the tick of the connection timer, which only posts a check;
 // a check still in the queue when the policy goes is dropped unrun.
 // Not copyable.
+#include "Common/OS/Functor.h"
 #include "Common/OS/RepeatTimer.h"
 #include "Common/OS/Synchronized.h"
-#include "Common/SWToolkit/Functor.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "SDK/DeviceManager.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"

@@ -8,6 +8,7 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "testing/TestSupport/PumpUntil.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -115,8 +116,9 @@ private:
     std::size_t m_start;
 };
 
-// Runs the functors posted to the main thread until the condition holds.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = LongWait)
+// Runs the functors posted to the main thread until the condition holds;
+// the main thread's queue receives them from the first call on.
+inline bool ReceiveAndPumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = LongWait)
 {
     static const bool receiver = [] {
         Os::MainThreadQueue::Instance().Open();
@@ -124,17 +126,7 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
         return true;
     }();
     (void)receiver;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        Os::FunctorMgr::Instance().ExecutePosted();
-        if (done())
-            return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            return false;
-        Os::MainThreadQueue::Instance().WaitForMessage(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
-    }
+    return ::Vaskel::Testing::PumpUntil(done, timeout);
 }
 
 // Runs what is posted now, without waiting.

@@ -265,7 +265,7 @@ TEST_F(DeviceManagerTest, WithoutAPolicyEventsAreTracedAndTheDeviceIsStillKept)
     ErrorLogWatch log;
     m_manager->setPolicy(nullptr);
     Panel().notify(3);
-    ASSERT_TRUE(PumpUntil([&] { return log.contains("No device policy configured\n"); }));
+    ASSERT_TRUE(ReceiveAndPumpUntil([&] { return log.contains("No device policy configured\n"); }));
     m_manager->setPolicy(&m_policy);
     EXPECT_EQ(Panel().openDevices(), 1);
 }

@@ -1,8 +1,8 @@
 #include "Common/Ui/Application.h"
 
+#include "Common/OS/Functor.h"
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
-#include "Common/SWToolkit/Functor.h"
 #include "Common/Ui/MessageBox.h"
 
 #include <QCoreApplication>

@@ -49,14 +49,14 @@ TEST_F(BaseFrameTest, ClickingTheCollapseButtonTellsTheNewStateThenShowsIt)
 
     EXPECT_EQ(seen, std::vector<int>{1});
     EXPECT_EQ(frame.collapsed, 1);
-    EXPECT_EQ(TitleColor(), QColor(200, 196, 190));
+    EXPECT_EQ(TitleColor(), QColor(128, 128, 128));
     EXPECT_TRUE(frame.imgRedRight->isHidden());
     EXPECT_FALSE(frame.imgRedRightMinimized->isHidden());
     EXPECT_EQ(frame.lblTitle->cursor().shape(), Qt::PointingHandCursor);   // the frame's own again
 
     QTest::mouseClick(frame.imgRedRightMinimized, Qt::LeftButton);
     EXPECT_EQ(seen, (std::vector<int>{1, 0}));
-    EXPECT_EQ(TitleColor(), ToQColor(clWhite));
+    EXPECT_EQ(TitleColor(), QColor(0, 0, 0));   // dark on the light grey frame
     EXPECT_FALSE(frame.imgRedRight->isHidden());
     EXPECT_TRUE(frame.imgRedRightMinimized->isHidden());
     EXPECT_EQ(frame.lblTitle->cursor().shape(), Qt::SplitVCursor);

@@ -6,8 +6,8 @@
 //
 // Created on first use (the training factory's construction reaches it);
 // destroyed at exit. Main thread only; not copyable.
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/PluggableValueModel.h"
-#include "Common/SWToolkit/Singleton.h"
 #include "Common/SWToolkit/ValueModel.h"
 
 namespace Vaskel::ZkTools {

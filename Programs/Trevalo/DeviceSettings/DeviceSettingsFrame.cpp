@@ -135,16 +135,20 @@ TfraDeviceSettings::TfraDeviceSettings(QWidget* owner, SettingsFacade* facade)
         page.button->setText(page.caption);
         page.button->setCheckable(true);
         page.button->setProperty("tag", page.tag);
-        page.button->setGeometry(left, ButtonTop, 60, ButtonHeight);
+        // As wide as its caption needs at the font in use, at least the usual 60.
+        const QSize hint = page.button->sizeHint();
+        page.button->setGeometry(left, ButtonTop, std::max(60, hint.width()), std::max(ButtonHeight, hint.height()));
         pageButtons->addButton(page.button, page.tag);
         connect(page.button, &QToolButton::clicked, this, &TfraDeviceSettings::btnOnClick);
-        left += 62;
+        left += page.button->width() + 2;
     }
     btnGeneral->setChecked(true);
     LMDSpeedButton1 = Named(new QToolButton(commandPanel), "LMDSpeedButton1");
     LMDSpeedButton1->setText("Edit");
-    LMDSpeedButton1->setGeometry(left + 8, ButtonTop, 50, ButtonHeight);
+    LMDSpeedButton1->setGeometry(left + 8, ButtonTop, std::max(50, LMDSpeedButton1->sizeHint().width()),
+                                 std::max(ButtonHeight, LMDSpeedButton1->sizeHint().height()));
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TfraDeviceSettings::LMDSpeedButton1Click);
+    LMDSpeedButton1->setEnabled(false);   // until a connected device is shown
 
     PageControl1 = Named(new QStackedWidget(this), "PageControl1");
     GeneralSheet = Named(new QWidget(PageControl1), "GeneralSheet");
@@ -244,8 +248,15 @@ bool TfraDeviceSettings::IsPersonalKey(const std::string& name)
 bool TfraDeviceSettings::SelectDevice(const DeviceItem* key)
 {
     const bool found = m_facade && m_facade->SelectDevice(key);
+    m_deviceShown = true;
     FillSettings();
     return found;
+}
+
+void TfraDeviceSettings::ClearDevice()
+{
+    m_deviceShown = false;
+    FillSettings();
 }
 
 void TfraDeviceSettings::FillSettings()
@@ -255,7 +266,8 @@ void TfraDeviceSettings::FillSettings()
         tree->clear();
     GetSettingCaptionIds();
 
-    if (m_facade) {
+    const bool device = m_facade && m_deviceShown && m_facade->IsSelectedDeviceConnected();
+    if (device) {
         NameValueList pairs;
         m_facade->GetSelectionProperties(pairs);
         NameValueList ranges;
@@ -293,6 +305,8 @@ void TfraDeviceSettings::FillSettings()
     btnPersonal->setEnabled(PersonalSettings->topLevelItemCount() > 0);
     btnGeneral->setEnabled(GeneralSettings->topLevelItemCount() > 0);
     btnUnits->setEnabled(UnitSettings->topLevelItemCount() > 0);
+    // Without a device there is nothing to edit or save.
+    LMDSpeedButton1->setEnabled(device);
 }
 
 void TfraDeviceSettings::btnOnClick()

@@ -59,8 +59,12 @@ public:
     // Selects the device's model in the facade and refills the lists, also
     // when the facade does not know the key (its previous selection stays).
     bool SelectDevice(const DeviceItem* key);
-    // Rebuilds the five lists from the facade's selected device.
+    // Rebuilds the five lists from the facade's selected device while it is
+    // connected (an unplugged device's settings leave the panel); Edit is
+    // enabled only then.
     void FillSettings();
+    // No device is shown (the last one was unplugged) until the next SelectDevice.
+    void ClearDevice();
 
     SettingsFacade* GetFacade() const { return m_facade; }
     void SetFacade(SettingsFacade* facade) { m_facade = facade; }
@@ -126,6 +130,7 @@ private:
 
     SettingsFacade* m_facade;   // not owned
     bool m_filling = false;     // cell changes while filling or correcting are not edits
+    bool m_deviceShown = true;  // false after ClearDevice, until a device is selected
 };
 
 } // namespace Vaskel::DeviceSettings

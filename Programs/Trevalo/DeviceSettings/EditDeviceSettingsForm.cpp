@@ -7,24 +7,25 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace Vaskel::DeviceSettings {
 
 TfrmEditDeviceSettings* frmEditDeviceSettings = nullptr;
 
 namespace {
-constexpr int PanelHeight = 41;
 constexpr Ui::TColor FrameColor = 15395821;
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left)
+QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setGeometry(left, 8, 75, 25);
     button->setAutoDefault(false);
+    parent->layout()->addWidget(button);
     return button;
 }
 
@@ -43,13 +44,17 @@ TfrmEditDeviceSettings::TfrmEditDeviceSettings(QWidget* owner) : TForm(owner)
     setObjectName("TfrmEditDeviceSettings");
     setWindowTitle("Device settings");
     setSizeGripEnabled(true);
-    setGeometry(335, 218, 902, 523);
+    resize(902, 523);
 
+    // The settings fill the dialog above a row of buttons, each as wide as
+    // its caption needs.
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
-    btnResetHistory = Button(Panel1, "btnResetHistory", "Reset history", 640);
-    btnSave = Button(Panel1, "btnSave", "Save", 720);
-    btnCancel = Button(Panel1, "btnCancel", "Cancel", 800);
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addStretch(1);
+    btnResetHistory = Button(Panel1, "btnResetHistory", "Reset history");
+    btnSave = Button(Panel1, "btnSave", "Save");
+    btnCancel = Button(Panel1, "btnCancel", "Cancel");
 
     fraDeviceSettings1 = new TfraDeviceSettings(this, nullptr);
     fraDeviceSettings1->setObjectName("fraDeviceSettings1");
@@ -65,7 +70,12 @@ TfrmEditDeviceSettings::TfrmEditDeviceSettings(QWidget* owner) : TForm(owner)
     connect(btnSave, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnSaveClick);
     connect(btnResetHistory, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnResetHistoryClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditDeviceSettings::btnCancelClick);
-    PlaceControls();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(fraDeviceSettings1, 1);
+    layout->addWidget(Panel1);
 }
 
 TfrmEditDeviceSettings::~TfrmEditDeviceSettings()
@@ -110,18 +120,6 @@ void TfrmEditDeviceSettings::btnResetHistoryClick()
 void TfrmEditDeviceSettings::btnCancelClick()
 {
     SetModalResult(Ui::mrCancel);
-}
-
-void TfrmEditDeviceSettings::resizeEvent(QResizeEvent* event)
-{
-    TForm::resizeEvent(event);
-    PlaceControls();
-}
-
-void TfrmEditDeviceSettings::PlaceControls()
-{
-    Panel1->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
-    fraDeviceSettings1->setGeometry(0, 0, width(), height() - PanelHeight);
 }
 
 } // namespace Vaskel::DeviceSettings

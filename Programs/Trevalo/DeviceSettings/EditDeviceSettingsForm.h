@@ -45,10 +45,6 @@ public slots:
 
 protected:
     void FormShow() override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void PlaceControls();
 };
 
 // The dialog made at start-up; null until then.

@@ -190,8 +190,10 @@ void TfraDevice::Refill(int status)
             }
         }
     } else {
-        if (m_settingsFrame)
+        if (m_settingsFrame) {
+            m_settingsFrame->ClearDevice();
             m_settingsFrame->lower();
+        }
         m_logSelected = false;
         UpdateButtons();
     }

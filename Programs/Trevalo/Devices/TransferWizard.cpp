@@ -94,6 +94,11 @@ TfrmTransferWizard::TfrmTransferWizard(QWidget* owner, bool coachEdition) : Ui::
     BuildControls();
     ConnectEvents();
     btnCreateAthlete->setVisible(coachEdition);
+    // One size for every opening, whichever page or text shows: the largest
+    // page's, wide enough for the wrapped texts to keep a few lines. Sized
+    // once here, the window keeps it; Qt no longer fits it to the content
+    // of the moment at each show.
+    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 70, 0)));
     m_deleteLogsInfoPattern = DeleteInfoText;
     m_moreLogsInfoPattern = MoreLogsText;
     m_transferReadyPattern = TransferReadyText;

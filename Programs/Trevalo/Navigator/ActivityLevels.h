@@ -3,7 +3,7 @@
 // dialog about a person offers ("0" to "7", "7.5", "8", "8.5", "9", "9.5",
 // "10"): the activity class stored in the person's record and the
 // description shown beside the list.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <string>
 

@@ -6,81 +6,122 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace Vaskel::Navigator {
 namespace {
 
 template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width = -1, int height = -1)
+Control* Named(Control* control, const char* name)
 {
     control->setObjectName(name);
-    control->move(left, top);
-    if (width > 0)
-        control->resize(width, height > 0 ? height : control->sizeHint().height());
     return control;
 }
 
-QLabel* Label(QWidget* page, const char* name, const char* text, int left, int top)
+QLabel* Label(QWidget* page, const char* name, const char* text)
 {
-    auto* label = Place(new QLabel(QString::fromUtf8(text), page), name, left, top);
-    label->adjustSize();
-    return label;
+    return Named(new QLabel(QString::fromUtf8(text), page), name);
 }
 
-QLineEdit* Edit(QWidget* page, const char* name, int left, int top, int width, bool masked = false)
+QLineEdit* Edit(QWidget* page, const char* name, bool masked = false)
 {
-    auto* edit = Place(new QLineEdit(page), name, left, top, width, 22);
+    auto* edit = Named(new QLineEdit(page), name);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 30);
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
 
-QPushButton* Button(QWidget* page, const char* name, const char* text, int left, int top, int width)
+QPushButton* Button(QWidget* page, const char* name, const char* text)
 {
-    return Place(new QPushButton(QString::fromUtf8(text), page), name, left, top, width, 25);
+    return Named(new QPushButton(QString::fromUtf8(text), page), name);
 }
 
 } // namespace
 
+// Laid out with Qt layouts: every text gets the room it needs at the font
+// and language in use.
 TfrmLogin::TfrmLogin(QWidget* owner) : Ui::TForm(owner)
 {
     setObjectName("TfrmLogin");
     setWindowTitle("Log in");
-    resize(400, 180);
-
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName("PageControl1");
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
 
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
-    lblUsername = Label(TabSheet1, "lblUsername", "User name", 16, 16);
-    dxUserName = Place(new QComboBox(TabSheet1), "dxUserName", 140, 12, 240, 22);
-    lblPassword = Label(TabSheet1, "lblPassword", "Password", 16, 48);
-    txtPassword = Edit(TabSheet1, "txtPassword", 140, 44, 240, true);
-    chkRememberUser = Place(new QCheckBox("Remember this username and password on this computer", TabSheet1),
-                            "chkRememberUser", 16, 78, 370, 20);
-    btnNewUser = Button(TabSheet1, "btnNewUser", "New user", 16, 112, 100);
-    btnLogin = Button(TabSheet1, "btnLogin", "&Login", 210, 112, 80);
-    btnCancelLogin = Button(TabSheet1, "btnCancelLogin", "Cancel", 300, 112, 80);
+    lblUsername = Label(TabSheet1, "lblUsername", "User name");
+    dxUserName = Named(new QComboBox(TabSheet1), "dxUserName");
+    dxUserName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    dxUserName->setMinimumContentsLength(20);
+    lblPassword = Label(TabSheet1, "lblPassword", "Password");
+    txtPassword = Edit(TabSheet1, "txtPassword", true);
+    chkRememberUser = Named(new QCheckBox("Remember this username and password on this computer", TabSheet1),
+                            "chkRememberUser");
+    btnNewUser = Button(TabSheet1, "btnNewUser", "New user");
+    btnLogin = Button(TabSheet1, "btnLogin", "&Login");
+    btnCancelLogin = Button(TabSheet1, "btnCancelLogin", "Cancel");
+    auto* login = new QGridLayout(TabSheet1);
+    login->addWidget(lblUsername, 0, 0);
+    login->addWidget(dxUserName, 0, 1);
+    login->addWidget(lblPassword, 1, 0);
+    login->addWidget(txtPassword, 1, 1);
+    login->addWidget(chkRememberUser, 2, 0, 1, 2);
+    auto* loginButtons = new QHBoxLayout;
+    loginButtons->addWidget(btnNewUser);
+    loginButtons->addStretch(1);
+    loginButtons->addWidget(btnLogin);
+    loginButtons->addWidget(btnCancelLogin);
+    login->addLayout(loginButtons, 3, 0, 1, 2);
+    login->setColumnStretch(1, 1);
+    login->setRowStretch(4, 1);
     PageControl1->addWidget(TabSheet1);
 
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName("TabSheet3");
-    lblNewUser = Label(TabSheet3, "lblNewUser", "User name", 16, 16);
-    txtNewUser = Edit(TabSheet3, "txtNewUser", 140, 12, 240);
-    lblNewPassword = Label(TabSheet3, "lblNewPassword", "Password", 16, 44);
-    txtNewPassword = Edit(TabSheet3, "txtNewPassword", 140, 40, 240, true);
-    Label5 = Label(TabSheet3, "Label5", "Confirm password", 16, 72);
-    txtConfirmPassword = Edit(TabSheet3, "txtConfirmPassword", 140, 68, 240, true);
-    btnCancel = Button(TabSheet3, "btnCancel", "&Cancel", 190, 370, 90);
-    btnCreate = Button(TabSheet3, "btnCreate", "Create &user", 290, 370, 90);
+    lblNewUser = Label(TabSheet3, "lblNewUser", "User name");
+    txtNewUser = Edit(TabSheet3, "txtNewUser");
+    lblNewPassword = Label(TabSheet3, "lblNewPassword", "Password");
+    txtNewPassword = Edit(TabSheet3, "txtNewPassword", true);
+    Label5 = Label(TabSheet3, "Label5", "Confirm password");
+    txtConfirmPassword = Edit(TabSheet3, "txtConfirmPassword", true);
+    btnCancel = Button(TabSheet3, "btnCancel", "&Cancel");
+    btnCreate = Button(TabSheet3, "btnCreate", "Create &user");
+    auto* page = new QVBoxLayout(TabSheet3);
+    auto* account = new QGridLayout;
+    account->addWidget(lblNewUser, 0, 0);
+    account->addWidget(txtNewUser, 0, 1);
+    account->addWidget(lblNewPassword, 1, 0);
+    account->addWidget(txtNewPassword, 1, 1);
+    account->addWidget(Label5, 2, 0);
+    account->addWidget(txtConfirmPassword, 2, 1);
+    account->setColumnStretch(1, 1);
+    page->addLayout(account);
+    page->addStretch(1);   // the derived dialog puts the user's details here
+    auto* createButtons = new QHBoxLayout;
+    createButtons->addStretch(1);
+    createButtons->addWidget(btnCancel);
+    createButtons->addWidget(btnCreate);
+    page->addLayout(createButtons);
     PageControl1->addWidget(TabSheet3);
 }
 
 TfrmLogin::~TfrmLogin() = default;
+
+void TfrmLogin::FitToPage()
+{
+    // Only the shown page counts for the dialog's size.
+    for (int index = 0; index < PageControl1->count(); ++index)
+        PageControl1->widget(index)->setSizePolicy(index == PageControl1->currentIndex() ? QSizePolicy::Preferred
+                                                                                         : QSizePolicy::Ignored,
+                                                   index == PageControl1->currentIndex() ? QSizePolicy::Preferred
+                                                                                         : QSizePolicy::Ignored);
+    PageControl1->adjustSize();
+    adjustSize();
+}
 
 } // namespace Vaskel::Navigator

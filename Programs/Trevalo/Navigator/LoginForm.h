@@ -24,6 +24,9 @@ public:
     explicit TfrmLogin(QWidget* owner = nullptr);
     ~TfrmLogin() override;
 
+    // The dialog takes the size the shown page needs.
+    void FitToPage();
+
     QStackedWidget* PageControl1;
     // Page 0: login.
     QWidget* TabSheet1;

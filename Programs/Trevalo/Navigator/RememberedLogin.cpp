@@ -1,8 +1,9 @@
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
 #include "Common/Db/ADOQuery.h"
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/KvPasswordStore.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 
@@ -41,13 +42,19 @@ void WriteRememberedUser(const std::filesystem::path& iniFile, bool remember, in
     ini.WriteInteger(Section, "LastLoggedIn", userId);
 }
 
-int RememberedLoginUser(TTrData& data, const std::filesystem::path& iniFile)
+int RememberedLoginUser(TTrData& data, const std::filesystem::path& iniFile,
+                        const Training::IKvPasswordStore* passwords)
 {
     TRememberedUser remembered = ReadRememberedUser(iniFile);
-    if (!remembered.Remember || !IsUser(data, remembered.UserToRemember))
+    const int user = remembered.UserToRemember;
+    if (!remembered.Remember || !IsUser(data, user))
         return -1;
-    // Only a user without a password is let in unasked.
-    return data.CheckCoachPassword(remembered.UserToRemember, std::string()) ? remembered.UserToRemember : -1;
+    if (data.CheckCoachPassword(user, std::string()))
+        return user;
+    // The kept password is checked like a typed one: one changed since is refused.
+    const std::optional<std::string> kept =
+        passwords != nullptr && passwords->Available() ? passwords->Lookup(user) : std::nullopt;
+    return kept && !kept->empty() && data.CheckCoachPassword(user, *kept) ? user : -1;
 }
 
 void LogInUser(TTrData& data, int userId)

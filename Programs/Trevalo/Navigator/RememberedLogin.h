@@ -4,13 +4,17 @@
 // dialog and the main form's start-up share.
 //
 // Remembering is a convenience, not access control: a user with a password
-// is always asked for it, so only a remembered user without one logs in
-// without the dialog. Main thread only.
+// logs in without the dialog only when the desktop keyring holds that
+// password (and it still matches); otherwise the dialog asks for it. Main
+// thread only.
 #include <filesystem>
 
 namespace Vaskel {
 class TTrData;
+namespace Training {
+class IKvPasswordStore;
 }
+} // namespace Vaskel
 
 namespace Vaskel::Navigator {
 
@@ -28,8 +32,9 @@ void WriteRememberedUser(const std::filesystem::path& iniFile, bool remember, in
 
 // The user the main form logs in at start-up without the dialog: the
 // remembered user when Remember is set, its Item row exists with type 0 and
-// it has no password; -1 otherwise.
-int RememberedLoginUser(TTrData& data, const std::filesystem::path& iniFile);
+// it has no password or the store holds its password; -1 otherwise.
+int RememberedLoginUser(TTrData& data, const std::filesystem::path& iniFile,
+                        const Training::IKvPasswordStore* passwords = nullptr);
 
 // Makes the user current in the data module, lets the activity models come
 // into being and makes the user the logged-in user (CoachHolder published).

@@ -6,16 +6,18 @@
 #include "Common/Ui/RadioGroup.h"
 #include "Common/Ui/ResCaption.h"
 #include "Common/Db/DataSetGuards.h"
+#include "Data/KvPasswordStore.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
-#include "Programs/Trevalo/Navigator/PersonDetails.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,28 +42,39 @@ enum TextId : int {
     IdChooseUser = 887,
     IdNewCoach = 1043,
     IdLogin = 1046,
+    IdHeightRange = 1329,
+    IdWeightRange = 1330,
+    IdHeightRangeImperial = 1331,
     IdUserName = 1782,
     IdCoachName = 1783,
+    IdNameMissing = 30100,
+    IdUserCreated = 30101,
 };
 
 constexpr int ImperialItem = 1;
 constexpr int MaleItem = 1;
-
-QLabel* DetailLabel(QWidget* page, const char* name, const char* text, int left, int top)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), page);
-    label->setObjectName(name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
+constexpr int YearsBack = 110;
+constexpr int YearsCount = 106;
+constexpr int DefaultYearItem = 70;   // the current year minus 40
 
 template <class Control>
-Control* Detail(Control* control, const char* name, int left, int top, int width, int height = 22)
+Control* Detail(Control* control, const char* name)
 {
     control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
     return control;
+}
+
+QLabel* DetailLabel(QWidget* page, const char* name, const char* text)
+{
+    return Detail(new QLabel(QString::fromUtf8(text), page), name);
+}
+
+// The whole part of a typed number, kept as a double so that no text can
+// overflow an int before the range check.
+double WholeNumber(const QLineEdit* edit)
+{
+    double value = std::trunc(SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false));
+    return std::isfinite(value) ? value : 0.0;
 }
 
 } // namespace
@@ -79,32 +92,73 @@ TfrmZkLogin::TfrmZkLogin(QWidget* owner) : TfrmLogin(owner), m_iniFile(ProgramIn
     lblUsername->adjustSize();
 
     QWidget* page = TabSheet3;
-    Label6 = DetailLabel(page, "Label6", "User details:", 16, 104);
-    Image1 = Detail(new QLabel(page), "Image1", 340, 100, 40, 40);
-    Label1 = DetailLabel(page, "Label1", "Year of birth", 16, 132);
-    cbxYOB = Detail(new QComboBox(page), "cbxYOB", 140, 128, 80);
-    Label3 = DetailLabel(page, "Label3", "Height", 16, 160);
-    dxHeight = Detail(new QLineEdit(page), "dxHeight", 140, 156, 50);
-    lblHeightUnit = DetailLabel(page, "lblHeightUnit", "cm", 196, 160);
-    dxDbInchEdit = Detail(new QLineEdit(page), "dxDbInchEdit", 226, 156, 40);
-    inchLabel = DetailLabel(page, "inchLabel", "in", 272, 160);
-    Label2 = DetailLabel(page, "Label2", "Weight", 16, 188);
-    dxWeight = Detail(new QLineEdit(page), "dxWeight", 140, 184, 50);
-    lblWeightUnit = DetailLabel(page, "lblWeightUnit", "kg", 196, 188);
-    Label4 = DetailLabel(page, "Label4", "Level of activity", 16, 216);
-    dbLevelOfActivity = Detail(new QComboBox(page), "dbLevelOfActivity", 140, 212, 60);
+    Label6 = DetailLabel(page, "Label6", "User details:");
+    Image1 = Detail(new QLabel(page), "Image1");
+    Label1 = DetailLabel(page, "Label1", "Year of birth");
+    cbxYOB = Detail(new QComboBox(page), "cbxYOB");
+    Label3 = DetailLabel(page, "Label3", "Height");
+    dxHeight = Detail(new QLineEdit(page), "dxHeight");
+    lblHeightUnit = DetailLabel(page, "lblHeightUnit", "cm");
+    dxDbInchEdit = Detail(new QLineEdit(page), "dxDbInchEdit");
+    inchLabel = DetailLabel(page, "inchLabel", "in");
+    Label2 = DetailLabel(page, "Label2", "Weight");
+    dxWeight = Detail(new QLineEdit(page), "dxWeight");
+    lblWeightUnit = DetailLabel(page, "lblWeightUnit", "kg");
+    Label4 = DetailLabel(page, "Label4", "Level of activity");
+    dbLevelOfActivity = Detail(new QComboBox(page), "dbLevelOfActivity");
     for (int position = 0; position < ActivityLevelCount; ++position)
         dbLevelOfActivity->addItem(ActivityLevelText(position));
-    memoActLevel = Detail(new QPlainTextEdit(page), "memoActLevel", 210, 212, 170, 100);
+    memoActLevel = Detail(new QPlainTextEdit(page), "memoActLevel");
     memoActLevel->setReadOnly(true);
-    Label7 = DetailLabel(page, "Label7", "Gender", 16, 244);
-    cmbGender = Detail(new QComboBox(page), "cmbGender", 140, 240, 60);
+    // The whole description shows without scrolling: a few lines of text.
+    memoActLevel->setMinimumSize(memoActLevel->fontMetrics().averageCharWidth() * 36,
+                                 memoActLevel->fontMetrics().lineSpacing() * 7);
+    Label7 = DetailLabel(page, "Label7", "Gender");
+    cmbGender = Detail(new QComboBox(page), "cmbGender");
     cmbGender->addItems({"Female", "Male"});
-    cbxSmoker = Detail(new QCheckBox("Smoker", page), "cbxSmoker", 16, 272, 150, 20);
-    grpUnit = Detail(new Ui::TRadioGroup(page), "grpUnit", 16, 300, 180, 50);
+    cbxSmoker = Detail(new QCheckBox("Smoker", page), "cbxSmoker");
+    grpUnit = Detail(new Ui::TRadioGroup(page), "grpUnit");
     grpUnit->setTitle("Measurent units");
     grpUnit->SetItems({"Metric", "Imperial"});
     grpUnit->SetColumns(2);
+    for (QLineEdit* number : {dxHeight, dxDbInchEdit, dxWeight})
+        number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 8);
+
+    // Label column, value column (with its unit beside it) and the activity
+    // description on the right, from the year of birth down.
+    auto* details = new QGridLayout;
+    details->addWidget(Label6, 0, 0, 1, 2);
+    details->addWidget(Image1, 0, 3, Qt::AlignRight);
+    details->addWidget(Label1, 1, 0);
+    details->addWidget(cbxYOB, 1, 1);
+    details->addWidget(Label3, 2, 0);
+    auto* height = new QHBoxLayout;
+    for (QWidget* part : std::initializer_list<QWidget*>{dxHeight, lblHeightUnit, dxDbInchEdit, inchLabel})
+        height->addWidget(part);
+    height->addStretch(1);
+    details->addLayout(height, 2, 1);
+    details->addWidget(Label2, 3, 0);
+    auto* weight = new QHBoxLayout;
+    weight->addWidget(dxWeight);
+    weight->addWidget(lblWeightUnit);
+    weight->addStretch(1);
+    details->addLayout(weight, 3, 1);
+    details->addWidget(Label4, 4, 0);
+    details->addWidget(dbLevelOfActivity, 4, 1);
+    details->addWidget(memoActLevel, 1, 2, 6, 2);
+    details->addWidget(Label7, 5, 0);
+    details->addWidget(cmbGender, 5, 1);
+    details->addWidget(cbxSmoker, 6, 0, 1, 2);
+    details->addWidget(grpUnit, 7, 0, 1, 4);
+    details->setColumnStretch(2, 1);
+    static_cast<QBoxLayout*>(page->layout())->insertLayout(1, details);
+
+    // Said on the login page once a new user was created.
+    lblCreated = Detail(new QLabel(TabSheet1), "lblCreated");
+    lblCreated->setWordWrap(true);
+    lblCreated->hide();
+    static_cast<QGridLayout*>(TabSheet1->layout())->addWidget(lblCreated, 4, 0, 1, 2);
+
     dxDbInchEdit->hide();
     inchLabel->hide();
 
@@ -166,7 +220,7 @@ void TfrmZkLogin::FillUserList()
 void TfrmZkLogin::ShowLoginPage()
 {
     PageControl1->setCurrentIndex(0);
-    resize(width(), LoginHeight);
+    FitToPage();
 }
 
 void TfrmZkLogin::SetPageTexts(int page)
@@ -191,6 +245,10 @@ void TfrmZkLogin::SetPageTexts(int page)
 void TfrmZkLogin::FormShow()
 {
     txtPassword->clear();
+    // What the user types goes where it is wanted: the password of the
+    // preselected user, else the choice of a user.
+    if (PageControl1->currentIndex() == 0)
+        (dxUserName->currentIndex() >= 0 ? static_cast<QWidget*>(txtPassword) : dxUserName)->setFocus();
 }
 
 void TfrmZkLogin::changeEvent(QEvent* event)
@@ -223,6 +281,8 @@ void TfrmZkLogin::btnLoginClick()
             return;
         }
         WriteRememberedUser(m_iniFile, chkRememberUser->isChecked(), key);
+        if (m_passwords != nullptr)
+            m_passwords->Store(key, chkRememberUser->isChecked() ? Ui::FromQString(txtPassword->text()) : "");
         SelectedUserId = key;
         LogInUser(*m_data, key);
         SetModalResult(Ui::mrOk);
@@ -240,7 +300,6 @@ void TfrmZkLogin::ShowUserDetails()
              grpUnit, Image1, Label6, Label1, cbxYOB, Label3, dxHeight, lblHeightUnit, dxDbInchEdit, inchLabel,
              Label2, dxWeight, lblWeightUnit, Label4, dbLevelOfActivity, Label7, cmbGender, cbxSmoker})
         control->setVisible(true);
-    m_newUserHeight = NewUserHeight;
     SetPageTexts(2);
 }
 
@@ -257,13 +316,18 @@ void TfrmZkLogin::btnNewUserClick()
     ShowUnits(imperial);
     grpUnit->SetItemIndex(imperial ? ImperialItem : 0);
 
-    Details().FillYears();
+    cbxYOB->clear();
+    const int first = QDate::currentDate().year() - YearsBack;
+    for (int year = first; year < first + YearsCount; ++year)
+        cbxYOB->addItem(QString::number(year));
+    cbxYOB->setCurrentIndex(DefaultYearItem);
 
     dbLevelOfActivity->setCurrentIndex(0);
     ShowActivityLevelText(0);
 
+    lblCreated->hide();
     PageControl1->setCurrentIndex(1);
-    resize(width(), m_newUserHeight);
+    FitToPage();
     txtNewUser->clear();
     txtNewUser->setFocus();
     txtNewPassword->clear();
@@ -281,20 +345,36 @@ bool TfrmZkLogin::Imperial() const
     return grpUnit->ItemIndex() == ImperialItem;
 }
 
-TPersonDetailControls TfrmZkLogin::Details() const
-{
-    return {cbxYOB, dxHeight, lblHeightUnit, dxDbInchEdit, inchLabel, dxWeight, lblWeightUnit, dbLevelOfActivity,
-            memoActLevel};
-}
-
 void TfrmZkLogin::ShowUnits(bool imperial)
 {
-    Details().ShowUnits(imperial);
+    m_imperialShown = imperial;
+    dxDbInchEdit->setVisible(imperial);
+    inchLabel->setVisible(imperial);
+    lblHeightUnit->setText(imperial ? "ft" : "cm");
+    lblWeightUnit->setText(imperial ? "lbs" : "kg");
 }
 
 void TfrmZkLogin::grpUnitClick()
 {
-    Details().SwitchUnits(Imperial());
+    // What was typed is kept, in the other units.
+    const bool imperial = Imperial();
+    if (imperial != m_imperialShown) {
+        const auto text = [](double value) { return QString::number(static_cast<long long>(value)); };
+        if (!dxHeight->text().trimmed().isEmpty() || !dxDbInchEdit->text().trimmed().isEmpty()) {
+            if (imperial) {
+                const double inches = std::round(WholeNumber(dxHeight) / 2.54);
+                dxHeight->setText(text(std::floor(inches / 12)));
+                dxDbInchEdit->setText(text(inches - 12 * std::floor(inches / 12)));
+            } else {
+                dxHeight->setText(text(std::trunc(WholeNumber(dxHeight) * 30.48 + WholeNumber(dxDbInchEdit) * 2.54)));
+                dxDbInchEdit->clear();
+            }
+        }
+        if (!dxWeight->text().trimmed().isEmpty())
+            dxWeight->setText(text(imperial ? std::nearbyint(WholeNumber(dxWeight) * 2.2)
+                                            : std::nearbyint(WholeNumber(dxWeight) * 0.45454545454545453)));
+    }
+    ShowUnits(imperial);
 }
 
 void TfrmZkLogin::dbLevelOfActivityChange()
@@ -304,17 +384,32 @@ void TfrmZkLogin::dbLevelOfActivityChange()
 
 void TfrmZkLogin::ShowActivityLevelText(int position)
 {
-    Details().ShowActivityLevelText(position);
+    memoActLevel->clear();
+    memoActLevel->appendPlainText(Ui::ToQString(ActivityLevelDescriptions::Instance().GetText(position)));
 }
 
 int TfrmZkLogin::ReadHeight()
 {
-    return Details().ReadHeight(Imperial());
+    double height = WholeNumber(dxHeight);
+    if (Imperial())
+        height = std::trunc(height * 0.3048 * 100 + WholeNumber(dxDbInchEdit) * 2.54);
+    if (height >= 100 && height <= 300)
+        return static_cast<int>(height);
+    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdHeightRangeImperial, 3, 3, 9, 10)
+                                                 : FormatResString(IdHeightRange, 100, 300, "cm"));
+    return -1;
 }
 
 int TfrmZkLogin::ReadWeight()
 {
-    return Details().ReadWeight(Imperial(), {30, 250, 66, 550});
+    double weight = WholeNumber(dxWeight);
+    if (Imperial())
+        weight = std::nearbyint(weight * 0.45454545454545453);   // halves to the even neighbour
+    if (weight >= 30 && weight <= 250)
+        return static_cast<int>(weight);
+    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdWeightRange, 66, 550, "lbs")
+                                                 : FormatResString(IdWeightRange, 30, 250, "kg"));
+    return -1;
 }
 
 void TfrmZkLogin::btnCreateClick()
@@ -334,8 +429,11 @@ void TfrmZkLogin::CreateUser()
         txtConfirmPassword->clear();
         return;
     }
-    if (SwToolkit::Trim(name).empty())
+    if (SwToolkit::Trim(name).empty()) {
+        services.Message(this, FormatResString(IdError), FormatResString(IdNameMissing));
+        txtNewUser->setFocus();
         return;
+    }
 
     TCoachAthleteData user;
     user.YearOfBirth = cbxYOB->currentText().toInt();
@@ -370,9 +468,12 @@ void TfrmZkLogin::CreateUser()
     if (id == -1)
         return;
     GetCoaches(m_data);
-    ShowLoginPage();
     dxUserName->setCurrentIndex(dxUserName->findData(id));
     SelectedUserId = id;
+    lblCreated->setText(Ui::ToQString(FormatResString(IdUserCreated, name.c_str())));
+    lblCreated->show();
+    ShowLoginPage();
+    txtPassword->setFocus();
 }
 
 } // namespace Vaskel::Navigator

@@ -7,7 +7,9 @@
 // password the data module stores as a hash, never in clear.
 //
 // Every successful login writes the remembered-user keys of the program's
-// ini file (RememberedLogin.h). Main thread; owned by its Qt parent or the
+// ini file (RememberedLogin.h); with a password store, the password of a
+// user who ticks "Remember" is kept there (the desktop keyring, never a
+// file) and removed when the box is cleared. Main thread; owned by its Qt parent or the
 // caller. The data module given to GetCoaches must outlive the dialog.
 #include "Programs/Trevalo/Navigator/LoginForm.h"
 
@@ -17,14 +19,15 @@ class QPlainTextEdit;
 
 namespace Vaskel {
 class TTrData;
+namespace Training {
+class IKvPasswordStore;
+}
 namespace Ui {
 class TRadioGroup;
 }
 } // namespace Vaskel
 
 namespace Vaskel::Navigator {
-
-struct TPersonDetailControls;
 
 class TfrmZkLogin : public TfrmLogin {
     Q_OBJECT
@@ -43,10 +46,9 @@ public:
     // The ini file of the remembered-user keys; the program's by default.
     void SetIniFileName(const std::filesystem::path& file) { m_iniFile = file; }
     const std::filesystem::path& IniFileName() const { return m_iniFile; }
-
-    // The shown page's form heights.
-    static constexpr int LoginHeight = 180;
-    static constexpr int NewUserHeight = 411;
+    // Where remembered passwords are kept; null (the default) keeps none.
+    // Not owned; outlives the dialog.
+    void SetPasswordStore(Training::IKvPasswordStore* store) { m_passwords = store; }
 
     // Controls the new-user page adds, named as on the form.
     QLabel* Label6;
@@ -68,6 +70,7 @@ public:
     QComboBox* cmbGender;
     QCheckBox* cbxSmoker;
     Ui::TRadioGroup* grpUnit;
+    QLabel* lblCreated;   // on the login page: the user just created
 
     // Event handlers, connected in the constructor.
     void dxUserNameClick();
@@ -98,11 +101,11 @@ private:
     void FillUserList();
     bool Imperial() const;
     void ShowUnits(bool imperial);
-    TPersonDetailControls Details() const;
 
     TTrData* m_data = nullptr;   // not owned
-    int m_newUserHeight = 0;
+    bool m_imperialShown = false;   // the units the height and weight boxes show
     std::filesystem::path m_iniFile;
+    Training::IKvPasswordStore* m_passwords = nullptr;   // not owned
 };
 
 } // namespace Vaskel::Navigator

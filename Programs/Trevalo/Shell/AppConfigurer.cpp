@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 
-#include "Common/SWToolkit/EpocLevels.h"
+#include "Common/BoundModels/EpocLevels.h"
 #include "Common/SWToolkit/LocaleSettings.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Shell/LogModelEventHandler.h"

@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Shell/DevicePolicyHost.h"
 
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
 
 #include <algorithm>

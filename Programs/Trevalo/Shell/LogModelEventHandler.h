@@ -6,7 +6,7 @@
 // Of its five events only GetLogActivity exists so far; SingleLogSelected,
 // MultipleLogSelected, SaveLog and SaveLapData join here, in that order
 // around it, when the log lists and details bring their event records.
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Data/ValueEvents.h"
 

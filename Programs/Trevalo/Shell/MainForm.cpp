@@ -1,8 +1,8 @@
 #include "Programs/Trevalo/Shell/MainForm.h"
 
-#include "Analysis/Worker/AnalysisWorkerInstall.h"
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/OS/FunctorMgr.h"
+#include "Common/OS/IniFile.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/FormatResString.h"
@@ -17,8 +17,6 @@
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
-#include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
-#include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
@@ -30,7 +28,6 @@
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
-#include "Programs/Trevalo/Shell/DevicePolicyHost.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
@@ -40,8 +37,6 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
-#include "SDK/ConnectionManager.h"
-#include "SDK/DeviceManager.h"
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include <QAction>
@@ -116,10 +111,6 @@ TTrData& DataModule()
     return *TrainingFactory().GetDataModule();
 }
 
-// The device link lent by a test; both null: the process's.
-DeviceManager* g_lentDevices = nullptr;
-Training::ConnectionManager* g_lentConnections = nullptr;
-
 // The logged-in user's coach row asks for the transfer wizard.
 bool CoachUsesTransferWizard()
 {
@@ -130,13 +121,8 @@ bool CoachUsesTransferWizard()
 }
 } // namespace
 
-void TfraMain::LendDeviceLink(DeviceManager* devices, Training::ConnectionManager* connections)
-{
-    g_lentDevices = devices;
-    g_lentConnections = connections;
-}
-
-TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
+TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
+    : TForm(owner), TMainMenu(new QMenuBar(this)), m_link(link)
 {
     setObjectName("TfraMain");
     setWindowFlags(Qt::Window);
@@ -185,8 +171,8 @@ TfraMain::TfraMain(QWidget* owner) : TForm(owner), TMainMenu(new QMenuBar(this))
         // Logs the data module commits are analysed in the background from
         // here on; the worker asks its questions through the ask dialog.
         m_analysisDialogs = std::make_unique<TAnalysisAskDialogs>(this);
-        Analysis::InstallAnalysisWorker(DataModule(), m_analysisDialogs.get());
-        m_analysisInstalled = true;
+        if (m_deviceLink)
+            m_deviceLink->InstallWorker(m_analysisDialogs.get());
         PlugLoginServices();
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
         // The monitor's message receiver is made here with the monitor link.
@@ -203,9 +189,8 @@ TfraMain::~TfraMain()
     Ui::ReleaseControls(this);
     Ui::Application().SetOnActivate(nullptr);
     // The worker is joined while the data module and the dialogs still exist.
-    if (m_analysisInstalled)
-        Analysis::UninstallAnalysisWorker(DataModule());
-    m_analysisInstalled = false;
+    if (m_deviceLink)
+        m_deviceLink->UninstallWorker();
     // A form destroyed without closing leaves the managers open.
     ReleaseDeviceObjects();
     if (m_waitCursor)
@@ -308,22 +293,11 @@ void TfraMain::CreateFrames()
 {
     DebugTrace() << "CreateFrames start\n";
     // The data tree, calendar and community tree frames join here with their parts.
-    m_devices = g_lentDevices != nullptr ? g_lentDevices : &DeviceManager::Instance();
-    m_connections = g_lentConnections != nullptr ? g_lentConnections : &Training::ConnectionManager::Instance();
-    TTrData& data = DataModule();
-    // The policy registers with the device manager and names the models to
-    // look for; a log whose storing fails is taken out of the data module again.
-    m_devicePolicy = std::make_unique<Training::TrevaloDevicePolicy>(&data, &data, m_devices);
-    m_policyHost = std::make_unique<TDevicePolicyHost>([this] { RestoreDefaultCursor(); });
-    m_devicePolicy->setHost(m_policyHost.get());
-    m_devicePolicy->progress().Subscribe(this);
-
-    auto& settings = SwToolkit::TSingleton<DeviceSettings::SettingsController>::Instance();
-    settings.SetUserProfile(&data);
-    m_settingsFacade = std::make_unique<DeviceSettings::SettingsFacade>(settings);
-    fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_settingsFacade.get());
+    m_deviceLink = std::make_unique<TDeviceLinkAssembly>(DataModule(), m_link, [this] { RestoreDefaultCursor(); });
+    m_deviceLink->Policy()->progress().Subscribe(this);
+    fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
     Dock(fraDeviceSettings, panBottom);
-    fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_devicePolicy.get());
+    fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
     Dock(fraDevice, panDevice);
     // The graph area, the training program, active user and event details
     // frames join here with their parts.
@@ -347,19 +321,14 @@ void TfraMain::ReleaseDeviceObjects()
         delete fraDeviceSettings;
         fraDeviceSettings = nullptr;
     }
-    if (m_settingsFacade && DeviceSettings::frmEditDeviceSettings != nullptr) {
-        if (DeviceSettings::frmEditDeviceSettings->fraDeviceSettings1->GetFacade() == m_settingsFacade.get())
+    if (m_deviceLink && m_deviceLink->Facade() && DeviceSettings::frmEditDeviceSettings != nullptr) {
+        if (DeviceSettings::frmEditDeviceSettings->fraDeviceSettings1->GetFacade() == m_deviceLink->Facade())
             DeviceSettings::frmEditDeviceSettings->fraDeviceSettings1->SetFacade(nullptr);
     }
-    m_settingsFacade.reset();
-    if (m_devicePolicy) {
-        m_devicePolicy->progress().Unsubscribe(this);
-        m_devicePolicy->setHost(nullptr);
-    }
-    // The settings models drop the devices the policy announced: their
-    // items go with the device manager.
-    m_policyHost.reset();
-    m_devicePolicy.reset();
+    if (m_deviceLink && m_deviceLink->Policy())
+        m_deviceLink->Policy()->progress().Unsubscribe(this);
+    if (m_deviceLink)
+        m_deviceLink->ReleaseDeviceObjects();
     if (m_waitCursor)
         RestoreDefaultCursor();
 }
@@ -367,15 +336,8 @@ void TfraMain::ReleaseDeviceObjects()
 void TfraMain::CloseDeviceLink()
 {
     ReleaseDeviceObjects();
-    if (m_deviceLinkClosed)
-        return;
-    m_deviceLinkClosed = true;
-    // The items and their devices go while the library is still bound;
-    // then the connection manager stops and releases the library.
-    if (m_devices != nullptr)
-        m_devices->close();
-    if (m_connections != nullptr)
-        m_connections->close();
+    if (m_deviceLink)
+        m_deviceLink->Close();
 }
 
 void TfraMain::ConnectCommands()
@@ -456,7 +418,7 @@ void TfraMain::RestoreDefaultCursor()
 
 bool TfraMain::RunTransferWizard()
 {
-    if (frmTransferWizard == nullptr || !m_devicePolicy || frmTransferWizard->isVisible())
+    if (frmTransferWizard == nullptr || DevicePolicy() == nullptr || frmTransferWizard->isVisible())
         return false;
     return frmTransferWizard->ShowModal() == Ui::mrOk;
 }
@@ -531,8 +493,8 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
-    if (frmTransferWizard != nullptr && m_devicePolicy)
-        frmTransferWizard->SetUp(&imgItemTypes, m_devicePolicy.get(), &DataModule());
+    if (frmTransferWizard != nullptr && DevicePolicy() != nullptr)
+        frmTransferWizard->SetUp(&imgItemTypes, DevicePolicy(), &DataModule());
     if (frmTransferWizard != nullptr) {
         frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
             Navigator::TfrmNewAthlete dialog(owner, caption);

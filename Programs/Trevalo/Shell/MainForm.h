@@ -11,13 +11,13 @@
 // message loop; destroying it drops every subscription and closes the
 // main-thread queue.
 //
-// The constructor also brings up the device link's side of the window: the
-// device manager, the device policy over the data module, the device
-// settings facade and frame (bottom area) and the device frame (middle
-// left), and plugs the analysis worker into the data module. Closing takes
-// the device link down in the reverse order (device frame, settings objects,
-// policy, device manager, connection manager); the destructor unplugs the
-// analysis worker before the data module or the ask dialogs can go.
+// The constructor also has the device link's parts assembled below the
+// window (TDeviceLinkAssembly: the device policy, the settings facade, the
+// analysis worker) and shows them in the device settings frame (bottom area)
+// and the device frame (middle left). Closing takes the device link down in
+// the reverse order (device frame, settings frame, the assembly's objects,
+// device manager, connection manager); the destructor unplugs the analysis
+// worker before the data module or the ask dialogs can go.
 //
 // The layout lives in MainFormLayout and BaseFrameSizeHandler, the login in
 // MainFormLogin, the menu and its rules in MainMenu. Frames and commands of
@@ -30,6 +30,7 @@
 #include "Data/PersonalData.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
+#include "Programs/Trevalo/Shell/DeviceLinkAssembly.h"
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
 #include "Programs/Trevalo/Shell/MainMenu.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
@@ -44,18 +45,15 @@ class QLabel;
 class QStatusBar;
 
 namespace Vaskel {
-class DeviceManager;
 namespace Ui {
 class TfraBaseFrame;
 class TWindowRegistration;
 } // namespace Ui
 namespace Training {
-class ConnectionManager;
 class TrevaloDevicePolicy;
 class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
-class SettingsFacade;
 class TfraDeviceSettings;
 } // namespace DeviceSettings
 namespace Devices {
@@ -68,7 +66,6 @@ namespace Vaskel::Shell {
 
 class TAnalysisAskDialogs;
 class TAppConfigurer;
-class TDevicePolicyHost;
 class TfraEmpty;
 class TVaskelSplitter;
 class TVaskelSplitterBox;
@@ -79,14 +76,11 @@ class TfraMain : public Ui::TForm, public TMainMenu, public SwToolkit::IObserver
 public:
     static constexpr unsigned FunctorMessage = 35439;
 
-    explicit TfraMain(QWidget* owner = nullptr);
+    // link: the device and connection managers; the process's (both null,
+    // the default) or a pair a test lends, which must outlive the form's
+    // device objects. The form closes them as it would the process's.
+    explicit TfraMain(QWidget* owner = nullptr, TDeviceLinkAssembly::Link link = {});
     ~TfraMain() override;
-
-    // The device and connection managers of the forms made from now on:
-    // the process's (both null, the default) or a pair a test lends, which
-    // must outlive the forms' device objects. The form closes them as it
-    // would the process's.
-    static void LendDeviceLink(DeviceManager* devices, Training::ConnectionManager* connections);
 
     // Progress of the device policy: a nonzero count shows "Loading logs..."
     // with the count and the hourglass; 0 clears both.
@@ -145,7 +139,7 @@ public:
     QList<QIcon> imgItemTypes;
 
     // The device policy while the form is open (null after the close).
-    Training::TrevaloDevicePolicy* DevicePolicy() const { return m_devicePolicy.get(); }
+    Training::TrevaloDevicePolicy* DevicePolicy() const { return m_deviceLink ? m_deviceLink->Policy() : nullptr; }
 
 public slots:
     void flChangeUserClick();
@@ -215,14 +209,9 @@ private:
     // The analysis worker asks through these from its install (constructor)
     // to its uninstall (destructor).
     std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;
-    bool m_analysisInstalled = false;
-    // The device link's side of the form, made by CreateFrames.
-    DeviceManager* m_devices = nullptr;
-    Training::ConnectionManager* m_connections = nullptr;
-    std::unique_ptr<DeviceSettings::SettingsFacade> m_settingsFacade;
-    std::unique_ptr<TDevicePolicyHost> m_policyHost;
-    std::unique_ptr<Training::TrevaloDevicePolicy> m_devicePolicy;
-    bool m_deviceLinkClosed = false;
+    TDeviceLinkAssembly::Link m_link;
+    // The parts below the window, made by CreateFrames.
+    std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child

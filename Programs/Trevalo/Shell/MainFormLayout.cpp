@@ -1,11 +1,12 @@
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/Ui/BaseFrame.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -72,14 +73,55 @@ QRect AvailableScreen(const QRect& window)
 
 } // namespace
 
+// The margins the window manager's frame adds around the window's inside;
+// none while the window has no frame (yet).
+QMargins FrameMargins(const QWidget& form)
+{
+    const QRect frame = form.frameGeometry();
+    const QRect inside = form.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+void PlaceInside(QWidget& form, const QRect& inside)
+{
+    const QMargins frame = FrameMargins(form);
+    const QRect window = inside.marginsAdded(frame);
+    form.setGeometry(ClampToScreen(window, AvailableScreen(window)).marginsRemoved(frame));
+}
+
+// The window manager frames a new window after it was placed: once the frame
+// is known, the window is moved so that the frame (its title bar too) is on
+// the screen. Once; removes itself.
+class KeepFrameOnScreen : public QObject {
+public:
+    explicit KeepFrameOnScreen(QWidget* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+            m_form->frameGeometry() != m_form->geometry()) {
+            m_form->removeEventFilter(this);
+            PlaceInside(*m_form, m_form->geometry());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_form;
+};
+
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
 {
-    // The window's frame, not only its inside, stays on the screen.
-    const QSize frame = controls.form->frameGeometry().size() - controls.form->size();
-    const QRect stored(layout.Left, layout.Top, layout.Width + frame.width(), layout.Height + frame.height());
-    const QRect window = ClampToScreen(stored, AvailableScreen(stored));
-    controls.form->move(window.topLeft());
-    controls.form->resize(window.size() - frame);
+    // Position and size are those of the window's inside, as captured: the
+    // window manager puts its frame around them, so a window restored where
+    // it was left stays there (a frame position restored as the inside's
+    // would move the window up by the title bar at every start). The frame,
+    // not only the inside, stays on the screen.
+    PlaceInside(*controls.form, QRect(layout.Left, layout.Top, layout.Width, layout.Height));
+    if (controls.form->frameGeometry() == controls.form->geometry())
+        new KeepFrameOnScreen(controls.form);
     // The areas are sized within the new window, not the old one.
     if (controls.form->layout() != nullptr)
         controls.form->layout()->activate();
@@ -98,10 +140,11 @@ void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
 TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLayout& previous)
 {
     TMainFormLayout layout;
-    layout.Top = controls.form->y();
-    layout.Left = controls.form->x();
-    layout.Height = controls.form->height();
-    layout.Width = controls.form->width();
+    const QRect inside = controls.form->geometry();
+    layout.Top = inside.top();
+    layout.Left = inside.left();
+    layout.Height = inside.height();
+    layout.Width = inside.width();
     layout.panLeftWidth = controls.columns->WidgetSize(controls.panLeft);
     layout.panUpperLeftProportion = controls.leftColumn->WidgetSize(controls.panLogbook);
     layout.panMiddleLeftProportion = controls.leftColumn->WidgetSize(controls.panDevice);

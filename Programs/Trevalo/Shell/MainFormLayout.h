@@ -1,7 +1,7 @@
 #pragma once
 // TMainFormLayout: the main window's geometry as each user left it, kept in
-// the program's ini file under "[Layout<user id>]": the window's position
-// and size, the width of the left column, the heights of the five docking
+// the program's ini file under "[Layout<user id>]": the position and size
+// of the window's inside (without the window manager's frame), the width of the left column, the heights of the five docking
 // areas (the "Proportion" keys hold pixels) and whether the three frames of
 // the left column are collapsed. Missing keys read as the defaults (an
 // 800 x 600 window at 0,0); the two right-hand heights default to 0.66 and

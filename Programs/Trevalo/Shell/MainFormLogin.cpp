@@ -3,6 +3,8 @@
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "Data/KvPasswordStore.h"
+#include "Data/TrData.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
@@ -39,6 +41,23 @@ void PlugLoginServices()
     Navigator::SetLoginServices(std::move(services));
 }
 
+namespace {
+// Made on first use; lives to the end of the process.
+std::unique_ptr<Training::IKvPasswordStore> g_loginPasswords;
+} // namespace
+
+Training::IKvPasswordStore& LoginPasswordStore(TTrData& data)
+{
+    if (!g_loginPasswords)
+        g_loginPasswords = Training::MakeSecretServiceLoginStore(data.Cnn.DatabaseFile().string());
+    return *g_loginPasswords;
+}
+
+void SetLoginPasswordStore(std::unique_ptr<Training::IKvPasswordStore> store)
+{
+    g_loginPasswords = std::move(store);
+}
+
 std::unique_ptr<Navigator::TfrmZkLogin> CreateLoginDialog(QWidget* owner)
 {
     auto dialog = std::make_unique<Navigator::TfrmZkLogin>(owner);
@@ -50,6 +69,7 @@ std::unique_ptr<Navigator::TfrmZkLogin> CreateLoginDialog(QWidget* owner)
 
 LoginResult RunLoginDialog(Navigator::TfrmZkLogin& dialog, TTrData& data, int* userId)
 {
+    dialog.SetPasswordStore(&LoginPasswordStore(data));
     dialog.GetCoaches(&data);
     if (dialog.ShowModal() != Ui::mrOk)
         return LoginResult::Cancelled;
@@ -60,7 +80,7 @@ LoginResult RunLoginDialog(Navigator::TfrmZkLogin& dialog, TTrData& data, int* u
 
 LoginResult FirstShowLogin(QWidget* owner, TTrData& data)
 {
-    const int remembered = Navigator::RememberedLoginUser(data, IniFileName());
+    const int remembered = Navigator::RememberedLoginUser(data, IniFileName(), &LoginPasswordStore(data));
     if (remembered >= 0) {
         Navigator::LogInUser(data, remembered);
         return LoginResult::LoggedIn;

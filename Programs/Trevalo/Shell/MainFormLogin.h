@@ -3,16 +3,20 @@
 // logs in through the login dialog (TfrmZkLogin of the navigator).
 //
 // Remembering a user is a convenience, not access control: the remembered
-// user is logged in without the dialog only when it is a user without a
-// password; a user with a password is always asked for it. The dialog and
-// the remembered-user rule read and write the program's ini file
-// (IniFileName). Main thread.
+// user is logged in without the dialog when it has no password or when the
+// desktop keyring holds its password (kept there by the dialog when the
+// user ticks "Remember"); otherwise the dialog asks, with the user chosen
+// and the focus in the password field. The dialog and the remembered-user
+// rule read and write the program's ini file (IniFileName). Main thread.
 #include <memory>
 
 class QWidget;
 
 namespace Vaskel {
 class TTrData;
+namespace Training {
+class IKvPasswordStore;
+}
 namespace Navigator {
 class TfrmZkLogin;
 }
@@ -23,6 +27,12 @@ namespace Vaskel::Shell {
 // Gives the login dialog what it needs of the program: the edition and the
 // program's ask dialog. Once, before the first login.
 void PlugLoginServices();
+
+// Where remembered login passwords are kept: the desktop keyring, one entry
+// per database file and user, unless another store was put in place (tests
+// keep them in memory). Null puts the keyring back.
+Training::IKvPasswordStore& LoginPasswordStore(TTrData& data);
+void SetLoginPasswordStore(std::unique_ptr<Training::IKvPasswordStore> store);
 
 // The dialog, owned by the caller, over the program's ini file, known to
 // other programs as the window "TfrmZkLogin".

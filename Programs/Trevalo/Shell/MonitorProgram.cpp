@@ -5,18 +5,8 @@
 #include "Common/OS/WindowMessages.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace Vaskel::Shell {
 namespace {
-
-bool IsRegularExecutable(const std::filesystem::path& file)
-{
-    struct stat status {};
-    return file.is_absolute() && ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(file.c_str(), X_OK) == 0;
-}
 
 std::optional<std::filesystem::path> RegisteredUnder(Os::Registry::Root root)
 {
@@ -24,7 +14,7 @@ std::optional<std::filesystem::path> RegisteredUnder(Os::Registry::Root root)
     if (!registry.ValueExists(MonitorRegistryKey, MonitorPathValue))
         return std::nullopt;
     const std::filesystem::path program = registry.ReadString(MonitorRegistryKey, MonitorPathValue);
-    if (program.empty() || !IsRegularExecutable(program))
+    if (program.empty() || !Os::IsRunnableFile(program))
         return std::nullopt;
     return program;
 }

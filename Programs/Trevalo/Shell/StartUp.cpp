@@ -1,9 +1,10 @@
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
+#include "Common/OS/RuntimeFolder.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/SWToolkit/ErrorLog.h"
-#include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"
@@ -93,8 +94,9 @@ int RunApplication(const std::string& commandLine)
     // The batch analysis dialog follows here.
     forms.ask = std::make_unique<TfrmAsk>();
     frmAsk = forms.ask.get();
+    // Over the main window, which owns it as its dialog (it opens centred on it).
     forms.transferWizard = std::make_unique<Devices::TfrmTransferWizard>(
-        nullptr, ZkTools::CommonModels::Instance().EditionFlag().GetValue());
+        fraMain, ZkTools::CommonModels::Instance().EditionFlag().GetValue());
     frmTransferWizard = forms.transferWizard.get();
     forms.editDeviceSettings = std::make_unique<DeviceSettings::TfrmEditDeviceSettings>();
     DeviceSettings::frmEditDeviceSettings = forms.editDeviceSettings.get();
@@ -191,23 +193,38 @@ bool CheckDatabaseFile()
     return true;
 }
 
+std::filesystem::path SecondStartLogFile()
+{
+    try {
+        return Os::RuntimeFolder() / SecondStartLogName;
+    } catch (const std::system_error&) {
+        return std::filesystem::temp_directory_path() / SecondStartLogName;
+    }
+}
+
 int RunTrevalix(int argc, char** argv, const VersionInfo& version)
 {
     VersionInfo::SetProgram(version);
-    SetErrorLogFile((ProgramFolder() / "ErrorLog.txt").string());
-    DebugTrace() << "========= Started " << ProductName << " " << version.VersionText(false, true, true, true) << "."
-                 << version.GetBuild() << " =========\n";
-
+    // Whether another start runs is known before any line is logged: a
+    // second start writes its own log, so that the running program's log
+    // (open at its offset) is never emptied under it.
     std::unique_ptr<Os::TNamedMutex> mutex;   // held until the process ends
+    std::string mutexFailure;
     try {
         mutex = std::make_unique<Os::TNamedMutex>(ProductName);
     } catch (const std::system_error& error) {
-        DebugTrace() << "Single-instance check not possible: " << error.what() << "\n";
+        mutexFailure = error.what();
     }
+    const bool second = mutex && mutex->AlreadyExists();
+    SetErrorLogFile((second ? SecondStartLogFile() : ProgramFolder() / "ErrorLog.txt").string());
+    DebugTrace() << "========= Started " << ProductName << " " << version.VersionText(false, true, true, true) << "."
+                 << version.GetBuild() << " =========\n";
+    if (!mutexFailure.empty())
+        DebugTrace() << "Single-instance check not possible: " << mutexFailure << "\n";
     const std::string commandLine = CommandLine(argc, argv);
     QApplication qtApplication(argc, argv);
 
-    if (mutex && mutex->AlreadyExists()) {
+    if (second) {
         ActivateRunningInstance(commandLine);
         return 0;
     }

@@ -16,6 +16,11 @@ namespace Vaskel::Shell {
 inline constexpr const char* ProductName = "Trevalo";
 inline constexpr const char* ApplicationTitle = "Vaskel Corvane";
 inline constexpr const char* MonitorKeyword = "Monitor";
+// The log of a start that finds the program running: in the user's runtime
+// folder (the temporary folder when that cannot be had), never the running
+// program's "ErrorLog.txt".
+inline constexpr const char* SecondStartLogName = "Trevalo.second-start.log";
+std::filesystem::path SecondStartLogFile();
 
 int RunTrevalix(int argc, char** argv, const VersionInfo& version);
 

@@ -5,15 +5,16 @@
 // manager) that the policy runs against.
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
+#include "Common/SWToolkit/Event.h"
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/Publisher.h"
 #include "SDK/ConnectionManager.h"
-#include "SDK/DeviceManager.h"
-#include "SDK/Dravik.h"
 #include "SDK/DeviceItem.h"
+#include "SDK/DeviceManager.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
-#include "Common/SWToolkit/Event.h"
+#include "SDK/Dravik.h"
+#include "testing/TestSupport/PumpUntil.h"
 
 #include <chrono>
 #include <functional>
@@ -24,24 +25,6 @@
 #include <vector>
 
 namespace Vaskel::Testing {
-
-// Runs what other threads posted to the main thread until the condition
-// holds; false when it still does not after the bound.
-inline bool PumpUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds bound = std::chrono::seconds(30))
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    Os::MainThreadQueue& queue = Os::MainThreadQueue::Instance();
-    for (;;) {
-        Os::FunctorMgr::Instance().ExecutePosted();
-        if (condition())
-            return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            return false;
-        queue.WaitForMessage(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
-    }
-}
 
 // Asks for the logs (device, index) as the device frame does, filed under
 // the target item for the owner.

@@ -71,6 +71,32 @@ TEST_F(DeviceSettingsFrameTest, WithoutASelectedDeviceEveryListIsEmptyAndEveryPa
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 }
 
+// Edit leads to the device's settings only while there is a device: none
+// at the start, none once the shown device was unplugged (its settings
+// leave the panel too).
+TEST_F(DeviceSettingsFrameTest, EditAndTheSettingsAreThereOnlyWithAConnectedDevice)
+{
+    EXPECT_FALSE(frame.LMDSpeedButton1->isEnabled()) << "before any device";
+    frame.FillSettings();
+    EXPECT_FALSE(frame.LMDSpeedButton1->isEnabled());
+
+    ASSERT_TRUE(frame.SelectDevice(&k7e.item));
+    EXPECT_TRUE(frame.LMDSpeedButton1->isEnabled());
+    ASSERT_GT(frame.GeneralSettings->topLevelItemCount(), 0);
+
+    controller.RemoveDevice(k7e.item);
+    frame.FillSettings();
+    EXPECT_FALSE(frame.LMDSpeedButton1->isEnabled()) << "unplugged";
+    EXPECT_EQ(frame.GeneralSettings->topLevelItemCount(), 0);
+    EXPECT_EQ(frame.Info->topLevelItemCount(), 0);
+
+    ASSERT_TRUE(frame.SelectDevice(&k7.item));
+    EXPECT_TRUE(frame.LMDSpeedButton1->isEnabled());
+    frame.ClearDevice();   // the device frame's list became empty
+    EXPECT_FALSE(frame.LMDSpeedButton1->isEnabled());
+    EXPECT_EQ(frame.History->topLevelItemCount(), 0);
+}
+
 TEST_F(DeviceSettingsFrameTest, AnUnknownKeyKeepsShowingThePreviousDevice)
 {
     TestDevice gone(Testing::K7Properties());

@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace Vaskel::DeviceSettings {
 namespace {

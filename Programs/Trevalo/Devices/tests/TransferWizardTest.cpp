@@ -4,6 +4,7 @@
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -436,6 +439,46 @@ TEST_F(TransferWizardTest, DeviceChoiceRefillsTheRowsAndStatusOnlyAddsNewOnes)
     EXPECT_EQ(m_wizard->cmbDeviceSelection->count(), 1);
     EXPECT_EQ(m_wizard->DeviceName(), "K7 two");
     EXPECT_EQ(m_wizard->lstLogs->count(), 3);
+}
+
+// The wizard opens over the window that owns it, at the same size every
+// time, whichever page or text it showed last.
+TEST(TransferWizardPlacement, OpensOverItsOwnerAtOneSize)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 900, 700);
+    owner.show();
+    W wizard(&owner, true);
+    std::vector<QRect> shown;
+    Ui::TForm::ShowModalHook previous = TForm::SetShowModalHook([&](TForm& form) {
+        shown.push_back(form.frameGeometry());
+        form.close();
+    });
+    wizard.ShowModal();
+    wizard.lblWizardRestart->setVisible(true);   // a longer text on the first page
+    wizard.lblWizardIntro->setVisible(false);
+    wizard.ShowModal();
+    TForm::SetShowModalHook(previous);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].size(), shown[1].size());
+    for (const QRect& window : shown)
+        EXPECT_TRUE(owner.frameGeometry().contains(window.center())) << window.x() << "," << window.y();
+}
+
+// Every page of the wizard shows its texts whole, at the usual font and
+// at one half larger.
+TEST(TransferWizardPlacement, EveryPageFitsAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        W wizard(nullptr, true);
+        wizard.show();
+        for (int page = 0; page < wizard.pcWizard->count(); ++page) {
+            wizard.pcWizard->setCurrentIndex(page);
+            EXPECT_THAT(Vaskel::Testing::FormFaults(wizard), ::testing::IsEmpty())
+                << wizard.pcWizard->widget(page)->objectName().toStdString() << " at " << scale;
+        }
+    }
 }
 
 } // namespace

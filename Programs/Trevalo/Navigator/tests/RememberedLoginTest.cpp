@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Programs/Trevalo/Navigator/tests/LoginFixture.h"
 
@@ -36,6 +36,27 @@ TEST_F(RememberedLoginTest, OnlyARememberedUserWithoutPasswordLogsInUnasked)
     }
     std::filesystem::remove(m_ini);
     EXPECT_EQ(RememberedLoginUser(*m_data, m_ini), -1) << "no ini file";
+}
+
+// A remembered user with a password starts straight in when the keyring
+// (a running secret service, here kept in memory) holds that password, and
+// is asked when it does not: none kept, a password changed since, or no
+// secret service at all.
+TEST_F(RememberedLoginTest, AUserWithAPasswordIsLetInUnaskedOnlyWithItsPasswordInTheKeyring)
+{
+    const int locked = NewUser("Locked", "secret");
+    WriteRememberedUser(m_ini, true, locked);
+    Vaskel::Testing::MemoryKvStore keyring;
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &keyring), -1) << "nothing kept";
+    ASSERT_TRUE(keyring.Store(locked, "secret"));
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &keyring), locked);
+    ASSERT_TRUE(keyring.Store(locked, "changed since"));
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &keyring), -1);
+
+    Vaskel::Testing::MemoryKvStore noService(false);
+    EXPECT_FALSE(noService.Store(locked, "secret"));
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &noService), -1);
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini), -1);
 }
 
 TEST_F(RememberedLoginTest, KeysAreWrittenAsTheLoginSays)

@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
 #include "Common/Ui/TranslationRuntime.h"
@@ -8,6 +8,9 @@
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 #include "Programs/Trevalo/Navigator/tests/LoginFixture.h"
+#include "testing/FormCheck/FormCheck.h"
+
+#include <gmock/gmock.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +21,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <QApplication>
+
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -112,7 +118,7 @@ TEST_F(ZkLoginFormTest, ListsTheUsersAndPreselectsTheRememberedOrLastOne)
         EXPECT_EQ(m_login->chkRememberUser->isChecked(), c.checked);
         EXPECT_EQ(ShownUser(), c.shown);
         EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
-        EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+        EXPECT_EQ(m_login->height(), m_login->sizeHint().height()) << "as tall as the login page needs";
     }
 }
 
@@ -238,7 +244,9 @@ TEST_F(NewUserPageTest, RegistersAUserWhosePasswordIsStoredAsAHash)
     ASSERT_NE(dora, -1);
     EXPECT_TRUE(m_shown.empty());
     EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
-    EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+    EXPECT_EQ(m_login->height(), m_login->sizeHint().height());
+    EXPECT_TRUE(m_login->lblCreated->isVisibleTo(m_login.get()));
+    EXPECT_EQ(m_login->lblCreated->text(), "User   Dora has been created. Log in with the password you chose.");
     EXPECT_EQ(ShownUser(), dora);
     EXPECT_EQ(m_login->dxUserName->count(), 2);
 
@@ -307,7 +315,7 @@ TEST_F(NewUserPageTest, AMismatchedConfirmationOrABlankNameCreatesNobody)
     m_shown.clear();
     FillIn("   ", "one", "one", "172", "61");
     m_login->btnCreate->click();
-    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_shown, (std::vector<ShownMessage>{{"Error", "Please enter a name for the new user.", false}}));
     EXPECT_EQ(m_login->PageControl1->currentIndex(), 1);
     EXPECT_EQ(m_login->SelectedUserId, -1);
     EXPECT_EQ(CountRows("Item", "Type = 0"), 0);
@@ -369,10 +377,10 @@ TEST_F(NewUserPageTest, ReopeningThePageStartsAfresh)
     m_login->dbLevelOfActivity->setCurrentIndex(9);
     m_login->btnCancel->click();
     EXPECT_EQ(m_login->PageControl1->currentIndex(), 0);
-    EXPECT_EQ(m_login->height(), TfrmZkLogin::LoginHeight);
+    const int loginHeight = m_login->height();
 
     m_login->btnNewUser->click();
-    EXPECT_EQ(m_login->height(), TfrmZkLogin::NewUserHeight);
+    EXPECT_GT(m_login->height(), loginHeight) << "the page with the user's details is taller";
     ASSERT_EQ(m_login->cbxYOB->count(), 106);
     const int year = QDate::currentDate().year();
     EXPECT_EQ(m_login->cbxYOB->itemText(0).toInt(), year - 110);
@@ -431,6 +439,88 @@ TEST(ActivityLevelsTest, PositionsGiveClassesAndDescriptions)
     EXPECT_EQ(descriptions.GetText(13), "World championship level");
     EXPECT_EQ(descriptions.GetText(14), "");
     EXPECT_EQ(descriptions.GetText(-1), "");
+}
+
+// "Remember" keeps the typed password in the keyring (never in the ini
+// file); a login without the box takes it out again.
+TEST_F(ZkLoginFormTest, RememberKeepsThePasswordInTheKeyringAndNowhereElse)
+{
+    const int user = NewUser("Anna", "secret");
+    Vaskel::Testing::MemoryKvStore keyring;
+    m_login->SetPasswordStore(&keyring);
+    m_login->GetCoaches(m_data.get());
+    ASSERT_EQ(ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, user, "secret", true); }), Ui::mrOk);
+    EXPECT_EQ(keyring.Lookup(user), std::optional<std::string>("secret"));
+    std::ifstream ini(m_ini);
+    const std::string iniText((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(iniText.find("secret"), std::string::npos) << iniText;
+
+    m_login->GetCoaches(m_data.get());
+    ASSERT_EQ(ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, user, "secret", false); }), Ui::mrOk);
+    EXPECT_EQ(keyring.Lookup(user), std::nullopt);
+}
+
+// Shown with the remembered user chosen, the dialog takes the typed text in
+// its password field; with nobody chosen, in the user list.
+TEST_F(ZkLoginFormTest, TheFocusIsWhereTheUserTypesNext)
+{
+    const int user = NewUser("Anna", "secret");
+    for (const bool remembered : {true, false}) {
+        WriteIni(remembered, remembered ? user : 0, 0);
+        m_login->GetCoaches(m_data.get());
+        QWidget* focused = nullptr;
+        ShowModal([&](TfrmZkLogin& login) {
+            login.activateWindow();
+            QApplication::processEvents();
+            focused = login.focusWidget();
+        });
+        EXPECT_EQ(focused, remembered ? static_cast<QWidget*>(m_login->txtPassword) : m_login->dxUserName)
+            << remembered;
+    }
+}
+
+// Switching the units converts what was typed (180 cm = 5 ft 11 in,
+// 70 kg = 154 lbs, and back) instead of wiping it; empty boxes stay empty.
+TEST_F(NewUserPageTest, SwitchingTheUnitsConvertsTheTypedHeightAndWeight)
+{
+    OpenNewUserPage(false);
+    FillIn("Dora", "", "", "180", "70");
+    m_login->grpUnit->SetItemIndex(1);
+    m_login->grpUnitClick();
+    EXPECT_EQ(m_login->dxHeight->text(), "5");
+    EXPECT_EQ(m_login->dxDbInchEdit->text(), "11");
+    EXPECT_EQ(m_login->dxWeight->text(), "154");
+    m_login->grpUnit->SetItemIndex(0);
+    m_login->grpUnitClick();
+    EXPECT_EQ(m_login->dxHeight->text(), "180");   // 5 ft 11 in = 180.34 cm
+    EXPECT_TRUE(m_login->dxDbInchEdit->text().isEmpty());
+    EXPECT_EQ(m_login->dxWeight->text(), "70");
+
+    FillIn("Dora", "", "", "", "");
+    m_login->grpUnit->SetItemIndex(1);
+    m_login->grpUnitClick();
+    EXPECT_TRUE(m_login->dxHeight->text().isEmpty());
+    EXPECT_TRUE(m_login->dxWeight->text().isEmpty());
+}
+
+// Both pages show every text whole, at the usual font and at one half
+// larger (144 against 96 dots per inch).
+TEST_F(ZkLoginFormTest, EveryTextFitsOnBothPagesAtTwoFontSizes)
+{
+    const int user = NewUser("Anna");
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmZkLogin login;
+        login.SetIniFileName(m_ini);
+        WriteIni(true, user, user);
+        login.GetCoaches(m_data.get());
+        login.show();
+        EXPECT_THAT(Vaskel::Testing::FormFaults(login), ::testing::IsEmpty()) << "login page at " << scale;
+        login.btnNewUser->click();
+        login.grpUnit->SetItemIndex(1);
+        login.grpUnitClick();   // the inch box and its label show too
+        EXPECT_THAT(Vaskel::Testing::FormFaults(login), ::testing::IsEmpty()) << "new-user page at " << scale;
+    }
 }
 
 } // namespace

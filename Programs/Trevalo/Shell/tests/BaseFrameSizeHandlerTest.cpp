@@ -22,7 +22,7 @@ protected:
     BaseFrameSizeHandlerTest()
     {
         Remember(true, NewUser());
-        form = std::make_unique<TfraMain>();
+        form = MakeMainForm();
         form->show();
         handler = &form->SizeHandler();
     }

@@ -247,7 +247,7 @@ TEST_F(MainFormDeviceRequestsTest, WizardRequestOpensItOnlyAfterTheFirstShowAndW
         messages.clear();
         Remember(true, NewUser({}, c.useTransferWizard));
         Os::MainThreadQueue::Instance().Open();
-        form = std::make_unique<TfraMain>();
+        form = MakeMainForm();
         if (c.shown)
             form->show();
         ValueEvents::ShowTransferWizardEvent request {ValueEvents::ShowTransferWizard {}};

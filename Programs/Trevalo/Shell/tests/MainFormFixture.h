@@ -9,10 +9,10 @@
 // so that a form's close, which closes them, leaves the process's for the
 // next test. The process's binding and connection manager exist before the
 // first lent copy, as the configurer of every form reaches them.
+#include "Common/OS/IniFile.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
-#include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Form.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -41,18 +41,16 @@
 
 namespace Vaskel::Shell::Testing {
 
-// The device link lent to the forms made while it lives.
+// A device link of the test's own, lent to the forms made while it lives.
 class LentDeviceLink {
 public:
     explicit LentDeviceLink(unsigned long pollingMs)
         : m_library(FENWYR_LIBRARY_PATH), m_connections(pollingMs), m_devices(m_connections)
     {
-        TfraMain::LendDeviceLink(&m_devices, &m_connections);
     }
 
     ~LentDeviceLink()
     {
-        TfraMain::LendDeviceLink(nullptr, nullptr);
         m_devices.close();
         m_connections.close();
     }
@@ -61,6 +59,7 @@ public:
     LentDeviceLink& operator=(const LentDeviceLink&) = delete;
 
     DeviceManager& Devices() { return m_devices; }
+    TDeviceLinkAssembly::Link Link() { return {&m_devices, &m_connections}; }
 
 private:
     Training::ScopedDravik m_library;
@@ -101,6 +100,9 @@ protected:
         }
         VersionInfo::SetProgram(VersionInfo());
     }
+
+    // A main form over the lent device link.
+    std::unique_ptr<TfraMain> MakeMainForm() { return std::make_unique<TfraMain>(nullptr, m_deviceLink->Link()); }
 
     // A fresh lent link polling every pollingMs, for the forms made from now on.
     void LendDeviceLink(unsigned long pollingMs)
@@ -170,7 +172,7 @@ protected:
     // Makes and shows a new form; its first show logs in.
     void ShowForm()
     {
-        form = std::make_unique<TfraMain>();
+        form = MakeMainForm();
         form->show();
     }
 

@@ -2,7 +2,7 @@
 // window kept on the screen.
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
 
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 #include "Common/SWToolkit/tests/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@ namespace {
 
 class MainFormTest : public Testing::MainFormFixture {
 protected:
-    MainFormTest() { form = std::make_unique<TfraMain>(); }
+    MainFormTest() { form = MakeMainForm(); }
 };
 
 TEST_F(MainFormTest, TrainingEditionCaptionAndHiddenTeamMenu)

@@ -150,7 +150,7 @@ TEST_F(MonitorProgramTest, RequestStaysWhileNoMonitorIsInstalled)
 TEST_F(MonitorProgramTest, OpenMonitorWindowKeepsTheProgramFromClosing)
 {
     ZkTools::CommonModels::Instance().MonitorAnnounced().SetValue(true);
-    form = std::make_unique<TfraMain>();
+    form = MakeMainForm();
     // Announced, but its window is gone: closing is allowed without a word.
     EXPECT_TRUE(form->CheckMonitorClosed());
     EXPECT_TRUE(messages.empty());

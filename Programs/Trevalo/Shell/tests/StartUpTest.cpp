@@ -3,11 +3,11 @@
 // program folder of its own with a runtime folder of its own.
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
 #include "Common/OS/Process.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
-#include "Common/SWToolkit/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,13 @@ protected:
         return pid < 0 ? -100 : Os::WaitForProcess(pid);
     }
 
-    std::string ErrorLog() const
+    std::string ErrorLog() const { return ReadAll(folder / "ErrorLog.txt"); }
+    // The log of a start that found the program running.
+    static std::string SecondStartLog() { return ReadAll(Shell::SecondStartLogFile()); }
+
+    static std::string ReadAll(const fs::path& file)
     {
-        std::ifstream in(folder / "ErrorLog.txt");
+        std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -54,9 +58,9 @@ protected:
     int MonitorSetting() const { return SwToolkit::TIniFile(folder / "Trevalix.ini").ReadInteger("Settings", "Monitor", 0); }
 
     // Positions of the texts in the error log, in the order given; false when one is missing or out of order.
-    ::testing::AssertionResult LogHoldsInOrder(const std::vector<std::string>& texts) const
+    ::testing::AssertionResult LogHoldsInOrder(const std::vector<std::string>& texts, bool second = false) const
     {
-        const std::string log = ErrorLog();
+        const std::string log = second ? SecondStartLog() : ErrorLog();
         std::size_t at = 0;
         for (const std::string& text : texts) {
             const std::size_t found = log.find(text, at);
@@ -88,6 +92,11 @@ TEST_F(StartUpTest, FirstStartWritesTheStartLineAndMakesTheDatabase)
                                  "] TTrData ctor end\n", "] TfraMain ctor start\n", "] TfraMain ctor end\n",
                                  "] Shown: TfrmZkLogin\n"}));
     EXPECT_EQ(ErrorLog().find("Message:"), std::string::npos) << ErrorLog();
+    // The connection manager starts once, and says so once.
+    const std::string log = ErrorLog();
+    const std::size_t opened = log.find("] Open ConnectionManager\n");
+    ASSERT_NE(opened, std::string::npos) << log;
+    EXPECT_EQ(log.find("] Open ConnectionManager\n", opened + 1), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(folder / "Data" / "training.mdb"));
     EXPECT_EQ(MonitorSetting(), 0);
 }
@@ -158,9 +167,9 @@ TEST_F(StartUpTest, SecondStartBringsTheLoginWindowForward)
     EXPECT_EQ(login, (std::vector<unsigned> {Os::WM_SHOWWINDOW_COMMAND, Os::WM_SETFOREGROUND}));
     EXPECT_TRUE(main.empty());
     EXPECT_EQ(MonitorSetting(), 1);
-    EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15"}));
-    EXPECT_EQ(ErrorLog().find("TfraMain ctor"), std::string::npos);
-    EXPECT_EQ(ErrorLog().find("Message:"), std::string::npos);
+    EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15"}, true));
+    EXPECT_EQ(SecondStartLog().find("TfraMain ctor"), std::string::npos);
+    EXPECT_EQ(SecondStartLog().find("Message:"), std::string::npos);
 }
 
 TEST_F(StartUpTest, SecondStartBringsTheMainWindowForward)
@@ -178,9 +187,22 @@ TEST_F(StartUpTest, SecondStartWithoutAWindowSaysTheProgramIsBusy)
 {
     Os::TNamedMutex firstInstance("Trevalo");
     EXPECT_EQ(Start({"Monitor"}), 0);
-    EXPECT_TRUE(LogHoldsInOrder({"Message: Cannot start program because unknown is busy!\n"}));
+    EXPECT_TRUE(LogHoldsInOrder({"Message: Cannot start program because unknown is busy!\n"}, true));
     EXPECT_EQ(MonitorSetting(), 0);
     EXPECT_FALSE(fs::exists(folder / "Data"));
+}
+
+// The running program keeps writing its log at its own offset: a second
+// start neither empties nor writes it, so nothing the first wrote is lost
+// and no hole of zero bytes appears.
+TEST_F(StartUpTest, SecondStartLeavesTheRunningProgramsLogWhole)
+{
+    Os::TNamedMutex firstInstance("Trevalo");
+    const std::string running = "------------------- Error Log -------------------\n[0.001] first line\n";
+    std::ofstream(folder / "ErrorLog.txt", std::ios::binary) << running;
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(ErrorLog(), running);
+    EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15"}, true));
 }
 
 TEST(CommandLineTest, ArgumentsJoinWithSingleBlanks)

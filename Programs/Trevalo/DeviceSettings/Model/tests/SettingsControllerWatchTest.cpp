@@ -6,12 +6,13 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
-#include "SDK/ConnectionManager.h"
 #include "Programs/Trevalo/DeviceSettings/Model/tests/TestDevice.h"
+#include "SDK/ConnectionManager.h"
 #include "SDK/DeviceItem.h"
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "testing/TestSupport/PumpUntil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,20 +32,10 @@ using Testing::Names;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-// Runs what the device link posts to the main thread until the condition
-// holds; false when it did not within a generous bound.
+// What the device link posts runs within a generous bound.
 bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    for (;;) {
-        Os::FunctorMgr::Instance().ExecutePosted();
-        if (done())
-            return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            return false;
-        Os::MainThreadQueue::Instance().WaitForMessage(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
-    }
+    return ::Vaskel::Testing::PumpUntil(done, 20s);
 }
 
 // What the device policy does for the settings: a connected device gets

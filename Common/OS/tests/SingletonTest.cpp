@@ -1,4 +1,4 @@
-#include "Common/SWToolkit/Singleton.h"
+#include "Common/OS/Singleton.h"
 
 #include <gtest/gtest.h>
 

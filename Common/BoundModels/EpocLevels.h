@@ -9,9 +9,9 @@
 //
 // Levels are numbered 1 to 4; another number throws std::out_of_range.
 // Main thread only; lives from its first use to the end of the program.
+#include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
 #include "Common/SWToolkit/PluggableValueModel.h"
-#include "Common/SWToolkit/Singleton.h"
 
 #include <array>
 #include <memory>

@@ -1,11 +1,11 @@
 // Needs the dataset layer: built into swtoolkit_tests once its CMake entry
 // has TEST_DEPS db (db links swtoolkit, so swtoolkit itself must not).
-#include "Common/SWToolkit/ConfigureEpocLevels.h"
+#include "Common/BoundModels/ConfigureEpocLevels.h"
 
+#include "Common/BoundModels/tests/TempTrainingDatabase.h"
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOTable.h"
 #include "Common/SWToolkit/tests/EventRecorder.h"
-#include "Common/SWToolkit/tests/db/TempTrainingDatabase.h"
 
 #include <gtest/gtest.h>
 

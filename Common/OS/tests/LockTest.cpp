@@ -1,4 +1,4 @@
-#include "Common/SWToolkit/Lock.h"
+#include "Common/OS/Lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Common/Storage/FileReplace.h"
+#include "Common/OS/FileReplace.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -14,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace Vaskel::Storage {
+namespace Vaskel::Os {
 namespace {
 
 // The fuzz build replaces files millions of times in a memory file system:
@@ -72,8 +71,6 @@ bool WriteAll(int fd, std::span<const FilePart> parts)
 
 void SyncFolder(const std::string& folder)
 {
-    if (!SyncToDisk)
-        return;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);   // best effort: the rename itself has succeeded
@@ -107,7 +104,58 @@ void RemoveStaleTemporariesOnce(const std::string& folder)
     RemoveStaleTemporaries(folder);
 }
 
+// Creates an empty temporary file beside the target; -1 when none could be made.
+int CreateTemporary(const std::string& folder, std::string& temporary, int mode)
+{
+    RemoveStaleTemporariesOnce(folder);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryName(folder);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? mode & 0777 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
+// The temporary file gets the caller's permission bits (`mode` >= 0) or the
+// old file's, goes to disk and replaces the old file; the folder follows.
+// Closes fd; removes the temporary on failure. `step` names what failed.
+bool Commit(int fd, const std::string& temporary, const std::string& fileName, int mode, const char*& step)
+{
+    struct stat old;
+    if (mode >= 0)
+        ::fchmod(fd, static_cast<mode_t>(mode & 07777));   // whatever the umask
+    else if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    const bool synced = !SyncToDisk || ::fsync(fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        errno = !synced ? syncErrno : errno;
+        step = !synced ? "sync" : "close";
+    } else if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        step = "rename";
+    } else {
+        if (SyncToDisk)
+            SyncFolder(FolderOf(fileName));
+        return true;
+    }
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+    return false;
+}
+
+bool Fail(std::string* error, const char* step)
+{
+    if (error)
+        *error = std::string(step) + ": " + std::strerror(errno);
+    return false;
+}
+
 } // namespace
+
 
 int RemoveStaleTemporaries(const std::string& folder)
 {
@@ -125,51 +173,50 @@ int RemoveStaleTemporaries(const std::string& folder)
     return removed;
 }
 
-bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
-                        std::string* error, int mode)
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts, std::string* error,
+                        int mode)
 {
-    const auto fail = [error](const char* step) {
-        if (error)
-            *error = std::string(step) + ": " + std::strerror(errno);
-        return false;
-    };
-    const std::string folder = FolderOf(fileName);
-    RemoveStaleTemporariesOnce(folder);
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(folder);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? mode & 0777 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = CreateTemporary(FolderOf(fileName), temporary, mode);
     if (fd < 0)
-        return fail("create");
-
-    struct stat old;
-    if (mode >= 0)
-        ::fchmod(fd, static_cast<mode_t>(mode & 07777));   // whatever the umask
-    else if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-
-    const bool written = WriteAll(fd, parts);
-    const int writeErrno = errno;
-    const bool synced = written && (!SyncToDisk || ::fsync(fd) == 0);
-    const int syncErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        errno = !written ? writeErrno : !synced ? syncErrno : errno;
-        const bool result = fail(!written ? "write" : !synced ? "sync" : "close");
+        return Fail(error, "create");
+    if (!WriteAll(fd, parts)) {
+        const int saved = errno;
+        ::close(fd);
         ::unlink(temporary.c_str());
-        return result;
+        errno = saved;
+        return Fail(error, "write");
     }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        const bool result = fail("rename");
-        ::unlink(temporary.c_str());
-        return result;
-    }
-    SyncFolder(folder);
-    return true;
+    const char* step = nullptr;
+    return Commit(fd, temporary, fileName, mode, step) || Fail(error, step);
 }
 
-} // namespace Vaskel::Storage
+bool ReplaceFileBy(const std::filesystem::path& fileName,
+                   const std::function<bool(const std::filesystem::path& temporary)>& write, std::string* error)
+{
+    std::string temporary;
+    int fd = CreateTemporary(FolderOf(fileName.string()), temporary, -1);
+    if (fd < 0)
+        return Fail(error, "create");
+    ::close(fd);
+    bool written = false;
+    try {
+        written = write(temporary);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The writer may have replaced the file under the name; what counts is
+    // what the name holds now.
+    fd = written ? ::open(temporary.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = written ? saved : EIO;
+        return Fail(error, "write");
+    }
+    const char* step = nullptr;
+    return Commit(fd, temporary, fileName.string(), -1, step) || Fail(error, step);
+}
+
+} // namespace Vaskel::Os

@@ -1,8 +1,8 @@
 // Needs the storage library: built into swtoolkit_tests once its CMake entry
 // has TEST_DEPS storage (storage links swtoolkit, so swtoolkit itself must not).
-#include "Common/SWToolkit/FieldValueModel.h"
-#include "Common/SWToolkit/tests/EventRecorder.h"
+#include "Common/BoundModels/FieldValueModel.h"
 #include "Common/SWToolkit/Acceptors.h"
+#include "Common/SWToolkit/tests/EventRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Common/SWToolkit/Functor.h"
+#include "Common/OS/Functor.h"
 
 #include <gtest/gtest.h>
 

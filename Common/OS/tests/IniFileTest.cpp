@@ -1,7 +1,6 @@
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 
-#include "NumberLocaleFixture.h"
-#include "TempFolder.h"
+#include "Common/SWToolkit/tests/TempFolder.h"
 
 using namespace Vaskel::SwToolkit;
 using namespace Vaskel::SwToolkit::Testing;
@@ -139,25 +138,5 @@ TEST_F(IniFileTest, AWriteIntoAMissingFolderFails)
     TIniFile ini(folder / "missing/Trevalix.ini");
     EXPECT_FALSE(ini.WriteString("A", "B", "C"));
 }
-
-class IniFileFloatTest : public NumberLocaleTest {
-protected:
-    TempFolder folder;
-    fs::path file = folder / "Trevalix.ini";
-};
-
-TEST_P(IniFileFloatTest, FloatsUseTheLocalesSeparator)
-{
-    TIniFile ini(file);
-    EXPECT_TRUE(ini.WriteFloat("F", "Half", 2.5));
-    EXPECT_TRUE(ini.WriteFloat("F", "Whole", 30));
-    EXPECT_EQ(ReadFile(file), Local("[F]\nHalf=2.5\nWhole=30\n"));
-    EXPECT_EQ(ini.ReadFloat("F", "Half", 0), 2.5);
-    EXPECT_EQ(ini.ReadFloat("F", "Missing", 1.5), 1.5);
-    EXPECT_TRUE(ini.WriteString("F", "Other", Comma() ? "2.5" : "2,5"));
-    EXPECT_EQ(ini.ReadFloat("F", "Other", -1), -1);
-}
-
-INSTANTIATE_IN_BOTH_LOCALES(IniFileFloatTest);
 
 } // namespace

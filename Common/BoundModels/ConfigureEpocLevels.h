@@ -8,8 +8,8 @@
 // Header-only: it needs the dataset layer, which itself builds on this
 // toolkit, so only its callers (who link the dataset layer) compile it.
 // The table is not owned and must outlive the binding.
+#include "Common/BoundModels/EpocLevels.h"
 #include "Common/Db/ADOTableFieldValueModel.h"
-#include "Common/SWToolkit/EpocLevels.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Common/SWToolkit/EpocLevels.h"
+#include "Common/BoundModels/EpocLevels.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Common/SWToolkit/tests/CountedModel.h"
 #include "Common/SWToolkit/tests/EventRecorder.h"

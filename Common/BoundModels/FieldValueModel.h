@@ -16,9 +16,9 @@
 //
 // Header-only: the storage library is needed by whoever instantiates these,
 // which already links it for the fields themselves.
-#include "Common/Storage/LogField.h"
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
+#include "Common/Storage/LogField.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Common/SWToolkit/EpocLevels.h"
+#include "Common/BoundModels/EpocLevels.h"
 
 #include "Common/SWToolkit/ValueTextModel.h"
 

@@ -1,11 +1,12 @@
-#include "Common/SWToolkit/LocaleSettings.h"
+#include "Common/OS/OpenBrowser.h"
 
 #include "Common/OS/Process.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
-namespace Vaskel::SwToolkit {
+namespace Vaskel::Os {
 namespace {
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix)
@@ -34,8 +35,8 @@ bool OpenBrowser(const std::string& address)
     if (!IsWebAddress(address)) {
         return false;
     }
-    const auto opener = Os::FindProgram("xdg-open");
-    return opener && Os::StartDetached(*opener, {address});
+    const auto opener = FindProgram("xdg-open");
+    return opener && StartDetached(*opener, {address});
 }
 
-} // namespace Vaskel::SwToolkit
+} // namespace Vaskel::Os

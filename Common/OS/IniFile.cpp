@@ -1,6 +1,6 @@
-#include "Common/SWToolkit/IniFile.h"
+#include "Common/OS/IniFile.h"
 
-#include "Common/SWToolkit/K2smath.h"
+#include "Common/OS/FileReplace.h"
 
 #include <charconv>
 #include <climits>
@@ -16,6 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+// Without the blanks and control characters at both ends.
+std::string Trim(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -74,8 +86,8 @@ struct IniText {
         return text;
     }
 
-    // Writes a temporary file beside the target and renames it over the
-    // target, keeping the target's permissions.
+    // Replaces the target as a whole (see FileReplace.h), keeping its
+    // permissions; a symbolic link keeps pointing at the replaced file.
     bool Save(const fs::path& file) const
     {
         if (unreadable) {
@@ -89,35 +101,14 @@ struct IniText {
                 return false;
             }
         }
-        const fs::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) {
-                return false;
-            }
-            if (bom) {
-                out << "\xEF\xBB\xBF";
-            }
-            const char* end = crlf ? "\r\n" : "\n";
-            for (const std::string& line : lines) {
-                out << line << end;
-            }
-            out.flush();
-            if (!out) {
-                out.close();
-                fs::remove(temporary, error);
-                return false;
-            }
+        std::string content = bom ? "\xEF\xBB\xBF" : "";
+        const char* end = crlf ? "\r\n" : "\n";
+        for (const std::string& line : lines) {
+            content += line;
+            content += end;
         }
-        if (fs::exists(target, error)) {
-            fs::permissions(temporary, fs::status(target, error).permissions(), error);
-        }
-        fs::rename(temporary, target, error);
-        if (error) {
-            fs::remove(temporary, error);
-            return false;
-        }
-        return true;
+        const Os::FilePart part {content.data(), content.size()};
+        return Os::ReplaceFileContent(target.string(), std::span(&part, 1));
     }
 
     static std::string Trimmed(const std::string& line) { return Trim(line); }
@@ -265,12 +256,6 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     return ParseInteger(ReadString(section, key, ""), value) ? value : defaultValue;
 }
 
-double TIniFile::ReadFloat(const std::string& section, const std::string& key, double defaultValue) const
-{
-    double value = defaultValue;
-    return TryStrToFloat(ReadString(section, key, ""), value) ? value : defaultValue;
-}
-
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
@@ -309,11 +294,6 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
 bool TIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
 {
     return WriteString(section, key, std::to_string(value));
-}
-
-bool TIniFile::WriteFloat(const std::string& section, const std::string& key, double value)
-{
-    return WriteString(section, key, FloatToStr(value));
 }
 
 bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value)

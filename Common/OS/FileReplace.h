@@ -1,0 +1,45 @@
+#pragma once
+// Replaces a file so that a crash, a full disk or a write error never leaves
+// it truncated or half-written: the new content goes to a new file in the
+// same folder, which is flushed to disk (fsync), renamed over the old file,
+// and the folder is flushed so that the rename itself survives a power
+// loss. A file that existed keeps its permission bits, unless the caller
+// fixes them (`mode`, e.g. 0600 for a file only its user may read). Every
+// writer of the tree that rewrites a whole file goes through here.
+//
+// Any thread; two replaces of one file at once end with one of the two
+// contents whole.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace Vaskel::Os {
+
+struct FilePart {
+    const void* data;
+    std::size_t size;
+};
+
+// True when `fileName` now holds the parts, one after the other. On failure
+// the old file is untouched, the temporary file removed, and `error` (when
+// given) says why.
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
+                        std::string* error = nullptr, int mode = -1);
+
+// Removes the temporary files that saves of processes no longer running left
+// in `folder` (a crash or a kill in the middle of a save); those of running
+// processes stay. Returns how many were removed. The replaces here do this
+// once per folder and process before their first save there.
+int RemoveStaleTemporaries(const std::string& folder);
+
+// For content that another library writes by path (a database): `write`
+// fills the temporary file it is given (made empty beforehand) and returns
+// true when it is complete; an exception from it counts as false and is
+// rethrown after the temporary is removed. Then as above.
+bool ReplaceFileBy(const std::filesystem::path& fileName,
+                   const std::function<bool(const std::filesystem::path& temporary)>& write,
+                   std::string* error = nullptr);
+
+} // namespace Vaskel::Os
