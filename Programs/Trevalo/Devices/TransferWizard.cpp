@@ -565,8 +565,12 @@ void TfrmTransferWizard::btnCreateAthleteClick()
     Ui::ShowErrors("TfrmTransferWizard::btnCreateAthleteClick: ", [this] {
         if (!m_newAthleteDialog || !ContainerSet.Active() || ContainerSet.IsEmpty())
             return;
-        m_newAthleteDialog(this, SwToolkit::LoadResString(TextAthlete), ContainerSet.FieldByName("ID").AsInteger());
+        const int athlete =
+            m_newAthleteDialog(this, SwToolkit::LoadResString(TextAthlete), ContainerSet.FieldByName("ID").AsInteger());
         tabFoldersShow();
+        // The new athlete is where the user will want the logs to go.
+        if (athlete != -1 && ContainerSet.Locate("ID", athlete))
+            FillFolderTree();
     });
 }
 

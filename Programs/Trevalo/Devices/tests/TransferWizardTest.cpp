@@ -419,6 +419,8 @@ TEST_F(TransferWizardTest, NewAthleteDialogGetsTheChosenItem)
     EXPECT_EQ(parentSeen, m_user);
     EXPECT_EQ(captionSeen, "Athlete");
     EXPECT_EQ(m_wizard->trLocalData->findItems("Bo", Qt::MatchRecursive).size(), 1);
+    ASSERT_NE(m_wizard->trLocalData->currentItem(), nullptr);
+    EXPECT_EQ(m_wizard->trLocalData->currentItem()->text(0), "Bo");
 }
 
 TEST_F(TransferWizardTest, DeviceChoiceRefillsTheRowsAndStatusOnlyAddsNewOnes)
