@@ -9,7 +9,7 @@
 #include "MonitorLink/Files/MonitorRecords.h"
 
 #include "Common/Storage/LogField.h"
-#include "Common/SWToolkit/FieldValueModel.h"
+#include "Common/BoundModels/FieldValueModel.h"
 #include "Common/SWToolkit/TimeType.h"
 
 #include <vector>

@@ -126,6 +126,8 @@ struct BeltNotLinkedData { int BeltId; };
 using BeltNotLinkedEvent = Event<BeltNotLinkedData>;
 struct BeltLinkedData { int BeltId; };
 using BeltLinkedEvent = Event<BeltLinkedData>;
+struct BeltNotActiveData { int BeltId; };
+using BeltNotActiveEvent = Event<BeltNotActiveData>;
 struct UpdateAthleteBeltData {
     int AthleteId;
     int BeltId;

@@ -1,6 +1,7 @@
 #include "Programs/Monitor/ApplicationManager/AppConfigurer.h"
 
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
+#include "Programs/Monitor/BeltManager/BeltManager.h"
 
 #include <filesystem>
 
@@ -39,6 +40,8 @@ AppConfigurer::AppConfigurer()
     ApplicationManager& manager = ApplicationManager::Instance();
     manager.SetApplicationFolder(ProgramFolder());
     manager.LoadManagerFile(ManagerFilePath());
+    // Only now the receiver starts: every heard belt meets the loaded athletes.
+    BeltManager::Instance();
 }
 
 } // namespace Vaskel::Monitor

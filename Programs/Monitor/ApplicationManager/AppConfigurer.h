@@ -3,7 +3,8 @@
 // any control is bound: the application manager learns the program's folder
 // and loads the manager file named on the command line (or starts for the
 // local coach without one), so every model is filled from the coach file
-// first. The path is stored by the entry point before the form exists.
+// first; then the belt manager starts the receiver. The path is stored by
+// the entry point before the form exists.
 // User-interface thread only.
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "Common/Storage/LogBase.h"
 #include "Common/Storage/LogField.h"
-#include "Common/SWToolkit/FieldValueModel.h"
+#include "Common/BoundModels/FieldValueModel.h"
 #include "Common/SWToolkit/Function.h"
 
 #include <string>

@@ -31,6 +31,8 @@ void ApplicationManager::SaveApplicationData() { m_imp->SaveApplicationData(); }
 auto ApplicationManager::MonitorAthletesModel() -> Model<AthleteList>& { return m_imp->monitorAthletes; }
 auto ApplicationManager::ManagerAthletesModel() -> Model<AthleteList>& { return m_imp->managerAthletes; }
 auto ApplicationManager::PairedAthletesModel() -> Model<AthleteList>& { return m_imp->pairedAthletes; }
+ModelToolkit::ISelectionModel& ApplicationManager::AssignAthleteSelection() { return m_imp->assignAthleteSelection; }
+auto ApplicationManager::AssignBeltModel() -> Model<int>& { return m_imp->assignBelt; }
 auto ApplicationManager::ManagerLinkModel() -> Model<bool>& { return m_imp->managerLink; }
 auto ApplicationManager::IsCorvaneModel() -> Model<bool>& { return m_imp->isCorvane; }
 auto ApplicationManager::ManagerCoachIdModel() -> Model<int>& { return m_imp->managerCoachId; }

@@ -12,6 +12,7 @@
 #include "Programs/Monitor/MonitorRecords.h"
 
 #include "Common/SWToolkit/Function.h"
+#include "Common/SWToolkit/SelectionModel.h"
 #include "Common/SWToolkit/Singleton.h"
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
@@ -43,6 +44,9 @@ public:
     Model<AthleteList>& MonitorAthletesModel();
     Model<AthleteList>& ManagerAthletesModel();
     Model<AthleteList>& PairedAthletesModel();
+    // The athletes without a heard belt, for the belt-assignment dialog.
+    ModelToolkit::ISelectionModel& AssignAthleteSelection();
+    Model<int>& AssignBeltModel();   // the belt to pair
     Model<bool>& ManagerLinkModel();
     Model<bool>& IsCorvaneModel();
     Model<int>& ManagerCoachIdModel();

@@ -93,6 +93,7 @@ void ApplicationManagerImp::StartWithoutManager()
 {
     managerLink.SetValue(false);
     LoadApplicationData(CoachFolders::LocalCoach);
+    RefreshAthleteChoices();
 }
 
 void ApplicationManagerImp::ReadManagerFile(const std::string& path)
@@ -154,6 +155,7 @@ void ApplicationManagerImp::ReadManagerFile(const std::string& path)
     managerCoachId.SetValue(coachId);
     managerAthletes.SetValue(kept);
     SaveApplicationData();
+    RefreshAthleteChoices();
 
     MonitorMessageHandler& handler = MonitorMessageHandler::Instance();
     handler.SetTargetWindow(static_cast<Os::HWND>(targetWindow));
@@ -356,6 +358,287 @@ bool ApplicationManagerImp::IsSessionRenameAllowed(std::string current, std::str
         if (row.Name == proposed)
             return false;
     return true;
+}
+
+// ---- athlete lists and belt pairing
+
+namespace {
+
+using Choice = std::pair<int, std::string>;
+
+Choice ChoiceOf(const AthleteData& athlete)
+{
+    return {athlete.AthleteId, FieldText(athlete.Name)};
+}
+
+// What the athlete editor changes; the ids and the monitoring flag stay.
+void CopyEdited(const AthleteData& from, AthleteData& to)
+{
+    std::copy(std::begin(from.Name), std::end(from.Name), std::begin(to.Name));
+    to.MaxHr = from.MaxHr;
+    to.BeltId = from.BeltId;
+    to.HrZone1 = from.HrZone1;
+    to.HrZone2 = from.HrZone2;
+    to.HrZone3 = from.HrZone3;
+    to.HrZone4 = from.HrZone4;
+    to.HrZone5 = from.HrZone5;
+}
+
+template <class T>
+void Publish(const T& record)
+{
+    Event<T> event(record);
+    Event<T>::Publisher().Notify(event);
+}
+
+} // namespace
+
+bool ApplicationManagerImp::HasCoachFile()
+{
+    if (m_appData)
+        return true;
+    VerifyFailed("m_appData", "Programs/Monitor/ApplicationManager/ApplicationManager", __LINE__);
+    return false;
+}
+
+void ApplicationManagerImp::RefreshAthleteChoices()
+{
+    std::vector<Choice> choices;
+    for (const AthleteList& list : {monitorAthletes.GetValue(), managerAthletes.GetValue()})
+        for (const AthleteData& athlete : list)
+            choices.push_back(ChoiceOf(athlete));
+    athleteChoices.SetValue(choices);
+}
+
+bool ApplicationManagerImp::FindAthleteByBelt(int beltId, AthleteData& athlete)
+{
+    for (const AthleteList& list : {monitorAthletes.GetValue(), managerAthletes.GetValue()}) {
+        const auto pos = std::find_if(list.begin(), list.end(), [&](const AthleteData& a) { return a.BeltId == beltId; });
+        if (pos != list.end()) {
+            athlete = *pos;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplicationManagerImp::RemoveAthleteChoice(const Choice& choice)
+{
+    std::vector<Choice> choices = athleteChoices.GetValue();
+    const auto pos = std::find(choices.begin(), choices.end(), choice);
+    if (pos != choices.end())
+        choices.erase(pos);
+    athleteChoices.SetValue(choices);
+}
+
+// A belt heard again after a silence is reported paired again: the athlete
+// is listed once, in its first place, with its newest record.
+void ApplicationManagerImp::AppendPaired(AthleteList& paired, const AthleteData& athlete)
+{
+    const auto pos = std::find_if(paired.begin(), paired.end(), [&](const AthleteData& a) {
+        return a.AthleteId == athlete.AthleteId;
+    });
+    if (pos != paired.end())
+        *pos = athlete;
+    else
+        paired.push_back(athlete);
+}
+
+void ApplicationManagerImp::OnIsBeltPaired(const IsBeltPairedEvent& event)
+{
+    const int beltId = event.Value().BeltId;
+    AthleteData athlete;
+    if (!FindAthleteByBelt(beltId, athlete)) {
+        Publish(BeltNotLinkedData{beltId});
+        return;
+    }
+    RemoveAthleteChoice(ChoiceOf(athlete));
+    AthleteList paired = pairedAthletes.GetValue();
+    AppendPaired(paired, athlete);
+    pairedAthletes.SetValue(paired);
+    Publish(UpdateAthleteBeltModelData{athlete.AthleteId, beltId});
+}
+
+void ApplicationManagerImp::OnPairBelt(const PairBeltToAthleteEvent&)
+{
+    const int belt = assignBelt.GetValue();
+    const int id = chosenAthleteId.GetValue();
+    AthleteList paired = pairedAthletes.GetValue();
+    Publish(UpdateAthleteBeltData{id, belt});
+    bool found = false;
+    for (Pluggable<AthleteList>* model : {&monitorAthletes, &managerAthletes}) {
+        AthleteList list = model->GetValue();
+        const auto pos = std::find_if(list.begin(), list.end(), [&](const AthleteData& a) { return a.AthleteId == id; });
+        if (pos == list.end())
+            continue;
+        pos->BeltId = belt;
+        AppendPaired(paired, *pos);
+        RemoveAthleteChoice(ChoiceOf(*pos));
+        model->SetValue(list);
+        found = true;
+        break;
+    }
+    if (!found)
+        return;
+    chosenAthleteId.SetValue(0);
+    Publish(BeltLinkedData{belt});
+    pairedAthletes.SetValue(paired);
+    SaveApplicationData();
+    Publish(UpdateAthleteBeltModelData{id, belt});
+}
+
+void ApplicationManagerImp::OnAddNewAthlete(const AddNewAthleteEvent& event)
+{
+    if (!HasCoachFile())
+        return;
+    AthleteData athlete = event.Value().Athlete;
+    const int id = m_appData->LastAthleteIdModel().GetValue() + 1;
+    athlete.AthleteId = id;
+    AthleteList list = monitorAthletes.GetValue();
+    list.push_back(athlete);
+    monitorAthletes.SetValue(list);
+    m_appData->LastAthleteIdModel().SetValue(id);
+    m_appData->Save();
+    std::vector<Choice> choices = athleteChoices.GetValue();
+    choices.push_back(ChoiceOf(athlete));
+    athleteChoices.SetValue(choices);
+    chosenAthleteId.SetValue(id);
+}
+
+void ApplicationManagerImp::OnDeleteAthlete(const DeleteAthleteEvent& event)
+{
+    if (!HasCoachFile())
+        return;
+    const int id = event.Value().AthleteId;
+    AthleteList list = monitorAthletes.GetValue();
+    int belt = 0;
+    const auto pos = std::find_if(list.begin(), list.end(), [&](const AthleteData& a) { return a.AthleteId == id; });
+    if (pos != list.end()) {
+        RemoveAthleteChoice(ChoiceOf(*pos));
+        belt = pos->BeltId;
+        list.erase(pos);
+    }
+    monitorAthletes.SetValue(list);
+    m_appData->Save();
+    AthleteList paired = pairedAthletes.GetValue();
+    std::erase_if(paired, [&](const AthleteData& a) { return a.AthleteId == id; });
+    pairedAthletes.SetValue(paired);
+    if (belt > 0)
+        Publish(BeltNotLinkedData{belt});
+}
+
+void ApplicationManagerImp::OnSaveAthlete(const SaveAthleteToFileEvent& event)
+{
+    AthleteData edited = *event.Value().Athlete;
+    edited.Normalize();
+    const int id = edited.AthleteId;
+    const auto sameId = [&](const AthleteData& a) { return a.AthleteId == id; };
+    std::vector<Choice> choices = athleteChoices.GetValue();
+    bool found = false;
+    int oldBelt = 0;
+    AthleteList monitor = monitorAthletes.GetValue();
+    const auto inMonitor = std::find_if(monitor.begin(), monitor.end(), sameId);
+    if (inMonitor != monitor.end()) {
+        found = true;
+        oldBelt = inMonitor->BeltId;
+        CopyEdited(edited, *inMonitor);
+        Publish(UpdateAthleteData{&*inMonitor});
+        monitorAthletes.SetValue(monitor);
+        SaveApplicationData();
+    } else {
+        AthleteList manager = managerAthletes.GetValue();
+        const auto inManager = std::find_if(manager.begin(), manager.end(), sameId);
+        if (inManager != manager.end()) {
+            found = true;
+            oldBelt = inManager->BeltId;
+            inManager->BeltId = edited.BeltId;
+            managerAthletes.SetValue(manager);
+            SaveApplicationData();
+        }
+    }
+    if (found) {
+        const auto choice = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) { return c.first == id; });
+        if (choice != choices.end())
+            choice->second = FieldText(edited.Name);
+    }
+    if (found && oldBelt != edited.BeltId) {
+        if (edited.BeltId == 0)
+            Publish(AthleteVisibleData{id, false});
+        athleteChoices.SetValue(choices);
+        const bool heard = RelinkBelt(oldBelt, edited.BeltId, id);
+        choices = athleteChoices.GetValue();
+        if (edited.BeltId == 0 || !heard) {
+            const Choice offered = ChoiceOf(edited);
+            if (std::find(choices.begin(), choices.end(), offered) == choices.end())
+                choices.push_back(offered);
+            else
+                VerifyFailed("found == unPaired.end()", "Programs/Monitor/ApplicationManager/ApplicationManager",
+                             __LINE__);
+        }
+    }
+    athleteChoices.SetValue(choices);
+    UpdatePairedAthlete(edited);
+}
+
+bool ApplicationManagerImp::RelinkBelt(int oldBelt, int newBelt, int athleteId)
+{
+    if (oldBelt > 0)
+        Publish(BeltNotLinkedData{oldBelt});
+    if (newBelt <= 0)
+        return false;
+    bool found = false;
+    Publish(IsBeltFoundData{newBelt, &found});
+    if (found)
+        return true;
+    Publish(AthleteVisibleData{athleteId, false});
+    return false;
+}
+
+void ApplicationManagerImp::UpdatePairedAthlete(const AthleteData& athlete)
+{
+    AthleteList paired = pairedAthletes.GetValue();
+    const auto pos = std::find_if(paired.begin(), paired.end(),
+                                  [&](const AthleteData& a) { return a.AthleteId == athlete.AthleteId; });
+    if (pos != paired.end()) {
+        if (pos->BeltId == athlete.BeltId) {
+            CopyEdited(athlete, *pos);
+        } else {
+            paired.erase(pos);
+        }
+    }
+    pairedAthletes.SetValue(paired);
+}
+
+// The coach file is saved at once: a lost flag or hand-over would make the
+// diary receive the athlete a second time.
+void ApplicationManagerImp::OnSetMonitoringOnly(const SetMonitoringOnlyStatusEvent& event)
+{
+    if (!HasCoachFile())
+        return;
+    AthleteList list = managerAthletes.GetValue();
+    const auto pos = std::find_if(list.begin(), list.end(),
+                                  [&](const AthleteData& a) { return a.AthleteId == event.Value().AthleteId; });
+    if (pos != list.end())
+        pos->MonitoringOnly = event.Value().MonitoringOnly ? 1 : 0;
+    managerAthletes.SetValue(list);
+    m_appData->Save();
+}
+
+void ApplicationManagerImp::OnSetAthleteToManager(const SetAthleteToManagerEvent& event)
+{
+    AthleteList monitor = monitorAthletes.GetValue();
+    AthleteList manager = managerAthletes.GetValue();
+    const auto pos = std::find_if(monitor.begin(), monitor.end(),
+                                  [&](const AthleteData& a) { return a.AthleteId == event.Value().AthleteId; });
+    if (pos != monitor.end()) {
+        AthleteData moved = *pos;
+        moved.ManagerAthleteId = event.Value().ManagerItemId;
+        manager.push_back(moved);
+        monitor.erase(pos);
+    }
+    managerAthletes.SetValue(manager);
+    monitorAthletes.SetValue(monitor);
+    SaveApplicationData();
 }
 
 } // namespace Vaskel::Monitor

@@ -9,6 +9,7 @@
 #include "Common/SWToolkit/Function.h"
 #include "Common/SWToolkit/TimeType.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/SWToolkit/MutableValueSelectionModel.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
 #include "Common/SWToolkit/PluggableValueModel.h"
 #include "Common/SWToolkit/TextModel.h"
@@ -63,12 +64,26 @@ public:
 private:
     SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, ListSessionFilesEvent> m_listSessionFiles{
         this, &ApplicationManagerImp::OnListSessionFiles};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, IsBeltPairedEvent> m_isBeltPaired{
+        this, &ApplicationManagerImp::OnIsBeltPaired};
     SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, LoadManagerDataEvent> m_loadManagerData{
         this, &ApplicationManagerImp::OnLoadManagerData};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, DeleteAthleteEvent> m_deleteAthlete{
+        this, &ApplicationManagerImp::OnDeleteAthlete};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, SaveAthleteToFileEvent> m_saveAthlete{
+        this, &ApplicationManagerImp::OnSaveAthlete};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, AddNewAthleteEvent> m_addNewAthlete{
+        this, &ApplicationManagerImp::OnAddNewAthlete};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, PairBeltToAthleteEvent> m_pairBelt{
+        this, &ApplicationManagerImp::OnPairBelt};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, SetMonitoringOnlyStatusEvent> m_setMonitoringOnly{
+        this, &ApplicationManagerImp::OnSetMonitoringOnly};
     SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, DeleteSessionFileEvent> m_deleteSession{
         this, &ApplicationManagerImp::OnDeleteSession};
     SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, RenameSessionFileEvent> m_renameFile{
         this, &ApplicationManagerImp::OnRenameFile};
+    SwToolkit::TValueEventObserverProxy<ApplicationManagerImp, SetAthleteToManagerEvent> m_setAthleteToManager{
+        this, &ApplicationManagerImp::OnSetAthleteToManager};
     std::filesystem::path m_programFolder;
     CoachFolders m_folders;
     // Sources until the coach file is open.
@@ -86,6 +101,11 @@ public:
     Value<std::vector<MonitorFileData>> sessionFiles;
     Value<int> sessionFileCount{0};
     Value<AthleteList> pairedAthletes;
+    // The athletes without a heard belt, and the one chosen for the next pairing.
+    Value<std::vector<std::pair<int, std::string>>> athleteChoices;
+    Value<int> chosenAthleteId{0};
+    ModelToolkit::TMutableValueSelectionModel<int> assignAthleteSelection{&chosenAthleteId, &athleteChoices};
+    Value<int> assignBelt{0};
     SwToolkit::TMemberFunction1<ApplicationManagerImp, bool, int> beltIdValidator{
         this, &ApplicationManagerImp::ValidateBeltId};
     SwToolkit::TMemberFunction1<ApplicationManagerImp, bool, int> hrValueValidator{
@@ -117,6 +137,21 @@ private:
     void AddManagerAthlete(AthleteData athlete);
     void SetNewFileDefaults();
     bool FindAthleteByBelt(int beltId, int exceptAthleteId = 0);
+    // Pairing of belts and athletes.
+    void RefreshAthleteChoices();
+    bool FindAthleteByBelt(int beltId, AthleteData& athlete);
+    void RemoveAthleteChoice(const std::pair<int, std::string>& choice);
+    bool RelinkBelt(int oldBelt, int newBelt, int athleteId);
+    void UpdatePairedAthlete(const AthleteData& athlete);
+    void AppendPaired(AthleteList& paired, const AthleteData& athlete);
+    void OnIsBeltPaired(const IsBeltPairedEvent& event);
+    void OnDeleteAthlete(const DeleteAthleteEvent& event);
+    void OnSaveAthlete(const SaveAthleteToFileEvent& event);
+    void OnAddNewAthlete(const AddNewAthleteEvent& event);
+    void OnPairBelt(const PairBeltToAthleteEvent& event);
+    void OnSetMonitoringOnly(const SetMonitoringOnlyStatusEvent& event);
+    void OnSetAthleteToManager(const SetAthleteToManagerEvent& event);
+    bool HasCoachFile();
     void OnListSessionFiles(const ListSessionFilesEvent&) { ListSessionFiles(); }
     void OnDeleteSession(const DeleteSessionFileEvent& event);
     void OnRenameFile(const RenameSessionFileEvent& event);

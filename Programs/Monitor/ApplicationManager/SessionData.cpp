@@ -2,7 +2,7 @@
 
 #include "Common/Storage/LogBase.h"
 #include "Common/Storage/LogField.h"
-#include "Common/SWToolkit/FieldValueModel.h"
+#include "Common/BoundModels/FieldValueModel.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include "Common/OS/FileReplace.h"
 #include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
 #include "Common/OS/RuntimeFolder.h"
@@ -185,6 +186,11 @@ bool CheckDatabaseFile()
         return false;
     }
     SetDatabaseFile(*file);
+    // A save cut short by a crash or a kill leaves its temporary file beside
+    // the logs, as large as the log; the next start removes those of ended
+    // processes.
+    if (const int removed = Os::RemoveStaleTemporaries(file->parent_path().string()); removed > 0)
+        DebugTrace() << "CheckDatabaseFile: removed " << removed << " temporary file(s) of ended saves\n";
     if (std::filesystem::exists(*file)) {
         ReportReadOnly(*file);
         if (std::filesystem::exists(IniFileName()))

@@ -2,7 +2,7 @@
 
 #include "Common/Db/ADOTableFieldTextModel.h"
 #include "Common/Db/ADOTableFieldValueModel.h"
-#include "Common/SWToolkit/ADOTableValueSelectionModel.h"
+#include "Common/BoundModels/ADOTableValueSelectionModel.h"
 #include "Common/SWToolkit/LocaleSettings.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/ValueTextModel.h"

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace Vaskel;
 
@@ -99,6 +101,22 @@ TEST_F(StartUpTest, FirstStartWritesTheStartLineAndMakesTheDatabase)
     EXPECT_EQ(log.find("] Open ConnectionManager\n", opened + 1), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(folder / "Data" / "training.mdb"));
     EXPECT_EQ(MonitorSetting(), 0);
+}
+
+TEST_F(StartUpTest, AStartRemovesWhatASaveCutByACrashLeftBehind)
+{
+    fs::create_directory(folder / "Data");
+    // A process that has ended: its pid names a save that can never finish.
+    const pid_t ended = Os::SpawnProcess("/bin/true", {});
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(Os::WaitForProcess(ended), 0);
+    const fs::path stale = folder / "Data" / (".vlf-" + std::to_string(ended) + "-1.tmp");
+    const fs::path live = folder / "Data" / (".vlf-" + std::to_string(::getpid()) + "-1.tmp");
+    for (const fs::path& file : {stale, live})
+        std::ofstream(file) << "half a log";
+    EXPECT_EQ(Start(), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));   // this test is still running: its save may go on
 }
 
 TEST_F(StartUpTest, OnlyTheExactCommandLineMonitorIsRecorded)
