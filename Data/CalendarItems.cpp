@@ -23,4 +23,13 @@ CalendarTime DateTimeToTimeT(SwToolkit::TDateTime value)
     return static_cast<CalendarTime>(std::mktime(&parts));
 }
 
+SwToolkit::TDateTime TimeTToDateTime(CalendarTime time)
+{
+    const std::time_t value = static_cast<std::time_t>(time);
+    std::tm parts{};
+    localtime_r(&value, &parts);
+    return SwToolkit::EncodeDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday) +
+           SwToolkit::EncodeTime(parts.tm_hour, parts.tm_min, parts.tm_sec, 0);
+}
+
 } // namespace Vaskel::Calendar

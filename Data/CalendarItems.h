@@ -113,6 +113,11 @@ private:
 // change skips moves forward by the length of the gap.
 CalendarTime DateTimeToTimeT(SwToolkit::TDateTime value);
 
+// The local date and time of a calendar time, in whole seconds. The way back
+// of DateTimeToTimeT: each time is shown with the daylight-saving state in
+// force at that moment.
+SwToolkit::TDateTime TimeTToDateTime(CalendarTime time);
+
 } // namespace Vaskel::Calendar
 
 namespace Vaskel::ValueEvents {

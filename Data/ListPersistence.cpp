@@ -14,7 +14,7 @@ namespace {
 // Runs the SQL text on the query and hands every record to `read`; the
 // query is left closed and without its text, also after a failure.
 template <class Read>
-void RunQuery(Db::TADOQuery& query, const std::string& sql, Read read)
+void RunQuery(Db::TADOQuery& query, const std::string& sql, const SqlParameters& parameters, Read read)
 {
     struct Cleared {
         Db::TADOQuery& query;
@@ -29,6 +29,8 @@ void RunQuery(Db::TADOQuery& query, const std::string& sql, Read read)
     } cleared{query};
     query.Close();
     query.SetSQL(sql);
+    for (const Db::Variant& parameter : parameters)
+        query.Parameters().Add(parameter);
     query.Open();
     for (query.First(); !query.Eof(); query.Next())
         read(query);
@@ -37,13 +39,14 @@ void RunQuery(Db::TADOQuery& query, const std::string& sql, Read read)
 // Reads every record into a new value; only a complete read replaces the
 // caller's value and the kept one.
 template <class Value, class Read>
-bool LoadRecords(Db::TADOQuery* query, const std::string& sql, Value& value, Value& loaded, Read read)
+bool LoadRecords(Db::TADOQuery* query, const std::string& sql, const SqlParameters& parameters, Value& value,
+                 Value& loaded, Read read)
 {
     if (!query)
         return false;
     try {
         Value fresh;
-        RunQuery(*query, sql, [&](Db::TADOQuery& records) { read(records, fresh); });
+        RunQuery(*query, sql, parameters, [&](Db::TADOQuery& records) { read(records, fresh); });
         loaded = fresh;
         value = std::move(fresh);
         return true;
@@ -87,14 +90,14 @@ std::string UserNumberText(double value)
 
 bool ListPersistent::Load(Value& value)
 {
-    return LoadRecords(m_query, m_sql, value, m_loaded, [](Db::TADOQuery& query, Value& list) {
+    return LoadRecords(m_query, m_sql, m_parameters, value, m_loaded, [](Db::TADOQuery& query, Value& list) {
         list.emplace_back(query.Fields(0).AsInteger(), query.Fields(1).AsString());
     });
 }
 
 bool TreeListPersistent::Load(Value& value)
 {
-    return LoadRecords(m_query, m_sql, value, m_loaded, [](Db::TADOQuery& query, Value& rows) {
+    return LoadRecords(m_query, m_sql, m_parameters, value, m_loaded, [](Db::TADOQuery& query, Value& rows) {
         TextModels row;
         for (int column = 0; column < query.FieldCount(); ++column)
             row.push_back(std::make_shared<ModelToolkit::TTextModel>(query.Fields(column).AsString()));
@@ -118,7 +121,7 @@ bool TreeListColumnPersistentBase::Load(TextModels& value)
     try {
         std::vector<std::string> texts;
         std::vector<int> ids;
-        RunQuery(*m_query, m_sql, [&](Db::TADOQuery& query) {
+        RunQuery(*m_query, m_sql, m_parameters, [&](Db::TADOQuery& query) {
             ids.push_back(query.Fields(0).AsInteger());
             texts.push_back(Shown(query.Fields(1).Value()));
         });

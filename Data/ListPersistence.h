@@ -32,11 +32,16 @@ std::optional<double> ParseUserNumber(const std::string& text);
 // A number in the user's locale, as exact as a double allows in 15 digits.
 std::string UserNumberText(double value);
 
+// The values bound to the "?" of a store's SQL text, in order. Ids and
+// other values never become part of the text itself.
+using SqlParameters = std::vector<Db::Variant>;
+
 // (id, text) pairs from the first two columns.
 class ListPersistent : public Storage::IPersistent<std::vector<std::pair<int, std::string>>> {
 public:
     using Value = std::vector<std::pair<int, std::string>>;
-    ListPersistent(Db::TADOQuery* query, std::string sql) : m_query(query), m_sql(std::move(sql)) {}
+    ListPersistent(Db::TADOQuery* query, std::string sql, SqlParameters parameters = {})
+        : m_query(query), m_sql(std::move(sql)), m_parameters(std::move(parameters)) {}
     ListPersistent(const ListPersistent&) = delete;
     ListPersistent& operator=(const ListPersistent&) = delete;
 
@@ -47,6 +52,7 @@ public:
 private:
     Db::TADOQuery* m_query;   // not owned; may be null (Load fails)
     std::string m_sql;
+    SqlParameters m_parameters;
     Value m_loaded;
 };
 
@@ -54,7 +60,8 @@ private:
 class TreeListPersistent : public Storage::IPersistent<std::vector<TextModels>> {
 public:
     using Value = std::vector<TextModels>;
-    TreeListPersistent(Db::TADOQuery* query, std::string sql) : m_query(query), m_sql(std::move(sql)) {}
+    TreeListPersistent(Db::TADOQuery* query, std::string sql, SqlParameters parameters = {})
+        : m_query(query), m_sql(std::move(sql)), m_parameters(std::move(parameters)) {}
     TreeListPersistent(const TreeListPersistent&) = delete;
     TreeListPersistent& operator=(const TreeListPersistent&) = delete;
 
@@ -64,6 +71,7 @@ public:
 private:
     Db::TADOQuery* m_query;
     std::string m_sql;
+    SqlParameters m_parameters;
     Value m_loaded;
 };
 
@@ -83,6 +91,8 @@ public:
     void Save(const TextModels& value) override;
     const std::vector<std::string>& Texts() const { return m_texts; }
     const std::vector<int>& RowIds() const { return m_ids; }
+    // The values of the SELECT text's "?", bound at every load.
+    void SetParameters(SqlParameters parameters) { m_parameters = std::move(parameters); }
 
 protected:
     // The shown text of a stored value, and the stored number of a typed text.
@@ -92,6 +102,7 @@ protected:
 private:
     Db::TADOQuery* m_query;
     std::string m_sql;
+    SqlParameters m_parameters;
     std::vector<std::string> m_texts;   // last loaded or saved
     std::vector<int> m_ids;
     Db::TADOTable* m_table;

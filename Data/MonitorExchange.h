@@ -3,6 +3,8 @@
 // or coaches it gathers for the monitor's exchange files, and the Item row of
 // a log the monitor recorded. The records' memory images are written into
 // the exchange files by the monitor link, so their layout must not change.
+#include "MonitorLink/Files/MonitorRecords.h"
+
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEvent.h"
 
@@ -11,24 +13,6 @@
 #include <vector>
 
 namespace Vaskel::Monitor {
-
-struct MonitorAthleteData {
-    char Name[512] = {};   // NUL-terminated, at most 511 bytes
-    std::int32_t ID = 0;
-    std::int32_t MaxHR = 0;
-    std::int32_t HRZoneValue1 = 0;
-    std::int32_t HRZoneValue2 = 0;
-    std::int32_t HRZoneValue3 = 0;
-    std::int32_t HRZoneValue4 = 0;
-    std::int32_t HRZoneValue5 = 0;
-};
-static_assert(sizeof(MonitorAthleteData) == 540);
-
-struct ManagerCoachData {
-    char Name[512] = {};   // NUL-terminated, at most 511 bytes
-    std::int32_t ID = 0;
-};
-static_assert(sizeof(ManagerCoachData) == 516);
 
 // Copies the text into a name field, cut to 511 bytes, always terminated.
 void CopyName(char (&field)[512], const std::string& text);

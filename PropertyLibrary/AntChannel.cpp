@@ -1,6 +1,6 @@
 #include "PropertyLibrary/AntChannel.h"
 
-#include "PropertyLibrary/AntProtocol.h"
+#include "Common/Communication/Ant/AntProtocol.h"
 #include "PropertyLibrary/LinkStatus.h"
 
 #include "Common/Communication/Serial/CommPort.h"

@@ -24,4 +24,7 @@ inline constexpr std::string_view DefaultLanguage = "en";
 
 std::span<const StringTable> StringTables();
 
+// The team monitor's own tables (Resources/strings/monitor/<language>.txt).
+std::span<const StringTable> MonitorStringTables();
+
 } // namespace Vaskel::Resources

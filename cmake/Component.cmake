@@ -47,28 +47,17 @@ function(trevalix_component name)
   endif()
 endfunction()
 
-# Test executables share two precompiled headers: GoogleTest alone, and
-# GoogleTest with Qt Widgets and QtTest for the tests that show widgets. Each
-# is compiled once, in a target of its own, and reused by every test target.
+# Precompiled headers for a test executable: GoogleTest, and Qt Widgets for
+# the tests that show widgets. Off by default (TREVALIX_PCH): a precompiled
+# header holds the build folder's absolute paths, so ccache cannot share the
+# sources compiled with it between clones, and CI builds from a warm cache.
 function(trevalix_test_pch target qt)
   if(NOT TREVALIX_PCH)
     return()
   endif()
+  set(headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>)
   if(qt)
-    set(pch qt_tests_pch)
-  else()
-    set(pch tests_pch)
+    list(APPEND headers <QtWidgets/QtWidgets>)
   endif()
-  if(NOT TARGET ${pch})
-    add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
-    target_link_libraries(${pch} PRIVATE GTest::gmock GTest::gtest)
-    set(headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <filesystem>)
-    if(qt)
-      find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-      target_link_libraries(${pch} PRIVATE Qt6::Widgets Qt6::Test)
-      list(APPEND headers <QtWidgets/QtWidgets> <QtTest/QtTest>)
-    endif()
-    target_precompile_headers(${pch} PRIVATE ${headers})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

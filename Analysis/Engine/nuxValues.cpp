@@ -35,8 +35,8 @@ constexpr valueRule f(const char* text)
 const std::array<valueRule, nuxValues::count> rules = {{
     // 0..30 settings
     c(3.1, plain), c(5.0, hertz), c(10.0, second), c(8.0, second), r(), r(), c(0, plain), c(1, plain),
-    c(1, plain), c(0, plain), c(201, plain), c(0, plain), c(500, plain), c(50, plain), c(50, plain),
-    c(0.7, plain), c(0.7, plain), c(85, plain), c(186, second), c(256, plain), c(256, plain), r(),
+    c(1, plain), c(0, plain), c(201, plain), c(0, plain), c(500, plain), c(50, plain), c(0.7, plain),
+    c(50, plain), c(0.7, plain), c(85, plain), c(186, second), c(256, plain), c(256, plain), r(),
     c(0.03, hertz), c(1.2, hertz), c(0.15, hertz), c(0.04, hertz), c(0.4, hertz), c(2.5, mlperkg), c(1, plain),
     f("Internal error: value resampledIBIlength has not been set!"),
     f("Internal error: value outputBeginTime has not been set!"),

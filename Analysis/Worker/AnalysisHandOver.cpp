@@ -11,6 +11,8 @@
 #include "Data/TrData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 using Vaskel::DebugTrace;
 using Vaskel::Training::TrainingLog;
@@ -24,14 +26,31 @@ int AnalysedType(int logType)
     return (logType == 10 || logType == 11) ? 10 : 3;
 }
 
+// A result truncated toward zero to a whole number. The engine's arithmetic
+// leaves a few units in the last place on whole results (beats of 750 ms give
+// 79.99999999999997 per minute): a value that close to a whole number is that
+// number, or a steady 80 per minute would be stored as 79.
+int WholeTowardZero(double value)
+{
+    const double nearest = std::round(value);
+    if (std::abs(value - nearest) <= 1e-9 * std::max(1.0, std::abs(value)))
+        return static_cast<int>(nearest);
+    return static_cast<int>(value);
+}
+
 // At most `limit` values, converted to the field's element type.
 template <class T>
 std::vector<T> SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t length, std::int32_t limit)
 {
     const std::int32_t n = std::max(0, std::min(length, limit));
     std::vector<T> values(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i)
-        values[static_cast<std::size_t>(i)] = static_cast<T>(data[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double value = data[static_cast<std::size_t>(i)];
+        if constexpr (std::is_integral_v<T>)
+            values[static_cast<std::size_t>(i)] = WholeTowardZero(value);
+        else
+            values[static_cast<std::size_t>(i)] = value;
+    }
     return values;
 }
 
@@ -107,16 +126,16 @@ void TthrAnalyze::StoreResults()
         auto vo2 = SeriesOf<int>(engine.vo2Data, engine.vo2Length, limitOf(engine.vo2Length));
         auto energy = SeriesOf<double>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
 
-        l.GetTotalEnergyConsumption().SetValue(static_cast<int>(engine.totalEnergyConsumption()));
+        l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(engine.totalEnergyConsumption()));
         const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, engine.maximalFatigue()));
         l.GetPeakEpoc().SetValue(peakEpoc);
         l.GetLogType().SetValue(AnalysedType(l.GetLogType().GetValue()));
         const double levels[4] = {l.GetLogPersonalEpocLevel1().GetValue(), l.GetLogPersonalEpocLevel2().GetValue(),
                                   l.GetLogPersonalEpocLevel3().GetValue(), l.GetLogPersonalEpocLevel4().GetValue()};
         l.GetTrainingEffect().SetValue(Rules::TrainingEffectFor(peakEpoc, levels));
-        l.GetMaxOxygenConsumption().SetValue(static_cast<int>(engine.maximalVO2InSession()));
-        l.GetMaxBreathingFrequency().SetValue(static_cast<int>(engine.maximalRRInSession()));
-        l.GetMaxVentilation().SetValue(static_cast<int>(engine.maximalVentilationInSession()));
+        l.GetMaxOxygenConsumption().SetValue(WholeTowardZero(engine.maximalVO2InSession()));
+        l.GetMaxBreathingFrequency().SetValue(WholeTowardZero(engine.maximalRRInSession()));
+        l.GetMaxVentilation().SetValue(WholeTowardZero(engine.maximalVentilationInSession()));
 
         const Rules::HeartRateStatistics statistics =
             Rules::HeartRateStatisticsOf(hr, l.GetHrLowLimit().GetValue(), l.GetHrHighLimit().GetValue(), s);

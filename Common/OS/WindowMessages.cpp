@@ -367,14 +367,19 @@ unsigned RegisterWindowMessage(const std::string& name)
     return 0xC000u + hash % 0x4000u;
 }
 
-HWND FindWindow(const std::string& className, const std::optional<std::string>& title)
+namespace {
+
+// Calls visit(window, class name, title) for every live window of the
+// folder until it returns true; removes what ended processes left behind.
+template <class Visit>
+void WalkWindows(Visit visit)
 {
     std::filesystem::path folder;
     try {
         folder = RuntimeFolder();
     } catch (const std::system_error& error) {
         DebugTrace() << "Window messages: " << error.what() << "\n";
-        return 0;
+        return;
     }
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -396,10 +401,46 @@ HWND FindWindow(const std::string& className, const std::optional<std::string>& 
             std::filesystem::remove(SocketPath(folder, window), error);
             continue;
         }
-        if (SameClassName(windowClass, className) && (!title || *title == windowTitle))
-            return window;
+        if (visit(window, windowClass, windowTitle))
+            return;
     }
-    return 0;
+}
+
+} // namespace
+
+HWND FindWindow(const std::string& className, const std::optional<std::string>& title)
+{
+    HWND found = 0;
+    WalkWindows([&](HWND window, const std::string& windowClass, const std::string& windowTitle) {
+        if (SameClassName(windowClass, className) && (!title || *title == windowTitle))
+            found = window;
+        return found != 0;
+    });
+    return found;
+}
+
+bool WindowHasClass(HWND window, const std::string& className)
+{
+    bool found = false;
+    WalkWindows([&](HWND candidate, const std::string& windowClass, const std::string&) {
+        found = candidate == window && SameClassName(windowClass, className);
+        return candidate == window;
+    });
+    return found;
+}
+
+std::size_t PostMessageToClass(const std::string& className, unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    std::vector<HWND> windows;
+    WalkWindows([&](HWND window, const std::string& windowClass, const std::string&) {
+        if (SameClassName(windowClass, className))
+            windows.push_back(window);
+        return false;
+    });
+    std::size_t reached = 0;
+    for (HWND window : windows)
+        reached += PostMessage(window, message, wParam, lParam) ? 1 : 0;
+    return reached;
 }
 
 bool PostMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam)

@@ -104,6 +104,14 @@ HWND FindWindow(const std::string& className, const std::optional<std::string>& 
 // window is gone or is not of this user.
 bool PostMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 
+// True when the window lives and is of that class (and, as every window
+// found, of this user).
+bool WindowHasClass(HWND window, const std::string& className);
+
+// Posts the message to every window of that class of this user, standing in
+// for a broadcast to all top-level windows; returns how many it reached.
+std::size_t PostMessageToClass(const std::string& className, unsigned message, WPARAM wParam, LPARAM lParam);
+
 // Delivers the message and waits for the window's answer, at most `timeout`;
 // nothing when the window is gone, not of this user, or did not answer in time.
 std::optional<LRESULT> SendMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam,

@@ -63,7 +63,7 @@ public:
     {
         if (!m_file) {
             m_file = std::fopen(m_fileName, "w");
-            if (m_file) {
+            if (m_file && m_header) {
                 std::fprintf(m_file, "------------------- Error Log %s -------------------\n",
                              HeaderDate().c_str());
             }
@@ -97,6 +97,7 @@ public:
     }
 
     const char* FileName() const { return m_fileName; }
+    void SetHeader(bool written) { m_header = written; }
 
 private:
     ErrorFile() = default;
@@ -105,6 +106,7 @@ private:
     // destructor and must own no heap memory.
     char m_fileName[4096] = "ErrorLog.txt";
     std::FILE* m_file = nullptr;     // open from the first line written
+    bool m_header = true;            // the file begins with a header line
     Os::CriticalSection m_lock;      // every write and every rename
 };
 
@@ -139,6 +141,13 @@ void SetErrorLogFile(const char* fileName)
 void SetErrorLogFile(const std::string& fileName)
 {
     SetErrorLogFile(fileName.c_str());
+}
+
+void SetErrorLogHeader(bool written)
+{
+    ErrorFile& log = ErrorFile::Instance();
+    SwToolkit::TLock<Os::CriticalSection> guard(log.Lock());
+    log.SetHeader(written);
 }
 
 std::string ErrorLogFileName()

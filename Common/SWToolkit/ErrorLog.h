@@ -19,6 +19,11 @@ namespace Vaskel {
 void SetErrorLogFile(const char* fileName);
 void SetErrorLogFile(const std::string& fileName);
 
+// Whether the file begins with the "Error Log <date>" header line (it does
+// unless told otherwise before the first line is written; the converter's
+// error file has none).
+void SetErrorLogHeader(bool written);
+
 // Writes "[s.mmm] VERIFY(expression) failed: file: name, line: n" and returns
 // false. Use the VERIFY macro rather than calling it.
 bool VerifyFailed(const char* expression, const char* file, int line);

@@ -116,4 +116,11 @@ inline std::string ReadText(const IText& model, std::size_t size = 4096)
     return buffer;
 }
 
+// The model's text as the program's views take it: through a buffer of 2048
+// bytes, so a longer text is cut to its first 2047 characters.
+inline std::string GetModelText(const IText* model)
+{
+    return model ? ReadText(*model, 2048) : std::string();
+}
+
 } // namespace Vaskel::ModelToolkit

@@ -69,7 +69,7 @@ void SyncFolder(const std::string& folder)
 } // namespace
 
 bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
-                        std::string* error)
+                        std::string* error, int mode)
 {
     const auto fail = [error](const char* step) {
         if (error)
@@ -81,7 +81,7 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryName(folder);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? mode & 0777 : 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -89,7 +89,9 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
         return fail("create");
 
     struct stat old;
-    if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (mode >= 0)
+        ::fchmod(fd, static_cast<mode_t>(mode & 07777));   // whatever the umask
+    else if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 
     const bool written = WriteAll(fd, parts);

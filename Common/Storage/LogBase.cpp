@@ -7,6 +7,13 @@ LogBase::LogBase(const std::string& fileName) : m_file(fileName)
     m_file.Load();
 }
 
+LogBase::LogBase(const std::string& fileName, bool read, int mode) : m_file(fileName)
+{
+    m_file.SetFileMode(mode);
+    if (read)
+        m_file.Load();
+}
+
 // The derived class's fields have flushed themselves by now; the LogFile's
 // destructor writes the file when that changed it.
 LogBase::~LogBase() = default;

@@ -29,6 +29,10 @@ protected:
 class LogBase {
 public:
     explicit LogBase(const std::string& fileName);
+    // A file that may be read only when `read` (a file that is not to be
+    // trusted reads as empty and is replaced by the next save), saved with
+    // the permission bits `mode` (-1: those of the file replaced).
+    LogBase(const std::string& fileName, bool read, int mode);
     virtual ~LogBase();
     LogBase(const LogBase&) = delete;
     LogBase& operator=(const LogBase&) = delete;

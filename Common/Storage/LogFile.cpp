@@ -205,7 +205,7 @@ bool LogFile::Save()
         vectors += j >= FirstVectorTag;
     }
 
-    LogWriter writer(m_source.fileName);
+    LogWriter writer(m_source.fileName, m_mode);
     writer.Reserve(textBytes, vectors);
     for (const value_type& entry : m_entries) {
         const std::string_view tag = TagOfKey(entry.key);

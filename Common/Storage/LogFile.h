@@ -87,6 +87,10 @@ public:
     // holder that still changes the values cannot bring the file back.
     void Forget();
 
+    // Every later save gives the file these permission bits (e.g. 0600);
+    // -1, the default, keeps those of the file replaced.
+    void SetFileMode(int mode) { m_mode = mode; }
+
     const std::string& GetFileName() const { return m_source.fileName; }
     bool IsModified() const { return m_modified; }
     const std::vector<value_type>& Entries() const { return m_entries; }
@@ -98,6 +102,7 @@ private:
 
     LogSource m_source;                  // the file name, and the file Load read
     bool m_modified = false;             // set by SetValue, cleared by a successful Save
+    int m_mode = -1;                     // permission bits of saved files; -1: keep the old ones
     std::vector<value_type> m_entries;   // in file order, then in order of creation
 };
 

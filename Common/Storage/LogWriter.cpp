@@ -26,7 +26,7 @@ bool TLogWriter<T>::Write() const
     parts.push_back(FilePart{m_text.data(), m_text.size()});
     parts.insert(parts.end(), m_binary.begin(), m_binary.end());
     std::string error;
-    if (ReplaceFileContent(m_fileName, parts, &error))
+    if (ReplaceFileContent(m_fileName, parts, &error, m_mode))
         return true;
     DebugTrace() << "LogWriter: cannot write '" << m_fileName << "' (" << error << ")\n";
     return false;

@@ -22,7 +22,9 @@ namespace Vaskel::Storage {
 template <class T>
 class TLogWriter {
 public:
-    explicit TLogWriter(std::string fileName) : m_fileName(std::move(fileName)) {}
+    // `mode` -1 keeps the permission bits of the file replaced; else the
+    // file gets these.
+    explicit TLogWriter(std::string fileName, int mode = -1) : m_fileName(std::move(fileName)), m_mode(mode) {}
     TLogWriter(const TLogWriter&) = delete;
     TLogWriter& operator=(const TLogWriter&) = delete;
 
@@ -54,6 +56,7 @@ public:
 
 private:
     std::string m_fileName;
+    int m_mode;
     std::string m_text;          // entries, each ending with 0x1E
     std::vector<FilePart> m_binary;   // vector elements back to back, not owned
     std::size_t m_binarySize = 0;     // in elements

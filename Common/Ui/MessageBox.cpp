@@ -97,6 +97,9 @@ int Show(const MessageRequest& request)
 
     QMessageBox box(TypeIcon(request.type), ToQString(request.caption), ToQString(request.text),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // Texts may come from outside (a service's error description): never
+    // let markup in them change what the user sees.
+    box.setTextFormat(Qt::PlainText);
     // mbAll and mbYesToAll would share one standard button; each gets its own.
     std::vector<std::pair<QAbstractButton*, TModalResult>> results;
     for (const ButtonInfo& info : buttonTable) {

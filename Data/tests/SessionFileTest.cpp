@@ -24,9 +24,25 @@ SessionData MakeSession(const char* name, int coach, std::vector<int> logs = {})
     return session;
 }
 
-std::string RecordBytes(const SessionData& session)
+// The 944-byte record of MakeSession("Team run", 5, {11, 12}), written out
+// field by field in little-endian order.
+std::string TeamRunRecord()
 {
-    return std::string(reinterpret_cast<const char*>(&session), sizeof(session));
+    std::string bytes = "Team run";
+    bytes.resize(512, '\0');
+    auto int16 = [&](int v) { bytes += static_cast<char>(v & 0xFF); bytes += static_cast<char>((v >> 8) & 0xFF); };
+    auto int32 = [&](int v) { int16(v & 0xFFFF); int16((v >> 16) & 0xFFFF); };
+    for (int field : {2008, 5, 1, 12, 30, 45, 500})
+        int16(field);
+    int16(0);                                                  // padding
+    bytes += std::string("\x00\x00\x00\x00\x80\x20\xAC\x40", 8);  // 3600.25 as an IEEE double
+    int32(11);
+    int32(12);
+    for (int i = 2; i < 100; ++i)
+        int32(0);
+    int32(5);                                                  // coach
+    int32(0);                                                  // padding
+    return bytes;
 }
 
 class SessionFileTest : public Testing::LogFolderTest {
@@ -48,7 +64,8 @@ TEST_F(SessionFileTest, FirstSessionCreatesTheFileWithOneEntry)
     std::string expected = "$VLF";
     for (int shift = 0; shift < 32; shift += 8)
         expected.push_back(static_cast<char>((offset >> shift) & 0xFF));
-    expected += entry + RecordBytes(session);
+    ASSERT_EQ(TeamRunRecord().size(), 944u);
+    expected += entry + TeamRunRecord();
     EXPECT_EQ(FileBytes(Path()), expected);
 }
 

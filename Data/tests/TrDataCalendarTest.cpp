@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 namespace Vaskel {
 namespace {
@@ -82,6 +83,35 @@ TEST(DateTimeToTimeTTest, ChangeoverDaysKeepTheirLocalTimes)
         EXPECT_EQ(back.tm_mday, c.day);
     }
     EXPECT_GT(Calendar::DateTimeToTimeT(EncodeDate(2040, 7, 1)), Calendar::CalendarTime{2147483647});
+}
+
+TEST(TimeTToDateTimeTest, LocalTimesOnBothSidesOfAChangeRoundTrip)
+{
+    FixedTimeZone zone;
+    struct Case {
+        Calendar::CalendarTime utc;
+        int year, month, day, hour, minute, second;
+    };
+    const Case cases[] = {
+        {Utc(2026, 3, 29, 0) + 1800, 2026, 3, 29, 1, 30, 0},   // winter time, half an hour before the change
+        {Utc(2026, 3, 29, 1) + 5, 2026, 3, 29, 3, 0, 5},       // summer time, just after it
+        {Utc(2026, 7, 1, 10) + 59, 2026, 7, 1, 12, 0, 59},     // midsummer noon
+        {Utc(2026, 10, 25, 11), 2026, 10, 25, 12, 0, 0},      // winter time again
+    };
+    for (const Case& c : cases) {
+        const SwToolkit::TDateTime value = Calendar::TimeTToDateTime(c.utc);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+        SwToolkit::DecodeDate(value, year, month, day);
+        SwToolkit::DecodeTime(value, hour, minute, second, millisecond);
+        EXPECT_EQ(std::vector<int>({year, month, day, hour, minute, second, millisecond}),
+                  std::vector<int>({c.year, c.month, c.day, c.hour, c.minute, c.second, 0}))
+            << c.utc;
+        EXPECT_EQ(Calendar::DateTimeToTimeT(value), c.utc);
+    }
+    // Milliseconds do not survive the way there and back.
+    const double noon = EncodeDate(2026, 7, 1) + EncodeTime(12, 0, 0, 700);
+    EXPECT_DOUBLE_EQ(Calendar::TimeTToDateTime(Calendar::DateTimeToTimeT(noon)),
+                     EncodeDate(2026, 7, 1) + EncodeTime(12, 0, 0, 0));
 }
 
 // Counts the notifications of one model while it lives.

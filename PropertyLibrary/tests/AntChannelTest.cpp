@@ -7,7 +7,7 @@
 #include "PropertyLibrary/tests/SimulatedOrbLink.h"
 
 #include "Common/Communication/Serial/CommPort.h"
-#include "PropertyLibrary/AntMessage.h"
+#include "Common/Communication/Ant/AntMessage.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -68,13 +68,14 @@ TEST_F(CspProtocolTest, ReadStraddlingTheSixteenBitBoundarySendsTheWorkedFrames)
     ASSERT_TRUE(m_protocol.readFrom(data.data(), 0xFF80, 200));
     const Bytes image = Pattern(0x20000);
     EXPECT_EQ(data, Bytes(image.begin() + 0xFF80, image.begin() + 0xFF80 + 200));
+    // Command, length, payload, then the XOR of every byte before it, worked by
+    // hand: 0x05 ^ 0x03 ^ 0xFF ^ 0x80 ^ 0x80 = 0xF9.
     const std::vector<Bytes> expected = {
-        SimulatedWatch::Frame(5, {0xFF, 0x80, 128}),
-        SimulatedWatch::Frame(21, {0x00, 0x01, 0x00, 0x00, 68}),
-        SimulatedWatch::Frame(21, {0x00, 0x01, 0x00, 0x44, 4}),
+        {0x05, 0x00, 0x03, 0xFF, 0x80, 0x80, 0xF9},
+        {0x15, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x44, 0x55},
+        {0x15, 0x00, 0x05, 0x00, 0x01, 0x00, 0x44, 0x04, 0x51},
     };
     EXPECT_EQ(m_watch.frames(), expected);
-    EXPECT_EQ(expected[0], (Bytes{0x05, 0x00, 0x03, 0xFF, 0x80, 0x80, 0x05 ^ 0x03 ^ 0xFF ^ 0x80 ^ 0x80}));
     EXPECT_EQ(m_retries, 0u);
 }
 
@@ -105,8 +106,9 @@ TEST_F(CspProtocolTest, LittleEndianAddressesAndPayloadCheck)
     ASSERT_TRUE(m_protocol.readFrom(data.data(), 0x1234, 8));
     const std::vector<Bytes> frames = m_watch.frames();
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0], SimulatedWatch::Frame(21, {0x01, 0x00, 0x45, 0x23, 8}, 3));
-    EXPECT_EQ(frames[1], SimulatedWatch::Frame(5, {0x34, 0x12, 8}, 3));
+    // The check covers the payload only: 0x01 ^ 0x00 ^ 0x45 ^ 0x23 ^ 0x08 = 0x6F.
+    EXPECT_EQ(frames[0], (Bytes{0x15, 0x00, 0x05, 0x01, 0x00, 0x45, 0x23, 0x08, 0x6F}));
+    EXPECT_EQ(frames[1], (Bytes{0x05, 0x00, 0x03, 0x34, 0x12, 0x08, 0x2E}));
 }
 
 TEST_F(CspProtocolTest, ReplyLengthLimit)
@@ -210,7 +212,7 @@ TEST_F(CspProtocolTest, RawFrames)
     const unsigned char data[] = {1, 2, 3};
     ASSERT_TRUE(m_protocol.write(data, 3));
     ASSERT_TRUE(m_watch.waitForFrames(1, 5000));
-    EXPECT_EQ(m_watch.frames()[0], SimulatedWatch::Frame(243, {1, 2, 3}));
+    EXPECT_EQ(m_watch.frames()[0], (Bytes{0xF3, 0x00, 0x03, 0x01, 0x02, 0x03, 0xF0}));
     EXPECT_FALSE(m_protocol.write(data, 509));
     EXPECT_FALSE(m_protocol.write(nullptr, 1));
 

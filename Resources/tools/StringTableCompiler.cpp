@@ -1,5 +1,7 @@
 // Compiles the string-table text files into one C++ source:
-//   StringTableCompiler <output.cpp> <language>[.<part>].txt...
+//   StringTableCompiler [--function <name>] <output.cpp> <language>[.<part>].txt...
+// The tables are returned by Vaskel::Resources::StringTables(), or by the
+// function named with --function (a program with a table of its own).
 // Each input line is "<id> <text>"; "#" lines and empty lines are skipped.
 // The escapes \n, \r, \t and \\ are resolved. The files of one language
 // ("en.txt", "en.converter.txt") make one table, so each component keeps its
@@ -106,12 +108,19 @@ std::string Literal(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: StringTableCompiler <output.cpp> <language>[.<part>].txt...\n";
+    std::string function = "StringTables";
+    int first = 1;
+    if (argc >= 3 && std::string(argv[1]) == "--function") {
+        function = argv[2];
+        first = 3;
+    }
+    if (argc < first + 1) {
+        std::cerr << "usage: StringTableCompiler [--function <name>] <output.cpp> <language>[.<part>].txt...\n";
         return 2;
     }
+    const char* output = argv[first];
     std::vector<Table> tables;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string name = std::filesystem::path(argv[i]).filename().string();
         const std::string language = name.substr(0, name.find('.'));
         auto table = std::find_if(tables.begin(), tables.end(),
@@ -143,10 +152,10 @@ int main(int argc, char** argv)
     if (tables.empty()) {
         out << "    {\"\", nullptr, 0},\n";
     }
-    out << "};\n\n} // namespace\n\nstd::span<const StringTable> StringTables()\n{\n"
+    out << "};\n\n} // namespace\n\nstd::span<const StringTable> " << function << "()\n{\n"
         << "    return std::span<const StringTable>(tables, " << tables.size() << ");\n}\n\n"
         << "} // namespace Vaskel::Resources\n";
-    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
     file << out.str();
     return file ? 0 : 1;
 }

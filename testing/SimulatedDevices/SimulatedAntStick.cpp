@@ -1,6 +1,6 @@
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
-#include "PropertyLibrary/AntMessage.h"
+#include "Common/Communication/Ant/AntMessage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +55,24 @@ void SimulatedAntStick::repeatNextBurst()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_repeatBurst = true;
+}
+
+void SimulatedAntStick::addTeamBelt(SimulatedBelt belt)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_teamBelts.push_back(std::move(belt));
+}
+
+void SimulatedAntStick::ignoreVersionRequests(int requests)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_ignoreVersions = requests;
+}
+
+bool SimulatedAntStick::scanning() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_scanning;
 }
 
 bool SimulatedAntStick::channelOpen() const
@@ -128,10 +146,30 @@ void SimulatedAntStick::eventLoop()
         m_eventWake.wait_for(guard, std::chrono::milliseconds(m_eventPeriod));
         if (m_stopEvents || !m_channelOpen || m_silent || cablePulled())
             continue;
+        if (m_scanning) {
+            guard.unlock();
+            sendBeltBroadcasts();
+            guard.lock();
+            continue;
+        }
         guard.unlock();
         channelEvent(3);   // a broadcast went out
         guard.lock();
     }
+}
+
+void SimulatedAntStick::sendBeltBroadcasts()
+{
+    std::vector<Bytes> payloads;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_scanStart);
+        for (SimulatedBelt& belt : m_teamBelts)
+            payloads.push_back(belt.broadcast(static_cast<std::uint32_t>(now.count())));
+    }
+    for (const Bytes& payload : payloads)
+        emit(0x4E, payload);
 }
 
 void SimulatedAntStick::onBytes(const std::uint8_t* data, std::size_t length)
@@ -170,13 +208,21 @@ void SimulatedAntStick::handle(const Bytes& message)
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_channelOpen = false;
+            m_scanning = false;
         }
         emit(0x6F, {0x20});   // start-up message, which the host drops
         break;
     case 0x4D:   // request
-        if (data.size() >= 2 && data[1] == 0x3D)
+        if (data.size() >= 2 && data[1] == 0x3D) {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_ignoreVersions > 0) {
+                    --m_ignoreVersions;
+                    break;
+                }
+            }
             emit(0x3E, {'A', 'P', '2', '-', '1', '.', '0', '5', 0});
-        else if (data.size() >= 2 && data[1] == 0x54)
+        } else if (data.size() >= 2 && data[1] == 0x54)
             emit(0x54, {8, 3, 0, 0xBA});
         break;
     case 0x4B:
@@ -187,8 +233,17 @@ void SimulatedAntStick::handle(const Bytes& message)
         }
         emit(ChannelEvent, {data[0], id, 0});
         break;
+    case 0x55:   // receive channel in scan mode
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_channelOpen = m_scanning = true;
+            m_scanStart = std::chrono::steady_clock::now();
+        }
+        emit(ChannelEvent, {data[0], id, 0});
+        break;
     case 0x42:
     case 0x43:
+    case 0x44:
     case 0x45:
     case 0x51:
         emit(ChannelEvent, {data[0], id, 0});

@@ -8,12 +8,18 @@
 // failed, with no watch in range) and returns the watch's replies the same
 // way, as acknowledged data up to 7 bytes and as bursts above.
 //
-// Fault switches: a silent stick, failed transfers, a repeated reply burst,
+// As a team receiver (team belts added), the stick also takes the scan-mode
+// set-up and, once its receive channel scans, sends each belt's broadcast
+// every event period (250 ms: about four a second).
+//
+// Fault switches: a silent stick, unanswered version requests, failed transfers, a repeated reply burst,
 // and those of SimulatedDevice (a pulled cable). Every message the host sent
 // is kept, so tests can check them byte by byte. Thread-safe.
 #include "testing/SimulatedDevices/MemoryResponder.h"
+#include "testing/SimulatedDevices/SimulatedBelt.h"
 #include "testing/SimulatedDevices/SimulatedDevice.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -43,6 +49,12 @@ public:
     void sendMessage(std::uint8_t id, const Bytes& data);
     bool channelOpen() const;
 
+    // A belt in range of the scanning receive channel.
+    void addTeamBelt(SimulatedBelt belt);
+    // The next n version requests go unanswered.
+    void ignoreVersionRequests(int requests);
+    bool scanning() const;
+
     // Whole messages from the host, in order.
     std::vector<Bytes> messages() const;
     void clearMessages();
@@ -61,6 +73,7 @@ private:
     void emit(std::uint8_t id, const Bytes& data);
     void channelEvent(std::uint8_t code);
     void eventLoop();
+    void sendBeltBroadcasts();
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
@@ -79,6 +92,10 @@ private:
     std::condition_variable m_eventWake;
     bool m_stopEvents = false;
     std::thread m_eventThread;
+    std::vector<SimulatedBelt> m_teamBelts;  // event thread once scanning
+    bool m_scanning = false;
+    int m_ignoreVersions = 0;
+    std::chrono::steady_clock::time_point m_scanStart;
 };
 
 } // namespace Vaskel::Testing

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <vector>
+#include <string>
 
 using namespace qNames;
 
@@ -14,15 +15,12 @@ qVector beats(std::vector<double> ms)
     return qVector(ms.data(), static_cast<int>(ms.size()), millisecond);
 }
 
-// The value table with the soft windows at 50 beats and 70 percent.
+// The value table with its own soft windows (50 beats, 70 percent clean) and a
+// person whose heart rate ranges from 60 to 180 per minute.
 class ibiStatisticsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        values.set(nuxValues::HR_min_averaging_window, 50, plain);
-        values.set(nuxValues::HR_min_artifact_threshold, 0.7, plain);
-        values.set(nuxValues::HR_max_averaging_window, 50, plain);
-        values.set(nuxValues::HR_max_artifact_threshold, 0.7, plain);
         values.set(nuxValues::minimal_hr, 60, permin, 1);
         values.set(nuxValues::maximal_hr, 180, permin, 1);
     }
@@ -70,6 +68,37 @@ TEST_F(ibiStatisticsTest, AFasterStretchRaisesMaximalHeartRateAndKeepsAHigherMin
     EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 60, 1e-9);
     EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 80, 1e-9);
 }
+
+struct artifactShareCase {
+    const char* name;
+    int flaggedOfFive;   // flagged beats in every five of the fast stretch
+    double maximalHr;    // per minute, after the statistics
+};
+
+class softMaximumWithArtifacts : public testing::TestWithParam<artifactShareCase> {};
+
+// Five minutes at 185 per minute after ten at 80: the fast stretch raises the
+// person's 180 as long as a 50-beat window keeps 35 clean beats. 20 % flagged
+// leaves 40 clean beats, 40 % leaves 30.
+TEST_P(softMaximumWithArtifacts, FiveMinutesAt185RaiseMaximalHeartRate)
+{
+    nuxValues values;
+    values.set(nuxValues::minimal_hr, 60, permin, 1);
+    values.set(nuxValues::maximal_hr, 180, permin, 1);
+    std::vector<double> ms(800, 750);
+    flagSet flags(ms.size(), false);
+    for (int i = 0; i < 925; ++i) {
+        ms.push_back(60000.0 / 185);
+        flags.push_back(i % 5 < GetParam().flaggedOfFive);
+    }
+    ibiStatistics(values, beats(ms), &flags);
+    EXPECT_NEAR(values.get(nuxValues::maximal_hr).in(0, permin), GetParam().maximalHr, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(ibiStatistics, softMaximumWithArtifacts,
+                         testing::Values(artifactShareCase{"none", 0, 185}, artifactShareCase{"fifth", 1, 185},
+                                         artifactShareCase{"twoFifths", 2, 180}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct windowCase {
     int beats;

@@ -44,21 +44,6 @@ std::string failure(nuxValues& table, int n)
     return "no failure";
 }
 
-// The vital-capacity regression, written out for the tests.
-double regressionCapacity(const Person& p)
-{
-    const bool male = p.sex >= 1.5;
-    const double c[8] = {male ? 12.11066 : 5.415411,     male ? -0.218829 : -0.1082451, male ? 0.000821 : 0.0004788,
-                         male ? 0.2394851 : 0.0981677,   male ? -0.0043891 : -0.0015357, male ? 0.1927431 : 0.1301237,
-                         male ? 0.0011271 : 0.0013589,   male ? -0.0007911 : -0.0007762};
-    const double k1 = male ? 20 : 14, k2 = male ? 25 : 18;
-    const double a = p.age, h = p.height, b = p.weight / (h / 100 * h / 100);
-    const double t0 = std::pow(a - 8, 3);
-    const double s1 = -(70 - k1) * t0 / 62 + (a >= k1 ? std::pow(a - k1, 3) : 0);
-    const double s2 = -(70 - k2) * t0 / 62 + (a >= k2 ? std::pow(a - k2, 3) : 0);
-    return std::clamp(c[0] + c[1] * h + c[2] * h * h + c[3] * b + c[4] * b * b + c[5] * a + c[6] * s1 + c[7] * s2, 1.0, 10.0);
-}
-
 } // namespace
 
 TEST(nuxValuesTest, DefaultsAndConstantRules)
@@ -66,8 +51,11 @@ TEST(nuxValuesTest, DefaultsAndConstantRules)
     nuxValues table;
     EXPECT_DOUBLE_EQ(table.get(nv::NUX_version).in(0, plain), 3.1);
     EXPECT_DOUBLE_EQ(table.get(nv::sampling_frequency).in(0, hertz), 5);
-    EXPECT_DOUBLE_EQ(table.get(nv::HR_max_artifact_threshold).in(0, plain), 50);
-    EXPECT_DOUBLE_EQ(table.get(nv::HR_min_averaging_window).in(0, plain), 0.7);
+    // Windows of 50 beats, of which 70 % must be free of artifacts, for both soft extremes.
+    EXPECT_DOUBLE_EQ(table.get(nv::HR_max_averaging_window).in(0, plain), 50);
+    EXPECT_DOUBLE_EQ(table.get(nv::HR_max_artifact_threshold).in(0, plain), 0.7);
+    EXPECT_DOUBLE_EQ(table.get(nv::HR_min_averaging_window).in(0, plain), 50);
+    EXPECT_DOUBLE_EQ(table.get(nv::HR_min_artifact_threshold).in(0, plain), 0.7);
     EXPECT_DOUBLE_EQ(table.get(nv::spectrum_width).in(0, plain), 59);
     EXPECT_DOUBLE_EQ(table.get(nv::output_interval).in(0, second), 1);
     EXPECT_DOUBLE_EQ(table.get(nv::recovery_threshold).in(0, mlperkg), 2.5);
@@ -115,40 +103,35 @@ TEST(nuxValuesTest, FailedChainCanBeEvaluatedAgain)
 
 TEST(nuxValuesTest, ReferenceManAndWoman)
 {
-    for (const Person& p : {referenceMan, referenceWoman}) {
-        SCOPED_TRACE(p.sex > 1.5 ? "man" : "woman");
+    // Worked by hand from the rules. The man: BMI 75 / 1.8^2 = 23.148; maximal
+    // heart rate 210 - 0.648 x 30 = 190.56; respiration -8.4 - 43.2 + 9 + 82.1 + 1.4
+    // = 40.9; tidal volume 3.6 + 0.75 - 1.63 = 2.72 l; basal 66 + 1027.5 + 900 - 207
+    // = 1786.5 kcal a day. The woman: basal 665 + 576 + 280.5 - 117.5 = 1404 kcal a day.
+    struct Expected {
+        Person person;
+        double met, hr, rr, capacity, tidal, maxPvc, minPvc, ventilation, kcalPerHour, basalVo2;
+    };
+    const Expected cases[] = {
+        {referenceMan, 13.734656084656086, 190.56, 40.9, 5.759551197021989, 2.72, 0.4722590193149758,
+         0.08681231972701763, 130.08839322284152, 74.4375, 0.2647513871105421},
+        {referenceWoman, 10.281120031483667, 193.8, 46.9, 3.971649854999106, 2.13, 0.5363010531552711,
+         0.12589226599888992, 85.93748659670277, 58.5, 0.20806658130601793},
+    };
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.person.sex > 1.5 ? "man" : "woman");
         nuxValues table;
-        give(table, p);
-        const bool male = p.sex > 1.5;
-        const double bmi = p.weight / (p.height / 100 * p.height / 100);
-
-        const double met = ((p.sex - 1) * 10.987 + 56.363 + 1.921 * std::min(p.activity, 7.0) - 0.381 * p.age - 0.754 * bmi) / 3.5;
-        EXPECT_NEAR(table.get(nv::maximal_MET).in(0, qNames::met), met, 1e-9);
-        EXPECT_NEAR(table.get(nv::maximal_hr).in(0, permin), 210 - 0.648 * p.age, 1e-9);
-
-        const double rr = -0.28 * p.age - 0.24 * p.height + 0.12 * p.weight + 2.8 * p.smoking + 82.1 + (p.activity >= 3 ? 1.4 : 0);
-        EXPECT_NEAR(table.get(nv::maximal_rr).in(0, permin), rr, 1e-9);
-
-        const double capacity = regressionCapacity(p);
-        EXPECT_NEAR(table.get(nv::vital_capacity).in(0, liter), capacity, 1e-9);
-
-        const double tidal = 0.02 * p.height + 0.01 * p.weight - 0.14 * p.smoking - 1.63;
-        EXPECT_NEAR(table.get(nv::maximal_tidal_volume).in(0, liter), tidal, 1e-9);
-        EXPECT_NEAR(table.get(nv::maximal_pvc).in(0, plain), tidal / capacity, 1e-9);
-        EXPECT_NEAR(table.get(nv::minimal_pvc).in(0, plain), 0.5 / capacity, 1e-9);
-
-        const double vo2max = met * 3.5 * p.weight / 1000;  // liters per minute
-        double a = -0.72 * p.age + 0.78 * p.weight + 71.5 + (p.activity >= 3 ? 7.6 : 0);
-        if (!male)
-            a *= 0.75;
-        const double ventilation = (a + 28.774 * vo2max + 6.494 * capacity + 3.034) / 2;
-        EXPECT_NEAR(table.get(nv::maximal_ventilation).in(0, literpermin), ventilation, 1e-9);
-
-        const double kcalPerDay = male ? 66 + 13.7 * p.weight + 5 * p.height - 6.9 * p.age
-                                       : 665 + 9.6 * p.weight + 1.7 * p.height - 4.7 * p.age;
-        EXPECT_NEAR(table.get(nv::basal_kcal).in(0, kcalperhour), kcalPerDay / 24, 1e-9);
+        give(table, e.person);
+        EXPECT_NEAR(table.get(nv::maximal_MET).in(0, qNames::met), e.met, 1e-9);
+        EXPECT_NEAR(table.get(nv::maximal_hr).in(0, permin), e.hr, 1e-9);
+        EXPECT_NEAR(table.get(nv::maximal_rr).in(0, permin), e.rr, 1e-9);
+        EXPECT_NEAR(table.get(nv::vital_capacity).in(0, liter), e.capacity, 1e-9);
+        EXPECT_NEAR(table.get(nv::maximal_tidal_volume).in(0, liter), e.tidal, 1e-9);
+        EXPECT_NEAR(table.get(nv::maximal_pvc).in(0, plain), e.maxPvc, 1e-9);
+        EXPECT_NEAR(table.get(nv::minimal_pvc).in(0, plain), e.minPvc, 1e-9);
+        EXPECT_NEAR(table.get(nv::maximal_ventilation).in(0, literpermin), e.ventilation, 1e-9);
+        EXPECT_NEAR(table.get(nv::basal_kcal).in(0, kcalperhour), e.kcalPerHour, 1e-9);
         EXPECT_EQ(table.get(nv::basal_kcal).type(), power);
-        EXPECT_NEAR(table.get(nv::basal_vo2).in(0, literpermin), kcalPerDay / 1440 / 4.686, 1e-9);
+        EXPECT_NEAR(table.get(nv::basal_vo2).in(0, literpermin), e.basalVo2, 1e-9);
     }
     // The worked example.
     nuxValues man;

@@ -4,7 +4,6 @@
 #include "Analysis/Engine/trainingEffect.h"
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Analysis/Worker/tests/WorkerDataFixture.h"
-#include "Common/SWToolkit/FormatResString.h"
 #include "Data/tests/HistoryRows.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +12,6 @@
 
 namespace Vaskel {
 namespace {
-
-using SwToolkit::FormatResString;
 
 // 2008-05-01 12:30:45.500, the start of every queued log.
 const double LogStart = 39569.0 + (12 * 3600 + 30 * 60 + 45.5) / 86400.0;
@@ -59,12 +56,15 @@ protected:
 
     static std::string Question(const std::string& name)
     {
-        return FormatResString(1802) + ": " + FormatResString(1800, name.c_str());
+        return "Update activity class: Do you want to update the activity class for " + name + " automatically?";
     }
     static std::string Notice(const std::string& name)
     {
-        return FormatResString(1801) + ": " + FormatResString(1799, name.c_str(), 5.0, 6.0);
+        return "Activity class updated: Activity class for " + name + " has been updated from 5.0 to 6.0.";
     }
+
+    // The EPOC of training effect 5.0: 28.8 a + 14.4 ml/kg, rounded (158.4 and 187.2).
+    static int EpocLevel4Of(double activityClass) { return activityClass == 6 ? 187 : 158; }
 };
 
 TEST_P(ActivityClassBatchTest, AsksOncePerBatchAndTellsAtItsEnd)
@@ -103,13 +103,8 @@ TEST_P(ActivityClassBatchTest, AsksOncePerBatchAndTellsAtItsEnd)
 
     // The profile changes its class, MaxMet and EPOC levels, never MaxHR or
     // VitalCapacity; a log takes the levels of its class.
-    auto levelsOf = [](double activityClass) {
-        TCoachAthleteData person;
-        person.ActivityClass = activityClass;
-        TthrAnalyze::Instance().CalcEpocLevels(person);
-        return person;
-    };
-    TCoachAthleteData annaAt6 = levelsOf(6);
+    TCoachAthleteData annaAt6;
+    annaAt6.ActivityClass = 6;
     annaAt6.YearOfBirth = 1980;
     annaAt6.Length = 181;
     annaAt6.Weight = 72;
@@ -118,13 +113,13 @@ TEST_P(ActivityClassBatchTest, AsksOncePerBatchAndTellsAtItsEnd)
     EXPECT_DOUBLE_EQ(Column("Athlete", anna, "ActivityClass").AsFloat(), wantClass);
     EXPECT_EQ(Column("Athlete", anna, "MaxHR").AsInteger(), 190);
     EXPECT_DOUBLE_EQ(Column("Athlete", anna, "VitalCapacity").AsFloat(), 5.25);
-    EXPECT_EQ(Column("Athlete", anna, "EpocLevel4").AsInteger(), c.annaUpdated ? levelsOf(6).EpocLevel4 : 150);
+    EXPECT_EQ(Column("Athlete", anna, "EpocLevel4").AsInteger(), c.annaUpdated ? EpocLevel4Of(6) : 150);
     EXPECT_DOUBLE_EQ(Column("Athlete", anna, "MaxMet").AsFloat(), c.annaUpdated ? annaAt6.MaxMet : 15.5);
     ASSERT_EQ(annasLogs.size(), c.annaLogClasses.size());
     for (std::size_t i = 0; i < annasLogs.size(); ++i) {
         auto log = Stored(annasLogs[i]);
         EXPECT_DOUBLE_EQ(log->GetLogNxActivityClass().GetValue(), c.annaLogClasses[i]) << i;
-        EXPECT_EQ(log->GetLogPersonalEpocLevel4().GetValue(), levelsOf(c.annaLogClasses[i]).EpocLevel4) << i;
+        EXPECT_EQ(log->GetLogPersonalEpocLevel4().GetValue(), EpocLevel4Of(c.annaLogClasses[i])) << i;
         if (c.annaLogClasses[i] == 6) {
             EXPECT_DOUBLE_EQ(log->GetLogNxMaxMet().GetValue(), annaAt6.MaxMet) << i;
         }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -72,6 +74,11 @@ protected:
     // A stored log of a resting adult: `beats` intervals around `interval` ms.
     void MakeLog(int id, int beats, double interval = 800.0, int storeInterval = 1)
     {
+        MakeLog(id, Testing::RestingIntervals(beats, interval), storeInterval);
+    }
+
+    void MakeLog(int id, const std::vector<double>& intervals, int storeInterval = 1)
+    {
         TrainingLog log(m_loader->PathOf(id).string());
         log.GetLogId().SetValue(id);
         log.GetLogName().SetValue("Run " + std::to_string(id));
@@ -88,7 +95,6 @@ protected:
         log.GetLogNxLungVolume().SetValue(5.0);
         log.GetHrLowLimit().SetValue(60);
         log.GetHrHighLimit().SetValue(160);
-        const std::vector<double> intervals = Testing::RestingIntervals(beats, interval);
         double total = 0;
         for (double value : intervals)
             total += value;
@@ -252,25 +258,58 @@ TEST_F(ThrAnalyzeTest, StopJoinsWhileIdleAndWithAHandOverPending)
     EXPECT_EQ(m_observer.refreshes, 0);
 }
 
+// A steady heart rate is stored as that rate, in every sample and in the
+// summary, whatever rounding noise the engine's arithmetic leaves on it.
+TEST_F(ThrAnalyzeTest, ASteadyRateIsStoredAsThatRate)
+{
+    const int rates[] = {40, 60, 75, 80, 100, 120, 150, 185, 200, 220};
+    TthrAnalyze worker(false, &m_logs);
+    int id = 100;
+    for (int rate : rates) {
+        SCOPED_TRACE(rate);
+        MakeLog(++id, std::vector<double>(600, 60000.0 / rate));
+        const int before = m_observer.merges;
+        worker.AnalyzeLog(id);
+        DrainUntil([&] { return m_observer.merges == before + 1; });
+        auto log = Stored(id);
+        const std::vector<int> hr = log->GetHrSamples().GetValue();
+        ASSERT_FALSE(hr.empty());
+        EXPECT_EQ(std::count(hr.begin(), hr.end(), rate), static_cast<long>(hr.size()));
+        EXPECT_EQ(log->GetAvgHr().GetValue(), rate);
+        EXPECT_EQ(log->GetMinHr().GetValue(), rate);
+        EXPECT_EQ(log->GetMaxHr().GetValue(), rate);
+    }
+}
+
 TEST_F(ThrAnalyzeTest, PersonCalculations)
 {
     TthrAnalyze worker(true, &m_logs);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
     TCoachAthleteData man;
-    man.YearOfBirth = 1990;
+    man.YearOfBirth = local.tm_year + 1900 - 30;
     man.Length = 180;
     man.Weight = 80;
     man.ActivityClass = 8.5;
     worker.CalcPersonalParameters(man);
     EXPECT_DOUBLE_EQ(man.MaxMet, 19.7);
-    EXPECT_GT(man.MaxHR, 0);
+    // 210 - 0.648 x 30 = 190.56 per minute; the capacity regression for a man
+    // of 30 years, 180 cm and 80 kg gives 5.81 litres.
+    EXPECT_EQ(man.MaxHR, 190);
+    EXPECT_DOUBLE_EQ(man.VitalCapacity, 6.0);
     TCoachAthleteData woman = man;
     woman.IsMale = false;
     worker.CalcPersonalParameters(woman);
     EXPECT_DOUBLE_EQ(woman.MaxMet, 18.0);
 
+    // Class 8.5 on the training-effect scale: 2.67 a + 1.33 = 24.0, 8 a + 4 = 72,
+    // 18.27 a + 9.13 = 164.4 and 28.8 a + 14.4 = 259.2 ml/kg.
     worker.CalcEpocLevels(man);
-    EXPECT_GT(man.EpocLevel1, 0);
-    EXPECT_LT(man.EpocLevel1, man.EpocLevel4);
+    EXPECT_EQ(man.EpocLevel1, 24);
+    EXPECT_EQ(man.EpocLevel2, 72);
+    EXPECT_EQ(man.EpocLevel3, 164);
+    EXPECT_EQ(man.EpocLevel4, 259);
     TCoachAthleteData invalid;
     invalid.ActivityClass = 3.3;
     worker.CalcEpocLevels(invalid);

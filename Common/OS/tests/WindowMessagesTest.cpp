@@ -194,3 +194,24 @@ TEST_F(WindowMessagesTest, RecordsAboveTheLimitAreNotSent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowMessagesTest, APostToAClassReachesEveryWindowOfThatClassOnly)
+{
+    auto first = MakeWindow("TMonitorHandler", "one");
+    auto second = MakeWindow("TMonitorHandler", "two");
+    auto other = MakeWindow("TfraMain", "main");
+    const unsigned added = RegisterWindowMessage("Vaskel.Test.AthleteAdded");
+    EXPECT_EQ(PostMessageToClass("TMonitorHandler", added, 5, 1234), 2u);
+    DispatchUntil(*first, 1);
+    DispatchUntil(*second, 2);
+    EXPECT_EQ(received, (std::vector<unsigned>{added, added}));
+    EXPECT_EQ(other->Dispatch(), 0u);
+    EXPECT_EQ(PostMessageToClass("TNoSuchClass", added, 0, 0), 0u);
+    EXPECT_TRUE(WindowHasClass(first->Handle(), "TMonitorHandler"));
+    EXPECT_FALSE(WindowHasClass(other->Handle(), "TMonitorHandler"));
+    EXPECT_FALSE(WindowHasClass(0x7FFFFFF0u, "TMonitorHandler"));
+}
+
+} // namespace

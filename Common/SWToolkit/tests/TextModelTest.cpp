@@ -54,6 +54,19 @@ TEST(TextModelTest, RejectedTextIsKeptOutButStillNotifiesOnce)
     model.Unsubscribe(&observer);
 }
 
+TEST(TextModelTest, GetModelTextCutsAt2047Characters)
+{
+    struct Case {
+        std::size_t length;
+        std::size_t expected;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2047, 2047}, Case{2048, 2047}, Case{3000, 2047}}) {
+        TTextModel model(std::string(c.length, 'x'));
+        EXPECT_EQ(GetModelText(&model), std::string(c.expected, 'x')) << c.length;
+    }
+    EXPECT_EQ(GetModelText(nullptr), "");
+}
+
 TEST(TextModelTest, PlainTextHolder)
 {
     Text text("abc");

@@ -17,8 +17,8 @@
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/BaseFrame.h"
+#include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
-#include "Programs/Trevalo/Shell/MainFormEvents.h"
 #include "SDK/DevicePolicy/IDeviceController.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 #include <QFrame>
 #include <QLabel>

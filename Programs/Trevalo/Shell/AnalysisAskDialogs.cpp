@@ -1,7 +1,7 @@
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 
 #include "Common/Ui/MessageBox.h"
-#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 
 namespace Vaskel::Shell {
 

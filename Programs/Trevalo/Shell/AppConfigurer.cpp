@@ -2,8 +2,8 @@
 
 #include "Common/SWToolkit/EpocLevels.h"
 #include "Common/SWToolkit/LocaleSettings.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Shell/LogModelEventHandler.h"
-#include "Programs/Trevalo/Shell/ShellHolders.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "SDK/ConnectionManager.h"
 #include "SDK/Dravik.h"

@@ -6,7 +6,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/TranslationRuntime.h"
-#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 
 #include <QComboBox>
 #include <QLabel>

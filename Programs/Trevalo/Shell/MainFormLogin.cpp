@@ -3,12 +3,12 @@
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
-#include "Programs/Trevalo/Shell/AskForm.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 namespace Vaskel::Shell {
 

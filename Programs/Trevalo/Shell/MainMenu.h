@@ -10,7 +10,7 @@
 // form marks it available and connects its handler.
 //
 // The menu bar owns the items; the object must not outlive it. Main thread.
-#include "Programs/Trevalo/Shell/MainFormEvents.h"
+#include "Programs/Trevalo/Common/MainFormEvents.h"
 
 #include <map>
 #include <vector>

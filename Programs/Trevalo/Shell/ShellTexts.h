@@ -10,10 +10,6 @@
 namespace Vaskel::Shell {
 
 enum ShellTextId : int {
-    IdOk = 10,
-    IdCancel = 20,
-    IdYes = 24,
-    IdNo = 28,
     IdLoadingLogs = 90,
     IdDatabaseMissing = 340,
     IdProgramBusy = 440,

@@ -7,16 +7,16 @@
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
-#include "Programs/Trevalo/Shell/AskForm.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
 #include "Programs/Trevalo/Shell/MainForm.h"
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/SplashForm.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 
 namespace Vaskel::Shell {
 

@@ -151,7 +151,7 @@ DevicePersonalData SettingsController::ReadPersonalData(DeviceItem& item)
         record.IsMale = gender == "male" ? 1 : 0;
     double height = 0.0;
     if (item.getReal(height, "SETTINGS_HEIGHT"))
-        record.Length = std::trunc(height * 100.0);   // metres to whole centimetres, never rounded up
+        record.Length = std::round(height * 100.0);   // 1.13 m is 112.99999999999999 cm in binary
     item.getReal(record.Weight, "SETTINGS_WEIGHT");
     item.getInt(record.YearOfBirth, "SETTINGS_BIRTHYEAR");
     return record;

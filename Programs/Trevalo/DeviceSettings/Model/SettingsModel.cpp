@@ -67,7 +67,7 @@ std::string SettingsModel::PersonalDataToCache(const std::string& value)
         text += ' ';
         text += std::to_string(static_cast<int>(static_cast<signed char>(c)));
     }
-    text += " 0";
+    // Exactly the bytes that were read: a belt's area has no room for a terminator.
     return text;
 }
 

@@ -76,8 +76,8 @@ public:
                             const std::vector<std::string>& ranges, const std::string& value);
 
     // SETTINGS_PERSONALDATA: the cached " 65 66 0" text as one character per
-    // byte (low 8 bits), and back: each character's signed 8-bit value and a
-    // final 0, each preceded by one space.
+    // byte (low 8 bits), and back: each character's signed 8-bit value, each
+    // preceded by one space, and nothing more (the device's area is full).
     static std::string PersonalDataFromCache(const std::string& cached);
     static std::string PersonalDataToCache(const std::string& value);
 

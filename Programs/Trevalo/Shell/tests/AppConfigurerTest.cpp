@@ -1,8 +1,8 @@
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 
-#include "Programs/Trevalo/Shell/ShellHolders.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/tests/ShellTestFolder.h"
 #include "SDK/Dravik.h"
 

@@ -4,7 +4,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"
 #include "Common/Ui/tests/TranslationFakes.h"
-#include "Programs/Trevalo/Shell/AskForm.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -4,8 +4,8 @@
 #include "Common/OS/WindowMessages.h"
 #include "Common/Ui/BaseFrame.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>

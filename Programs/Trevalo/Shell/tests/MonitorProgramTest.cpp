@@ -4,7 +4,7 @@
 
 #include "Common/OS/Registry.h"
 #include "Common/OS/WindowMessages.h"
-#include "Programs/Trevalo/Shell/ZkCommonModels.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>

@@ -237,14 +237,15 @@ TEST(SettingsControllerTest, PersonalDataTravelsAsOneCharacterPerByte)
     EXPECT_EQ(personal.value, std::string("AB\0\0", 4));
 
     device->storeSettings->Execute();
-    EXPECT_EQ(belt.Value("SETTINGS_PERSONALDATA"), " 65 66 0 0 0");
+    // Exactly the four bytes read: a belt refuses one more than its area holds.
+    EXPECT_EQ(belt.Value("SETTINGS_PERSONALDATA"), " 65 66 0 0");
 }
 
 TEST(SettingsControllerTest, PersonalDataKeepsLowByteAndWritesSignedBytes)
 {
     EXPECT_EQ(SettingsModel::PersonalDataFromCache(" 321 255 -1"), std::string("\x41\xFF\xFF", 3));
-    EXPECT_EQ(SettingsModel::PersonalDataToCache(std::string("\xC8z", 2)), " -56 122 0");
-    EXPECT_EQ(SettingsModel::PersonalDataToCache(""), " 0");
+    EXPECT_EQ(SettingsModel::PersonalDataToCache(std::string("\xC8z", 2)), " -56 122");
+    EXPECT_EQ(SettingsModel::PersonalDataToCache(""), "");
 }
 
 TEST(SettingsControllerTest, CommandsOfARemovedDeviceDoNothing)
@@ -344,10 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"SETTINGS_GENDER", "DEVICE;SELECTION;RW;[female][male]", "female"},
                       {"SETTINGS_HRMIN", "DEVICE;INT;RW;[30...240]", "48"}},
                      Record(0, 175, 0, 0, 0, 0, 0, 48)},
-        // The product is truncated: 1.13 m is 112.99999... cm.
+        // To the nearest centimetre: 1.13 x 100 is 112.99999999999999 in binary.
         PersonalCase{{{"SETTINGS_HEIGHT", "DEVICE;REAL;RW;[0.3...2.5]", "1.13"},
                       {"SETTINGS_GENDER", "DEVICE;SELECTION;RW;[female][male]", "Male"}},
-                     Record(0, 112, 0, 0, 0, 0, 0, 0)},
+                     Record(0, 113, 0, 0, 0, 0, 0, 0)},
+        PersonalCase{{{"SETTINGS_HEIGHT", "DEVICE;REAL;RW;[0.3...2.5]", "2.01"}}, Record(0, 201, 0, -1, 0, 0, 0, 0)},
         // Without personal values the record still goes, with gender -1.
         PersonalCase{K7Properties(), Record(0, 0, 0, -1, 0, 0, 0, 50)}));
 

@@ -70,9 +70,11 @@ private:
     SettingsController& m_controller;
 };
 
-class SettingsControllerWatchTest : public ::testing::Test {
+// A simulated device of the family on a pseudo-terminal, listed as COM957,
+// and the device link over the real library.
+class WatchConnection : public ::testing::Test {
 protected:
-    SettingsControllerWatchTest() : m_watch(957, SimulatedK7Family::Model::K7, 4242)
+    explicit WatchConnection(SimulatedK7Family::Model model) : m_watch(957, model, 4242)
     {
         const std::string ports = "COM957=" + m_watch.path() + ",Vaskel USB Serial Port;";
         setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
@@ -85,7 +87,7 @@ protected:
         m_devices->setDevices("K7;BREVANT;TOLLAN");
     }
 
-    ~SettingsControllerWatchTest() override
+    ~WatchConnection() override
     {
         m_devices->close();
         m_connections->close();
@@ -103,6 +105,11 @@ protected:
     std::unique_ptr<Training::ScopedDravik> m_library;
     std::unique_ptr<Training::ConnectionManager> m_connections;
     std::unique_ptr<DeviceManager> m_devices;
+};
+
+class SettingsControllerWatchTest : public WatchConnection {
+protected:
+    SettingsControllerWatchTest() : WatchConnection(SimulatedK7Family::Model::K7) {}
 };
 
 TEST_F(SettingsControllerWatchTest, TheModelOfAConnectedWatchAndItsSettingsRoundTrip)
@@ -159,6 +166,62 @@ TEST_F(SettingsControllerWatchTest, TheModelOfAConnectedWatchAndItsSettingsRound
     ASSERT_TRUE(policy.connected[1]->getText(value, "SETTINGS_TONES"));
     EXPECT_EQ(value, otherTones);
 }
+
+class SettingsControllerSaveTest : public WatchConnection,
+                                  public ::testing::WithParamInterface<SimulatedK7Family::Model> {
+protected:
+    SettingsControllerSaveTest() : WatchConnection(GetParam()) {}
+
+    // Every setting the device reports, personal data included, as the library caches it.
+    static NameValueList SettingsOf(DeviceItem& item, const SettingsModel::Device& model)
+    {
+        NameValueList settings;
+        for (const auto& property : model.rangeProperties) {
+            std::string value;
+            EXPECT_TRUE(item.getText(value, property.name)) << property.name;
+            settings.emplace_back(property.name, value);
+        }
+        for (const auto& property : model.selectionProperties) {
+            std::string value;
+            EXPECT_TRUE(item.getText(value, property.name)) << property.name;
+            settings.emplace_back(property.name, value);
+        }
+        return settings;
+    }
+};
+
+TEST_P(SettingsControllerSaveTest, AnUnchangedSaveSucceedsAndAReconnectReadsTheSameSettings)
+{
+    ASSERT_TRUE(PumpUntil([&] { return policy.connected.size() == 1; }));
+    DeviceItem* first = policy.connected[0];
+    const SettingsModel::Device& model = *controller.devices.GetValue().front();
+    const NameValueList before = SettingsOf(*first, model);
+    if (GetParam() != SimulatedK7Family::Model::K7) {   // only the belts keep personal data
+        EXPECT_THAT(Names(model.rangeProperties), Contains("SETTINGS_PERSONALDATA"));
+    }
+
+    SettingsFacade facade(controller);
+    ASSERT_TRUE(facade.SelectDevice(first));
+    ASSERT_TRUE(facade.SetValues({}));
+    ASSERT_TRUE(PumpUntil([&] { return policy.writes.size() == 1; }));
+    EXPECT_THAT(policy.writes, ElementsAre(Pair("SETTINGS_STORE", int(DeviceManager::WriteDone))));
+
+    controller.RemoveDevice(*first);
+    ASSERT_TRUE(m_devices->release(first));
+    ASSERT_TRUE(PumpUntil([&] { return policy.connected.size() == 2; }));
+    EXPECT_EQ(SettingsOf(*policy.connected[1], *controller.devices.GetValue().front()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SettingsControllerSaveTest,
+                         ::testing::Values(SimulatedK7Family::Model::K7, SimulatedK7Family::Model::Brevant,
+                                           SimulatedK7Family::Model::Tollan),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case SimulatedK7Family::Model::Brevant: return std::string("Brevant");
+                             case SimulatedK7Family::Model::Tollan: return std::string("Tollan");
+                             default: return std::string("K7");
+                             }
+                         });
 
 } // namespace
 } // namespace Vaskel::DeviceSettings

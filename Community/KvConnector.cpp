@@ -1,0 +1,254 @@
+#include "Community/KvConnector.h"
+
+#include "Common/OS/RuntimeFolder.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Community/KvZip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include <curl/curl.h>
+
+namespace Vaskel::Community {
+
+namespace {
+
+const char* const Section = "Kestrova";
+const int NetworkHint = 600;           // "Please check your network connection."
+const int HttpStatusText = 61601;      // "The service answered with HTTP status %d"
+const int AnswerTooLargeText = 61602;  // "The answer of the service is too large"
+const int NoAnswerDocumentText = 61603;  // "The answer of the service holds no ResponseData.xml"
+const int NoWorkFolderText = 61604;    // "No private folder for the exchange files"
+
+CURL* Curl(void* handle)
+{
+    return static_cast<CURL*>(handle);
+}
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// An http or https URL with a host: anything else (a file: URL, a bare
+// word) would send the user's credentials somewhere unintended.
+bool IsWebUrl(const std::string& url)
+{
+    std::string lower(url);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::string prefix(scheme);
+        if (lower.compare(0, prefix.size(), prefix) == 0 && lower.size() > prefix.size()
+            && lower[prefix.size()] != '/' && url.find_first_of(" \t\r\n") == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::filesystem::path MakePrivateFolder()
+{
+    std::string pattern = (Os::RuntimeFolder() / "kestrova-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    return pattern;  // mkdtemp makes it with mode 0700
+}
+
+struct BodySink {
+    std::string body;
+    bool tooLarge = false;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (sink->body.size() + bytes > TKvConnector::MaxAnswerSize) {
+        sink->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    sink->body.append(data, bytes);
+    return bytes;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        throw std::runtime_error("Cannot open file " + file.filename().string());
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+std::filesystem::path TKvConnector::ProgramIniFile()
+{
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    file.replace_extension(".ini");
+    return file;
+}
+
+TKvConnector::TKvConnector(std::filesystem::path iniFile, std::filesystem::path workFolder)
+    : m_iniFile(std::move(iniFile)), m_workFolder(std::move(workFolder))
+{
+    const SwToolkit::TIniFile ini(m_iniFile);
+    const int addressType = ini.ReadInteger(Section, "AddressType", 2);
+    if (ini.ReadBool(Section, "UseProxy", false)) {
+        const std::string host = ini.ReadString(Section, "Proxy", "");
+        const int port = ini.ReadInteger(Section, "ProxyPort", 1);
+        if (!host.empty() && port != -1) {
+            m_proxyHost = host;
+            m_proxyPort = port;
+        }
+    }
+    switch (addressType) {
+    case 0: m_baseUrl = TestEndpoint; break;
+    case 1: m_baseUrl = LocalEndpoint; break;
+    case 3: {
+        const std::string address = ini.ReadString(Section, "Address", PublicEndpoint);
+        m_baseUrl = IsWebUrl(address) ? address : PublicEndpoint;
+        break;
+    }
+    default: m_baseUrl = PublicEndpoint; break;
+    }
+
+    if (m_workFolder.empty()) {
+        try {
+            m_workFolder = MakePrivateFolder();
+            m_ownsWorkFolder = true;
+        } catch (const std::exception&) {
+            // Send reports it: nothing is written anywhere less private.
+        }
+    }
+
+    InitCurlOnce();
+    m_http = curl_easy_init();
+    if (CURL* http = Curl(m_http)) {
+        curl_easy_setopt(http, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(http, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(http, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(http, CURLOPT_CONNECTTIMEOUT, 30L);
+        // A stalled service ends the exchange instead of freezing the program.
+        curl_easy_setopt(http, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(http, CURLOPT_LOW_SPEED_TIME, 120L);
+        // Only the proxy of the settings: an empty text also ignores the environment's.
+        curl_easy_setopt(http, CURLOPT_PROXY, m_proxyHost.c_str());
+        if (!m_proxyHost.empty())
+            curl_easy_setopt(http, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
+    }
+}
+
+TKvConnector::~TKvConnector()
+{
+    if (m_http)
+        curl_easy_cleanup(Curl(m_http));
+    if (m_ownsWorkFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_workFolder, ignored);
+    }
+}
+
+int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
+                       const std::vector<std::filesystem::path>& extraFiles)
+{
+    m_response.clear();
+    int result = 0;
+    try {
+        Exchange(requestName, zip, unzip, extraFiles);
+    } catch (const std::exception& error) {
+        m_response.clear();
+        SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
+        result = -1;
+    }
+    DeleteTempFiles();
+    return result;
+}
+
+void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip,
+                            const std::vector<std::filesystem::path>& extraFiles)
+{
+    if (m_workFolder.empty())
+        throw std::runtime_error(SwToolkit::FormatResString(NoWorkFolderText));
+    CURL* http = Curl(m_http);
+    if (!http)
+        throw std::runtime_error(curl_easy_strerror(CURLE_FAILED_INIT));
+
+    const std::string dataType = zip ? "ZIP" : "XML";
+    const std::string request = zip ? ZipRequest(extraFiles) : ReadFileBytes(RequestFile());
+
+    std::unique_ptr<char, decltype(&curl_free)> name(
+        curl_easy_escape(http, requestName.c_str(), static_cast<int>(requestName.size())), &curl_free);
+    const std::string url = m_baseUrl + "?RequestData=" + (name ? name.get() : "") + "&DataType=" + dataType;
+
+    BodySink sink;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+        curl_slist_append(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), &curl_slist_free_all);
+    // The archive goes at once: no round trip asking the service whether it wants it.
+    curl_slist_append(headers.get(), "Expect:");
+    curl_easy_setopt(http, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(http, CURLOPT_POST, 1L);
+    curl_easy_setopt(http, CURLOPT_POSTFIELDS, request.data());
+    curl_easy_setopt(http, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+    curl_easy_setopt(http, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(http, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(http, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(http, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl_easy_perform(http);
+    long status = 0;
+    curl_easy_getinfo(http, CURLINFO_RESPONSE_CODE, &status);
+    // Nothing of this exchange may outlive it inside the handle.
+    curl_easy_setopt(http, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(http, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(http, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(http, CURLOPT_WRITEDATA, nullptr);
+
+    if (sink.tooLarge)
+        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
+    if (code != CURLE_OK)
+        throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(code));
+    if (status != 200)
+        throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
+
+    if (!unzip) {
+        m_response = std::move(sink.body);
+        return;
+    }
+    std::optional<std::string> answer = ReadZipEntry(sink.body, "ResponseData.xml", ZipPassword(), MaxAnswerSize);
+    if (!answer)
+        throw std::runtime_error(SwToolkit::FormatResString(NoAnswerDocumentText));
+    m_response = std::move(*answer);
+}
+
+std::string TKvConnector::ZipRequest(const std::vector<std::filesystem::path>& extraFiles) const
+{
+    std::vector<std::filesystem::path> files{RequestFile()};
+    files.insert(files.end(), extraFiles.begin(), extraFiles.end());
+    const bool protect = SwToolkit::TIniFile(m_iniFile).ReadBool(Section, "PwProtection", true);
+    return ZipFiles(files, protect ? std::optional<std::string>(ZipPassword()) : std::nullopt);
+}
+
+std::string TKvConnector::ZipPassword() const
+{
+    return SwToolkit::TIniFile(m_iniFile).ReadString(Section, "ZipPassword", DefaultZipPassword);
+}
+
+void TKvConnector::DeleteTempFiles() const
+{
+    if (m_workFolder.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(RequestFile(), ignored);
+}
+
+} // namespace Vaskel::Community

@@ -1,0 +1,80 @@
+#pragma once
+// TKvConnector carries one request document to the community service
+// Kestrova over HTTP and brings back the answer document. The caller writes
+// the request into RequestFile() and calls Send with the message name; Send
+// zips it (traditional PKWARE encryption unless [Kestrova] PwProtection is 0),
+// posts the archive to the endpoint with the message name in the query,
+// reads "ResponseData.xml" out of the answer archive into Response() and
+// removes the request file again.
+//
+// The endpoint and proxy come from the [Kestrova] section of the program's
+// ini file at construction; PwProtection and ZipPassword are read at every
+// exchange. The request file lives in a folder private to the user (mode
+// 0700), never beside the program; archive and answer stay in memory.
+//
+// A failed exchange (no connection, an HTTP status other than 200, an answer
+// that is no archive holding "ResponseData.xml", more than 64 MiB) is shown
+// to the user as the error, ".", a line break and "Please check your network
+// connection.", and Send returns -1.
+//
+// One thread (the user interface's); one exchange at a time. Not copyable.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Community {
+
+class TKvConnector {
+public:
+    // The endpoint of each AddressType; 3 takes [Kestrova] Address instead.
+    static constexpr const char* TestEndpoint = "http://192.168.100.20/msgcenter/default.asp";
+    static constexpr const char* LocalEndpoint = "http://localhost/msgcenter/default.asp";
+    static constexpr const char* PublicEndpoint = "http://www.kestrova.com/msgcenter/default.asp";
+    static constexpr const char* DefaultZipPassword = "tarnobex";
+    // Answers and their inflated documents larger than this are refused.
+    static constexpr std::size_t MaxAnswerSize = 64u * 1024u * 1024u;
+
+    // iniFile: the program's ini file. workFolder: where the request file is
+    // written; empty makes a private folder in the user's runtime folder,
+    // removed again by the destructor.
+    explicit TKvConnector(std::filesystem::path iniFile = ProgramIniFile(), std::filesystem::path workFolder = {});
+    ~TKvConnector();
+    TKvConnector(const TKvConnector&) = delete;
+    TKvConnector& operator=(const TKvConnector&) = delete;
+
+    // One exchange: 0 when it went through (the answer is in Response()), -1
+    // when it failed (the user has been told). The request file is gone afterwards.
+    int Send(const std::string& requestName, bool zip = true, bool unzip = true,
+             const std::vector<std::filesystem::path>& extraFiles = {});
+
+    // The answer document of the last exchange; empty after a failure.
+    const std::string& Response() const { return m_response; }
+    // Where the caller writes the request document before Send.
+    std::filesystem::path RequestFile() const { return m_workFolder / "RequestData.xml"; }
+
+    const std::string& BaseUrl() const { return m_baseUrl; }
+    // The proxy in use: empty host when none.
+    const std::string& ProxyHost() const { return m_proxyHost; }
+    int ProxyPort() const { return m_proxyPort; }
+
+    // The executable's path with the extension ".ini".
+    static std::filesystem::path ProgramIniFile();
+
+private:
+    // The exchange itself; throws std::runtime_error with the text to show.
+    void Exchange(const std::string& requestName, bool zip, bool unzip, const std::vector<std::filesystem::path>& extraFiles);
+    std::string ZipRequest(const std::vector<std::filesystem::path>& extraFiles) const;
+    std::string ZipPassword() const;
+    void DeleteTempFiles() const;
+
+    std::filesystem::path m_iniFile;
+    std::filesystem::path m_workFolder;
+    bool m_ownsWorkFolder = false;     // made by us: removed on destruction
+    std::string m_baseUrl;
+    std::string m_proxyHost;
+    int m_proxyPort = 0;
+    void* m_http = nullptr;            // the libcurl easy handle, owned
+    std::string m_response;
+};
+
+} // namespace Vaskel::Community

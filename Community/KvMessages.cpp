@@ -1,0 +1,129 @@
+#include "Community/KvMessages.h"
+
+#include "Common/SWToolkit/ShowMessage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace Vaskel::Community {
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), blank);
+    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
+    return std::string(begin, end);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+std::optional<int> ParseInteger(const std::string& text)
+{
+    std::string digits = Trimmed(text);
+    if (!digits.empty() && digits.front() == '+')
+        digits.erase(0, 1);
+    if (digits.empty())
+        return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ParseBoolean(const std::string& text)
+{
+    if (std::optional<int> number = ParseInteger(text))
+        return *number != 0;
+    const std::string word = Lower(Trimmed(text));
+    if (word == "true")
+        return true;
+    if (word == "false")
+        return false;
+    return std::nullopt;
+}
+
+TXml BuildHeader(const std::string& messageName, const KvCredentials& credentials)
+{
+    TXml header;
+    header.SetTag("HEADER");
+    header.NewChild("MSGNAME", messageName);
+    header.NewChild("USERNAME", credentials.UserName);
+    header.NewChild("PASSWORD", credentials.Password);
+    header.NewChild("VERSION", credentials.Version);
+    header.NewChild("MSGPACKING", std::to_string(1));
+    return header;
+}
+
+TXml BuildRequest(const std::string& messageName, const KvCredentials& credentials,
+                  const std::optional<KvMessagePart>& part)
+{
+    TXml root;
+    root.SetTag("VASKEL");
+    TXml header = BuildHeader(messageName, credentials);
+    root.AddChildTree(&header);
+    if (part) {
+        TXml message;
+        message.SetTag("MSG");
+        message.NewChild(part->Tag, part->Text);
+        root.AddChildTree(&message);
+    }
+    root.SetEncoding("ISO-8859-15");
+    return root;
+}
+
+bool SaveRequest(const std::filesystem::path& file, const std::string& messageName, const KvCredentials& credentials,
+                 const std::optional<KvMessagePart>& part)
+{
+    return BuildRequest(messageName, credentials, part).SaveXml(file);
+}
+
+signed char ReadAnswerHeader(const std::string& answer)
+{
+    TXml document;
+    document.LoadXml(answer);  // a text that does not parse leaves an empty document
+    TXml header = document.FindOrAddChild("HEADER");
+    const std::string number = header.FindOrAddChild("ERRNUMBER").GetContent();
+    const std::string description = header.FindOrAddChild("ERRDESC").GetContent();
+    if (description.empty() || description == "OK" || number.empty())
+        return 0;
+    signed char errorClass = -1;
+    if (const std::optional<int> value = ParseInteger(number)) {
+        if (*value >= 1 && *value <= 5)
+            errorClass = 2;
+        else if (*value == 4500 || *value == 4521)
+            errorClass = 0;
+    }
+    if (errorClass != 0)
+        SwToolkit::ShowMessage(description);
+    return errorClass;
+}
+
+void ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item)
+{
+    TXml document;
+    if (!document.LoadXml(answer))
+        return;
+    const std::vector<TXml> names = document.SearchAllForTag("NAME");
+    const std::vector<TXml> ids = document.SearchAllForTag("KvID");
+    const std::vector<TXml> published = document.SearchAllForTag("PUBLISHED");
+    const std::size_t count = std::min({names.size(), ids.size(), published.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<bool> isPublished = ParseBoolean(published[i].GetContent());
+        const std::optional<int> id = ParseInteger(ids[i].GetContent());
+        if (!isPublished || !id)
+            continue;
+        item(KvListItem{names[i].GetContent(), *id, *isPublished});
+    }
+}
+
+} // namespace Vaskel::Community

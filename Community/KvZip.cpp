@@ -1,0 +1,159 @@
+#include "Community/KvZip.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <zip.h>
+
+namespace Vaskel::Community {
+
+namespace {
+
+struct SourceCloser {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using SourcePtr = std::unique_ptr<zip_source_t, SourceCloser>;
+
+struct ArchiveDiscarder {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
+
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+std::string ReadWholeFile(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        throw ZipError("Cannot open file " + file.filename().string());
+    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad())
+        throw ZipError("Cannot read file " + file.filename().string());
+    return content;
+}
+
+std::string SourceError(zip_source_t* source)
+{
+    return zip_error_strerror(zip_source_error(source));
+}
+
+} // namespace
+
+std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std::optional<std::string>& password)
+{
+    // The contents stay alive until the archive is written into the buffer.
+    std::vector<std::string> contents;
+    contents.reserve(files.size());
+    for (const std::filesystem::path& file : files)
+        contents.push_back(ReadWholeFile(file));
+
+    zip_error_t error;
+    zip_error_init(&error);
+    SourcePtr buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer) {
+        const std::string message = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw ZipError(message);
+    }
+    zip_source_keep(buffer.get());  // the archive's close drops one reference, we read it after
+    zip_t* archive = zip_open_from_source(buffer.get(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        const std::string message = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        zip_source_free(buffer.get());  // the reference the archive would have taken
+        throw ZipError(message);
+    }
+    zip_error_fini(&error);
+    ArchivePtr open(archive);
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        zip_source_t* data = zip_source_buffer(archive, contents[i].data(), contents[i].size(), 0);
+        if (!data)
+            throw ZipError(zip_strerror(archive));
+        const zip_int64_t index =
+            zip_file_add(archive, files[i].filename().string().c_str(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            throw ZipError(zip_strerror(archive));
+        }
+        if (password
+            && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password->c_str()) != 0)
+            throw ZipError(zip_strerror(archive));
+    }
+    if (zip_close(archive) != 0)
+        throw ZipError(zip_strerror(archive));
+    open.release();
+
+    zip_stat_t stat;
+    if (zip_source_stat(buffer.get(), &stat) != 0 || zip_source_open(buffer.get()) != 0)
+        throw ZipError(SourceError(buffer.get()));
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), bytes.size());
+    zip_source_close(buffer.get());
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+        throw ZipError(SourceError(buffer.get()));
+    return bytes;
+}
+
+std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const std::string& name,
+                                        const std::string& password, std::size_t maxSize)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    SourcePtr source(zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error));
+    if (!source) {
+        zip_error_fini(&error);
+        return std::nullopt;
+    }
+    zip_t* archive = zip_open_from_source(source.get(), ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!archive)
+        return std::nullopt;
+    source.release();  // the archive owns it now
+    ArchivePtr open(archive);
+    zip_set_default_password(archive, password.c_str());
+
+    std::optional<std::string> content;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* entryName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+        if (!entryName || name != entryName)
+            continue;
+        zip_stat_t stat;
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxSize) {
+            content.reset();
+            continue;
+        }
+        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));
+        if (!file) {
+            content.reset();
+            continue;
+        }
+        // The stated size may lie: read at most one byte more than it and
+        // refuse anything that does not match it exactly.
+        std::string data(static_cast<std::size_t>(stat.size) + 1, '\0');
+        zip_int64_t total = 0;
+        while (total < static_cast<zip_int64_t>(data.size())) {
+            const zip_int64_t read = zip_fread(file.get(), data.data() + total, data.size() - static_cast<std::size_t>(total));
+            if (read <= 0) {
+                if (read < 0)
+                    total = -1;
+                break;
+            }
+            total += read;
+        }
+        if (total != static_cast<zip_int64_t>(stat.size)) {
+            content.reset();
+            continue;
+        }
+        data.resize(static_cast<std::size_t>(total));
+        content = std::move(data);
+    }
+    return content;
+}
+
+} // namespace Vaskel::Community

@@ -1,0 +1,33 @@
+#pragma once
+// The archives the service exchanges: a request archive built in memory from
+// files, optionally protected with the traditional PKWARE encryption of the
+// ZIP format, and the one document read out of an answer archive. Nothing
+// is written to disk.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Community {
+
+// A zip step that failed; what() says why.
+class ZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The archive holding each file under its bare name, in list order,
+// deflated, each entry encrypted with the password when one is given.
+// Throws ZipError when a file cannot be read or the archive not made.
+std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std::optional<std::string>& password);
+
+// The content of the entry named exactly `name` (case counts, no folder) in
+// the archive; the last such entry wins. The password opens encrypted
+// entries. None when the bytes are no archive, hold no such entry, the entry
+// cannot be read, or it inflates to more than maxSize bytes.
+std::optional<std::string> ReadZipEntry(const std::string& archive, const std::string& name, const std::string& password,
+                                        std::size_t maxSize);
+
+} // namespace Vaskel::Community

@@ -1,0 +1,93 @@
+#include "Community/Latin9.h"
+
+#include <cstdint>
+
+namespace Vaskel::Community {
+
+namespace {
+
+// The bytes where Latin-9 differs from Latin-1, with their Unicode characters.
+struct Difference {
+    unsigned char byte;
+    char32_t character;
+};
+constexpr Difference differences[] = {
+    {0xA4, U'\u20AC'}, {0xA6, U'\u0160'}, {0xA8, U'\u0161'}, {0xB4, U'\u017D'},
+    {0xB8, U'\u017E'}, {0xBC, U'\u0152'}, {0xBD, U'\u0153'}, {0xBE, U'\u0178'},
+};
+
+char32_t CharacterOf(unsigned char byte)
+{
+    for (const Difference& d : differences)
+        if (d.byte == byte)
+            return d.character;
+    return byte;
+}
+
+// The byte of a character, or -1 when the set lacks it.
+int ByteOf(char32_t character)
+{
+    if (character < 0x80)
+        return static_cast<int>(character);
+    for (const Difference& d : differences) {
+        if (d.character == character)
+            return d.byte;
+        if (d.byte == character)
+            return -1;  // taken by another character in Latin-9
+    }
+    return character <= 0xFF ? static_cast<int>(character) : -1;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string Utf8ToLatin9(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = length != 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const int byte = ByteOf(c);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += length;
+    }
+    return out;
+}
+
+std::string Latin9ToUtf8(std::string_view latin9)
+{
+    std::string out;
+    out.reserve(latin9.size() + latin9.size() / 8);
+    for (char byte : latin9)
+        AppendUtf8(out, CharacterOf(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+} // namespace Vaskel::Community

@@ -1,0 +1,18 @@
+#pragma once
+// Texts inside the program are UTF-8; the service's documents are 8-bit
+// ISO-8859-15 (Latin-9). These convert between the two. Latin-9 differs from
+// Latin-1 in eight places (€ Š š Ž ž Œ œ Ÿ), so a plain Latin-1 codec would
+// turn the euro sign into the currency sign.
+#include <string>
+#include <string_view>
+
+namespace Vaskel::Community {
+
+// Each character the 8-bit set has becomes its byte; any other character,
+// and any byte that is no valid UTF-8, becomes '?'.
+std::string Utf8ToLatin9(std::string_view utf8);
+
+// Every byte is a character of the set, so this never fails.
+std::string Latin9ToUtf8(std::string_view latin9);
+
+} // namespace Vaskel::Community

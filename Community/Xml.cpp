@@ -1,0 +1,320 @@
+#include "Community/Xml.h"
+
+#include "Community/Latin9.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace Vaskel::Community {
+
+namespace {
+
+const char* const DefaultTag = "unnamed";
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsLatin9(std::string_view encoding)
+{
+    return EqualsNoCase(encoding, "ISO-8859-15") || EqualsNoCase(encoding, "ISO8859-15")
+        || EqualsNoCase(encoding, "latin-9") || EqualsNoCase(encoding, "latin9");
+}
+
+bool IsLatin1(std::string_view encoding)
+{
+    return EqualsNoCase(encoding, "ISO-8859-1") || EqualsNoCase(encoding, "ISO8859-1")
+        || EqualsNoCase(encoding, "latin1") || EqualsNoCase(encoding, "latin-1");
+}
+
+// The encoding named in the text's declaration, or empty.
+std::string DeclaredEncoding(std::string_view text)
+{
+    if (text.substr(0, 5) != "<?xml")
+        return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t key = declaration.find("encoding");
+    if (key == std::string_view::npos)
+        return {};
+    const std::size_t open = declaration.find_first_of("\"'", key);
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos)
+        return {};
+    return std::string(declaration.substr(open + 1, close - open - 1));
+}
+
+std::string Latin1ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x80) {
+            out += byte;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        // A reader turns a raw CR into LF: written as a reference it survives.
+        case '\r': out += "&#13;"; break;
+        default:
+            // Other control characters are not allowed in XML 1.0 at all.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+                out += '?';
+            else
+                out += c;
+        }
+    }
+}
+
+void AppendElement(std::string& out, const pugi::xml_node& node, int depth)
+{
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    out += indent;
+    out += '<';
+    out += node.name();
+    bool hasElements = false;
+    std::string text;
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_element)
+            hasElements = true;
+        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    }
+    if (!hasElements && text.empty()) {
+        out += "/>\n";
+        return;
+    }
+    out += '>';
+    AppendEscaped(out, text);
+    if (hasElements) {
+        out += '\n';
+        for (const pugi::xml_node& child : node.children())
+            if (child.type() == pugi::node_element)
+                AppendElement(out, child, depth + 1);
+        out += indent;
+    }
+    out += "</";
+    out += node.name();
+    out += ">\n";
+}
+
+// Breadth-first over the subtree of `start`, calling visit(element) until it returns true.
+template <class Visit>
+void WalkBreadthFirst(const pugi::xml_node& start, Visit visit)
+{
+    std::deque<pugi::xml_node> queue{start};
+    while (!queue.empty()) {
+        const pugi::xml_node node = queue.front();
+        queue.pop_front();
+        if (visit(node))
+            return;
+        for (const pugi::xml_node& child : node.children())
+            if (child.type() == pugi::node_element)
+                queue.push_back(child);
+    }
+}
+
+bool IsAncestorOrSelf(const pugi::xml_node& candidate, pugi::xml_node node)
+{
+    for (; node; node = node.parent())
+        if (node == candidate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TXml::TXml()
+{
+    Clear();
+}
+
+TXml::TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<std::string> encoding, pugi::xml_node node)
+    : m_document(std::move(document)), m_encoding(std::move(encoding)), m_node(node)
+{
+}
+
+std::string TXml::Tag() const
+{
+    return m_node.name();
+}
+
+void TXml::SetTag(const std::string& tag)
+{
+    m_node.set_name(tag.c_str());
+}
+
+TXml TXml::NewChild(const std::string& tag, const std::string& content)
+{
+    std::string name = tag;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    pugi::xml_node child = m_node.append_child(name.c_str());
+    if (!content.empty())
+        child.text().set(content.c_str());
+    return TXml(m_document, m_encoding, child);
+}
+
+bool TXml::AddChildTree(TXml* other)
+{
+    if (!other || !other->m_node || IsAncestorOrSelf(other->m_node, m_node))
+        return false;
+    pugi::xml_node copy = m_node.append_copy(other->m_node);
+    if (!copy)
+        return false;
+    pugi::xml_node parent = other->m_node.parent();
+    if (parent && parent.type() != pugi::node_document)
+        parent.remove_child(other->m_node);
+    // A root element leaves its document behind; nothing can reach it but
+    // handles on its inner elements, which the contract rules out.
+    *other = TXml(m_document, m_encoding, copy);
+    return true;
+}
+
+TXml TXml::FindOrAddChild(const std::string& tag)
+{
+    if (std::optional<TXml> child = FindChild(tag))
+        return *child;
+    return TXml(m_document, m_encoding, m_node.append_child(tag.c_str()));
+}
+
+std::optional<TXml> TXml::FindChild(const std::string& tag) const
+{
+    const pugi::xml_node child = m_node.child(tag.c_str());
+    if (!child)
+        return std::nullopt;
+    return TXml(m_document, m_encoding, child);
+}
+
+std::vector<TXml> TXml::Children() const
+{
+    std::vector<TXml> children;
+    for (const pugi::xml_node& child : m_node.children())
+        if (child.type() == pugi::node_element)
+            children.push_back(TXml(m_document, m_encoding, child));
+    return children;
+}
+
+std::optional<TXml> TXml::SearchForTag(const TXml* after, const std::string& tag) const
+{
+    pugi::xml_node found;
+    bool passed = after == nullptr;
+    WalkBreadthFirst(m_node, [&](const pugi::xml_node& node) {
+        if (!passed) {
+            passed = node == after->m_node;
+            return false;
+        }
+        if (tag == node.name()) {
+            found = node;
+            return true;
+        }
+        return false;
+    });
+    if (!found)
+        return std::nullopt;
+    return TXml(m_document, m_encoding, found);
+}
+
+std::vector<TXml> TXml::SearchAllForTag(const std::string& tag) const
+{
+    std::vector<TXml> found;
+    WalkBreadthFirst(m_node, [&](const pugi::xml_node& node) {
+        if (tag == node.name())
+            found.push_back(TXml(m_document, m_encoding, node));
+        return false;
+    });
+    return found;
+}
+
+std::string TXml::GetContent() const
+{
+    return m_node.text().get();
+}
+
+void TXml::SetContent(const std::string& content)
+{
+    m_node.text().set(content.c_str());
+}
+
+void TXml::SetEncoding(const std::string& encoding)
+{
+    *m_encoding = encoding;
+}
+
+std::string TXml::GetXml() const
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"" + *m_encoding + "\"?>\n";
+    AppendElement(out, m_node, 0);
+    return IsLatin9(*m_encoding) ? Utf8ToLatin9(out) : out;
+}
+
+bool TXml::SaveXml(const std::filesystem::path& file) const
+{
+    const std::string text = GetXml();
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.close();
+    return static_cast<bool>(stream);
+}
+
+void TXml::Clear()
+{
+    m_document = std::make_shared<pugi::xml_document>();
+    m_encoding = std::make_shared<std::string>("UTF-8");
+    m_node = m_document->append_child(DefaultTag);
+}
+
+bool TXml::LoadXml(std::string_view text)
+{
+    const std::string declared = DeclaredEncoding(text);
+    std::string utf8;
+    if (IsLatin9(declared))
+        utf8 = Latin9ToUtf8(text);
+    else if (IsLatin1(declared))
+        utf8 = Latin1ToUtf8(text);
+    else
+        utf8.assign(text);
+
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result || !document->document_element())
+        return false;
+    m_document = std::move(document);
+    m_encoding = std::make_shared<std::string>(declared.empty() ? "UTF-8" : declared);
+    m_node = m_document->document_element();
+    return true;
+}
+
+bool TXml::LoadXmlFile(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return false;
+    std::ostringstream content;
+    content << stream.rdbuf();
+    return LoadXml(content.str());
+}
+
+} // namespace Vaskel::Community

@@ -1,0 +1,92 @@
+#pragma once
+// TXml: a handle on one element of an XML document, the way the service
+// messages and records are built and read. Every handle keeps its document
+// alive: a document lives as long as any handle on one of its elements, and
+// dropping a handle never removes its element. A new handle holds a document
+// of one element tagged "unnamed".
+//
+// Texts are UTF-8. Documents are written in the encoding set with
+// SetEncoding (ISO-8859-15 for everything that goes to the service), with
+// the declaration naming it, and read in the encoding their declaration
+// names (ISO-8859-15, ISO-8859-1 or UTF-8).
+//
+// Copying a handle gives a second handle on the same element. Not
+// thread-safe: a document belongs to one thread.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace Vaskel::Community {
+
+class TXml {
+public:
+    TXml();
+
+    std::string Tag() const;
+    void SetTag(const std::string& tag);
+
+    // Appends a new last child with that tag and text; a blank in the tag
+    // becomes '_'. Returns a handle on it.
+    TXml NewChild(const std::string& tag, const std::string& content);
+
+    // Moves the other element with its subtree out of its own document and
+    // appends it as this element's last child; `other` then stands for the
+    // moved element. False when other is none or is this element or one of
+    // its ancestors. Other handles on elements inside the moved subtree
+    // must not be used afterwards.
+    bool AddChildTree(TXml* other);
+
+    // The first direct child of exactly that tag; a new empty child of that
+    // tag, appended, when there is none.
+    TXml FindOrAddChild(const std::string& tag);
+    // The first direct child of exactly that tag, without adding one.
+    std::optional<TXml> FindChild(const std::string& tag) const;
+    // All direct child elements in document order.
+    std::vector<TXml> Children() const;
+
+    // Walks the subtree breadth-first (this element first, each level in
+    // document order) and returns the first element of exactly that tag, or
+    // the first one after `after` in that order; none when there is none.
+    std::optional<TXml> SearchForTag(const TXml* after, const std::string& tag) const;
+    // Every element of that tag in the same order (what repeated
+    // SearchForTag calls find, in one walk).
+    std::vector<TXml> SearchAllForTag(const std::string& tag) const;
+
+    // The element's text; empty when it has none.
+    std::string GetContent() const;
+    void SetContent(const std::string& content);
+
+    void SetEncoding(const std::string& encoding);
+    const std::string& Encoding() const { return *m_encoding; }
+
+    // The declaration and the document of this element's tree, in the
+    // encoding: '&', '<', '>' and '"' in texts as entity references.
+    std::string GetXml() const;
+    // Writes GetXml to the file; false when it could not be written.
+    bool SaveXml(const std::filesystem::path& file) const;
+
+    // Drops the document: the handle then holds a new one-element document
+    // tagged "unnamed".
+    void Clear();
+
+    // Parses the text (its declaration names the encoding); on success the
+    // handle holds the parsed root element, on failure it keeps what it held.
+    bool LoadXml(std::string_view text);
+    bool LoadXmlFile(const std::filesystem::path& file);
+
+    bool SameElement(const TXml& other) const { return m_node == other.m_node; }
+
+private:
+    TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<std::string> encoding, pugi::xml_node node);
+
+    std::shared_ptr<pugi::xml_document> m_document;  // shared by every handle into it
+    std::shared_ptr<std::string> m_encoding;         // the document's encoding for saving
+    pugi::xml_node m_node;                           // this handle's element
+};
+
+} // namespace Vaskel::Community

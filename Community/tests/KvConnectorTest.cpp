@@ -1,0 +1,257 @@
+#include "Community/KvConnector.h"
+#include "Community/KvMessages.h"
+#include "Community/KvZip.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "testing/LoopbackHttp/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace Vaskel::Community {
+namespace {
+
+using Testing::LoopbackHttpServer;
+
+const char* const Answer =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER>"
+    "<NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>";
+
+// One entry of an archive's central directory, read by hand after the ZIP
+// format's description (APPNOTE 4.3.12), independent of the zip library.
+struct CentralEntry {
+    std::string name;
+    bool encrypted;
+};
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+    return value;
+}
+
+std::vector<CentralEntry> CentralDirectory(const std::string& zip)
+{
+    const std::size_t end = zip.size() - 22;  // end record without a comment
+    EXPECT_EQ(Little(zip, end, 4), 0x06054b50u);
+    const std::uint32_t count = Little(zip, end + 10, 2);
+    std::size_t at = Little(zip, end + 16, 4);
+    std::vector<CentralEntry> entries;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(Little(zip, at, 4), 0x02014b50u);
+        const std::uint32_t nameLength = Little(zip, at + 28, 2);
+        entries.push_back({zip.substr(at + 46, nameLength), (Little(zip, at + 8, 2) & 1u) != 0});
+        at += 46 + nameLength + Little(zip, at + 30, 2) + Little(zip, at + 32, 2);
+    }
+    return entries;
+}
+
+// An answer archive as the service sends it.
+std::string AnswerArchive(const Support::ScratchFolder& folder, const std::string& entryName, const std::string& content,
+                          const std::optional<std::string>& password)
+{
+    const std::filesystem::path sub = folder.Path() / "answer";
+    std::filesystem::create_directories(sub);
+    std::ofstream(sub / entryName, std::ios::binary) << content;
+    const std::string zip = ZipFiles({sub / entryName}, password);
+    std::filesystem::remove_all(sub);
+    return zip;
+}
+
+class KvConnectorTest : public ::testing::Test {
+protected:
+    std::filesystem::path Ini(const std::string& kestrova)
+    {
+        return folder.WriteFile("Trevalix.ini", "[Kestrova]\n" + kestrova);
+    }
+    std::filesystem::path WorkFolder()
+    {
+        std::filesystem::create_directories(folder.Path() / "work");
+        return folder.Path() / "work";
+    }
+    void WriteRequest(const TKvConnector& connector)
+    {
+        ASSERT_TRUE(SaveRequest(connector.RequestFile(), "R6001A", {"anna", "s3cret"}, std::nullopt));
+    }
+    // No exchange file may survive Send.
+    void ExpectNoExchangeFiles()
+    {
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "work"));
+    }
+
+    Support::ScratchFolder folder;
+    LoopbackHttpServer server;
+};
+
+TEST_F(KvConnectorTest, EndpointFollowsAddressType)
+{
+    struct Case {
+        const char* settings;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", TKvConnector::PublicEndpoint},
+        {"AddressType=0\n", TKvConnector::TestEndpoint},
+        {"AddressType=1\n", TKvConnector::LocalEndpoint},
+        {"AddressType=4\n", TKvConnector::PublicEndpoint},
+        {"AddressType=-1\n", TKvConnector::PublicEndpoint},
+        {"AddressType=x\n", TKvConnector::PublicEndpoint},
+        {"AddressType=3\n", TKvConnector::PublicEndpoint},
+        {"AddressType=3\nAddress=https://kv.example.org/msgcenter/default.asp\n", "https://kv.example.org/msgcenter/default.asp"},
+        {"AddressType=3\nAddress=HTTP://127.0.0.1:8080/x.asp\n", "HTTP://127.0.0.1:8080/x.asp"},
+        // Only web addresses: a file, another scheme or a bare word is refused.
+        {"AddressType=3\nAddress=file:///etc/passwd\n", TKvConnector::PublicEndpoint},
+        {"AddressType=3\nAddress=ftp://kv.example.org/\n", TKvConnector::PublicEndpoint},
+        {"AddressType=3\nAddress=kestrova\n", TKvConnector::PublicEndpoint},
+        {"AddressType=2\nAddress=https://kv.example.org/\n", TKvConnector::PublicEndpoint},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TKvConnector(Ini(c.settings), WorkFolder()).BaseUrl(), c.expected) << c.settings;
+}
+
+TEST_F(KvConnectorTest, ProxyIsSetOnlyWithAHostAndAPort)
+{
+    struct Case {
+        const char* settings;
+        std::string host;
+        int port;
+    };
+    const Case cases[] = {
+        {"UseProxy=1\nProxy=\nProxyPort=8080\n", "", 0},
+        {"UseProxy=1\nProxy=proxy.local\nProxyPort=-1\n", "", 0},
+        {"UseProxy=1\nProxy=proxy.local\nProxyPort=8080\n", "proxy.local", 8080},
+        {"UseProxy=1\nProxy=proxy.local\n", "proxy.local", 1},
+        {"UseProxy=0\nProxy=proxy.local\nProxyPort=8080\n", "", 0},
+        {"Proxy=proxy.local\nProxyPort=8080\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        const TKvConnector connector(Ini(c.settings), WorkFolder());
+        EXPECT_EQ(connector.ProxyHost(), c.host) << c.settings;
+        EXPECT_EQ(connector.ProxyPort(), c.port) << c.settings;
+    }
+}
+
+TEST_F(KvConnectorTest, PostsTheEncryptedRequestArchiveAndReadsTheAnswer)
+{
+    server.Enqueue({200, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")});
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/msgcenter/default.asp") + "\n"), WorkFolder());
+    WriteRequest(connector);
+    const std::string request = Support::ReadFile(connector.RequestFile());
+
+    Support::ShownMessages shown;
+    ASSERT_EQ(connector.Send("R6001A"), 0);
+    EXPECT_TRUE(shown.Texts().empty());
+    EXPECT_EQ(connector.Response(), Answer);
+    ExpectNoExchangeFiles();
+
+    const std::vector<LoopbackHttpServer::Request> posted = server.Requests();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].Method, "POST");
+    EXPECT_EQ(posted[0].Target, "/msgcenter/default.asp?RequestData=R6001A&DataType=ZIP");
+    const std::vector<CentralEntry> entries = CentralDirectory(posted[0].Body);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "RequestData.xml");
+    EXPECT_TRUE(entries[0].encrypted);
+    EXPECT_EQ(ReadZipEntry(posted[0].Body, "RequestData.xml", "tarnobex", 1 << 20), request);
+    EXPECT_EQ(ReadZipEntry(posted[0].Body, "RequestData.xml", "wrong", 1 << 20), std::nullopt);
+
+    // The items of the answer come back through the message reader.
+    std::vector<std::string> names;
+    ReadItemList(connector.Response(), [&](const KvListItem& item) { names.push_back(item.Name); });
+    EXPECT_EQ(names, std::vector<std::string>{"Lauf"});
+}
+
+TEST_F(KvConnectorTest, UnprotectedRequestStillOpensAnEncryptedAnswer)
+{
+    server.Enqueue({200, AnswerArchive(folder, "ResponseData.xml", Answer, "n3wpass")});
+    server.Enqueue({200, AnswerArchive(folder, "ResponseData.xml", Answer, std::nullopt)});
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\nPwProtection=0\nZipPassword=n3wpass\n"),
+                           WorkFolder());
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        WriteRequest(connector);
+        ASSERT_EQ(connector.Send("R6002A"), 0);
+        EXPECT_EQ(connector.Response(), Answer);
+    }
+    const std::vector<LoopbackHttpServer::Request> posted = server.Requests();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_FALSE(CentralDirectory(posted[0].Body).at(0).encrypted);
+    ExpectNoExchangeFiles();
+}
+
+TEST_F(KvConnectorTest, RefusedConnectionIsShownAndFails)
+{
+    const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/k.asp";
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + url + "\n"), WorkFolder());
+    WriteRequest(connector);
+    Support::ShownMessages shown;
+    EXPECT_EQ(connector.Send("R6001A"), -1);
+    EXPECT_TRUE(connector.Response().empty());
+    ASSERT_EQ(shown.Texts().size(), 1u);
+    const std::string& text = shown.Texts()[0];
+    const std::string tail = ".\nPlease check your network connection.";
+    ASSERT_GT(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find("onnect"), std::string::npos) << text;
+    ExpectNoExchangeFiles();
+}
+
+TEST_F(KvConnectorTest, AnswersThatAreNoServiceArchiveFail)
+{
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"server error", {500, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")}},
+        {"proxy page", {200, "<html><body>Proxy login</body></html>", "text/html"}},
+        {"name in other case", {200, AnswerArchive(folder, "responsedata.xml", Answer, "tarnobex")}},
+        {"wrong password", {200, AnswerArchive(folder, "ResponseData.xml", Answer, "other")}},
+        {"empty body", {200, ""}},
+    };
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
+    for (const Case& c : cases) {
+        server.Enqueue(c.reply);
+        WriteRequest(connector);
+        Support::ShownMessages shown;
+        EXPECT_EQ(connector.Send("R6001A"), -1) << c.what;
+        EXPECT_TRUE(connector.Response().empty()) << c.what;
+        ASSERT_EQ(shown.Texts().size(), 1u) << c.what;
+        EXPECT_NE(shown.Texts()[0].find("Please check your network connection."), std::string::npos);
+        ExpectNoExchangeFiles();
+    }
+}
+
+TEST_F(KvConnectorTest, MissingRequestFileFailsWithoutPosting)
+{
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
+    Support::ShownMessages shown;
+    EXPECT_EQ(connector.Send("R6001A"), -1);
+    EXPECT_EQ(shown.Texts().size(), 1u);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(KvConnectorTest, MessageNameIsEscapedInTheQuery)
+{
+    server.Enqueue({200, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")});
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
+    WriteRequest(connector);
+    ASSERT_EQ(connector.Send("R6001A&DataType=XML"), 0);
+    EXPECT_EQ(server.Requests().at(0).Target, "/k.asp?RequestData=R6001A%26DataType%3DXML&DataType=ZIP");
+}
+
+TEST_F(KvConnectorTest, OwnWorkFolderIsPrivateAndRemovedWithTheConnector)
+{
+    std::filesystem::path work;
+    {
+        const TKvConnector connector(Ini(""));
+        work = connector.RequestFile().parent_path();
+        ASSERT_TRUE(std::filesystem::is_directory(work));
+        EXPECT_EQ(std::filesystem::status(work).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    }
+    EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+} // namespace
+} // namespace Vaskel::Community

@@ -1,0 +1,104 @@
+#include "Community/Latin9.h"
+#include "Community/Xml.h"
+#include "Community/tests/CommunityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::Community {
+namespace {
+
+TEST(Latin9Test, EuroAndAccentsTakeTheirLatin9Bytes)
+{
+    // é is 0xE9 in both Latin sets; € is 0xA4 in Latin-9 only; Š is 0xA6.
+    EXPECT_EQ(Utf8ToLatin9("caf\xC3\xA9 \xE2\x82\xAC \xC5\xA0"), "caf\xE9 \xA4 \xA6");
+    EXPECT_EQ(Latin9ToUtf8("caf\xE9 \xA4 \xA6"), "caf\xC3\xA9 \xE2\x82\xAC \xC5\xA0");
+    // The Latin-1 currency sign U+00A4 and a CJK character have no Latin-9 byte;
+    // a broken sequence is no character either.
+    EXPECT_EQ(Utf8ToLatin9("\xC2\xA4|\xE4\xB8\xAD|\xC3"), "?|?|?");
+}
+
+TEST(XmlTest, SavedDocumentIsLatin9WithItsDeclarationAndEscapes)
+{
+    Support::ScratchFolder folder;
+    TXml root;
+    root.SetTag("VASKEL");
+    root.NewChild("NAME", "Caf\xC3\xA9 \xE2\x82\xAC <5> & \"x\"");
+    root.NewChild("two words", "");
+    root.SetEncoding("ISO-8859-15");
+    ASSERT_TRUE(root.SaveXml(folder.Path() / "a.xml"));
+
+    const std::string bytes = Support::ReadFile(folder.Path() / "a.xml");
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", 0), 0u);
+    EXPECT_NE(bytes.find("<NAME>Caf\xE9 \xA4 &lt;5&gt; &amp; &quot;x&quot;</NAME>"), std::string::npos);
+    EXPECT_NE(bytes.find("<two_words/>"), std::string::npos);
+
+    TXml read;
+    ASSERT_TRUE(read.LoadXmlFile(folder.Path() / "a.xml"));
+    EXPECT_EQ(read.Tag(), "VASKEL");
+    EXPECT_EQ(read.FindOrAddChild("NAME").GetContent(), "Caf\xC3\xA9 \xE2\x82\xAC <5> & \"x\"");
+}
+
+TEST(XmlTest, FailedLoadKeepsTheDocument)
+{
+    TXml xml;
+    ASSERT_TRUE(xml.LoadXml("<A><B>1</B></A>"));
+    EXPECT_FALSE(xml.LoadXml("<A><B>1</A>"));
+    EXPECT_FALSE(xml.LoadXml("Body.dat"));
+    EXPECT_EQ(xml.FindOrAddChild("B").GetContent(), "1");
+}
+
+TEST(XmlTest, FindOrAddChildTakesTheFirstDirectChildOrAddsOne)
+{
+    TXml xml;
+    ASSERT_TRUE(xml.LoadXml("<R><X><B>deep</B></X><B>first</B><B>second</B></R>"));
+    EXPECT_EQ(xml.FindOrAddChild("B").GetContent(), "first");
+    EXPECT_EQ(xml.FindOrAddChild("b").GetContent(), "");  // tags compare exactly
+    EXPECT_EQ(xml.Children().size(), 4u);  // X, B, B and the added b
+}
+
+TEST(XmlTest, SearchForTagWalksBreadthFirstAndContinuesAfterTheLastFind)
+{
+    // Levels: R; A, X"2", B; X"1", X"3" (inside A and B); X"4" deeper in B.
+    TXml xml;
+    ASSERT_TRUE(xml.LoadXml("<R><A><X>1</X></A><X>2</X><B><X>3</X><C><X>4</X></C></B></R>"));
+    std::vector<std::string> found;
+    std::optional<TXml> hit = xml.SearchForTag(nullptr, "X");
+    while (hit) {
+        found.push_back(hit->GetContent());
+        hit = xml.SearchForTag(&*hit, "X");
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"2", "1", "3", "4"}));
+
+    std::vector<std::string> all;
+    for (const TXml& x : xml.SearchAllForTag("X"))
+        all.push_back(x.GetContent());
+    EXPECT_EQ(all, found);
+    // The element itself comes first.
+    EXPECT_TRUE(xml.SearchForTag(nullptr, "R").has_value());
+    EXPECT_FALSE(xml.SearchForTag(nullptr, "Y").has_value());
+}
+
+TEST(XmlTest, AddChildTreeMovesTheElementAndItsSubtree)
+{
+    TXml root;
+    root.SetTag("VASKEL");
+    TXml header;
+    header.SetTag("HEADER");
+    header.NewChild("MSGNAME", "R6001A");
+    EXPECT_FALSE(root.AddChildTree(nullptr));
+    ASSERT_TRUE(root.AddChildTree(&header));
+    // The handle now stands for the moved element inside the root's document.
+    header.NewChild("USERNAME", "anna");
+    EXPECT_EQ(root.GetXml(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<VASKEL>\n  <HEADER>\n    <MSGNAME>R6001A</MSGNAME>\n    <USERNAME>anna</USERNAME>\n  </HEADER>\n</VASKEL>\n");
+    // An element cannot take its own ancestor.
+    EXPECT_FALSE(header.AddChildTree(&root));
+
+    root.Clear();
+    EXPECT_EQ(root.Tag(), "unnamed");
+    EXPECT_TRUE(root.Children().empty());
+}
+
+} // namespace
+} // namespace Vaskel::Community

@@ -1,0 +1,18 @@
+#include "MonitorLink/Files/TLogTransferFile.h"
+
+namespace Vaskel::Monitor {
+
+void TLogTransferFile::Write(std::vector<LogTransferData> logs, int coachId)
+{
+    m_logs.Set() = std::move(logs);
+    m_coachId.Set() = coachId;
+    Save();
+}
+
+void TLogTransferFile::Read(std::vector<LogTransferData>& logs, int& coachId)
+{
+    logs = m_logs.Get();
+    coachId = m_coachId.Get();
+}
+
+} // namespace Vaskel::Monitor

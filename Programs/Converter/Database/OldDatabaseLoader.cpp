@@ -1,0 +1,212 @@
+#include "Programs/Converter/Database/OldDatabaseLoader.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/Db/DatabaseError.h"
+
+#include <mdbtools.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace Vaskel::Converter {
+
+namespace {
+
+// Memo texts longer than this are cut; old databases keep notes of a few
+// hundred characters.
+constexpr std::size_t BindSize = 256 * 1024;
+
+std::string FileStart(const std::filesystem::path& file, std::size_t bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string start(bytes, '\0');
+    if (!in.read(start.data(), static_cast<std::streamsize>(bytes)))
+        return {};
+    return start;
+}
+
+struct MdbCloser {
+    void operator()(MdbHandle* handle) const { mdb_close(handle); }
+};
+struct TableFreer {
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+
+enum class Storage { Integer, Boolean, Float, Single, Double, DateTime, Text, None };
+
+struct ColumnPlan {
+    std::string name;
+    std::string declared;
+    Storage storage;
+};
+
+ColumnPlan PlanColumn(const MdbColumn& column, bool jet3)
+{
+    ColumnPlan plan{column.name, {}, Storage::None};
+    switch (column.col_type) {
+    case MDB_BOOL:
+        plan.declared = "BOOLEAN";
+        plan.storage = Storage::Boolean;
+        break;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+        plan.declared = "INTEGER";
+        plan.storage = Storage::Integer;
+        break;
+    case MDB_FLOAT:
+        plan.declared = "FLOAT";
+        plan.storage = Storage::Single;
+        break;
+    case MDB_DOUBLE:
+        plan.declared = "FLOAT";
+        plan.storage = Storage::Double;
+        break;
+    case MDB_MONEY:
+    case MDB_NUMERIC:
+        plan.declared = "FLOAT";
+        plan.storage = Storage::Float;
+        break;
+    case MDB_DATETIME:
+        plan.declared = "DATETIME";
+        plan.storage = Storage::DateTime;
+        break;
+    case MDB_TEXT:
+        // Jet 4 keeps two bytes per character.
+        plan.declared = "VARCHAR(" + std::to_string(jet3 ? column.col_size : column.col_size / 2) + ")";
+        plan.storage = Storage::Text;
+        break;
+    case MDB_MEMO:
+    case MDB_REPID:
+        plan.declared = "TEXT";
+        plan.storage = Storage::Text;
+        break;
+    default:   // OLE objects, binary and complex columns
+        plan.declared = "BLOB";
+        plan.storage = Storage::None;
+        break;
+    }
+    return plan;
+}
+
+Db::Variant ColumnValue(MdbHandle* mdb, const MdbColumn& column, const ColumnPlan& plan, const char* text,
+                        int length)
+{
+    switch (plan.storage) {
+    case Storage::Boolean:
+        // Yes/No columns are never empty: the bound text is "1" or "0".
+        return Db::Variant(length > 0 && text[0] == '1');
+    case Storage::None:
+        return Db::Variant();
+    default:
+        break;
+    }
+    if (length <= 0)
+        return Db::Variant();
+    switch (plan.storage) {
+    case Storage::Integer:
+        return Db::Variant(std::stoll(std::string(text, static_cast<std::size_t>(length))));
+    case Storage::Float:
+        return Db::Variant(std::stod(std::string(text, static_cast<std::size_t>(length))));
+    case Storage::Single:
+        return Db::Variant(static_cast<double>(mdb_get_single(mdb->pg_buf, column.cur_value_start)));
+    case Storage::Double:
+    case Storage::DateTime:
+        // The stored double as it is: days since 1899-12-30 for dates, which
+        // the text form cannot give for years before 1900 or near 9999.
+        return Db::Variant(mdb_get_double(mdb->pg_buf, column.cur_value_start));
+    case Storage::Text:
+        return Db::Variant(std::string(text, static_cast<std::size_t>(length)));
+    default:
+        return Db::Variant();
+    }
+}
+
+void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& target)
+{
+    std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
+    if (!table)
+        throw std::runtime_error(std::string("cannot read the table ") + entry->object_name);
+    mdb_read_columns(table.get());
+    mdb_rewind_table(table.get());
+
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    std::vector<ColumnPlan> plans;
+    std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
+    std::vector<int> lengths(table->num_cols, 0);
+    std::string create = "CREATE TABLE " + Db::QuoteIdentifier(entry->object_name) + " (";
+    std::string insert = "INSERT INTO " + Db::QuoteIdentifier(entry->object_name) + " VALUES (";
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        plans.push_back(PlanColumn(*column, jet3));
+        create += (i ? ", " : "") + Db::QuoteIdentifier(plans.back().name) + " " + plans.back().declared;
+        insert += i ? ",?" : "?";
+        mdb_bind_column(table.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
+    }
+    target.Execute(create + ")");
+    Db::TStatement statement = target.Prepare(insert + ")");
+    std::vector<Db::Variant> values(table->num_cols);
+    while (mdb_fetch_row(table.get())) {
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            values[i] = ColumnValue(mdb, *column, plans[i], buffers[i].data(), lengths[i]);
+        }
+        statement.Reset();
+        statement.BindAll(values);
+        statement.Execute();
+    }
+}
+
+} // namespace
+
+bool OldDatabaseLoader::IsJetFile(const std::filesystem::path& file)
+{
+    const std::string start = FileStart(file, 19);
+    return start.size() == 19 && (start.compare(4, 15, "Standard Jet DB") == 0 ||
+                                   start.compare(4, 15, "Standard ACE DB") == 0);
+}
+
+bool OldDatabaseLoader::IsSqliteFile(const std::filesystem::path& file)
+{
+    return FileStart(file, 16) == std::string("SQLite format 3\0", 16);
+}
+
+void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::filesystem::path& destination,
+                             const Progress& progress)
+{
+    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(source.c_str(), MDB_NOFLAGS));
+    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
+        throw std::runtime_error("cannot read the old database " + source.string());
+    mdb_set_bind_size(mdb.get(), BindSize);
+
+    std::vector<MdbCatalogEntry*> tables;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+            tables.push_back(entry);
+    }
+
+    try {
+        Db::TADOConnection target;
+        target.SetCreateIfMissing(true);
+        target.SetDatabaseFile(destination);
+        target.Open();
+        Db::TTransaction transaction(target);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (progress)
+                progress(tables[i]->object_name, static_cast<int>(i), static_cast<int>(tables.size()));
+            CopyTable(mdb.get(), tables[i], target);
+        }
+        transaction.Commit();
+        if (progress)
+            progress({}, static_cast<int>(tables.size()), static_cast<int>(tables.size()));
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        std::filesystem::remove(destination, ignored);
+        throw std::runtime_error("cannot read the old database " + source.string() + ": " + error.what());
+    }
+}
+
+} // namespace Vaskel::Converter

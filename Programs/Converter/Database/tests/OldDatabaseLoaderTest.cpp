@@ -1,0 +1,142 @@
+// The Jet reader on the shared test files. Expected values are those that
+// mdb-export shows for the same files; dates that mdb-export cannot print
+// (before 1900, near 9999) are days since 1899-12-30 worked out by hand.
+#include "Programs/Converter/Database/OldDatabaseLoader.h"
+#include "Programs/Converter/TestKit/OldDatabaseFixture.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/Db/Statement.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace Vaskel::Converter {
+namespace {
+
+std::filesystem::path JetFile(const char* name)
+{
+    const std::filesystem::path file = std::filesystem::path(JET_TESTDATA_DIR) / name;
+    if (!std::filesystem::exists(file))
+        ADD_FAILURE() << "The Jet test file " << file
+                      << " is missing: the shared test data must lie beside the source tree.";
+    return file;
+}
+
+class LoadedCopy {
+public:
+    LoadedCopy(const char* jetName, const TestKit::TempFolder& folder)
+    {
+        const std::filesystem::path copy = folder / "copy.sqlite";
+        OldDatabaseLoader::Load(JetFile(jetName), copy);
+        m_connection.SetDatabaseFile(copy);
+        m_connection.Open();
+    }
+    std::vector<std::vector<Db::Variant>> Rows(const std::string& sql)
+    {
+        Db::TStatement statement = m_connection.Prepare(sql);
+        std::vector<std::vector<Db::Variant>> rows;
+        while (statement.Step()) {
+            rows.emplace_back();
+            for (int i = 0; i < statement.ColumnCount(); ++i)
+                rows.back().push_back(statement.Column(i));
+        }
+        return rows;
+    }
+    std::map<std::string, std::string> Types(const std::string& table)
+    {
+        std::map<std::string, std::string> types;
+        for (const auto& row : Rows("SELECT name, type FROM pragma_table_info('" + table + "')"))
+            types[row[0].AsString()] = row[1].AsString();
+        return types;
+    }
+
+private:
+    Db::TADOConnection m_connection;
+};
+
+TEST(OldDatabaseLoader, Jet4DatesAndTextsArriveExact)
+{
+    TestKit::TempFolder folder;
+    LoadedCopy copy("DateTestDatabase.mdb", folder);
+
+    EXPECT_EQ(copy.Types("DateTest"), (std::map<std::string, std::string>{
+                                          {"IDCol", "INTEGER"}, {"DateTimeCol", "DATETIME"},
+                                          {"DateCol", "DATETIME"}, {"TimeCol", "DATETIME"},
+                                          {"LongTextCol", "TEXT"}, {"ShortTextCol", "VARCHAR(255)"}}));
+    const auto rows = copy.Rows("SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, ShortTextCol"
+                                " FROM DateTest ORDER BY IDCol");
+    ASSERT_EQ(rows.size(), 6u);
+    // 2021-12-02 is day 44532; 9999-01-01 day 2958101; 1898-01-01 day -728,
+    // 1899-01-01 day -363, 1900-01-01 day 2; 0632-01-01 day -463126.
+    const double expected[6][3] = {{44532, 44532, 44532},       {2958101, 2958101, 2958101},
+                                   {-728, -363, 2},             {-463126, -462760, -462395},
+                                   {44532, 44532, 44532},       {44532, 44532, 44532}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][0].AsInteger(), static_cast<int>(r + 1));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(rows[r][1 + c].AsFloat(), expected[r][c]) << "row " << r + 1 << " column " << c;
+    }
+    EXPECT_EQ(rows[1][4].AsString(), "Year 9999");
+    EXPECT_EQ(rows[4][4].AsString(), "Escaped new line \\r\\n in field");
+    EXPECT_EQ(rows[5][4].AsString(), "New line\r\nin field");
+    EXPECT_EQ(rows[5][5].AsString(), "No new line");
+}
+
+TEST(OldDatabaseLoader, Jet3TablesRowsAndValues)
+{
+    TestKit::TempFolder folder;
+    LoadedCopy copy("nwind.mdb", folder);
+
+    std::vector<std::string> tables;
+    for (const auto& row : copy.Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
+        tables.push_back(row[0].AsString());
+    EXPECT_EQ(tables, (std::vector<std::string>{"Categories", "Customers", "Employees", "Order Details", "Orders",
+                                                "Products", "Shippers", "Suppliers", "Umsätze"}));
+
+    EXPECT_EQ(copy.Rows("SELECT count(*) FROM Customers")[0][0].AsInteger(), 91);
+    EXPECT_EQ(copy.Rows("SELECT count(*) FROM \"Umsätze\"")[0][0].AsInteger(), 830);
+
+    const auto alfki = copy.Rows("SELECT CompanyName, City, Region FROM Customers WHERE CustomerID='ALFKI'");
+    ASSERT_EQ(alfki.size(), 1u);
+    EXPECT_EQ(alfki[0][0].AsString(), "Alfreds Futterkiste");
+    EXPECT_EQ(alfki[0][1].AsString(), "Berlin");
+    EXPECT_TRUE(alfki[0][2].IsNull());
+    const auto anatr = copy.Rows("SELECT Address, City FROM Customers WHERE CustomerID='ANATR'");
+    EXPECT_EQ(anatr[0][0].AsString(), "Avda. de la Constitución 2222");
+    EXPECT_EQ(anatr[0][1].AsString(), "México D.F.");
+
+    EXPECT_EQ(copy.Types("Umsätze").at("OrderDate"), "DATETIME");
+    EXPECT_EQ(copy.Types("Umsätze").at("Freight"), "FLOAT");
+    const auto order = copy.Rows("SELECT CustomerID, OrderDate, Freight, ShipVia FROM \"Umsätze\" WHERE OrderID=10330");
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0][0].AsString(), "LILAS");
+    EXPECT_EQ(order[0][1].AsFloat(), 34654.0);   // 1994-11-16
+    EXPECT_DOUBLE_EQ(order[0][2].AsFloat(), 12.75);
+    EXPECT_EQ(order[0][3].AsInteger(), 1);
+}
+
+TEST(OldDatabaseLoader, RefusesWhatIsNotAJetFile)
+{
+    TestKit::TempFolder folder;
+    const auto text = folder / "k7.vdb";
+    std::ofstream(text) << "not a database at all, just some text that is long enough";
+    EXPECT_FALSE(OldDatabaseLoader::IsJetFile(text));
+    EXPECT_FALSE(OldDatabaseLoader::IsSqliteFile(text));
+    EXPECT_TRUE(OldDatabaseLoader::IsJetFile(JetFile("nwind.mdb")));
+
+    // A damaged Jet file: the right start, nothing behind it.
+    const auto damaged = folder / "damaged.vdb";
+    std::ofstream(damaged, std::ios::binary) << std::string("\0\1\0\0Standard Jet DB\0", 20);
+    try {
+        OldDatabaseLoader::Load(damaged, folder / "copy.sqlite");
+        FAIL() << "a damaged file was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("damaged.vdb"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
+}
+
+} // namespace
+} // namespace Vaskel::Converter

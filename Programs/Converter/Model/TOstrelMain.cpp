@@ -1,0 +1,269 @@
+#include "Programs/Converter/Model/TOstrelMain.h"
+
+#include "Common/OS/Process.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/IniFile.h"
+#include "Programs/Converter/Model/ConverterTexts.h"
+#include "Programs/Converter/Database/SourceColumns.h"
+
+#include <cmath>
+
+namespace Vaskel::Converter {
+
+TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
+    : m_sourceDb(TADOData::TAccess::ReadOnlyCopy, [this](const std::string& text) { ReportDatabaseError(text); })
+    , m_targetDb(TADOData::TAccess::InPlace, [this](const std::string& text) { ReportDatabaseError(text); })
+    , m_programFolder(std::move(programFolder))
+    , m_startProgram([](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+        return Os::StartDetached(program, arguments);
+    })
+{
+}
+
+TOstrelMain::~TOstrelMain() = default;
+
+void TOstrelMain::ReportDatabaseError(const std::string& text)
+{
+    if (m_silentRun) {
+        WriteStepLog(text + "\n");
+        return;
+    }
+    if (m_messageSink)
+        m_messageSink(text);
+}
+
+void TOstrelMain::WriteStepLog(const std::string& text)
+{
+    if (m_stepLog)
+        m_stepLog->Write(text);
+}
+
+void TOstrelMain::MarkPartial(const std::string& line)
+{
+    m_partial = true;
+    WriteStepLog(line);
+}
+
+TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
+{
+    m_silentRun = silent;
+    m_partial = false;
+    m_progress.Set(SwToolkit::LoadResString(Texts::StartingUp));
+    m_progress.Flush();
+    SwToolkit::TIniFile ini(IniFileName());
+
+    if (silent) {
+        m_targetDatabase = (m_programFolder / "Data").string();
+        const int program = ini.ReadInteger(UpdateSection, "PROGRAM", 1);
+        const std::string location = ini.ReadString(UpdateSection, "LOCATION", m_programFolder.string());
+        const auto source = ResolveSilentSource(program, location, m_browse);
+        if (!source)
+            return TRunResult::EndedEarly;
+        m_edition = source->edition;
+        m_sourcePath = source->source.string();
+        const auto data = FindNoCase(m_programFolder, "Data");
+        const std::filesystem::path dataFolder = data ? *data : m_programFolder / "Data";
+        const auto training = FindNoCase(dataFolder, "training.mdb");
+        m_targetDatabase = (training ? *training : dataFolder / "training.mdb").string();
+    } else {
+        m_edition = m_isTraining ? 1 : 2;
+        m_sourceDb.CloseDataBase();
+        m_targetDb.CloseDataBase();
+        m_targetDatabase = m_targetPath;
+    }
+    m_oldIniPath = FindOldIni(m_sourcePath);
+    const std::string password = DatabasePassword(ini);
+
+    if (!m_kvPasswords)
+        m_kvPasswords = Training::MakeSecretServiceStore(m_targetDatabase);
+    m_stepLog = std::make_unique<TStepLog>(StepLogFileName());
+    try {
+        m_stepLog->WriteStamped("start");
+        if (!m_sourceDb.OpenDataBase(m_sourcePath, password)) {
+            WriteStepLog("FAILED: Open source db\n");
+        } else {
+            CheckSourceColumns(m_sourceDb);
+            if (!m_targetDb.OpenDataBase(m_targetDatabase, password)) {
+                WriteStepLog("FAILED: Open target db\n");
+            } else {
+                m_writtenLogFiles.clear();
+                if (!m_targetDb.BeginTrans())
+                    throw std::runtime_error("the destination cannot be written");
+                RunPasses();
+                if (!m_targetDb.CommitTrans())
+                    throw std::runtime_error("the destination could not be saved");
+                m_targetDb.CloseDataBase();
+            }
+        }
+        m_sourceDb.CloseDataBase();
+        m_stepLog->WriteStamped("end");
+        ReleaseData();
+        m_stepLog.reset();
+    } catch (const std::exception& error) {
+        UndoRun();
+        WriteStepLog(std::string("ERROR:") + error.what() + "\n");
+        m_stepLog.reset();
+        return TRunResult::Failed;
+    }
+
+    if (ini.ReadInteger(UpdateSection, "RUN", 0) == 1) {
+        const auto program = FindNoCase(m_programFolder, "Trevalix");
+        std::error_code error;
+        if (program && std::filesystem::is_regular_file(*program, error))
+            m_startProgram(std::filesystem::absolute(*program), {});
+    }
+    return TRunResult::Completed;
+}
+
+void TOstrelMain::UndoRun()
+{
+    if (m_targetDb.Connected() && m_targetDb.Connection().InTransaction()) {
+        while (m_targetDb.Connection().InTransaction())
+            if (!m_targetDb.RollbackTrans())
+                break;
+    }
+    for (const auto& file : m_writtenLogFiles) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    m_writtenLogFiles.clear();
+    m_targetDb.CloseDataBase();
+    m_sourceDb.CloseDataBase();
+}
+
+void TOstrelMain::RunPasses()
+{
+    struct Pass {
+        const char* line;
+        int (TOstrelMain::*run)();
+    };
+    static const Pass passes[] = {
+        {"[1.] Read users and coaches", &TOstrelMain::ConvertUsers},
+        {"[2.] Read Teams", &TOstrelMain::ConvertTeams},
+        {"[3.] Read athletes", &TOstrelMain::ConvertAthletes},
+        {"[5.] Read folders", &TOstrelMain::ConvertFolders},
+        {"[6.] Read activities", &TOstrelMain::ConvertActivities},
+        {"[7.] Read logs", &TOstrelMain::ConvertLogs},
+        {"[8.] Read manual logs", &TOstrelMain::ConvertManualLogs},
+        {"[9.] Read Training-programs", &TOstrelMain::ConvertTrainingPrograms},
+        {"[10.] Read plans", &TOstrelMain::ConvertPlans},
+    };
+    for (const Pass& pass : passes) {
+        m_stepLog->WriteStamped(pass.line);
+        if ((this->*pass.run)() == -1)
+            break;
+    }
+}
+
+void TOstrelMain::ReleaseData()
+{
+    if (m_sourceSet != -1)
+        m_sourceDb.KillDataSet(m_sourceSet);
+    if (m_targetSet != -1)
+        m_targetDb.KillDataSet(m_targetSet);
+    m_sourceSet = -1;
+    m_targetSet = -1;
+    m_userIds.clear();
+    m_teamIds.clear();
+    m_athleteIds.clear();
+    m_folderIds.clear();
+    m_activityIds.clear();
+    m_programIds.clear();
+    m_userZones.clear();
+}
+
+int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string& stepText,
+                         const std::function<void()>& rowStep, const std::function<void()>& afterLoop)
+{
+    if (list)
+        list->clear();
+    m_sql = sql;
+    if (m_sourceSet == -1)
+        m_sourceSet = m_sourceDb.CreateDataSet(m_sql);
+    else
+        m_sourceDb.RefreshDataSet2(m_sourceSet, m_sql);
+
+    int begun = 0;
+    int count = 0;
+    struct ClosingLine {
+        TOstrelMain& main;
+        const int& begun;
+        const int& count;
+        ~ClosingLine()
+        {
+            main.WriteStepLog("   -> succeed:" + std::to_string(begun) + "/" + std::to_string(count) + "\n");
+        }
+    } closing{*this, begun, count};
+
+    if (m_sourceSet == -1) {
+        WriteStepLog("FAILED: Create source dataset\n");
+        return -1;
+    }
+    m_sourceDb.OpenDataSet(m_sourceSet);
+    count = m_sourceDb.GetDataSetRecordCount(m_sourceSet);
+    m_sourceDb.FirstDataSetRecord(m_sourceSet);
+    for (int i = 0; i < count; ++i) {
+        ++begun;
+        m_progress.SetStep(stepText, i + 1, count);
+        // A row is written whole or not at all.
+        const bool savepoint = m_targetDb.Connected() && m_targetDb.BeginTrans();
+        try {
+            rowStep();
+            if (savepoint && !m_targetDb.CommitTrans())
+                throw std::runtime_error("the row could not be saved");
+        } catch (const std::exception& error) {
+            if (savepoint)
+                m_targetDb.RollbackTrans();
+            MarkPartial("   ITEMID " + ReadText("ITEMID") + " skipped: " + error.what() + "\n");
+        }
+        m_sourceDb.NextDataSetRecord(m_sourceSet);
+    }
+    m_progress.Flush();
+    if (afterLoop)
+        afterLoop();
+    return 0;
+}
+
+int TOstrelMain::ReadInt(const std::string& column)
+{
+    const Variant value = m_sourceDb.ReadField(m_sourceSet, column);
+    if (value.IsFloat())
+        return static_cast<int>(std::lround(value.AsFloat()));
+    return value.IsText() ? (value.AsString().empty() ? 0 : value.AsInteger()) : value.AsInteger();
+}
+
+double TOstrelMain::ReadFloat(const std::string& column)
+{
+    const Variant value = m_sourceDb.ReadField(m_sourceSet, column);
+    return value.IsText() && value.AsString().empty() ? 0.0 : value.AsFloat();
+}
+
+bool TOstrelMain::ReadBool(const std::string& column)
+{
+    return ReadInt(column) != 0;
+}
+
+std::string TOstrelMain::ReadText(const std::string& column)
+{
+    return m_sourceDb.ReadFieldText(m_sourceSet, column);
+}
+
+int TOstrelMain::InsertRow(const std::string& table, const std::string& keyField,
+                           const std::vector<std::pair<std::string, Variant>>& fields)
+{
+    m_targetDb.AddRecord();
+    for (const auto& [name, value] : fields)
+        m_targetDb.AddField(name, value);
+    const int id = m_targetDb.InsertRecords(table, keyField, true);
+    if (id == -1)
+        throw std::runtime_error("the " + table + " row could not be written");
+    return id;
+}
+
+// Passes not converted yet leave the destination as it is.
+int TOstrelMain::ConvertLogs() { return 0; }
+int TOstrelMain::ConvertManualLogs() { return 0; }
+int TOstrelMain::ConvertTrainingPrograms() { return 0; }
+int TOstrelMain::ConvertPlans() { return 0; }
+
+} // namespace Vaskel::Converter

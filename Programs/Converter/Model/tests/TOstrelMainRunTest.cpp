@@ -1,0 +1,160 @@
+#include "Programs/Converter/Model/tests/ConverterRunFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::Converter {
+namespace {
+
+using TestKit::ConverterFolder;
+using TestKit::StepLines;
+using Lines = std::vector<std::string>;
+
+class RecordingView : public IProgressView {
+public:
+    void ShowProcess(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+TEST(TOstrelMainRun, ASilentRunWritesItsStepsAndStartsTheMainProgram)
+{
+    ConverterFolder c({"D_CUSTOM25"});
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteInteger("UPDATE", "RUN", 1);
+    std::ofstream(c.Program() / "Trevalix") << "stand-in";
+    RecordingView view;
+    TOstrelMain main(c.Program());
+    main.SetProgressView(&view);
+    std::vector<std::filesystem::path> started;
+    main.SetStartProgram([&](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+        started.push_back(program);
+        EXPECT_TRUE(arguments.empty());
+        return true;
+    });
+
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(StepLines(c.StepLog()),
+              (Lines{"start", "[1.] Read users and coaches", "   -> succeed:0/0", "[2.] Read Teams",
+                     "   -> succeed:0/0", "[3.] Read athletes", "   -> succeed:0/0", "[5.] Read folders",
+                     "   -> succeed:0/0", "[6.] Read activities", "   -> succeed:0/0", "[7.] Read logs",
+                     "[8.] Read manual logs", "[9.] Read Training-programs", "[10.] Read plans", "end"}));
+    EXPECT_EQ(started, (std::vector<std::filesystem::path>{c.Program() / "Trevalix"}));
+    ASSERT_FALSE(view.texts.empty());
+    EXPECT_EQ(view.texts.front(), " - Starting up... ");
+    EXPECT_EQ(main.m_sourcePath, (c.folder / "Old" / "Data" / "k7.vdb").string());
+    EXPECT_EQ(main.m_edition, 1);
+}
+
+TEST(TOstrelMainRun, NoOldDatabaseEndsTheRunWithoutAStepLog)
+{
+    ConverterFolder c;
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "none").string());
+    TOstrelMain main(c.Program());
+    int asked = 0;
+    main.SetBrowse([&](const std::string&, int) -> std::optional<std::string> { ++asked; return std::nullopt; });
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::EndedEarly);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(std::filesystem::exists(c.Program() / "Ostrelrun.log"));
+}
+
+TEST(TOstrelMainRun, AFirstPassWithoutADataSetEndsThePassChain)
+{
+    ConverterFolder c;
+    TOstrelMain main(c.Program());
+    // Every slot of the source taken: the first pass cannot make its data set.
+    for (int i = 0; i < TADOData::DataSetSlots; ++i)
+        main.m_sourceDb.CreateDataSet("SELECT 1");
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "[1.] Read users and coaches", "FAILED: Create source dataset",
+                                             "   -> succeed:0/0", "end"}));
+}
+
+TEST(TOstrelMainRun, ASourceThatDoesNotOpenSkipsEverythingElse)
+{
+    ConverterFolder c;
+    std::ofstream(c.old.File(), std::ios::trunc) << "damaged beyond repair";
+    TOstrelMain main(c.Program());
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    const Lines lines = StepLines(c.StepLog());
+    ASSERT_EQ(lines.size(), 4u) << c.StepLog();
+    EXPECT_EQ(lines[0], "start");
+    EXPECT_EQ(lines[1].rfind("TADOData::OpenDataBase: ", 0), 0u);   // the error, on the log, no message box
+    EXPECT_EQ(lines[2], "FAILED: Open source db");
+    EXPECT_EQ(lines[3], "end");
+}
+
+// A pass that writes and then fails.
+class FailingTeams : public TOstrelMain {
+public:
+    using TOstrelMain::TOstrelMain;
+    int ConvertTeams() override
+    {
+        m_targetDb.AddRecord();
+        m_targetDb.AddField("Name", Variant("Team"));
+        m_targetDb.AddField("Type", Variant(1));
+        const int id = m_targetDb.InsertRecords("Item", "ID", true);
+        const auto file = std::filesystem::path(m_targetDatabase).parent_path() / ("Log" + std::to_string(id) + ".dat");
+        std::ofstream(file) << "x";
+        m_writtenLogFiles.push_back(file);
+        throw std::runtime_error("disk full");
+    }
+};
+
+TEST(TOstrelMainRun, AnErrorInsideAPassLeavesTheDestinationAsItWas)
+{
+    ConverterFolder c;
+    FailingTeams main(c.Program());
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    const Lines lines = StepLines(c.StepLog());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ERROR:disk full");
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item"), 0);
+    EXPECT_FALSE(std::filesystem::exists(c.Program() / "Data" / "Log1.dat"));
+}
+
+TEST(TOstrelMainRun, DatabaseErrorsOfAWizardRunGoToTheMessageSink)
+{
+    ConverterFolder c;
+    TOstrelMain main(c.Program());
+    std::vector<std::string> messages;
+    main.SetMessageSink([&](const std::string& text) { messages.push_back(text); });
+    main.m_isTraining = true;
+    main.m_sourcePath = (c.folder / "missing.vdb").string();
+    main.m_targetPath = c.Destination().string();
+    EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Completed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("missing.vdb"), std::string::npos);
+    EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: Open source db", "end"}));
+}
+
+TEST(TProgressText, StepTextsAndAtMostTwentyRepaintsASecond)
+{
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    RecordingView view;
+    TProgressText progress(&view, [&] { return now; });
+    progress.Set(" - Starting up... ");
+    progress.SetStep(" - Teams ", 3, 12);
+    EXPECT_EQ(progress.Text(), " - Teams 3/12");
+    EXPECT_EQ(view.texts, (std::vector<std::string>{" - Starting up... "}));
+    now += std::chrono::milliseconds(49);
+    progress.SetStep(" - Teams ", 4, 12);
+    EXPECT_EQ(view.texts.size(), 1u);
+    now += std::chrono::milliseconds(1);
+    progress.SetStep(" - Teams ", 5, 12);
+    EXPECT_EQ(view.texts.back(), " - Teams 5/12");
+    progress.SetStep(" - Teams ", 6, 12);
+    progress.Flush();
+    EXPECT_EQ(view.texts.back(), " - Teams 6/12");
+}
+
+TEST(IdList, TheLastMatchWins)
+{
+    IdList list;
+    list.push_back({5, "a", 50, 0});
+    list.push_back({6, "b", 60, 0});
+    list.push_back({5, "c", 55, 0});
+    EXPECT_EQ(list.NewId(5), 55);
+    EXPECT_EQ(list.NewId(6), 60);
+    EXPECT_EQ(list.NewId(7), -1);
+}
+
+} // namespace
+} // namespace Vaskel::Converter

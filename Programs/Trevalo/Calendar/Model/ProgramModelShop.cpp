@@ -1,0 +1,7 @@
+#include "Programs/Trevalo/Calendar/Model/ProgramModelShop.h"
+
+namespace Vaskel::Program {
+
+ModelShop::ModelShop() : m_imp(std::make_unique<ModelsImp>()) {}
+
+} // namespace Vaskel::Program

@@ -1,0 +1,68 @@
+#pragma once
+// BaseGridAdapter: what the adapters that fill a summary tree grid with the
+// selected items share: the 25 data columns with their captions and totalling
+// rules, the texts (and the numbers behind them) of one row in the user's
+// units, and the order of item types among rows.
+//
+// The adapter refers to the grid it fills (not owned; the frame holding both
+// owns it). Main thread only. Not copyable.
+#include "Programs/Trevalo/LogLists/Model/GridRecords.h"
+
+#include "Data/UpperGridData.h"
+
+#include <string>
+#include <vector>
+
+namespace Vaskel::ZkTools {
+
+class TfraTreeGrid;
+
+class BaseGridAdapter {
+public:
+    explicit BaseGridAdapter(TfraTreeGrid& grid) : m_grid(grid) {}
+    BaseGridAdapter(const BaseGridAdapter&) = delete;
+    BaseGridAdapter& operator=(const BaseGridAdapter&) = delete;
+
+    // The process-wide order of item types: 0, 1, 2, 4, 3, 6, 10, 11, 5, 12,
+    // 8, 7. Filled once, whatever number of adapters is made.
+    static void InitColumns();
+    static const std::vector<int>& typeOrder();
+    // The position of the type in the order; past the end when not listed.
+    static int TypePosition(int itemType);
+
+    // Adds column `id` (0 to 24) with its caption and rule to the grid; any
+    // other id adds an empty caption totalled by nothing.
+    void GetColumnInfo(int id);
+    static std::string ColumnCaption(int id);
+    static GridSumMethod ColumnSumMethod(int id);
+
+    // Append one text (and its number) per column name of the grid to the
+    // band: every column (full logs); the average-heart-rate columns (logs
+    // without beat data); the short columns (plans); the name only; nothing.
+    void FillRowTexts(GridBand& band, const UpperGridData& row) const;
+    void FillAvgHrRowTexts(GridBand& band, const UpperGridData& row) const;
+    void FillShortRowTexts(GridBand& band, const UpperGridData& row) const;
+    void FillNameRowTexts(GridBand& band, const UpperGridData& row) const;
+    void AddEmptyTexts(GridBand& band) const;
+
+    // The analysis grid's strict order: by athlete name (equal names of
+    // different athletes by athlete id), later item types first, then start,
+    // name and item id.
+    static bool CompareRowsByAthlete(const UpperGridData& a, const UpperGridData& b);
+
+    // The training effect shown for a log's EPOC peak and its four levels;
+    // NaN without four levels. A level no higher than the one below counts
+    // as reached.
+    static double TrainingEffect(double peakEpoc, const std::vector<double>& levels);
+
+protected:
+    ~BaseGridAdapter() = default;
+
+    TfraTreeGrid& m_grid;
+
+private:
+    enum class Kind { Full, AvgHr, Short, Name };
+    void Fill(GridBand& band, const UpperGridData& row, Kind kind) const;
+};
+
+} // namespace Vaskel::ZkTools

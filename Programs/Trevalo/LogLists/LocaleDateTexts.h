@@ -1,0 +1,17 @@
+#pragma once
+// Dates and times as the user's locale writes them (the grids' "Date",
+// "Start time" and "End time" cells and daily band captions): the short date
+// format and the long time format of the default QLocale, and the way back.
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <string>
+
+namespace Vaskel::ZkTools {
+
+// Empty for a value that has no date.
+std::string DateToStr(SwToolkit::TDateTime value);
+std::string TimeToStr(SwToolkit::TDateTime value);
+// Reads a text written by DateToStr or TimeToStr; false when it is neither.
+bool StrToDateTime(const std::string& text, SwToolkit::TDateTime& value);
+
+} // namespace Vaskel::ZkTools

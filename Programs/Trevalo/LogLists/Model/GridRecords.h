@@ -1,0 +1,74 @@
+#pragma once
+// The records the summary tree grid is fed with and keeps per column: the
+// group rows (GridNode) with their entries (GridBand), the totalling rule of
+// a data column (GridSumMethod), the band style (PeriodMode) and what a
+// period column shows (ColProps). Plain values; a GridNode handed to the
+// grid belongs to it while the grid owns its nodes.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Vaskel::ZkTools {
+
+using TDateTime = double;
+
+// How the grid totals a data column; stored as one byte per column.
+enum GridSumMethod : std::uint8_t {
+    smNone = 0,
+    smAverageTime = 1,
+    smSumTime = 2,
+    smAverageUnit = 3,
+    smSumUnit = 4,
+    smMaximum = 5,
+    smMinimum = 6,
+    smCount = 7,
+    smExternal = 8,
+};
+
+// The band style: one band per day, ISO week, month, year, or one for all.
+enum PeriodMode : std::uint8_t { pmDaily = 0, pmWeekly = 1, pmMonthly = 2, pmYearly = 3, pmUser = 4 };
+
+// The number behind a cell text; NaN where the text carries none.
+inline constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+
+// One entry of a group: usually one log or item.
+struct GridBand {
+    TDateTime date = 0;          // decides the entry's period band
+    std::int32_t id = 0;         // the item id; leads a row back to its entry
+    std::string caption;         // the entry row's caption in the one-band style
+    bool included = false;       // shown even when its node's allBands is off
+    std::int32_t imageIndex = -1;
+    std::int32_t itemType = 0;   // matched against the type filter and the check-box types
+    std::int32_t color = 0;      // icon and check-box colour (red in the low byte)
+    bool ticked = false;         // check-box state
+    std::vector<std::string> texts;  // one text per data column, by data index
+    // The number each text shows (seconds for durations), by data index; NaN
+    // or missing where there is none. Totals add these, never the texts, so
+    // a text in exponent notation or with a unit still totals right.
+    std::vector<double> values;
+
+    double ValueAt(std::size_t dataIndex) const
+    {
+        return dataIndex < values.size() ? values[dataIndex] : NoValue;
+    }
+};
+
+// One group row of the grid.
+struct GridNode {
+    std::string caption;
+    bool expanded = false;       // kept up to date while shown
+    bool allBands = true;        // every band of the node is shown
+    std::int32_t imageIndex = -1;
+    std::vector<GridBand> bands; // in the order in which they are placed
+};
+
+// What one period or summary column shows.
+struct ColProps {
+    TDateTime from = 0;
+    TDateTime to = 0;            // exclusive
+    std::int32_t dataIndex = 0;
+};
+
+} // namespace Vaskel::ZkTools

@@ -1,0 +1,773 @@
+#include "Programs/Trevalo/LogLists/Model/TreeGridContent.h"
+
+#include "Programs/Trevalo/LogLists/Model/GridOrdering.h"
+#include "Programs/Trevalo/LogLists/Model/GridPeriods.h"
+#include "Programs/Trevalo/LogLists/Model/GridTotals.h"
+
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/K2smath.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+namespace Vaskel::ZkTools {
+
+namespace {
+
+constexpr int kHideColumns = 19;
+constexpr int kShowColumns = 21;
+constexpr int kColumnLimit = 926;
+
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::size_t CharacterCount(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Byte-wise, unsigned; an empty text is the smallest.
+int CompareBytes(const std::string& a, const std::string& b)
+{
+    const int result = a.compare(b);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+TDateTime Now()
+{
+    const auto now = std::chrono::system_clock::now();
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    return 25569.0 + seconds / 86400.0;   // 1970-01-01 in days since 1899-12-30
+}
+
+} // namespace
+
+// Keeps one update of the list open for its lifetime, also when a step throws.
+class TreeGridContent::UpdateScope {
+public:
+    explicit UpdateScope(TreeGridContent& content) : m_content(content) { m_content.BeginUpdate(); }
+    ~UpdateScope() { m_content.EndUpdate(); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    TreeGridContent& m_content;
+};
+
+TreeGridContent::TreeGridContent() : periodFrom(Now()), periodTo(periodFrom + 7)
+{
+    m_bands.push_back({GridBandHeader::Caption, SwToolkit::FormatResString(kHideColumns)});
+    GridColumn caption;
+    caption.caption = "Items";
+    caption.width = 127;
+    caption.minWidth = 120;
+    m_columns.push_back(caption);
+}
+
+TreeGridContent::~TreeGridContent()
+{
+    try {
+        RemoveRows(ownsNodes);
+    } catch (...) {
+        // A destructor reports nothing; the rows go with the object.
+    }
+}
+
+void TreeGridContent::BeginUpdate()
+{
+    if (m_updates++ == 0)
+        ContentAboutToChange();
+}
+
+void TreeGridContent::EndUpdate()
+{
+    if (--m_updates == 0)
+        ContentChanged();
+}
+
+int TreeGridContent::MeasureCell(const std::string& text, int, bool) const
+{
+    return static_cast<int>(CharacterCount(text)) * 7;
+}
+
+void TreeGridContent::Log(const std::string& text)
+{
+    SwToolkit::ShowMessage(text);
+}
+
+void TreeGridContent::ShowRefusal(const std::string& text)
+{
+    SwToolkit::ShowMessage(text);
+}
+
+std::string TreeGridContent::ShortDate(TDateTime date) const
+{
+    int year = 0, month = 0, day = 0;
+    SwToolkit::DecodeDate(date, year, month, day);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
+    return text;
+}
+
+bool TreeGridContent::ReadDateTime(const std::string& text, TDateTime& value) const
+{
+    value = SwToolkit::StrFiToDateTime(text);
+    return value != 0;
+}
+
+void TreeGridContent::AddColumn(const std::string& name, GridSumMethod method)
+{
+    columnNames.push_back(name);
+    sumMethods.push_back(method);
+}
+
+void TreeGridContent::ResetGrid()
+{
+    UpdateScope update(*this);
+    ClearNodes();
+    ClearGrid();
+    columnNames.clear();
+    visibleColumns.clear();
+    sumMethods.clear();
+}
+
+void TreeGridContent::SetPeriod(TDateTime from, TDateTime to, bool refresh)
+{
+    const bool changed = from != periodFrom || to != periodTo;
+    periodFrom = from;
+    periodTo = to;
+    if (refresh && changed)
+        PopulateGrid();
+}
+
+void TreeGridContent::RemoveRows(bool deleteNodes)
+{
+    if (deleteNodes)
+        for (auto& row : m_rows) {
+            delete row->node;
+            row->node = nullptr;
+        }
+    m_rows.clear();
+}
+
+void TreeGridContent::ClearNodes()
+{
+    UpdateScope update(*this);
+    try {
+        RemoveRows(ownsNodes);
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::ClearNodes :") + error.what());
+    }
+}
+
+void TreeGridContent::SetNodes(const std::vector<GridNode*>& nodes)
+{
+    UpdateScope update(*this);
+    RemoveRows(false);   // the nodes being shown may be among the new ones
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        AddNode(nodes[i], i + 1 == nodes.size());
+    if (!nodes.empty() && periodMode == pmUser)
+        SortRows();
+}
+
+void TreeGridContent::ClearGrid()
+{
+    UpdateScope update(*this);
+    try {
+        m_columns.resize(1);
+        m_bands.resize(1);
+        m_summaryColumns = 0;
+        m_summaryBand = -1;
+        templatePending = true;
+        for (auto& row : m_rows) {
+            row->cells.resize(1);
+            for (auto& child : row->children)
+                child->cells.resize(1);
+        }
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::ClearGrid :") + error.what());
+    }
+}
+
+std::string TreeGridContent::BandCaption(TDateTime from) const
+{
+    switch (periodMode) {
+    case pmDaily:
+        return ShortDate(from);
+    case pmWeekly:
+        return std::to_string(IsoWeekNumber(from));
+    case pmMonthly:
+        return SwToolkit::MonthString(from);
+    case pmYearly:
+        return SwToolkit::YearString(from);
+    case pmUser:
+        break;
+    }
+    return singleBandCaption;
+}
+
+void TreeGridContent::AddColumns(TDateTime from, TDateTime to)
+{
+    UpdateScope update(*this);
+    try {
+        if (visibleColumns.empty())
+            return;
+        const auto makeColumn = [&](int band, int position) {
+            GridColumn column;
+            const int dataIndex = visibleColumns[static_cast<std::size_t>(position)];
+            column.caption = dataIndex >= 0 && static_cast<std::size_t>(dataIndex) < columnNames.size()
+                                 ? columnNames[static_cast<std::size_t>(dataIndex)]
+                                 : std::string();
+            column.band = band;
+            column.position = position;
+            column.hasProps = true;
+            column.props = {from, to, dataIndex};
+            return column;
+        };
+        const int count = static_cast<int>(visibleColumns.size());
+        if (templatePending) {
+            templatePending = false;
+            if (showSummaryBand) {
+                m_bands.push_back({GridBandHeader::Summary, "Summary"});
+                m_summaryBand = static_cast<int>(m_bands.size()) - 1;
+                for (int k = 0; k < count; ++k) {
+                    GridColumn column = makeColumn(m_summaryBand, k);
+                    column.width = 81;
+                    m_columns.push_back(column);
+                    if (sortKind == 2 && k == sortColIndex) {
+                        m_sortedColumn = static_cast<int>(m_columns.size()) - 1;
+                        m_sortedUp = sortDescending;
+                    }
+                }
+                m_summaryColumns = count;
+            }
+        }
+        // Period bands go before the summary band, which stays at the right.
+        const int band = m_summaryBand >= 0 ? m_summaryBand : static_cast<int>(m_bands.size());
+        m_bands.insert(m_bands.begin() + band, {GridBandHeader::Period, BandCaption(from)});
+        if (m_summaryBand >= 0) {
+            ++m_summaryBand;
+            for (auto& column : m_columns)
+                if (column.band >= band)
+                    ++column.band;
+        }
+        std::vector<GridColumn> added;
+        for (int k = 0; k < count; ++k)
+            added.push_back(makeColumn(band, k));
+        m_columns.insert(m_columns.end() - m_summaryColumns, added.begin(), added.end());
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::AddColumns :") + error.what());
+    }
+}
+
+void TreeGridContent::PopulateGrid()
+{
+    UpdateScope update(*this);
+    try {
+        TDateTime a = std::trunc(periodFrom);
+        TDateTime b = std::trunc(periodTo);
+        if (periodMode != pmUser && a == 0 && b == 0)
+            return;
+        const double span = std::fabs(a - b);
+        const int days = span < 1e9 ? static_cast<int>(span) : 1000000000;
+        periodMode = CoarsenedMode(periodMode, days);
+        if (periodMode == pmUser) {
+            a = 1;
+            b = 2;
+        }
+        if (visibleColumns.empty())
+            for (std::size_t i = 0; i < columnNames.size(); ++i)
+                visibleColumns.push_back(static_cast<int>(i));
+        ClearGrid();
+        for (TDateTime start = a; start <= b;) {
+            const TDateTime end = PeriodBandEnd(periodMode, start, b);
+            if (!(end > start))
+                break;
+            AddColumns(start, end);
+            start = end;
+        }
+        for (auto& row : m_rows) {
+            row->cells.resize(m_columns.size());
+            for (auto& child : row->children)
+                child->cells.resize(m_columns.size());
+        }
+        m_chooser.clear();
+        if (columnChooser) {
+            for (std::size_t i = 0; i < columnNames.size(); ++i)
+                m_chooser.push_back({Contains(visibleColumns, static_cast<int>(i)) ? "True" : "False", columnNames[i]});
+        } else {
+            m_chooserWidth = 0;
+            m_bands[0].caption.clear();
+        }
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::PopulateGrid :") + error.what());
+    }
+}
+
+GridRow& TreeGridContent::NewChild(GridRow& group)
+{
+    auto child = std::make_unique<GridRow>();
+    child->parent = &group;
+    child->cells.resize(m_columns.size());
+    group.children.push_back(std::move(child));
+    return *group.children.back();
+}
+
+void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, int column)
+{
+    try {
+        const auto at = static_cast<std::size_t>(column);
+        GridRow* target = &group;
+        if (valuesInChildRows)
+            target = group.children.empty() ? &NewChild(group) : group.children.front().get();
+        if (!target->cells[at].Empty()) {
+            target = nullptr;
+            for (auto& child : group.children)
+                if (child->cells[at].Empty()) {
+                    target = child.get();
+                    break;
+                }
+            if (target == nullptr)
+                target = &NewChild(group);
+        }
+        if (periodMode == pmUser) {
+            target->stateIndex = band.id;
+            target->imageIndex = band.imageIndex;
+            target->cells[0] = {band.caption, NoValue};
+        } else {
+            target->imageIndex = -1;
+        }
+        const std::size_t count = std::min(band.texts.size(), visibleColumns.size());
+        const int bandOfColumn = m_columns[at].band;
+        std::size_t filled = 0;
+        for (std::size_t c = at; c < m_columns.size() && filled < count; ++c) {
+            if (m_columns[c].band != bandOfColumn)
+                break;
+            const auto dataIndex = static_cast<std::size_t>(m_columns[c].props.dataIndex);
+            GridCell& cell = target->cells[c];
+            cell.text = dataIndex < band.texts.size() ? band.texts[dataIndex] : std::string();
+            cell.value = cell.text.empty() ? NoValue : band.ValueAt(dataIndex);
+            ++filled;
+        }
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::AddValueToCol :") + error.what());
+    }
+}
+
+GridSumMethod TreeGridContent::MethodOf(int dataIndex) const
+{
+    return dataIndex >= 0 && static_cast<std::size_t>(dataIndex) < sumMethods.size()
+               ? sumMethods[static_cast<std::size_t>(dataIndex)]
+               : smNone;
+}
+
+GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<GridCell>& cells,
+                                std::string* caption) const
+{
+    const GridSumMethod method = MethodOf(dataIndex);
+    if (method != smExternal)
+        return GridTotal(method, cells);
+    std::vector<std::string> texts;
+    for (const GridCell& cell : cells)
+        texts.push_back(cell.text);
+    if (caption != nullptr)
+        return {OnTotalSummary ? OnTotalSummary(texts, position, dataIndex, *caption) : std::string(), NoValue};
+    return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
+}
+
+void TreeGridContent::AddNode(GridNode* node, bool last)
+{
+    UpdateScope update(*this);
+    try {
+        auto owned = std::make_unique<GridRow>();
+        GridRow& row = *owned;
+        row.node = node;
+        row.imageIndex = node->imageIndex;
+        row.cells.resize(m_columns.size());
+        row.cells[0] = {node->caption, NoValue};
+        m_rows.push_back(std::move(owned));
+
+        for (const GridBand& band : node->bands) {
+            if (!node->allBands && !band.included)
+                continue;
+            if (!bandTypeFilter.empty() && !Contains(bandTypeFilter, band.itemType))
+                continue;
+            if (periodMode == pmUser) {
+                if (m_columns.size() > 1 && m_columns[1].hasProps && m_columns[1].band != m_summaryBand)
+                    AddValueToCol(row, band, 1);
+                continue;
+            }
+            for (std::size_t c = 1; c < m_columns.size(); ++c) {
+                const GridColumn& column = m_columns[c];
+                if (column.hasProps && column.band != m_summaryBand && column.props.from <= band.date &&
+                    band.date < column.props.to) {
+                    AddValueToCol(row, band, static_cast<int>(c));
+                    break;
+                }
+            }
+        }
+        row.expanded = node->expanded;
+
+        const bool totals = columnNames.size() == sumMethods.size() || showNodeSums || showSummaryBand || last;
+        if (!totals || row.children.empty())
+            return;
+        std::vector<std::vector<GridCell>> perPosition;
+        for (std::size_t c = 1; c < m_columns.size(); ++c) {
+            const GridColumn& column = m_columns[c];
+            if (column.band == 0 || column.band == m_summaryBand)
+                continue;
+            std::vector<GridCell> collected;
+            for (const auto& child : row.children)
+                if (!child->cells[c].Empty())
+                    collected.push_back(child->cells[c]);
+            const auto position = static_cast<std::size_t>(column.position);
+            if (perPosition.size() <= position)
+                perPosition.resize(position + 1);
+            perPosition[position].insert(perPosition[position].end(), collected.begin(), collected.end());
+            if (showNodeSums && !collected.empty())
+                row.cells[c] = Total(DataIndexAt(column.position), column.position, collected, nullptr);
+        }
+        if (showSummaryBand && m_summaryBand >= 0) {
+            const std::size_t firstSummary = m_columns.size() - static_cast<std::size_t>(m_summaryColumns);
+            for (std::size_t p = 0; p < perPosition.size() && p < static_cast<std::size_t>(m_summaryColumns); ++p) {
+                if (perPosition[p].empty())
+                    continue;
+                GridColumn& column = m_columns[firstSummary + p];
+                const bool external = MethodOf(column.props.dataIndex) == smExternal;
+                row.cells[firstSummary + p] = Total(column.props.dataIndex, static_cast<int>(p), perPosition[p],
+                                                    external ? &column.caption : nullptr);
+            }
+        }
+    } catch (const std::exception& error) {
+        Log(std::string("TfraTreeGrid::AddNode :") + error.what());
+    }
+}
+
+int TreeGridContent::DataIndexAt(int position) const
+{
+    return position >= 0 && static_cast<std::size_t>(position) < visibleColumns.size()
+               ? visibleColumns[static_cast<std::size_t>(position)]
+               : 0;
+}
+
+bool TreeGridContent::IsSummaryColumn(int column) const
+{
+    return column >= 0 && static_cast<std::size_t>(column) < m_columns.size() &&
+           m_columns[static_cast<std::size_t>(column)].band == m_summaryBand && m_summaryBand >= 0;
+}
+
+int TreeGridContent::CompareCellTexts(const GridCell& a, const GridCell& b) const
+{
+    return CompareCells(MethodOf(sortDataIndex), a, b);
+}
+
+void TreeGridContent::OrderBands(GridNode& node) const
+{
+    const bool byDate = Contains(dateColumns, sortDataIndex);
+    const auto cellOf = [&](const GridBand& band) {
+        const auto index = static_cast<std::size_t>(sortDataIndex);
+        GridCell cell;
+        if (index < band.texts.size())
+            cell.text = band.texts[index];
+        cell.value = cell.text.empty() ? NoValue : band.ValueAt(index);
+        return cell;
+    };
+    // Newest period first and increasing cells inside a period; the flag
+    // turns both round. Ties keep the item ids in order, so the order is
+    // always a strict weak one.
+    std::stable_sort(node.bands.begin(), node.bands.end(), [&](const GridBand& x, const GridBand& y) {
+        int result = 0;
+        if (byDate || !SamePeriod(periodMode, x.date, y.date))
+            result = x.date > y.date ? -1 : (x.date < y.date ? 1 : 0);
+        else
+            result = CompareCellTexts(cellOf(x), cellOf(y));
+        if (sortDescending)
+            result = -result;
+        return result != 0 ? result < 0 : x.id < y.id;
+    });
+}
+
+void TreeGridContent::GroupByPeriod()
+{
+    UpdateScope update(*this);
+    visibleColumns.clear();
+    for (std::size_t i = 0; i < m_chooser.size(); ++i)
+        if (m_chooser[i].check == "True")
+            visibleColumns.push_back(static_cast<int>(i));
+
+    std::vector<std::pair<double, GridNode*>> keyed;
+    for (const auto& row : m_rows) {
+        if (row->node == nullptr)
+            continue;
+        double key = 0;
+        if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < row->cells.size()) {
+            const GridCell& cell = row->cells[static_cast<std::size_t>(sortColumnIndex)];
+            key = cell.HasValue() ? cell.value : SwToolkit::MakeDouble(cell.text, false);
+        }
+        keyed.emplace_back(key, row->node);
+    }
+    if (periodMode != pmUser) {
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        if (sortDescending)
+            std::reverse(keyed.begin(), keyed.end());
+        for (auto& entry : keyed)
+            OrderBands(*entry.second);
+    }
+    std::vector<GridNode*> nodes;
+    for (auto& entry : keyed)
+        nodes.push_back(entry.second);
+    PopulateGrid();
+    SetNodes(nodes);
+    AutoSizeColumns();
+}
+
+void TreeGridContent::AutoSizeColumns()
+{
+    UpdateScope update(*this);
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        GridColumn& column = m_columns[c];
+        int best = -1;
+        std::size_t length = CharacterCount(column.caption);
+        const auto consider = [&](const GridRow& row, bool groupRow) {
+            const std::string& text = row.cells[c].text;
+            if (text.empty())
+                return;
+            const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
+            if (fit != 0 && fit > best)
+                best = fit;
+            length = std::max(length, CharacterCount(text));
+        };
+        for (const auto& row : m_rows) {
+            consider(*row, true);
+            for (const auto& child : row->children)
+                consider(*child, false);
+        }
+        column.width = AutoColumnWidth(best, static_cast<int>(length), column.minWidth);
+    }
+}
+
+void TreeGridContent::ColumnClick(int column)
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= m_columns.size())
+        return;
+    const GridColumn& clicked = m_columns[static_cast<std::size_t>(column)];
+    if (clicked.position == sortColIndex)
+        sortDescending = !sortDescending;
+    sortColumnIndex = column;
+    sortColIndex = clicked.position;
+    sortDataIndex = DataIndexAt(clicked.position);
+    sortKind = clicked.band == 0 ? 0 : (IsSummaryColumn(column) ? 2 : 1);
+    const bool external = Contains(externalSortColumns, column);
+    if (external)
+        sortKind = 3;
+    // The list's own sort state: a second click on its column turns it round.
+    if (m_sortedColumn == column) {
+        m_sortedUp = !m_sortedUp;
+    } else {
+        m_sortedColumn = column;
+        m_sortedUp = false;
+    }
+    if (periodMode == pmUser) {
+        switch (sortKind) {
+        case 0: m_comparator = Comparator::Captions; break;
+        case 1: m_comparator = showNodeSums ? Comparator::Summaries : Comparator::SubNodes; break;
+        case 2: m_comparator = Comparator::Summaries; break;
+        default: m_comparator = Comparator::External; break;
+        }
+        SortRows();
+    } else if (external) {
+        m_comparator = Comparator::External;
+        SortRows();
+    } else {
+        m_comparator = Comparator::None;
+        GroupByPeriod();
+    }
+}
+
+int TreeGridContent::CompareSubNodes(const GridRow& a, const GridRow& b) const
+{
+    if (valuesInChildRows && (a.parent == nullptr || a.parent != b.parent))
+        return 0;
+    const auto column = static_cast<std::size_t>(m_sortedColumn);
+    const GridCell& x = a.cells[column];
+    const GridCell& y = b.cells[column];
+    if (x.Empty() || y.Empty()) {
+        if (x.Empty() && y.Empty())
+            return 0;
+        return x.Empty() ? -1 : 1;   // a filled cell before an empty one, whatever the direction
+    }
+    if (Contains(dateColumns, sortDataIndex)) {
+        TDateTime first = 0, second = 0;
+        if (!ReadDateTime(x.text, first) || !ReadDateTime(y.text, second))
+            return 0;
+        return SortDirection(first == second ? 0 : (first > second ? 1 : -1));
+    }
+    return SortDirection(CompareCellTexts(x, y));
+}
+
+int TreeGridContent::Compare(const GridRow& a, const GridRow& b) const
+{
+    const auto column = static_cast<std::size_t>(m_sortedColumn);
+    switch (m_comparator) {
+    case Comparator::None:
+        return 0;
+    case Comparator::Captions:
+        if (a.imageIndex != b.imageIndex)
+            return a.imageIndex > b.imageIndex ? -1 : 1;
+        return SortDirection(CompareBytes(a.cells[column].text, b.cells[column].text));
+    case Comparator::SubNodes:
+        return CompareSubNodes(a, b);
+    case Comparator::Summaries:
+        if (a.parent != nullptr && a.parent == b.parent)
+            return CompareSubNodes(a, b);
+        return SortDirection(CompareCellTexts(a.cells[column], b.cells[column]));
+    case Comparator::External: {
+        int result = 0;
+        if (OnExternalCompare)
+            OnExternalCompare(m_sortedColumn, a, m_sortedUp, result, b);
+        return result;
+    }
+    }
+    return 0;
+}
+
+void TreeGridContent::SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows)
+{
+    // The list shows rows in decreasing order of the comparison; rows that
+    // compare equal keep their entries' ids in order.
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+        const int result = Compare(*x, *y);
+        return result != 0 ? result > 0 : x->stateIndex < y->stateIndex;
+    });
+    for (auto& row : rows)
+        SortSiblings(row->children);
+}
+
+void TreeGridContent::SortRows()
+{
+    if (m_columns.empty() || static_cast<std::size_t>(m_sortedColumn) >= m_columns.size())
+        return;
+    UpdateScope update(*this);
+    SortSiblings(m_rows);
+}
+
+GridBand* TreeGridContent::CheckBoxEntry(const GridRow& row)
+{
+    if (!checkBoxes || periodMode != pmUser)
+        return nullptr;
+    if (row.parent == nullptr && valuesInChildRows)
+        return nullptr;
+    GridNode* node = row.OwnNode();
+    if (node == nullptr || row.cells.size() < 2 || row.cells[1].Empty())
+        return nullptr;
+    for (GridBand& band : node->bands)
+        if (band.id == row.stateIndex)
+            return Contains(checkBoxTypes, band.itemType) ? &band : nullptr;
+    return nullptr;
+}
+
+bool TreeGridContent::ToggleCheckBox(const GridRow& row)
+{
+    GridBand* band = CheckBoxEntry(row);
+    if (band == nullptr)
+        return false;
+    band->ticked = !band->ticked;
+    if (OnCheckBoxToggled)
+        OnCheckBoxToggled(*band);
+    return true;
+}
+
+std::string TreeGridContent::HintText(const GridRow& row, int column) const
+{
+    try {
+        if (column <= 0 || static_cast<std::size_t>(column) >= m_columns.size())
+            return {};
+        const GridColumn& col = m_columns[static_cast<std::size_t>(column)];
+        if (!col.hasProps)
+            return {};
+        std::string text;
+        if (row.parent == nullptr) {
+            const std::string caption = col.caption;
+            switch (MethodOf(col.props.dataIndex)) {
+            case smAverageTime:
+            case smAverageUnit: text = SwToolkit::FormatResString(11) + " " + caption; break;
+            case smSumTime:
+            case smSumUnit: text = SwToolkit::FormatResString(12) + " " + caption; break;
+            case smMaximum: text = SwToolkit::FormatResString(13) + " " + caption; break;
+            case smMinimum: text = SwToolkit::FormatResString(14) + " " + caption; break;
+            case smCount: text = SwToolkit::FormatResString(15); break;
+            case smNone:
+            case smExternal: return {};
+            }
+            text = row.cells[0].text + ":\n" + text;
+            if (col.band == m_summaryBand)
+                text = SwToolkit::FormatResString(16) + " " + text;
+            else if (periodMode != pmUser)
+                text += " " + SwToolkit::FormatResString(17) + " " + m_bands[static_cast<std::size_t>(col.band)].caption;
+        } else {
+            const GridNode* node = row.parent->node;
+            if (node == nullptr)
+                return {};
+            std::size_t first = node->bands.size();
+            for (std::size_t i = 0; i < node->bands.size(); ++i)
+                if (col.props.from <= node->bands[i].date && node->bands[i].date < col.props.to) {
+                    first = i;
+                    break;
+                }
+            std::size_t sibling = 0;
+            while (sibling < row.parent->children.size() && row.parent->children[sibling].get() != &row)
+                ++sibling;
+            const std::size_t entry = first + sibling;
+            const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
+            if (entry >= node->bands.size() || dataIndex >= node->bands[entry].texts.size())
+                return {};
+            const std::string value = SwToolkit::Trim(node->bands[entry].texts[dataIndex]);
+            if (value.empty() || value == "-")
+                return {};
+            text = node->caption + ":\n" + node->bands[entry].caption;
+        }
+        return SwToolkit::Trim(text);
+    } catch (...) {
+        return {};   // a hint is never worth an error
+    }
+}
+
+bool TreeGridContent::ToggleChooserRow(int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_chooser.size())
+        return false;
+    ChooserRow& chooser = m_chooser[static_cast<std::size_t>(row)];
+    const std::string value = chooser.check == "True" ? "False" : "True";
+    const bool lastOne = value == "False" && visibleColumns.size() == 1;
+    const bool tooMany = maxVisibleColumns != -1 && value == "True" &&
+                         static_cast<int>(visibleColumns.size()) >= maxVisibleColumns;
+    if (lastOne || tooMany) {
+        ShowRefusal(SwToolkit::FormatResString(kColumnLimit, 1, maxVisibleColumns));
+        return false;
+    }
+    chooser.check = value;
+    return true;
+}
+
+std::string TreeGridContent::ChooserCaption(bool open)
+{
+    return SwToolkit::FormatResString(open ? kHideColumns : kShowColumns);
+}
+
+void TreeGridContent::SetExpanded(GridRow& row, bool expanded)
+{
+    row.expanded = expanded;
+    if (row.parent == nullptr && row.node != nullptr)
+        row.node->expanded = expanded;
+}
+
+} // namespace Vaskel::ZkTools

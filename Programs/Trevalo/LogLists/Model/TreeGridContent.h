@@ -1,0 +1,223 @@
+#pragma once
+// TreeGridContent: everything the summary tree grid knows without a window.
+// Owners declare the data columns with their totalling rules (AddColumn),
+// set the switches, give the period (SetPeriod) and hand over group records
+// (SetNodes); the content builds the period bands and their columns, places
+// every entry into the column of its period (stacking entries of one period
+// into child rows), writes the totals once per group row, orders rows and
+// entries after a column click, and sizes the columns.
+//
+// The window (TfraTreeGrid) derives from it, draws rows and columns from it
+// and is told of every rebuild through the update hooks, which nest: only
+// the outermost BeginUpdate/EndUpdate pair reaches them.
+//
+// Ownership: the content owns its rows and, while ownsNodes is set, every
+// GridNode handed to SetNodes (created with new); ClearNodes deletes them.
+// Main thread only. Not copyable.
+#include "Programs/Trevalo/LogLists/Model/GridCell.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vaskel::ZkTools {
+
+// One row: a group row (parent == nullptr) or one of its child rows.
+struct GridRow {
+    GridNode* node = nullptr;        // the group's record; child rows carry their group's
+    GridRow* parent = nullptr;
+    std::int32_t imageIndex = -1;
+    std::int32_t stateIndex = -1;    // the entry's id in the one-band style
+    bool expanded = false;
+    int position = 0;                // among its siblings; numbered by the view after each rebuild
+    std::vector<GridCell> cells;     // one per column; cells[0] is the caption
+    std::vector<std::unique_ptr<GridRow>> children;
+
+    GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
+};
+
+// A tree-list band: the caption band, a period band or the summary band.
+struct GridBandHeader {
+    enum Kind { Caption, Period, Summary };
+    Kind kind = Period;
+    std::string caption;
+};
+
+struct GridColumn {
+    std::string caption;
+    int band = 0;                    // index into the bands
+    int position = 0;                // position inside its band
+    bool hasProps = false;
+    ColProps props;
+    int width = 80;
+    int minWidth = 20;
+};
+
+// A row of the column chooser: "True" or "False", and the column's name.
+struct ChooserRow {
+    std::string check;
+    std::string name;
+};
+
+class TreeGridContent {
+public:
+    // The comparator the list sorts its rows by in the one-band style.
+    enum class Comparator { None, Captions, SubNodes, Summaries, External };
+
+    using ExternalCompare = std::function<void(int sortedColumn, const GridRow& first, bool up, int& result,
+                                               const GridRow& second)>;
+    using CheckBoxToggled = std::function<void(GridBand& band)>;
+    using PeriodSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
+                                                    int dataIndex)>;
+    using TotalSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
+                                                   int dataIndex, std::string& caption)>;
+
+    TreeGridContent();
+    virtual ~TreeGridContent();
+    TreeGridContent(const TreeGridContent&) = delete;
+    TreeGridContent& operator=(const TreeGridContent&) = delete;
+
+    // Owners' set-up and feeding.
+    void AddColumn(const std::string& name, GridSumMethod method);
+    void ResetGrid();
+    void SetPeriod(TDateTime from, TDateTime to, bool refresh);
+    void SetNodes(const std::vector<GridNode*>& nodes);
+    void ClearNodes();
+    void PopulateGrid();
+
+    // Rebuilds the visible columns from the chooser, orders groups and
+    // entries by the sort state, repopulates and sizes the columns.
+    void GroupByPeriod();
+    void AutoSizeColumns();
+
+    // A click on the header of the column; stores the sort state and sorts
+    // or regroups.
+    void ColumnClick(int column);
+    // Sorts the rows with the current comparator (the list's own sort).
+    void SortRows();
+
+    // Whether the row shows a check box, and its entry (nullptr when none).
+    GridBand* CheckBoxEntry(const GridRow& row);
+    // Inverts the entry's tick and tells OnCheckBoxToggled; false when the
+    // row has no check box.
+    bool ToggleCheckBox(const GridRow& row);
+
+    // The hint over the cell (trimmed; empty for none).
+    std::string HintText(const GridRow& row, int column) const;
+
+    // A press on the chooser's tick of the data index; false when refused
+    // (message 926 shown) or out of range.
+    bool ToggleChooserRow(int row);
+    // The caption of band 0 after the chooser slid open or closed.
+    static std::string ChooserCaption(bool open);
+
+    // The group row's expanded state, copied into its node.
+    void SetExpanded(GridRow& row, bool expanded);
+
+    // Three-way comparison of two cells of the column sortDataIndex.
+    int CompareCellTexts(const GridCell& a, const GridCell& b) const;
+
+    // Read access for the window and the tests.
+    const std::vector<GridColumn>& Columns() const { return m_columns; }
+    const std::vector<GridBandHeader>& Bands() const { return m_bands; }
+    const std::vector<std::unique_ptr<GridRow>>& Rows() const { return m_rows; }
+    const std::vector<ChooserRow>& Chooser() const { return m_chooser; }
+    int SummaryColumnCount() const { return m_summaryColumns; }
+    Comparator CurrentComparator() const { return m_comparator; }
+    int SortedColumn() const { return m_sortedColumn; }
+    bool SortedUp() const { return m_sortedUp; }
+    int ChooserWidth() const { return m_chooserWidth; }
+    void SetChooserWidth(int width) { m_chooserWidth = width; }
+    void SetBandCaption(std::size_t band, const std::string& caption)
+    {
+        if (band < m_bands.size())
+            m_bands[band].caption = caption;
+    }
+
+    // Settings the owners set directly.
+    PeriodMode periodMode = pmDaily;
+    TDateTime periodFrom = 0;
+    TDateTime periodTo = 0;
+    std::vector<std::string> columnNames;
+    std::vector<GridSumMethod> sumMethods;
+    std::vector<int> visibleColumns;
+    std::vector<int> dateColumns;
+    std::vector<int> bandTypeFilter;
+    std::vector<int> checkBoxTypes;
+    std::vector<int> externalSortColumns;   // columns of the list (0 is the caption column)
+    bool showNodeSums = true;
+    bool showSummaryBand = true;
+    bool columnChooser = true;
+    bool bandStyleMenu = false;
+    bool showHints = false;
+    bool checkBoxes = false;
+    bool valuesInChildRows = true;
+    std::string singleBandCaption;
+    int maxVisibleColumns = -1;
+    bool ownsNodes = true;
+    bool templatePending = false;
+
+    // Sort state (Part of the frame, kept across ResetGrid).
+    std::uint8_t sortKind = 0;
+    int sortColumnIndex = 0;
+    int sortColIndex = 0;
+    int sortDataIndex = 0;
+    bool sortDescending = false;
+
+    ExternalCompare OnExternalCompare;
+    CheckBoxToggled OnCheckBoxToggled;
+    PeriodSummary OnPeriodSummary;
+    TotalSummary OnTotalSummary;
+
+protected:
+    // Told around every rebuild; the window resets its views.
+    virtual void ContentAboutToChange() {}
+    virtual void ContentChanged() {}
+    // Pixels the text needs in the column (0 for an empty text).
+    virtual int MeasureCell(const std::string& text, int column, bool groupRow) const;
+    // Shows an error of a rebuild step; the default uses the plain message.
+    virtual void Log(const std::string& text);
+    // Shows message 926; the default uses the plain message.
+    virtual void ShowRefusal(const std::string& text);
+    // The short date of a daily band caption and a date-column text read back.
+    virtual std::string ShortDate(TDateTime date) const;
+    virtual bool ReadDateTime(const std::string& text, TDateTime& value) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    class UpdateScope;
+
+    void ClearGrid();
+    void AddColumns(TDateTime from, TDateTime to);
+    void AddNode(GridNode* node, bool last);
+    void AddValueToCol(GridRow& group, const GridBand& band, int column);
+    void RemoveRows(bool deleteNodes);
+    GridRow& NewChild(GridRow& group);
+    std::string BandCaption(TDateTime from) const;
+    GridSumMethod MethodOf(int dataIndex) const;
+    GridCell Total(int dataIndex, int position, const std::vector<GridCell>& cells, std::string* caption) const;
+    void OrderBands(GridNode& node) const;
+    int Compare(const GridRow& a, const GridRow& b) const;
+    int CompareSubNodes(const GridRow& a, const GridRow& b) const;
+    int SortDirection(int result) const { return m_sortedUp ? -result : result; }
+    int DataIndexAt(int position) const;
+    bool IsSummaryColumn(int column) const;
+    void SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows);
+
+    std::vector<GridColumn> m_columns;
+    std::vector<GridBandHeader> m_bands;
+    std::vector<std::unique_ptr<GridRow>> m_rows;
+    std::vector<ChooserRow> m_chooser;
+    int m_summaryColumns = 0;
+    int m_summaryBand = -1;
+    Comparator m_comparator = Comparator::External;
+    int m_sortedColumn = 0;     // the list's sorted column; the caption column sorts down at creation
+    bool m_sortedUp = false;
+    int m_chooserWidth = 150;
+    int m_updates = 0;
+};
+
+} // namespace Vaskel::ZkTools

@@ -1,0 +1,222 @@
+#include "Programs/Trevalo/LogLists/Model/TreeGridContent.h"
+
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <gtest/gtest.h>
+
+namespace Vaskel::ZkTools {
+namespace {
+
+using SwToolkit::EncodeDate;
+
+// The content with the refusals and errors it would show caught.
+class Content : public TreeGridContent {
+public:
+    std::vector<std::string> shown;
+
+protected:
+    void ShowRefusal(const std::string& text) override { shown.push_back(text); }
+    void Log(const std::string& text) override { shown.push_back(text); }
+};
+
+GridBand Entry(int id, double date, const std::string& duration, double seconds, const std::string& hr, double bpm)
+{
+    GridBand band;
+    band.id = id;
+    band.date = date;
+    band.caption = "log " + std::to_string(id);
+    band.texts = {"log", duration, hr};
+    band.values = {NoValue, seconds, bpm};
+    return band;
+}
+
+class TreeGridContentTest : public ::testing::Test {
+protected:
+    TreeGridContentTest()
+    {
+        grid.ResetGrid();
+        grid.AddColumn("Name", smNone);
+        grid.AddColumn("Duration", smSumTime);
+        grid.AddColumn("Avg HR", smAverageUnit);
+    }
+
+    // Columns of the period band that starts at `from`.
+    int FirstColumnOf(double from) const
+    {
+        const auto& columns = grid.Columns();
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].hasProps && columns[c].props.from == from && columns[c].band != int(grid.Bands().size()) - 1)
+                return int(c);
+        return -1;
+    }
+
+    Content grid;
+};
+
+TEST_F(TreeGridContentTest, PeriodsOfSixtyDaysStayDailyAndSixtyOneTurnWeeklyForGood)
+{
+    const double from = EncodeDate(2026, 1, 1);
+    grid.SetPeriod(from, from + 60, true);
+    EXPECT_EQ(grid.periodMode, pmDaily);
+    // 61 period bands, the caption band and the summary band.
+    EXPECT_EQ(grid.Bands().size(), 63u);
+    grid.SetPeriod(from, from + 61, true);
+    EXPECT_EQ(grid.periodMode, pmWeekly);
+    grid.SetPeriod(from, from + 5, true);
+    EXPECT_EQ(grid.periodMode, pmWeekly);
+}
+
+TEST_F(TreeGridContentTest, WeeklyBandsFromAWednesdayRunToMondays)
+{
+    grid.periodMode = pmWeekly;
+    const double wednesday = EncodeDate(2026, 12, 9);
+    grid.SetPeriod(wednesday, EncodeDate(2026, 12, 22), true);
+    const auto& bands = grid.Bands();
+    ASSERT_EQ(bands.size(), 5u);   // caption, weeks 50, 51, 52, summary
+    EXPECT_EQ(bands[1].caption, "50");
+    EXPECT_EQ(bands[2].caption, "51");
+    EXPECT_EQ(bands[3].caption, "52");
+    const auto& columns = grid.Columns();
+    EXPECT_EQ(columns[1].props.from, wednesday);
+    EXPECT_EQ(columns[1].props.to, EncodeDate(2026, 12, 14));
+    EXPECT_EQ(columns[4].props.from, EncodeDate(2026, 12, 14));
+    EXPECT_EQ(columns[4].props.to, EncodeDate(2026, 12, 21));
+}
+
+TEST_F(TreeGridContentTest, EntriesStackPerDayAndGroupRowsCarryTotals)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day + 1, true);
+    auto* node = new GridNode;
+    node->caption = "Anna";
+    node->bands = {Entry(1, day + 0.3, "01:30:00,0", 5400, "150 bpm", 150),
+                   Entry(2, day + 0.5, "00:45:30,5", 2730.5, "153 bpm", 153),
+                   Entry(3, day + 0.6, "00:10:00,0", 600, "140 bpm", 140),
+                   Entry(4, day + 1.2, "00:20:00,0", 1200, "120 bpm", 120)};
+    grid.SetNodes({node});
+
+    ASSERT_EQ(grid.Rows().size(), 1u);
+    const GridRow& group = *grid.Rows()[0];
+    ASSERT_EQ(group.children.size(), 3u);
+    const int first = FirstColumnOf(day);
+    const int second = FirstColumnOf(day + 1);
+    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "01:30:00,0");
+    EXPECT_EQ(group.children[2]->cells[std::size_t(first + 1)].text, "00:10:00,0");
+    EXPECT_EQ(group.children[0]->cells[std::size_t(second + 1)].text, "00:20:00,0");
+    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "02:25:30,5");
+    EXPECT_EQ(group.cells[std::size_t(first + 2)].text, "147.7 bpm");   // (150 + 153 + 140) / 3
+    // The summary band totals every day.
+    const std::size_t summary = grid.Columns().size() - 3;
+    EXPECT_EQ(group.cells[summary + 1].text, "02:45:30,5");
+    EXPECT_EQ(group.cells[summary + 2].text, "140.8 bpm");              // 563 / 4
+}
+
+TEST_F(TreeGridContentTest, ValuesInTheGroupRowWhenChildRowsAreOff)
+{
+    grid.valuesInChildRows = false;
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    auto* node = new GridNode;
+    node->bands = {Entry(1, day, "00:01:00,0", 60, "1 bpm", 1), Entry(2, day, "00:02:00,0", 120, "2 bpm", 2)};
+    grid.showNodeSums = false;
+    grid.SetNodes({node});
+    const GridRow& group = *grid.Rows()[0];
+    const int first = FirstColumnOf(day);
+    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "00:01:00,0");
+    ASSERT_EQ(group.children.size(), 1u);
+    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "00:02:00,0");
+}
+
+TEST_F(TreeGridContentTest, FilteredOutEntriesLeaveAGroupRowWithoutTotals)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    grid.bandTypeFilter = {3};
+    auto* node = new GridNode;
+    node->caption = "only type 0";
+    node->bands = {Entry(1, day, "00:01:00,0", 60, "1 bpm", 1)};
+    grid.SetNodes({node});
+    const GridRow& group = *grid.Rows()[0];
+    EXPECT_TRUE(group.children.empty());
+    for (std::size_t c = 1; c < group.cells.size(); ++c)
+        EXPECT_TRUE(group.cells[c].Empty());
+}
+
+TEST_F(TreeGridContentTest, PeriodsGivenBackwardsOrEmptyShowNothing)
+{
+    grid.SetPeriod(EncodeDate(2026, 3, 9), EncodeDate(2026, 3, 2), true);
+    EXPECT_EQ(grid.Columns().size(), 1u);   // only the caption column
+    auto* node = new GridNode;
+    node->bands = {Entry(1, EncodeDate(2026, 3, 5), "00:01:00,0", 60, "1 bpm", 1)};
+    grid.SetNodes({node});
+    EXPECT_TRUE(grid.Rows()[0]->children.empty());
+}
+
+TEST_F(TreeGridContentTest, TheChooserRefusesTheLastColumnAndTooManyWithMessage926)
+{
+    grid.SetPeriod(EncodeDate(2026, 3, 2), EncodeDate(2026, 3, 3), true);
+    grid.maxVisibleColumns = 3;
+    ASSERT_EQ(grid.Chooser().size(), 3u);
+    EXPECT_TRUE(grid.ToggleChooserRow(2));          // unticking is allowed while others remain
+    grid.GroupByPeriod();
+    EXPECT_EQ(grid.visibleColumns, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(grid.ToggleChooserRow(2));          // back to three
+    grid.GroupByPeriod();
+    grid.AddColumn("Extra", smCount);
+    grid.PopulateGrid();
+    EXPECT_FALSE(grid.ToggleChooserRow(3));         // a fourth
+    ASSERT_EQ(grid.shown.size(), 1u);
+    EXPECT_EQ(grid.shown[0], "Only 1 to 3 columns can be viewed at the same time.");
+    EXPECT_EQ(grid.Chooser()[3].check, "False");
+
+    grid.visibleColumns = {1};
+    grid.PopulateGrid();
+    EXPECT_FALSE(grid.ToggleChooserRow(1));         // the last one
+    EXPECT_EQ(grid.shown.size(), 2u);
+    EXPECT_EQ(grid.Chooser()[1].check, "True");
+}
+
+TEST_F(TreeGridContentTest, ClickingAtTheSamePositionTogglesTheDirection)
+{
+    grid.periodMode = pmUser;
+    grid.showSummaryBand = false;
+    grid.PopulateGrid();
+    // Caption column 0 (position 0), value columns 1..3 (positions 0..2): the
+    // first click at position 0 already toggles, another position keeps it.
+    struct Step {
+        int column;
+        bool descending;
+    };
+    const std::vector<Step> steps = {{0, true}, {2, true}, {2, false}, {1, false}, {3, false}, {3, true}};
+    for (const Step& step : steps) {
+        grid.ColumnClick(step.column);
+        EXPECT_EQ(grid.sortDescending, step.descending) << "column " << step.column;
+    }
+}
+
+TEST_F(TreeGridContentTest, DailyRegroupingOrdersGroupsAndEntries)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day + 1, true);
+    auto* a = new GridNode;
+    a->caption = "a";
+    a->bands = {Entry(1, day + 0.2, "00:30:00,0", 1800, "150 bpm", 150), Entry(2, day + 1.1, "00:10:00,0", 600, "1 bpm", 1),
+                Entry(3, day + 0.1, "00:20:00,0", 1200, "140 bpm", 140)};
+    auto* b = new GridNode;
+    b->caption = "b";
+    b->bands = {Entry(4, day + 0.1, "00:05:00,0", 300, "100 bpm", 100)};
+    grid.SetNodes({a, b});
+    // The value column at position 1 of the first day: "Duration".
+    grid.ColumnClick(FirstColumnOf(day) + 1);
+    EXPECT_FALSE(grid.sortDescending);
+    ASSERT_EQ(grid.Rows().size(), 2u);
+    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "b");   // 300 s before 3000 s
+    // Node a: the newer day first, then the first day by increasing duration.
+    std::vector<int> ids;
+    for (const auto& band : a->bands)
+        ids.push_back(band.id);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 1}));
+}
+
+} // namespace
+} // namespace Vaskel::ZkTools

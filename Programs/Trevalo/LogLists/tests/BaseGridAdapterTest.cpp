@@ -1,0 +1,242 @@
+#include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
+#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+
+#include "Common/SWToolkit/MeasurementUnits.h"
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Vaskel::ZkTools {
+namespace {
+
+using Distance = Units::TDistanceUnit<char>;
+using Speed = Units::TSpeedUnit<char>;
+using Altitude = Units::TAltitudeUnit<char>;
+using Weight = Units::TWeightUnit<char>;
+
+class Adapter : public BaseGridAdapter {
+public:
+    explicit Adapter(TfraTreeGrid& grid) : BaseGridAdapter(grid) {}
+};
+
+class BaseGridAdapterTest : public ::testing::Test {
+protected:
+    BaseGridAdapterTest() : adapter(grid)
+    {
+        BaseGridAdapter::InitColumns();
+        grid.ResetGrid();
+        for (int id = 0; id < 25; ++id)
+            adapter.GetColumnInfo(id);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    ~BaseGridAdapterTest() override
+    {
+        Distance::Current() = Distance::Meter;
+        Speed::Current() = Speed::MetersPerSecond;
+        Altitude::Current() = Altitude::Meter;
+        Weight::Current() = Weight::Kilogram;
+        QLocale::setDefault(QLocale::c());
+    }
+
+    static UpperGridData Log()
+    {
+        UpperGridData row;
+        row.itemType = 3;
+        row.itemId = 77;
+        row.name = "Morning run";
+        row.activity = "Running";
+        row.start = SwToolkit::EncodeDate(2026, 12, 9) + SwToolkit::EncodeTime(9, 30, 0, 0);
+        row.end = row.start + 3725.0 / 86400;
+        row.duration = 3725.4;
+        row.distance = 12345.6;
+        row.avgSpeed = 4.1;
+        row.avgCadence = 85;
+        row.maxHr = 181;
+        row.avgHr = 152;
+        row.minHr = 90;
+        row.peakEpoc = 50;
+        row.epocLevels = {20, 40, 60, 80};
+        row.maxVentilation = 120;
+        row.maxOxygenConsumption = 55;
+        row.maxBreathingFrequency = 48;
+        row.energy = 900;
+        row.minAltitude = 100;
+        row.maxAltitude = 250;
+        row.ascent = 300;
+        row.descent = 290;
+        row.restingHr = 48;
+        row.weight = 75;
+        row.feeling = 3;
+        return row;
+    }
+
+    std::vector<std::string> Texts(const UpperGridData& row, void (BaseGridAdapter::*fill)(GridBand&, const UpperGridData&) const)
+    {
+        GridBand band;
+        band.itemType = row.itemType;
+        (adapter.*fill)(band, row);
+        return band.texts;
+    }
+
+    TfraTreeGrid grid;
+    Adapter adapter;
+};
+
+TEST_F(BaseGridAdapterTest, ColumnTableGivesCaptionsAndRules)
+{
+    ASSERT_EQ(grid.columnNames.size(), 25u);
+    EXPECT_EQ(grid.columnNames[0], "Name");
+    EXPECT_EQ(grid.columnNames[13], "T. Effect");
+    EXPECT_EQ(grid.columnNames[24], "Feeling");
+    EXPECT_EQ(grid.sumMethods[2], smSumTime);
+    EXPECT_EQ(grid.sumMethods[10], smMinimum);
+    EXPECT_EQ(grid.sumMethods[23], smAverageUnit);
+    EXPECT_EQ(BaseGridAdapter::ColumnCaption(25), "");
+    EXPECT_EQ(BaseGridAdapter::ColumnSumMethod(-1), smNone);
+}
+
+TEST_F(BaseGridAdapterTest, FullRowTextsInMetricAndImperialUnits)
+{
+    const UpperGridData row = Log();
+    auto texts = Texts(row, &BaseGridAdapter::FillRowTexts);
+    ASSERT_EQ(texts.size(), 25u);
+    const std::vector<std::pair<int, std::string>> metric = {
+        {0, "Morning run"}, {1, "09/12/2026"}, {2, "01:02:05,4"}, {3, "09:30:00"}, {4, "10:32:05"},
+        {5, "12346 m"}, {6, "4.1 m/s"}, {7, "85 rpm"}, {8, "Running"}, {9, "181 bpm"}, {10, "90 bpm"},
+        {11, "152 bpm"}, {12, "50 ml/kg"}, {13, "3.5"}, {14, "120 l/min"}, {15, "55 ml/kg/min"},
+        {16, "48 bpm"}, {17, "900 kcal"}, {18, "100 m"}, {19, "250 m"}, {20, "300 m"}, {21, "290 m"},
+        {22, "48 bpm"}, {23, "75 Kg"}, {24, "4 Good"}};
+    for (const auto& [id, text] : metric)
+        EXPECT_EQ(texts[std::size_t(id)], text) << "column " << id;
+
+    Distance::Current() = Distance::Kilometer;
+    Altitude::Current() = Altitude::Foot;
+    Weight::Current() = Weight::Pound;
+    texts = Texts(row, &BaseGridAdapter::FillRowTexts);
+    EXPECT_EQ(texts[5], "12.346 km");
+    EXPECT_EQ(texts[18], "328 ft");      // 100 m = 328.08 ft, truncated
+    EXPECT_EQ(texts[23], "165 Lbs");     // 75 x 2.2046 = 165.3, truncated
+}
+
+TEST_F(BaseGridAdapterTest, LargeDistancesAndTheAverageHeartRateRow)
+{
+    UpperGridData row = Log();
+    row.distance = 123456;
+    EXPECT_EQ(Texts(row, &BaseGridAdapter::FillRowTexts)[5], "1.2346e+05 m");
+    row.itemType = 5;
+    const auto texts = Texts(row, &BaseGridAdapter::FillAvgHrRowTexts);
+    EXPECT_EQ(texts[5], "123456 m");
+    EXPECT_EQ(texts[11], "152 bpm");
+    for (int id : {7, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})
+        EXPECT_EQ(texts[std::size_t(id)], "") << id;
+}
+
+TEST_F(BaseGridAdapterTest, TrainingEffectBetweenLevels)
+{
+    const std::vector<double> levels = {20, 40, 60, 80};
+    struct Case {
+        double epoc;
+        std::vector<double> levels;
+        double effect;
+    };
+    const std::vector<Case> cases = {
+        {0, levels, 1}, {10, levels, 1.5}, {50, levels, 3.5}, {80, levels, 5}, {200, levels, 5},
+        // A first level of 0 has no width: it counts as reached instead of dividing by zero.
+        {-5, {0, 40, 60, 80}, 1.875},
+        {45, {20, 20, 60, 80}, 3.625},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(BaseGridAdapter::TrainingEffect(c.epoc, c.levels), c.effect) << c.epoc;
+    EXPECT_TRUE(std::isnan(BaseGridAdapter::TrainingEffect(10, {})));
+}
+
+TEST_F(BaseGridAdapterTest, PlanRowsShowTheShortColumns)
+{
+    UpperGridData plan;
+    plan.itemType = 7;
+    plan.name = "Intervals";
+    plan.distance = 10000;
+    plan.duration = 3600;
+    plan.effect = 3;
+    plan.start = SwToolkit::EncodeDate(2026, 12, 9);
+    auto texts = Texts(plan, &BaseGridAdapter::FillShortRowTexts);
+    EXPECT_EQ(texts[6], "2.8 m/s");
+    EXPECT_EQ(texts[1], "");
+    EXPECT_EQ(texts[13], "3");
+    EXPECT_EQ(texts[2], "01:00:00,0");
+    plan.itemType = 9;
+    EXPECT_EQ(Texts(plan, &BaseGridAdapter::FillShortRowTexts)[1], "09/12/2026");
+    plan.distance = 0;
+    EXPECT_EQ(Texts(plan, &BaseGridAdapter::FillShortRowTexts)[6], "");
+
+    UpperGridData other;
+    other.itemType = 8;
+    other.name = "Folder";
+    texts = Texts(other, &BaseGridAdapter::FillNameRowTexts);
+    EXPECT_EQ(texts[0], "Folder");
+    EXPECT_TRUE(std::all_of(texts.begin() + 1, texts.end(), [](const auto& t) { return t.empty(); }));
+    GridBand empty;
+    adapter.AddEmptyTexts(empty);
+    EXPECT_EQ(empty.texts, std::vector<std::string>(25));
+}
+
+TEST_F(BaseGridAdapterTest, FewerOrMoreColumnNamesGiveFewerOrEmptyTexts)
+{
+    grid.ResetGrid();
+    adapter.GetColumnInfo(0);
+    adapter.GetColumnInfo(1);
+    EXPECT_EQ(Texts(Log(), &BaseGridAdapter::FillRowTexts).size(), 2u);
+    grid.ResetGrid();
+    for (int id = 0; id < 27; ++id)
+        adapter.GetColumnInfo(id);
+    const auto texts = Texts(Log(), &BaseGridAdapter::FillRowTexts);
+    ASSERT_EQ(texts.size(), 27u);
+    EXPECT_EQ(texts[26], "");
+}
+
+TEST_F(BaseGridAdapterTest, AnalysisOrderIsStrictAlsoForEquallyNamedAthletes)
+{
+    const auto row = [](int athlete, const std::string& who, int type, double start, const std::string& name, int id) {
+        UpperGridData r;
+        r.athleteId = athlete;
+        r.athleteName = who;
+        r.itemType = type;
+        r.start = start;
+        r.name = name;
+        r.itemId = id;
+        return r;
+    };
+    const UpperGridData plan = row(1, "Anna", 7, 0, "p", 1);
+    const UpperGridData early = row(1, "Anna", 3, 10, "b", 2);
+    const UpperGridData late = row(1, "Anna", 3, 11, "a", 3);
+    const UpperGridData sameStart = row(1, "Anna", 3, 10, "c", 4);
+    EXPECT_TRUE(BaseGridAdapter::CompareRowsByAthlete(plan, early));
+    EXPECT_TRUE(BaseGridAdapter::CompareRowsByAthlete(early, late));
+    EXPECT_TRUE(BaseGridAdapter::CompareRowsByAthlete(early, sameStart));
+    EXPECT_FALSE(BaseGridAdapter::CompareRowsByAthlete(sameStart, early));
+
+    // Many rows of two athletes of one name: the sort stays defined and keeps
+    // each athlete's rows together.
+    std::vector<UpperGridData> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(row(1 + i % 2, "Bert", i % 3 == 0 ? 7 : 3, 100 - i, "log", i));
+    std::sort(rows.begin(), rows.end(), BaseGridAdapter::CompareRowsByAthlete);
+    const auto firstOfSecond = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.athleteId == 2; });
+    EXPECT_TRUE(std::all_of(firstOfSecond, rows.end(), [](const auto& r) { return r.athleteId == 2; }));
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), BaseGridAdapter::CompareRowsByAthlete));
+}
+
+TEST_F(BaseGridAdapterTest, TypeOrderIsFilledOnce)
+{
+    Adapter second(grid);
+    BaseGridAdapter::InitColumns();
+    EXPECT_EQ(BaseGridAdapter::typeOrder(), (std::vector<int>{0, 1, 2, 4, 3, 6, 10, 11, 5, 12, 8, 7}));
+    EXPECT_EQ(BaseGridAdapter::TypePosition(9), 12);
+}
+
+} // namespace
+} // namespace Vaskel::ZkTools

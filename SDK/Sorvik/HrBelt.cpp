@@ -1,0 +1,157 @@
+#include "SDK/Sorvik/HrBelt.h"
+
+#include "Common/SWToolkit/Lock.h"
+
+#include <cstring>
+
+namespace Vaskel::Sorvik {
+
+namespace {
+
+using Lock = SwToolkit::TLock<Os::CriticalSection>;
+
+std::uint16_t BeatTime(const OrbData& data, int index)
+{
+    return std::uint16_t(data.data[index] | data.data[index + 1] << 8);
+}
+
+bool AcceptedFirstByte(std::uint8_t b)
+{
+    return b == 1 || (b >= 30 && b <= 240);
+}
+
+// True when a and b differ by at most tol percent of the larger.
+bool WithinPercent(int a, int b, int tol)
+{
+    if (a == b)
+        return true;
+    const int larger = a > b ? a : b;
+    const int smaller = a > b ? b : a;
+    if (larger == 0)
+        return false;
+    const int q = int(static_cast<long long>(smaller) * 100 / larger);
+    return 100 - tol <= q && q <= 100 + tol;
+}
+
+} // namespace
+
+HrBelt::HrBelt(std::uint32_t id, TickClock clock)
+    : m_id(id), m_clock(clock), m_valueTime(clock()), m_startTime(m_valueTime),
+      m_calculator(std::make_unique<THrCalculator<int>>())
+{
+}
+
+HrBelt::~HrBelt() = default;
+
+void HrBelt::Handle(const OrbData& data)
+{
+    Lock lock(m_lock);
+    if (std::memcmp(data.data + 1, m_lastData.data + 1, 7) == 0)
+        return;   // a repeat of the last broadcast
+    if (!AcceptedFirstByte(data.data[0]))
+        return;
+    const std::uint32_t now = Now();
+    DecodeBeats(data, now);
+    m_lastData = data;
+    m_lastData.reserved = std::int32_t(now);
+}
+
+void HrBelt::DecodeBeats(const OrbData& data, std::uint32_t now)
+{
+    const OrbData& last = m_lastData;
+    const std::uint16_t t0 = BeatTime(data, 2), t1 = BeatTime(data, 4), t2 = BeatTime(data, 6);
+    // Beat times are ms modulo 65536: 16-bit differences bridge their wrap.
+    const int i0 = std::uint16_t(t0 - t1);
+    const int i1 = std::uint16_t(t1 - t2);
+    const std::uint8_t counter = data.data[1], lastCounter = last.data[1];
+    const std::uint32_t sinceLast = now - LastTime();
+
+    if (m_firstData) {
+        AddInterval(i1);
+        AddInterval(i0);
+        m_firstData = false;
+        return;
+    }
+    if (std::uint8_t(lastCounter + 1) == counter && t1 == BeatTime(last, 2) && t2 == BeatTime(last, 4)) {
+        AddInterval(i0);
+        return;
+    }
+    if (std::uint8_t(lastCounter + 2) == counter && t2 == BeatTime(last, 2) &&
+        WithinPercent(i0 + i1, int(sinceLast), 50)) {
+        AddInterval(i1);
+        AddInterval(i0);
+        return;
+    }
+    // Lost broadcasts or a jump: what the two intervals do not cover of the
+    // time since the last broadcast goes in first, so the series keeps step.
+    const std::uint32_t covered = std::uint32_t(i0 + i1);
+    if (covered < sinceLast)
+        AddGap(sinceLast - covered);
+    AddInterval(i1);
+    AddInterval(i0);
+}
+
+void HrBelt::AddGap(std::uint32_t gap)
+{
+    while (gap > 10000) {
+        AddInterval(5000);
+        gap -= 5000;
+    }
+    AddInterval(int(gap));
+}
+
+void HrBelt::AddInterval(int interval)
+{
+    if (m_collecting && interval != 0)
+        m_intervals.push_back(interval);
+    if (interval >= 5000) {
+        // A pause, not a beat: the rate starts afresh and the value expires.
+        m_calculator->Reset();
+        return;
+    }
+    SetValue(m_calculator->Add(interval));
+}
+
+int HrBelt::GetValue() const
+{
+    Lock lock(m_lock);
+    return m_clock() - m_valueTime < 5000 ? m_value : -1;
+}
+
+void HrBelt::SetValue(const int& value)
+{
+    Lock lock(m_lock);
+    m_value = value;
+    m_valueTime = m_clock();
+}
+
+int HrBelt::NextInterval()
+{
+    Lock lock(m_lock);
+    if (m_intervals.empty() && Now() - LastTime() > 10000) {
+        m_lastData.reserved = std::int32_t(LastTime() + 5000);
+        AddInterval(5000);
+    }
+    if (m_intervals.empty())
+        return 0;
+    const int interval = m_intervals.front();
+    m_intervals.pop_front();
+    return interval;
+}
+
+void HrBelt::StartCollecting()
+{
+    Lock lock(m_lock);
+    m_intervals.clear();
+    m_collecting = true;
+    m_firstData = true;
+}
+
+void HrBelt::FillGap()
+{
+    Lock lock(m_lock);
+    AddGap(Now() - LastTime());
+    m_collecting = false;
+}
+
+} // namespace Vaskel::Sorvik

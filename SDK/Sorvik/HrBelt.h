@@ -1,0 +1,69 @@
+#pragma once
+// HrBelt: one heart-rate belt heard through the team receiver. Each
+// broadcast carries a beat counter and the times of the last three beats;
+// the belt turns them into beat intervals, bridges lost broadcasts and
+// silences with filler intervals (pieces of at most 10 s, 5 s each above
+// that) so that the series keeps step with real time, and feeds every
+// interval to its heart-rate calculator.
+//
+// Threads: Handle runs on the receiver's thread inside the registry's lock;
+// GetValue, NextInterval, StartCollecting and FillGap on the user-interface
+// thread. One re-entrant lock per belt guards everything but the id.
+// Owned by the registry; never copied.
+#include "SDK/Sorvik/HrCalculator.h"
+#include "SDK/Sorvik/IOrbDevice.h"
+#include "SDK/Sorvik/TickClock.h"
+
+#include "Common/OS/Mutex.h"
+#include "Common/SWToolkit/ValueModel.h"
+
+#include <deque>
+#include <memory>
+
+namespace Vaskel::Sorvik {
+
+class HrBelt : public IOrbDevice, public ModelToolkit::IValue<int> {
+public:
+    explicit HrBelt(std::uint32_t id, TickClock clock = SystemTick);
+    ~HrBelt() override;
+    HrBelt(const HrBelt&) = delete;
+    HrBelt& operator=(const HrBelt&) = delete;
+
+    std::uint32_t GetId() const override { return m_id; }
+    const char* GetName() const override { return "HrBelt"; }
+    void Handle(const OrbData& data) override;
+
+    // The heart rate in bpm; -1 when nothing was stored in the last 5 s.
+    int GetValue() const override;
+    void SetValue(const int& value) override;
+
+    // The oldest queued interval in ms, 0 when none. While the belt is
+    // silent, a drain also yields 5000 ms fillers until its time lags real
+    // time by 10 s at most.
+    int NextInterval();
+    // Empties the queue and queues from now on; the next broadcast is taken whole.
+    void StartCollecting();
+    // Queues the time since the last broadcast and stops queuing.
+    void FillGap();
+
+private:
+    std::uint32_t Now() const { return m_clock() - m_startTime; }
+    std::uint32_t LastTime() const { return std::uint32_t(m_lastData.reserved); }
+    void DecodeBeats(const OrbData& data, std::uint32_t now);
+    void AddInterval(int interval);
+    void AddGap(std::uint32_t gap);
+
+    const std::uint32_t m_id;
+    const TickClock m_clock;
+    int m_value = -1;
+    mutable Os::CriticalSection m_lock;
+    std::deque<int> m_intervals;
+    std::uint32_t m_valueTime;
+    std::uint32_t m_startTime;
+    OrbData m_lastData;            // its first word: receive time in ms since m_startTime
+    bool m_collecting = false;
+    bool m_firstData = false;
+    std::unique_ptr<THrCalculator<int>> m_calculator;
+};
+
+} // namespace Vaskel::Sorvik
