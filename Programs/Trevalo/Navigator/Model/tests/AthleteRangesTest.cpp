@@ -36,7 +36,7 @@ TEST(AthleteRangesTest, AMissingFileIsWrittenWithTheEighteenKeysAndTheirDefaults
                     {"Height_Min", 100}, {"Height_Max", 300}, {"Weight_Min", 30}, {"Weight_Max", 200},
                     {"Avg_HR_Min", 20}, {"Avg_HR_Max", 255}};
     for (const auto& entry : defaults)
-        EXPECT_DOUBLE_EQ(ini.ReadFloat("HRSettings", entry.key, -1), entry.value) << entry.key;
+        EXPECT_DOUBLE_EQ(std::stod(ini.ReadString("HRSettings", entry.key, "-1")), entry.value) << entry.key;
 
     EXPECT_EQ(ranges.MaxHR.Min, 100);
     EXPECT_EQ(ranges.MaxHR.Max, 255);
