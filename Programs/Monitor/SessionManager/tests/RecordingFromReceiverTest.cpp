@@ -7,15 +7,13 @@
 #include "Programs/Monitor/BeltManager/HrMonTick.h"
 #include "Programs/Monitor/SessionManager/SessionManagerImp.h"
 
+#include "Programs/Monitor/BeltManager/tests/AnnouncedBelts.h"
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <set>
 
 namespace {
@@ -27,30 +25,7 @@ using Vaskel::Testing::SimulatedAntStick;
 using Vaskel::Testing::SimulatedBelt;
 namespace fs = std::filesystem;
 
-// Waits, on the test's thread, until the receiver has announced the belts.
-class Announced : public Vaskel::SwToolkit::IObserver<const HrBeltEvent&> {
-public:
-    Announced() { HrBeltEvent::Publisher().Subscribe(this); }
-    ~Announced() { HrBeltEvent::Publisher().Unsubscribe(this); }
-    void Notify(const HrBeltEvent&) override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            ++m_count;
-        }
-        m_changed.notify_all();
-    }
-    bool WaitFor(int count)
-    {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(90), [&] { return m_count >= count; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_count = 0;
-};
+using AnnouncedBelts = Vaskel::Monitor::Testing::AnnouncedBelts;
 
 TEST(RecordingFromReceiver, RecLapsPauseStopLeaveOneLogPerShownAthleteAndDiscardRemovesThem)
 {
@@ -58,7 +33,7 @@ TEST(RecordingFromReceiver, RecLapsPauseStopLeaveOneLogPerShownAthleteAndDiscard
     SimulatedAntStick receiver(978, "Vaskel Orb Team USB Receiver", 250);
     for (std::uint16_t number : {12, 17})
         receiver.addTeamBelt(SimulatedBelt(number, 70, 140));
-    Announced announced;
+    AnnouncedBelts announced;
     ApplicationManagerImp application;
     application.SetApplicationFolder(folder.path.string());
     application.LoadManagerFile("");
