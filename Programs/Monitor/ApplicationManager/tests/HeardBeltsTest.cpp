@@ -5,15 +5,13 @@
 #include "Programs/Monitor/BeltManager/BeltManagerImp.h"
 #include "Programs/Monitor/BeltManager/HrMonTick.h"
 
+#include "Programs/Monitor/BeltManager/tests/AnnouncedBelts.h"
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <unistd.h>
 
@@ -25,30 +23,7 @@ using Vaskel::Testing::SimulatedAntStick;
 using Vaskel::Testing::SimulatedBelt;
 namespace fs = std::filesystem;
 
-// Counts the belts the registry announces, on the receiver's thread.
-class Announced : public Vaskel::SwToolkit::IObserver<const HrBeltEvent&> {
-public:
-    Announced() { HrBeltEvent::Publisher().Subscribe(this); }
-    ~Announced() { HrBeltEvent::Publisher().Unsubscribe(this); }
-    void Notify(const HrBeltEvent& event) override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_numbers.insert(int(event.Value()->GetId() & 0xFFFF));
-        }
-        m_changed.notify_all();
-    }
-    bool WaitFor(std::size_t count)
-    {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(90), [&] { return m_numbers.size() >= count; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::set<int> m_numbers;
-};
+using AnnouncedBelts = Vaskel::Monitor::Testing::AnnouncedBelts;
 
 AthleteData Wearing(const char* name, int belt)
 {
@@ -65,7 +40,7 @@ TEST(HeardBelts, AthletesWhoseBeltsAreHeardArePairedAndTheOtherBeltsListedFree)
     SimulatedAntStick receiver(977, "Vaskel Orb Team USB Receiver", 250);
     for (std::uint16_t number : {12, 17, 30, 41})
         receiver.addTeamBelt(SimulatedBelt(number, 70, 140));
-    Announced announced;
+    AnnouncedBelts announced;
     {
         ApplicationManagerImp application;
         application.SetApplicationFolder(folder.string());

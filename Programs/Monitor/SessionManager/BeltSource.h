@@ -1,0 +1,21 @@
+#pragma once
+// BeltSource: where a collector finds a belt's heart-rate model and the belt
+// itself by belt id. The program's source is the belt manager; tests hand
+// in their own register. Copyable; the functions must outlive their users.
+#include "SDK/Sorvik/HrBelt.h"
+
+#include "Common/SWToolkit/ValueModel.h"
+
+#include <functional>
+
+namespace Vaskel::Monitor {
+
+struct BeltSource {
+    std::function<ModelToolkit::IValueModel<int>&(int beltId)> HrModelOf;
+    std::function<Sorvik::HrBelt*(int beltId)> BeltOf;
+
+    // The belt manager's register.
+    static BeltSource Program();
+};
+
+} // namespace Vaskel::Monitor
