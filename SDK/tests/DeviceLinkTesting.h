@@ -132,7 +132,7 @@ inline bool ReceiveAndPumpUntil(const std::function<bool()>& done, std::chrono::
 // Runs what is posted now, without waiting.
 inline void PumpPending()
 {
-    PumpUntil([] { return true; }, 0ms);
+    ReceiveAndPumpUntil([] { return true; }, 0ms);
 }
 
 struct DeviceEvent {
@@ -170,7 +170,7 @@ public:
 
     bool waitFor(int code, int times = 1)
     {
-        return PumpUntil([&] { return count(code) >= times; });
+        return ReceiveAndPumpUntil([&] { return count(code) >= times; });
     }
 
     std::vector<DeviceEvent> events;
