@@ -93,6 +93,18 @@ using CalendarItems = std::vector<std::shared_ptr<CalendarItemAbs>>;
 using TeamItems = std::vector<std::shared_ptr<TeamItem>>;
 using ActivityItems = std::vector<std::shared_ptr<ActivityItem>>;
 
+// What a calendar popup is about: Kind 0 or 4 the general menu, 1 the day
+// menu for Date, 2 or 3 the item menu for Items. FromActions: the actions
+// button asked rather than a right click.
+struct PopupData {
+    PopupData(unsigned char kind = 0, CalendarItems items = {}, CalendarTime date = 0, bool fromActions = false)
+        : Items(std::move(items)), Kind(kind), Date(date), FromActions(fromActions) {}
+    CalendarItems Items;
+    unsigned char Kind;
+    CalendarTime Date;
+    bool FromActions;
+};
+
 // The calendar's shared models (TSingleton<CommonModels>::Instance()). Each
 // SetValue notifies the observers, also when the list did not change.
 class CommonModels : public SwToolkit::TSingleton<CommonModels> {
@@ -100,6 +112,13 @@ public:
     ModelToolkit::TValueModel<CalendarItems> CalendarItemModel;
     ModelToolkit::TValueModel<TeamItems> TeamModel;
     ModelToolkit::TValueModel<ActivityItems> ActivityModel;
+    // Written by the calendar controller: whether an athlete or an activity
+    // filter is set, and the activity ids the activity dialog starts from.
+    ModelToolkit::TValueModel<bool> AthleteFilterModel;
+    ModelToolkit::TValueModel<bool> ActivityFilterModel;
+    ModelToolkit::TValueModel<std::vector<int>> SelectedActivityIdsModel;
+    // Written by the selection holder; the training calendar opens the menu.
+    ModelToolkit::TValueModel<PopupData> PopupModel;
 
 private:
     friend class SwToolkit::TSingleton<CommonModels>;

@@ -2,6 +2,8 @@
 
 #include "Common/BoundModels/EpocLevels.h"
 #include "Common/SWToolkit/LocaleSettings.h"
+#include "Data/CalendarItems.h"
+#include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Shell/LogModelEventHandler.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
@@ -16,12 +18,12 @@ namespace {
 const std::array<TAppConfigurer::Step, 12> g_steps {{
     {"LocaleSettings", [] { SwToolkit::LocaleSettings::Instance(); }},
     {"TLogModelEventHandler", [] { TLogModelEventHandler::Instance(); }},
-    {"Calendar::CommonModels", nullptr},        // the calendar
+    {"Calendar::CommonModels", [] { Calendar::CommonModels::Instance(); }},
     {"ActivityModels", nullptr},                // the log lists
     {"GridControlHolder", [] { GridControlHolder::Instance(); }},
     {"CalendarImageHolder", [] { CalendarImageHolder::Instance(); }},
-    {"Calendar::TSelectionHolder", nullptr},    // the calendar
-    {"Calendar::CommonModels", nullptr},        // again: already built
+    {"Calendar::TSelectionHolder", [] { Calendar::TSelectionHolder::Instance(); }},
+    {"Calendar::CommonModels", [] { Calendar::CommonModels::Instance(); }},   // again: already built
     {"SEpocLevels", [] { Models::Athlete::SEpocLevels::Instance(); }},
     // The application logic root makes the training factory, whose data
     // module opens the database.

@@ -39,8 +39,9 @@ TEST(AppConfigurerTest, CreatesTheBuiltObjectsInOrderAndOpensTheDatabase)
 {
     Vaskel::Shell::Testing::ShellTestFolder();
     EXPECT_EQ(CreatedNames(),
-              (std::vector<std::string> {"LocaleSettings", "TLogModelEventHandler", "GridControlHolder",
-                                         "CalendarImageHolder", "SEpocLevels", "ApplicationLogic", "Dravik",
+              (std::vector<std::string> {"LocaleSettings", "TLogModelEventHandler", "Calendar::CommonModels",
+                                         "GridControlHolder", "CalendarImageHolder", "Calendar::TSelectionHolder",
+                                         "Calendar::CommonModels", "SEpocLevels", "ApplicationLogic", "Dravik",
                                          "ConnectionManager"}));
     EXPECT_TRUE(std::filesystem::exists(DatabaseFile()));
     EXPECT_TRUE(TrainingFactory().GetDataModule()->Cnn.Connected());
@@ -81,7 +82,9 @@ TEST(AppConfigurerDeathTest, ObjectsAreDestroyedInReverseOrderAtExit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "~ConnectionManager\n~Dravik\n~ApplicationLogic\n~SEpocLevels\n~CalendarImageHolder\n~GridControlHolder\n~TLogModelEventHandler\n~LocaleSettings\n");
+        "~ConnectionManager\n~Dravik\n~ApplicationLogic\n~SEpocLevels\n~Calendar::CommonModels\n"
+        "~Calendar::TSelectionHolder\n~CalendarImageHolder\n~GridControlHolder\n~Calendar::CommonModels\n"
+        "~TLogModelEventHandler\n~LocaleSettings\n");
 }
 
 } // namespace
