@@ -94,8 +94,10 @@ pid_t OwnerOfTemporary(const std::string& name)
 // the size of the file it replaced, for ever otherwise.
 void RemoveStaleTemporariesOnce(const std::string& folder)
 {
-    static std::mutex lock;
-    static std::set<std::string> cleaned;
+    // Never destroyed: logs still cached when the process exits save from
+    // the destructors of other statics, after this one would be gone.
+    static std::mutex& lock = *new std::mutex;
+    static std::set<std::string>& cleaned = *new std::set<std::string>;
     {
         std::lock_guard<std::mutex> guard(lock);
         if (!cleaned.insert(folder).second)
