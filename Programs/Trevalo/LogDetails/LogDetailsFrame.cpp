@@ -150,6 +150,7 @@ void TfraLogDetails::CreateControls()
     lstData->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstData->setSortingEnabled(false);   // always in log time order
+    lstData->setWordWrap(false);          // one-line cells: no line breaking while drawing
     lstData->verticalHeader()->setVisible(false);
     lstData->verticalHeader()->setDefaultSectionSize(lstData->fontMetrics().height() + 4);
     lstData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
