@@ -26,6 +26,14 @@ struct TreeListData;
 template <class X>
 using Event = SwToolkit::TValueEvent<X>;
 
+// Publishes the record to the observers of its event, synchronously.
+template <class X>
+void PublishEvent(const X& record)
+{
+    Event<X> event(record);
+    Event<X>::Publisher().Notify(event);
+}
+
 // ---- session and session files
 struct StartSessionData {};
 using StartSessionEvent = Event<StartSessionData>;
