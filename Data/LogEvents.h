@@ -31,6 +31,7 @@ struct InsertLogToDB {
     Training::TrainingLog* Log;
     bool Select;    // make the data tree select the new log
     bool StoreId;   // write the item's ID into the log and save it
+    int ItemId = -1;   // the item the row belongs to; -1: the item ItemTable stands on
 };
 using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
 

@@ -417,7 +417,7 @@ void TTrData::OnSaveManualLog(const ValueEvents::SaveManualLogEvent& event)
 void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 {
     if (event.Value().Log)
-        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId);
+        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId, event.Value().ItemId);
 }
 
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
