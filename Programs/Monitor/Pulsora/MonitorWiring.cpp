@@ -1,0 +1,11 @@
+#include "Programs/Monitor/Pulsora/MonitorWiring.h"
+
+namespace Vaskel::Monitor {
+
+MonitorDialogs ProgramWindows()
+{
+    MonitorDialogs windows;
+    return windows;
+}
+
+} // namespace Vaskel::Monitor
