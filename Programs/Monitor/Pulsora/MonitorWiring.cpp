@@ -1,10 +1,31 @@
 #include "Programs/Monitor/Pulsora/MonitorWiring.h"
 
+#include "Programs/Monitor/Frames/MonitoringWin.h"
+#include "Programs/Monitor/Frames/PairedAthletesFrame.h"
+#include "Programs/Monitor/Frames/WindowsFrame.h"
+#include "Programs/Monitor/Frames/ZoneColorsView.h"
+#include "Programs/Monitor/WindowManager/WindowManager.h"
+
 namespace Vaskel::Monitor {
 
 MonitorDialogs ProgramWindows()
 {
     MonitorDialogs windows;
+    windows.PairedAthletesFrame = [](QWidget* panel) { return new TfraPairedAthletes(panel); };
+    windows.WindowsFrame = [](QWidget* panel) { return new TfraWindows(panel); };
+    windows.ZoneColorsFrame = [](QWidget* panel) { return new TfraHrZoneColorsView(panel); };
+    windows.ClearChecks = [](QWidget* frame) {
+        if (auto* paired = qobject_cast<TfraPairedAthletes*>(frame))
+            paired->ListAdapter().ClearChecks();
+    };
+    windows.InstallWindowFactories = [] {
+        WindowManagerImp::Factories factories;
+        factories.MonitoringCell = [](int athleteId, QWidget* parent) {
+            auto cell = std::make_shared<TfraMonitoringWin>(athleteId, MonitoringCellModels::Program(athleteId), parent);
+            return MonitoringWindow{cell, cell.get()};
+        };
+        WindowManager::Instance().SetFactories(std::move(factories));
+    };
     return windows;
 }
 
