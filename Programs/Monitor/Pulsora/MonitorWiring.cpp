@@ -2,6 +2,7 @@
 
 #include "Programs/Monitor/AthleteForms/AssignBeltForm.h"
 #include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
+#include "Programs/Monitor/AthleteForms/AthletesForm.h"
 #include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
 #include "Programs/Monitor/Frames/MonitoringWin.h"
 #include "Programs/Monitor/Frames/PairedAthletesFrame.h"
@@ -40,6 +41,7 @@ MonitorDialogs ProgramWindows()
         return editor;
     };
     windows.HrSettings = [] { return std::make_unique<TfrmHrSettings>(); };
+    windows.Athletes = [] { return std::make_unique<TfrmAthletes>(); };
     return windows;
 }
 
