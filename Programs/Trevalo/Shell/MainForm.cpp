@@ -13,6 +13,7 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
@@ -165,8 +166,8 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
         m_firstShowPending = true;
         CreateFrames();
         SetCaption();
-        // The data module's log interfaces go to the log communicator here
-        // with the log tools.
+        // The merge tools reach the stored logs only through the communicator.
+        Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), &DataModule());
         Ui::Application().SetOnActivate([this] { FormActivate(); });
         // Logs the data module commits are analysed in the background from
         // here on; the worker asks its questions through the ask dialog.
