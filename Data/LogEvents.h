@@ -26,7 +26,10 @@ struct InsertIntoItemTable {
 };
 using InsertIntoItemTableEvent = TValueEvent<InsertIntoItemTable>;
 
-// Appends the Log row of a log whose Item row was just inserted.
+// Appends the Log row of a log whose Item row was just inserted. With
+// StoreId the row takes the ID of the item ItemTable stands on, which is
+// written into the log and saved; without it the row takes the log's own
+// LOGID (the caller gave it its item's ID).
 struct InsertLogToDB {
     Training::TrainingLog* Log;
     bool Select;    // make the data tree select the new log
@@ -57,6 +60,15 @@ struct SaveManualLog {
     int Value;          // the manual-log dialog's own
 };
 using SaveManualLogEvent = TValueEvent<SaveManualLog>;
+
+// Where an item stands: *ParentId and *Type receive its Item row's values;
+// both are left as they were when there is no such row.
+struct GetItemPlace {
+    int ItemId;
+    int* ParentId;
+    int* Type;
+};
+using GetItemPlaceEvent = TValueEvent<GetItemPlace>;
 
 // Published: the data tree selects the item.
 struct SelectItemFromTree {

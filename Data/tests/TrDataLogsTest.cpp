@@ -149,6 +149,44 @@ TEST_F(TrDataLogsTest, LogRowLimitsHeartRatesFeelingAndInterval)
     }
 }
 
+TEST_F(TrDataLogsTest, LogRowsOfItemsInsertedTogetherTakeTheirLogsIds)
+{
+    // Two items first, then their rows: the current item row is the second's.
+    int ids[2] = {0, 0};
+    for (int& id : ids) {
+        ValueEvents::InsertIntoItemTableEvent item(ValueEvents::InsertIntoItemTable{&id, 10, m_user, "part", 1.0});
+        ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(item);
+    }
+    for (int id : ids) {
+        TrainingLog log(LogPath(id).string());
+        log.GetLogId().SetValue(id);
+        log.GetMaxHr().SetValue(100 + id);
+        log.GetLogAnalyzed().SetValue(true);
+        ValueEvents::InsertLogToDBEvent::Publisher().Notify(
+            ValueEvents::InsertLogToDBEvent(ValueEvents::InsertLogToDB{&log, false, false}));
+    }
+    for (int id : ids)
+        EXPECT_EQ(Column("Log", id, "MaxHR").AsInteger(), 100 + id) << id;
+}
+
+TEST_F(TrDataLogsTest, ItemPlaceAnswersParentAndType)
+{
+    const int athlete = NewTestAthlete("Anna");
+    int id = 0;
+    ValueEvents::InsertIntoItemTableEvent item(ValueEvents::InsertIntoItemTable{&id, 10, athlete, "belt", 1.0});
+    ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(item);
+    int parent = -7, type = -7;
+    ValueEvents::GetItemPlaceEvent::Publisher().Notify(
+        ValueEvents::GetItemPlaceEvent(ValueEvents::GetItemPlace{id, &parent, &type}));
+    EXPECT_EQ(parent, athlete);
+    EXPECT_EQ(type, 10);
+    parent = type = -7;
+    ValueEvents::GetItemPlaceEvent::Publisher().Notify(
+        ValueEvents::GetItemPlaceEvent(ValueEvents::GetItemPlace{987654, &parent, &type}));
+    EXPECT_EQ(parent, -7);   // no such item: left alone
+    EXPECT_EQ(type, -7);
+}
+
 TEST_F(TrDataLogsTest, ManualLogSummaryRewritesTheRowsButKeepsAnUnsetActivity)
 {
     int athlete = NewTestAthlete("Anna");

@@ -51,6 +51,7 @@ class TWindowRegistration;
 } // namespace Ui
 namespace Training {
 class TrevaloDevicePolicy;
+class LogSplitCutter;
 class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
@@ -212,6 +213,7 @@ private:
     TDeviceLinkAssembly::Link m_link;
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
+    std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
