@@ -26,14 +26,12 @@ struct InsertIntoItemTable {
 };
 using InsertIntoItemTableEvent = TValueEvent<InsertIntoItemTable>;
 
-// Appends the Log row of a log whose Item row was just inserted. With
-// StoreId the row takes the ID of the item ItemTable stands on, which is
-// written into the log and saved; without it the row takes the log's own
-// LOGID (the caller gave it its item's ID).
+// Appends the Log row of a log whose Item row was just inserted.
 struct InsertLogToDB {
     Training::TrainingLog* Log;
     bool Select;    // make the data tree select the new log
     bool StoreId;   // write the item's ID into the log and save it
+    int ItemId = -1;   // the item the row belongs to; -1: the item ItemTable stands on
 };
 using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
 

@@ -417,19 +417,8 @@ void TTrData::OnSaveManualLog(const ValueEvents::SaveManualLogEvent& event)
 
 void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 {
-    const auto& record = event.Value();
-    if (!record.Log)
-        return;
-    int itemId = -1;
-    if (!record.StoreId) {
-        // Several new logs may be registered after their items were all
-        // inserted: the current item row is then only the last one's.
-        auto lock = record.Log->Lock();
-        const int own = record.Log->GetLogId().GetValue();
-        if (own > 0)
-            itemId = own;
-    }
-    AppendLogRow(record.Log, record.Select, record.StoreId, itemId);
+    if (event.Value().Log)
+        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId, event.Value().ItemId);
 }
 
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)

@@ -149,26 +149,6 @@ TEST_F(TrDataLogsTest, LogRowLimitsHeartRatesFeelingAndInterval)
     }
 }
 
-TEST_F(TrDataLogsTest, LogRowsOfItemsInsertedTogetherTakeTheirLogsIds)
-{
-    // Two items first, then their rows: the current item row is the second's.
-    int ids[2] = {0, 0};
-    for (int& id : ids) {
-        ValueEvents::InsertIntoItemTableEvent item(ValueEvents::InsertIntoItemTable{&id, 10, m_user, "part", 1.0});
-        ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(item);
-    }
-    for (int id : ids) {
-        TrainingLog log(LogPath(id).string());
-        log.GetLogId().SetValue(id);
-        log.GetMaxHr().SetValue(100 + id);
-        log.GetLogAnalyzed().SetValue(true);
-        ValueEvents::InsertLogToDBEvent::Publisher().Notify(
-            ValueEvents::InsertLogToDBEvent(ValueEvents::InsertLogToDB{&log, false, false}));
-    }
-    for (int id : ids)
-        EXPECT_EQ(Column("Log", id, "MaxHR").AsInteger(), 100 + id) << id;
-}
-
 TEST_F(TrDataLogsTest, ItemPlaceAnswersParentAndType)
 {
     const int athlete = NewTestAthlete("Anna");

@@ -26,6 +26,14 @@ struct TreeListData;
 template <class X>
 using Event = SwToolkit::TValueEvent<X>;
 
+// Publishes the record to the observers of its event, synchronously.
+template <class X>
+void PublishEvent(const X& record)
+{
+    Event<X> event(record);
+    Event<X>::Publisher().Notify(event);
+}
+
 // ---- session and session files
 struct StartSessionData {};
 using StartSessionEvent = Event<StartSessionData>;
@@ -44,7 +52,14 @@ struct ShowSaveSessionData {};
 using ShowSaveSessionWindowEvent = Event<ShowSaveSessionData>;
 struct OpenSessionFileData { const char* Path; };
 using OpenSessionFileEvent = Event<OpenSessionFileData>;
-struct SaveSessionFileData { const char* Name; };   // as typed, no folder or extension
+// How a save ended, answered into SaveSessionFileData::Result: the window
+// closes only on Saved; on NotHandedOver the session and its files stay and
+// the same save may be published again to retry the hand-over.
+enum class SaveSessionResult { Saved, NameRefused, NotWritten, NotHandedOver };
+struct SaveSessionFileData {
+    const char* Name;                       // as typed, no folder or extension
+    SaveSessionResult* Result = nullptr;    // answer, when given
+};
 using SaveSessionFileEvent = Event<SaveSessionFileData>;
 struct DiscardData {};
 using DiscardSessionEvent = Event<DiscardData>;

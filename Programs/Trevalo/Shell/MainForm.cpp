@@ -35,6 +35,7 @@
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
+#include "Programs/Trevalo/MonitorLink/MonitorLinkAssembly.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
@@ -180,8 +181,9 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
             m_deviceLink->InstallWorker(m_analysisDialogs.get());
         PlugLoginServices();
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
-        // The monitor's message receiver is made here with the monitor link.
-        mnuLaunchMonitor->setVisible(IsMonitorInstalled());
+        // The edition is plugged by now: the receiver takes its messages.
+        m_monitorLink = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, ProgramFolder(), &DataModule().Cnn);
+        mnuLaunchMonitor->setVisible(m_monitorLink->IsMonitorInstalled());
         ConnectCommands();
         DebugTrace() << "TfraMain ctor end\n";
     } catch (const std::exception& error) {
@@ -191,6 +193,7 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
 
 TfraMain::~TfraMain()
 {
+    m_monitorLink.reset();
     Ui::ReleaseControls(this);
     Ui::Application().SetOnActivate(nullptr);
     // The worker is joined while the data module and the dialogs still exist.
@@ -561,9 +564,8 @@ void TfraMain::FormActivate()
 
 void TfraMain::mnuLaunchMonitorClick()
 {
-    // The monitor link writes the athletes file and hands the monitor the
-    // window that receives its answers once it exists.
-    StartMonitorProgram({(ProgramFolder() / MonitorAthletesFile).string()});
+    if (m_monitorLink)
+        m_monitorLink->StartMonitor();
 }
 
 bool TfraMain::CheckMonitorClosed()

@@ -49,6 +49,9 @@ namespace Ui {
 class TfraBaseFrame;
 class TWindowRegistration;
 } // namespace Ui
+namespace Trevalo {
+class TMonitorLinkAssembly;
+} // namespace Trevalo
 namespace Training {
 class TrevaloDevicePolicy;
 class LogSplitCutter;
@@ -217,6 +220,8 @@ private:
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
+    // The monitor's receiver window and the monitor's start; deleted first.
+    std::unique_ptr<Trevalo::TMonitorLinkAssembly> m_monitorLink;
 };
 
 extern TfraMain* fraMain;

@@ -130,9 +130,9 @@ LogSplitManager::LogSplitManager(double start, double end, const std::string& pr
     }
     m_succeeded = true;
 
-    for (const auto& part : m_parts) {
-        ValueEvents::InsertLogToDBEvent::Publisher().Notify(
-            ValueEvents::InsertLogToDBEvent(ValueEvents::InsertLogToDB{part.get(), false, false}));
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        ValueEvents::InsertLogToDBEvent::Publisher().Notify(ValueEvents::InsertLogToDBEvent(
+            ValueEvents::InsertLogToDB{m_parts[i].get(), false, false, newLogIds[i]}));
     }
     const int shown = threeParts ? newLogIds[1] : newLogIds[0];
     if (!threeParts)
