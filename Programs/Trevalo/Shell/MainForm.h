@@ -66,13 +66,18 @@ class TfrmTransferWizard;
 } // namespace Devices
 } // namespace Vaskel
 
+namespace Vaskel::Ui {
+class TVaskelSplitter;
+class TVaskelSplitterBox;
+}
+
 namespace Vaskel::Shell {
 
 class TAnalysisAskDialogs;
 class TAppConfigurer;
 class TfraEmpty;
-class TVaskelSplitter;
-class TVaskelSplitterBox;
+using Ui::TVaskelSplitter;
+using Ui::TVaskelSplitterBox;
 
 class TfraMain : public Ui::TForm, public TMainMenu, public SwToolkit::IObserver<int> {
     Q_OBJECT
