@@ -13,6 +13,9 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "LogTools/LogCommunicator.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
+#include "Programs/Trevalo/LogTools/SplitConfirmation.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
@@ -33,6 +36,7 @@
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
+#include "Programs/Trevalo/MonitorLink/MonitorLinkAssembly.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
@@ -166,8 +170,10 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
         m_firstShowPending = true;
         CreateFrames();
         SetCaption();
-        // The data module's log interfaces go to the log communicator here
-        // with the log tools.
+        // The merge tools reach the stored logs only through the communicator.
+        Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), &DataModule());
+        // A confirmed log split asks on a dialog of this form.
+        Training::InstallSplitConfirmation(this);
         Ui::Application().SetOnActivate([this] { FormActivate(); });
         // Logs the data module commits are analysed in the background from
         // here on; the worker asks its questions through the ask dialog.
@@ -176,8 +182,9 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
             m_deviceLink->InstallWorker(m_analysisDialogs.get());
         PlugLoginServices();
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
-        // The monitor's message receiver is made here with the monitor link.
-        mnuLaunchMonitor->setVisible(IsMonitorInstalled());
+        // The edition is plugged by now: the receiver takes its messages.
+        m_monitorLink = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, ProgramFolder(), &DataModule().Cnn);
+        mnuLaunchMonitor->setVisible(m_monitorLink->IsMonitorInstalled());
         ConnectCommands();
         DebugTrace() << "TfraMain ctor end\n";
     } catch (const std::exception& error) {
@@ -187,6 +194,7 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
 
 TfraMain::~TfraMain()
 {
+    m_monitorLink.reset();
     Ui::ReleaseControls(this);
     Ui::Application().SetOnActivate(nullptr);
     // The worker is joined while the data module and the dialogs still exist.
@@ -479,6 +487,9 @@ void TfraMain::FormShow()
     // frames join the bottom area here with their parts.
     fraLogDetails = new Training::TfraLogDetails(panBottom);
     fraLogDetails->OnLogEdited = [](int logId) { DataModule().StoreLogSummary(logId); };
+    // Deleting samples splits the log and deletes what is cut off.
+    m_sampleCutter = std::make_unique<Training::LogSplitCutter>(DataModule());
+    fraLogDetails->SetSampleCutter(m_sampleCutter.get());
     Dock(fraLogDetails, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");
@@ -557,9 +568,8 @@ void TfraMain::FormActivate()
 
 void TfraMain::mnuLaunchMonitorClick()
 {
-    // The monitor link writes the athletes file and hands the monitor the
-    // window that receives its answers once it exists.
-    StartMonitorProgram({(ProgramFolder() / MonitorAthletesFile).string()});
+    if (m_monitorLink)
+        m_monitorLink->StartMonitor();
 }
 
 bool TfraMain::CheckMonitorClosed()

@@ -49,8 +49,12 @@ namespace Ui {
 class TfraBaseFrame;
 class TWindowRegistration;
 } // namespace Ui
+namespace Trevalo {
+class TMonitorLinkAssembly;
+} // namespace Trevalo
 namespace Training {
 class TrevaloDevicePolicy;
+class LogSplitCutter;
 class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
@@ -216,9 +220,12 @@ private:
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     std::unique_ptr<TMainFormCalendar> m_calendar;
+    std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
+    // The monitor's receiver window and the monitor's start; deleted first.
+    std::unique_ptr<Trevalo::TMonitorLinkAssembly> m_monitorLink;
 };
 
 extern TfraMain* fraMain;
