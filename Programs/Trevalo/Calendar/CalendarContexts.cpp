@@ -42,6 +42,7 @@ QTreeWidgetItem* AddNameRow(QTreeWidget* tree, int image, const QString& name, i
     row->setData(SumImageColumn, KindRole, image);
     row->setIcon(SumImageColumn, CalendarImage(image));
     row->setText(SumNameColumn, name);
+    row->setToolTip(SumNameColumn, name);
     if (tree->columnCount() < 3)
         AddCountColumns(tree);
     SetKind(row, 2, kind);
@@ -92,6 +93,10 @@ void DayContext::Draw()
     row->setIcon(DayImageColumn, CalendarImage(Value(1)));
     row->setData(DayImageColumn, KindRole, Value(1));
     row->setText(DayAthleteColumn, Ui::ToQString(Text(1)));
+    // A narrow day cuts its texts: the whole row reads in the tool tip.
+    const QString whole = row->text(DayNameColumn) + QStringLiteral(" - ") + row->text(DayAthleteColumn);
+    for (int column : {DayNameColumn, DayImageColumn, DayAthleteColumn})
+        row->setToolTip(column, whole);
     row->setData(DayNameColumn, ItemIdRole, m_item.ID);
     row->setData(DayNameColumn, ItemTypeRole, m_item.Type);
 }

@@ -190,9 +190,12 @@ void TfraCalendarPanel::Arrange()
     lblDate->setGeometry(left, (top - labelHeight) / 2, std::max(0, width() - left - endWidth), labelHeight);
     imgEnd->setGeometry(width() - 17, 0, 17, top);
     const int rest = std::max(0, height() - top);
-    pnlBottom->setGeometry(0, top, g_bottomWidth, rest);
-    imgStart->setGeometry(0, std::max(0, rest - 16), g_bottomWidth, 16);
-    dxItems->setGeometry(g_bottomWidth, top, std::max(0, width() - g_bottomWidth), rest);
+    // A month of the year view never shows the start marker: its narrow
+    // cell keeps the room for the items.
+    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
+    pnlBottom->setGeometry(0, top, strip, rest);
+    imgStart->setGeometry(0, std::max(0, rest - 16), strip, 16);
+    dxItems->setGeometry(strip, top, std::max(0, width() - strip), rest);
 }
 
 } // namespace Vaskel::Calendar

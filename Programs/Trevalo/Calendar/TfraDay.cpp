@@ -8,6 +8,7 @@
 #include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,6 +56,8 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     pnlDate->setObjectName(QStringLiteral("pnlDate"));
     pnlDate->setAutoFillBackground(true);
     pnlDate->setMinimumHeight(17);
+    // The caption is chosen to fit the width, so the width is the cell's.
+    pnlDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     m_dayTree = new CalendarTree(this);
     m_dayTree->setObjectName(QStringLiteral("m_dayTree"));
@@ -63,7 +66,7 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     m_dayTree->setAutoFillBackground(true);
     m_dayTree->header()->setSectionResizeMode(DayNameColumn, QHeaderView::Stretch);
     m_dayTree->header()->setSectionResizeMode(DayImageColumn, QHeaderView::Fixed);
-    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::ResizeToContents);
+    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::Stretch);
     m_dayTree->setColumnWidth(DayImageColumn, 18);
     m_dayTree->CanSelectRow = [](QTreeWidgetItem*) { return Selection().CanSelect(g_kindItems); };
 
@@ -100,8 +103,12 @@ void TfraDay::SetActiveDate(SwToolkit::TDateTime date)
         SetRange(StartOfDay(date), EndOfDay(date));
         const QDate day = Ui::ToQDateTime(date).date();
         const QLocale locale;
-        pnlDate->setText(QStringLiteral(" ") + locale.toString(day, QStringLiteral("ddd")) + QStringLiteral(" ") +
-                         locale.toString(day, QLocale::ShortFormat));
+        const QString weekday = QStringLiteral(" ") + locale.toString(day, QStringLiteral("ddd")) + QStringLiteral(" ");
+        // A narrow day shows its weekday and day of the month, or the day alone.
+        m_dateCaptions = {weekday + locale.toString(day, QLocale::ShortFormat),
+                          weekday + QString::number(day.day()), QStringLiteral(" ") + QString::number(day.day())};
+        pnlDate->setToolTip(locale.toString(day, QLocale::LongFormat));
+        FitDateCaption();
     });
 }
 
@@ -204,6 +211,28 @@ bool TfraDay::eventFilter(QObject* watched, QEvent* event)
         PublishMultiMode(multi_none);
     }
     return TfraCalendarBaseFrame::eventFilter(watched, event);
+}
+
+void TfraDay::resizeEvent(QResizeEvent* event)
+{
+    TfraCalendarBaseFrame::resizeEvent(event);
+    FitDateCaption();
+}
+
+void TfraDay::FitDateCaption()
+{
+    if (m_dateCaptions.isEmpty())
+        return;
+    const QFontMetrics metrics = pnlDate->fontMetrics();
+    const int room = width() - 2 * pnlDate->margin() - 2;
+    QString caption = m_dateCaptions.back();
+    for (const QString& candidate : m_dateCaptions) {
+        if (metrics.horizontalAdvance(candidate) <= room) {
+            caption = candidate;
+            break;
+        }
+    }
+    pnlDate->setText(caption);
 }
 
 void TfraDay::DateMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

@@ -54,8 +54,11 @@ protected:
     void MousePressed(QWidget* control, QMouseEvent* event) override;
     void MouseReleased(QWidget* control, QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The longest form of the day's caption that fits the header.
+    void FitDateCaption();
     void DateMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void TreeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void ClickDay(Qt::KeyboardModifiers modifiers);
@@ -72,6 +75,7 @@ private:
     bool m_multiSelect = false;
     multi_mode m_multiMode = multi_none;
     bool m_clearOthers = false;
+    QStringList m_dateCaptions;   // the header's captions, longest first
 
     SwToolkit::TValueEventObserverProxy<TfraDay, SetMultiselectEvent> m_multiModeObserver;
     SwToolkit::TValueEventObserverProxy<TfraDay, ClearSelectionsEvent> m_clearObserver;

@@ -32,6 +32,7 @@
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
+#include "Programs/Trevalo/Shell/MainFormCalendar.h"
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
@@ -204,6 +205,7 @@ TfraMain::~TfraMain()
     if (m_waitCursor)
         QApplication::restoreOverrideCursor();
     m_sizeHandler.ClearFrames();
+    m_calendar.reset();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
     m_splitNotPossisble.reset();
@@ -307,6 +309,8 @@ void TfraMain::CreateFrames()
     Dock(fraDeviceSettings, panBottom);
     fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
     Dock(fraDevice, panDevice);
+    m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes, [] () -> TTrData& { return DataModule(); },
+                                                     [this] { VwTreeViewClick(); });
     // The graph area, the training program, active user and event details
     // frames join here with their parts.
     DebugTrace() << "CreateFrames end\n";
@@ -367,7 +371,6 @@ void TfraMain::ConnectCommands()
         connect(item, &QAction::triggered, this, handler);
         SetAvailable(item, true);
     }
-    // The calendar view becomes available with the calendar.
     connect(VwCalendarView, &QAction::triggered, this, &TfraMain::VwCalendarViewClick);
 }
 
@@ -496,6 +499,7 @@ void TfraMain::FormShow()
     // with the log lists.
     if (fraLocalData != nullptr)
         fraLocalData->raise();
+    m_calendar->SetDataModule(&DataModule());
     m_firstShowPending = false;
     fraEmpty1->lower();
 
@@ -644,6 +648,8 @@ void TfraMain::PublishView(bool calendarShown)
 void TfraMain::VwTreeViewClick()
 {
     PublishView(false);
+    if (m_calendar)
+        m_calendar->PutBehind();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
 }
@@ -651,7 +657,8 @@ void TfraMain::VwTreeViewClick()
 void TfraMain::VwCalendarViewClick()
 {
     PublishView(true);
-    // The calendar reloads here, its athlete and activity choices cleared.
+    if (m_calendar)
+        m_calendar->ShowCalendar();
 }
 
 void TfraMain::OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event)

@@ -75,6 +75,7 @@ namespace Vaskel::Shell {
 
 class TAnalysisAskDialogs;
 class TAppConfigurer;
+class TMainFormCalendar;
 class TfraEmpty;
 using Ui::TVaskelSplitter;
 using Ui::TVaskelSplitterBox;
@@ -106,6 +107,8 @@ public:
     // The window other programs reach (0 when it could not be registered).
     unsigned WindowHandle() const;
     BaseFrameSizeHandler& SizeHandler() { return m_sizeHandler; }
+    // The training calendar's host (null before the frames are made).
+    TMainFormCalendar* CalendarHost() const { return m_calendar.get(); }
     TLayoutControls LayoutControls() const;
 
     // True when the program may close or change its user: not while the
@@ -221,6 +224,7 @@ private:
     TDeviceLinkAssembly::Link m_link;
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
+    std::unique_ptr<TMainFormCalendar> m_calendar;
     std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show

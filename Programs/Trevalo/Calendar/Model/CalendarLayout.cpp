@@ -17,8 +17,9 @@ StrategyLayout ArrangeStrategy(int width, int count, int bevelWidth)
         return layout;
     }
     const int w = width / count;
-    // With four periods the first panel gives up the bevels' room.
-    layout.Panels[0] = {0, count == 4 ? w - 3 * bevelWidth : w, true};
+    // With four periods the first panel gives up the room of the bevels and
+    // of their one-pixel gaps, so that the fourth panel ends inside the frame.
+    layout.Panels[0] = {0, count == 4 ? w - 3 * (bevelWidth + 2) : w, true};
     for (int i = 1; i < 4; ++i) {
         if (i >= count) {
             layout.Panels[i] = {0, w, false};

@@ -35,6 +35,14 @@ struct ShowLog {
 };
 using ShowLogEvent = SwToolkit::TValueEvent<ShowLog>;
 
+// The navigator selected items (count) with these logs among them, in
+// selection order; the main form brings the bottom log list forward.
+struct MultiselectedItems {
+    int count;
+    std::vector<int> logIds;
+};
+using MultiselectedItemsEvent = SwToolkit::TValueEvent<MultiselectedItems>;
+
 struct LogChanged {};
 using LogChangedEvent = SwToolkit::TValueEvent<LogChanged>;
 

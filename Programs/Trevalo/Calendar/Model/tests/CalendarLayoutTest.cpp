@@ -7,13 +7,14 @@ namespace {
 
 TEST(CalendarLayoutTest, StrategyPanelsAndBevels)
 {
-    // Four periods: the first panel gives up the three bevels' width.
+    // Four periods: the first panel gives up the three bevels and their
+    // gaps, and the last panel ends at the frame's edge.
     const StrategyLayout four = ArrangeStrategy(800, 4, 3);
-    EXPECT_EQ(four.Panels[0], (Span {0, 191, true}));
-    EXPECT_EQ(four.Bevels[0], (Span {192, 3, true}));
-    EXPECT_EQ(four.Panels[1], (Span {196, 200, true}));
+    EXPECT_EQ(four.Panels[0], (Span {0, 185, true}));
+    EXPECT_EQ(four.Bevels[0], (Span {186, 3, true}));
+    EXPECT_EQ(four.Panels[1], (Span {190, 200, true}));
     EXPECT_EQ(four.Bevels[2].Visible, true);
-    EXPECT_EQ(four.Panels[3].Size, 200);
+    EXPECT_EQ(four.Panels[3], (Span {600, 200, true}));
 
     // Two periods: each half the width, the rest hidden.
     const StrategyLayout two = ArrangeStrategy(800, 2, 3);
