@@ -59,6 +59,15 @@ struct SaveManualLog {
 };
 using SaveManualLogEvent = TValueEvent<SaveManualLog>;
 
+// Where an item stands: *ParentId and *Type receive its Item row's values;
+// both are left as they were when there is no such row.
+struct GetItemPlace {
+    int ItemId;
+    int* ParentId;
+    int* Type;
+};
+using GetItemPlaceEvent = TValueEvent<GetItemPlace>;
+
 // Published: the data tree selects the item.
 struct SelectItemFromTree {
     int ItemId;

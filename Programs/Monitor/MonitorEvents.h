@@ -3,7 +3,7 @@
 // each record travels in a TValueEvent through the process-wide publisher
 // of its type, and <Name>Event names that event type. A pointer in a record
 // is valid only while the notification runs. Answer slots (IsBeltFoundData,
-// RenameFileData, CommitData) are written by an observer during the
+// RenameFileData) are written by an observer during the
 // notification and read by the publisher afterwards.
 //
 // All are published on the user-interface thread, except the receiver's
@@ -16,8 +16,6 @@
 #include <cstdint>
 #include <string>
 
-class QWidget;
-
 namespace Vaskel::Monitor {
 
 class DataWindow;
@@ -25,6 +23,14 @@ struct TreeListData;
 
 template <class X>
 using Event = SwToolkit::TValueEvent<X>;
+
+// Publishes the record to the observers of its event, synchronously.
+template <class X>
+void PublishEvent(const X& record)
+{
+    Event<X> event(record);
+    Event<X>::Publisher().Notify(event);
+}
 
 // ---- session and session files
 struct StartSessionData {};
@@ -203,17 +209,11 @@ using OrbConfigEvent = Event<OrbConfigData>;
 
 namespace Vaskel::BuilderToolkit {
 
-// Commit groups of the dialogs.
+// Commit groups of the dialogs; the record is the user interface's
+// CommitData (Common/Ui/CommitData.h).
 inline constexpr int AthleteEditCommitGroup = 28;
 inline constexpr int HrSettingsCommitGroup = 57;
 inline constexpr int MarksEditorCommitGroup = 85;
 inline constexpr int AthleteSenderCommitGroup = 94;
-
-struct CommitData {
-    bool Commit;                  // true writes, false reverts
-    int Group;                    // only adapters of this group react
-    QWidget** FirstRejected;      // answer: the first control whose value was refused
-};
-using CommitEvent = SwToolkit::TValueEvent<CommitData>;
 
 } // namespace Vaskel::BuilderToolkit

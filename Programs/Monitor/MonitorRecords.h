@@ -29,6 +29,21 @@ struct AthleteData {
     }
 };
 static_assert(sizeof(AthleteData) == 296);
+
+// The record that stands for an athlete being created: name " ", zones 80
+// to 160 bpm, monitoring only.
+inline AthleteData NewAthleteRecord()
+{
+    AthleteData athlete;
+    athlete.Name[0] = ' ';
+    athlete.HrZone1 = 80;
+    athlete.HrZone2 = 100;
+    athlete.HrZone3 = 120;
+    athlete.HrZone4 = 140;
+    athlete.HrZone5 = 160;
+    athlete.MonitoringOnly = 1;
+    return athlete;
+}
 static_assert(offsetof(AthleteData, MaxHr) == 256 && offsetof(AthleteData, ManagerAthleteId) == 268 &&
               offsetof(AthleteData, HrZone5) == 288 && offsetof(AthleteData, MonitoringOnly) == 292);
 

@@ -27,6 +27,7 @@ void ApplicationManager::LoadManagerFile(const std::string& path) { m_imp->LoadM
 bool ApplicationManager::FindAthlete(int athleteId, AthleteData& athlete) { return m_imp->FindAthlete(athleteId, athlete); }
 std::string ApplicationManager::SessionFolder() { return m_imp->SessionFolder(); }
 void ApplicationManager::SaveApplicationData() { m_imp->SaveApplicationData(); }
+bool ApplicationManager::ValidateBeltIdFor(int beltId, int athleteId) { return m_imp->ValidateBeltIdFor(beltId, athleteId); }
 
 auto ApplicationManager::MonitorAthletesModel() -> Model<AthleteList>& { return m_imp->monitorAthletes; }
 auto ApplicationManager::ManagerAthletesModel() -> Model<AthleteList>& { return m_imp->managerAthletes; }

@@ -70,6 +70,8 @@ public:
     // Belt ids 0..65535 that no athlete holds (0: no belt); heart rates 30..240.
     SwToolkit::IFunction1<bool, int>& BeltIdValidator();
     SwToolkit::IFunction1<bool, int>& HrValueValidator();
+    // As BeltIdValidator, but the athlete's own belt is no conflict.
+    bool ValidateBeltIdFor(int beltId, int athleteId);
 
 private:
     friend class SwToolkit::TSingleton<ApplicationManager>;

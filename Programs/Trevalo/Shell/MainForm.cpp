@@ -13,6 +13,9 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "LogTools/LogCommunicator.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
+#include "Programs/Trevalo/LogTools/SplitConfirmation.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
@@ -166,8 +169,10 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
         m_firstShowPending = true;
         CreateFrames();
         SetCaption();
-        // The data module's log interfaces go to the log communicator here
-        // with the log tools.
+        // The merge tools reach the stored logs only through the communicator.
+        Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), &DataModule());
+        // A confirmed log split asks on a dialog of this form.
+        Training::InstallSplitConfirmation(this);
         Ui::Application().SetOnActivate([this] { FormActivate(); });
         // Logs the data module commits are analysed in the background from
         // here on; the worker asks its questions through the ask dialog.
@@ -479,6 +484,9 @@ void TfraMain::FormShow()
     // frames join the bottom area here with their parts.
     fraLogDetails = new Training::TfraLogDetails(panBottom);
     fraLogDetails->OnLogEdited = [](int logId) { DataModule().StoreLogSummary(logId); };
+    // Deleting samples splits the log and deletes what is cut off.
+    m_sampleCutter = std::make_unique<Training::LogSplitCutter>(DataModule());
+    fraLogDetails->SetSampleCutter(m_sampleCutter.get());
     Dock(fraLogDetails, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");

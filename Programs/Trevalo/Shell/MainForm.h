@@ -54,6 +54,7 @@ class TMonitorLinkAssembly;
 } // namespace Trevalo
 namespace Training {
 class TrevaloDevicePolicy;
+class LogSplitCutter;
 class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
@@ -215,6 +216,7 @@ private:
     TDeviceLinkAssembly::Link m_link;
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
+    std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child

@@ -1,11 +1,11 @@
-#include "Programs/Trevalo/Shell/VaskelSplitter.h"
+#include "Common/Ui/VaskelSplitter.h"
 
 #include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
-using namespace Vaskel::Shell;
+using namespace Vaskel::Ui;
 
 namespace {
 

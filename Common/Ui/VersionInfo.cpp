@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/VersionInfo.h"
+#include "Common/Ui/VersionInfo.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #define TREVALIX_VERSION "0.0.0.0"
 #endif
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 
 namespace {
 VersionInfo& ProgramVersion()
@@ -45,4 +45,4 @@ std::string VersionInfo::VersionText(bool withBuild, bool withRelease, bool with
     return text;
 }
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/VaskelSplitter.h"
+#include "Common/Ui/VaskelSplitter.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 namespace {
 const QColor HighlightLine(244, 244, 244);
 const QColor ShadowLine(148, 144, 139);
@@ -229,4 +229,4 @@ QSplitterHandle* TVaskelSplitterBox::createHandle()
     return new TVaskelSplitter(orientation(), this);
 }
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

@@ -1,8 +1,8 @@
-#include "Programs/Trevalo/Shell/VersionInfo.h"
+#include "Common/Ui/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
-using Vaskel::Shell::VersionInfo;
+using Vaskel::Ui::VersionInfo;
 
 TEST(VersionInfoTest, TextsOfTheChosenNumbers)
 {

@@ -1,0 +1,389 @@
+#include "Programs/Monitor/AthleteForms/AthleteListFrames.h"
+
+#include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
+#include "Programs/Monitor/AthleteForms/AthleteSenderForm.h"
+#include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
+#include "Programs/Monitor/ApplicationManager/StringManager.h"
+#include "Programs/Monitor/AthleteManager/AthleteManager.h"
+#include "Programs/Monitor/MonitorEvents.h"
+#include "Programs/Monitor/PresentationManager/PresentationManager.h"
+#include "Programs/Monitor/WindowManager/WindowManagerImp.h"
+#include "MonitorLink/Files/MonitorRecords.h"
+
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/ModelObserver.h"
+#include "Common/Ui/QtText.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace Vaskel::Monitor {
+
+namespace {
+
+constexpr int CheckColumn = 8;
+using ListModel = ModelToolkit::IValueModel<std::vector<AthleteData>>;
+using BoolModel = ModelToolkit::IValueModel<bool>;
+
+int AthleteIdOf(const QTreeWidgetItem* node) { return node ? node->data(0, Qt::UserRole).toInt() : 0; }
+
+void ReportAthlete(const QTreeWidgetItem* node)
+{
+    if (const int id = AthleteIdOf(node))
+        PublishEvent(AthleteChangedData{id});
+}
+
+// Rebuilds a list from its athletes on every change and reports the first.
+class TAthleteListAdapter : public Ui::TModelObserver<ListModel> {
+public:
+    // `reportLastRow`: the last row leaving reports that no athlete is selected.
+    TAthleteListAdapter(QTreeWidget* list, ListModel* model, bool withMonitoringOnly, bool reportLastRow)
+        : TModelObserver(model), m_list(list), m_withMonitoringOnly(withMonitoringOnly), m_reportLastRow(reportLastRow)
+    {
+        SubscribeModel();
+        Refill();
+    }
+    void Notify(const ListModel::Event&) override { Refill(); }
+    bool Refilling() const { return m_refilling; }
+
+private:
+    void Refill()
+    {
+        m_refilling = true;
+        const std::vector<AthleteData> athletes = m_model->GetValue();
+        if (m_reportLastRow && m_list->topLevelItemCount() == 1)
+            PublishEvent(AthleteChangedData{0});
+        m_list->clear();
+        QTreeWidgetItem* first = nullptr;
+        for (const AthleteData& athlete : athletes) {
+            auto* node = new QTreeWidgetItem(m_list);
+            node->setText(0, Ui::ToQString(FieldText(athlete.Name)));
+            const int values[] = {athlete.MaxHr,   athlete.HrZone1, athlete.HrZone2, athlete.HrZone3,
+                                  athlete.HrZone4, athlete.HrZone5, athlete.BeltId};
+            for (int column = 1; column <= 7; ++column)
+                node->setData(column, Qt::DisplayRole, values[column - 1]);
+            node->setData(0, Qt::UserRole, athlete.AthleteId);
+            if (m_withMonitoringOnly) {
+                node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+                node->setCheckState(CheckColumn, athlete.MonitoringOnly ? Qt::Checked : Qt::Unchecked);
+            }
+            if (first == nullptr)
+                first = node;
+        }
+        if (first != nullptr && AthleteIdOf(first) != 0) {
+            PublishEvent(AthleteChangedData{AthleteIdOf(first)});
+            m_list->setCurrentItem(first);
+        }
+        m_refilling = false;
+    }
+
+    QTreeWidget* m_list;
+    bool m_withMonitoringOnly;
+    bool m_reportLastRow;
+    bool m_refilling = false;
+};
+
+class TAthleteEditButtonAdapter : public Ui::TModelObserver<BoolModel> {
+public:
+    TAthleteEditButtonAdapter(QWidget* button, BoolModel* model) : TModelObserver(model), m_button(button)
+    {
+        Notify({model});
+        SubscribeModel();
+    }
+    void Notify(const BoolModel::Event&) override { m_button->setEnabled(m_model->GetValue()); }
+
+private:
+    QWidget* m_button;
+};
+
+// Enabled for the monitor's own athlete while the diary is linked.
+class TSendToManagerBtnAdapter : private BoolModel::Observer {
+public:
+    TSendToManagerBtnAdapter(QWidget* button, BoolModel* editEnabled, BoolModel* link)
+        : m_button(button), m_editEnabled(editEnabled), m_link(link)
+    {
+        Show();
+        m_editEnabled->Subscribe(this);
+        m_link->Subscribe(this);
+    }
+    ~TSendToManagerBtnAdapter()
+    {
+        m_link->Unsubscribe(this);
+        m_editEnabled->Unsubscribe(this);
+    }
+
+private:
+    void Notify(const BoolModel::Event&) override { Show(); }
+    void Show() { m_button->setEnabled(m_editEnabled->GetValue() && m_link->GetValue()); }
+    QWidget* m_button;
+    BoolModel* m_editEnabled;
+    BoolModel* m_link;
+};
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+AthleteListModels AthleteListModels::Program()
+{
+    PresentationManager& presentation = PresentationManager::Instance();
+    AthleteManager& athletes = AthleteManager::Instance();
+    AthleteListModels m;
+    m.DiaryAthletes = &presentation.ManagerAthletesModel();
+    m.OwnAthletes = &presentation.MonitorAthletesModel();
+    m.ManagerEditEnabled = &presentation.ManagerEditEnabledModel();
+    m.MonitorEditEnabled = &presentation.MonitorEditEnabledModel();
+    m.SelectedAthlete = &presentation.RemoveEnabledModel();
+    m.ManagerLink = &presentation.SendToManagerEnabledModel();
+    m.RemoveAthlete = &athletes.RemoveAthleteFunction();
+    m.EditDiaryAthlete = [] {
+        TfrmAthleteEdit editor;
+        RunModal(editor);
+    };
+    m.SendToDiary = [] {
+        TfrmAthleteSender sender;
+        RunModal(sender);
+    };
+    return m;
+}
+
+TfraAthleteBase::TfraAthleteBase(const QString& title, QWidget* owner) : QWidget(owner)
+{
+    pnlControl = new QWidget(this);
+    pnlControl->setObjectName("pnlControl");
+    pnlControl->setAttribute(Qt::WA_StyledBackground, true);
+    pnlControl->setStyleSheet("#pnlControl { background-color: rgb(148, 144, 139); }");
+    lblTitle = new QLabel(title, pnlControl);
+    lblTitle->setObjectName("lblTitle");
+    lblTitle->setStyleSheet("color: white; font-weight: bold;");
+    btnHide = new QToolButton(pnlControl);
+    btnHide->setObjectName("btnHide");
+    btnHide->setArrowType(Qt::UpArrow);
+    btnHide->setAutoRaise(true);
+    btnShow = new QToolButton(pnlControl);
+    btnShow->setObjectName("btnShow");
+    btnShow->setArrowType(Qt::DownArrow);
+    btnShow->setAutoRaise(true);
+    btnShow->setVisible(false);
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName("pnlMain");
+    auto* main = new QHBoxLayout(pnlMain);
+    main->setContentsMargins(6, 0, 6, 0);
+    pnlButtons = new QWidget(this);
+    pnlButtons->setObjectName("pnlButtons");
+    pnlButtons->setAttribute(Qt::WA_StyledBackground, true);
+    pnlButtons->setStyleSheet("#pnlButtons { background-color: rgb(148, 144, 139); }");
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(8, 4, 8, 4);
+    connect(btnHide, &QToolButton::clicked, this, &TfraAthleteBase::HideList);
+    connect(btnShow, &QToolButton::clicked, this, &TfraAthleteBase::ShowList);
+    resize(740, expandedHeight);
+}
+
+QTreeWidget* TfraAthleteBase::MakeList(const char* name, bool withMonitoringOnly)
+{
+    auto* list = new QTreeWidget(pnlMain);
+    list->setObjectName(name);
+    QStringList headers{tr("Name"), tr("Max HR")};
+    for (int zone = 1; zone <= 5; ++zone)
+        headers << tr("HRZone %1").arg(zone);
+    headers << tr("Belt ID");
+    if (withMonitoringOnly)
+        headers << tr("Monitoring Only");
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setStretchLastSection(false);
+    pnlMain->layout()->addWidget(list);
+    return list;
+}
+
+void TfraAthleteBase::HideList()
+{
+    btnHide->setVisible(false);
+    btnShow->setVisible(true);
+    listHidden = true;
+    pnlButtons->setVisible(false);
+    resize(width(), TitleHeight);
+    if (OnListHidden)
+        OnListHidden(parentWidget());
+}
+
+void TfraAthleteBase::ShowList()
+{
+    btnHide->setVisible(true);
+    btnShow->setVisible(false);
+    pnlButtons->setVisible(true);
+    listHidden = false;
+    resize(width(), expandedHeight);
+    if (OnListShown)
+        OnListShown(parentWidget());
+}
+
+void TfraAthleteBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (height() < TitleHeight)
+        resize(width(), TitleHeight);
+    PlaceControls();
+}
+
+void TfraAthleteBase::PlaceControls()
+{
+    pnlControl->setGeometry(0, 0, width(), TitleHeight);
+    lblTitle->setGeometry(8, 0, std::max(0, width() - 60), TitleHeight);
+    btnHide->setGeometry(width() - 23 - 10, 1, 23, 23);
+    btnShow->setGeometry(width() - 23 - 10, 1, 23, 23);
+    const int buttons = pnlButtons->isVisibleTo(this) ? std::max(32, pnlButtons->sizeHint().height()) : 0;
+    pnlButtons->setGeometry(0, height() - buttons, width(), buttons);
+    pnlMain->setGeometry(0, TitleHeight, width(), std::max(0, height() - TitleHeight - buttons));
+    pnlMain->setVisible(!listHidden);
+}
+
+struct TfraManagerAthletes::Adapters {
+    std::unique_ptr<TAthleteListAdapter> list;
+    std::unique_ptr<TAthleteEditButtonAdapter> edit;
+    ~Adapters()
+    {
+        edit.reset();
+        list.reset();
+    }
+};
+
+TfraManagerAthletes::TfraManagerAthletes(AthleteListModels models, QWidget* owner)
+    : TfraAthleteBase(tr("Manager Athletes"), owner)
+{
+    setObjectName("fraManagerAthletes");
+    dxManagerAthletes = MakeList("dxManagerAthletes", true);
+    btnEditManager = Button(tr("Edit"), "btnEditManager", pnlButtons);
+    pnlButtons->layout()->addWidget(btnEditManager);
+    static_cast<QHBoxLayout*>(pnlButtons->layout())->addStretch(1);
+    m_adapters = std::make_unique<Adapters>();
+    m_adapters->list = std::make_unique<TAthleteListAdapter>(dxManagerAthletes, models.DiaryAthletes, true, false);
+    m_adapters->edit = std::make_unique<TAthleteEditButtonAdapter>(btnEditManager, models.ManagerEditEnabled);
+    connect(dxManagerAthletes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (!m_adapters->list->Refilling())
+            ReportAthlete(node);
+    });
+    connect(dxManagerAthletes, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int column) {
+        if (column != CheckColumn || m_adapters->list->Refilling() || AthleteIdOf(node) == 0)
+            return;
+        PublishEvent(SetMonitoringOnlyData{AthleteIdOf(node), node->checkState(CheckColumn) == Qt::Checked});
+    });
+    connect(btnEditManager, &QPushButton::clicked, this, [models] {
+        if (models.EditDiaryAthlete)
+            models.EditDiaryAthlete();
+    });
+}
+
+TfraManagerAthletes::~TfraManagerAthletes() { m_adapters.reset(); }
+
+struct TfraMonitorAthletes::Adapters {
+    std::unique_ptr<TAthleteListAdapter> list;
+    std::unique_ptr<TAthleteEditButtonAdapter> edit;
+    std::unique_ptr<TAthleteEditButtonAdapter> remove;
+    std::unique_ptr<TSendToManagerBtnAdapter> send;
+    ~Adapters()
+    {
+        send.reset();
+        remove.reset();
+        edit.reset();
+        list.reset();
+    }
+};
+
+TfraMonitorAthletes::TfraMonitorAthletes(AthleteListModels models, QWidget* owner)
+    : TfraAthleteBase(tr("Monitor Athletes"), owner), m_models(std::move(models))
+{
+    setObjectName("fraMonitorAthletes");
+    dxMonitorAthletes = MakeList("dxMonitorAthletes", false);
+    btnAddAthlete = Button(tr("Add"), "btnAddAthlete", pnlButtons);
+    btnEditMonitor = Button(tr("Edit"), "btnEditMonitor", pnlButtons);
+    btnRemove = Button(tr("Remove"), "btnRemove", pnlButtons);
+    btnSendToManager = Button(tr("Send to Manager"), "btnSendToManager", pnlButtons);
+    for (QPushButton* button : {btnAddAthlete, btnEditMonitor, btnRemove, btnSendToManager})
+        pnlButtons->layout()->addWidget(button);
+    static_cast<QHBoxLayout*>(pnlButtons->layout())->addStretch(1);
+
+    m_adapters = std::make_unique<Adapters>();
+    m_adapters->list = std::make_unique<TAthleteListAdapter>(dxMonitorAthletes, m_models.OwnAthletes, false, true);
+    m_adapters->edit = std::make_unique<TAthleteEditButtonAdapter>(btnEditMonitor, m_models.MonitorEditEnabled);
+    m_adapters->remove = std::make_unique<TAthleteEditButtonAdapter>(btnRemove, m_models.MonitorEditEnabled);
+    m_adapters->send =
+        std::make_unique<TSendToManagerBtnAdapter>(btnSendToManager, m_models.MonitorEditEnabled, m_models.ManagerLink);
+    if (dxMonitorAthletes->currentItem() == nullptr)
+        for (QPushButton* button : {btnRemove, btnEditMonitor, btnSendToManager})
+            button->setEnabled(false);
+    dxMonitorAthletes->sortItems(0, Qt::AscendingOrder);
+    connect(dxMonitorAthletes, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* node) { ReportAthlete(node); });
+    connect(btnAddAthlete, &QPushButton::clicked, this, &TfraMonitorAthletes::btnAddAthleteClick);
+    connect(btnEditMonitor, &QPushButton::clicked, this, &TfraMonitorAthletes::btnEditMonitorClick);
+    connect(btnRemove, &QPushButton::clicked, this, &TfraMonitorAthletes::btnRemoveClick);
+    connect(btnSendToManager, &QPushButton::clicked, this, [this] {
+        try {
+            if (m_models.SendToDiary)
+                m_models.SendToDiary();
+        } catch (const std::exception&) {
+            TraceText("Send to manager failed\n");
+        }
+    });
+}
+
+TfraMonitorAthletes::~TfraMonitorAthletes() { m_adapters.reset(); }
+
+void TfraMonitorAthletes::btnAddAthleteClick()
+{
+    try {
+        PublishEvent(CreateMonitorAthleteData{});
+        PublishEvent(ShowAthleteEdit{0});
+        dxMonitorAthletes->setFocus();
+        ReportAthlete(dxMonitorAthletes->currentItem());
+    } catch (const std::exception&) {
+        TraceText("Add new athlete failed\n");
+    }
+}
+
+void TfraMonitorAthletes::btnEditMonitorClick()
+{
+    try {
+        PublishEvent(ShowAthleteEdit{0});
+    } catch (const std::exception&) {
+        TraceText("Edit Athlete failed\n");
+    }
+}
+
+void TfraMonitorAthletes::btnRemoveClick()
+{
+    try {
+        const int athleteId = m_models.SelectedAthlete->GetValue();
+        if (athleteId < 1)
+            return;
+        const bool confirmed =
+            m_models.ConfirmRemove
+                ? m_models.ConfirmRemove()
+                : Ui::MessageDlg(StringManager::Format(1693), Ui::mtConfirmation, Ui::mbYesNo) == Ui::mrYes;
+        if (confirmed && m_models.RemoveAthlete)
+            m_models.RemoveAthlete->Call(athleteId);
+    } catch (const std::exception&) {
+        TraceText("Removing the athlete failed\n");
+    }
+}
+
+} // namespace Vaskel::Monitor

@@ -1,0 +1,291 @@
+// The athlete editor, the belt assignment and the heart-rate settings on a
+// real athlete manager and coach file (offscreen).
+#include "Programs/Monitor/AthleteForms/AssignBeltForm.h"
+#include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
+#include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
+#include "Programs/Monitor/AthleteManager/tests/AthleteTestSupport.h"
+#include "Programs/Monitor/WindowManager/WindowManagerImp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace AthleteTest;
+namespace Model = Vaskel::ModelToolkit;
+using Strings = std::vector<std::string>;
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QStringList Texts(const std::array<QLineEdit*, 5>& edits)
+{
+    QStringList texts;
+    for (QLineEdit* edit : edits)
+        texts << edit->text();
+    return texts;
+}
+
+class EditorTest : public testing::Test {
+protected:
+    AthleteEditModels Models() { return ModelsOf(manager); }
+    AthleteEditModels ModelsOf(AthleteManagerImp& manager)
+    {
+        AthleteEditModels m;
+        m.Name = &manager.NameModel(-1);
+        m.MaxHr = &manager.MaxHrModel(-1);
+        m.BeltId = &manager.BeltIdModel(-1);
+        for (int zone = 1; zone <= 5; ++zone)
+            m.Zones[std::size_t(zone - 1)] = &manager.ZoneModel(zone, -1);
+        m.EditExisting = &manager.EditExistingModel();
+        m.ManagerEditEnabled = &manager.ManagerEditEnabledModel();
+        for (std::size_t band = 0; band < 6; ++band)
+            m.Colors[band] = &coach.application.individualColors[band];
+        return m;
+    }
+    void SetZones(int athleteId, std::array<int, 5> limits)
+    {
+        for (int zone = 5; zone >= 1; --zone)
+            manager.ZoneModel(zone, athleteId).SetValue(limits[std::size_t(zone - 1)]);
+    }
+
+    Coach coach;
+    AthleteManagerImp manager{coach.Surroundings()};
+};
+
+TEST_F(EditorTest, ALowerLimitTypedHigherPushesTheLimitsAbove)
+{
+    Publish(AthleteChangedData{1});
+    SetZones(1, {100, 110, 120, 130, 140});
+    TfrmAthleteEdit editor(Models());
+    Type(editor.txtHrZone[0], "125");
+    EXPECT_EQ(Texts(editor.txtHrZone), (QStringList{"125", "135", "145", "155", "165"}));
+    EXPECT_EQ(editor.lblOverValue->text(), "165");
+    EXPECT_EQ(manager.ZoneModel(2, 1).GetValue(), 110);   // nothing written before Save
+    Type(editor.txtMaxHr, "1x");
+    EXPECT_EQ(editor.txtMaxHr->text(), "1");
+}
+
+TEST_F(EditorTest, ASaveThatFailsWritesNothingAndFocusesTheTopmostFailure)
+{
+    Publish(AthleteChangedData{1});
+    SetZones(1, {100, 120, 140, 160, 180});
+    TfrmAthleteEdit editor(Models());
+    Type(editor.txtName, "Annabel");
+    Type(editor.txtHrZone[1], "90");
+    EXPECT_EQ(editor.txtHrZone[2]->text(), "140");
+    editor.btnSaveClick();
+    EXPECT_EQ(editor.RejectedControl(), editor.txtHrZone[1]);
+    EXPECT_EQ(Model::ReadText(manager.NameModel(1)), "Ann");
+    EXPECT_EQ(manager.ZoneModel(2, 1).GetValue(), 120);
+    EXPECT_TRUE(coach.trace.events.empty());
+
+    Type(editor.txtHrZone[3], "20");   // below 30: the model refuses it
+    coach.trace.messages.clear();
+    editor.btnSaveClick();
+    EXPECT_EQ(editor.RejectedControl(), editor.txtHrZone[3]);
+    EXPECT_EQ(coach.trace.messages, Strings{"HR value should be between 30 - 240"});
+
+    Type(editor.txtHrZone[3], "170");
+    Type(editor.txtHrZone[1], "110");
+    Type(editor.txtMaxHr, "0190");   // a leading zero is still 190
+    editor.btnSaveClick();
+    EXPECT_EQ(editor.RejectedControl(), nullptr);
+    EXPECT_EQ(Model::ReadText(manager.NameModel(1)), "Annabel");
+    EXPECT_EQ(manager.ZoneModel(2, 1).GetValue(), 110);
+    EXPECT_EQ(manager.MaxHrModel(1).GetValue(), 190);
+    EXPECT_EQ(coach.trace.events, Strings{"save 1"});
+}
+
+TEST_F(EditorTest, CaptionBeltAndColoursOfANewAthlete)
+{
+    Publish(AthleteChangedData{1});
+    {
+        TfrmAthleteEdit existing(Models());
+        EXPECT_EQ(existing.windowTitle(), "Edit Athlete");
+    }
+    Publish(CreateMonitorAthleteData{});
+    int picked = 0x123456;
+    TfrmAthleteEdit editor(Models(), nullptr, [&](int, QWidget*) { return std::optional<int>(picked); });
+    EXPECT_EQ(editor.windowTitle(), "Add new athlete");
+    editor.txtBeltId->setText("12");   // as the main form fills it from the assignment dialog
+    Type(editor.txtName, "Dan");
+    Type(editor.txtMaxHr, "185");
+    QTest::mouseClick(editor.pnlZoneColor[2], Qt::LeftButton);
+    const int colourBefore = coach.application.individualColors[2].GetValue();
+    editor.btnSaveClick();
+    EXPECT_EQ(editor.RejectedControl(), editor.txtBeltId);   // 12 is Ann's
+    EXPECT_EQ(coach.application.individualColors[2].GetValue(), colourBefore);
+    editor.txtBeltId->setText("21");
+    editor.btnSaveClick();
+    ASSERT_EQ(editor.RejectedControl(), nullptr);
+    ASSERT_EQ(coach.trace.added.size(), 1u);
+    EXPECT_EQ(coach.trace.added[0].BeltId, 21);
+    EXPECT_EQ(coach.application.individualColors[2].GetValue(), picked);
+
+    // The saved athlete is now the edit target: an emptied belt saves 0.
+    TfrmAthleteEdit again(Models());
+    EXPECT_EQ(again.windowTitle(), "Edit Athlete");
+    again.txtBeltId->clear();
+    again.btnSaveClick();
+    EXPECT_EQ(manager.BeltIdModel(4).GetValue(), 0);
+
+    // A colour picked and cancelled leaves the model.
+    TfrmAthleteEdit cancelled(Models(), nullptr, [](int, QWidget*) { return std::optional<int>(0x00FF00); });
+    QTest::mouseClick(cancelled.pnlZoneColor[0], Qt::LeftButton);
+    const int under = coach.application.individualColors[0].GetValue();
+    cancelled.btnCancelClick();
+    EXPECT_EQ(coach.application.individualColors[0].GetValue(), under);
+    EXPECT_NE(under, 0x00FF00);
+}
+
+TEST_F(EditorTest, ADiaryAthleteGetsABeltEvenWithUnusableStoredZones)
+{
+    AthleteData unusable = Athlete("Dee", 0);
+    unusable.HrZone1 = unusable.HrZone2 = unusable.HrZone3 = unusable.HrZone4 = unusable.HrZone5 = 0;
+    Publish(AddNewAthleteData{unusable});
+    Publish(SetAthleteToManagerData{4, 501});
+    AthleteManagerImp reloaded(coach.Surroundings());
+    Publish(AthleteChangedData{4});
+    TfrmAthleteEdit editor(ModelsOf(reloaded));
+    EXPECT_FALSE(editor.txtName->isEnabled());
+    EXPECT_FALSE(editor.txtHrZone[0]->isEnabled());
+    EXPECT_TRUE(editor.txtBeltId->isEnabled());
+    editor.txtBeltId->setText("44");
+    coach.trace.messages.clear();
+    editor.btnSaveClick();
+    EXPECT_EQ(editor.RejectedControl(), nullptr);
+    EXPECT_TRUE(coach.trace.messages.empty());
+    EXPECT_EQ(coach.application.managerAthletes.GetValue().back().BeltId, 44);
+}
+
+TEST(HrSettings, TheLimitsPushUpAndSaveWhenTheyRise)
+{
+    std::array<Model::TValueModel<int>, 5> limits;
+    std::array<Model::TValueModel<int>, 6> general;
+    std::array<Model::TValueModel<int>, 6> individual;
+    HrSettingsModels models;
+    for (std::size_t i = 0; i < 5; ++i) {
+        limits[i].SetValue(int(15 + 15 * i));
+        models.Limits[i] = &limits[i];
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        models.GeneralColors[i] = &general[i];
+        models.IndividualColors[i] = &individual[i];
+    }
+    TfrmHrSettings settings(models);
+    Type(settings.txtZone[0], "40");
+    EXPECT_EQ(Texts(settings.txtZone), (QStringList{"40", "50", "60", "70", "75"}));
+    settings.btnSaveClick();
+    EXPECT_EQ(settings.RejectedControl(), nullptr);
+    EXPECT_EQ(limits[3].GetValue(), 70);
+
+    Type(settings.txtZone[2], "20");
+    settings.btnSaveClick();
+    EXPECT_EQ(settings.RejectedControl(), settings.txtZone[2]);
+    EXPECT_EQ(limits[2].GetValue(), 60);
+}
+
+class AssignTest : public EditorTest {
+protected:
+    AssignTest()
+    {
+        WindowManagerImp::Factories factories;
+        factories.AssignBelt = [this](int belt) {
+            auto dialog = std::make_unique<TfrmAssignBelt>(belt, &coach.application.assignAthleteSelection);
+            QTimer::singleShot(0, dialog.get(), [this, d = dialog.get()] { whileShown(d); });
+            return dialog;
+        };
+        windows.SetFactories(std::move(factories));
+    }
+    // The main form's part: the editor for ShowAthleteEdit, with its belt.
+    void OnShowEdit(const ShowAthleteEditEvent& event)
+    {
+        TfrmAthleteEdit editor(Models());
+        editorBelt = editor.txtBeltId->text();
+        editor.txtBeltId->setText(QString::number(event.Value().BeltId));
+        Type(editor.txtName, "Eve");
+        Type(editor.txtMaxHr, "180");
+        if (saveInEditor)
+            editor.btnSaveClick();
+        else
+            editor.btnCancelClick();
+    }
+    void OnPair(const PairBeltToAthleteEvent&) { ++pairs; }
+
+    WindowManagerImp windows{{}, nullptr};
+    std::function<void(TfrmAssignBelt*)> whileShown;
+    bool saveInEditor = true;
+    QString editorBelt;
+    int pairs = 0;
+    TValueEventObserverProxy<AssignTest, ShowAthleteEditEvent> p1{this, &AssignTest::OnShowEdit};
+    TValueEventObserverProxy<AssignTest, PairBeltToAthleteEvent> p2{this, &AssignTest::OnPair};
+};
+
+TEST_F(AssignTest, OkNeedsAnAthleteAndAddCreatesOneThatClosesTheDialog)
+{
+    bool stillOpen = false;
+    whileShown = [&](TfrmAssignBelt* dialog) {
+        EXPECT_EQ(dialog->lblBeltId->text(), "301");
+        coach.application.chosenAthleteId.SetValue(0);   // nobody chosen
+        EXPECT_FALSE(dialog->btnOk->isEnabled());
+        coach.application.assignAthleteSelection.SetSelection(0);
+        EXPECT_TRUE(dialog->btnOk->isEnabled());
+        saveInEditor = false;
+        dialog->btnAddClick();
+        stillOpen = dialog->isVisible();
+        saveInEditor = true;
+        dialog->btnAddClick();   // saved: the dialog ends as cancelled
+    };
+    Publish(ShowAssignWindow{301});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(pairs, 0);
+    ASSERT_FALSE(coach.trace.added.empty());
+    EXPECT_EQ(coach.trace.added.back().BeltId, 301);
+
+    whileShown = [](TfrmAssignBelt* dialog) { dialog->btnOk->click(); };
+    Publish(ShowAssignWindow{302});
+    EXPECT_EQ(pairs, 1);
+}
+
+TEST(BeltFrame, CollapsingReportsItsHeightAndTheAssignBoxSpringsBack)
+{
+    std::vector<int> heights;
+    struct Heights {
+        void On(const SetBeltWindowSizeEvent& e) { out->push_back(e.Value().Height); }
+        std::vector<int>* out;
+        TValueEventObserverProxy<Heights, SetBeltWindowSizeEvent> p{this, &Heights::On};
+    } listener{&heights};
+    Model::TValueModel<int> limit{999};
+    TTreeListAdapterCB::Sources sources;
+    sources.MaxMonitored = &limit;
+    TreeListDataModelVector rows;
+    TfraBelts belts(nullptr, sources, &rows);
+    EXPECT_EQ(heights, (std::vector<int>{20, 300}));
+    belts.resize(belts.width(), 240);
+    heights.clear();
+    belts.lblTitleClick();
+    belts.resize(belts.width(), 20);
+    belts.lblTitleClick();
+    EXPECT_EQ(heights, (std::vector<int>{20, 240}));
+
+    auto row = std::make_shared<TreeListData>();
+    row->Kind = -1;
+    row->BeltId = 77;
+    TLData data{row.get(), false};
+    PublishEvent<TLData*>(&data);
+    ASSERT_EQ(belts.dxTreeList1->topLevelItemCount(), 1);
+    belts.dxTreeList1->topLevelItem(0)->setCheckState(2, Qt::Checked);
+    EXPECT_EQ(belts.dxTreeList1->topLevelItem(0)->checkState(2), Qt::Unchecked);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The athletes window with its two lists and the sender dialog, on a real
+// athlete manager and coach file (offscreen).
+#include "Programs/Monitor/AthleteForms/AthleteSenderForm.h"
+#include "Programs/Monitor/AthleteForms/AthletesForm.h"
+#include "Programs/Monitor/AthleteManager/tests/AthleteTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace AthleteTest;
+namespace Model = Vaskel::ModelToolkit;
+
+struct Changes {
+    void On(const AthleteChangedEvent& e) { ids.push_back(e.Value().AthleteId); }
+    std::vector<int> ids;
+    TValueEventObserverProxy<Changes, AthleteChangedEvent> p{this, &Changes::On};
+};
+
+class ListsTest : public testing::Test {
+protected:
+    AthleteListModels Models()
+    {
+        AthleteListModels m;
+        m.DiaryAthletes = &coach.application.managerAthletes;
+        m.OwnAthletes = &coach.application.monitorAthletes;
+        m.ManagerEditEnabled = &manager.ManagerEditEnabledModel();
+        m.MonitorEditEnabled = &manager.MonitorEditEnabledModel();
+        m.SelectedAthlete = &manager.SelectedAthleteModel();
+        m.ManagerLink = &link;
+        m.RemoveAthlete = &manager.RemoveAthleteFunction();
+        m.ConfirmRemove = [this] {
+            ++questions;
+            return true;
+        };
+        m.SendToDiary = [this] { ++senders; };
+        return m;
+    }
+
+    Coach coach;
+    AthleteManagerImp manager{coach.Surroundings()};
+    Model::TValueModel<bool> link{false};
+    Changes changes;
+    int questions = 0;
+    int senders = 0;
+};
+
+TEST_F(ListsTest, TheWindowGivesTheRoomToTheOpenLists)
+{
+    TfrmAthletes window(Models());
+    window.show();
+    EXPECT_EQ(window.height(), 322);
+    EXPECT_TRUE(window.ManagerFrame()->listHidden);
+    window.MonitorFrame()->HideList();
+    EXPECT_EQ(window.height(), 122);
+    window.resize(740, 500);
+    EXPECT_EQ(window.height(), 122);
+
+    link.SetValue(true);
+    TfrmAthletes linked(Models());
+    linked.show();
+    EXPECT_FALSE(linked.ManagerFrame()->listHidden);
+    linked.resize(740, 39 + 33 + 301);
+    EXPECT_EQ(linked.pnlManagerAthletes->height(), 150);
+    EXPECT_EQ(linked.pnlMonitorAthletes->height(), 150);
+    EXPECT_EQ(linked.MonitorFrame()->height(), 150);
+}
+
+TEST_F(ListsTest, ListsReportTheirFirstAthleteAndFollowTheirModels)
+{
+    TfraManagerAthletes diary(Models());
+    EXPECT_EQ(changes.ids, std::vector<int>{3});
+    ASSERT_EQ(diary.dxManagerAthletes->topLevelItemCount(), 1);
+    EXPECT_EQ(diary.dxManagerAthletes->topLevelItem(0)->text(7), "17");
+    EXPECT_TRUE(diary.btnEditManager->isEnabled());
+
+    TfraMonitorAthletes own(Models());
+    EXPECT_EQ(changes.ids, (std::vector<int>{3, 1}));
+    EXPECT_TRUE(own.btnEditMonitor->isEnabled());
+    EXPECT_FALSE(own.btnSendToManager->isEnabled());   // no link to the diary
+    link.SetValue(true);
+    EXPECT_TRUE(own.btnSendToManager->isEnabled());
+
+    // Monitoring only: stored, refilled, the first athlete focused again.
+    changes.ids.clear();
+    diary.dxManagerAthletes->topLevelItem(0)->setCheckState(8, Qt::Checked);
+    EXPECT_EQ(coach.application.managerAthletes.GetValue()[0].MonitoringOnly, 1);
+    EXPECT_EQ(diary.dxManagerAthletes->topLevelItem(0)->checkState(8), Qt::Checked);
+    ASSERT_FALSE(changes.ids.empty());   // once per notification of the list
+    EXPECT_EQ(std::count(changes.ids.begin(), changes.ids.end(), 3), std::ptrdiff_t(changes.ids.size()));
+    EXPECT_EQ(diary.dxManagerAthletes->currentItem(), diary.dxManagerAthletes->topLevelItem(0));
+
+    // Removing both own athletes: the last one leaving reports no athlete.
+    Publish(AthleteChangedData{2});
+    own.btnRemoveClick();
+    Publish(AthleteChangedData{1});
+    changes.ids.clear();
+    own.btnRemoveClick();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(own.dxMonitorAthletes->topLevelItemCount(), 0);
+    EXPECT_EQ(changes.ids, std::vector<int>{0});
+    manager.SelectedAthleteModel().SetValue(0);
+    own.btnRemoveClick();
+    EXPECT_EQ(questions, 2);
+}
+
+class SenderTest : public ListsTest {
+protected:
+    SenderTest() { Publish(AthleteChangedData{1}); }
+    AthleteSenderModels SenderModels()
+    {
+        AthleteSenderModels m;
+        m.Name = &manager.NameModel(-1);
+        m.Weight = &manager.WeightModel();
+        m.Height = &manager.HeightModel();
+        m.Smoker = &manager.SmokerModel();
+        m.MetricUnits = &manager.MetricUnitsModel();
+        m.YearOfBirth = &manager.YearOfBirthSelection();
+        m.ActivityLevel = &manager.ActivityLevelSelection();
+        m.Gender = &manager.GenderSelection();
+        return m;
+    }
+    void Fill(TfrmAthleteSender& sender, const QString& weight, const QString& height, const QString& inches = {})
+    {
+        sender.dbLevelOfActivity->setCurrentIndex(4);
+        sender.dxWeight->setText(weight);
+        sender.dxHeight->setText(height);
+        sender.dxDbInchEdit->setText(inches);
+    }
+};
+
+TEST_F(SenderTest, HeightsInFeetAndInchesAreTruncatedCentimetres)
+{
+    EXPECT_EQ(ToFeetInches(180).Feet, 5);
+    EXPECT_NEAR(ToFeetInches(180).Inches, 10.8661417322835, 1e-12);
+    manager.HeightModel().SetValue(180);
+    TfrmAthleteSender sender(SenderModels());
+    sender.SetMetric(false);
+    EXPECT_EQ(sender.dxHeight->text(), "5");
+    EXPECT_EQ(sender.dxDbInchEdit->text(), "10.8661417322835");
+    EXPECT_EQ(sender.lblHeightUnit->text(), "ft");
+    EXPECT_TRUE(sender.dxDbInchEdit->isVisibleTo(&sender));
+
+    struct Case {
+        const char* feet;
+        const char* inches;
+        int stored;   // 0: refused
+    };
+    const Case cases[] = {{"5", "11", 180}, {"6", "0", 182}, {"3", "3", 0}, {"9", "10", 299}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.feet) + " ft " + c.inches + " in");
+        coach.trace.messages.clear();
+        Fill(sender, "154.3", c.feet, c.inches);
+        sender.btnCreateClick();
+        if (c.stored == 0) {
+            EXPECT_EQ(sender.RejectedControl(), sender.dxHeight);
+            EXPECT_EQ(coach.trace.messages, std::vector<std::string>{"Height should be between 3'3'' - 9'10''"});
+        } else {
+            EXPECT_EQ(sender.RejectedControl(), nullptr);
+            EXPECT_EQ(manager.HeightModel().GetValue(), c.stored);
+            EXPECT_NEAR(manager.WeightModel().GetValue(), 154.3 / 2.2046, 1e-9);
+        }
+    }
+}
+
+TEST_F(SenderTest, MetricValuesAreCheckedBeforeAnyIsWritten)
+{
+    TfrmAthleteSender sender(SenderModels());
+    struct Case {
+        const char* weight;
+        const char* height;
+        bool passes;
+        const char* message;
+    };
+    const Case cases[] = {{"72.55", "180", false, ""},
+                          {"", "180", false, ""},
+                          {"72.5", "99.9", false, "Height should be between 100 - 300 cm"},
+                          {"72.5", "300.1", false, "Height should be between 100 - 300 cm"},
+                          {"30", "180", false, "Weight should be between 40 - 250 kg"},
+                          {"72.5", "100", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weight) + " kg " + c.height + " cm");
+        coach.trace.messages.clear();
+        coach.sent.clear();
+        Fill(sender, c.weight, c.height);
+        sender.btnCreateClick();
+        EXPECT_EQ(sender.RejectedControl() == nullptr, c.passes);
+        if (*c.message) {
+            EXPECT_EQ(coach.trace.messages, std::vector<std::string>{c.message});
+        }
+        EXPECT_EQ(coach.sent.size(), c.passes ? 1u : 0u);
+        if (!c.passes) {
+            EXPECT_EQ(manager.HeightModel().GetValue(), 0);
+        }
+    }
+    EXPECT_EQ(manager.WeightModel().GetValue(), 72.5);
+}
+
+TEST_F(SenderTest, CancelPutsTheUnitsBackAndOkSendsTheRecord)
+{
+    {
+        TfrmAthleteSender sender(SenderModels());
+        sender.rbImperial->click();
+        EXPECT_FALSE(manager.MetricUnitsModel().GetValue());
+        EXPECT_EQ(sender.lblWeightUnit->text(), "Lbs");
+        sender.btnCancelClick();
+        EXPECT_TRUE(manager.MetricUnitsModel().GetValue());
+    }
+    coach.application.isCorvane.SetValue(true);
+    coach.application.managerCoachId.SetValue(12);
+    TfrmAthleteSender sender(SenderModels());
+    EXPECT_EQ(sender.txtAthleteName->text(), "Ann");
+    Fill(sender, "61.5", "172");
+    sender.cmbGender->setCurrentIndex(1);
+    sender.btnCreateClick();
+    ASSERT_EQ(coach.sent.size(), 1u);
+    EXPECT_EQ(coach.sent[0].Type, 7);
+    const unsigned char* bytes = coach.sent[0].Data;
+    double weight = 0;
+    std::int32_t height = 0, team = 0, id = 0;
+    double level = 0;
+    std::memcpy(&weight, bytes + 104, 8);
+    std::memcpy(&height, bytes + 112, 4);
+    std::memcpy(&level, bytes + 120, 8);
+    std::memcpy(&team, bytes + 140, 4);
+    std::memcpy(&id, bytes + 144, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 4)), "Ann");
+    EXPECT_EQ(weight, 61.5);
+    EXPECT_EQ(height, 172);
+    EXPECT_EQ(bytes[116], 0);   // female
+    EXPECT_EQ(level, 5.0);
+    EXPECT_EQ(team, 12);
+    EXPECT_EQ(id, 1);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "Programs/Monitor/Pulsora/MonitorWiring.h"
+
+#include "Programs/Monitor/AthleteForms/AssignBeltForm.h"
+#include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
+#include "Programs/Monitor/AthleteForms/AthletesForm.h"
+#include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
+#include "Programs/Monitor/Frames/MonitoringWin.h"
+#include "Programs/Monitor/Frames/PairedAthletesFrame.h"
+#include "Programs/Monitor/Frames/WindowsFrame.h"
+#include "Programs/Monitor/Frames/ZoneColorsView.h"
+#include "Programs/Monitor/WindowManager/WindowManager.h"
+
+#include <QLineEdit>
+
+namespace Vaskel::Monitor {
+
+MonitorDialogs ProgramWindows()
+{
+    MonitorDialogs windows;
+    windows.PairedAthletesFrame = [](QWidget* panel) { return new TfraPairedAthletes(panel); };
+    windows.BeltsFrame = [](QWidget* panel) { return new TfraBelts(panel); };
+    windows.WindowsFrame = [](QWidget* panel) { return new TfraWindows(panel); };
+    windows.ZoneColorsFrame = [](QWidget* panel) { return new TfraHrZoneColorsView(panel); };
+    windows.ClearChecks = [](QWidget* frame) {
+        if (auto* paired = qobject_cast<TfraPairedAthletes*>(frame))
+            paired->ListAdapter().ClearChecks();
+    };
+    windows.InstallWindowFactories = [] {
+        WindowManagerImp::Factories factories;
+        factories.MonitoringCell = [](int athleteId, QWidget* parent) {
+            auto cell = std::make_shared<TfraMonitoringWin>(athleteId, MonitoringCellModels::Program(athleteId), parent);
+            return MonitoringWindow{cell, cell.get()};
+        };
+        factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
+        WindowManager::Instance().SetFactories(std::move(factories));
+    };
+    windows.AthleteEditor = [](int beltId) {
+        auto editor = std::make_unique<TfrmAthleteEdit>();
+        if (beltId > 0)
+            editor->txtBeltId->setText(QString::number(beltId));
+        return editor;
+    };
+    windows.HrSettings = [] { return std::make_unique<TfrmHrSettings>(); };
+    windows.Athletes = [] { return std::make_unique<TfrmAthletes>(); };
+    return windows;
+}
+
+} // namespace Vaskel::Monitor
