@@ -58,6 +58,8 @@ bool TMonitorStarter::Start()
     if (!program)
         return false;
     RequestAthletes();
+    if (m_writeFailed)
+        return false;   // a monitor without its athletes file would not answer the diary
     // Nobody logged in: the monitor runs on its own, without a manager file.
     std::vector<std::string> arguments;
     if (!m_athletesFile.empty())
@@ -80,7 +82,12 @@ void TMonitorStarter::WriteAthletesFile(const ValueEvents::SendMonitorAthleteFil
 {
     const ValueEvents::MonitorAthleteFileData& data = event.Value();
     const std::string path = (std::filesystem::path(data.Folder) / TAthletesFile::FileName).string();
-    TAthletesFile(path).Write(data.Athletes, data.CoachName, data.CoachId, int(m_targetWindow), m_setup.TeamEdition);
+    if (!TAthletesFile(path).Write(data.Athletes, data.CoachName, data.CoachId, int(m_targetWindow),
+                                   m_setup.TeamEdition)) {
+        DebugTrace() << "TMonitorStarter: cannot write '" << path << "'\n";
+        m_writeFailed = true;
+        return;
+    }
     m_athletesFile = path;
 }
 

@@ -49,7 +49,8 @@ public:
     TMonitorStarter(const TMonitorStarter&) = delete;
     TMonitorStarter& operator=(const TMonitorStarter&) = delete;
 
-    // Finds, prepares and starts the monitor; true when it was started.
+    // Finds, prepares and starts the monitor; true when it was started. Not
+    // started when its athletes file cannot be written.
     bool Start();
     // Asks the data module for the edition's athletes (mode 2 team, 4 training).
     void RequestAthletes();
@@ -63,6 +64,7 @@ private:
     SwToolkit::TValueEventObserverProxy<TMonitorStarter, ValueEvents::SendMonitorAthleteFileDataEvent> m_athletes{
         this, &TMonitorStarter::WriteAthletesFile};
     std::string m_athletesFile;
+    bool m_writeFailed = false;
     Os::HWND m_targetWindow;
     Setup m_setup;
 };

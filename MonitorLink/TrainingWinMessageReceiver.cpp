@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace Vaskel::Monitor {
 
@@ -93,7 +94,8 @@ Os::LRESULT TTrainingWinMessageReceiver::WndProc(const Os::WindowMessage& messag
             return AddAthlete(message);
         return 0;
     }
-    const unsigned running = &edition == &TeamEdition ? m_runningTeam : m_runningTraining;
+    const bool team = std::string_view(edition.runningMessage) == MonitorIsRunningTeam;
+    const unsigned running = team ? m_runningTeam : m_runningTraining;
     if (message.message == running) {
         SetMonitorRunning(message.lParam != 0);
         // Only the monitors of this user hear that the diary is ready.

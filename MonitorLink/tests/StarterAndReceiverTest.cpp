@@ -155,6 +155,18 @@ TEST_F(StarterTest, WithoutAProgramNothingIsAskedOrWritten)
     EXPECT_FALSE(fs::exists(m_diaryFolder / "Manager_Athletes.dat"));
 }
 
+TEST_F(StarterTest, AManagerFileThatCannotBeWrittenStartsNothing)
+{
+    MakeProgram(m_diaryFolder / MonitorProgramName);
+    fs::create_directories(m_diaryFolder / "Manager_Athletes.dat");   // in the way, even for root
+    bool launched = false;
+    TMonitorStarter starter(1, {m_diaryFolder, true, [&](const fs::path&, const std::vector<std::string>&) {
+                                    return launched = true;
+                                }});
+    EXPECT_FALSE(starter.Start());
+    EXPECT_FALSE(launched);
+}
+
 TEST(ReceiverProfileTest, ARecordBecomesAProfileOfTheEdition)
 {
     const AthleteCopyRecord record = Anna();
