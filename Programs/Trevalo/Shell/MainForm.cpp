@@ -14,6 +14,7 @@
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
 #include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
@@ -22,6 +23,9 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
+#include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -140,7 +144,8 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
         this, &TfraMain::OnChangeMainMenuVisibility);
     m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
-    // The multi-selection request joins with the log lists.
+    m_multiselectedItems =
+        std::make_unique<Observer<ValueEvents::MultiselectedItemsEvent>>(this, &TfraMain::OnMultiselectedItems);
     m_showTransferWizard =
         std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
     // The empty-view adapter joins with the application logic root.
@@ -198,6 +203,7 @@ TfraMain::~TfraMain()
     m_sizeHandler.ClearFrames();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
+    m_multiselectedItems.reset();
     m_splitNotPossisble.reset();
     m_showProgressMessage.reset();
     m_adapters.reset();
@@ -481,8 +487,7 @@ void TfraMain::FormShow()
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
     Dock(itemsFrame, panBottom);
-    // The bottom log grid goes into the items frame and the grid holder here
-    // with the log lists.
+    CreateBottomGrid();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
     m_firstShowPending = false;
@@ -504,6 +509,39 @@ void TfraMain::FormShow()
     }
     ReadLayout();
     PublishView(false);
+}
+
+// The grid fills the frame below its title.
+static void HostInFrame(Ui::TfraBaseFrame* frame, QWidget* control)
+{
+    if (frame->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, frame->commandPanel->height(), 0, 0);
+    }
+    control->setParent(frame);
+    frame->layout()->addWidget(control);
+    control->show();
+}
+
+void TfraMain::CreateBottomGrid()
+{
+    fraBottomGrid = new ZkTools::TfraActiveBottomGrid(itemsFrame);
+    fraBottomGrid->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    HostInFrame(itemsFrame, fraBottomGrid);
+    GridControlHolder::Instance().control = fraBottomGrid;
+    connect(fraBottomGrid, &QObject::destroyed, [] { GridControlHolder::Instance().control = nullptr; });
+    Training::GridController::Instance().AddGrid(fraBottomGrid->m_adapter.get());
+}
+
+void TfraMain::OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent&)
+{
+    QWidget* control = GridControlHolder::Instance().control;
+    if (control == nullptr || itemsFrame == nullptr)
+        return;
+    itemsFrame->raise();
+    if (control->parentWidget() != itemsFrame)
+        HostInFrame(itemsFrame, control);
+    control->raise();
 }
 
 void TfraMain::LoginCancelled()
