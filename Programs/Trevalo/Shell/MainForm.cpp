@@ -23,6 +23,8 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/Graphs/GraphButtonModels.h"
+#include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
@@ -305,8 +307,14 @@ void TfraMain::CreateFrames()
     Dock(fraDeviceSettings, panBottom);
     fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
     Dock(fraDevice, panDevice);
-    // The graph area, the training program, active user and event details
-    // frames join here with their parts.
+    fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
+    fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
+    // The empty frame shares the cell and lies over the graphs while the root says so.
+    if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
+        fraEmpty1->raise();
+    // The training program, active user and event details frames join here
+    // with their parts.
     DebugTrace() << "CreateFrames end\n";
 }
 
@@ -488,6 +496,8 @@ void TfraMain::FormShow()
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
     Dock(itemsFrame, panBottom);
     CreateBottomGrid();
+    Models::InitGraphButtonModels();
+    fraGraphHolder->RegisterGrids();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
     m_firstShowPending = false;
@@ -495,6 +505,7 @@ void TfraMain::FormShow()
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});

@@ -51,6 +51,7 @@ class TfraBaseFrame;
 class TWindowRegistration;
 } // namespace Ui
 namespace Training {
+class TfraGraphHolder;
 class TrevaloDevicePolicy;
 class TfraLogDetails;
 } // namespace Training
@@ -139,6 +140,7 @@ public:
     Training::TfraLogDetails* fraLogDetails = nullptr;   // bottom area; made at the first show
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
     ZkTools::TfraActiveBottomGrid* fraBottomGrid = nullptr;   // the bottom log grid; made at the first show
+    Training::TfraGraphHolder* fraGraphHolder = nullptr;      // the graph area in panMain
     DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
     // The item-type icons, with the watch and belt images of the device frame.
     QList<QIcon> imgItemTypes;
