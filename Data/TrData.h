@@ -114,7 +114,7 @@ public:
     void CreateActivity(const std::string& name, int coachId);
     void DeleteActivity(int id);
     void RenameActivity(int id, const std::string& name);
-    void GetLogActivity(int& activityId, std::string& name);
+    void GetLogActivity(int logId, int& activityId, std::string& name);
 
     // Personal values.
     void SynchronizeUserData(DevicePersonalData& data) override;

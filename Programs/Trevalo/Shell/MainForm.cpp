@@ -17,6 +17,7 @@
 #include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
 #include "Programs/Trevalo/LogTools/SplitConfirmation.h"
 #include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
@@ -25,6 +26,11 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/Graphs/GraphButtonModels.h"
+#include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
+#include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -145,7 +151,8 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
         this, &TfraMain::OnChangeMainMenuVisibility);
     m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
-    // The multi-selection request joins with the log lists.
+    m_multiselectedItems =
+        std::make_unique<Observer<ValueEvents::MultiselectedItemsEvent>>(this, &TfraMain::OnMultiselectedItems);
     m_showTransferWizard =
         std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
     // The empty-view adapter joins with the application logic root.
@@ -208,6 +215,7 @@ TfraMain::~TfraMain()
     m_calendar.reset();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
+    m_multiselectedItems.reset();
     m_splitNotPossisble.reset();
     m_showProgressMessage.reset();
     m_adapters.reset();
@@ -311,8 +319,14 @@ void TfraMain::CreateFrames()
     Dock(fraDevice, panDevice);
     m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes, [] () -> TTrData& { return DataModule(); },
                                                      [this] { VwTreeViewClick(); });
-    // The graph area, the training program, active user and event details
-    // frames join here with their parts.
+    fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
+    fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
+    // The empty frame shares the cell and lies over the graphs while the root says so.
+    if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
+        fraEmpty1->raise();
+    // The training program, active user and event details frames join here
+    // with their parts.
     DebugTrace() << "CreateFrames end\n";
 }
 
@@ -495,8 +509,9 @@ void TfraMain::FormShow()
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
     Dock(itemsFrame, panBottom);
-    // The bottom log grid goes into the items frame and the grid holder here
-    // with the log lists.
+    CreateBottomGrid();
+    Models::InitGraphButtonModels();
+    fraGraphHolder->RegisterGrids();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
     m_calendar->SetDataModule(&DataModule());
@@ -505,6 +520,7 @@ void TfraMain::FormShow()
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
@@ -519,6 +535,39 @@ void TfraMain::FormShow()
     }
     ReadLayout();
     PublishView(false);
+}
+
+// The grid fills the frame below its title.
+static void HostInFrame(Ui::TfraBaseFrame* frame, QWidget* control)
+{
+    if (frame->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, frame->commandPanel->height(), 0, 0);
+    }
+    control->setParent(frame);
+    frame->layout()->addWidget(control);
+    control->show();
+}
+
+void TfraMain::CreateBottomGrid()
+{
+    fraBottomGrid = new ZkTools::TfraActiveBottomGrid(itemsFrame);
+    fraBottomGrid->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    HostInFrame(itemsFrame, fraBottomGrid);
+    GridControlHolder::Instance().control = fraBottomGrid;
+    connect(fraBottomGrid, &QObject::destroyed, [] { GridControlHolder::Instance().control = nullptr; });
+    Training::GridController::Instance().AddGrid(fraBottomGrid->m_adapter.get());
+}
+
+void TfraMain::OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent&)
+{
+    QWidget* control = GridControlHolder::Instance().control;
+    if (control == nullptr || itemsFrame == nullptr)
+        return;
+    itemsFrame->raise();
+    if (control->parentWidget() != itemsFrame)
+        HostInFrame(itemsFrame, control);
+    control->raise();
 }
 
 void TfraMain::LoginCancelled()

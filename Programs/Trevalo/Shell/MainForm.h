@@ -29,6 +29,7 @@
 #include "Common/Ui/Form.h"
 #include "Data/PersonalData.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
 #include "Programs/Trevalo/Shell/DeviceLinkAssembly.h"
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
@@ -53,6 +54,7 @@ namespace Trevalo {
 class TMonitorLinkAssembly;
 } // namespace Trevalo
 namespace Training {
+class TfraGraphHolder;
 class TrevaloDevicePolicy;
 class LogSplitCutter;
 class TfraLogDetails;
@@ -60,6 +62,9 @@ class TfraLogDetails;
 namespace DeviceSettings {
 class TfraDeviceSettings;
 } // namespace DeviceSettings
+namespace ZkTools {
+class TfraActiveBottomGrid;
+}
 namespace Devices {
 class TfraDevice;
 class TfrmTransferWizard;
@@ -146,6 +151,8 @@ public:
     Ui::TfraBaseFrame* fraKvcom = nullptr;
     Training::TfraLogDetails* fraLogDetails = nullptr;   // bottom area; made at the first show
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
+    ZkTools::TfraActiveBottomGrid* fraBottomGrid = nullptr;   // the bottom log grid; made at the first show
+    Training::TfraGraphHolder* fraGraphHolder = nullptr;      // the graph area in panMain
     DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
     // The item-type icons, with the watch and belt images of the device frame.
     QList<QIcon> imgItemTypes;
@@ -199,6 +206,8 @@ private:
     void OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent& event);
     void OnShowTransferWizard(const ValueEvents::ShowTransferWizardEvent& event);
     void OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent& event);
+    void OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent& event);
+    void CreateBottomGrid();
 
     template <class Event>
     using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
@@ -217,6 +226,7 @@ private:
     std::unique_ptr<Observer<ValueEvents::ShowProgressMessageEvent>> m_showProgressMessage;
     std::unique_ptr<Observer<ValueEvents::SplitNotPossisbleEvent>> m_splitNotPossisble;
     std::unique_ptr<Observer<ValueEvents::ShowTransferWizardEvent>> m_showTransferWizard;
+    std::unique_ptr<Observer<ValueEvents::MultiselectedItemsEvent>> m_multiselectedItems;
     std::unique_ptr<Observer<ValueEvents::ConfirmSettingsSynchroEvent>> m_confirmSettings;
     // The analysis worker asks through these from its install (constructor)
     // to its uninstall (destructor).

@@ -6,7 +6,7 @@
 // draws them). SelectedItems: one grid row per selected item, published by
 // the navigator and the main form after ItemController::SelectLogs; the
 // grid controller completes the log rows. ShowLog: the bottom area brings
-// the log details forward (the id is 0: no one reads it). LogChanged: the
+// the log details of the log forward (the activity models read its id). LogChanged: the
 // shown log was bound again; views re-read what they do not follow by
 // themselves. All are published on the main thread, by value.
 #include "Common/SWToolkit/ValueEvent.h"
