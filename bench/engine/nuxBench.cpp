@@ -106,9 +106,11 @@ baselineRun runBaseline(int hours)
     return run;
 }
 
+// Large blocks (the series) are mapped apart from the heap proper.
 std::size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 double seriesBytes(const nuxData& data)
