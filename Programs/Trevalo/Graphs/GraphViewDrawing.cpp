@@ -52,9 +52,10 @@ void GraphViewAdapter::RedrawIfNeeded()
 template <class T>
 void GraphViewAdapter::MakeSamplePoints(Points& points, int interval, const std::vector<T>& samples, bool fixedStep)
 {
+    // No labels: every label of a sample point is empty.
     points.x.assign(samples.size(), 0.0);
     points.y.assign(samples.size(), 0.0);
-    points.labels.assign(samples.size(), std::string());
+    points.labels.clear();
     double x = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (fixedStep) {
@@ -72,7 +73,7 @@ void GraphViewAdapter::MakeBeatPoints(Points& points, const std::vector<T>& samp
 {
     points.x.assign(samples.size(), 0.0);
     points.y.assign(samples.size(), 0.0);
-    points.labels.assign(samples.size(), std::string());
+    points.labels.clear();
     double x = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         points.x[i] = x;
@@ -138,7 +139,7 @@ TArea::TSeries* GraphViewAdapter::AddSampleSeries(const std::string& areaName, i
     series->SetMarkTextEnabled(true);
     series->SetMarkTextFunction(&markTextFunction);
     series->SetShownFunction(&logShownFunction);
-    series->SetData(points.x, points.y, std::move(points.labels));
+    series->SetData(std::move(points.x), std::move(points.y));
     series->SetColor(color == -1 ? BuilderToolkit::TColorPicker::Instance().GetColor(id) : color);
     return series;
 }

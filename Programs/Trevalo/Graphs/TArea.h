@@ -41,9 +41,10 @@ public:
         TSeries(const TSeries&) = delete;
         TSeries& operator=(const TSeries&) = delete;
 
-        // Appends the points (nothing when the three counts differ) and
-        // keeps a copy of the data.
-        void SetData(const std::vector<double>& x, const std::vector<double>& y, std::vector<std::string> labels);
+        // Appends the points (nothing when the counts differ) and keeps the
+        // data. No labels at all stand for empty labels (long sample series
+        // carry none).
+        void SetData(std::vector<double> x, std::vector<double> y, std::vector<std::string> labels = {});
         void Clear();
         // Moves the points to new x values (nothing when the count differs);
         // y values, labels, tag and marks stay.

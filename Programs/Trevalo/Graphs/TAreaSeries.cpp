@@ -33,20 +33,24 @@ TArea::TSeries::~TSeries()
     chart->SetMarkTextHook(chartSeries, nullptr);
 }
 
-void TArea::TSeries::SetData(const std::vector<double>& x, const std::vector<double>& y,
-                             std::vector<std::string> newLabels)
+void TArea::TSeries::SetData(std::vector<double> x, std::vector<double> y, std::vector<std::string> newLabels)
 {
-    if (x.size() != y.size() || x.size() != newLabels.size())
+    if (x.size() != y.size() || (!newLabels.empty() && x.size() != newLabels.size()))
         return;
-    xValues = x;
-    yValues = y;
-    labels = std::move(newLabels);
     // Points are appended to what the series holds: callers clear it first.
-    chartSeries->addData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()), true);
-    std::vector<QString> pointLabels = chart->PointLabels(chartSeries);
-    for (const std::string& label : labels)
-        pointLabels.push_back(QString::fromStdString(label));
-    chart->SetPointLabels(chartSeries, std::move(pointLabels));
+    QVector<QCPGraphData> points(static_cast<int>(x.size()));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        points[static_cast<int>(i)] = QCPGraphData(x[i], y[i]);
+    chartSeries->data()->add(points, true);
+    xValues = std::move(x);
+    yValues = std::move(y);
+    labels = std::move(newLabels);
+    if (!labels.empty()) {
+        std::vector<QString> pointLabels = chart->PointLabels(chartSeries);
+        for (const std::string& label : labels)
+            pointLabels.push_back(QString::fromStdString(label));
+        chart->SetPointLabels(chartSeries, std::move(pointLabels));
+    }
     chart->RefreshMarks(chartSeries);
 }
 
