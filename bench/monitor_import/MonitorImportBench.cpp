@@ -5,6 +5,7 @@
 #include "MonitorLink/Files/AthleteLog.h"
 #include "MonitorLink/Files/TLogTransferFile.h"
 
+#include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
 #include "Data/SessionManager.h"
 #include "Data/TrData.h"
@@ -48,6 +49,7 @@ struct Fixture {
         coach.Name = "Coach";
         module->SaveCoachAthlete(coachId, coach);
         module->SetCurrentCoach(coachId);
+        SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(coachId);
         std::vector<Monitor::LogTransferData> listed;
         for (int a = 0; a < Athletes; ++a) {
             TCoachAthleteData athlete;
