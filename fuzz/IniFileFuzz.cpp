@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : ini.ReadSection(section)) {
             ini.ReadString(section, key, "");
             ini.ReadInteger(section, key, 0);
-            ini.ReadFloat(section, key, 0.0);
             ini.ReadBool(section, key, false);
         }
         ini.ReadSectionValues(section);

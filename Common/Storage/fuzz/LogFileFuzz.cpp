@@ -11,9 +11,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 using namespace Vaskel::Storage;
@@ -33,12 +32,33 @@ std::string Folder()
     return folder;
 }
 
-std::string ReadAll(const std::string& path)
+// Plain reads and writes into buffers kept between runs: a stream per file
+// and run cost more than the loader itself under the sanitizers.
+const std::string& ReadAll(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char block[16384];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, static_cast<std::size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        std::abort();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put <= 0)
+            std::abort();
+        done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
 }
 
 // Loads the file, reads every vector, marks it modified and saves it.
@@ -63,17 +83,16 @@ bool LoadAndSave(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = Folder() + "/input.dat";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const std::string path = Folder() + "/input.dat";
+    static std::string first;
+    static std::string second;
+    WriteAll(path, data, size);
     if (!LoadAndSave(path))
         return 0;
-    const std::string first = ReadAll(path);
+    ReadAll(path, first);
     if (!LoadAndSave(path))
         std::abort();
-    if (ReadAll(path) != first)
+    if (ReadAll(path, second) != first)
         std::abort();
     return 0;
 }
