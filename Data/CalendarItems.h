@@ -119,6 +119,11 @@ public:
     ModelToolkit::TValueModel<std::vector<int>> SelectedActivityIdsModel;
     // Written by the selection holder; the training calendar opens the menu.
     ModelToolkit::TValueModel<PopupData> PopupModel;
+    // Written by the view strategies: the captions of the one-to-four
+    // periods choices ("One Week" ... "Four Weeks") and the periods shown
+    // less one (0 to 3); the main menu follows both.
+    ModelToolkit::TValueModel<std::string> ViewCountCaptions[4];
+    ModelToolkit::TValueModel<int> ViewCountModel;
 
 private:
     friend class SwToolkit::TSingleton<CommonModels>;

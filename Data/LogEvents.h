@@ -31,6 +31,7 @@ struct InsertLogToDB {
     Training::TrainingLog* Log;
     bool Select;    // make the data tree select the new log
     bool StoreId;   // write the item's ID into the log and save it
+    int ItemId = -1;   // the item the row belongs to; -1: the item ItemTable stands on
 };
 using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
 
@@ -57,6 +58,15 @@ struct SaveManualLog {
     int Value;          // the manual-log dialog's own
 };
 using SaveManualLogEvent = TValueEvent<SaveManualLog>;
+
+// Where an item stands: *ParentId and *Type receive its Item row's values;
+// both are left as they were when there is no such row.
+struct GetItemPlace {
+    int ItemId;
+    int* ParentId;
+    int* Type;
+};
+using GetItemPlaceEvent = TValueEvent<GetItemPlace>;
 
 // Published: the data tree selects the item.
 struct SelectItemFromTree {

@@ -114,7 +114,7 @@ public:
     void CreateActivity(const std::string& name, int coachId);
     void DeleteActivity(int id);
     void RenameActivity(int id, const std::string& name);
-    void GetLogActivity(int& activityId, std::string& name);
+    void GetLogActivity(int logId, int& activityId, std::string& name);
 
     // Personal values.
     void SynchronizeUserData(DevicePersonalData& data) override;
@@ -241,6 +241,7 @@ private:
     void OnDeleteLogFile(const ValueEvents::DeleteLogFileEvent& event);
     void OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event);
     void OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event);
+    void OnGetItemPlace(const ValueEvents::GetItemPlaceEvent& event);
     void OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event);
     void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
@@ -301,6 +302,7 @@ private:
     Proxy<ValueEvents::DeleteLogFile> m_deleteLogFile{this, &TTrData::OnDeleteLogFile};
     Proxy<ValueEvents::InsertLogToDB> m_insertLogToDB{this, &TTrData::OnInsertLogToDB};
     Proxy<ValueEvents::InsertIntoItemTable> m_insertIntoItemTable{this, &TTrData::OnInsertIntoItemTable};
+    Proxy<ValueEvents::GetItemPlace> m_getItemPlace{this, &TTrData::OnGetItemPlace};
     Proxy<ValueEvents::InsertWholeLog> m_insertWholeLog{this, &TTrData::OnInsertWholeLog};
     Proxy<ValueEvents::ChangeItemParent> m_changeItemParent{this, &TTrData::OnChangeItemParent};
     Proxy<ValueEvents::CreateMonitorFileData> m_createMonitorFileData{this, &TTrData::OnCreateMonitorFileData};

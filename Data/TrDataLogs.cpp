@@ -1,6 +1,7 @@
 // The data module: making stored logs (Item row, Log row, file), rewriting
 // their rows, reading them through the log-access interfaces, and the files
 // of deleted logs.
+#include "Common/Db/ADOQuery.h"
 #include "Common/Db/DataSetGuards.h"
 #include "Common/Db/DatabaseError.h"
 #include "Common/SWToolkit/DateTime.h"
@@ -417,7 +418,7 @@ void TTrData::OnSaveManualLog(const ValueEvents::SaveManualLogEvent& event)
 void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 {
     if (event.Value().Log)
-        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId);
+        AppendLogRow(event.Value().Log, event.Value().Select, event.Value().StoreId, event.Value().ItemId);
 }
 
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
@@ -426,6 +427,21 @@ void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent&
     int id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
     if (record.NewId)
         *record.NewId = id;
+}
+
+void TTrData::OnGetItemPlace(const ValueEvents::GetItemPlaceEvent& event)
+{
+    const auto& record = event.Value();
+    Db::TADOQuery query(&Cnn);
+    query.SetSQL("SELECT ParentId, Type FROM Item WHERE ID = ?");
+    query.Parameters().Add(record.ItemId);
+    query.Open();
+    if (query.IsEmpty())
+        return;
+    if (record.ParentId)
+        *record.ParentId = query.Fields(0).AsInteger();
+    if (record.Type)
+        *record.Type = query.Fields(1).AsInteger();
 }
 
 void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)

@@ -110,10 +110,21 @@ void TTrData::RenameActivity(int id, const std::string& name)
     Db::EditRecord(ActivityTable, [&] { ActivityTable.FieldByName("Name").SetValue(name); });
 }
 
-void TTrData::GetLogActivity(int& activityId, std::string& name)
+void TTrData::GetLogActivity(int logId, int& activityId, std::string& name)
 {
-    activityId = LogTable.FieldByName("ActivityId").AsInteger();
-    name = ItemTable.FieldByName("Name").AsString();
+    // Read by the log's id: the tables may stand on any other row.
+    Db::TADOQuery query(&Cnn);
+    query.SetSQL("SELECT Log.ActivityId, Activity.ID, Item.Name FROM Log JOIN Item ON Item.ID = Log.ID "
+                 "LEFT JOIN Activity ON Activity.ID = Log.ActivityId WHERE Log.ID = ?");
+    query.Parameters().Add(logId);
+    query.Open();
+    activityId = -1;
+    name.clear();
+    if (query.IsEmpty())
+        return;
+    name = query.Fields(2).AsString();
+    if (!query.Fields(1).IsNull())
+        activityId = query.Fields(0).AsInteger();
 }
 
 void TTrData::OnSaveTeam(const SaveTeamEvent& event)
@@ -154,7 +165,7 @@ void TTrData::OnRenameActivityName(const ValueEvents::RenameActivityNameEvent& e
 
 void TTrData::OnGetLogActivity(const ValueEvents::GetLogActivityEvent& event)
 {
-    GetLogActivity(*event.Value().ActivityId, *event.Value().Name);
+    GetLogActivity(event.Value().LogId, *event.Value().ActivityId, *event.Value().Name);
 }
 
 } // namespace Vaskel

@@ -56,9 +56,12 @@ struct RenameActivityName {
 };
 using RenameActivityNameEvent = TValueEvent<RenameActivityName>;
 
+// The activity of the log `LogId`, read from that log's row: -1 when the log
+// or its activity is not stored (a deleted activity); Name is the log's name.
 struct GetLogActivity {
     int* ActivityId;     // out
     std::string* Name;   // out
+    int LogId = 0;
 };
 using GetLogActivityEvent = TValueEvent<GetLogActivity>;
 
@@ -85,6 +88,12 @@ struct SetKvUserSettings {
     std::string Password;
 };
 using SetKvUserSettingsEvent = TValueEvent<SetKvUserSettings>;
+
+// The person settings dialog stored new units for the logged-in user (ID).
+struct SaveUnits {
+    int ID;
+};
+using SaveUnitsEvent = TValueEvent<SaveUnits>;
 
 // The shown person changed (type 0 or 2 and its ID).
 struct AthleteHolder {

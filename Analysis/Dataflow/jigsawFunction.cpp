@@ -39,8 +39,10 @@ void jigsawFunction::bind(jigsawPiece& piece)
 int jigsawFunction::inputsState()
 {
     const int at = m_piece->position();
-    for (int n = 0; n < m_piece->inputCount(); ++n) {
-        const jigsawInput& in = m_piece->input(n);
+    // The scheduler asks this of every piece it visits: walk the inputs in
+    // number order without looking each one up.
+    for (const auto& [n, input] : m_piece->inputs()) {
+        const jigsawInput& in = *input;
         const int state = in.windowState(at);
         const bool sourceEnded = in.stream() && in.stream()->output().ended();
         if ((in.required() && state == 0) || (state == 3 && !sourceEnded))

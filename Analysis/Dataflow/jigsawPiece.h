@@ -55,6 +55,8 @@ public:
     jigsawHost& host() const { return *m_host; }
     int inputCount() const { return static_cast<int>(m_inputs.size()); }
     int outputCount() const { return static_cast<int>(m_outputs.size()); }
+    // The inputs by number, for walking them all.
+    const std::map<int, std::unique_ptr<jigsawInput>>& inputs() const { return m_inputs; }
     // Checked accessors (code 237 for a number that does not exist).
     jigsawInput& input(int n) const;
     jigsawOutput& output(int n) const;

@@ -16,7 +16,27 @@ jigsawStream::~jigsawStream() = default;
 int jigsawStream::frames() const
 {
     const int width = m_output->width();
-    return m_buffer && width > 0 ? m_buffer->length() / width : 0;
+    if (!m_buffer || width <= 0)
+        return 0;
+    // Asked for every window state: no virtual call, no division for one value a frame.
+    const int values = m_buffer->qwrArray::length();
+    return width == 1 ? values : values / width;
+}
+
+int jigsawStream::capacityFrames() const
+{
+    const int width = m_output->width();
+    return m_buffer && width > 0 ? m_buffer->capacity() / width : 0;
+}
+
+void jigsawStream::reserveFrames(int frames)
+{
+    const int values = frames * m_output->width();
+    if (!m_buffer || m_buffer->capacity() >= values)
+        return;
+    auto larger = std::make_unique<qwrArray>(values, m_buffer->type());
+    larger->push(*m_buffer);
+    m_buffer = std::move(larger);
 }
 
 void jigsawStream::append(const quantity& data, jigsawHost& host, bool keepNewData)

@@ -31,6 +31,9 @@ public:
     // needs outgrew it. Without a buffer nothing is kept.
     void append(const quantity& data, jigsawHost& host, bool keepNewData);
     void allocateBuffer(jigsawHost& host);
+    // Gives the buffer room for at least `frames` frames now, so that writes
+    // up to that size never have to grow it. Nothing without a buffer.
+    void reserveFrames(int frames);
     void setPosition(int tick) { m_position = tick; }
     void setStep(int ticks) { m_step = ticks; }
 
@@ -42,6 +45,8 @@ public:
     const qwrArray* buffer() const { return m_buffer.get(); }
     // Frames in the buffer.
     int frames() const;
+    // Frames the buffer can hold.
+    int capacityFrames() const;
 
 private:
     jigsawOutput* m_output;

@@ -8,7 +8,8 @@ using namespace qNames;
 using namespace qDetail;
 
 qwrArray::qwrArray(int capacity, physicalType t)
-    : quantity(t), m_slots(std::make_unique<double[]>(static_cast<std::size_t>(std::max(capacity, 1)))),
+    // Slots are written before they are read, so they start unset.
+    : quantity(t), m_slots(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(std::max(capacity, 1)))),
       m_capacity(std::max(capacity, 1))
 {
 }
@@ -113,11 +114,6 @@ bool qwrArray::isFull() const
 bool qwrArray::isEmpty() const
 {
     return m_position == 0 && !m_full;
-}
-
-int qwrArray::length() const
-{
-    return m_full ? m_capacity : m_position;
 }
 
 int qwrArray::copyTo(double* array, int count, int start) const
@@ -231,8 +227,27 @@ void qwrArray::push(const quantity& other)
     if (&other == this)
         return push(range(length(), 0));
     const int n = other.length();
-    for (int k = 0; k < n; ++k)
-        pushBase(other.getRaw(k));
+    const auto* vector = dynamic_cast<const qVector*>(&other);
+    if (!vector || !vector->data()) {
+        for (int k = 0; k < n; ++k)
+            pushBase(other.getRaw(k));
+        return;
+    }
+    // Contiguous values go in as at most two stretches of slots; of more
+    // than fit only the newest are kept.
+    const double* values = vector->data();
+    for (int k = std::max(0, n - m_capacity); k < n;) {
+        int slot = m_position + 1;
+        if (slot >= m_capacity)
+            slot = 0;
+        const int stretch = std::min(n - k, m_capacity - slot);
+        std::copy(values + k, values + k + stretch, m_slots.get() + slot);
+        k += stretch;
+        m_position = slot + stretch - 1;
+        // Slot 0 is written first when the ring wraps (see pushBase).
+        if (slot == 0)
+            m_full = true;
+    }
 }
 
 qScalar qwrArray::sum(int count, int start) const

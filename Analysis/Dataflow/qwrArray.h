@@ -27,7 +27,7 @@ public:
     int load(qConstr& source) override;
     bool isFull() const override;
     bool isEmpty() const override;
-    int length() const override;
+    int length() const override { return m_full ? m_capacity : m_position; }
     int copyTo(double* array, int count, int start) const override;
     int copyTo(double* array, int count, int start, qNames::unitName unit) const override;
     int copyTo(qVector& destination, int count, int start) const override;

@@ -69,6 +69,9 @@ constexpr resultStream fixedResults[] = {
     {nuxData::RSAoutput, "RSA:0"},
 };
 
+// Output frames a collector takes per execution.
+constexpr int collectorWindow = 1000;
+
 const char* const spectralBands[] = {"LF", "HF", "HF2", "LFHF", "LFHF2", "VLF"};
 
 } // namespace
@@ -162,13 +165,16 @@ void nuxBuilder::addInputPieces()
 {
     auto& series = m_data.series;
     m_artifactCorrection = m_values.get(V::artifact_correction_switch).in(0, plain) > 0.5;
-    addPiece("input", std::make_unique<offlineInputFunction>(series[nuxData::IBI]));
+    // The series enter in chunks, so that no stream has to hold a whole one.
+    setBoundedStreams(true);
+    addPiece("input", std::make_unique<offlineInputFunction>(series[nuxData::IBI], m_chunk));
     if (m_artifactCorrection)
-        addPiece("artifactInput", std::make_unique<offlineInputFunction>(series[nuxData::resampledArtifacts]));
+        addPiece("artifactInput",
+                 std::make_unique<offlineInputFunction>(series[nuxData::resampledArtifacts], m_chunk));
     // The input piece holds its own copy; "artifactOutput" refills the slot.
     series[nuxData::resampledArtifacts] = qVector();
     if (!series[nuxData::artifacts].isEmpty())
-        addPiece("artifactTypeInput", std::make_unique<offlineInputFunction>(series[nuxData::artifacts]));
+        addPiece("artifactTypeInput", std::make_unique<offlineInputFunction>(series[nuxData::artifacts], m_chunk));
 
     m_sftLength = truncated(m_values.get(V::SFT_window_length));
     m_spectrumWidth = truncated(m_values.get(V::spectrum_width));
@@ -391,7 +397,16 @@ void nuxBuilder::addOutputPart()
 void nuxBuilder::addCollector(const std::string& name, int slot, const std::string& source)
 {
     const auto s = static_cast<std::size_t>(slot);
+    // Room for every frame the recording can give, so that collecting never
+    // copies the series to grow it: one per output interval, and the ends of
+    // the averaging windows (a collector window at most) beyond.
+    const std::int64_t frames = m_outputTicks > 0 ? static_cast<std::int64_t>(m_data.series[nuxData::IBI].length()) *
+                                                            m_samplingTicks / m_outputTicks +
+                                                        collectorWindow
+                                                  : 0;
+    if (frames > 0 && m_data.series[s].isEmpty() && frames < std::numeric_limits<int>::max())
+        m_data.series[s].reserve(static_cast<int>(frames));
     addPiece(name, std::make_unique<offlineOutputFunction>(m_data.series[s], m_record.outputBegin[s]));
-    addInput(name, source, 1000, 999, 1);
+    addInput(name, source, collectorWindow, collectorWindow - 1, 1);
     setInputStep(name, 0, m_outputTicks);
 }

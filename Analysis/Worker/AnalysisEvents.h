@@ -17,7 +17,10 @@ struct RefreshLocalData {
 };
 using RefreshLocalDataEvent = SwToolkit::TValueEvent<RefreshLocalData>;
 
+// LogId: the log whose results were just stored, so that a view waiting for
+// one log's analysis can tell it from the others.
 struct LogMerge {
+    int LogId = 0;
 };
 using LogMergeEvent = SwToolkit::TValueEvent<LogMerge>;
 

@@ -178,7 +178,7 @@ void TthrAnalyze::StoreResults()
     }
 
     Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
-    Events::LogMergeEvent::Publisher().Notify(Events::LogMergeEvent(Events::LogMerge{}));
+    Events::LogMergeEvent::Publisher().Notify(Events::LogMergeEvent(Events::LogMerge{FCurrentLogId}));
 
     bool announce;
     {

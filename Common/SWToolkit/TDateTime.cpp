@@ -1,9 +1,12 @@
 #include "Common/SWToolkit/TDateTime.h"
 
+#include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/DateTime.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 
 namespace Vaskel::SwToolkit {
 namespace {
@@ -74,6 +77,16 @@ int DayOfWeek(TDateTime value)
 {
     // 0001-01-01 was a Monday.
     return static_cast<int>((Decode(value).dayNumber + 1) % 7) + 1;
+}
+
+TDateTime Now()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const double sinceEpoch = std::chrono::duration<double>(now.time_since_epoch()).count() + local.tm_gmtoff;
+    return 25569.0 + sinceEpoch / 86400.0;
 }
 
 } // namespace Vaskel::SwToolkit

@@ -149,6 +149,24 @@ TEST_F(TrDataLogsTest, LogRowLimitsHeartRatesFeelingAndInterval)
     }
 }
 
+TEST_F(TrDataLogsTest, ItemPlaceAnswersParentAndType)
+{
+    const int athlete = NewTestAthlete("Anna");
+    int id = 0;
+    ValueEvents::InsertIntoItemTableEvent item(ValueEvents::InsertIntoItemTable{&id, 10, athlete, "belt", 1.0});
+    ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(item);
+    int parent = -7, type = -7;
+    ValueEvents::GetItemPlaceEvent::Publisher().Notify(
+        ValueEvents::GetItemPlaceEvent(ValueEvents::GetItemPlace{id, &parent, &type}));
+    EXPECT_EQ(parent, athlete);
+    EXPECT_EQ(type, 10);
+    parent = type = -7;
+    ValueEvents::GetItemPlaceEvent::Publisher().Notify(
+        ValueEvents::GetItemPlaceEvent(ValueEvents::GetItemPlace{987654, &parent, &type}));
+    EXPECT_EQ(parent, -7);   // no such item: left alone
+    EXPECT_EQ(type, -7);
+}
+
 TEST_F(TrDataLogsTest, ManualLogSummaryRewritesTheRowsButKeepsAnUnsetActivity)
 {
     int athlete = NewTestAthlete("Anna");

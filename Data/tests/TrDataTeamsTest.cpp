@@ -112,22 +112,34 @@ TEST_F(TrDataTeamsTest, RenameAndDeleteTouchOnlyOwnActivities)
     EXPECT_EQ(CountRows("Log", "ActivityId = " + std::to_string(running)), 1);   // logs keep their activity
 }
 
-TEST_F(TrDataTeamsTest, LogActivityIsReadWhereTheTablesStand)
+TEST_F(TrDataTeamsTest, LogActivityIsReadFromThatLogsRow)
 {
+    m_data->CreateActivity("Running", m_user);
+    std::vector<ValueEvents::ActivityData> activities;
+    m_data->GetActivities(activities);
+    const int running = activities.at(0).ID;
     m_data->Cnn.Execute("INSERT INTO Item (ID, Name, Type, OwnerId, ParentId) VALUES (900, 'Morning run', 3, ?, ?)",
                         {m_user, m_user});
-    m_data->Cnn.Execute("INSERT INTO Log (ID, ActivityId) VALUES (900, 17)");
-    m_data->ItemTable.Requery();
+    m_data->Cnn.Execute("INSERT INTO Item (ID, Name, Type, OwnerId, ParentId) VALUES (901, 'Evening run', 3, ?, ?)",
+                        {m_user, m_user});
+    m_data->Cnn.Execute("INSERT INTO Log (ID, ActivityId) VALUES (900, ?)", {running});
+    m_data->Cnn.Execute("INSERT INTO Log (ID, ActivityId) VALUES (901, 4711)");
     m_data->LogTable.Requery();
-    ASSERT_TRUE(m_data->ItemTable.Locate("ID", 900));
-    ASSERT_TRUE(m_data->LogTable.Locate("ID", 900));
-    int activity = -1;
-    std::string name;
-    ValueEvents::GetLogActivityEvent get(ValueEvents::GetLogActivity{&activity, &name});
-    ValueEvents::GetLogActivityEvent::Publisher().Notify(get);
-    EXPECT_EQ(activity, 17);
-    EXPECT_EQ(name, "Morning run");
-    EXPECT_TRUE(m_data->LogTable.FieldByName("StartTime").IsNull());   // the item has no date
+    m_data->ItemTable.Requery();
+    ASSERT_TRUE(m_data->LogTable.Locate("ID", 901));   // the tables stand on another log
+    const auto ask = [](int logId) {
+        int activity = 0;
+        std::string name;
+        ValueEvents::GetLogActivityEvent get(ValueEvents::GetLogActivity{&activity, &name, logId});
+        ValueEvents::GetLogActivityEvent::Publisher().Notify(get);
+        return std::make_pair(activity, name);
+    };
+    EXPECT_EQ(ask(900), std::make_pair(running, std::string("Morning run")));
+    EXPECT_EQ(ask(901), std::make_pair(-1, std::string("Evening run")));   // its activity is not stored
+    EXPECT_EQ(ask(902), std::make_pair(-1, std::string()));
+    m_data->DeleteActivity(running);
+    EXPECT_EQ(ask(900).first, -1);
+    EXPECT_EQ(m_data->LogTable.FieldByName("ID").AsInteger(), 901);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 namespace Vaskel::Monitor {
 
-void TAthletesFile::Write(std::vector<MonitorAthleteData> athletes, std::string coachName, int coachId,
+bool TAthletesFile::Write(std::vector<MonitorAthleteData> athletes, std::string coachName, int coachId,
                           int targetWindow, bool isTeam)
 {
     m_athletes.Set() = std::move(athletes);
@@ -10,7 +10,7 @@ void TAthletesFile::Write(std::vector<MonitorAthleteData> athletes, std::string 
     m_coachId.Set() = coachId;
     m_targetWindow.Set() = targetWindow;
     m_isTeam.Set() = isTeam;
-    Save();
+    return Save();
 }
 
 void TAthletesFile::Read(std::vector<MonitorAthleteData>& athletes, std::string& coachName, int& coachId,

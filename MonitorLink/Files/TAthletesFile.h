@@ -19,8 +19,8 @@ public:
 
     explicit TAthletesFile(const std::string& path) : ExchangeFile(path) {}
 
-    // Sets the five fields and saves the file.
-    void Write(std::vector<MonitorAthleteData> athletes, std::string coachName, int coachId, int targetWindow,
+    // Sets the five fields and saves the file; false when it could not be written.
+    bool Write(std::vector<MonitorAthleteData> athletes, std::string coachName, int coachId, int targetWindow,
                bool isTeam);
     // Each missing field gives no athletes, "", 0, 0 or false.
     void Read(std::vector<MonitorAthleteData>& athletes, std::string& coachName, int& coachId, int& targetWindow,

@@ -2,11 +2,11 @@
 
 namespace Vaskel::Monitor {
 
-void TLogTransferFile::Write(std::vector<LogTransferData> logs, int coachId)
+bool TLogTransferFile::Write(std::vector<LogTransferData> logs, int coachId)
 {
     m_logs.Set() = std::move(logs);
     m_coachId.Set() = coachId;
-    Save();
+    return Save();
 }
 
 void TLogTransferFile::Read(std::vector<LogTransferData>& logs, int& coachId)

@@ -22,8 +22,9 @@ public:
 
     explicit TLogTransferFile(const std::string& path) : ExchangeFile(path) {}
 
-    // Sets the logs and the coach and saves all fields.
-    void Write(std::vector<LogTransferData> logs, int coachId);
+    // Sets the logs and the coach and saves all fields; false when the file
+    // could not be written.
+    bool Write(std::vector<LogTransferData> logs, int coachId);
     void Read(std::vector<LogTransferData>& logs, int& coachId);
 
 private:

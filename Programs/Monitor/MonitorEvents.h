@@ -50,7 +50,14 @@ struct ShowSaveSessionData {};
 using ShowSaveSessionWindowEvent = Event<ShowSaveSessionData>;
 struct OpenSessionFileData { const char* Path; };
 using OpenSessionFileEvent = Event<OpenSessionFileData>;
-struct SaveSessionFileData { const char* Name; };   // as typed, no folder or extension
+// How a save ended, answered into SaveSessionFileData::Result: the window
+// closes only on Saved; on NotHandedOver the session and its files stay and
+// the same save may be published again to retry the hand-over.
+enum class SaveSessionResult { Saved, NameRefused, NotWritten, NotHandedOver };
+struct SaveSessionFileData {
+    const char* Name;                       // as typed, no folder or extension
+    SaveSessionResult* Result = nullptr;    // answer, when given
+};
 using SaveSessionFileEvent = Event<SaveSessionFileData>;
 struct DiscardData {};
 using DiscardSessionEvent = Event<DiscardData>;

@@ -77,7 +77,9 @@ void BM_FillAndScrollSampleList(benchmark::State& state)
         LogDetailsFacade facade(details);
         RefreshLogDetailsEvent::Instance();
         RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(RefreshLogDetails{1}));
+        // Set up as the frame sets up its list: one line a cell.
         QTableView view;
+        view.setWordWrap(false);
         SampleListModel model;
         view.setModel(&model);
         view.resize(900, 300);

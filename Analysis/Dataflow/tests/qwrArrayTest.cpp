@@ -144,3 +144,33 @@ TEST(qwrArray, ArithmeticAndPushOfQuantities)
 }
 
 } // namespace
+
+namespace {
+
+// A vector of whole blocks pushed at once lands as pushed one by one would:
+// within the free slots, across the wrap, and longer than the ring.
+TEST(qwrArray, PushingAVectorWrapsLikeSinglePushes)
+{
+    struct pushCase {
+        std::vector<double> before, block, kept;
+    };
+    const pushCase cases[] = {
+        {{1}, {2, 3}, {1, 2, 3}},
+        {{1, 2, 3}, {4, 5, 6}, {2, 3, 4, 5, 6}},
+        {{1, 2, 3, 4, 5}, {6}, {2, 3, 4, 5, 6}},
+        {{1, 2}, {3, 4, 5, 6, 7, 8, 9}, {5, 6, 7, 8, 9}},
+        {{}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+    };
+    for (const pushCase& c : cases) {
+        qwrArray ring(5, number);
+        for (double x : c.before)
+            ring.push(x, plain);
+        ring.push(qVector(c.block.data(), static_cast<int>(c.block.size()), plain));
+        EXPECT_EQ(elements(ring), c.kept);
+        EXPECT_EQ(ring.isFull(), c.kept.size() == 5u);
+        ring.push(7.0, plain); // and single pushes go on from there
+        EXPECT_EQ(ring.getRaw(ring.length() - 1), 7.0);
+    }
+}
+
+} // namespace

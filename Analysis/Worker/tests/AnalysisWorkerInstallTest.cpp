@@ -47,6 +47,7 @@ TEST_F(AnalysisWorkerInstallTest, DownloadedLogIsAnalysedIntoItsFileAndRowsAndRa
     const int id = DownloadLog(athlete, 900);
     DrainUntil([&] { return m_handOvers.merges == 1; });
     ExpectAnalysedEverywhere(id);
+    EXPECT_EQ(m_handOvers.mergedLogIds, (std::vector<int> {id}));   // the event names the analysed log
 
     auto log = Stored(id);
     ASSERT_GT(log->GetMaxBreathingFrequency().GetValue(), 0);

@@ -55,9 +55,14 @@ struct HandOvers : SwToolkit::IObserver<const ValueEvents::RefreshLocalDataEvent
         ValueEvents::LogMergeEvent::Publisher().Unsubscribe(this);
     }
     void Notify(const ValueEvents::RefreshLocalDataEvent&) override { ++refreshes; }
-    void Notify(const ValueEvents::LogMergeEvent&) override { ++merges; }
+    void Notify(const ValueEvents::LogMergeEvent& event) override
+    {
+        ++merges;
+        mergedLogIds.push_back(event.Value().LogId);
+    }
     int refreshes = 0;
     int merges = 0;
+    std::vector<int> mergedLogIds;   // the log each LogMerge named
 };
 
 class WorkerDataFixture : public TrDataLogsFixture {

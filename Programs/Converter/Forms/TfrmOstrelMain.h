@@ -108,6 +108,8 @@ private:
     bool ShowPage(TPage page);
     void ShowButtons();
 
+    // A clear button's page shows itself again on what is left.
+    void ShowPageAgain(TPage page);
     bool tProgramShow();
     bool tDBShow();
     bool tDBFieldsShow();

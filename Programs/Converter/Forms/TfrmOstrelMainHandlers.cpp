@@ -229,8 +229,15 @@ void TfrmOstrelMain::btnClearProfilePairsClick()
     m_profilePairList.clear();
     lstProfilesPaired->clear();
     m_main.m_rematchProfiles = false;
-    if (tMergeUserShow())
+    ShowPageAgain(TPage::tMergeUser);
+}
+
+void TfrmOstrelMain::ShowPageAgain(TPage page)
+{
+    if (ShowPage(page))
         ChangePage(true);
+    else
+        ShowButtons();
 }
 
 bool TfrmOstrelMain::tProfSumShow()
@@ -393,6 +400,7 @@ void TfrmOstrelMain::btnAthleteClearPairsClick()
     m_main.m_athletePairs.clear();
     lstAthPairs->clear();
     m_main.m_rematchAthletes = false;
+    ShowPageAgain(TPage::tAth);
 }
 
 void TfrmOstrelMain::LMDSpeedButton2Click()
@@ -400,6 +408,7 @@ void TfrmOstrelMain::LMDSpeedButton2Click()
     m_main.m_teamPairs.clear();
     lstTeamPairs->clear();
     m_main.m_rematchTeams = false;
+    ShowPageAgain(TPage::tTeam);
 }
 
 void TfrmOstrelMain::btnClearActivityPairsClick()
@@ -407,6 +416,7 @@ void TfrmOstrelMain::btnClearActivityPairsClick()
     m_main.m_activityPairs.clear();
     lstActPairs->clear();
     m_main.m_rematchActivities = false;
+    ShowPageAgain(TPage::tAct);
 }
 
 void TfrmOstrelMain::btnRemoveFolderPairsClick()
@@ -416,6 +426,7 @@ void TfrmOstrelMain::btnRemoveFolderPairsClick()
     m_main.m_targetItems.clear();
     lstFoldPairs->clear();
     m_main.m_rematchFolders = false;
+    ShowPageAgain(TPage::tFolders);
 }
 
 } // namespace Vaskel::Converter

@@ -75,7 +75,7 @@ QWidget* PairingPage(int title, int select, int hint, QListWidget*& merged, cons
 void TfrmOstrelMain::BuildPages()
 {
     setStyleSheet("QDialog#OstrelMain { background: white; }");
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     pages = Named(new QStackedWidget(this), "pages");
 
     auto* program = new QWidget;

@@ -76,7 +76,7 @@ std::string NameKeyOf(const std::string& name)
 
 std::string NameKey(const std::string& name)
 {
-    return UpperCase(Trim(name));
+    return UpperCaseText(Trim(name));
 }
 
 std::vector<std::pair<int, int>> PairByName(const std::vector<Candidate>& sources, std::vector<Candidate> targets)
@@ -138,13 +138,13 @@ void MatchFolderPaths(TConversionState& state, TADOData& sourceDb, TADOData& tar
     // folders, programs and plans that can have a partner at all.
     std::set<std::tuple<int, int, std::string>> present;
     for (const auto& [id, item] : state.m_targetItems)
-        present.emplace(item.type, item.ownerId, UpperCase(item.name));
+        present.emplace(item.type, item.ownerId, NameKey(item.name));
     const std::map<int, int> destinationType{{3, 4}, {50, 8}, {58, 7}};
     for (det& item : Snapshot(sourceDb, sourceSql, sourceUsers)) {
         if (const auto type = destinationType.find(item.type); type != destinationType.end()) {
             const auto owner = state.m_profilePairs.find(item.ownerId);
             const int pairedOwner = owner == state.m_profilePairs.end() ? 0 : owner->second;
-            if (!present.count({type->second, pairedOwner, UpperCase(item.name)}))
+            if (!present.count({type->second, pairedOwner, NameKey(item.name)}))
                 continue;
         }
         state.m_sourceItems[item.id] = item;

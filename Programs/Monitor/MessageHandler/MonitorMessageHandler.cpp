@@ -42,8 +42,14 @@ bool MonitorMessageHandler::AnnounceRunning(bool isTeam, bool running)
 
 bool MonitorMessageHandler::Send(const ManagerMessage& message)
 {
+    const std::optional<Os::LRESULT> answer = SendForAnswer(message);
+    return answer.has_value() && *answer != 0;
+}
+
+std::optional<Os::LRESULT> MonitorMessageHandler::SendForAnswer(const ManagerMessage& message)
+{
     if (m_target == 0)
-        return false;
+        return std::nullopt;
     Os::CopyDataRecord record;
     record.number = static_cast<std::uint64_t>(message.Type);
     switch (message.Type) {
@@ -51,7 +57,7 @@ bool MonitorMessageHandler::Send(const ManagerMessage& message)
     case 3: {
         const std::size_t length = strnlen(reinterpret_cast<const char*>(message.Data), sizeof message.Data);
         if (length > LogTransferPathMax)
-            return false;
+            return std::nullopt;
         record.bytes.assign(LogTransferPathSize, 0);
         std::memcpy(record.bytes.data(), message.Data, length);
         DebugTrace() << "Send Logs to manager: " << reinterpret_cast<const char*>(record.bytes.data()) << "\n";
@@ -67,10 +73,9 @@ bool MonitorMessageHandler::Send(const ManagerMessage& message)
         break;
     }
     default:
-        return false;
+        return std::nullopt;
     }
-    const std::optional<Os::LRESULT> answer = SendAndPump(record);
-    return answer.has_value() && *answer != 0;
+    return SendAndPump(record);
 }
 
 std::optional<Os::LRESULT> MonitorMessageHandler::SendAndPump(const Os::CopyDataRecord& record)

@@ -47,6 +47,9 @@ public:
     // Nothing is sent without a target, for another type, or for a path of
     // more than 499 bytes (a cut path would name another file).
     bool Send(const ManagerMessage& message);
+    // The same send, with the diary's answer; nothing when nothing was sent
+    // or the diary did not answer in time.
+    std::optional<Os::LRESULT> SendForAnswer(const ManagerMessage& message);
 
     // What the calling thread runs while a send waits (the program's event
     // loop, a test's dispatcher); the hidden window is dispatched as well.

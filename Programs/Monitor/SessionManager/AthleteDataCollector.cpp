@@ -21,6 +21,7 @@ std::string AthleteDataCollector::LogPath() const { return m_imp->LogPath(); }
 ModelToolkit::IValueModel<std::vector<int>>& AthleteDataCollector::HrSamplesModel() { return m_imp->SamplesModel(); }
 const std::vector<int>& AthleteDataCollector::Samples() const { return m_imp->SamplesModel().Samples(); }
 bool AthleteDataCollector::IsMonitoringOnly() const { return m_imp->IsMonitoringOnly(); }
+int AthleteDataCollector::ManagerAthleteId() const { return m_imp->ManagerAthleteId(); }
 ModelToolkit::ITextModel& AthleteDataCollector::AthleteNameModel() { return m_imp->AthleteNameModel(); }
 
 } // namespace Vaskel::Monitor

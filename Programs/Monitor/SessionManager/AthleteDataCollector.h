@@ -45,6 +45,8 @@ public:
     // The samples without a copy, valid until the next tick.
     const std::vector<int>& Samples() const;
     bool IsMonitoringOnly() const;
+    // The athlete's item id in the diary as the log holds it; 0 when none.
+    int ManagerAthleteId() const;
     ModelToolkit::ITextModel& AthleteNameModel();
     void OnAthleteDeleted() {}
 

@@ -12,6 +12,7 @@
 // only; not copyable.
 #include "Programs/Monitor/SessionManager/SessionEvents.h"
 #include "Programs/Monitor/SessionManager/AthleteDataCollector.h"
+#include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
 #include "MonitorLink/Files/AthleteLog.h"
 
 #include "Common/SWToolkit/TextModel.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +34,24 @@ class SessionManagerImp : public ModelToolkit::IValueModel<unsigned int>::Observ
 public:
     using LogList = std::vector<std::shared_ptr<AthleteLog>>;
 
+    // The diary at the other end of a hand-over.
+    struct Diary {
+        std::function<bool()> Linked;          // a diary window to answer is known
+        std::function<bool()> IsTeamEdition;   // "IsCorvane" of the manager file
+        std::function<int()> CoachId;
+        // The diary's answer; nothing when it was not sent or not answered.
+        std::function<std::optional<long long>(const ManagerMessage&)> Send;
+
+        // The program's: the application manager and the message handler.
+        static Diary Program();
+    };
     struct Surroundings {
         std::function<bool(int athleteId, AthleteData& athlete)> FindAthlete;
         std::function<std::string()> SessionFolder;
         std::function<SwToolkit::time_type()> LocalNow;   // to the second
         BeltSource Belts;
         ModelToolkit::IValueModel<unsigned int>* Tick;    // not owned; outlives the manager
+        Diary Manager = Diary::Program();
     };
     // The program's: the application manager, the belt manager, HrMonTick.
     static Surroundings Program();
@@ -64,6 +78,9 @@ public:
 
     // Ends a stopped session: times, laps, chart list and collectors.
     void ClearSession();
+    // Fills the session logs from a session file of the older layout, which
+    // keeps every athlete's samples in the one file. The logs live in memory.
+    void ReadOldSessionFile(const std::string& path);
     std::string MakeAthleteLogPath(const std::string& name, int athleteId);
 
     void Notify(const ModelToolkit::IValueModel<unsigned int>::Event&) override { OnTick(); }
@@ -79,6 +96,10 @@ private:
     void OnClose(const SaveSessionOnCloseEvent& event);
     void OnSelectLog(const SelectLogToPrintEvent& event);
     void OnDeleteAthlete(const DeleteAthleteEvent& event);
+    void OnSaveSessionFile(const SaveSessionFileEvent& event);
+    void OnOpenSessionFile(const OpenSessionFileEvent& event);
+    SaveSessionResult SaveSession(const std::string& name);
+    SaveSessionResult HandOver(const std::string& name, const std::vector<LogTransferData>& logs);
     void OnTick();
 
     AthleteData DefaultAthlete() const;
@@ -99,6 +120,8 @@ private:
     Proxy<SaveSessionOnCloseEvent> m_closeProxy{this, &SessionManagerImp::OnClose};
     Proxy<SelectLogToPrintEvent> m_selectProxy{this, &SessionManagerImp::OnSelectLog};
     Proxy<DeleteAthleteEvent> m_deleteProxy{this, &SessionManagerImp::OnDeleteAthlete};
+    Proxy<SaveSessionFileEvent> m_saveProxy{this, &SessionManagerImp::OnSaveSessionFile};
+    Proxy<OpenSessionFileEvent> m_openProxy{this, &SessionManagerImp::OnOpenSessionFile};
 
     ModelToolkit::TValueModel<int> m_sessionTime{0};
     ModelToolkit::TValueModel<int> m_lapTime{0};

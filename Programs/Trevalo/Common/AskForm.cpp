@@ -357,4 +357,20 @@ void TfrmAsk::edtTextChange()
     m_resultText = Ui::FromQString(edtText->text());
 }
 
+int AskYesNo(QWidget* owner, const std::string& caption, const std::string& question)
+{
+    if (frmAsk != nullptr)
+        return frmAsk->YesNo(caption, question);
+    TfrmAsk ask(owner);
+    return ask.YesNo(caption, question);
+}
+
+int AskShowMessage(QWidget* owner, const std::string& message)
+{
+    if (frmAsk != nullptr)
+        return frmAsk->ShowMessage(message);
+    TfrmAsk ask(owner);
+    return ask.ShowMessage(message);
+}
+
 } // namespace Vaskel::Shell

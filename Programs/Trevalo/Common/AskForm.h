@@ -102,4 +102,9 @@ private:
 // The shared instance, made with the other forms at start-up.
 extern TfrmAsk* frmAsk;
 
+// Ask through the shared instance, or through one of the owner's own when
+// there is none yet (a frame used before start-up ends, a test).
+int AskYesNo(QWidget* owner, const std::string& caption, const std::string& question);
+int AskShowMessage(QWidget* owner, const std::string& message);
+
 } // namespace Vaskel::Shell

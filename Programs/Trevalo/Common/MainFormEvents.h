@@ -24,6 +24,15 @@ struct ChangeMainMenuVisibility {
 };
 using ChangeMainMenuVisibilityEvent = TValueEvent<ChangeMainMenuVisibility>;
 
+// The selected period (either end may be the earlier); rebuild asks the
+// analysis grid to regroup at once when the period changed.
+struct SelectionTimeRange {
+    double from;
+    double to;
+    bool rebuild;
+};
+using SelectionTimeRangeEvent = TValueEvent<SelectionTimeRange>;
+
 // One selected node of the data tree.
 struct SelectedTreeItem {
     int ID;
@@ -58,6 +67,10 @@ struct HideMainForm {
     bool Hide;   // false shows the main form
 };
 using HideMainFormEvent = TValueEvent<HideMainForm>;
+
+// The navigator's edit command: the log details edit the shown log.
+struct EditLog {};
+using EditLogEvent = TValueEvent<EditLog>;
 
 struct SplitNotPossisble {};
 using SplitNotPossisbleEvent = TValueEvent<SplitNotPossisble>;

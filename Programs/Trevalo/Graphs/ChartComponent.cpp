@@ -55,7 +55,7 @@ protected:
             text = QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
         }
         if (m_chart.OnGetAxisLabel)
-            m_chart.OnGetAxisLabel(m_axis, text);
+            m_chart.OnGetAxisLabel(m_axis, text, tick);
         return text;
     }
 
@@ -128,36 +128,17 @@ void ChartComponent::SetBottomAxisPosition(double start, double end)
 
 QCPAxis* ChartComponent::AddCustomAxis(double start, double end)
 {
-    auto* rect = new QCPAxisRect(this, false);
-    rect->setAutoMargins(QCP::msNone);
-    rect->setMargins(QMargins(0, 0, 0, 0));
-    rect->setBackground(Qt::NoBrush);
-    QCPAxis* left = rect->addAxis(QCPAxis::atLeft);
-    QCPAxis* right = rect->addAxis(QCPAxis::atRight);
-    QCPAxis* bottom = rect->addAxis(QCPAxis::atBottom);
-    right->setVisible(false);
-    bottom->setVisible(false);
-    for (QCPAxis* axis : {left, right})
+    QCPAxisRect* rect = AddStripRect(*this, *m_main, start, end);
+    QCPAxis* left = rect->axis(QCPAxis::atLeft);
+    left->grid()->setVisible(true);
+    for (QCPAxis* axis : {left, rect->axis(QCPAxis::atRight)})
         axis->setTicker(QSharedPointer<QCPAxisTicker>(new ChartTicker(*this, axis)));
-    // The strip's x follows the shared time axis, so tools on its value
-    // axis span the plotted range.
-    bottom->setRange(BottomAxis()->range());
-    connect(BottomAxis(), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), bottom,
-            qOverload<const QCPRange&>(&QCPAxis::setRange));
-    m_main->insetLayout()->addElement(rect, QRectF(0, start / 100, 1, (end - start) / 100));
     return left;
 }
 
 void ChartComponent::SetAxisPosition(QCPAxis* axis, double start, double end)
 {
-    QCPLayoutInset* inset = m_main->insetLayout();
-    const int index = inset->elements(false).indexOf(axis->axisRect());
-    if (index < 0)
-        return;
-    QRectF place = inset->insetRect(index);
-    place.setTop(start / 100);
-    place.setBottom(end / 100);
-    inset->setInsetRect(index, place);
+    SetStripPosition(*m_main, axis, start, end);
 }
 
 QCPAxis* ChartComponent::SetOtherSide(QCPAxis* axis, bool otherSide)
@@ -216,6 +197,39 @@ int ChartComponent::Tag(const QCPGraph* series)
 void ChartComponent::SetTag(QCPGraph* series, int tag)
 {
     series->setProperty("Tag", tag);
+}
+
+void ChartComponent::AdjustMaxMin()
+{
+    QCPRange keys;
+    bool anyKeys = false;
+    std::map<QCPAxis*, QCPRange> values;
+    for (int i = 0; i < graphCount(); ++i) {
+        QCPGraph* series = graph(i);
+        if (!series->visible() || series->data()->isEmpty())
+            continue;
+        bool found = false;
+        const QCPRange k = series->getKeyRange(found);
+        if (found) {
+            keys = anyKeys ? QCPRange(std::min(keys.lower, k.lower), std::max(keys.upper, k.upper)) : k;
+            anyKeys = true;
+        }
+        const QCPRange v = series->getValueRange(found);
+        if (!found)
+            continue;
+        auto known = values.find(series->valueAxis());
+        if (known == values.end())
+            values.emplace(series->valueAxis(), v);
+        else
+            known->second = QCPRange(std::min(known->second.lower, v.lower), std::max(known->second.upper, v.upper));
+    }
+    if (anyKeys)
+        BottomAxis()->setRange(keys.lower, keys.upper > keys.lower ? keys.upper : keys.lower + 1);
+    for (auto& [axis, range] : values) {
+        // A flat series still gets a visible span around it.
+        const double span = range.size() > 0 ? range.size() : std::max(1.0, std::abs(range.upper));
+        axis->setRange(range.lower - span * 0.05, range.upper + span * 0.05);
+    }
 }
 
 int ChartComponent::CountActiveSeries() const

@@ -31,7 +31,8 @@ public:
     // How a value axis writes its labels.
     enum class LabelMode { Value, Text, None };
 
-    using AxisLabelHook = std::function<void(QCPAxis* sender, QString& text)>;
+    // `value` is the number the label stands for.
+    using AxisLabelHook = std::function<void(QCPAxis* sender, QString& text, double value)>;
     using MarkTextHook = std::function<void(QCPGraph* sender, int index, QString& text)>;
 
     explicit ChartComponent(QWidget* parent = nullptr);
@@ -61,6 +62,11 @@ public:
     // The key a caller keeps on a series (the log id of the graphs); 0 at start.
     static int Tag(const QCPGraph* series);
     static void SetTag(QCPGraph* series, int tag);
+
+    // Fits the time axis to the points of every shown series and each value
+    // axis to those of its own shown series (axes without points keep
+    // their range).
+    void AdjustMaxMin();
 
     // The series that are shown (active) with points.
     int CountActiveSeries() const;

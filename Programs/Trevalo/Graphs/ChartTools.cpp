@@ -7,6 +7,38 @@
 
 namespace Vaskel {
 
+QCPAxisRect* AddStripRect(QCustomPlot& chart, QCPAxisRect& main, double start, double end)
+{
+    auto* rect = new QCPAxisRect(&chart, false);
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(QMargins(0, 0, 0, 0));
+    rect->setBackground(Qt::NoBrush);
+    QCPAxis* left = rect->addAxis(QCPAxis::atLeft);
+    QCPAxis* right = rect->addAxis(QCPAxis::atRight);
+    QCPAxis* bottom = rect->addAxis(QCPAxis::atBottom);
+    left->grid()->setVisible(false);
+    right->setVisible(false);
+    bottom->setVisible(false);
+    QCPAxis* time = main.axis(QCPAxis::atBottom);
+    bottom->setRange(time->range());
+    QObject::connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), bottom,
+                     qOverload<const QCPRange&>(&QCPAxis::setRange));
+    main.insetLayout()->addElement(rect, QRectF(0, start / 100, 1, (end - start) / 100));
+    return rect;
+}
+
+void SetStripPosition(QCPAxisRect& main, QCPAxis* axis, double start, double end)
+{
+    QCPLayoutInset* inset = main.insetLayout();
+    const int index = inset->elements(false).indexOf(axis->axisRect());
+    if (index < 0)
+        return;
+    QRectF place = inset->insetRect(index);
+    place.setTop(start / 100);
+    place.setBottom(end / 100);
+    inset->setInsetRect(index, place);
+}
+
 namespace {
 
 // Positions on an axis: the axis' own coordinate along it, the whole of its
@@ -79,7 +111,10 @@ void TColorLineTool::SetDrawBehind(bool behind)
 
 double TColorLineTool::PixelDistance(QPointF point) const
 {
-    if (!m_active || !m_axis->axisRect()->rect().contains(point.toPoint()))
+    // A line on the edge of its rect (a window over the whole drawing) lies
+    // one pixel outside it and must still be caught.
+    constexpr int kReach = 5;
+    if (!m_active || !m_axis->axisRect()->rect().adjusted(-kReach, -kReach, kReach, kReach).contains(point.toPoint()))
         return std::numeric_limits<double>::max();
     const double pixel = m_axis->coordToPixel(m_value);
     return std::fabs((m_axis->orientation() == Qt::Horizontal ? point.x() : point.y()) - pixel);

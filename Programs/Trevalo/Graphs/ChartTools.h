@@ -10,11 +10,20 @@
 #include <functional>
 
 class QCPAxis;
+class QCPAxisRect;
 class QCPItemRect;
 class QCPItemStraightLine;
 class QCustomPlot;
 
 namespace Vaskel {
+
+// A strip of the main axis rect from `start` to `end` percent of its height
+// (from the top), with a value axis on the left and one on the right (hidden)
+// and a hidden bottom axis that follows the main rect's bottom axis, so that
+// every strip shares one time axis. The strip belongs to the chart.
+QCPAxisRect* AddStripRect(QCustomPlot& chart, QCPAxisRect& main, double start, double end);
+// Moves the strip of the axis to `start` to `end` percent of the height.
+void SetStripPosition(QCPAxisRect& main, QCPAxis* axis, double start, double end);
 
 class TColorLineTool : public QObject {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace Vaskel::Training {
@@ -29,18 +31,31 @@ const std::array<std::string, GraphViewAdapter::SeriesKindCount> GraphViewAdapte
 
 GraphViewAdapter::GraphViewAdapter(ChartComponent* chartComponent, MAdapterDataChanged* listener, QWidget* button)
     : chart(chartComponent),
+      selectedLogsObserver(this, &GraphViewAdapter::OnSelectedLogs),
       showLogSeriesObserver(this, &GraphViewAdapter::OnShowLogSeries),
       zoneValuesFunction(this, &GraphViewAdapter::OnChartWindow),
       logShownFunction(this, &GraphViewAdapter::IsLogShown),
+      windowMovedFunction(this, &GraphViewAdapter::OnMarkersMoved),
+      markTextFunction(this, &GraphViewAdapter::GetMarkText),
+      axisLabelFunction(this, &GraphViewAdapter::GetAxisLabel),
       dataChangedListener(listener),
       teeChart(chartComponent),
       splitButton(button)
 {
     seriesVisible[0] = seriesVisible[1] = seriesVisible[11] = true;
+    chart.SetAxisLabelFunction(&axisLabelFunction);
     CreateAreas();
 }
 
-GraphViewAdapter::~GraphViewAdapter() = default;
+GraphViewAdapter::~GraphViewAdapter()
+{
+    chart.SetAxisLabelFunction(nullptr);
+    // The zone outlives the adapter with the chart: it must not call back.
+    if (windowZone != nullptr) {
+        windowZone->SetValuesFunction(nullptr);
+        windowZone->SetMarkerFunction(nullptr);
+    }
+}
 
 void GraphViewAdapter::CreateAreas()
 {
@@ -228,6 +243,45 @@ void GraphViewAdapter::OnShowLogSeries(const ValueEvents::ShowLogSeriesEvent& ev
             series->SetVisible(show);
         }
     }
+}
+
+void GraphViewAdapter::ShowSplitMarkers()
+{
+    TArea* hr = areas[kHr];
+    if (hr == nullptr)
+        return;
+    windowZone = hr->GetZone(areaNames[kHr] + "_ZONE");
+    if (windowZone == nullptr)
+        return;
+    windowZone->SetMarkerFunction(&windowMovedFunction);
+    windowZone->SetMarkers(0.0, hr->GetHorizontalMaximum() * 0.5);
+    windowZone->ShowMarkers(true);
+    if (splitButton != nullptr)
+        splitButton->setVisible(true);
+}
+
+double GraphViewAdapter::GetSplitStart() const
+{
+    return windowZone != nullptr ? windowZone->GetFirstMarker() : 0;
+}
+
+double GraphViewAdapter::GetSplitEnd() const
+{
+    return windowZone != nullptr ? windowZone->GetSecondMarker() : 0;
+}
+
+void GraphViewAdapter::OnMarkersMoved(double left, double right)
+{
+    if ((left == lastMarkerPixels[0] && right == lastMarkerPixels[1]) || left < 0.0)
+        return;
+    lastMarkerPixels[0] = left;
+    lastMarkerPixels[1] = right;
+    if (splitButton == nullptr)
+        return;
+    QRect place = splitButton->geometry();
+    place.setLeft(static_cast<int>(left));
+    place.setWidth(static_cast<int>(right - left));
+    splitButton->setGeometry(place);
 }
 
 bool GraphViewAdapter::IsLogShown(int logId)

@@ -11,9 +11,11 @@
 #include "Programs/Trevalo/Graphs/TChart.h"
 
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
 
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/Storage/k7LapData.h"
 
 #include <array>
 #include <map>
@@ -67,6 +69,45 @@ public:
     TArea::TZone* WindowZone() const { return windowZone; }
     TChart& Chart() { return chart; }
 
+    // One selected log (or none) is drawn at once; several wait for
+    // RedrawIfNeeded (the graph holder's "Graph" buttons).
+    void OnSelectedLogs(const SelectedLogsEvent& event);
+    void RedrawIfNeeded();
+    // Draws the logs: one in full, several compared in their own colours.
+    void DrawLogs(const std::vector<int>& ids);
+    // Fills the series "<area>_<id>" of the area from the samples (interval
+    // -1: beat intervals in ms); colour -1 takes the log's picker colour.
+    template <class T>
+    TArea::TSeries* AddSampleSeries(const std::string& areaName, int id, int interval, const std::vector<T>& samples,
+                                    int color);
+    struct Points {
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<std::string> labels;
+    };
+    // One point per sample: x in seconds from the first at the fixed step,
+    // or (without one) the running sum of the samples in ms, / 1000.
+    template <class T>
+    static void MakeSamplePoints(Points& points, int interval, const std::vector<T>& samples, bool fixedStep);
+    // One point per beat: x of point i is the sum of beats 0 to i-1, in s.
+    template <class T>
+    static void MakeBeatPoints(Points& points, const std::vector<T>& samples);
+    // The first highest value over zero as one point; x steps by the
+    // interval in seconds from 0, or in days from a date-time start.
+    static bool FindPeak(Points& points, int interval, const std::vector<double>& values, double start);
+    static bool FindPeakByDistance(Points& points, const std::vector<double>& distances,
+                                   const std::vector<double>& values);
+    const std::array<double, 5>& TrainingEffectTops() const { return trainingEffectTops; }
+    bool Drawn() const { return drawn; }
+
+    // Split markers: shows them on the window zone over the first half of
+    // the time axis, with the split button between them.
+    void ShowSplitMarkers();
+    double GetSplitStart() const;
+    double GetSplitEnd() const;
+    // The markers' pixel positions on the time axis: the split button spans them.
+    void OnMarkersMoved(double left, double right);
+
     // The chart window moved; publishes the span unless it is the last one.
     int OnChartWindow(TArea::TZone::ZoneValues& values);
     void OnShowLogSeries(const ValueEvents::ShowLogSeriesEvent& event);
@@ -79,17 +120,35 @@ public:
     // records. Every new drawing forgets the last window.
     void SetDrawnLogs(int firstId, double firstStart, std::map<int, std::shared_ptr<logInfo>> infos);
     const std::map<int, std::shared_ptr<logInfo>>& LogInfos() const { return logInfos; }
-    void SetAxisMode(AxisMode mode) { axisMode = mode; }
+    // The time axis counts seconds, dates or metres; with `retime` every
+    // drawn series moves its points to the new unit.
+    void SetAxisMode(AxisMode mode, bool retime = false);
+    AxisMode GetAxisMode() const { return axisMode; }
+    void RetimeSeries();
+    bool SameStartTime() const { return sameStartTime; }
+    // The texts of point marks and axis labels (the chart's functions).
+    int GetMarkText(TArea::TSeries::MarkTextValue& value);
+    int GetAxisLabel(TChart::AxisLabelValue& value);
+    // The x of the point as the time axis writes it.
+    std::string XValueText(double x) const;
 
 private:
     void CreateAreas();
     void ConfigureAreas();
     void SetAreaTitles();
 
+    void AddPeakSeries(int id, const Points& peak, int color, bool shownFunction);
+    void AddLapSeries(int id, const std::vector<k7LapData>& laps);
+    void AddTrainingEffectSeries(int id, double maxDuration, logInfo& info);
+
     TChart chart;
+    SwToolkit::TValueEventObserverProxy<GraphViewAdapter, SelectedLogsEvent> selectedLogsObserver;
     SwToolkit::TValueEventObserverProxy<GraphViewAdapter, ValueEvents::ShowLogSeriesEvent> showLogSeriesObserver;
     SwToolkit::TMemberFunction1<GraphViewAdapter, int, TArea::TZone::ZoneValues&> zoneValuesFunction;
     SwToolkit::TMemberFunction1<GraphViewAdapter, bool, int> logShownFunction;
+    SwToolkit::TMemberFunction2<GraphViewAdapter, void, double, double> windowMovedFunction;
+    SwToolkit::TMemberFunction1<GraphViewAdapter, int, TArea::TSeries::MarkTextValue&> markTextFunction;
+    SwToolkit::TMemberFunction1<GraphViewAdapter, int, TChart::AxisLabelValue&> axisLabelFunction;
     std::array<bool, SeriesKindCount> seriesVisible{};
     AxisMode axisMode = Duration;
     MAdapterDataChanged* dataChangedListener;   // not owned
@@ -97,11 +156,20 @@ private:
     QWidget* splitButton;                       // not owned
     double firstLogStart = 0;
     int firstLogId = 0;
+    bool singleSelection = false;
+    bool sameStartTime = false;
+    std::vector<int> selectedLogIds;
+    bool drawn = false;
+    std::array<double, 5> trainingEffectTops{};
+    double lastMarkerPixels[2] = {0, 0};
     std::array<TArea*, AreaCount> areas{};
     TArea::TZone* windowZone = nullptr;
     std::map<int, std::shared_ptr<logInfo>> logInfos;
     TArea::TZone::ZoneValues lastWindow;
 };
+
+// Metres in the user's altitude unit.
+double ConvertAltitude(const double& meters);
 
 // The tops of the five training-effect bands for a log's four personal EPOC
 // levels and its peak.

@@ -45,6 +45,9 @@ public:
         // keeps a copy of the data.
         void SetData(const std::vector<double>& x, const std::vector<double>& y, std::vector<std::string> labels);
         void Clear();
+        // Moves the points to new x values (nothing when the count differs);
+        // y values, labels, tag and marks stay.
+        void SetXValues(std::vector<double> x);
         // Shown when `shown` and the shown function (if any) agrees for the tag.
         void SetVisible(bool shown);
         void SetColor(int color);

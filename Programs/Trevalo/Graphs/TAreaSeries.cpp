@@ -50,6 +50,16 @@ void TArea::TSeries::SetData(const std::vector<double>& x, const std::vector<dou
     chart->RefreshMarks(chartSeries);
 }
 
+void TArea::TSeries::SetXValues(std::vector<double> x)
+{
+    if (x.size() != xValues.size())
+        return;
+    xValues = std::move(x);
+    chartSeries->setData(QVector<double>(xValues.begin(), xValues.end()),
+                         QVector<double>(yValues.begin(), yValues.end()));
+    chart->RefreshMarks(chartSeries);
+}
+
 void TArea::TSeries::Clear()
 {
     xValues.clear();

@@ -4,7 +4,9 @@ namespace Vaskel {
 
 TChart::TChart(ChartComponent* chart) : chart(chart)
 {
-    chart->OnGetAxisLabel = [this](QCPAxis* sender, QString& text) { OnGetAxisLabel(sender, text); };
+    chart->OnGetAxisLabel = [this](QCPAxis* sender, QString& text, double number) {
+        OnGetAxisLabel(sender, text, number);
+    };
 }
 
 TChart::~TChart()
@@ -34,13 +36,14 @@ TArea* TChart::GetAreaAt(int index) const
     return index >= 0 && index < GetAreaCount() ? areas[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-void TChart::OnGetAxisLabel(QCPAxis* sender, QString& text)
+void TChart::OnGetAxisLabel(QCPAxis* sender, QString& text, double number)
 {
     if (axisLabelFunction == nullptr || sender == nullptr)
         return;
     std::string label = text.toStdString();
     AxisLabelValue value;
     value.text = &label;
+    value.number = number;
     value.horizontal = sender->orientation() == Qt::Horizontal;
     if (!value.horizontal)
         for (const auto& area : areas)

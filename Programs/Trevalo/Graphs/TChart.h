@@ -12,6 +12,7 @@
 
 #include "Common/SWToolkit/Function.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
         bool horizontal = false;
         std::string areaName;      // the area whose value axis asks; empty for the time axis
         std::string* text = nullptr;
+        double number = 0;         // what the label stands for (NaN when unknown)
     };
     using AxisLabelFunction = SwToolkit::IFunction1<int, AxisLabelValue&>;
 
@@ -43,7 +45,7 @@ public:
     void SetAxisLabelFunction(AxisLabelFunction* function) { axisLabelFunction = function; }
 
     // The chart component's label event.
-    void OnGetAxisLabel(QCPAxis* sender, QString& text);
+    void OnGetAxisLabel(QCPAxis* sender, QString& text, double number = std::numeric_limits<double>::quiet_NaN());
 
     ChartComponent* Component() const { return chart; }
 

@@ -6,7 +6,12 @@
 #include "Common/Ui/QtText.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogEvents.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsViewAdapter.h"
+#include "Programs/Trevalo/LogDetails/LogEditForm.h"
+#include "Data/CalendarItems.h"
+#include "Programs/Trevalo/LogDetails/SampleDialogs.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/DetailsLists.h"
 #include "Programs/Trevalo/LogDetails/Model/SampleCutter.h"
@@ -34,87 +39,13 @@
 
 namespace Vaskel::Training {
 
+using namespace DetailsPage;
+
 namespace {
 
 constexpr int CommandPanelHeight = 40;
 constexpr int ButtonTop = 21;
 constexpr int ButtonHeight = 18;
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
-// A page whose grid of caption, value and unit columns scrolls when the
-// bottom area is low, so that nothing is cut off.
-QGridLayout* PageGrid(QWidget* page)
-{
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(8, 4, 8, 4);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(2);
-    return grid;
-}
-
-QLabel* Value(QWidget* parent, const char* name)
-{
-    auto* label = Named(new QLabel(parent), name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-// Caption, value and unit (a fixed text or a unit label) in one row of a block.
-struct Block {
-    QGridLayout* grid;
-    int column;   // 0 or 4: two blocks side by side
-    int row = 0;
-
-    QLabel* Add(const char* caption, const char* name, const char* unit = nullptr, QLabel** unitLabel = nullptr,
-                const char* unitName = nullptr)
-    {
-        QWidget* parent = grid->parentWidget();
-        grid->addWidget(new QLabel(caption, parent), row, column);
-        QLabel* value = Value(parent, name);
-        grid->addWidget(value, row, column + 1);
-        if (unitLabel != nullptr) {
-            *unitLabel = Named(new QLabel(parent), unitName);
-            grid->addWidget(*unitLabel, row, column + 2);
-        } else if (unit != nullptr) {
-            grid->addWidget(new QLabel(unit, parent), row, column + 2);
-        }
-        ++row;
-        return value;
-    }
-    void Heading(const char* text)
-    {
-        auto* label = new QLabel(text, grid->parentWidget());
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        grid->addWidget(label, row++, column, 1, 3);
-    }
-};
-
-QPlainTextEdit* Notes(QGridLayout* grid, int row, const char* name)
-{
-    QWidget* parent = grid->parentWidget();
-    grid->addWidget(new QLabel("Notes", parent), row, 0);
-    auto* memo = Named(new QPlainTextEdit(parent), name);
-    memo->setEnabled(false);
-    memo->setMaximumHeight(60);
-    grid->addWidget(memo, row + 1, 0, 1, 7);
-    return memo;
-}
 
 } // namespace
 
@@ -173,97 +104,26 @@ void TfraLogDetails::CreateControls()
     // speed and distance on the right.
     QGridLayout* grid = PageGrid(tsLogDetails);
     Block left1{grid, 0};
-    left1.Heading("General information");
-    dataLogName = left1.Add("Name", "dataLogName");
-    dataActivity = left1.Add("Activity", "dataActivity");
-    dataLogDate = left1.Add("Date", "dataLogDate");
-    dataTotalDuration = left1.Add("Duration", "dataTotalDuration");
+    AddGeneralRows(left1, *this);
     dataTrainingEffect = left1.Add("Training effect", "dataTrainingEffect");
-    left1.Heading("Heart rate");
-    dataMaxHr = left1.Add("Max", "dataMaxHr", "bpm");
-    dataAvgHr = left1.Add("Avg", "dataAvgHr", "bpm");
-    dataMinHr = left1.Add("Min", "dataMinHr", "bpm");
-    dataHRHighLim = left1.Add("Upper limit", "dataHRHighLim", "bpm");
-    dataHRLowLim = left1.Add("Lower limit", "dataHRLowLim", "bpm");
-    dataHeartRateAboveTime = left1.Add("Above", "dataHeartRateAboveTime");
-    dataHeartRateInTime = left1.Add("Inside", "dataHeartRateInTime");
-    dataHeartRateBelowTime = left1.Add("Below", "dataHeartRateBelowTime");
-
+    AddHeartRateRows(left1, *this);
     Block right1{grid, 4};
-    right1.Heading("Heart rate zones");
-    QWidget* parent = grid->parentWidget();
-    // Each zone row: its bounds (under limit 1 ... over limit 5), time, share.
-    struct ZoneRow {
-        QLabel** lower;
-        const char* lowerName;
-        QLabel** upper;
-        const char* upperName;
-        QLabel** time;
-        const char* timeName;
-        QLabel** share;
-        const char* shareName;
-    };
-    const ZoneRow zones[] = {
-        {nullptr, nullptr, &txtDrawCustom0, "txtDrawCustom0", &hrZone1Time, "hrZone1Time", &hrZone1Percent, "hrZone1Percent"},
-        {&txtDrawCustom1, "txtDrawCustom1", &lblHRZone1, "lblHRZone1", &hrZone2Time, "hrZone2Time", &hrZone2Percent, "hrZone2Percent"},
-        {&txtDrawCustom2, "txtDrawCustom2", &lblHRZone2, "lblHRZone2", &hrZone3Time, "hrZone3Time", &hrZone3Percent, "hrZone3Percent"},
-        {&txtDrawCustom3, "txtDrawCustom3", &lblHRZone3, "lblHRZone3", &hrZone4Time, "hrZone4Time", &hrZone4Percent, "hrZone4Percent"},
-        {&txtDrawCustom4, "txtDrawCustom4", &lblHRZone4, "lblHRZone4", &hrZone5Time, "hrZone5Time", &hrZone5Percent, "hrZone5Percent"},
-        {&lblOver, "lblOver", nullptr, nullptr, &hrZone6Time, "hrZone6Time", &hrZone6Percent, "hrZone6Percent"},
-    };
-    for (const ZoneRow& zone : zones) {
-        auto* bounds = new QWidget(parent);
-        auto* line = new QHBoxLayout(bounds);
-        line->setContentsMargins(0, 0, 0, 0);
-        if (zone.lower == nullptr)
-            line->addWidget(new QLabel("under", bounds));
-        else
-            line->addWidget(*zone.lower = Named(new QLabel(bounds), zone.lowerName));
-        line->addWidget(new QLabel(zone.upper == nullptr ? "and over" : "-", bounds));
-        if (zone.upper != nullptr)
-            line->addWidget(*zone.upper = Named(new QLabel(bounds), zone.upperName));
-        line->addStretch();
-        grid->addWidget(bounds, right1.row, 4);
-        grid->addWidget(*zone.time = Value(parent, zone.timeName), right1.row, 5);
-        grid->addWidget(*zone.share = Value(parent, zone.shareName), right1.row, 6);
-        ++right1.row;
-    }
+    AddZoneTable<true>(right1, *this);
     right1.Heading("Body");
-    dataMaxVentilation = right1.Add("Max ventilation", "dataMaxVentilation", "l/min");
-    dataMaxOxygenConsumption = right1.Add("Max oxygen consumption", "dataMaxOxygenConsumption", "ml/kg/min");
-    dataBreathingFrequency = right1.Add("Max respiration rate", "dataBreathingFrequency", "bpm");
-    dataEnergyConsumption = right1.Add("Energy", "dataEnergyConsumption", "kcal");
+    AddBodyRows(right1, *this);
     dataEpoc2 = right1.Add("EPOC Peak", "dataEpoc2", "ml/kg");
-    right1.Heading("Speed and distance");
-    dataDistance = right1.Add("Distance", "dataDistance", nullptr, &lblDistanceUnit, "lblDistanceUnit");
-    dataMaxSpeed = right1.Add("Max speed", "dataMaxSpeed", nullptr, &lblMaxSpeedUnit, "lblMaxSpeedUnit");
-    dataAverageSpeed = right1.Add("Avg speed", "dataAverageSpeed", nullptr, &lblAvgSpeedUnit, "lblAvgSpeedUnit");
-    dataCadence = right1.Add("Avg cadence", "dataCadence", "rpm");
+    AddSpeedRows(right1, *this);
     dataStartTime = right1.Add("Start time", "dataStartTime");
     dataEndTime = right1.Add("End time", "dataEndTime");
-    grid->setColumnMinimumWidth(3, 24);
-    dataNotes1 = Notes(grid, std::max(left1.row, right1.row), "dataNotes1");
-    grid->setRowStretch(std::max(left1.row, right1.row) + 2, 1);
+    dataNotes1 = FinishPage(grid, left1, right1, "dataNotes1");
 
     // Details 2: altitude on the left, personal values on the right.
     grid = PageGrid(tsLogDetails2);
     Block left2{grid, 0};
-    left2.Heading("Altitude");
-    dataMaxAltitudeVal = left2.Add("High", "dataMaxAltitudeVal", nullptr, &lblAltitudeHighUnit, "lblAltitudeHighUnit");
-    dataMinAltitudeVal = left2.Add("Low", "dataMinAltitudeVal", nullptr, &lblAltitudeLowUnit, "lblAltitudeLowUnit");
-    dataTotAsc = left2.Add("Ascent", "dataTotAsc", nullptr, &lblAscentUnit, "lblAscentUnit");
-    dataTotDsc = left2.Add("Descent", "dataTotDsc", nullptr, &lblDescentUnit, "lblDescentUnit");
-    dataAscTime = left2.Add("Ascending time", "dataAscTime");
-    dataDscTime = left2.Add("Descending time", "dataDscTime");
-    dataFlatTime = left2.Add("Flat time", "dataFlatTime");
+    AddAltitudeRows(left2, *this);
     Block right2{grid, 4};
-    right2.Heading("Personal values");
-    dataRestingHR = right2.Add("Resting heart rate", "dataRestingHR", "bpm");
-    dataLogWeight = right2.Add("Weight", "dataLogWeight", nullptr, &lblWeightUnit, "lblWeightUnit");
-    dataFeeling = right2.Add("Feeling", "dataFeeling");
-    grid->setColumnMinimumWidth(3, 24);
-    dataNotes2 = Notes(grid, std::max(left2.row, right2.row), "dataNotes2");
-    grid->setRowStretch(std::max(left2.row, right2.row) + 2, 1);
+    AddPersonalRows(right2, *this);
+    dataNotes2 = FinishPage(grid, left2, right2, "dataNotes2");
 
     // Marks.
     auto* marksLayout = new QVBoxLayout(tsMarks);
@@ -290,6 +150,7 @@ void TfraLogDetails::CreateControls()
     lstData->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstData->setSortingEnabled(false);   // always in log time order
+    lstData->setWordWrap(false);          // one-line cells: no line breaking while drawing
     lstData->verticalHeader()->setVisible(false);
     lstData->verticalHeader()->setDefaultSectionSize(lstData->fontMetrics().height() + 4);
     lstData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -305,12 +166,7 @@ void TfraLogDetails::CreateControls()
     mnuSortLogTime->setEnabled(false);
     mnuSortLogTime->setVisible(false);
 
-    // Not part of the program yet: their dialogs' adapters come with the
-    // edit dialogs and the lap editor.
     mnuEditSample->setEnabled(false);
-    btnAddMark->setEnabled(false);
-    mnuEditSplitTime->setEnabled(false);
-    btnEdit->setEnabled(false);
 }
 
 void TfraLogDetails::ConnectHandlers()
@@ -337,10 +193,6 @@ void TfraLogDetails::ConnectHandlers()
     });
     connect(lstData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { lstDataChangeNode(); });
-    connect(&m_adapter->Samples(), &QAbstractItemModel::modelReset, this, [this] {
-        connect(lstData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { lstDataChangeNode(); }, Qt::UniqueConnection);
-    });
 }
 
 void TfraLogDetails::resizeEvent(QResizeEvent* event)
@@ -362,12 +214,7 @@ void TfraLogDetails::ShowPage(QWidget* page, QToolButton* button)
 
 int TfraLogDetails::ShownLogId() const
 {
-    char text[100];
-    m_adapter->Facade().m_logIdText.GetText(text, sizeof text);
-    std::istringstream stream(text);
-    int id = 0;
-    stream >> id;
-    return stream.fail() ? 0 : id;
+    return m_adapter->Facade().ShownLogId();
 }
 
 std::vector<int> TfraLogDetails::SelectedSampleRows() const
@@ -383,6 +230,16 @@ void TfraLogDetails::OnShowLog(const ValueEvents::ShowLogEvent&)
 {
     ShowPage(tsLogDetails, btnDetails1);
     raise();
+}
+
+void TfraLogDetails::OnEditLog(const ValueEvents::EditLogEvent&)
+{
+    btnEditClick();
+}
+
+void TfraLogDetails::OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event)
+{
+    m_calendarShown = event.Value().calendarShown;
 }
 
 void TfraLogDetails::btnDetails1Click()
@@ -413,19 +270,80 @@ void TfraLogDetails::btnMemPointsClick()
 
 void TfraLogDetails::btnEditClick()
 {
-    // The log edit dialog comes with the edit dialogs.
+    Ui::ShowErrors("TfraLogDetails::btnEditClick :", [this] {
+        m_adapter->RebindLog();
+        TfrmEditLog dialog(this, dataLogName->text());
+        if (dialog.ShowModal() != Ui::mrOk)
+            return;
+        if (OnLogEdited)
+            OnLogEdited(dialog.LogId());
+        if (m_calendarShown) {
+            ValueEvents::LoadCalendarContentEvent::Instance();
+            ValueEvents::LoadCalendarContentEvent::Publisher().Notify(
+                ValueEvents::LoadCalendarContentEvent(ValueEvents::LoadCalendarContent{}));
+        }
+    });
     btnEdit->setChecked(false);
 }
 
-void TfraLogDetails::btnAddMarkClick() {}
+void TfraLogDetails::btnAddMarkClick()
+{
+    Ui::ShowErrors("TfraLogDetails::btnAddMarkClick :", [this] {
+        TfrmAddMark dialog(this, -1);
+        // The first selected mark proposes its split time.
+        for (int row = 0; row < listMarks->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = listMarks->topLevelItem(row);
+            if (item->isSelected()) {
+                dialog.SetMarkTime(SplitTimeSeconds(
+                    Ui::FromQString(item->text(static_cast<int>(MarkColumn::SplitTime)))));
+                break;
+            }
+        }
+        if (dialog.ShowModal() != Ui::mrOk)
+            return;
+        AnnounceShownLog();
+        btnMarks->setChecked(true);
+        btnMarksClick();
+    });
+}
 
-void TfraLogDetails::mnuEditSplitTimeClick() {}
+void TfraLogDetails::mnuEditSplitTimeClick()
+{
+    Ui::ShowErrors("TfraLogDetails::mnuEditSplitTimeClick :", [this] {
+        QTreeWidgetItem* focused = listMarks->currentItem();
+        if (focused == nullptr)
+            return;
+        TfrmAddMark dialog(this, listMarks->indexOfTopLevelItem(focused));
+        dialog.ShowModal();
+        btnMarksClick();
+    });
+}
 
-void TfraLogDetails::mnuEditSampleClick() {}
+void TfraLogDetails::AnnounceShownLog()
+{
+    const int logId = ShownLogId();
+    SelectedLogsEvent::Instance();
+    SelectedLogsEvent::Publisher().Notify(SelectedLogsEvent(SelectedLogs{{logId}}));
+    ValueEvents::SelectItemFromTreeEvent::Instance();
+    ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(
+        ValueEvents::SelectItemFromTreeEvent(ValueEvents::SelectItemFromTree{logId}));
+}
+
+void TfraLogDetails::mnuEditSampleClick()
+{
+    Ui::ShowErrors("TfraLogDetails::mnuEditSampleClick :", [this] {
+        m_adapter->RebindLog();
+        TfrmEditSample dialog(this);
+        dialog.ShowModal();
+    });
+    // The list shows what was stored, whatever the answer.
+    btnMemPointsClick();
+}
 
 void TfraLogDetails::popSplitTimePopup()
 {
     mnuDeleteSplitTime->setEnabled(true);
+    mnuEditSplitTime->setEnabled(true);
 }
 
 void TfraLogDetails::mnuDeleteSplitTimeClick()
@@ -437,20 +355,15 @@ void TfraLogDetails::mnuDeleteSplitTimeClick()
         const auto k = static_cast<std::size_t>(listMarks->indexOfTopLevelItem(focused));
         const TCoachAthleteData& user = SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser();
         if (user.AlwaysConfirmDelete &&
-            Ui::MessageDlg(SwToolkit::FormatResString(211), Ui::mtConfirmation, Ui::mbYesNo) != Ui::mrYes)
+            Shell::AskYesNo(this, SwToolkit::FormatResString(320), SwToolkit::FormatResString(211)) != Ui::mrYes)
             return;
         LogDetailsFacade& facade = m_adapter->Facade();
         std::vector<k7LapData> laps = facade.m_lapsValue.GetValue();
         DeleteMark(laps, k);
         facade.m_lapsValue.SetValue(laps);
         if (!facade.SaveLaps())
-            Ui::ShowMessage(SwToolkit::FormatResString(9401));
-        const int logId = ShownLogId();
-        SelectedLogsEvent::Instance();
-        SelectedLogsEvent::Publisher().Notify(SelectedLogsEvent(SelectedLogs{{logId}}));
-        ValueEvents::SelectItemFromTreeEvent::Instance();
-        ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(
-            ValueEvents::SelectItemFromTreeEvent(ValueEvents::SelectItemFromTree{logId}));
+            Shell::AskShowMessage(this, SwToolkit::FormatResString(9401));
+        AnnounceShownLog();
         btnMarksClick();
     });
 }
@@ -460,8 +373,7 @@ void TfraLogDetails::popGridPopup()
     const std::vector<int> rows = SelectedSampleRows();
     const SampleCommands allowed = SampleCommandsFor(rows, m_adapter->Samples().rowCount());
     mnuSortLogTime->setVisible(false);
-    // "Edit" comes with the sample dialog's adapter.
-    mnuEditSample->setEnabled(false);
+    mnuEditSample->setEnabled(allowed.edit);
     if (!allowed.remove) {
         mnuDelete->setEnabled(false);
         return;
@@ -480,10 +392,11 @@ void TfraLogDetails::mnuDeleteClick()
             return;
         // Cutting every sample would leave no log behind.
         if (static_cast<int>(rows.size()) == count) {
-            Ui::ShowMessage(SwToolkit::FormatResString(9402));
+            Shell::AskShowMessage(this, SwToolkit::FormatResString(9402));
             return;
         }
-        if (Ui::MessageDlg(SwToolkit::FormatResString(211), Ui::mtConfirmation, Ui::mbYesNo) != Ui::mrYes)
+        // Asked whatever the user's confirmation setting says.
+        if (Shell::AskYesNo(this, SwToolkit::FormatResString(200), SwToolkit::FormatResString(211)) != Ui::mrYes)
             return;
         std::vector<double> times(static_cast<std::size_t>(count));
         for (int row = 0; row < count; ++row)
@@ -494,7 +407,7 @@ void TfraLogDetails::mnuDeleteClick()
         const int cut = window.runAtEnd ? parts.second : parts.first;
         // Delete only what the split made, and the source only when both parts exist.
         if (parts.first == 0 || parts.second == 0 || parts.first == source || parts.second == source) {
-            Ui::ShowMessage(SwToolkit::FormatResString(9403));
+            Shell::AskShowMessage(this, SwToolkit::FormatResString(9403));
             return;
         }
         const auto select = [](int id) {

@@ -5,13 +5,16 @@
 //
 // The frame shows nothing by itself: its LogDetailsViewAdapter binds the
 // labels to the details facade of the application logic root and fills the
-// lists on request. Commands whose dialogs or helpers are not part of the
-// program yet stay disabled ("Edit sample", "Add mark", "Edit split time",
-// and "Delete" samples until a sample cutter is set).
+// lists on request. "Delete" samples stays disabled until a sample cutter
+// is set. The navigator's edit
+// command (EditLog) runs the Edit command; the main form tells the frame
+// whether the calendar is shown (ChangeMainMenuVisibility), which then
+// rebuilds its contents after a confirmed edit.
 //
 // Main thread; owned by its Qt parent. The root must outlive the frame.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/BaseFrame.h"
+#include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
 #include <functional>
@@ -48,6 +51,7 @@ public:
     void SetSampleCutter(ISampleCutter* cutter) { m_cutter = cutter; }
 
     LogDetailsViewAdapter& Adapter() { return *m_adapter; }
+    bool CalendarShown() const { return m_calendarShown; }
     // The selected rows of lstData, ascending.
     std::vector<int> SelectedSampleRows() const;
 
@@ -119,10 +123,19 @@ private:
     void PlacePages();
     void ShowPage(QWidget* page, QToolButton* button);
     int ShownLogId() const;
+    // SelectedLogs and SelectItemFromTree with the shown log's id.
+    void AnnounceShownLog();
     void OnShowLog(const ValueEvents::ShowLogEvent& event);
+    void OnEditLog(const ValueEvents::EditLogEvent& event);
+    void OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event);
 
+    bool m_calendarShown = false;
     SwToolkit::TValueEventObserverProxy<TfraLogDetails, ValueEvents::ShowLogEvent> m_showLog{
         this, &TfraLogDetails::OnShowLog};
+    SwToolkit::TValueEventObserverProxy<TfraLogDetails, ValueEvents::EditLogEvent> m_editLog{
+        this, &TfraLogDetails::OnEditLog};
+    SwToolkit::TValueEventObserverProxy<TfraLogDetails, ValueEvents::ChangeMainMenuVisibilityEvent>
+        m_changeMainMenuVisibility{this, &TfraLogDetails::OnChangeMainMenuVisibility};
     std::shared_ptr<LogDetailsViewAdapter> m_adapter;
     ISampleCutter* m_cutter = nullptr;   // not owned
 };

@@ -3,7 +3,15 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/CommitData.h"
 #include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
+#include "Programs/Trevalo/LogDetails/LogEditFields.h"
+#include "Programs/Trevalo/LogDetails/LapEditAdapter.h"
+#include "Programs/Trevalo/LogDetails/LogFieldBindings.h"
+#include "Programs/Trevalo/LogDetails/LogSampleEditAdapter.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,25 +22,7 @@
 
 namespace Vaskel::Training {
 
-namespace {
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
-QHBoxLayout* Buttons(QPushButton* first, QPushButton* second)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(first);
-    row->addWidget(second);
-    return row;
-}
-
-} // namespace
+using DetailsPage::Named;
 
 TfrmEditSample::TfrmEditSample(QWidget* owner) : TForm(owner)
 {
@@ -47,8 +37,9 @@ TfrmEditSample::TfrmEditSample(QWidget* owner) : TForm(owner)
     grid->addWidget(lblSpeedUnit = Named(new QLabel(this), "lblSpeedUnit"), 1, 2);
     btnOk = Named(new QPushButton("OK", this), "btnOk");
     btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
-    grid->addLayout(Buttons(btnOk, btnCancel), 2, 0, 1, 3);
+    grid->addLayout(DialogButtons(btnOk, btnCancel), 2, 0, 1, 3);
     SetButtonModalResult(btnCancel, Ui::mrCancel);
+    m_adapter = std::make_shared<LogSampleEditAdapter>(this);
     connect(txtAltitude, &QLineEdit::textChanged, this, &TfrmEditSample::txtAltitudeChange);
     connect(textSpeed, &QLineEdit::textChanged, this, &TfrmEditSample::textSpeedChange);
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditSample::btnOkClick);
@@ -58,72 +49,89 @@ TfrmEditSample::TfrmEditSample(QWidget* owner) : TForm(owner)
 TfrmEditSample::~TfrmEditSample()
 {
     Ui::ReleaseControls(this);
+    m_adapter.reset();
 }
 
 void TfrmEditSample::txtAltitudeChange()
 {
-    if (Handlers != nullptr)
-        Handlers->Dispatch(txtAltitude, 1);
+    m_adapter->Handlers().Dispatch(txtAltitude, 1);
 }
 
 void TfrmEditSample::textSpeedChange()
 {
-    if (Handlers != nullptr)
-        Handlers->Dispatch(textSpeed, 1);
+    m_adapter->Handlers().Dispatch(textSpeed, 1);
 }
 
 void TfrmEditSample::btnOkClick()
 {
-    // The commit and the store come with the sample edit adapter.
+    // A refused value stays selected in its edit; the dialog stays open.
+    if (Adapters::PublishCommitData(true, LogSampleEditAdapter::Group) != nullptr)
+        return;
+    if (!LogSampleEditAdapter::StoreSample()) {
+        Shell::AskShowMessage(this, SwToolkit::FormatResString(9404));
+        SetModalResult(Ui::mrCancel);
+        return;
+    }
+    SetModalResult(Ui::mrOk);
 }
 
-TfrmAddMark::TfrmAddMark(QWidget* owner, int lapIndex, double maxSeconds)
-    : TForm(owner), m_lapIndex(lapIndex), m_addMode(lapIndex == -1), m_maxSeconds(maxSeconds)
+TfrmAddMark::TfrmAddMark(QWidget* owner, int lapIndex)
+    : TForm(owner), m_lapIndex(lapIndex), m_addMode(lapIndex == -1)
 {
     setObjectName("TfrmAddMark");
     setWindowTitle("Add mark");
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Split time", this), 0, 0);
+    grid->addWidget(new QLabel("Split time", this), 0, 0, 1, 2);
     medtDuration = Named(new QLineEdit(this), "medtDuration");
-    medtDuration->setInputMask("99:99:99,9;0");
+    medtDuration->setInputMask(DurationMask);
     medtDuration->setToolTip("hh:mm");
     grid->addWidget(medtDuration, 1, 0);
     lblDuration = Named(new QLabel(this), "lblDuration");
     grid->addWidget(lblDuration, 1, 1);
-    lblMaxTime = Named(new QLabel(this), "lblMaxTime");
+    lblMaxTime = Named(new QLabel("Max: hh:mm.ss", this), "lblMaxTime");
+    grid->addWidget(lblMaxTime, 2, 0, 1, 2);
+    grid->addWidget(new QLabel("Notes", this), 3, 0, 1, 2);
+    memMarkNotes = Named(new QPlainTextEdit(this), "memMarkNotes");
+    LimitLength(memMarkNotes, 510);
+    grid->addWidget(memMarkNotes, 4, 0, 1, 2);
+    btnAdd = Named(new QPushButton("Add", this), "btnAdd");
+    btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
+    grid->addLayout(DialogButtons(btnAdd, btnCancel), 5, 0, 1, 2);
+    SetButtonModalResult(btnCancel, Ui::mrCancel);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmAddMark::btnAddClick);
+
+    m_lapAdapter = std::make_unique<TLapEditAdapter>(btnAdd, memMarkNotes, medtDuration, lapIndex);
+    m_maxSeconds = ApplicationLogic::Instance().GetLogDetailsFacade().GetMarkTimeModel().GetValue();
     lblMaxTime->setText(Ui::ToQString(SwToolkit::FormatResString(265) + " ( " +
                                       SwToolkit::SecToTimeText(m_maxSeconds, true, true) + " )"));
-    grid->addWidget(lblMaxTime, 2, 0, 1, 2);
-    grid->addWidget(new QLabel("Notes", this), 3, 0);
-    memMarkNotes = Named(new QPlainTextEdit(this), "memMarkNotes");
-    // At most 510 characters: the rest of a lap's 511-byte text stays free.
-    connect(memMarkNotes, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = memMarkNotes->toPlainText();
-        if (text.size() > 510)
-            memMarkNotes->setPlainText(text.left(510));
-    });
-    grid->addWidget(memMarkNotes, 4, 0, 1, 2);
-    btnAdd = Named(new QPushButton(Ui::ToQString(m_addMode ? SwToolkit::FormatResString(1200) : "Save"), this), "btnAdd");
-    btnCancel = Named(new QPushButton("Cancel", this), "btnCancel");
-    grid->addLayout(Buttons(btnAdd, btnCancel), 5, 0, 1, 2);
-    SetButtonModalResult(btnCancel, Ui::mrCancel);
-    lblMaxTime->setVisible(m_addMode);
-    medtDuration->setEnabled(m_addMode);
+    if (m_addMode) {
+        lblMaxTime->setVisible(true);
+        btnAdd->setText(Ui::ToQString(SwToolkit::FormatResString(1200)));
+    } else {
+        lblMaxTime->setVisible(false);
+    }
     setMinimumSize(201, 227);
 }
 
 TfrmAddMark::~TfrmAddMark()
 {
     Ui::ReleaseControls(this);
+    m_lapAdapter.reset();
 }
 
 void TfrmAddMark::SetMarkTime(double seconds)
 {
     const QString text = Ui::ToQString(SwToolkit::SecToTimeText(seconds, true, true));
-    medtDuration->setText(text);
+    medtDuration->setText(text);   // the mask keeps hours, minutes and seconds
     lblDuration->setText(text);
     medtDuration->setVisible(m_addMode);
-    lblMaxTime->setVisible(m_addMode);
+    lblMaxTime->setVisible(medtDuration->isVisibleTo(this));
+}
+
+void TfrmAddMark::btnAddClick()
+{
+    m_lapAdapter->CommitLapName();
+    SetModalResult(m_lapAdapter->committed ? Ui::mrOk : Ui::mrCancel);
 }
 
 } // namespace Vaskel::Training

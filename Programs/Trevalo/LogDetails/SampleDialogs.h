@@ -2,11 +2,14 @@
 // The two small dialogs the log details frame opens for the shown log:
 // TfrmEditSample ("Edit log data") for the altitude and speed of the
 // selected sample, and TfrmAddMark ("Add mark") for a new mark's time and
-// notes or an existing mark's notes. Their models and the storing come with
-// their adapters (the sample edit adapter and the lap editor); until then
-// the frame does not open them. Main thread; made for one use by the frame.
+// notes or an existing mark's notes. The sample dialog edits the selected
+// sample's models through its LogSampleEditAdapter (commit group 55); OK
+// stores the sample in the log. Main thread; made for one use by the frame,
+// after the log was bound for editing.
 #include "Common/Ui/Form.h"
 #include "Common/Ui/PropertyAdapters.h"
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -15,16 +18,15 @@ class QPushButton;
 
 namespace Vaskel::Training {
 
+class LogSampleEditAdapter;
+class TLapEditAdapter;
+
 class TfrmEditSample : public Ui::TForm {
     Q_OBJECT
 
 public:
     explicit TfrmEditSample(QWidget* owner);
     ~TfrmEditSample() override;
-
-    // Where the edits' change events go (the sample adapter registers its
-    // edit adapters under (edit, 1)).
-    Adapters::EventHandlerMap* Handlers = nullptr;
 
     QLineEdit* txtAltitude;
     QLabel* lblAltitudeUnit;
@@ -36,18 +38,23 @@ public:
     void txtAltitudeChange();
     void textSpeedChange();
     void btnOkClick();
+
+private:
+    std::shared_ptr<LogSampleEditAdapter> m_adapter;
 };
 
 class TfrmAddMark : public Ui::TForm {
     Q_OBJECT
 
 public:
-    // lapIndex -1: a new mark; maxSeconds: the shown log's duration.
-    TfrmAddMark(QWidget* owner, int lapIndex, double maxSeconds);
+    // lapIndex -1: a new mark; else the index of the lap whose text is edited.
+    TfrmAddMark(QWidget* owner, int lapIndex);
     ~TfrmAddMark() override;
 
     // Proposes the time of a new mark.
     void SetMarkTime(double seconds);
+    // The latest time a new mark may have: the shown log's duration.
+    double MaxSeconds() const { return m_maxSeconds; }
 
     QLineEdit* medtDuration;
     QLabel* lblDuration;
@@ -56,10 +63,15 @@ public:
     QPushButton* btnAdd;
     QPushButton* btnCancel;
 
+    // Stores the text or adds the mark; closes with OK when something was
+    // stored, with Cancel when a new mark was refused.
+    void btnAddClick();
+
 private:
     int m_lapIndex;
     bool m_addMode;
-    double m_maxSeconds;
+    double m_maxSeconds = 0;
+    std::unique_ptr<TLapEditAdapter> m_lapAdapter;
 };
 
 } // namespace Vaskel::Training

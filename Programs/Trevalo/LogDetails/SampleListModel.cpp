@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/LogDetails/SampleListModel.h"
 
+#include "Programs/Trevalo/LogDetails/LapEditAdapter.h"
+
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
@@ -18,11 +20,7 @@ const char* const Headers[] = {"Calendar time", "Log time",           "Heart rat
 // The user's short date and long time.
 std::string CalendarText(double dateTime)
 {
-    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime when = origin.addMSecs(static_cast<qint64>(dateTime * 86400000.0 + (dateTime < 0 ? -0.5 : 0.5)));
-    const QLocale locale;
-    return (locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), QLocale::LongFormat))
-        .toStdString();
+    return DateTimeText(dateTime);
 }
 
 } // namespace

@@ -1,19 +1,22 @@
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
 
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 namespace Vaskel::Training {
 
 namespace {
-
-constexpr int CommandPanelHeight = 24;
 
 void SetUpArea(QCPAxisRect* area)
 {
@@ -30,11 +33,19 @@ void SetUpArea(QCPAxisRect* area)
 
 } // namespace
 
-TfraSplitLog::TfraSplitLog(QWidget* owner) : TfraBaseFrame(owner)
+TfraSplitLog::TfraSplitLog(QWidget* owner) : TfraTitledPage(owner)
 {
     setObjectName("TfraSplitLog");
     lblTitle->setText(" New log");
-    ExerciseDataChart = new QCustomPlot(this);
+    auto* layout = new QVBoxLayout(m_page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ExerciseDataChart = new QCustomPlot(m_page);
+    ExerciseDataChart->setMinimumHeight(160);
+    layout->addWidget(ExerciseDataChart, 2);
+    pcLogDetails = new QTabWidget(m_page);
+    pcLogDetails->setObjectName("pcLogDetails");
+    layout->addWidget(pcLogDetails, 3);
+    CreatePages();
     ExerciseDataChart->setObjectName("ExerciseDataChart");
     ExerciseDataChart->plotLayout()->clear();
     heartRateArea = new QCPAxisRect(ExerciseDataChart);
@@ -62,6 +73,41 @@ TfraSplitLog::~TfraSplitLog()
     Ui::ReleaseControls(this);
 }
 
+void TfraSplitLog::CreatePages()
+{
+    using namespace DetailsPage;
+    tsLogDetails = Named(new QWidget(pcLogDetails), "tsLogDetails");
+    tsLogDetails2 = Named(new QWidget(pcLogDetails), "tsLogDetails2");
+    pcLogDetails->addTab(tsLogDetails, "Details 1");
+    pcLogDetails->addTab(tsLogDetails2, "Details 2");
+
+    // Details 1: general, peak EPOC and speed on the left; heart rate and
+    // zones on the right.
+    QGridLayout* grid = PageGrid(tsLogDetails);
+    Block left1{grid, 0};
+    AddGeneralRows(left1, *this);
+    dataStartTime = left1.Add("Start time", "dataStartTime");
+    dataEndTime = left1.Add("End time", "dataEndTime");
+    dataTrainingEffect = left1.Add("Training effect", "dataTrainingEffect");
+    dataEpoc = left1.Add("EPOC Peak", "dataEpoc", "ml/kg");
+    AddSpeedRows(left1, *this);
+    Block right1{grid, 4};
+    AddHeartRateRows(right1, *this);
+    AddZoneTable<false>(right1, *this);
+    dataNotes1 = FinishPage(grid, left1, right1, "dataNotes1");
+
+    // Details 2: body and personal values on the left, altitude on the right.
+    grid = PageGrid(tsLogDetails2);
+    Block left2{grid, 0};
+    left2.Heading("Body");
+    dataEpoc2 = left2.Add("EPOC Peak", "dataEpoc2", "ml/kg");
+    AddBodyRows(left2, *this);
+    AddPersonalRows(left2, *this);
+    Block right2{grid, 4};
+    AddAltitudeRows(right2, *this);
+    dataNotes2 = FinishPage(grid, left2, right2, "dataNotes2");
+}
+
 void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval)
 {
     const auto fill = [interval](QCPGraph* graph, const auto& samples) {
@@ -76,12 +122,6 @@ void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vect
     fill(Series1, heartRate);
     fill(Series2, effort);
     ExerciseDataChart->replot();
-}
-
-void TfraSplitLog::resizeEvent(QResizeEvent* event)
-{
-    TfraBaseFrame::resizeEvent(event);
-    ExerciseDataChart->setGeometry(0, CommandPanelHeight, width(), std::max(0, height() - CommandPanelHeight));
 }
 
 TfrmSplitLog::TfrmSplitLog(QWidget* owner) : TForm(owner)

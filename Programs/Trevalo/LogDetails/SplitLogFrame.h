@@ -2,11 +2,12 @@
 // TfrmSplitLog asks whether a split stands: its frame TfraSplitLog shows
 // the first new part, bound in the details model by the split manager,
 // with its heart-rate curve (red, upper half) and effort curve (green,
-// lower half) and its summary values. OK keeps the split; any other way of
-// closing undoes it. The split manager fills the frame through its view
-// adapter (ShowCurves and the labels). Main thread; made for one use.
-#include "Common/Ui/BaseFrame.h"
+// lower half) and its summary values on two pages. OK keeps the split; any
+// other way of closing undoes it. The split view adapter fills the frame
+// (ShowCurves and the labels, named as on the log details frame). Main
+// thread; made for one use.
 #include "Common/Ui/Form.h"
+#include "Programs/Trevalo/LogDetails/TitledPageFrame.h"
 
 #include <vector>
 
@@ -14,11 +15,13 @@ class QCPAxisRect;
 class QCPGraph;
 class QCustomPlot;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace Vaskel::Training {
 
-class TfraSplitLog : public Ui::TfraBaseFrame {
+class TfraSplitLog : public TfraTitledPage {
     Q_OBJECT
 
 public:
@@ -34,8 +37,30 @@ public:
     QCPGraph* Series1;            // heart rate, red
     QCPGraph* Series2;            // effort (EPOC), green
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Pages.
+    QTabWidget* pcLogDetails;
+    QWidget* tsLogDetails;
+    QWidget* tsLogDetails2;
+    // Details 1.
+    QLabel *dataLogName, *dataActivity, *dataLogDate, *dataTotalDuration, *dataStartTime, *dataEndTime;
+    QLabel *dataTrainingEffect, *dataEpoc;
+    QLabel *dataMaxHr, *dataAvgHr, *dataMinHr, *dataHRHighLim, *dataHRLowLim;
+    QLabel *dataHeartRateAboveTime, *dataHeartRateInTime, *dataHeartRateBelowTime;
+    QLabel *txtDrawCustom0, *txtDrawCustom1, *txtDrawCustom2, *txtDrawCustom3, *txtDrawCustom4;
+    QLabel *lblHRZone1, *lblHRZone2, *lblHRZone3, *lblHRZone4, *lblOver;
+    QLabel *hrZone1Time, *hrZone2Time, *hrZone3Time, *hrZone4Time, *hrZone5Time, *hrZone6Time;
+    QLabel *dataDistance, *dataMaxSpeed, *dataAverageSpeed, *dataCadence;
+    QLabel *lblDistanceUnit, *lblMaxSpeedUnit, *lblAvgSpeedUnit;
+    QPlainTextEdit* dataNotes1;
+    // Details 2.
+    QLabel *dataEpoc2, *dataMaxVentilation, *dataMaxOxygenConsumption, *dataBreathingFrequency, *dataEnergyConsumption;
+    QLabel *dataMaxAltitudeVal, *dataMinAltitudeVal, *dataTotAsc, *dataTotDsc, *dataAscTime, *dataDscTime, *dataFlatTime;
+    QLabel *lblAltitudeHighUnit, *lblAltitudeLowUnit, *lblAscentUnit, *lblDescentUnit;
+    QLabel *dataFeeling, *dataLogWeight, *lblWeightUnit, *dataRestingHR;
+    QPlainTextEdit* dataNotes2;
+
+private:
+    void CreatePages();
 };
 
 class TfrmSplitLog : public Ui::TForm {

@@ -306,4 +306,16 @@ bool BaseGridAdapter::CompareRowsByAthlete(const UpperGridData& a, const UpperGr
     return a.itemId < b.itemId;
 }
 
+GridBand BaseGridAdapter::NewBand(const UpperGridData& row)
+{
+    GridBand band;
+    band.date = row.start;
+    band.id = row.itemId;
+    band.caption = row.name;
+    band.imageIndex = row.itemType;
+    band.itemType = row.itemType;
+    band.color = row.color;
+    return band;
+}
+
 } // namespace Vaskel::ZkTools

@@ -36,6 +36,10 @@ public:
     static std::string ColumnCaption(int id);
     static GridSumMethod ColumnSumMethod(int id);
 
+    // A band (entry) for the row: its start, item id, name, type icon and
+    // colour; no texts yet.
+    static GridBand NewBand(const UpperGridData& row);
+
     // Append one text (and its number) per column name of the grid to the
     // band: every column (full logs); the average-heart-rate columns (logs
     // without beat data); the short columns (plans); the name only; nothing.

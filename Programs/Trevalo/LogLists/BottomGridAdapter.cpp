@@ -2,10 +2,12 @@
 
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
+#include "Common/SWToolkit/CurrentTime.h"
+#include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/FormatResString.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace Vaskel::ZkTools {
@@ -14,16 +16,13 @@ namespace {
 
 constexpr int kSingleBandCaption = 1778;
 
-double Now()
-{
-    const auto now = std::chrono::system_clock::now();
-    return 25569.0 + std::chrono::duration<double>(now.time_since_epoch()).count() / 86400.0;
-}
 
 } // namespace
 
 BottomGridAdapter::BottomGridAdapter(TfraTreeGrid& grid)
-    : BaseGridAdapter(grid), m_showButtons(this, &BottomGridAdapter::OnShowBottomGridButtons)
+    : BaseGridAdapter(grid),
+      m_showButtons(this, &BottomGridAdapter::OnShowBottomGridButtons),
+      m_saveUnits(this, &BottomGridAdapter::OnSaveUnits)
 {
     InitColumns();
     BuildColumns();
@@ -33,6 +32,11 @@ BottomGridAdapter::~BottomGridAdapter()
 {
     m_grid.OnExternalCompare = nullptr;
     m_grid.OnCheckBoxToggled = nullptr;
+}
+
+void BottomGridAdapter::Redraw()
+{
+    FillRows(Training::GridController::Instance().Rows.GetValue());
 }
 
 void BottomGridAdapter::BuildColumns()
@@ -78,7 +82,7 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     m_grid.ClearNodes();
     std::vector<UpperGridData> sorted = rows;
     std::sort(sorted.begin(), sorted.end(), CompareRows);
-    double earliest = Now() + 101;
+    double earliest = SwToolkit::Now() + 101;
     double latest = 0;
     std::vector<GridNode*> nodes;
     for (const UpperGridData& row : sorted) {
@@ -86,15 +90,12 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
         node->caption = row.athleteName;
         node->imageIndex = row.itemType;
         node->allBands = true;
-        GridBand band;
-        band.date = row.start;
-        band.id = row.itemId;
-        band.caption = row.name;
-        band.imageIndex = row.itemType;
-        band.itemType = row.itemType;
-        band.color = row.color;
-        earliest = std::min(earliest, band.date);
-        latest = std::max(latest, band.date);
+        GridBand band = NewBand(row);
+        // A plan without a start time would stretch the period to 1899.
+        if (row.itemType != 7) {
+            earliest = std::min(earliest, band.date);
+            latest = std::max(latest, band.date);
+        }
         switch (row.itemType) {
         case 3: case 6: case 10: case 11:
             FillRowTexts(band, row);
@@ -109,7 +110,7 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
         nodes.push_back(node);
     }
     if (nodes.empty()) {
-        m_grid.SetPeriod(Now() + 101, 0, true);
+        m_grid.SetPeriod(SwToolkit::Now() + 101, 0, true);
         return;
     }
     m_grid.SetPeriod(earliest, latest, true);

@@ -4,7 +4,9 @@
 // its values in the columns "Date" to "Feeling" and, for full logs, a check
 // box that shows or hides the log's series in the compare chart
 // (ValueEvents::ShowLogSeries). The graph holder switches the check boxes
-// with ValueEvents::ShowBottomGridButtons.
+// with ValueEvents::ShowBottomGridButtons. The grid controller redraws it
+// (Refresh) after every selection; whoever registers it removes it again
+// before it dies.
 //
 // The grid is not owned; the bottom grid frame owns both. Main thread only;
 // not copyable.
@@ -12,6 +14,8 @@
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
 
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/ValueEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 
 #include <vector>
 
@@ -19,10 +23,13 @@ namespace Vaskel::ZkTools {
 
 struct GridRow;
 
-class BottomGridAdapter : public BaseGridAdapter {
+class BottomGridAdapter : public BaseGridAdapter, public Training::GridRefresh {
 public:
     explicit BottomGridAdapter(TfraTreeGrid& grid);
-    ~BottomGridAdapter();
+    ~BottomGridAdapter() override;
+
+    // Fills the grid with the grid controller's current rows.
+    void Redraw() override;
 
     // Configures the grid; called once by the constructor.
     void BuildColumns();
@@ -35,9 +42,12 @@ public:
     static void CompareNodes(int sortedColumn, const GridRow& first, bool up, int& result, const GridRow& second);
     void OnBandChecked(GridBand& band);
     void OnShowBottomGridButtons(const ValueEvents::ShowBottomGridButtonsEvent& event);
+    // The texts in the new units come with the next refill.
+    void OnSaveUnits(const ValueEvents::SaveUnitsEvent&) {}
 
 private:
     SwToolkit::TValueEventObserverProxy<BottomGridAdapter, ValueEvents::ShowBottomGridButtonsEvent> m_showButtons;
+    SwToolkit::TValueEventObserverProxy<BottomGridAdapter, ValueEvents::SaveUnitsEvent> m_saveUnits;
 };
 
 } // namespace Vaskel::ZkTools

@@ -5,6 +5,7 @@
 #include "Data/CalendarItems.h"
 #include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
+#include "Programs/Trevalo/LogLists/Model/ActivityModels.h"
 #include "Programs/Trevalo/Shell/LogModelEventHandler.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "SDK/ConnectionManager.h"
@@ -19,7 +20,7 @@ const std::array<TAppConfigurer::Step, 12> g_steps {{
     {"LocaleSettings", [] { SwToolkit::LocaleSettings::Instance(); }},
     {"TLogModelEventHandler", [] { TLogModelEventHandler::Instance(); }},
     {"Calendar::CommonModels", [] { Calendar::CommonModels::Instance(); }},
-    {"ActivityModels", nullptr},                // the log lists
+    {"ActivityModels", [] { ZkTools::ActivityModels::Instance(); }},
     {"GridControlHolder", [] { GridControlHolder::Instance(); }},
     {"CalendarImageHolder", [] { CalendarImageHolder::Instance(); }},
     {"Calendar::TSelectionHolder", [] { Calendar::TSelectionHolder::Instance(); }},

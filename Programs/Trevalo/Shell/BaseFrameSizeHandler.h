@@ -20,9 +20,13 @@ namespace Vaskel::Ui {
 class TfraBaseFrame;
 }
 
+namespace Vaskel::Ui {
+class TVaskelSplitter;
+}
+
 namespace Vaskel::Shell {
 
-class TVaskelSplitter;
+using Ui::TVaskelSplitter;
 
 class BaseFrameSizeHandler : public QObject {
     Q_OBJECT

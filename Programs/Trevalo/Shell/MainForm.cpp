@@ -13,7 +13,11 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
+#include "LogTools/LogCommunicator.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
+#include "Programs/Trevalo/LogTools/SplitConfirmation.h"
 #include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
@@ -22,6 +26,11 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/Graphs/GraphButtonModels.h"
+#include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
+#include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -29,9 +38,11 @@
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
+#include "Programs/Trevalo/Shell/MainFormCalendar.h"
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
+#include "Programs/Trevalo/MonitorLink/MonitorLinkAssembly.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
@@ -140,7 +151,8 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
         this, &TfraMain::OnChangeMainMenuVisibility);
     m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
-    // The multi-selection request joins with the log lists.
+    m_multiselectedItems =
+        std::make_unique<Observer<ValueEvents::MultiselectedItemsEvent>>(this, &TfraMain::OnMultiselectedItems);
     m_showTransferWizard =
         std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
     // The empty-view adapter joins with the application logic root.
@@ -165,8 +177,10 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
         m_firstShowPending = true;
         CreateFrames();
         SetCaption();
-        // The data module's log interfaces go to the log communicator here
-        // with the log tools.
+        // The merge tools reach the stored logs only through the communicator.
+        Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), &DataModule());
+        // A confirmed log split asks on a dialog of this form.
+        Training::InstallSplitConfirmation(this);
         Ui::Application().SetOnActivate([this] { FormActivate(); });
         // Logs the data module commits are analysed in the background from
         // here on; the worker asks its questions through the ask dialog.
@@ -175,8 +189,9 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
             m_deviceLink->InstallWorker(m_analysisDialogs.get());
         PlugLoginServices();
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
-        // The monitor's message receiver is made here with the monitor link.
-        mnuLaunchMonitor->setVisible(IsMonitorInstalled());
+        // The edition is plugged by now: the receiver takes its messages.
+        m_monitorLink = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, ProgramFolder(), &DataModule().Cnn);
+        mnuLaunchMonitor->setVisible(m_monitorLink->IsMonitorInstalled());
         ConnectCommands();
         DebugTrace() << "TfraMain ctor end\n";
     } catch (const std::exception& error) {
@@ -186,6 +201,7 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
 
 TfraMain::~TfraMain()
 {
+    m_monitorLink.reset();
     Ui::ReleaseControls(this);
     Ui::Application().SetOnActivate(nullptr);
     // The worker is joined while the data module and the dialogs still exist.
@@ -196,8 +212,10 @@ TfraMain::~TfraMain()
     if (m_waitCursor)
         QApplication::restoreOverrideCursor();
     m_sizeHandler.ClearFrames();
+    m_calendar.reset();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
+    m_multiselectedItems.reset();
     m_splitNotPossisble.reset();
     m_showProgressMessage.reset();
     m_adapters.reset();
@@ -299,8 +317,16 @@ void TfraMain::CreateFrames()
     Dock(fraDeviceSettings, panBottom);
     fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
     Dock(fraDevice, panDevice);
-    // The graph area, the training program, active user and event details
-    // frames join here with their parts.
+    m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes, [] () -> TTrData& { return DataModule(); },
+                                                     [this] { VwTreeViewClick(); });
+    fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
+    fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
+    // The empty frame shares the cell and lies over the graphs while the root says so.
+    if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
+        fraEmpty1->raise();
+    // The training program, active user and event details frames join here
+    // with their parts.
     DebugTrace() << "CreateFrames end\n";
 }
 
@@ -359,7 +385,6 @@ void TfraMain::ConnectCommands()
         connect(item, &QAction::triggered, this, handler);
         SetAvailable(item, true);
     }
-    // The calendar view becomes available with the calendar.
     connect(VwCalendarView, &QAction::triggered, this, &TfraMain::VwCalendarViewClick);
 }
 
@@ -476,20 +501,26 @@ void TfraMain::FormShow()
     // frames join the bottom area here with their parts.
     fraLogDetails = new Training::TfraLogDetails(panBottom);
     fraLogDetails->OnLogEdited = [](int logId) { DataModule().StoreLogSummary(logId); };
+    // Deleting samples splits the log and deletes what is cut off.
+    m_sampleCutter = std::make_unique<Training::LogSplitCutter>(DataModule());
+    fraLogDetails->SetSampleCutter(m_sampleCutter.get());
     Dock(fraLogDetails, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
     Dock(itemsFrame, panBottom);
-    // The bottom log grid goes into the items frame and the grid holder here
-    // with the log lists.
+    CreateBottomGrid();
+    Models::InitGraphButtonModels();
+    fraGraphHolder->RegisterGrids();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
+    m_calendar->SetDataModule(&DataModule());
     m_firstShowPending = false;
     fraEmpty1->lower();
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
@@ -504,6 +535,39 @@ void TfraMain::FormShow()
     }
     ReadLayout();
     PublishView(false);
+}
+
+// The grid fills the frame below its title.
+static void HostInFrame(Ui::TfraBaseFrame* frame, QWidget* control)
+{
+    if (frame->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, frame->commandPanel->height(), 0, 0);
+    }
+    control->setParent(frame);
+    frame->layout()->addWidget(control);
+    control->show();
+}
+
+void TfraMain::CreateBottomGrid()
+{
+    fraBottomGrid = new ZkTools::TfraActiveBottomGrid(itemsFrame);
+    fraBottomGrid->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+    HostInFrame(itemsFrame, fraBottomGrid);
+    GridControlHolder::Instance().control = fraBottomGrid;
+    connect(fraBottomGrid, &QObject::destroyed, [] { GridControlHolder::Instance().control = nullptr; });
+    Training::GridController::Instance().AddGrid(fraBottomGrid->m_adapter.get());
+}
+
+void TfraMain::OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent&)
+{
+    QWidget* control = GridControlHolder::Instance().control;
+    if (control == nullptr || itemsFrame == nullptr)
+        return;
+    itemsFrame->raise();
+    if (control->parentWidget() != itemsFrame)
+        HostInFrame(itemsFrame, control);
+    control->raise();
 }
 
 void TfraMain::LoginCancelled()
@@ -553,9 +617,8 @@ void TfraMain::FormActivate()
 
 void TfraMain::mnuLaunchMonitorClick()
 {
-    // The monitor link writes the athletes file and hands the monitor the
-    // window that receives its answers once it exists.
-    StartMonitorProgram({(ProgramFolder() / MonitorAthletesFile).string()});
+    if (m_monitorLink)
+        m_monitorLink->StartMonitor();
 }
 
 bool TfraMain::CheckMonitorClosed()
@@ -634,6 +697,8 @@ void TfraMain::PublishView(bool calendarShown)
 void TfraMain::VwTreeViewClick()
 {
     PublishView(false);
+    if (m_calendar)
+        m_calendar->PutBehind();
     if (fraLocalData != nullptr)
         fraLocalData->raise();
 }
@@ -641,7 +706,8 @@ void TfraMain::VwTreeViewClick()
 void TfraMain::VwCalendarViewClick()
 {
     PublishView(true);
-    // The calendar reloads here, its athlete and activity choices cleared.
+    if (m_calendar)
+        m_calendar->ShowCalendar();
 }
 
 void TfraMain::OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event)

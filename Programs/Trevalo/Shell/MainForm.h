@@ -29,6 +29,7 @@
 #include "Common/Ui/Form.h"
 #include "Data/PersonalData.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
 #include "Programs/Trevalo/Shell/DeviceLinkAssembly.h"
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
@@ -49,26 +50,40 @@ namespace Ui {
 class TfraBaseFrame;
 class TWindowRegistration;
 } // namespace Ui
+namespace Trevalo {
+class TMonitorLinkAssembly;
+} // namespace Trevalo
 namespace Training {
+class TfraGraphHolder;
 class TrevaloDevicePolicy;
+class LogSplitCutter;
 class TfraLogDetails;
 } // namespace Training
 namespace DeviceSettings {
 class TfraDeviceSettings;
 } // namespace DeviceSettings
+namespace ZkTools {
+class TfraActiveBottomGrid;
+}
 namespace Devices {
 class TfraDevice;
 class TfrmTransferWizard;
 } // namespace Devices
 } // namespace Vaskel
 
+namespace Vaskel::Ui {
+class TVaskelSplitter;
+class TVaskelSplitterBox;
+}
+
 namespace Vaskel::Shell {
 
 class TAnalysisAskDialogs;
 class TAppConfigurer;
+class TMainFormCalendar;
 class TfraEmpty;
-class TVaskelSplitter;
-class TVaskelSplitterBox;
+using Ui::TVaskelSplitter;
+using Ui::TVaskelSplitterBox;
 
 class TfraMain : public Ui::TForm, public TMainMenu, public SwToolkit::IObserver<int> {
     Q_OBJECT
@@ -97,6 +112,8 @@ public:
     // The window other programs reach (0 when it could not be registered).
     unsigned WindowHandle() const;
     BaseFrameSizeHandler& SizeHandler() { return m_sizeHandler; }
+    // The training calendar's host (null before the frames are made).
+    TMainFormCalendar* CalendarHost() const { return m_calendar.get(); }
     TLayoutControls LayoutControls() const;
 
     // True when the program may close or change its user: not while the
@@ -134,6 +151,8 @@ public:
     Ui::TfraBaseFrame* fraKvcom = nullptr;
     Training::TfraLogDetails* fraLogDetails = nullptr;   // bottom area; made at the first show
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
+    ZkTools::TfraActiveBottomGrid* fraBottomGrid = nullptr;   // the bottom log grid; made at the first show
+    Training::TfraGraphHolder* fraGraphHolder = nullptr;      // the graph area in panMain
     DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
     // The item-type icons, with the watch and belt images of the device frame.
     QList<QIcon> imgItemTypes;
@@ -187,6 +206,8 @@ private:
     void OnShowProgressMessage(const ValueEvents::ShowProgressMessageEvent& event);
     void OnShowTransferWizard(const ValueEvents::ShowTransferWizardEvent& event);
     void OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent& event);
+    void OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent& event);
+    void CreateBottomGrid();
 
     template <class Event>
     using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
@@ -205,6 +226,7 @@ private:
     std::unique_ptr<Observer<ValueEvents::ShowProgressMessageEvent>> m_showProgressMessage;
     std::unique_ptr<Observer<ValueEvents::SplitNotPossisbleEvent>> m_splitNotPossisble;
     std::unique_ptr<Observer<ValueEvents::ShowTransferWizardEvent>> m_showTransferWizard;
+    std::unique_ptr<Observer<ValueEvents::MultiselectedItemsEvent>> m_multiselectedItems;
     std::unique_ptr<Observer<ValueEvents::ConfirmSettingsSynchroEvent>> m_confirmSettings;
     // The analysis worker asks through these from its install (constructor)
     // to its uninstall (destructor).
@@ -212,9 +234,13 @@ private:
     TDeviceLinkAssembly::Link m_link;
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
+    std::unique_ptr<TMainFormCalendar> m_calendar;
+    std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show
     Ui::TWindowRegistration* m_registration = nullptr;   // a Qt child
+    // The monitor's receiver window and the monitor's start; deleted first.
+    std::unique_ptr<Trevalo::TMonitorLinkAssembly> m_monitorLink;
 };
 
 extern TfraMain* fraMain;

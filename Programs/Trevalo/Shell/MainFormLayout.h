@@ -22,6 +22,10 @@ namespace Vaskel::Ui {
 class TfraBaseFrame;
 }
 
+namespace Vaskel::Ui {
+class TVaskelSplitterBox;
+}
+
 namespace Vaskel::Shell {
 
 struct TMainFormLayout {
@@ -47,7 +51,7 @@ struct TMainFormLayout {
     bool operator==(const TMainFormLayout&) const = default;
 };
 
-class TVaskelSplitterBox;
+using Ui::TVaskelSplitterBox;
 
 // The controls a layout is read from and applied to. The frames of the left
 // column may be absent.

@@ -7,6 +7,7 @@
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/LogLists/Model/ActivityModels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -18,8 +19,9 @@ void PlugLoginServices()
 {
     Navigator::TLoginServices services;
     services.TeamEdition = [] { return ZkTools::CommonModels::Instance().EditionFlag().GetValue(); };
-    // The activity models are plugged in here with the log lists. A new
+    // The activity choices must follow the user about to be announced. A new
     // user's personal values come from the analysis worker's calculations.
+    services.PrepareLogin = [] { ZkTools::ActivityModels::Instance(); };
     services.CalcPersonalParameters = [](TCoachAthleteData& person) {
         TthrAnalyze::Instance().CalcPersonalParameters(person);
     };

@@ -1,31 +1,15 @@
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
 
 #include "Common/OS/Process.h"
-#include "Common/OS/Registry.h"
+#include "MonitorLink/MonitorStarter.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
 namespace Vaskel::Shell {
-namespace {
-
-std::optional<std::filesystem::path> RegisteredUnder(Os::Registry::Root root)
-{
-    const Os::Registry registry(root);
-    if (!registry.ValueExists(MonitorRegistryKey, MonitorPathValue))
-        return std::nullopt;
-    const std::filesystem::path program = registry.ReadString(MonitorRegistryKey, MonitorPathValue);
-    if (program.empty() || !Os::IsRunnableFile(program))
-        return std::nullopt;
-    return program;
-}
-
-} // namespace
 
 std::optional<std::filesystem::path> RegisteredMonitorProgram()
 {
-    if (auto program = RegisteredUnder(Os::Registry::Root::CurrentUser))
-        return program;
-    return RegisteredUnder(Os::Registry::Root::LocalMachine);
+    return Monitor::RegisteredMonitorProgram();
 }
 
 bool IsMonitorInstalled()

@@ -8,6 +8,8 @@
 // installed, and it is started directly with an argument vector, never
 // through a shell, so that neither the registered value nor an argument can
 // change what runs. Main thread (the registry stand-in reads files).
+#include "MonitorLink/MonitorStarter.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +17,8 @@
 
 namespace Vaskel::Shell {
 
-inline constexpr const char* MonitorRegistryKey = "Software\\Vaskel\\Monitor";
-inline constexpr const char* MonitorPathValue = "exepath";
+using Monitor::MonitorRegistryKey;
+using Monitor::MonitorPathValue;
 // The file the monitor is handed, in the program folder; the monitor link writes it.
 inline constexpr const char* MonitorAthletesFile = "Manager_Athletes.dat";
 

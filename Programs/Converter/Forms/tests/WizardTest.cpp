@@ -110,6 +110,42 @@ TEST_F(Wizard, NextToStartMergesAProfileAndCreatesTheOther)
     EXPECT_EQ(c.old.ItemColumns().size(), TestKit::OldDatabaseFixture(c.folder / "fresh.vdb").ItemColumns().size());
 }
 
+TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
+{
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tProfSum);
+    form.chbAdvanced->setChecked(true);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);   // the training edition has no athlete or team page
+    ASSERT_EQ(form.CurrentPage(), TPage::tAct);
+    EXPECT_EQ(Texts(form.lstActPairs), (std::vector<std::string>{"Running "}));
+
+    QTest::mouseClick(form.btnClearActivityPairs, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tAct);
+    EXPECT_EQ(Texts(form.lstActMerged), (std::vector<std::string>{"Anna"}));
+    EXPECT_TRUE(form.lstActPairs->count() == 0 && form.Conversion().m_activityPairs.empty());
+    EXPECT_TRUE(form.btnNext->isVisible());
+
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tFolders);
+    EXPECT_EQ(form.Conversion().m_folderPairs, (std::map<int, int>{{40, 2}}));
+    QTest::mouseClick(form.btnRemoveFolderPairs, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tFolders);
+    EXPECT_TRUE(form.lstFoldPairs->count() == 0 && form.Conversion().m_folderPairs.empty());
+
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tGo);
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(Count("SELECT count(*) FROM Activity"), 2);   // "Running " made beside "running"
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=4 AND Name='Intervals'"), 2);
+}
+
 TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
 {
     std::ofstream(c.Destination(), std::ios::trunc) << "no database";

@@ -27,14 +27,7 @@ protected:
 
     SessionManagerImp::Surroundings Surroundings()
     {
-        return {[this](int id, AthleteData& athlete) {
-                    auto pos = athletes.find(id);
-                    if (pos == athletes.end())
-                        return false;
-                    athlete = pos->second;
-                    return true;
-                },
-                [this] { return folder.path.string(); }, [this] { return now; }, belts.Source(), &tick};
+        return {FindIn(athletes), [this] { return folder.path.string(); }, [this] { return now; }, belts.Source(), &tick};
     }
     void Show(int id, bool visible = true) { Publish<AthleteVisibleEvent>(AthleteVisibleData{id, visible}); }
     void Rec() { Publish<StartSessionEvent>(StartSessionData{}); }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,19 @@ inline Vaskel::Monitor::AthleteData Athlete(int id, const char* name, int belt, 
     athlete.BeltId = belt;
     athlete.ManagerAthleteId = managerId;
     return athlete;
+}
+
+// The athlete lookup over a test's athletes by id.
+inline std::function<bool(int, Vaskel::Monitor::AthleteData&)> FindIn(
+    const std::map<int, Vaskel::Monitor::AthleteData>& athletes)
+{
+    return [&athletes](int id, Vaskel::Monitor::AthleteData& athlete) {
+        auto pos = athletes.find(id);
+        if (pos == athletes.end())
+            return false;
+        athlete = pos->second;
+        return true;
+    };
 }
 
 } // namespace SessionTest

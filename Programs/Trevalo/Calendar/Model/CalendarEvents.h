@@ -113,10 +113,13 @@ struct OnSetDayData {
 struct ClearSelectionsTag {};
 struct SetDateTag {};
 struct ChangeViewCountTag {};
+struct SwitchCalendarToTreeTag {};
 using OnSetDayEvent = Vaskel::SwToolkit::TValueEvent<OnSetDayData>;
 // A date-time (days) the calendar frame shows.
 using SetDateEvent = Vaskel::SwToolkit::TValueEvent<double, SetDateTag>;
 // The number of periods a view shows (1 to 4).
 using ChangeViewCountEvent = Vaskel::SwToolkit::TValueEvent<int, ChangeViewCountTag>;
+// The calendar frame's tree button: show the training-data tree instead.
+using SwitchCalendarToTreeEvent = Vaskel::SwToolkit::TValueEvent<bool, SwitchCalendarToTreeTag>;
 // The day cell that starts a new item selection.
 using ClearSelectionsEvent = Vaskel::SwToolkit::TValueEvent<const void*, ClearSelectionsTag>;

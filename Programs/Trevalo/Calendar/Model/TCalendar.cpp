@@ -42,6 +42,11 @@ void TCalendar::ClearActivitySelection()
 void TCalendar::Notify(const ContentsModel::Event&)
 {
     m_items = m_contentsModel->GetValue();
+    // The data module lists logs first and plans after them; the cells find
+    // their items by binary search, so the list is kept in time order.
+    const auto earlier = [](const auto& a, const auto& b) { return a->StartTime < b->StartTime; };
+    if (!std::is_sorted(m_items.begin(), m_items.end(), earlier))
+        std::stable_sort(m_items.begin(), m_items.end(), earlier);
     SetValue(m_items);
 }
 

@@ -33,6 +33,8 @@ public:
     void ClearAthleteSelection();
     void ClearActivitySelection();
 
+    // The items the views show, ordered by start time; read without a copy.
+    const CalendarContents& Items() const { return m_items; }
     // The selected items, in selection order; each is also in the items.
     const CalendarContents& Selected() const { return m_selected; }
 

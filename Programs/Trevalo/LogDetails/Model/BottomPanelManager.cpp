@@ -4,10 +4,10 @@
 
 namespace Vaskel::Training {
 
-void BottomPanelManager::OnRefreshLogDetails(const RefreshLogDetailsEvent&)
+void BottomPanelManager::OnRefreshLogDetails(const RefreshLogDetailsEvent& event)
 {
     ValueEvents::ShowLogEvent::Instance();
-    ValueEvents::ShowLogEvent::Publisher().Notify(ValueEvents::ShowLogEvent(ValueEvents::ShowLog{0}));
+    ValueEvents::ShowLogEvent::Publisher().Notify(ValueEvents::ShowLogEvent(ValueEvents::ShowLog{event.Value().logId}));
 }
 
 } // namespace Vaskel::Training

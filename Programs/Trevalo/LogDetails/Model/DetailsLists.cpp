@@ -89,6 +89,11 @@ std::string LapCellText(const k7LapData& lap, std::size_t index, MarkColumn colu
     return {};
 }
 
+double SplitTimeSeconds(const std::string& splitTimeText)
+{
+    return SwToolkit::TimeToSec(SwToolkit::StrFiToTime(splitTimeText));
+}
+
 void DeleteMark(std::vector<k7LapData>& laps, std::size_t k)
 {
     if (k >= laps.size())

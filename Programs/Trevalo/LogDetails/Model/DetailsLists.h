@@ -20,6 +20,10 @@ enum class MarkColumn {
 // The text of one cell of lap `index` (0-based; the number column counts from 1).
 std::string LapCellText(const k7LapData& lap, std::size_t index, MarkColumn column);
 
+// The seconds of a "Split time" text of the marks list ("00:12:34,5" is
+// 754.5): what the list proposes as the time of a new mark.
+double SplitTimeSeconds(const std::string& splitTimeText);
+
 // Removes mark k; the next lap takes over its time and distance (cumulative
 // end minus the end of the lap before the removed one). Nothing for a k
 // beyond the list.

@@ -4,6 +4,8 @@
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
+#include <sstream>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -108,7 +110,9 @@ LogDetailsFacade::LogDetailsFacade(TrainingLogDetailsModel& details)
       m_editAvgHrText(&details.m_avgHr),
       m_editRestingHrText(&details.m_restingHr),
       m_editWeightText(&details.m_logWeight, 1),
-      m_sampleAltitudeText(&details.m_sampleAltitude, 0),
+      // One decimal, not whole metres: a typed 152.5 must reach the model
+      // (which stores it rounded) instead of counting as another number.
+      m_sampleAltitudeText(&details.m_sampleAltitude, 1),
       m_sampleSpeedText(&details.m_sampleSpeed, 1),
       m_hrVector(&details.m_heartRateSamples),
       m_epocVector(&details.m_effortSamples),
@@ -180,6 +184,16 @@ bool LogDetailsFacade::SaveSample()
 bool LogDetailsFacade::SaveLaps()
 {
     return m_details->SaveLaps();
+}
+
+int LogDetailsFacade::ShownLogId() const
+{
+    char text[100];
+    m_logIdText.GetText(text, sizeof text);
+    std::istringstream stream(text);
+    int id = 0;
+    stream >> id;
+    return stream.fail() ? 0 : id;
 }
 
 ModelToolkit::IValueModel<int>& LogDetailsFacade::GetSampleIndexModel()

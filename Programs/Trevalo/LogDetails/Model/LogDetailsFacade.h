@@ -70,6 +70,9 @@ public:
     bool SaveSample();
     bool SaveLaps();
 
+    // The shown log's id as its text reads (0 when no log is shown).
+    int ShownLogId() const;
+
     ModelToolkit::IValueModel<int>& GetSampleIndexModel();
     ModelToolkit::IValueModel<bool>& GetManualLogModel();
     ModelToolkit::IValueModel<double>& GetMarkTimeModel();

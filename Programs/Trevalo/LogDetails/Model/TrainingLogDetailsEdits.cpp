@@ -35,6 +35,8 @@ bool TrainingLogDetailsModel::SaveLogEdits(int athleteId, const std::string& ath
         }
         if (log.GetLogType().GetValue() == 5) {
             log.GetDuration().SetValue(m_duration.GetValue());
+            // Entered by hand, it is the log's only heart-rate figure.
+            log.GetAvgHr().SetValue(m_avgHr.GetValue());
             if (athleteId != -1) {
                 log.GetAthleteName().SetValue(athleteName);
                 log.GetAthleteId().SetValue(athleteId);

@@ -4,12 +4,19 @@
 // queue that record what they are given (set up once, before the root is
 // first made).
 #include "Analysis/Worker/thrAnalyze.h"
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Common/AskForm.h"
 #include "Data/LogInterfaces.h"
 #include "Data/LogManager.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/ItemController.h"
 
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace Vaskel::Testing {
@@ -40,6 +47,39 @@ struct RootStandIns : Training::ICalcPersonalParameters, Training::IAnalyzeLog {
         (void)setUp;
         return standIns;
     }
+};
+
+// Answers the modal forms while it lives: the ask dialog with `answer`
+// (recording "caption | message"), any other form through `other`, which
+// may click, type and read; a form left open is closed with Cancel.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(int answer = Ui::mrYes, std::function<void(Ui::TForm&)> other = nullptr)
+        : m_answer(answer), m_other(std::move(other))
+    {
+        m_previous = Ui::TForm::SetShowModalHook([this](Ui::TForm& form) {
+            if (auto* ask = qobject_cast<Shell::TfrmAsk*>(&form)) {
+                asked.push_back(ask->windowTitle().toStdString() + " | " + ask->lblMessage->text().toStdString());
+                QPushButton* button = m_answer == Ui::mrYes ? ask->btnYes : m_answer == Ui::mrNo ? ask->btnNo : ask->btnOk;
+                if (ask->AskType() == Shell::TfrmAsk::atMessage)
+                    button = ask->btnOk;
+                button->click();
+                return;
+            }
+            if (m_other)
+                m_other(form);
+        });
+    }
+    ~ModalAnswers() { Ui::TForm::SetShowModalHook(m_previous); }
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    std::vector<std::string> asked;
+
+private:
+    int m_answer;
+    std::function<void(Ui::TForm&)> m_other;
+    Ui::TForm::ShowModalHook m_previous;
 };
 
 class FrameFixture : public TrDataFixture {

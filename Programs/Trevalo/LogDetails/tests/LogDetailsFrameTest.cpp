@@ -180,13 +180,14 @@ TEST_F(LogDetailsFrame, CuttingSamplesSplitsAndDeletesByIds)
     frame->btnData->click();
     StandInCutter cutter;
     frame->SetSampleCutter(&cutter);
-    const Ui::ScopedMessageAnswer yes([](const Ui::MessageRequest&) { return Ui::mrYes; });
+    ModalAnswers yes(Ui::mrYes);
     const std::string source = std::to_string(id);
 
     SelectRows(0, 9);
     frame->mnuDeleteClick();
     EXPECT_EQ(cutter.calls, (std::vector<std::string>{"Split 20 202", "Select 501", "Delete 501", "Select " + source,
                                                        "Delete " + source}));
+    EXPECT_EQ(yes.asked, (std::vector<std::string>{"Delete item | Delete selected item?"}));
     cutter.calls.clear();
     SelectRows(90, 99);
     frame->mnuDeleteClick();
@@ -201,6 +202,58 @@ TEST_F(LogDetailsFrame, CuttingSamplesSplitsAndDeletesByIds)
     SelectRows(0, 99);
     frame->mnuDeleteClick();
     EXPECT_TRUE(cutter.calls.empty());
+}
+
+TEST_F(LogDetailsFrame, NoToTheQuestionCutsNothing)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetHrSamples().SetValue(std::vector<int>(100, 130));
+    });
+    Select(id);
+    frame->btnData->click();
+    StandInCutter cutter;
+    frame->SetSampleCutter(&cutter);
+    // The question is asked even when the user does not want deletions confirmed.
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().AlwaysConfirmDelete = false;
+    ModalAnswers no(Ui::mrNo);
+    SelectRows(0, 9);
+    frame->mnuDeleteClick();
+    EXPECT_EQ(no.asked.size(), 1u);
+    EXPECT_TRUE(cutter.calls.empty());
+}
+
+TEST_F(LogDetailsFrame, DeletingAMarkAsksWhenTheUserWantsItConfirmed)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetLaps().SetValue({Lap(600, 600, 2000, 2000), Lap(1300, 700, 4100, 2100)});
+    });
+    Select(id);
+    frame->btnMarks->click();
+    frame->listMarks->setCurrentItem(frame->listMarks->topLevelItem(0));
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().AlwaysConfirmDelete = true;
+    {
+        ModalAnswers no(Ui::mrNo);
+        frame->mnuDeleteSplitTime->trigger();
+        EXPECT_EQ(no.asked, (std::vector<std::string>{"Delete selected and all items in it? | Delete selected item?"}));
+        EXPECT_EQ(frame->listMarks->topLevelItemCount(), 2);
+    }
+    ModalAnswers yes(Ui::mrYes);
+    frame->mnuDeleteSplitTime->trigger();
+    EXPECT_EQ(frame->listMarks->topLevelItemCount(), 1);
+    TrainingLog stored(m_data->Logs().GetLog(id)->GetFileName());
+    ASSERT_EQ(stored.GetLaps().GetValue().size(), 1u);
+    EXPECT_EQ(stored.GetLaps().GetValue()[0].LapTime, 1300.0);
+}
+
+TEST_F(LogDetailsFrame, TheMainFormsViewChoiceIsFollowed)
+{
+    using ValueEvents::ChangeMainMenuVisibility;
+    for (bool calendar : {true, false}) {
+        ValueEvents::ChangeMainMenuVisibilityEvent view(ChangeMainMenuVisibility{calendar, -1, true});
+        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(view);
+        EXPECT_EQ(frame->CalendarShown(), calendar);
+    }
 }
 
 } // namespace

@@ -500,10 +500,13 @@ void TreeGridContent::OrderBands(GridNode& node) const
 void TreeGridContent::GroupByPeriod()
 {
     UpdateScope update(*this);
-    visibleColumns.clear();
-    for (std::size_t i = 0; i < m_chooser.size(); ++i)
-        if (m_chooser[i].check == "True")
-            visibleColumns.push_back(static_cast<int>(i));
+    // Without a chooser (the bottom log list) the owner's columns stand.
+    if (!m_chooser.empty()) {
+        visibleColumns.clear();
+        for (std::size_t i = 0; i < m_chooser.size(); ++i)
+            if (m_chooser[i].check == "True")
+                visibleColumns.push_back(static_cast<int>(i));
+    }
 
     std::vector<std::pair<double, GridNode*>> keyed;
     for (const auto& row : m_rows) {

@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
+#include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST_F(BottomGridAdapterTest, TypesWithoutBoxesAndTheEmptySelection)
     adapter.FillRows({});
     EXPECT_TRUE(grid.Rows().empty());
     EXPECT_EQ(grid.periodTo, 0);
+    EXPECT_NEAR(grid.periodFrom, SwToolkit::Now() + 101, 0.01);
 }
 
 TEST_F(BottomGridAdapterTest, GraphPagesSwitchTheBoxesKeepingTheirTicks)
@@ -108,6 +110,9 @@ TEST_F(BottomGridAdapterTest, GraphPagesSwitchTheBoxesKeepingTheirTicks)
     EXPECT_EQ(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
     publish(1);
     ASSERT_NE(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
+    // The item's name stays the caption: no "Name" column comes back.
+    ASSERT_EQ(grid.visibleColumns.size(), 24u);
+    EXPECT_EQ(grid.visibleColumns.front(), 1);
     EXPECT_FALSE(grid.CheckBoxEntry(*grid.Rows()[0])->ticked);
 }
 

@@ -40,7 +40,7 @@ TEST(AppConfigurerTest, CreatesTheBuiltObjectsInOrderAndOpensTheDatabase)
     Vaskel::Shell::Testing::ShellTestFolder();
     EXPECT_EQ(CreatedNames(),
               (std::vector<std::string> {"LocaleSettings", "TLogModelEventHandler", "Calendar::CommonModels",
-                                         "GridControlHolder", "CalendarImageHolder", "Calendar::TSelectionHolder",
+                                         "ActivityModels", "GridControlHolder", "CalendarImageHolder", "Calendar::TSelectionHolder",
                                          "Calendar::CommonModels", "SEpocLevels", "ApplicationLogic", "Dravik",
                                          "ConnectionManager"}));
     EXPECT_TRUE(std::filesystem::exists(DatabaseFile()));
@@ -83,7 +83,8 @@ TEST(AppConfigurerDeathTest, ObjectsAreDestroyedInReverseOrderAtExit)
         },
         ::testing::ExitedWithCode(0),
         "~ConnectionManager\n~Dravik\n~ApplicationLogic\n~SEpocLevels\n~Calendar::CommonModels\n"
-        "~Calendar::TSelectionHolder\n~CalendarImageHolder\n~GridControlHolder\n~Calendar::CommonModels\n"
+        "~Calendar::TSelectionHolder\n~CalendarImageHolder\n~GridControlHolder\n~ActivityModels\n"
+        "~Calendar::CommonModels\n"
         "~TLogModelEventHandler\n~LocaleSettings\n");
 }
 

@@ -15,6 +15,8 @@
 #include "Common/OS/tests/RuntimeFolderFixture.h"
 #include "Common/Ui/Form.h"
 #include "Data/TrData.h"
+#include "Programs/Trevalo/LogDetails/Model/ItemController.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/MainForm.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
@@ -144,6 +146,24 @@ protected:
     }
 
     // The login dialog logs this user in with the password; -1 gives up.
+    // What the data tree does with a selection of logs of the item type.
+    static void SelectLogsAsTheTreeDoes(const std::vector<int>& ids, int itemType)
+    {
+        Training::ItemController().SelectLogs(ids);
+        std::vector<UpperGridData> rows;
+        for (int id : ids) {
+            UpperGridData row;
+            row.itemType = itemType;
+            row.itemId = id;
+            rows.push_back(row);
+        }
+        Training::SelectedItemsEvent::Instance();
+        Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(Training::SelectedItems{rows}));
+        ValueEvents::MultiselectedItemsEvent::Instance();
+        ValueEvents::MultiselectedItemsEvent::Publisher().Notify(
+            ValueEvents::MultiselectedItemsEvent(ValueEvents::MultiselectedItems{int(ids.size()), ids}));
+    }
+
     void AnswerLogin(int userId, const std::string& password = {})
     {
         m_loginUser = userId;

@@ -5,6 +5,7 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/CoachAthleteHandler.h"
 #include "Data/TrainingLog.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
@@ -13,9 +14,13 @@
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,52 @@ TEST_F(MainFormLogDetails, TheDetailsFrameSitsInTheBottomAreaAndShowsTheSelected
     Data().ItemTable.Requery();
     ASSERT_TRUE(Data().ItemTable.Locate("ID", id));
     EXPECT_EQ(Data().ItemTable.FieldByName("Name").AsString(), "Renamed");
+}
+
+TEST_F(MainFormLogDetails, AWholeDayLogShowsEveryPageAndADeletedMarkMergesIntoTheFile)
+{
+    const int user = NewUser();
+    AnswerLogin(user);
+    ShowForm();
+    Training::TrainingLog* log = Data().InstantiateLog(user, user, 6, "2009-03-01 00:00:00.000");
+    log->GetLogName().SetValue("Day");
+    log->GetStoreInterval().SetValue(1);
+    log->GetDuration().SetValue(86400);
+    log->GetHrSamples().SetValue(std::vector<int>(86400, 90));
+    Training::k7LapData laps[3];
+    const double splits[] = {28800, 57600, 86400};
+    for (int i = 0; i < 3; ++i) {
+        laps[i].SplitTime = splits[i];
+        laps[i].LapTime = 28800;
+        laps[i].SplitDistance = 1000 * (i + 1);
+        laps[i].Distance = 1000;
+    }
+    log->GetLaps().SetValue({laps[0], laps[1], laps[2]});
+    Data().CommitLog(log);
+    const int id = log->GetLogId().GetValue();
+    Training::ItemController().SelectLogs({id});
+
+    Training::TfraLogDetails* details = form->fraLogDetails;
+    const std::pair<QToolButton*, QWidget*> pages[] = {{details->btnDetails2, details->tsLogDetails2},
+                                                       {details->btnMarks, details->tsMarks},
+                                                       {details->btnData, details->tsData},
+                                                       {details->btnDetails1, details->tsLogDetails}};
+    for (const auto& [button, page] : pages) {
+        button->click();
+        EXPECT_EQ(details->pcLogDetails->currentWidget(), page) << button->text().toStdString();
+    }
+    EXPECT_EQ(details->lstData->model()->rowCount(), 86400);
+
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().AlwaysConfirmDelete = false;
+    details->btnMarks->click();
+    ASSERT_EQ(details->listMarks->topLevelItemCount(), 3);
+    details->listMarks->setCurrentItem(details->listMarks->topLevelItem(1));
+    details->mnuDeleteSplitTime->trigger();
+    EXPECT_EQ(details->listMarks->topLevelItemCount(), 2);
+    const auto stored = Training::TrainingLog(Data().Logs().GetLog(id)->GetFileName()).GetLaps().GetValue();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].LapTime, 57600.0);   // 86400 - 28800
+    EXPECT_EQ(stored[1].Distance, 2000);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Common/OS/WindowMessages.h"
 #include "Common/Ui/BaseFrame.h"
 #include "Data/CoachAthleteHandler.h"
+#include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
@@ -177,6 +178,17 @@ TEST_F(MainFormTest, OtherPartsHideAndShowTheWindow)
     ValueEvents::HideMainFormEvent show(ValueEvents::HideMainForm {false});
     ValueEvents::HideMainFormEvent::Publisher().Notify(show);
     EXPECT_TRUE(form->isVisible());
+}
+
+using MainFormCommunicatorTest = Testing::MainFormFixture;
+
+TEST_F(MainFormCommunicatorTest, TheMergeToolsReachTheDataModuleOnceTheFormIsMade)
+{
+    auto& communicator = SwToolkit::TSingleton<Training::LogCommunicator>::Instance();
+    Training::PlugDataModule(communicator, nullptr);
+    EXPECT_THROW(communicator.DeleteLog(987654), std::logic_error);
+    form = MakeMainForm();
+    EXPECT_NO_THROW(communicator.DeleteLog(987654));   // no such item: nothing happens
 }
 
 } // namespace

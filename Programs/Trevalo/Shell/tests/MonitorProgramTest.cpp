@@ -6,6 +6,7 @@
 #include "Common/OS/WindowMessages.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
+#include "Programs/Trevalo/Shell/tests/ShellTestFolder.h"
 
 #include <QAction>
 
@@ -116,7 +117,8 @@ TEST_F(MonitorProgramTest, RequestFromTheCommandLineStartsTheMonitorOnceAtTheFir
     Ini().WriteInteger("Settings", "Monitor", 1);
     Remember(true, NewUser());
     ShowForm();
-    EXPECT_EQ(StartedWith(), (ProgramFolder() / MonitorAthletesFile).string() + "\n");
+    // The manager file lies beside the diary's Data folder.
+    EXPECT_EQ(StartedWith(), (Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
     EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
     // Activation finds no request left.
     form->FormActivate();
@@ -133,7 +135,8 @@ TEST_F(MonitorProgramTest, RequestOfASecondStartIsTakenWhenTheWindowBecomesActiv
     form->activateWindow();
     ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
     form->FormActivate();
-    EXPECT_EQ(StartedWith(), (ProgramFolder() / MonitorAthletesFile).string() + "\n");
+    // The manager file lies beside the diary's Data folder.
+    EXPECT_EQ(StartedWith(), (Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
     EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
 }
 

@@ -97,7 +97,7 @@ TEST_F(Controllers, EventOrderForNoneOneAndTwoSelectedLogs)
     Training::ItemController().SelectLogs({first, second});
     const std::string a = std::to_string(first), b = std::to_string(second);
     EXPECT_EQ(m_events->seen, (std::vector<std::string>{"SelectedLogs", "RefreshLogDetails " + a, "LogChanged",
-                                                          "ShowLog 0", "SelectedLogs " + a,
+                                                          "ShowLog " + a, "SelectedLogs " + a,
                                                           "SelectedLogs " + a + " " + b}));
     EXPECT_EQ(m_root->m_logId.GetValue(), first);
 }

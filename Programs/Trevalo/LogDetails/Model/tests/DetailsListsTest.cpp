@@ -50,6 +50,12 @@ TEST(DetailsLists, DeletingAMarkMergesItIntoTheNextLap)
     }
 }
 
+TEST(DetailsLists, ASplitTimeTextProposesItsSeconds)
+{
+    EXPECT_DOUBLE_EQ(SplitTimeSeconds("00:12:34,5"), 754.5);   // 12 min 34.5 s
+    EXPECT_DOUBLE_EQ(SplitTimeSeconds("01:00:00,0"), 3600.0);
+}
+
 TEST(DetailsLists, PopupCommandsForSelectedRows)
 {
     std::vector<int> firstTen(10), all(100);

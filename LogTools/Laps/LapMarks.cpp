@@ -1,0 +1,132 @@
+#include "LogTools/Laps/LapMarks.h"
+
+#include "Common/SWToolkit/ValueModel.h"
+#include "Common/SWToolkit/VectorRangeModel.h"
+#include "LogTools/Laps/AscentDescentCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vaskel::Training {
+
+namespace {
+
+using ModelToolkit::TValueModel;
+template <class T>
+using ValueAt = BuilderToolkit::VectorRangeValueModel<T>;
+template <class T>
+using Average = BuilderToolkit::VectorRangeAvgValueModel<T, T>;
+using Growth = BuilderToolkit::VectorRangeTotalValueModel<double, double>;
+
+int TruncatedMetres(double metres)
+{
+    if (!(metres > -2147483648.0 && metres < 2147483648.0))
+        return 0;
+    return static_cast<int>(metres);
+}
+
+// The models of one computation: the range start..end over the log's series.
+struct MarkModels {
+    explicit MarkModels(const MarkSamples& samples, double start, double end)
+        : start(start), end(end), speeds(samples.speed), distances(samples.distance),
+          heartRates(samples.heartRate), speedAtMark(&samples.speed, &this->end, samples.interval),
+          averageSpeed(&speeds, &zero, &this->end, nullptr, samples.interval),
+          distance(&distances, &zero, &this->end, nullptr, samples.interval),
+          averageHr(&heartRates, &this->start, &this->end, nullptr, samples.interval),
+          climb(&samples.altitude, &this->start, &this->end, &ascent, &descent, &ascentTime, &descentTime, &flatTime,
+                samples.interval),
+          hrAtMark(&samples.heartRate, &this->end, samples.interval),
+          altitudeAtMark(&samples.altitude, &this->end, samples.interval)
+    {
+        // The calculator computes at its first change; the average again.
+        this->start.SetValue(start);
+    }
+
+    // What the models give for the range, into a lap record.
+    void Fill(k7LapData& lap) const
+    {
+        lap.AvgHR = averageHr.GetValue();
+        lap.Ascent = ascent.GetValue();
+        lap.Descent = descent.GetValue();
+        lap.HR = hrAtMark.GetValue();
+        lap.Altitude = altitudeAtMark.GetValue();
+        lap.Speed = speedAtMark.GetValue();
+        lap.SplitSpeed = averageSpeed.GetValue();
+    }
+
+    TValueModel<double> start;
+    TValueModel<double> end;
+    TValueModel<double> zero{0.0};
+    TValueModel<std::vector<double>> speeds;
+    TValueModel<std::vector<double>> distances;
+    TValueModel<std::vector<int>> heartRates;
+    TValueModel<int> ascent;
+    TValueModel<int> descent;
+    TValueModel<double> ascentTime;
+    TValueModel<double> descentTime;
+    TValueModel<double> flatTime;
+    ValueAt<double> speedAtMark;
+    Average<double> averageSpeed;
+    Growth distance;
+    Average<int> averageHr;
+    ZkTools::TAscentDescentCalculator climb;
+    ValueAt<int> hrAtMark;
+    ValueAt<int> altitudeAtMark;
+};
+
+} // namespace
+
+bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes, const MarkSamples& samples)
+{
+    if (!(time < samples.duration))
+        return false;
+    std::vector<k7LapData> result = laps;
+    std::size_t insertAt = 0;
+    double previousTime = 0;
+    int previousDistance = 0;
+    while (insertAt < result.size() && !(result[insertAt].SplitTime > time)) {
+        previousTime = result[insertAt].SplitTime;
+        previousDistance = result[insertAt].SplitDistance;
+        ++insertAt;
+    }
+
+    k7LapData mark;
+    mark.SplitTime = time;
+    mark.LapTime = time - previousTime;
+    SetLapText(mark, notes);
+    MarkModels models(samples, previousTime, time);
+    models.Fill(mark);
+    // A distance series that ends before the mark (or none) gives no
+    // distance: the mark then adds none instead of going back.
+    mark.SplitDistance = std::max(TruncatedMetres(models.distance.GetValue()), previousDistance);
+    mark.Distance = mark.SplitDistance - previousDistance;
+
+    if (insertAt < result.size()) {
+        k7LapData& next = result[insertAt];
+        next.LapTime = next.SplitTime - time;
+        next.Distance = next.SplitDistance - mark.SplitDistance;
+        models.start.SetValue(time);
+        // A final lap that ends with the log takes its values two samples
+        // before the end.
+        models.end.SetValue(next.SplitTime >= samples.duration ? next.SplitTime - 2.0 * samples.interval
+                                                               : next.SplitTime);
+        models.Fill(next);
+    }
+    result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAt), mark);
+    laps.swap(result);
+    return true;
+}
+
+void SetLapText(k7LapData& lap, const std::string& text)
+{
+    std::size_t length = std::min(text.size(), sizeof lap.Name - 1);
+    // Back to the first byte of a character that would be cut.
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    std::memset(lap.Name, 0, sizeof lap.Name);
+    std::memcpy(lap.Name, text.data(), length);
+}
+
+} // namespace Vaskel::Training

@@ -1,0 +1,105 @@
+#include "LogTools/LogCommunicator.h"
+
+#include "Data/TrData.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Vaskel::Training {
+
+class LogCommunicatorImp {
+public:
+    ICreateLog* createLog = nullptr;
+    IGetIbiVector* getIbiVector = nullptr;
+    IGetLogDuration* getLogDuration = nullptr;
+    IGetLogName* getLogName = nullptr;   // kept for the data module's full set; nothing forwards to it
+    IGetLogStartTime* getLogStartTime = nullptr;
+    IGetHrDataVector* getHrDataVector = nullptr;
+    IDeleteLog* deleteLog = nullptr;
+    IGetFriedlyLogName* getFriedlyLogName = nullptr;
+    IGetLogData* getLogData = nullptr;
+    ModelToolkit::TTextModel friendlyName;   // the answer of the last GetFriedlyLogName
+};
+
+namespace {
+
+template <class I>
+I& Required(I* value, const char* operation)
+{
+    if (!value)
+        throw std::logic_error(std::string("LogCommunicator::") + operation + ": the data module's interface is not set");
+    return *value;
+}
+
+} // namespace
+
+LogCommunicator::LogCommunicator() : m_imp(std::make_unique<LogCommunicatorImp>()) {}
+
+LogCommunicator::~LogCommunicator() = default;
+
+void LogCommunicator::SetCreateLog(ICreateLog* value) { m_imp->createLog = value; }
+void LogCommunicator::SetGetIbiVector(IGetIbiVector* value) { m_imp->getIbiVector = value; }
+void LogCommunicator::SetGetHrDataVector(IGetHrDataVector* value) { m_imp->getHrDataVector = value; }
+void LogCommunicator::SetGetLogDuration(IGetLogDuration* value) { m_imp->getLogDuration = value; }
+void LogCommunicator::SetGetLogName(IGetLogName* value) { m_imp->getLogName = value; }
+void LogCommunicator::SetGetLogStartTime(IGetLogStartTime* value) { m_imp->getLogStartTime = value; }
+void LogCommunicator::SetDeleteLog(IDeleteLog* value) { m_imp->deleteLog = value; }
+void LogCommunicator::SetGetFriedlyLogName(IGetFriedlyLogName* value) { m_imp->getFriedlyLogName = value; }
+void LogCommunicator::SetGetLogData(IGetLogData* value) { m_imp->getLogData = value; }
+
+void LogCommunicator::GetIbiVector(int logId, std::vector<int>& intervals)
+{
+    Required(m_imp->getIbiVector, "GetIbiVector").GetIbiVector(logId, intervals);
+}
+
+void LogCommunicator::GetHrDataVector(int logId, std::vector<int>& heartRates)
+{
+    Required(m_imp->getHrDataVector, "GetHrDataVector").GetHrDataVector(logId, heartRates);
+}
+
+int LogCommunicator::GetLogDuration(int logId)
+{
+    return Required(m_imp->getLogDuration, "GetLogDuration").GetLogDuration(logId);
+}
+
+int LogCommunicator::CreateLog(int sourceLogId, const std::vector<int>& intervals)
+{
+    return Required(m_imp->createLog, "CreateLog").CreateLog(sourceLogId, intervals);
+}
+
+SwToolkit::time_type LogCommunicator::GetLogStartTime(int logId)
+{
+    return Required(m_imp->getLogStartTime, "GetLogStartTime").GetLogStartTime(logId);
+}
+
+void LogCommunicator::DeleteLog(int logId)
+{
+    Required(m_imp->deleteLog, "DeleteLog").DeleteLog(logId);
+}
+
+ModelToolkit::TTextModel& LogCommunicator::GetFriedlyLogName(int logId)
+{
+    const std::string name = Required(m_imp->getFriedlyLogName, "GetFriedlyLogName").GetFriedlyLogName(logId);
+    m_imp->friendlyName.SetText(name.c_str());
+    return m_imp->friendlyName;
+}
+
+void LogCommunicator::GetLogData(int logId, LogFields& fields)
+{
+    Required(m_imp->getLogData, "GetLogData").GetLogData(logId, fields);
+}
+
+void PlugDataModule(LogCommunicator& communicator, TTrData* data)
+{
+    communicator.SetGetIbiVector(data);
+    communicator.SetGetLogDuration(data);
+    communicator.SetGetLogName(data);
+    communicator.SetCreateLog(data);
+    communicator.SetGetLogStartTime(data);
+    communicator.SetGetHrDataVector(data);
+    communicator.SetDeleteLog(data);
+    communicator.SetGetFriedlyLogName(data);
+    communicator.SetGetLogData(data);
+}
+
+} // namespace Vaskel::Training

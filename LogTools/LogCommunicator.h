@@ -1,0 +1,68 @@
+#pragma once
+// LogCommunicator: the merge tools' one road to the stored logs. It holds the
+// data module's small log interfaces, which the main form hands over once
+// while it is constructed, and forwards each call to one of them, so that the
+// merge code knows the interfaces alone.
+//
+// A forwarding call whose interface was never set is a usage error: it
+// throws std::logic_error. The interfaces are not owned and must outlive
+// their use. GetFriedlyLogName answers through the one text model of the
+// communicator, so a caller reads the name before the next call.
+// Main thread only; not copyable.
+#include "Common/SWToolkit/Singleton.h"
+#include "Common/SWToolkit/TextModel.h"
+#include "Common/SWToolkit/TimeType.h"
+#include "Data/LogFields.h"
+#include "Data/LogInterfaces.h"
+
+#include <memory>
+#include <vector>
+
+namespace Vaskel {
+class TTrData;
+}
+
+namespace Vaskel::Training {
+
+class LogCommunicatorImp;
+
+class LogCommunicator : public SwToolkit::TSingleton<LogCommunicator> {
+public:
+    ~LogCommunicator();
+
+    // Each stores the pointer (null clears it) and nothing else.
+    void SetCreateLog(ICreateLog* value);
+    void SetGetIbiVector(IGetIbiVector* value);
+    void SetGetHrDataVector(IGetHrDataVector* value);
+    void SetGetLogDuration(IGetLogDuration* value);
+    void SetGetLogName(IGetLogName* value);
+    void SetGetLogStartTime(IGetLogStartTime* value);
+    void SetDeleteLog(IDeleteLog* value);
+    void SetGetFriedlyLogName(IGetFriedlyLogName* value);
+    void SetGetLogData(IGetLogData* value);
+
+    // Log ids are item ids; intervals are milliseconds.
+    void GetIbiVector(int logId, std::vector<int>& intervals);
+    void GetHrDataVector(int logId, std::vector<int>& heartRates);
+    int GetLogDuration(int logId);
+    // The new log's id, or -1 when the data module made none.
+    int CreateLog(int sourceLogId, const std::vector<int>& intervals);
+    SwToolkit::time_type GetLogStartTime(int logId);
+    void DeleteLog(int logId);
+    // Sets the log's name into the shared model (its observers hear of it)
+    // and returns that model.
+    ModelToolkit::TTextModel& GetFriedlyLogName(int logId);
+    void GetLogData(int logId, LogFields& fields);
+
+private:
+    friend class SwToolkit::TSingleton<LogCommunicator>;
+    LogCommunicator();
+
+    std::unique_ptr<LogCommunicatorImp> m_imp;
+};
+
+// Hands the data module's nine log interfaces to the communicator, in the
+// order the main form does it; null clears them.
+void PlugDataModule(LogCommunicator& communicator, TTrData* data);
+
+} // namespace Vaskel::Training

@@ -1,0 +1,422 @@
+#include "MonitorLink/MonitorLogImport.h"
+
+#include "MonitorLink/Files/AthleteLog.h"
+#include "MonitorLink/Files/TLogTransferFile.h"
+
+#include "Data/CoachAthleteData.h"
+#include "Data/LogEvents.h"
+#include "Data/LogManager.h"
+#include "Data/MonitorExchange.h"
+#include "Data/SessionManager.h"
+#include "Data/TrainingLog.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/Db/ADOQuery.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/K2sdatetime.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vaskel::Monitor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The note with which a stored log remembers the session log it came from.
+constexpr const char* SourceEntry = "MONITORSOURCE";
+constexpr const char* SessionLogExtension = ".vml";
+// A log longer than this is taken for a damaged one.
+constexpr double LongestLogSeconds = 31.0 * 24 * 3600;
+
+// A plain file of this user, not a link: its identity (name, size, time).
+std::optional<std::string> OwnPlainFile(const fs::path& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    std::ostringstream identity;
+    identity << path.filename().string() << '|' << info.st_size << '|' << info.st_mtim.tv_sec << '.'
+             << info.st_mtim.tv_nsec;
+    return identity.str();
+}
+
+// Whether `inner` lies in `folder` (both canonical).
+bool Within(const fs::path& inner, const fs::path& folder)
+{
+    const fs::path relative = inner.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
+}
+
+std::string LogName(SwToolkit::TDateTime start)
+{
+    const SwToolkit::time_type parts = SwToolkit::MakeTimeType(start);
+    std::tm time{};
+    time.tm_year = parts.year - 1900;
+    time.tm_mon = parts.month - 1;
+    time.tm_mday = parts.day;
+    time.tm_hour = parts.hour;
+    time.tm_min = parts.minute;
+    time.tm_sec = parts.second;
+    std::ostringstream text;   // the program's global locale: the user's formats
+    text << std::put_time(&time, "%x") << " / " << std::put_time(&time, "%X");
+    return text.str();
+}
+
+// The athlete's profile as the data module holds it, over the defaults a
+// profile starts with.
+TCoachAthleteData ProfileOf(int athleteId)
+{
+    TCoachAthleteData profile;
+    profile.Type = 2;
+    profile.ID = athleteId;
+    profile.ParentId = -1;
+    profile.SpeedUnit = 1;
+    profile.IsMale = true;
+    profile.ActivityClass = 1.0;
+    TCoachAthleteData* data = &profile;
+    GetCoachAthleteEvent event(GetCoachAthlete{data});
+    GetCoachAthleteEvent::Publisher().Notify(event);
+    return profile;
+}
+
+// The text of the exception being handled.
+std::string FailureText()
+{
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+} // namespace
+
+MonitorLogImport::MonitorLogImport(Services services) : m_services(std::move(services))
+{
+    if (!m_services.Logs)
+        m_services.Logs = &Training::LogManager::Instance();
+    if (!m_services.Sessions)
+        m_services.Sessions = &Training::SessionManager::Instance();
+}
+
+bool MonitorLogImport::MayReadTransferFile(const fs::path& path) const
+{
+    const fs::path monitorFolder = m_services.MonitorFolder ? m_services.MonitorFolder() : fs::path();
+    if (monitorFolder.empty() || path.filename() != TLogTransferFile::FileName || !OwnPlainFile(path))
+        return false;
+    std::error_code error;
+    const fs::path file = fs::canonical(path, error);
+    if (error)
+        return false;
+    const fs::path folder = fs::canonical(monitorFolder, error);
+    return !error && Within(file, folder);
+}
+
+MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string& path, int kind)
+{
+    Result result;
+    if (!MayReadTransferFile(path)) {
+        DebugTrace() << "MonitorLogImport: transfer file refused: " << path << "\n";
+        result.skipped.push_back(path);
+        return result;
+    }
+    TLogTransferFile transfer(path);
+    std::vector<LogTransferData> logs;
+    int coachId = 0;
+    transfer.Read(logs, coachId);
+    result.listed = int(logs.size());
+    std::error_code error;
+    const fs::path folder = fs::canonical(path, error).parent_path();
+
+    for (const LogTransferData& record : logs) {
+        const fs::path log = record.Path();
+        // Only the monitor's own logs beside the transfer file.
+        const fs::path resolved = fs::canonical(log, error);
+        if (error || log.extension() != SessionLogExtension || resolved.parent_path() != folder ||
+            !OwnPlainFile(log)) {
+            result.skipped.push_back(log.string());
+            continue;
+        }
+        int id = 0;
+        switch (ImportMonitorLog(log, coachId, kind, id)) {
+        case Outcome::Imported:
+            result.imported.push_back(id);
+            ++result.inDiary;
+            break;
+        case Outcome::AlreadyThere:
+            ++result.inDiary;
+            break;
+        case Outcome::Skipped:
+            result.skipped.push_back(log.string());
+            break;
+        case Outcome::Failed:
+            result.failed.push_back(log.string());
+            break;
+        }
+    }
+    if (result.imported.empty())
+        return result;
+
+    Training::SessionData session;
+    char name[1024] = {};
+    transfer.SessionNameModel.GetText(name, sizeof name);
+    CopyText(session.Name, name);
+    session.Start = transfer.StartTimeModel.GetValue();
+    session.Duration = transfer.DurationModel.GetValue();
+    CopySessionLogIds(session.LogIds, result.imported);
+    session.CoachId = coachId;
+    m_services.Sessions->AddSession(session);
+    return result;
+}
+
+bool MonitorLogImport::IsAthleteOfCoach(int athleteId, int coachId, int kind)
+{
+    if (athleteId <= 0 || coachId <= 0 || !m_services.Connection)
+        return false;
+    if (kind == TrainingKind && athleteId != coachId)
+        return false;
+    Db::TADOQuery query(m_services.Connection);
+    // The coach is a user of this database, and the athlete is the coach or
+    // one of the coach's athletes.
+    query.SetSQL("SELECT a.ID FROM Item a INNER JOIN Item c ON c.ID = a.OwnerID"
+                 " WHERE a.ID = ? AND a.OwnerID = ? AND a.Type IN (0, 2) AND c.Type = 0");
+    query.Parameters().Add(athleteId);
+    query.Parameters().Add(coachId);
+    query.Open();
+    return !query.IsEmpty();
+}
+
+int MonitorLogImport::FindImported(int athleteId, const std::string& source)
+{
+    Db::TADOQuery query(m_services.Connection);
+    query.SetSQL("SELECT ID FROM Item WHERE Type = ? AND ParentID = ?");
+    query.Parameters().Add(MonitorLogType);
+    query.Parameters().Add(athleteId);
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        const int id = query.FieldByName("ID").AsInteger();
+        std::shared_ptr<Training::TrainingLog> log = m_services.Logs->GetLog(id);
+        if (!log)
+            continue;
+        auto lock = log->Lock();
+        std::string noted;
+        if (log->GetFields().GetLogFile().GetValue(SourceEntry, noted) && noted == source)
+            return id;
+    }
+    return 0;
+}
+
+MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& path, int coachId, int kind, int& newId)
+{
+    const std::optional<std::string> source = OwnPlainFile(path);
+    if (!source)
+        return Outcome::Skipped;
+    AthleteLog monitorLog(path.string());
+    const int athleteId = monitorLog.AthleteIdModel().GetValue();
+    if (!IsAthleteOfCoach(athleteId, coachId, kind)) {
+        DebugTrace() << "MonitorLogImport: athlete " << athleteId << " is not one of coach " << coachId << "\n";
+        return Outcome::Skipped;
+    }
+    if (FindImported(athleteId, *source) > 0)
+        return Outcome::AlreadyThere;
+
+    std::vector<MonitorLapData> laps = monitorLog.LapsModel().GetValue();
+    std::vector<double> intervals = monitorLog.IbiSamplesModel().GetValue();
+    char name[1000] = {};
+    monitorLog.AthleteNameModel().GetText(name, sizeof name);
+    const SwToolkit::TDateTime start = SwToolkit::MakeDateTime(monitorLog.StartTimeModel().GetValue());
+    const int storeInterval = monitorLog.StoreIntervalModel().GetValue();
+    const double duration = monitorLog.DurationModel().GetValue();
+    const bool analyzed = monitorLog.LogAnalyzedModel().GetValue();
+    if (!std::isfinite(duration) || duration < 0 || duration > LongestLogSeconds) {
+        DebugTrace() << "MonitorLogImport: damaged duration in " << path.string() << "\n";
+        return Outcome::Failed;
+    }
+    if (!intervals.empty())
+        intervals.erase(intervals.begin());   // the first interval has no beat before it
+    std::size_t steps = 0;
+    if (storeInterval >= 1)
+        for (double t = 0; t < duration; t += storeInterval)
+            ++steps;
+
+    const std::string logName = LogName(start);
+    const int ownerId = kind == TrainingKind ? athleteId : coachId;
+    const TCoachAthleteData profile = ProfileOf(athleteId);
+    int id = -1;
+    try {
+        Db::TTransaction transaction(*m_services.Connection);
+        ValueEvents::InsertMonitorLogEvent item(
+            ValueEvents::InsertMonitorLogData{&id, ownerId, MonitorLogType, athleteId, logName, start});
+        ValueEvents::InsertMonitorLogEvent::Publisher().Notify(item);
+        if (id <= 0)
+            throw std::runtime_error("no item for the log");
+
+        std::shared_ptr<Training::TrainingLog> log = m_services.Logs->GetLog(id);
+        auto lock = log->Lock();
+        log->GetLogId().SetValue(id);
+        log->GetAthleteName().SetValue(name);
+        log->GetAthleteId().SetValue(athleteId);
+        log->GetLogName().SetValue(logName);
+        log->GetLogFileName().SetValue("Data/Log" + std::to_string(id) + ".dat");
+        log->GetStartTime().SetValue(start);
+        log->GetDuration().SetValue(duration);
+        log->GetIbiSamples().SetValue(intervals);
+        log->GetStoreInterval().SetValue(storeInterval);
+        log->GetLogType().SetValue(MonitorLogType);
+        log->GetLogAnalyzed().SetValue(analyzed);
+        log->GetFeeling().SetValue(2);
+
+        log->GetLogNxAge().SetValue(SwToolkit::MakeTimeType(start).year - profile.YearOfBirth);
+        log->GetLogNxLength().SetValue(static_cast<int>(profile.Length));
+        log->GetLogWeight().SetValue(double(profile.Weight));
+        log->GetLogNxIsMale().SetValue(profile.IsMale);
+        log->GetLogNxSmoking().SetValue(profile.IsSmoking);
+        log->GetLogNxMaxHr().SetValue(profile.MaxHR);
+        log->GetLogPersonalEpocLevel1().SetValue(double(profile.EpocLevel1));
+        log->GetLogPersonalEpocLevel2().SetValue(double(profile.EpocLevel2));
+        log->GetLogPersonalEpocLevel3().SetValue(double(profile.EpocLevel3));
+        log->GetLogPersonalEpocLevel4().SetValue(double(profile.EpocLevel4));
+        log->GetPersonalWeight().SetValue(double(profile.Weight));
+        log->GetLogNxActivityClass().SetValue(profile.ActivityClass);
+        log->GetLogNxMaxMet().SetValue(profile.MaxMet);
+        log->GetLogNxLungVolume().SetValue(profile.VitalCapacity);
+        log->GetLogPersonalHrZone1().SetValue(profile.HRZoneValue1);
+        log->GetLogPersonalHrZone2().SetValue(profile.HRZoneValue2);
+        log->GetLogPersonalHrZone3().SetValue(profile.HRZoneValue3);
+        log->GetLogPersonalHrZone4().SetValue(profile.HRZoneValue4);
+        log->GetRestingHr().SetValue(profile.RestingHR);
+        log->GetLogPersonalHrZone5().SetValue(profile.HRZoneValue5);
+
+        for (auto* model : {&log->GetDistance(), &log->GetAvgSpeed(), &log->GetMaxSpeed()})
+            model->SetValue(0.0);
+        for (auto* model : {&log->GetMinAlt(), &log->GetMaxAlt(), &log->GetAscent(), &log->GetDescent(),
+                            &log->GetAscentSeconds(), &log->GetDescentSeconds(), &log->GetMinHr(),
+                            &log->GetMaxHr(), &log->GetAvgHr(), &log->GetHrHighLimit(), &log->GetHrLowLimit(),
+                            &log->GetSecondsAbove(), &log->GetSecondsBelow(), &log->GetSecondInside()})
+            model->SetValue(0);
+
+        std::vector<Training::k7LapData> diaryLaps;
+        diaryLaps.reserve(laps.size());
+        for (const MonitorLapData& lap : laps)
+            diaryLaps.push_back(ConvertLap(lap));
+        log->GetLaps().SetValue(diaryLaps);
+        log->GetHrSamples().SetValue(std::vector<int>(steps, 0));
+        log->GetAltitudeSamples().SetValue(std::vector<int>(steps, 0));
+        log->GetDistanceSamples().SetValue(std::vector<double>(steps, 0.0));
+        log->GetSpeedSamples().SetValue(std::vector<double>(steps, 0.0));
+        log->GetFields().GetLogFile().SetValue(SourceEntry, *source);
+
+        ValueEvents::InsertLogToDBEvent row(ValueEvents::InsertLogToDB{log.get(), false, true, id});
+        ValueEvents::InsertLogToDBEvent::Publisher().Notify(row);
+        log->GetLogId().SetValue(id);
+        if (!log->Save())
+            throw std::runtime_error("the log file cannot be written");
+        transaction.Commit();
+    } catch (...) {
+        DebugTrace() << "MonitorLogImport: " << path.string() << " not imported: " << FailureText() << "\n";
+        if (id > 0) {
+            // The rows are gone; the ID may be given again, so neither the
+            // cached log nor its file may stay.
+            const std::string file = m_services.Logs->GetLog(id)->GetFileName();
+            m_services.Logs->Discard(id);
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+        return Outcome::Failed;
+    }
+    if (m_services.Analyze)
+        m_services.Analyze(id);
+    newId = id;
+    return Outcome::Imported;
+}
+
+std::string MonitorLogImport::Report(const Result& result, const std::string& transferPath)
+{
+    constexpr int LeftOutText = 9700;
+    constexpr int SkippedText = 9701;
+    constexpr int FailedText = 9702;
+    if (result.skipped.empty() && result.failed.empty())
+        return std::string();
+    std::vector<std::string> lines;
+    if (!result.skipped.empty())
+        lines.push_back(SwToolkit::FormatResString(SkippedText, JoinLines(result.skipped)));
+    if (!result.failed.empty())
+        lines.push_back(SwToolkit::FormatResString(FailedText, JoinLines(result.failed)));
+    return SwToolkit::FormatResString(LeftOutText, transferPath, JoinLines(lines));
+}
+
+Training::k7LapData MonitorLogImport::ConvertLap(const MonitorLapData& lap)
+{
+    Training::k7LapData converted;
+    converted.SplitTime = lap.SessionTime;
+    converted.LapTime = lap.LapTime;
+    const std::string text = FieldText(lap.Text);
+    std::memcpy(converted.Name, text.data(), std::min(text.size(), sizeof converted.Name - 1));
+    converted.HR = lap.HeartRate;
+    return converted;
+}
+
+void MonitorLogImport::CopySessionLogIds(std::int32_t (&ids)[Training::SessionData::MaxLogs],
+                                         const std::vector<int>& logs)
+{
+    std::fill(std::begin(ids), std::end(ids), 0);
+    const std::size_t count = std::min<std::size_t>(logs.size(), SessionLogLimit);
+    for (std::size_t i = 0; i < count; ++i)
+        ids[i] = logs[i];
+}
+
+int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int first, int end)
+{
+    const long long size = static_cast<long long>(samples.size());
+    const long long from = std::clamp<long long>(first, 0, size);
+    const long long to = std::clamp<long long>(end, 0, size);
+    if (to <= from)
+        return 0;
+    long long sum = 0;
+    for (long long i = from; i < to; ++i)
+        sum += samples[std::size_t(i)];
+    return static_cast<int>(sum / (to - from));
+}
+
+void MonitorLogImport::UpdateLapHeartRates(Training::TrainingLog& log)
+{
+    auto lock = log.Lock();
+    if (log.GetLogType().GetValue() != MonitorLogType)
+        return;
+    std::vector<Training::k7LapData> laps = log.GetLaps().GetValue();
+    if (laps.empty())
+        return;
+    const std::vector<int> samples = log.GetHrSamples().GetValue();
+    const int interval = std::max(1, log.GetStoreInterval().GetValue());
+    int start = 0;
+    for (Training::k7LapData& lap : laps) {
+        const double seconds = std::trunc(lap.SplitTime - 1.0);
+        const int end = std::isfinite(seconds) ? static_cast<int>(std::clamp(seconds, -1.0, 2.0e9)) / interval : 0;
+        lap.AvgHR = AverageHeartRate(samples, start, end);
+        start = end;
+    }
+    log.GetLaps().SetValue(laps);
+    if (!log.Save())
+        DebugTrace() << "MonitorLogImport: lap heart rates of " << log.GetFileName() << " not saved\n";
+}
+
+} // namespace Vaskel::Monitor

@@ -1,0 +1,96 @@
+#pragma once
+// MonitorLogImport: turns a session the team monitor hands over into data of
+// the diary. Every athlete session log listed in the transfer file becomes a
+// training log of type 6 (Item row, Log row and Data/Log<id>.dat) with the
+// athlete's personal values of the moment, its laps and zero series of the
+// log's length; its analysis is queued; the session is recorded with the
+// ids of the new logs. After the analysis the laps' average heart rates are
+// recomputed from the analysed samples (UpdateLapHeartRates).
+//
+// What it reads comes from another program, so it is bounded: the transfer
+// file must be this user's plain "Monitor_Logs.dat" under the folder of the
+// monitor the diary starts, and each listed log this user's plain ".vml"
+// file in the transfer file's own folder, reached without symbolic links.
+// A log goes only to an athlete of the file's coach (in the training
+// edition: that user). Each log is stored in one transaction: a failed log
+// leaves no rows and no file. A log imported before (the same file, size
+// and time, noted in the stored log) is not imported again.
+//
+// User-interface thread only; the monitor waits while an import runs.
+#include "Data/SessionData.h"
+#include "MonitorLink/Files/MonitorRecords.h"
+
+#include "Common/Storage/k7LapData.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Db {
+class TADOConnection;
+}
+namespace Vaskel::Training {
+class LogManager;
+class SessionManager;
+class TrainingLog;
+}
+
+namespace Vaskel::Monitor {
+
+class MonitorLogImport {
+public:
+    struct Services {
+        Db::TADOConnection* Connection = nullptr;       // the data module's; not owned
+        Training::LogManager* Logs = nullptr;           // null: the process-wide one
+        Training::SessionManager* Sessions = nullptr;   // null: the process-wide one
+        std::function<void(int logId)> Analyze;         // queues the log for analysis
+        // The folder of the monitor program the diary starts; empty: none,
+        // and nothing is imported.
+        std::function<std::filesystem::path()> MonitorFolder;
+    };
+
+    // What one hand-over did.
+    struct Result {
+        int listed = 0;
+        int inDiary = 0;                    // imported now or before
+        std::vector<int> imported;          // new log ids, in transfer order
+        std::vector<std::string> skipped;   // paths refused or missing
+        std::vector<std::string> failed;    // paths whose storing failed
+    };
+
+    // Edition kinds of the transfer record.
+    static constexpr int TeamKind = 3;
+    static constexpr int TrainingKind = 2;
+    static constexpr int MonitorLogType = 6;
+    // A session keeps at most this many log ids, followed by 0.
+    static constexpr int SessionLogLimit = 99;
+
+    explicit MonitorLogImport(Services services);
+
+    Result ImportTransferFile(const std::string& path, int kind);
+
+    // After the analysis of a monitor log: each lap's average heart rate from
+    // the analysed samples; other logs are left alone. Saves the log.
+    static void UpdateLapHeartRates(Training::TrainingLog& log);
+    // The whole-number average of samples[first, end), indices limited to
+    // the samples; 0 for an empty range.
+    static int AverageHeartRate(const std::vector<int>& samples, int first, int end);
+    // The one message about the logs the hand-over left out; empty when none.
+    static std::string Report(const Result& result, const std::string& transferPath);
+    // Copies at most SessionLogLimit ids and a 0 after them.
+    static void CopySessionLogIds(std::int32_t (&ids)[Training::SessionData::MaxLogs], const std::vector<int>& logs);
+    // A monitor lap as a diary lap.
+    static Training::k7LapData ConvertLap(const MonitorLapData& lap);
+
+private:
+    enum class Outcome { Imported, AlreadyThere, Skipped, Failed };
+    Outcome ImportMonitorLog(const std::filesystem::path& path, int coachId, int kind, int& newId);
+    bool MayReadTransferFile(const std::filesystem::path& path) const;
+    bool IsAthleteOfCoach(int athleteId, int coachId, int kind);
+    int FindImported(int athleteId, const std::string& source);
+
+    Services m_services;
+};
+
+} // namespace Vaskel::Monitor

@@ -1,0 +1,394 @@
+// Sessions handed over by the team monitor becoming training logs in a real
+// database and Data folder: the fields of a log, its laps and series, the
+// owners by edition, failures that leave nothing behind, refused paths, a
+// second hand-over, and the lap averages after the analysis.
+#include "MonitorLink/MonitorLogImport.h"
+#include "MonitorLink/Files/AthleteLog.h"
+#include "MonitorLink/Files/TLogTransferFile.h"
+
+#include "MonitorLinkFixture.h"
+
+#include "Common/Db/ADOQuery.h"
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/Registry.h"
+#include "Common/SWToolkit/ShowMessage.h"
+#include "Data/TrainingLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace Vaskel::Monitor::Testing {
+namespace {
+
+using SwToolkit::time_type;
+
+MonitorLapData Lap(int lapTime, int sessionTime, int number, int hr, const char* text)
+{
+    MonitorLapData lap;
+    lap.LapTime = lapTime;
+    lap.SessionTime = sessionTime;
+    lap.LapNumber = number;
+    lap.HeartRate = hr;
+    CopyText(lap.Text, text);
+    lap.Color = 0x0000F2;
+    return lap;
+}
+
+class MonitorLogImportTest : public MonitorLinkFixture {
+protected:
+    fs::path Sessions() const { return m_monitorFolder / "Coach" / "Sessions"; }
+
+    // A session log as the monitor writes it.
+    fs::path WriteLog(const std::string& file, int athleteId, double duration = 10, int storeInterval = 1,
+                      std::vector<double> intervals = {820, 815, 830}, std::vector<MonitorLapData> laps = {})
+    {
+        const fs::path path = Sessions() / file;
+        AthleteLog log(path.string());
+        log.AthleteIdModel().SetValue(athleteId);
+        log.AthleteNameModel().SetText("Ada");
+        log.MonitorIdModel().SetValue(3);
+        log.StartTimeModel().SetValue(time_type{2008, 2, 14, 9, 30, 0, 0});
+        log.DurationModel().SetValue(duration);
+        log.LogAnalyzedModel().SetValue(false);
+        log.StoreIntervalModel().SetValue(storeInterval);
+        log.HrSamplesModel().SetValue(std::vector<int>(std::size_t(duration), 120));
+        log.IbiSamplesModel().SetValue(intervals);
+        log.LapsModel().SetValue(laps);
+        EXPECT_TRUE(log.Save());
+        return path;
+    }
+    fs::path WriteTransfer(const std::vector<fs::path>& logs, int coachId)
+    {
+        const fs::path path = Sessions() / "Monitor_Logs.dat";
+        TLogTransferFile transfer(path.string());
+        transfer.SessionNameModel.SetText("Tuesday");
+        transfer.StartTimeModel.SetValue(time_type{2008, 2, 14, 9, 30, 0, 0});
+        transfer.DurationModel.SetValue(600.0);
+        std::vector<LogTransferData> records;
+        for (const auto& log : logs) {
+            LogTransferData record;
+            EXPECT_TRUE(record.SetPath(log.string()));
+            records.push_back(record);
+        }
+        EXPECT_TRUE(transfer.Write(records, coachId));
+        return path;
+    }
+    MonitorLogImport::Result Import(const fs::path& transfer, int kind = MonitorLogImport::TeamKind)
+    {
+        MonitorLogImport import(ImportServices());
+        return import.ImportTransferFile(transfer.string(), kind);
+    }
+    std::shared_ptr<Training::TrainingLog> Log(int id) { return m_logs->GetLog(id); }
+    std::vector<std::string> DataFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder / "Data"))
+            if (entry.path().extension() == ".dat")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int ItemColumn(int id, const std::string& column)
+    {
+        Db::TADOQuery query(&m_data->Cnn);
+        query.SetSQL("SELECT " + column + " FROM Item WHERE ID = ?");
+        query.Parameters().Add(id);
+        query.Open();
+        return query.IsEmpty() ? -1 : query.Fields(0).AsInteger();
+    }
+};
+
+TEST_F(MonitorLogImportTest, ALogBecomesAnAnalysedTypeSixLogWithTheAthletesValues)
+{
+    const int ada = NewTestAthlete("Ada");
+    const fs::path log = WriteLog("Ada_1.vml", ada, 10, 1, {820, 815, 830},
+                                  {Lap(300, 300, 1, 141, "Warm up"), Lap(300, 600, 2, 0, "End Of Session")});
+    const auto result = Import(WriteTransfer({log}, m_user));
+    ASSERT_EQ(result.imported.size(), 1u);
+    EXPECT_EQ(result.inDiary, 1);
+    const int id = result.imported[0];
+    EXPECT_EQ(m_analyzed, std::vector<int>{id});
+
+    Reopen();   // read back from the file
+    auto stored = Log(id);
+    auto lock = stored->Lock();
+    EXPECT_EQ(stored->GetLogId().GetValue(), id);
+    EXPECT_EQ(stored->GetAthleteName().GetValue(), "Ada");
+    EXPECT_EQ(stored->GetAthleteId().GetValue(), ada);
+    EXPECT_EQ(stored->GetLogFileName().GetValue(), "Data/Log" + std::to_string(id) + ".dat");
+    EXPECT_NEAR(stored->GetStartTime().GetValue(), 39492.0 + 9.5 / 24, 1e-9);   // 2008-02-14 09:30
+    EXPECT_NE(stored->GetLogName().GetValue().find(" / "), std::string::npos);
+    EXPECT_EQ(stored->GetDuration().GetValue(), 10.0);
+    EXPECT_EQ(stored->GetIbiSamples().GetValue(), (std::vector<double>{815, 830}));
+    EXPECT_EQ(stored->GetStoreInterval().GetValue(), 1);
+    EXPECT_EQ(stored->GetLogType().GetValue(), 6);
+    EXPECT_FALSE(stored->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(stored->GetFeeling().GetValue(), 2);
+    EXPECT_EQ(stored->GetLogNxAge().GetValue(), 2008 - 1980);
+    EXPECT_EQ(stored->GetLogNxLength().GetValue(), 181);
+    EXPECT_EQ(stored->GetLogWeight().GetValue(), 72.0);
+    EXPECT_EQ(stored->GetPersonalWeight().GetValue(), 72.0);
+    EXPECT_EQ(stored->GetLogNxMaxHr().GetValue(), 190);
+    EXPECT_TRUE(stored->GetLogNxIsMale().GetValue());
+    EXPECT_FALSE(stored->GetLogNxSmoking().GetValue());
+    EXPECT_EQ(stored->GetLogNxActivityClass().GetValue(), 7.5);
+    EXPECT_EQ(stored->GetLogNxMaxMet().GetValue(), 15.5);
+    EXPECT_EQ(stored->GetLogNxLungVolume().GetValue(), 5.25);
+    EXPECT_EQ(stored->GetLogPersonalEpocLevel1().GetValue(), 25.0);
+    EXPECT_EQ(stored->GetLogPersonalEpocLevel4().GetValue(), 150.0);
+    EXPECT_EQ(stored->GetRestingHr().GetValue(), 48);
+    EXPECT_EQ(stored->GetDistance().GetValue(), 0.0);
+    EXPECT_EQ(stored->GetMaxHr().GetValue(), 0);
+    EXPECT_EQ(stored->GetHrSamples().GetValue(), std::vector<int>(10, 0));
+    EXPECT_EQ(stored->GetAltitudeSamples().GetValue(), std::vector<int>(10, 0));
+    EXPECT_EQ(stored->GetDistanceSamples().GetValue(), std::vector<double>(10, 0.0));
+    EXPECT_EQ(stored->GetSpeedSamples().GetValue(), std::vector<double>(10, 0.0));
+    const auto laps = stored->GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 300.0);
+    EXPECT_EQ(laps[0].LapTime, 300.0);
+    EXPECT_STREQ(laps[0].Name, "Warm up");
+    EXPECT_EQ(laps[0].HR, 141);
+    EXPECT_EQ(laps[0].AvgHR, 0);
+    EXPECT_EQ(laps[1].SplitTime, 600.0);
+    EXPECT_EQ(laps[1].LapTime, 300.0);
+
+    EXPECT_EQ(ItemColumn(id, "Type"), 6);
+    EXPECT_EQ(ItemColumn(id, "ParentID"), ada);
+    EXPECT_EQ(ItemColumn(id, "OwnerID"), m_user);
+    EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(id)), 1);
+    const auto sessions = m_sessions->Sessions().GetValue();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_STREQ(sessions[0]->Name, "Tuesday");
+    EXPECT_EQ(sessions[0]->Duration, 600.0);
+    EXPECT_EQ(sessions[0]->CoachId, m_user);
+    EXPECT_EQ(sessions[0]->LogIds[0], id);
+    EXPECT_EQ(sessions[0]->LogIds[1], 0);
+}
+
+TEST_F(MonitorLogImportTest, StoreStepsCoverTheWholeDuration)
+{
+    const int ada = NewTestAthlete("Ada");
+    const struct {
+        double duration;
+        int interval;
+        std::size_t samples;
+    } cases[] = {{10, 1, 10}, {10.5, 1, 11}, {10, 3, 4}, {10, 0, 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration);
+        const fs::path log = WriteLog("Ada_" + std::to_string(++n) + ".vml", ada, c.duration, c.interval);
+        const auto result = Import(WriteTransfer({log}, m_user));
+        ASSERT_EQ(result.imported.size(), 1u);
+        auto stored = Log(result.imported[0]);
+        EXPECT_EQ(stored->GetHrSamples().GetValue().size(), c.samples);
+        EXPECT_EQ(stored->GetSpeedSamples().GetValue().size(), c.samples);
+    }
+}
+
+TEST_F(MonitorLogImportTest, OwnersFollowTheEdition)
+{
+    // Team edition: the coach owns the log of the coach's athlete.
+    const int ada = NewTestAthlete("Ada");
+    const auto team = Import(WriteTransfer({WriteLog("Ada_t.vml", ada)}, m_user), MonitorLogImport::TeamKind);
+    ASSERT_EQ(team.imported.size(), 1u);
+    EXPECT_EQ(ItemColumn(team.imported[0], "OwnerID"), m_user);
+    EXPECT_EQ(ItemColumn(team.imported[0], "ParentID"), ada);
+
+    // Training edition: the user is athlete and owner.
+    const int user = NewUser("Runner");
+    const auto training =
+        Import(WriteTransfer({WriteLog("Runner.vml", user)}, user), MonitorLogImport::TrainingKind);
+    ASSERT_EQ(training.imported.size(), 1u);
+    EXPECT_EQ(ItemColumn(training.imported[0], "OwnerID"), user);
+    EXPECT_EQ(ItemColumn(training.imported[0], "ParentID"), user);
+
+    // Athlete 0, another coach's athlete, or another user in the training
+    // edition: skipped.
+    const int other = NewUser("Other");
+    LogIn(other);
+    const int foreign = NewTestAthlete("Foreign", other);
+    LogIn(m_user);
+    const auto refused = Import(WriteTransfer({WriteLog("Zero.vml", 0), WriteLog("Foreign.vml", foreign)}, m_user));
+    EXPECT_TRUE(refused.imported.empty());
+    EXPECT_EQ(refused.skipped.size(), 2u);
+    const auto notThatUser =
+        Import(WriteTransfer({WriteLog("Other.vml", other)}, user), MonitorLogImport::TrainingKind);
+    EXPECT_TRUE(notThatUser.imported.empty());
+    // None for the refused hand-overs.
+    EXPECT_EQ(m_sessions->Sessions().GetValue().size(), 1u);
+    m_sessions->SetCoach(user);
+    EXPECT_EQ(m_sessions->Sessions().GetValue().size(), 1u);
+}
+
+TEST_F(MonitorLogImportTest, AFailedLogLeavesNoRowsAndTheOthersGoOn)
+{
+    const int ada = NewTestAthlete("Ada");
+    // The database refuses the Log row of a log 777 s long.
+    Db::TADOQuery trigger(&m_data->Cnn);
+    trigger.SetSQL("CREATE TRIGGER refuse BEFORE INSERT ON Log WHEN NEW.Duration = 777"
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    trigger.ExecSQL();
+    const auto before = DataFiles();
+    const auto result = Import(WriteTransfer(
+        {WriteLog("Ada_1.vml", ada, 10), WriteLog("Ada_2.vml", ada, 777), WriteLog("Ada_3.vml", ada, 20)}, m_user));
+    ASSERT_EQ(result.imported.size(), 2u);
+    EXPECT_EQ(result.failed.size(), 1u);
+    EXPECT_EQ(result.inDiary, 2);
+    EXPECT_EQ(CountRows("Item", "Type = 6"), 2);
+    EXPECT_EQ(CountRows("Log"), 2);
+    auto files = before;
+    for (int id : result.imported)
+        files.push_back("Log" + std::to_string(id) + ".dat");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(Log(result.imported[1])->GetDuration().GetValue(), 20.0);
+    const auto sessions = m_sessions->Sessions().GetValue();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]->LogIds[0], result.imported[0]);
+    EXPECT_EQ(sessions[0]->LogIds[1], result.imported[1]);
+    EXPECT_EQ(sessions[0]->LogIds[2], 0);
+    EXPECT_NE(MonitorLogImport::Report(result, "T").find("Ada_2.vml"), std::string::npos);
+}
+
+TEST_F(MonitorLogImportTest, OnlyPlainLogsBesideAPlainTransferFileOfTheMonitorAreRead)
+{
+    const int ada = NewTestAthlete("Ada");
+    const fs::path good = WriteLog("Ada_1.vml", ada);
+    // A log outside the sessions folder, a link to a good log, a missing log.
+    const fs::path outside = m_folder / "Ada_out.vml";
+    fs::copy_file(good, outside);
+    const fs::path link = Sessions() / "Linked.vml";
+    fs::create_symlink(good, link);
+    const fs::path missing = Sessions() / "Missing.vml";
+    const auto result = Import(WriteTransfer({outside, link, missing, good}, m_user));
+    EXPECT_EQ(result.imported.size(), 1u);
+    EXPECT_EQ(result.skipped, (std::vector<std::string>{outside.string(), link.string(), missing.string()}));
+    EXPECT_EQ(result.listed, 4);
+
+    // A transfer file elsewhere, or under another name, is not read at all.
+    const fs::path elsewhere = m_folder / "Monitor_Logs.dat";
+    fs::copy_file(Sessions() / "Monitor_Logs.dat", elsewhere);
+    EXPECT_EQ(Import(elsewhere).listed, 0);
+    const fs::path renamed = Sessions() / "Other.dat";
+    fs::copy_file(Sessions() / "Monitor_Logs.dat", renamed);
+    EXPECT_EQ(Import(renamed).listed, 0);
+    EXPECT_EQ(CountRows("Item", "Type = 6"), 1);
+}
+
+TEST_F(MonitorLogImportTest, ASecondHandOverAddsNothing)
+{
+    const int ada = NewTestAthlete("Ada");
+    const int bo = NewTestAthlete("Bo");
+    const fs::path transfer = WriteTransfer({WriteLog("Ada.vml", ada), WriteLog("Bo.vml", bo)}, m_user);
+    EXPECT_EQ(Import(transfer).inDiary, 2);
+    const auto again = Import(transfer);
+    EXPECT_EQ(again.inDiary, 2);
+    EXPECT_TRUE(again.imported.empty());
+    EXPECT_EQ(CountRows("Item", "Type = 6"), 2);
+    EXPECT_EQ(m_sessions->Sessions().GetValue().size(), 1u);
+}
+
+TEST_F(MonitorLogImportTest, TheReceiverAnswersTheMonitorWithTheLogsInTheDiary)
+{
+    const int ada = NewTestAthlete("Ada");
+    const fs::path transfer = WriteTransfer({WriteLog("Ada.vml", ada), WriteLog("Nobody.vml", 0)}, m_user);
+    MakeReceiver(true);
+    // The monitor the diary starts lives in the monitor folder.
+    const fs::path program = m_monitorFolder / "Pulsora";
+    { std::ofstream(program) << "#!/bin/sh\n"; }
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_TRUE(Os::Registry(Os::Registry::Root::CurrentUser).WriteString("Software\\Vaskel\\Monitor", "exepath", program.string()));
+    m_receiver.reset();
+    TTrainingWinMessageReceiver::Setup setup;
+    setup.TeamEdition = true;
+    setup.DiaryFolder = m_diaryFolder;
+    setup.Import = ImportServices();
+    setup.Import.MonitorFolder = nullptr;   // found as the registered program's folder
+    m_receiver = std::make_unique<TTrainingWinMessageReceiver>(std::move(setup));
+
+    std::vector<std::string> shown;
+    auto previous = SwToolkit::SetMessageHandler([&](const std::string& text) { shown.push_back(text); });
+    Vaskel::Testing::FakeWindow monitor(MonitorHandlerClass);
+    std::vector<std::uint8_t> bytes(LogTransferPathSize, 0);
+    std::memcpy(bytes.data(), transfer.c_str(), transfer.string().size());
+    EXPECT_EQ(Send(monitor, 3, bytes), 1);
+    EXPECT_EQ(CountRows("Item", "Type = 6"), 1);
+    Os::FunctorMgr::Instance().ExecutePosted();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Nobody.vml"), std::string::npos);
+    SwToolkit::SetMessageHandler(previous);
+}
+
+TEST(LapHeartRateTest, AveragesComeFromTheAnalysedSamplesOfMonitorLogs)
+{
+    const fs::path file = fs::temp_directory_path() / ("laps-" + std::to_string(::getpid()) + ".dat");
+    Training::TrainingLog log(file.string());
+    std::vector<int> samples;
+    for (int i = 0; i < 200; ++i)
+        samples.push_back(100 + i);
+    log.GetHrSamples().SetValue(samples);
+    log.GetStoreInterval().SetValue(1);
+    std::vector<Training::k7LapData> laps(3);
+    laps[0].SplitTime = 61.0;
+    laps[1].SplitTime = 121.0;
+    laps[2].SplitTime = 1000.0;
+    log.GetLaps().SetValue(laps);
+
+    log.GetLogType().SetValue(1);   // not a monitor log: untouched
+    MonitorLogImport::UpdateLapHeartRates(log);
+    EXPECT_EQ(log.GetLaps().GetValue()[0].AvgHR, 0);
+
+    log.GetLogType().SetValue(6);
+    MonitorLogImport::UpdateLapHeartRates(log);
+    auto updated = log.GetLaps().GetValue();
+    EXPECT_EQ(updated[0].AvgHR, 129);   // samples 0..59: 100..159
+    EXPECT_EQ(updated[1].AvgHR, 189);   // samples 60..119: 160..219
+    EXPECT_EQ(updated[2].AvgHR, 259);   // samples 120..199 (the rest): 220..299
+
+    // A first lap within the first two seconds has no range.
+    laps.assign(1, Training::k7LapData{});
+    laps[0].SplitTime = 1.5;
+    log.GetLaps().SetValue(laps);
+    MonitorLogImport::UpdateLapHeartRates(log);
+    EXPECT_EQ(log.GetLaps().GetValue()[0].AvgHR, 0);
+
+    // Every other second stored: the mark at 121 s is sample 60.
+    log.GetStoreInterval().SetValue(2);
+    laps.assign(1, Training::k7LapData{});
+    laps[0].SplitTime = 121.0;
+    log.GetLaps().SetValue(laps);
+    MonitorLogImport::UpdateLapHeartRates(log);
+    EXPECT_EQ(log.GetLaps().GetValue()[0].AvgHR, 129);   // samples 0..59
+    fs::remove(file);
+}
+
+TEST(SessionIdsTest, AtMost99IdsFollowedByZero)
+{
+    std::int32_t ids[Training::SessionData::MaxLogs];
+    std::vector<int> many;
+    for (int i = 1; i <= 120; ++i)
+        many.push_back(i);
+    MonitorLogImport::CopySessionLogIds(ids, many);
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[98], 99);
+    EXPECT_EQ(ids[99], 0);
+    MonitorLogImport::CopySessionLogIds(ids, {5, 9});
+    EXPECT_EQ((std::vector<int>{ids[0], ids[1], ids[2]}), (std::vector<int>{5, 9, 0}));
+}
+
+TEST(AverageHeartRateTest, IndicesAreLimitedToTheSamples)
+{
+    const std::vector<int> samples = {100, 110, 121};
+    EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, 0, 3), 110);
+    EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, 1, 99), 115);
+    EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, -5, 1), 100);
+    EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, 2, 2), 0);
+    EXPECT_EQ(MonitorLogImport::AverageHeartRate({}, 0, 5), 0);
+}
+
+} // namespace
+} // namespace Vaskel::Monitor::Testing

@@ -1,0 +1,53 @@
+#pragma once
+// TfraCalendarPanel: the summing calendar cell: a week row of the month
+// view (cell kind 2, drawn through MonthContext) or a whole month of the
+// year view (cell kind 3, YearContext). Shows one row per item name with
+// its counts per kind; its rows are never selected, the cell as a whole is.
+//
+// The controller and the holder must outlive the cell. Main thread; owned
+// by its Qt parent.
+#include "Programs/Trevalo/Calendar/Model/TCalendarViewHolder.h"
+#include "Programs/Trevalo/Calendar/TfraCalendarBaseFrame.h"
+
+class QLabel;
+
+namespace Vaskel::Calendar {
+
+class CalendarTree;
+
+class TfraCalendarPanel : public TfraCalendarBaseFrame {
+    Q_OBJECT
+
+public:
+    TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarViewHolder* holder);
+
+    // A week row from start to end, cut at the end of start's month.
+    void SetWeek(SwToolkit::TDateTime start, SwToolkit::TDateTime end);
+    // The whole month of the date.
+    void SetMonth(SwToolkit::TDateTime date);
+
+    void SetState(bool selected) override;
+    void AddItems(const CalendarItemAbs& item) override;
+    void ClearTree() override;
+
+    QWidget* panCalendar;
+    CalendarTree* dxItems;
+    QWidget* pnlTop;
+    QLabel* lblWeek;
+    QLabel* lblDate;
+    QLabel* imgEnd;
+    QWidget* pnlBottom;
+    QLabel* imgStart;
+
+protected:
+    void MousePressed(QWidget* control, QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Arrange();
+
+    TCalendarViewHolder* m_holder;   // not owned
+    bool m_multiSelect = false;
+};
+
+} // namespace Vaskel::Calendar

@@ -1,0 +1,352 @@
+#include "Programs/Trevalo/Calendar/TfraDay.h"
+
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/Calendar/CalendarContexts.h"
+#include "Programs/Trevalo/Calendar/CalendarTree.h"
+#include "Programs/Trevalo/Calendar/Model/CalendarPeriods.h"
+#include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace Vaskel::Calendar {
+namespace {
+
+constexpr int g_selectedColour = 15658734;   // light grey
+constexpr int g_dayTimerMs = 150;
+constexpr unsigned char g_kindDays = 1;
+constexpr unsigned char g_kindItems = 2;
+
+TSelectionHolder& Selection()
+{
+    return TSelectionHolder::Instance();
+}
+
+SelectMode ModeOf(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier)
+        return select_toggle;
+    if (modifiers & Qt::ShiftModifier)
+        return select_range;
+    return select_single;
+}
+
+} // namespace
+
+TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarViewHolder* holder)
+    : TfraCalendarBaseFrame(owner, calendar, cellKind), m_holder(holder),
+      m_multiModeObserver(this, &TfraDay::MultiModeChanged), m_clearObserver(this, &TfraDay::SelectionsCleared)
+{
+    setObjectName(QStringLiteral("TfraDay"));
+    pnlTopLine = new QFrame(this);
+    pnlTopLine->setObjectName(QStringLiteral("pnlTopLine"));
+    pnlTopLine->setFixedHeight(1);
+    pnlTopLine->setAutoFillBackground(true);
+    pnlTopLine->setStyleSheet(QStringLiteral("background-color: palette(mid);"));
+
+    pnlDate = new QLabel(QStringLiteral(" 1.1.2004"), this);
+    pnlDate->setObjectName(QStringLiteral("pnlDate"));
+    pnlDate->setAutoFillBackground(true);
+    pnlDate->setMinimumHeight(17);
+    // The caption is chosen to fit the width, so the width is the cell's.
+    pnlDate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    m_dayTree = new CalendarTree(this);
+    m_dayTree->setObjectName(QStringLiteral("m_dayTree"));
+    m_dayTree->setColumnCount(3);
+    m_dayTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_dayTree->setAutoFillBackground(true);
+    m_dayTree->header()->setSectionResizeMode(DayNameColumn, QHeaderView::Stretch);
+    m_dayTree->header()->setSectionResizeMode(DayImageColumn, QHeaderView::Fixed);
+    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::Stretch);
+    m_dayTree->setColumnWidth(DayImageColumn, 18);
+    m_dayTree->CanSelectRow = [](QTreeWidgetItem*) { return Selection().CanSelect(g_kindItems); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTopLine);
+    layout->addWidget(pnlDate);
+    layout->addWidget(m_dayTree, 1);
+
+    WatchMouse(pnlDate);
+    WatchMouse(m_dayTree->viewport());
+    m_dayTree->installEventFilter(this);
+    connect(m_dayTree, &QTreeWidget::currentItemChanged, this, [this] {
+        // Restarted on every move, so only the last of a run of moves ticks.
+        tmrDay->Stop();
+        tmrDay->Start();
+    });
+    tmrDay = MakeCellTimer(g_dayTimerMs, [this] { tmrDayTimer(); });
+    Colour(Ui::clWhite);
+}
+
+TfraDay::~TfraDay()
+{
+    tmrDay->Stop();
+    m_dayTree->disconnect(this);
+    ClearTree();
+}
+
+void TfraDay::SetActiveDate(SwToolkit::TDateTime date)
+{
+    Ui::ShowErrors("TfraDay::SetActiveDate ", [&] {
+        ClearTree();
+        SetRange(StartOfDay(date), EndOfDay(date));
+        const QDate day = Ui::ToQDateTime(date).date();
+        const QLocale locale;
+        const QString weekday = QStringLiteral(" ") + locale.toString(day, QStringLiteral("ddd")) + QStringLiteral(" ");
+        // A narrow day shows its weekday and day of the month, or the day alone.
+        m_dateCaptions = {weekday + locale.toString(day, QLocale::ShortFormat),
+                          weekday + QString::number(day.day()), QStringLiteral(" ") + QString::number(day.day())};
+        pnlDate->setToolTip(locale.toString(day, QLocale::LongFormat));
+        FitDateCaption();
+    });
+}
+
+void TfraDay::SetState(bool selected)
+{
+    Ui::ShowErrors("TfraDay::SetState ", [&] {
+        m_selected = selected;
+        if (selected) {
+            m_dayTree->clearSelection();
+            PublishEvent<SetDateEvent>(m_startDate);
+            Colour(g_selectedColour);
+        } else {
+            Colour(Ui::clWhite);
+        }
+        // During a Shift range the holder sends the whole range at once.
+        if ((!selected && !m_multiSelect) || m_multiMode == multi_range)
+            return;
+        PublishEvent<DateSelectedEvent>(DateSelectedData {StartTime(), EndTime(), m_multiSelect, !selected});
+    });
+}
+
+void TfraDay::AddItems(const CalendarItemAbs& item)
+{
+    Ui::ShowErrors(" TfraDay::AddItems ", [&] {
+        if (!InRange(item))
+            return;
+        DayContext context(item, m_dayTree);
+    });
+}
+
+void TfraDay::ClearTree()
+{
+    Ui::ShowErrors("TfraDay::ClearTree ", [&] {
+        // Emptying the tree is no move of the user's: the timer stays put.
+        const QSignalBlocker blocker(m_dayTree);
+        m_dayTree->clear();
+    });
+}
+
+void TfraDay::OnMultiMode(multi_mode mode)
+{
+    m_multiSelect = mode == multi_range || mode == multi_toggle;
+    if (m_multiSelect)
+        Selection().SetMultiSelect(true);
+    m_multiMode = mode;
+    m_clearOthers = true;
+}
+
+void TfraDay::OnClearSelections(const void* sender)
+{
+    if (sender != this)
+        m_dayTree->clearSelection();
+}
+
+void TfraDay::tmrDayTimer()
+{
+    tmrDay->Stop();
+    QTreeWidgetItem* focused = m_dayTree->currentItem();
+    Selection().SetMultiSelect(m_multiSelect);
+    if (!Selection().CanSelect(g_kindItems))
+        return;
+    ClearOthers();
+    SetItemMode(true);
+    m_holder->DeselectAll();
+    if (HeldModifiers() & Qt::ShiftModifier) {
+        for (int i = 0; i < m_dayTree->topLevelItemCount(); ++i) {
+            Selection().SetKind(g_kindItems);
+            PublishItemSelected(m_dayTree->topLevelItem(i), true);
+        }
+        return;
+    }
+    Selection().SetKind(g_kindItems);
+    // The tree may have been emptied since the move: then nothing is reported.
+    if (focused != nullptr)
+        PublishItemSelected(focused, m_multiSelect);
+}
+
+void TfraDay::MousePressed(QWidget* control, QMouseEvent* event)
+{
+    if (control == pnlDate)
+        DateMouseDown(event->button(), event->modifiers());
+}
+
+void TfraDay::MouseReleased(QWidget* control, QMouseEvent* event)
+{
+    if (control == pnlDate)
+        Shell::CalendarImageHolder::Instance().mouseUp = true;
+    else
+        TreeMouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+bool TfraDay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dayTree && event->type() == QEvent::KeyPress) {
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+        PublishMultiMode(modifiers & Qt::ShiftModifier     ? multi_range
+                         : modifiers & Qt::ControlModifier ? multi_toggle
+                                                           : multi_none);
+    } else if (watched == m_dayTree && event->type() == QEvent::KeyRelease) {
+        PublishMultiMode(multi_none);
+    }
+    return TfraCalendarBaseFrame::eventFilter(watched, event);
+}
+
+void TfraDay::resizeEvent(QResizeEvent* event)
+{
+    TfraCalendarBaseFrame::resizeEvent(event);
+    FitDateCaption();
+}
+
+void TfraDay::FitDateCaption()
+{
+    if (m_dateCaptions.isEmpty())
+        return;
+    const QFontMetrics metrics = pnlDate->fontMetrics();
+    const int room = width() - 2 * pnlDate->margin() - 2;
+    QString caption = m_dateCaptions.back();
+    for (const QString& candidate : m_dateCaptions) {
+        if (metrics.horizontalAdvance(candidate) <= room) {
+            caption = candidate;
+            break;
+        }
+    }
+    pnlDate->setText(caption);
+}
+
+void TfraDay::DateMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton) {
+        ShowPopup();
+        return;
+    }
+    Selection().SetMultiSelect(m_multiSelect);
+    if (!Selection().CanSelect(g_kindDays))
+        return;
+    PublishEvent<ClearSelectionsEvent>(static_cast<const void*>(this));
+    SetItemMode(false);
+    ClickDay(modifiers);
+}
+
+void TfraDay::TreeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position)
+{
+    if (tmrDay->IsActive()) {
+        if (button == Qt::RightButton)
+            ShowPopup();
+        return;
+    }
+    bool& mouseUp = Shell::CalendarImageHolder::Instance().mouseUp;
+    if (!mouseUp) {
+        // The release that ends a double click.
+        mouseUp = true;
+        return;
+    }
+    const bool held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (!held && m_multiSelect)
+        PublishMultiMode(multi_none);
+    else if (held && !m_multiSelect)
+        PublishMultiMode(modifiers & Qt::ControlModifier ? multi_toggle : multi_range);
+    ClearOthers();
+
+    QTreeWidgetItem* row = m_dayTree->itemAt(position);
+    if (row == nullptr) {
+        if (button == Qt::LeftButton) {
+            Selection().SetMultiSelect(m_multiSelect);
+            if (Selection().CanSelect(g_kindDays)) {
+                SetItemMode(false);
+                ClickDay(modifiers);
+            }
+        } else if (button == Qt::RightButton && m_selected) {
+            ShowPopup();
+        }
+        return;
+    }
+    Selection().SetMultiSelect(m_multiSelect);
+    if (Selection().CanSelect(g_kindItems)) {
+        SetItemMode(true);
+        m_holder->DeselectAll();
+        if (m_multiMode == multi_range) {
+            for (int i = 0; i < m_dayTree->topLevelItemCount(); ++i)
+                PublishItemSelected(m_dayTree->topLevelItem(i), m_multiSelect);
+        } else {
+            PublishItemSelected(row, m_multiSelect);
+        }
+        Selection().SetKind(g_kindItems);
+    }
+    if (button == Qt::RightButton)
+        ShowPopup();
+}
+
+void TfraDay::ClickDay(Qt::KeyboardModifiers modifiers)
+{
+    m_holder->Click(this, ModeOf(modifiers));
+    Selection().SetKind(g_kindDays);
+}
+
+void TfraDay::SetItemMode(bool items)
+{
+    QPalette palette = m_dayTree->palette();
+    const QColor highlight = items ? palette.color(QPalette::Button) : Ui::ToQColor(g_selectedColour);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, palette.color(QPalette::ButtonText));
+    m_dayTree->setPalette(palette);
+}
+
+void TfraDay::ShowPopup()
+{
+    Selection().ShowPopup(m_calendar->Selected(), StartTime());
+}
+
+void TfraDay::PublishItemSelected(const QTreeWidgetItem* row, bool add)
+{
+    const TreeItem item {row->data(DayNameColumn, ItemIdRole).toInt(), row->data(DayNameColumn, ItemTypeRole).toInt()};
+    PublishEvent<ItemSelectedEvent>(ItemSelectedData {&item, add, row->isSelected()});
+}
+
+void TfraDay::PublishMultiMode(multi_mode mode)
+{
+    PublishEvent<SetMultiselectEvent>(mode);
+}
+
+void TfraDay::ClearOthers()
+{
+    if (m_multiSelect || !m_clearOthers)
+        return;
+    // The first single selection after a multi-selection starts afresh.
+    m_clearOthers = false;
+    PublishEvent<ClearSelectionsEvent>(static_cast<const void*>(this));
+}
+
+void TfraDay::Colour(int color)
+{
+    for (QWidget* control : {static_cast<QWidget*>(pnlDate), static_cast<QWidget*>(m_dayTree->viewport())}) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Window, Ui::ToQColor(color));
+        palette.setColor(QPalette::Base, Ui::ToQColor(color));
+        control->setPalette(palette);
+        control->setAutoFillBackground(true);
+    }
+}
+
+} // namespace Vaskel::Calendar

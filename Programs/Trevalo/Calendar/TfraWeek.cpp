@@ -1,0 +1,69 @@
+#include "Programs/Trevalo/Calendar/TfraWeek.h"
+
+#include "Common/Ui/ResCaption.h"
+#include "Programs/Trevalo/Calendar/CalendarTitle.h"
+#include "Programs/Trevalo/Calendar/CalendarTexts.h"
+#include "Programs/Trevalo/Calendar/Model/CalendarLayout.h"
+#include "Programs/Trevalo/Calendar/Model/CalendarPeriods.h"
+#include "Programs/Trevalo/Calendar/TfraDay.h"
+
+#include <QLabel>
+
+namespace Vaskel::Calendar {
+
+TfraWeek::TfraWeek(QWidget* owner, TCalendar* calendar, TCalendarViewHolder* holder)
+    : QWidget(owner), m_holder(holder), m_calendar(calendar)
+{
+    lblWeek = MakeViewTitle(this, "lblWeek");
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlLeft = new QWidget(pnlTop);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlMid = new QWidget(pnlTop);
+    pnlMid->setObjectName(QStringLiteral("pnlMid"));
+    pnlRight = new QWidget(pnlTop);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    pnlSunday = new QWidget(this);
+    pnlSunday->setObjectName(QStringLiteral("pnlSunday"));
+
+    QWidget* const parents[7] {pnlLeft, pnlMid, pnlRight, pnlLeft, pnlMid, pnlRight, pnlSunday};
+    for (int i = 0; i < 7; ++i) {
+        m_days[static_cast<std::size_t>(i)] = new TfraDay(parents[i], m_calendar, cell_week_day, m_holder);
+        m_holder->Add(m_days[static_cast<std::size_t>(i)]);
+    }
+}
+
+void TfraWeek::SetWeek(SwToolkit::TDateTime date)
+{
+    lblWeek->setText(Ui::ResCaption(StrWeek) + QStringLiteral(" ") + QString::number(IsoWeekNumber(date)));
+    m_weekStart = StartOfWeek(date);
+    for (int i = 0; i < 7; ++i)
+        m_days[static_cast<std::size_t>(i)]->SetActiveDate(m_weekStart + i);
+}
+
+void TfraWeek::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ArrangeColumns();
+}
+
+void TfraWeek::ArrangeColumns()
+{
+    const int title = TitleHeight(lblWeek);
+    lblWeek->setGeometry(0, 0, width(), title);
+    const int topHeight = WeekTopHeight(height());
+    pnlTop->setGeometry(0, title, width(), topHeight);
+    pnlSunday->setGeometry(0, title + topHeight, width(), std::max(0, height() - title - topHeight));
+    m_days[6]->setGeometry(0, 0, pnlSunday->width(), pnlSunday->height());
+
+    const auto columns = WeekColumns(width());
+    const auto cells = WeekColumnCells(topHeight);
+    QWidget* const panels[3] {pnlLeft, pnlMid, pnlRight};
+    for (int c = 0; c < 3; ++c) {
+        panels[c]->setGeometry(columns[c].Pos, 0, columns[c].Size, topHeight);
+        for (int r = 0; r < 2; ++r)
+            m_days[static_cast<std::size_t>(c + 3 * r)]->setGeometry(0, cells[r].Pos, columns[c].Size, cells[r].Size);
+    }
+}
+
+} // namespace Vaskel::Calendar

@@ -1,0 +1,286 @@
+#include "Programs/Trevalo/Graphs/LogBookAdapter.h"
+
+#include "Common/SWToolkit/CurrentTime.h"
+#include "Common/SWToolkit/TDateTime.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/MeasurementUnits.h"
+#include "Programs/Trevalo/Graphs/ChartTools.h"
+#include "Programs/Trevalo/Graphs/TLogBookCharter.h"
+#include "Programs/Trevalo/Graphs/TTrainingElement.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/TfraLogBook.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace Vaskel::ZkTools {
+
+namespace {
+
+
+bool IsLog(int type)
+{
+    return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
+}
+
+// The view the left column shows, as last announced: -1 until the first.
+int g_lastCalendarShown = -1;
+
+QCPAxis* StripAxis(QCustomPlot& chart, bool otherSide, double start, double end)
+{
+    QCPAxisRect* strip = AddStripRect(chart, *chart.axisRect(), start, end);
+    QCPAxis* left = strip->axis(QCPAxis::atLeft);
+    QCPAxis* right = strip->axis(QCPAxis::atRight);
+    left->setVisible(!otherSide);
+    right->setVisible(otherSide);
+    return otherSide ? right : left;
+}
+
+} // namespace
+
+LogBookAdapter::LogBookAdapter(TfraLogBook* owner)
+    : frame(owner),
+      menuObserver(this, &LogBookAdapter::OnChangeMainMenuVisibility),
+      rangeObserver(this, &LogBookAdapter::OnSelectionTimeRange)
+{
+    SetUpChart();
+}
+
+LogBookAdapter::~LogBookAdapter()
+{
+    charter.reset();
+}
+
+void LogBookAdapter::SetUpChart()
+{
+    using SwToolkit::FormatResString;
+    chart = frame->ChartLogBook;
+    // The designed axes give way to the strips; the time axis stays.
+    chart->yAxis->setVisible(false);
+    chart->yAxis2->setVisible(false);
+    chart->axisRect()->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
+    charter = std::make_unique<TLogBookCharter>(chart);
+    charter->SetGrouping(TLogBookCharter::groupYear, nullptr);
+    charter->onGroupingChanged = [this] { OnGroupingChanged(); };
+    charter->weekText = FormatResString(1007);
+
+    QCPAxis* levelAxis = StripAxis(*chart, true, 0, 50);
+    levelsElement = std::make_unique<TTrainingElement>(chart, levelAxis);
+    levelsElement->SetActive(false);
+    charter->levelsElement = levelsElement.get();
+    charter->levelAxis = levelAxis;
+    levelsElement->m_caption = FormatResString(1713);
+    levelsElement->m_notesCaption = FormatResString(1774);
+    for (int id : {1065, 1070, 1075, 1080, 1085})
+        levelsElement->levelLabels.push_back(FormatResString(id));
+
+    QCPAxis* barAxis = StripAxis(*chart, false, 0, 100);
+    QCPAxis* cumulativeAxis = StripAxis(*chart, true, 0, 100);
+    cumulativeAxis->grid()->setVisible(false);
+    cumulativeAxis->setRange(0, 1);
+    logBookElement = std::make_unique<TLogBookElement>(chart, barAxis, cumulativeAxis);
+    charter->barAxis = barAxis;
+    charter->cumulativeAxis = cumulativeAxis;
+    charter->barElement = logBookElement.get();
+    barAxis->setBasePen(QPen(QColor(255, 0, 0)));
+
+    logBookElement->logsText = FormatResString(1020);
+    logBookElement->inDayText = FormatResString(1125);
+    logBookElement->inWeekText = FormatResString(1130);
+    logBookElement->inMonthText = FormatResString(1135);
+    logBookElement->inYearText = FormatResString(1140);
+    logBookElement->autoSwitch = false;
+
+    SetValueKind(0);
+    ShowTrainingEffect(false);
+    charter->SetRange(0, 0, true);
+}
+
+void LogBookAdapter::Redraw()
+{
+    FillChart(Training::GridController::Instance().Rows.GetValue());
+}
+
+void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
+{
+    std::vector<UpperGridData> sorted = rows;
+    // Stable, ties by name and then by log id: the same selection always
+    // gives the same positions.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const UpperGridData& a, const UpperGridData& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.itemId < b.itemId;
+    });
+    levelsElement->Clear();
+    mixedAthletes = false;
+    int position = -1;
+    int firstAthlete = -1;
+    double earliest = SwToolkit::Now() + 10000;
+    double latest = 0;
+    LogBookItems items;
+    for (const UpperGridData& row : sorted) {
+        if (!IsLog(row.itemType) || row.start < 1.0)
+            continue;
+        ++position;
+        LogBookItem item;
+        item.date = row.start;
+        item.order = position;
+        item.values = {row.duration, row.distance};
+        item.itemType = row.itemType;
+        item.notes = row.notes;
+        item.reserved = -1;
+        item.logId = row.itemId;
+        earliest = std::min(earliest, item.date);
+        latest = std::max(latest, item.date);
+        if (position == 0)
+            firstAthlete = row.athleteId;
+        else if (row.athleteId != firstAthlete)
+            mixedAthletes = true;
+        items.emplace(item.date, item);
+        if (row.itemType == 3 || row.itemType == 10) {
+            K2SLineLevels::LinePoint point;
+            point.value = row.peakEpoc;
+            point.label = row.notes;
+            point.date = row.start;
+            point.x = calendarView != 0 ? row.start : position;
+            for (double level : row.epocLevels)
+                point.levels.push_back({level, -1, ""});
+            if (!row.epocLevels.empty())
+                point.levels.push_back({row.epocLevels.back() * 1.5, -1, ""});
+            levelsElement->AddLinePoint(std::move(point));
+        }
+    }
+    if (levelsElement->Count() == 0)
+        levelsElement->AddEmptyLevelPoints();
+    logBookElement->SetItems(items);
+    earliest -= 2;
+    latest += 2;
+    if (latest > earliest) {
+        const bool shown = levelsElement->Active();
+        if (calendarView == 0) {
+            charter->SetRange(-1, position + 1, false);
+            ShowTrainingEffect(shown);
+        } else {
+            charter->SetRange(earliest, latest, false);
+            ShowTrainingEffect(shown);
+            chart->replot(QCustomPlot::rpQueuedReplot);
+            charter->Zoom(-20);
+        }
+    }
+    levelsElement->ExtendLevels();
+    chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LogBookAdapter::ShowTrainingEffect(bool show)
+{
+    levelsElement->SetActive(show);
+    levelsElement->ValueAxis()->setVisible(show);
+    if (show) {
+        logBookElement->autoSwitch = false;
+        if (calendarView == 0) {
+            logBookElement->ShowGrouping(TLogBookElement::Order);
+            charter->SetGrouping(TLogBookCharter::groupOrder, nullptr);
+        } else {
+            logBookElement->ShowGrouping(TLogBookElement::Log);
+        }
+    } else if (calendarView == 0) {
+        logBookElement->ShowGrouping(TLogBookElement::Order);
+        charter->SetGrouping(TLogBookCharter::groupOrder, nullptr);
+    } else {
+        logBookElement->autoSwitch = true;
+        charter->SetGrouping(TLogBookCharter::groupNone, nullptr);
+        charter->UpdateGrouping();
+    }
+    logBookElement->SetAxisRange(show ? 50 : 0, 100);
+    chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LogBookAdapter::SetValueKind(int kind)
+{
+    logBookElement->valueKind = kind;
+    if (kind == 0)
+        logBookElement->valueText = &LogBookAdapter::DurationText;
+    else if (kind == 1)
+        logBookElement->valueText = &LogBookAdapter::DistanceText;
+    else
+        logBookElement->valueText = nullptr;
+    charter->valueKind = kind;
+    logBookElement->Rebuild();
+    logBookElement->ShowGrouping(logBookElement->ShownGrouping());
+}
+
+void LogBookAdapter::OnGroupingChanged()
+{
+    if (logBookElement && !levelsElement->Active())
+        logBookElement->SetGrouping(charter->GetGrouping());
+}
+
+void LogBookAdapter::OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event)
+{
+    const int shown = event.Value().calendarShown ? 1 : 0;
+    if (shown == g_lastCalendarShown)
+        return;
+    g_lastCalendarShown = shown;
+    calendarView = shown;
+    if (shown == 0) {
+        logBookElement->SetGrouping(TLogBookElement::Order);
+        logBookElement->autoSwitch = false;
+        charter->dragScroll = false;
+        charter->dragZoom = false;
+    } else {
+        logBookElement->autoSwitch = true;
+        charter->dragScroll = true;
+        charter->dragZoom = true;
+    }
+}
+
+void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeEvent& event)
+{
+    double a = std::min(event.Value().from, event.Value().to);
+    const double b = std::max(event.Value().from, event.Value().to);
+    if (std::trunc(a) == std::trunc(b))
+        a -= 1;
+    charter->SetRange(a, b, true);
+    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Zoom(-10);
+}
+
+void LogBookAdapter::OnZoomIn() { charter->Zoom(25); }
+void LogBookAdapter::OnZoomOut() { charter->Zoom(-25); }
+void LogBookAdapter::OnPageBack() { charter->PageBack(); }
+void LogBookAdapter::OnPageForward() { charter->PageForward(); }
+void LogBookAdapter::OnToday() { charter->GoToToday(); }
+void LogBookAdapter::OnDateChange(double date) { charter->ScrollTo(date); }
+
+void LogBookAdapter::OnDateKeyDown(int& key)
+{
+    if (key == 'A' || key == 'a') {
+        charter->Zoom(25);
+        key = 16;
+    } else if (key == 'Z' || key == 'z') {
+        charter->Zoom(-25);
+        key = 16;
+    }
+}
+
+std::string LogBookAdapter::DurationText(double seconds)
+{
+    return SwToolkit::SecToTimeText(seconds, true, true);
+}
+
+std::string LogBookAdapter::DistanceText(double meters)
+{
+    std::ostringstream text;
+    text.precision(4);
+    text << Units::TDistanceUnit<char>::FromMeters(meters) << " " << Units::TDistanceUnit<char>::UnitText();
+    return text.str();
+}
+
+} // namespace Vaskel::ZkTools

@@ -1,0 +1,50 @@
+#include "Programs/Trevalo/Graphs/TTrainingElement.h"
+
+#include "Common/SWToolkit/K2sdatetime.h"
+
+namespace Vaskel {
+
+TTrainingElement::TTrainingElement(QCustomPlot* chart, QCPAxis* axis) : K2SLineLevels(5, chart, axis)
+{
+    fullWidthLevels = false;
+}
+
+void TTrainingElement::LineLevelsMarkGetText(int level, int index, std::string& text)
+{
+    try {
+        if (!Active() || (level < 0 && !lineVisible)) {
+            text.clear();
+            return;
+        }
+        if (level < 0) {
+            const double value = index >= 0 && index < Count() ? linePoints[std::size_t(index)].value : 0;
+            text = m_caption + " " + std::to_string(static_cast<int>(value));
+            if (index >= 0 && index < Count()) {
+                const LinePoint& point = linePoints[std::size_t(index)];
+                if (point.date != 0)
+                    text += "\n" + SwToolkit::DateTimeToStrDateTime(point.date);
+                if (!point.label.empty())
+                    text += "\n" + point.label;
+            }
+            return;
+        }
+        if (index == -1 || level >= LevelCount() || static_cast<std::size_t>(level) >= levelLabels.size())
+            return;
+        const LevelSeries& band = Level(level);
+        if (index < 0 || static_cast<std::size_t>(index) >= band.highs.size())
+            return;
+        const std::string low = std::to_string(static_cast<int>(band.lows[std::size_t(index)]));
+        const std::string high = std::to_string(static_cast<int>(band.highs[std::size_t(index)]));
+        const std::string& name = levelLabels[std::size_t(level)];
+        if (level == 0)
+            text = name + high + " )";
+        else if (level == 4)
+            text = name + low + " )";
+        else
+            text = name + low + "-" + high + " )";
+    } catch (const std::exception& error) {
+        Log(std::string("K2SLineLevels::LineLevelsMarkGetText :") + error.what());
+    }
+}
+
+} // namespace Vaskel

@@ -1,0 +1,188 @@
+#include "Programs/Trevalo/Graphs/UpperGridAdapter.h"
+
+#include "Common/SWToolkit/CurrentTime.h"
+#include "Common/SWToolkit/TDateTime.h"
+#include "Common/SWToolkit/IniFile.h"
+#include "Common/SWToolkit/K2smath.h"
+#include "Data/ValueEvents.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+
+namespace Vaskel::ZkTools {
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+constexpr const char* kKey = "VisibleAnalyzeColumns";
+constexpr const char* kDefaultColumns = "1,2,5";
+
+
+bool IsLog(int type)
+{
+    return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
+}
+
+std::string AthleteName(int athleteId)
+{
+    std::string name;
+    ValueEvents::GetUserNameEvent::Instance();
+    ValueEvents::GetUserNameEvent::Publisher().Notify(
+        ValueEvents::GetUserNameEvent(ValueEvents::GetUserNameA{athleteId, &name}));
+    return name;
+}
+
+} // namespace
+
+UpperGridAdapter::UpperGridAdapter(TfraTreeGrid& grid, std::filesystem::path ini)
+    : BaseGridAdapter(grid),
+      iniFile(std::move(ini)),
+      groupingObserver(this, &UpperGridAdapter::OnGroupingChanged),
+      selectionTimeRangeObserver(this, &UpperGridAdapter::OnSelectionTimeRange)
+{
+    InitColumns();
+    CommonModels::Instance().GridMode().Subscribe(&groupingObserver);
+    BuildColumns();
+}
+
+UpperGridAdapter::~UpperGridAdapter()
+{
+    CommonModels::Instance().GridMode().Unsubscribe(&groupingObserver);
+    m_grid.OnExternalCompare = nullptr;
+}
+
+std::vector<int> UpperGridAdapter::ParseVisibleColumns(std::string text)
+{
+    std::vector<int> columns;
+    bool taken = false;
+    int number = 0;
+    while (SwToolkit::ExtractLeadingInt(number, text)) {
+        taken = true;
+        if (number >= 0 && number <= 24)
+            columns.push_back(number);
+    }
+    return taken ? columns : std::vector<int>{1, 2, 5};
+}
+
+std::string UpperGridAdapter::VisibleColumnsText(const std::vector<int>& columns)
+{
+    std::string text;
+    for (int column : columns)
+        text += (text.empty() ? "" : ",") + std::to_string(column);
+    return text;
+}
+
+void UpperGridAdapter::SaveVisibleColumns() const
+{
+    SwToolkit::TIniFile(iniFile).WriteString(kSection, kKey, VisibleColumnsText(m_grid.visibleColumns));
+}
+
+void UpperGridAdapter::BuildColumns()
+{
+    m_grid.ResetGrid();
+    m_grid.periodMode = pmUser;
+    m_grid.ownsNodes = true;
+    m_grid.maxVisibleColumns = 3;
+    m_grid.bandStyleMenu = false;
+    m_grid.showHints = true;
+    m_grid.bandTypeFilter = {3, 5, 6, 10, 11, 12, 9};
+    for (int id = 0; id < 25; ++id)
+        GetColumnInfo(id);
+    m_grid.visibleColumns =
+        ParseVisibleColumns(SwToolkit::TIniFile(iniFile).ReadString(kSection, kKey, kDefaultColumns));
+    m_grid.PopulateGrid();
+    m_grid.externalSortColumns = {TfraTreeGrid::colCaption};
+    m_grid.dateColumns = {1};
+    m_grid.OnExternalCompare = &UpperGridAdapter::CompareNames;
+}
+
+void UpperGridAdapter::Redraw()
+{
+    FillRows(Training::GridController::Instance().Rows.GetValue());
+}
+
+void UpperGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
+{
+    m_grid.ClearNodes();
+    std::vector<UpperGridData> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), &BaseGridAdapter::CompareRowsByAthlete);
+    std::vector<GridNode*> nodes;
+    GridNode* node = nullptr;
+    int athlete = -1;
+    bool logKind = true;
+    double earliest = SwToolkit::Now() + 10001;
+    double latest = 0;
+    for (const UpperGridData& row : sorted) {
+        const bool isLog = IsLog(row.itemType);
+        if (!isLog && row.itemType != 9)
+            continue;
+        if (node == nullptr || row.athleteId != athlete || isLog != logKind) {
+            node = new GridNode;
+            node->caption = AthleteName(row.athleteId);
+            node->imageIndex = isLog ? 2 : 9;
+            node->allBands = true;
+            nodes.push_back(node);
+            athlete = row.athleteId;
+            logKind = isLog;
+        }
+        GridBand band = NewBand(row);
+        if (row.start != 0) {
+            earliest = std::min(earliest, row.start);
+            latest = std::max(latest, row.start);
+        }
+        switch (row.itemType) {
+        case 5: case 12: FillAvgHrRowTexts(band, row); break;
+        case 9: FillShortRowTexts(band, row); break;
+        default: FillRowTexts(band, row); break;
+        }
+        node->bands.push_back(std::move(band));
+    }
+    if (nodes.empty())
+        return;
+    m_grid.SetPeriod(earliest, latest, true);
+    m_grid.SetNodes(nodes);
+    const bool one = m_grid.Rows().size() == 1;
+    for (const auto& row : m_grid.Rows()) {
+        if (one)
+            m_grid.FullExpand(*row);
+        else
+            m_grid.SetExpanded(*row, false);
+    }
+    m_grid.AutoSizeColumns();
+}
+
+void UpperGridAdapter::OnGroupingChanged(const ModelToolkit::IValueModel<int>::Event&)
+{
+    const int mode = CommonModels::Instance().GridMode().GetValue();
+    if (mode == static_cast<int>(m_grid.periodMode))
+        return;
+    if (mode >= 0 && mode <= 4)
+        m_grid.periodMode = static_cast<PeriodMode>(mode);
+    m_grid.GroupByPeriod();
+}
+
+void UpperGridAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeEvent& event)
+{
+    m_grid.SetPeriod(event.Value().from, event.Value().to, event.Value().rebuild);
+}
+
+void UpperGridAdapter::CompareNames(int, const GridRow& first, bool up, int& result, const GridRow& second)
+{
+    if (&first == &second)
+        return;
+    const QString a = QString::fromStdString(first.cells.empty() ? std::string() : first.cells[0].text).toUpper();
+    const QString b = QString::fromStdString(second.cells.empty() ? std::string() : second.cells[0].text).toUpper();
+    if (a == b)
+        return;
+    const int compared = QString::localeAwareCompare(a, b);
+    result = compared;
+    if (compared != 0 && up)
+        result = compared < 0 ? 1 : -1;
+}
+
+} // namespace Vaskel::ZkTools

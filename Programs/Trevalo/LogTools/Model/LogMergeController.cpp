@@ -1,0 +1,143 @@
+#include "Programs/Trevalo/LogTools/Model/LogMergeController.h"
+
+#include "Analysis/Worker/thrAnalyze.h"
+#include "Common/SWToolkit/Conversions.h"
+#include "Data/LogFields.h"
+#include "LogTools/LogCommunicator.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+
+namespace Vaskel::Training {
+
+namespace {
+
+constexpr std::size_t NameBuffer = 512;   // names are read as the wizard's labels take them
+
+LogCommunicator& Communicator()
+{
+    return SwToolkit::TSingleton<LogCommunicator>::Instance();
+}
+
+std::string FriendlyName(int logId)
+{
+    return ModelToolkit::ReadText(Communicator().GetFriedlyLogName(logId), NameBuffer);
+}
+
+void SetText(ModelToolkit::IText& text, const std::string& value)
+{
+    text.SetText(value.c_str());
+}
+
+} // namespace
+
+LogMergeController::LogMergeController(IAnalyzeLog* analyzer)
+    : loadBeltLogCommand(this, &LogMergeController::LoadBeltLog),
+      loadWatchLogCommand(this, &LogMergeController::LoadWatchLog),
+      createCorrectorCommand(this, &LogMergeController::CreateCorrector),
+      storeMergedLogCommand(this, &LogMergeController::StoreMergedLog),
+      discardMergedLogCommand(this, &LogMergeController::DiscardMergedLog),
+      m_analyzer(analyzer)
+{
+    selectedLogId.SetValue(0);
+    Communicator();
+}
+
+LogMergeController::~LogMergeController() = default;
+
+void LogMergeController::LoadWatchLog()
+{
+    const int id = selectedLogId.GetValue();
+    watchLogId = id;
+    Communicator().GetIbiVector(id, watchIbi);
+    watchDuration = Communicator().GetLogDuration(id);
+    watchLogName = FriendlyName(id);
+    SetText(watchLogNameText, watchLogName);
+    watchStart = Communicator().GetLogStartTime(id);
+    watchStartTime.SetValue(watchStart);
+}
+
+void LogMergeController::LoadBeltLog()
+{
+    const int id = selectedLogId.GetValue();
+    Communicator().GetIbiVector(id, beltIbi);
+    beltStart = Communicator().GetLogStartTime(id);
+    beltLogName = FriendlyName(id);
+    SetText(beltLogNameText, beltLogName);
+    beltStartTime.SetValue(beltStart);
+    startTimesEqual.SetValue(beltStart == watchStart);   // to the millisecond
+}
+
+void LogMergeController::CreateCorrector()
+{
+    const unsigned target = watchDuration > 0 ? static_cast<unsigned>(watchDuration) * 1000u : 0u;
+    corrector = std::make_unique<IbiCorrector<int>>(watchIbi, target, beltIbi);
+    corrected = corrector->GetChanged();
+}
+
+void LogMergeController::StoreMergedLog()
+{
+    if (!corrector)
+        return;
+    correctedIbi = corrector->GetResult();
+    mergedLogId = Communicator().CreateLog(watchLogId, correctedIbi);
+    // A log the data module could not make (it has told the user) is not
+    // queued, and no analysis is awaited for it.
+    mergePending = mergedLogId > 0;
+    if (!mergePending)
+        return;
+    IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
+    analyzer.AnalyzeLog(mergedLogId);
+}
+
+void LogMergeController::DiscardMergedLog()
+{
+    if (mergedLogId <= 0)
+        return;
+    mergePending = false;   // a late report of its analysis must not show it
+    Communicator().DeleteLog(mergedLogId);
+}
+
+void LogMergeController::OnLogMerge(const ValueEvents::LogMergeEvent& event)
+{
+    // The worker reports every log it analyses; only ours fills the page.
+    if (!mergePending || event.Value().LogId != mergedLogId)
+        return;
+    ShowMergedLog(mergedLogId);
+    ValueEvents::LogChangedEvent::Publisher().Notify(ValueEvents::LogChangedEvent(ValueEvents::LogChanged{}));
+    mergePending = false;
+}
+
+void LogMergeController::ShowMergedLog(int logId)
+{
+    std::vector<int> samples;
+    Communicator().GetHrDataVector(logId, samples);
+    hrSamples.SetValue(samples);
+    SetText(mergedLogName, FriendlyName(logId));
+
+    LogFields record;
+    Communicator().GetLogData(logId, record);
+    startTime.SetValue(record.StartTime);
+    duration.SetValue(record.Duration);
+    using SwToolkit::ToString;
+    SetText(hrHighLimit, ToString(record.HrHighLimit));
+    SetText(hrLowLimit, ToString(record.HrLowLimit));
+    SetText(maxHr, ToString(record.MaxHr));
+    SetText(avgHr, ToString(record.AvgHr));
+    SetText(minHr, ToString(record.MinHr));
+    SetText(peakEpoc, ToString(record.PeakEpoc));
+    SetText(trainingEffectText, ToString(record.TrainingEffect));
+    SetText(maxVentilation, ToString(record.MaxVentilation));
+    SetText(maxOxygenConsumption, ToString(record.MaxOxygenConsumption));
+    SetText(maxBreathingFrequency, ToString(record.MaxBreathingFrequency));
+    SetText(totalEnergyConsumption, ToString(record.TotalEnergyConsumption));
+    SetText(totalFatConsumption, ToString(record.TotalFatConsumption));
+    maxSpeed.SetValue(record.MaxSpeed);
+    avgSpeed.SetValue(record.AvgSpeed);
+    distance.SetValue(record.Distance);
+    secondsAbove.SetValue(static_cast<double>(record.SecondsAbove));
+    secondsInside.SetValue(static_cast<double>(record.SecondInside));
+    secondsBelow.SetValue(static_cast<double>(record.SecondsBelow));
+    endTime.SetValue(record.StartTime + record.Duration * (1.0 / 86400.0));
+    SetText(activityName, record.ActivityName);
+}
+
+} // namespace Vaskel::Training

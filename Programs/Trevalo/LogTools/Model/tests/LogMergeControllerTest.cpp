@@ -1,0 +1,225 @@
+#include "Programs/Trevalo/LogTools/Model/LogMergeController.h"
+
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/LogTools/Model/tests/LogMergeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Vaskel::Training {
+namespace {
+
+using ModelToolkit::ReadText;
+
+// A stretch both devices recorded: the watch saw 2000 ms where the belt saw
+// 1000 + 1000, and 3000 where it saw 1500 + 1500. 24,800 ms in all.
+const std::vector<int> WatchBeats {2000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090,
+                                   3000, 1110, 1120, 1130, 1140, 1150, 1160, 1170, 1180, 1190};
+const std::vector<int> BeltRun {1000, 1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090,
+                                1500, 1500, 1110, 1120, 1130, 1140, 1150, 1160, 1170, 1180, 1190};
+
+std::vector<int> BeltBeats()
+{
+    std::vector<int> beats {640, 650};   // the belt started before the watch
+    beats.insert(beats.end(), BeltRun.begin(), BeltRun.end());
+    return beats;
+}
+
+struct LogChangedCounter : SwToolkit::IObserver<const ValueEvents::LogChangedEvent&> {
+    LogChangedCounter() { ValueEvents::LogChangedEvent::Publisher().Subscribe(this); }
+    ~LogChangedCounter() { ValueEvents::LogChangedEvent::Publisher().Unsubscribe(this); }
+    void Notify(const ValueEvents::LogChangedEvent&) override { ++count; }
+    int count = 0;
+};
+
+void AnalysisReported(int logId)
+{
+    ValueEvents::LogMergeEvent::Publisher().Notify(ValueEvents::LogMergeEvent(ValueEvents::LogMerge{logId}));
+}
+
+class LogMergeControllerTest : public Testing::TrDataLogsFixture {
+protected:
+    void SetUp() override
+    {
+        TrDataLogsFixture::SetUp();
+        Testing::PlugCommunicator(m_data.get());
+        m_athlete = NewTestAthlete("Anna");
+    }
+    void TearDown() override
+    {
+        Testing::PlugCommunicator(nullptr);
+        TrDataLogsFixture::TearDown();
+    }
+
+    int StoreLog(const Testing::StoredLogSpec& spec, const std::function<void(TrainingLog&)>& more = {})
+    {
+        return NewStoredLog(m_athlete, m_athlete, [&](TrainingLog& log) {
+            Testing::FillLog(log, spec);
+            if (more)
+                more(log);
+        });
+    }
+    int WatchLog(double start = 39000.5)
+    {
+        return StoreLog({"Morning run", start, 3600, WatchBeats, {120, 130, 140}}, [](TrainingLog& log) {
+            log.GetMaxHr().SetValue(171);
+            log.GetHrHighLimit().SetValue(160);
+            log.GetPeakEpoc().SetValue(42.5);
+            log.GetTotalFatConsumption().SetValue(33);
+            log.GetSecondInside().SetValue(1200);
+            log.GetAvgSpeed().SetValue(3.25);
+            log.GetActivityName().SetValue("Running");
+        });
+    }
+    int BeltLog(double start) { return StoreLog({"Belt", start, 30, BeltBeats(), {100}}); }
+
+    // Runs the wizard's steps up to the stored merged log.
+    void Merge(LogMergeController& controller, int watch, int belt)
+    {
+        controller.GetSelectedLogId().SetValue(watch);
+        controller.GetLoadWatchLogCommand().Execute();
+        controller.GetSelectedLogId().SetValue(belt);
+        controller.GetLoadBeltLogCommand().Execute();
+        controller.GetCreateCorrectorCommand().Execute();
+        controller.GetStoreMergedLogCommand().Execute();
+    }
+
+    Testing::RecordingAnalyzer m_queue;
+    int m_athlete = -1;
+};
+
+TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceAnalysed)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(39000.5 - 40.0 / 86400);
+    LogMergeController controller(&m_queue);
+    EXPECT_EQ(controller.GetSelectedLogId().GetValue(), 0);
+    LogChangedCounter changes;
+    Merge(controller, watch, belt);
+
+    EXPECT_EQ(controller.GetWatchLogName(), "Morning run");
+    EXPECT_EQ(ReadText(controller.GetBeltLogNameText()), "Belt");
+    EXPECT_FALSE(controller.GetStartTimesEqual().GetValue());
+    EXPECT_EQ(controller.GetBeltStartTime().GetValue().second, 20);   // 11:59:20
+    EXPECT_TRUE(controller.GetCorrected());
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, belt);
+    EXPECT_EQ(m_queue.queued, (std::vector<int> {merged}));
+    EXPECT_EQ(Column("Item", merged, "Name").AsString(), "Morning run_merged");
+    EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);
+    TrainingLog stored(LogPath(merged).string());
+    EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(BeltRun.begin(), BeltRun.end()));
+
+    // Other logs' analyses leave the page alone.
+    AnalysisReported(watch);
+    EXPECT_TRUE(controller.GetHrSamples().GetValue().empty());
+    EXPECT_EQ(changes.count, 0);
+
+    AnalysisReported(merged);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(controller.GetHrSamples().GetValue(), (std::vector<int> {120, 130, 140}));
+    EXPECT_EQ(ReadText(controller.GetMergedLogName()), "Morning run_merged");
+    EXPECT_EQ(ReadText(controller.GetMaxHr()), "171");
+    EXPECT_EQ(ReadText(controller.GetHrHighLimit()), "160");
+    EXPECT_EQ(ReadText(controller.GetPeakEpoc()), "42.5");
+    EXPECT_EQ(ReadText(controller.GetTotalFatConsumption()), "33");
+    EXPECT_EQ(controller.GetSecondsInside().GetValue(), 1200.0);
+    EXPECT_EQ(controller.GetAvgSpeed().GetValue(), 3.25);
+    EXPECT_EQ(ReadText(controller.GetActivityName()), "Running");
+    EXPECT_EQ(controller.GetStartTime().GetValue(), 39000.5);
+    EXPECT_EQ(controller.GetDuration().GetValue(), 3600.0);
+    EXPECT_DOUBLE_EQ(controller.GetEndTime().GetValue(), 39000.5 + 3600.0 / 86400);   // 39000.541666...
+
+    AnalysisReported(merged);   // reported once: nothing is pending any more
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(LogMergeControllerTest, StartsEqualOnlyToTheMillisecond)
+{
+    const double start = 39000.5;
+    const int watch = WatchLog(start);
+    const int same = BeltLog(start);
+    const int later = BeltLog(start + 1.0 / 86400000);   // 1 ms later
+    LogMergeController controller(&m_queue);
+    controller.GetSelectedLogId().SetValue(watch);
+    controller.GetLoadWatchLogCommand().Execute();
+    controller.GetSelectedLogId().SetValue(same);
+    controller.GetLoadBeltLogCommand().Execute();
+    EXPECT_TRUE(controller.GetStartTimesEqual().GetValue());
+    controller.GetSelectedLogId().SetValue(later);
+    controller.GetLoadBeltLogCommand().Execute();
+    EXPECT_EQ(controller.GetBeltStartTime().GetValue().millisecond, 1);
+    EXPECT_FALSE(controller.GetStartTimesEqual().GetValue());
+}
+
+TEST_F(LogMergeControllerTest, AReportWithNothingPendingChangesNothing)
+{
+    const int watch = WatchLog();
+    LogMergeController controller(&m_queue);
+    LogChangedCounter changes;
+    AnalysisReported(watch);
+    AnalysisReported(0);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_TRUE(controller.GetHrSamples().GetValue().empty());
+    EXPECT_EQ(ReadText(controller.GetMergedLogName()), "");
+}
+
+TEST_F(LogMergeControllerTest, LogsWithoutACommonRunAreNotCorrected)
+{
+    const int watch = WatchLog();
+    const int belt = StoreLog({"Other belt", 39000.5, 30, {700, 710, 720, 730}, {100}});
+    const int silent = StoreLog({"No beats", 39000.5, 30, {}, {100}});
+    LogMergeController controller(&m_queue);
+    for (int other : {belt, silent}) {
+        controller.GetSelectedLogId().SetValue(watch);
+        controller.GetLoadWatchLogCommand().Execute();
+        controller.GetSelectedLogId().SetValue(other);
+        controller.GetLoadBeltLogCommand().Execute();
+        controller.GetCreateCorrectorCommand().Execute();
+        EXPECT_FALSE(controller.GetCorrected()) << other;
+    }
+}
+
+TEST_F(LogMergeControllerTest, DiscardLeavesNoItemRowLogRowOrFile)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(39000.5);
+    LogMergeController controller(&m_queue);
+    LogChangedCounter changes;
+    Merge(controller, watch, belt);
+    const int merged = controller.GetMergedLogId();
+    ASSERT_TRUE(std::filesystem::exists(LogPath(merged)));
+
+    controller.GetDiscardMergedLogCommand().Execute();
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(merged)), 0);
+    EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(merged)), 0);
+    EXPECT_FALSE(std::filesystem::exists(LogPath(merged)));
+    EXPECT_TRUE(std::filesystem::exists(LogPath(watch)));   // the sources stay
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(belt)), 1);
+
+    AnalysisReported(merged);   // a late report of the discarded log shows nothing
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(39000.5);
+    std::filesystem::remove(LogPath(watch));   // the data module cannot copy it
+    m_logs->Discard(watch);
+    LogMergeController controller(&m_queue);
+    controller.GetSelectedLogId().SetValue(watch);
+    controller.GetLoadWatchLogCommand().Execute();
+    controller.GetSelectedLogId().SetValue(belt);
+    controller.GetLoadBeltLogCommand().Execute();
+    controller.GetCreateCorrectorCommand().Execute();
+    const int items = CountRows("Item");
+    controller.GetStoreMergedLogCommand().Execute();
+    EXPECT_EQ(controller.GetMergedLogId(), -1);
+    EXPECT_TRUE(m_queue.queued.empty());
+    EXPECT_EQ(CountRows("Item"), items);
+}
+
+} // namespace
+} // namespace Vaskel::Training

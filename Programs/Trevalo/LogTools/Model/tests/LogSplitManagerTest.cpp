@@ -1,0 +1,303 @@
+#include "Programs/Trevalo/LogTools/Model/LogSplitManager.h"
+
+#include "Data/LogEvents.h"
+#include "Data/tests/TrDataLogsFixture.h"
+#include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Training {
+namespace {
+
+constexpr double Start = 39000.5;   // the source's start, days
+constexpr int BeltLogType = 10;
+
+k7LapData Lap(double splitTime)
+{
+    k7LapData lap;
+    lap.SplitTime = splitTime;
+    lap.SplitDistance = static_cast<int>(splitTime * 10);
+    return lap;
+}
+
+class LogSplitManagerTest : public Testing::TrDataLogsFixture {
+protected:
+    void SetUp() override
+    {
+        TrDataLogsFixture::SetUp();
+        m_athlete = NewTestAthlete("Anna");
+        m_details = std::make_unique<TrainingLogDetailsModel>(*m_logs);
+    }
+    void TearDown() override
+    {
+        m_details.reset();
+        TrDataLogsFixture::TearDown();
+    }
+
+    // A belt log named "Run": heart-rate sample i holds i, distance sample i
+    // holds 10 i metres, one beat of 1000 ms a second, laps at 100, 200 and
+    // 300 s. The log details show it.
+    int SourceLog(double duration, int interval)
+    {
+        TrainingLog* log = m_data->InstantiateLog(m_athlete, m_athlete, BeltLogType, "2006-10-10 12:00:00");
+        const int samples = static_cast<int>(duration) / interval;
+        std::vector<int> hr(samples);
+        std::vector<double> distance(samples);
+        for (int i = 0; i < samples; ++i) {
+            hr[i] = i;
+            distance[i] = 10.0 * i;
+        }
+        log->GetLogName().SetValue("Run");
+        log->GetStartTime().SetValue(Start);
+        log->GetDuration().SetValue(duration);
+        log->GetStoreInterval().SetValue(interval);
+        log->GetHrSamples().SetValue(hr);
+        log->GetDistanceSamples().SetValue(distance);
+        log->GetIbiSamples().SetValue(std::vector<double>(static_cast<std::size_t>(duration), 1000.0));
+        log->GetLaps().SetValue({Lap(100), Lap(200), Lap(300)});
+        m_data->CommitLog(log);
+        const int id = log->GetLogId().GetValue();
+        Show(id);
+        return id;
+    }
+
+    void Show(int id)
+    {
+        RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(RefreshLogDetails{id}));
+    }
+
+    LogSplitSetup Setup(bool answer)
+    {
+        return {m_details.get(), m_logs.get(), m_data.get(), [this, answer] {
+                    ++m_asked;
+                    return answer;
+                }};
+    }
+
+    std::string ProgramFolder() const { return m_folder.string() + "/"; }
+
+    std::set<std::string> DataFiles() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::unique_ptr<TrainingLog> Stored(int id) const { return std::make_unique<TrainingLog>(LogPath(id).string()); }
+
+    int m_athlete = -1;
+    int m_asked = 0;
+    std::unique_ptr<TrainingLogDetailsModel> m_details;
+};
+
+struct GeometryCase {
+    const char* name;
+    double duration;
+    int interval;
+    double start, end;
+    bool ask;
+    std::vector<double> durations;
+    std::vector<std::string> logNames;
+    std::vector<std::string> itemNames;
+    std::size_t firstPartSamples;
+};
+
+TEST_F(LogSplitManagerTest, GeometryOfTheParts)
+{
+    const GeometryCase cases[] = {
+        {"window at the start", 600, 1, 0, 120, true, {120, 480}, {"Run_1", "Run_2"}, {"Run_1", "Run_2"}, 120},
+        {"window to the end", 600, 1, 200, 600, true, {200, 400}, {"Run_1", "Run_2"}, {"Run_1", "Run_2"}, 200},
+        {"window past the end", 600, 1, 200, 700, true, {200, 400}, {"Run_1", "Run_2"}, {"Run_1", "Run_2"}, 200},
+        {"window inside", 600, 1, 200, 599.5, true, {200, 399, 1}, {"Run_1", "Run_2", "Run_3"},
+         {"Run_1", "Run_2", "Run_3"}, 200},
+        {"two without asking", 600, 1, 0, 120, false, {120, 480}, {"Run", "Run"}, {"Run", "Run"}, 120},
+        {"three without asking", 600, 1, 200, 599.5, false, {200, 399, 1}, {"Run_1", "Run_2", "Run_3"},
+         {"Run", "Run", "Run_3"}, 200},
+        {"end truncated", 120, 2, 0, 95.9, false, {95, 25}, {"Run", "Run"}, {"Run", "Run"}, 47},
+    };
+    for (const GeometryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int source = SourceLog(c.duration, c.interval);
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), c.ask, Setup(true));
+        ASSERT_TRUE(split.Succeeded());
+        const std::size_t count = c.durations.size();
+        double offset = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int id = split.GetNewLogIds()[i];
+            if (i >= count) {
+                EXPECT_EQ(id, 0);
+                continue;
+            }
+            ASSERT_GT(id, source);
+            auto part = Stored(id);
+            EXPECT_EQ(part->GetLogId().GetValue(), id);
+            EXPECT_EQ(part->GetDuration().GetValue(), c.durations[i]);
+            EXPECT_DOUBLE_EQ(part->GetStartTime().GetValue(), Start + offset / 86400);
+            EXPECT_EQ(part->GetLogName().GetValue(), c.logNames[i]);
+            EXPECT_EQ(Column("Item", id, "Name").AsString(), c.itemNames[i]);
+            EXPECT_EQ(Column("Item", id, "Type").AsInteger(), BeltLogType);   // a belt log stays one
+            EXPECT_EQ(Column("Item", id, "ParentId").AsInteger(), m_athlete);
+            EXPECT_EQ(Column("Log", id, "ID").AsInteger(), id);
+            offset += c.durations[i];
+        }
+        EXPECT_EQ(Stored(split.GetNewLogIds()[0])->GetHrSamples().GetValue().size(), c.firstPartSamples);
+        EXPECT_EQ(split.GetSecondPartLogId(), count == 2 ? split.GetNewLogIds()[1] : 0);
+        EXPECT_EQ(m_asked, c.ask ? 1 : 0);
+        m_asked = 0;
+    }
+}
+
+TEST_F(LogSplitManagerTest, ThreePartsCutEverySeriesWithoutOverlap)
+{
+    SourceLog(600, 2);
+    const LogSplitManager split(200, 400, ProgramFolder(), false, Setup(true));
+    ASSERT_TRUE(split.Succeeded());
+    auto first = Stored(split.GetNewLogIds()[0]);
+    auto window = Stored(split.GetNewLogIds()[1]);
+    auto last = Stored(split.GetNewLogIds()[2]);
+    // Samples 100 and 200 are the cuts at 200 and 400 s.
+    const std::vector<int> hr = window->GetHrSamples().GetValue();
+    ASSERT_EQ(hr.size(), 100u);
+    EXPECT_EQ(hr.front(), 100);
+    EXPECT_EQ(hr.back(), 199);
+    EXPECT_EQ(first->GetHrSamples().GetValue().back(), 99);
+    EXPECT_EQ(last->GetHrSamples().GetValue().front(), 200);
+    // Distances count from each part's start.
+    EXPECT_EQ(window->GetDistanceSamples().GetValue().front(), 0.0);
+    EXPECT_EQ(window->GetDistanceSamples().GetValue().back(), 990.0);
+    EXPECT_EQ(last->GetDistanceSamples().GetValue().front(), 0.0);
+    // The 200th beat passes 200 s, so the window's beats start at index 199.
+    EXPECT_EQ(first->GetIbiSamples().GetValue().size(), 199u);
+    EXPECT_EQ(window->GetIbiSamples().GetValue().size(), 200u);
+    EXPECT_EQ(last->GetIbiSamples().GetValue().size(), 201u);
+    // Summaries and laps are the parts' own.
+    EXPECT_EQ(window->GetMaxHr().GetValue(), 199);
+    EXPECT_EQ(window->GetMinHr().GetValue(), 100);
+    EXPECT_EQ(window->GetDistance().GetValue(), 990.0);
+    ASSERT_EQ(window->GetLaps().GetValue().size(), 1u);
+    EXPECT_EQ(window->GetLaps().GetValue()[0].SplitTime, 100.0);   // the lap at 300 s
+    EXPECT_EQ(window->GetLaps().GetValue()[0].SplitDistance, 2000);   // 3000 m less the 1000 m at 200 s
+}
+
+TEST_F(LogSplitManagerTest, TwoPartsShareTheBeatBeforeTheCut)
+{
+    SourceLog(600, 1);
+    const LogSplitManager split(0, 150, ProgramFolder(), false, Setup(true));
+    auto first = Stored(split.GetNewLogIds()[0]);
+    auto second = Stored(split.GetNewLogIds()[1]);
+    EXPECT_EQ(first->GetIbiSamples().GetValue().size(), 149u);
+    EXPECT_EQ(second->GetIbiSamples().GetValue().size(), 452u);   // from index 148: one beat in both
+    EXPECT_TRUE(first->GetCorrectedSamples().GetValue().empty());   // empty beside beats: stays empty
+    ASSERT_EQ(first->GetLaps().GetValue().size(), 1u);
+    const std::vector<k7LapData> laps = second->GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 50.0);
+    EXPECT_EQ(laps[0].LapTime, 50.0);
+    EXPECT_EQ(laps[1].SplitTime, 150.0);
+    EXPECT_EQ(laps[1].LapTime, 100.0);
+    EXPECT_EQ(second->GetDistanceSamples().GetValue().front(), 0.0);
+}
+
+TEST_F(LogSplitManagerTest, OkKeepsThePartsAndDeletesTheSource)
+{
+    const int source = SourceLog(3600, 1);
+    const int items = CountRows("Item");
+    const LogSplitManager split(600, 1200, ProgramFolder(), true, Setup(true));
+    ASSERT_EQ(m_asked, 1);
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(source)), 0);
+    EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(source)), 0);
+    EXPECT_FALSE(std::filesystem::exists(LogPath(source)));
+    EXPECT_EQ(CountRows("Item"), items + 2);
+    for (int id : split.GetNewLogIds()) {
+        EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(id)), 1);
+        EXPECT_TRUE(std::filesystem::exists(LogPath(id)));
+    }
+    EXPECT_EQ(Stored(split.GetNewLogIds()[2])->GetDuration().GetValue(), 2400.0);
+    EXPECT_EQ(m_details->m_logId.GetValue(), split.GetNewLogIds()[1]);   // the window is shown
+}
+
+TEST_F(LogSplitManagerTest, CancelLeavesOnlyTheSource)
+{
+    const int source = SourceLog(3600, 1);
+    const int items = CountRows("Item");
+    const int rows = CountRows("Log");
+    const std::set<std::string> files = DataFiles();
+    const LogSplitManager split(600, 1200, ProgramFolder(), true, Setup(false));
+    EXPECT_EQ(m_asked, 1);
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_EQ(CountRows("Log"), rows);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(m_details->m_logId.GetValue(), source);   // shown again
+    EXPECT_EQ(Stored(source)->GetDuration().GetValue(), 3600.0);
+    EXPECT_EQ(split.GetSecondPartLogId(), 0);
+}
+
+TEST_F(LogSplitManagerTest, AFailedCopyUndoesEverythingAndTellsTheUser)
+{
+    const int source = SourceLog(600, 1);
+    const int items = CountRows("Item");
+    const std::set<std::string> files = DataFiles();
+    const std::filesystem::path elsewhere = m_folder / "nowhere";
+    std::filesystem::create_directories(elsewhere);   // it holds no Data folder to copy into
+    const LogSplitManager split(0, 120, elsewhere.string() + "/", true, Setup(true));
+    EXPECT_FALSE(split.Succeeded());
+    EXPECT_EQ(m_asked, 0);
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_EQ(DataFiles(), files);
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(source)), 1);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("The log could not be split"), std::string::npos) << m_messages[0];
+}
+
+TEST_F(LogSplitManagerTest, WindowsOutsideTheLimitsAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        double start, end;
+        int interval;
+    };
+    const Case cases[] = {{300, 300, 1}, {400, 200, 1}, {600, 700, 1}, {-5, 100, 1}, {0, 0.5, 1}, {0, 120, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.end));
+        const int source = SourceLog(600, 1);
+        if (c.interval == 0) {
+            auto log = m_logs->GetLog(source);
+            log->GetStoreInterval().SetValue(0);
+        }
+        const int items = CountRows("Item");
+        const std::set<std::string> files = DataFiles();
+        m_messages.clear();
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), true, Setup(true));
+        EXPECT_FALSE(split.Succeeded());
+        EXPECT_EQ(CountRows("Item"), items);
+        EXPECT_EQ(DataFiles(), files);
+        EXPECT_EQ(m_messages, (std::vector<std::string> {"The log cannot be split at the marked time window."}));
+    }
+    EXPECT_EQ(m_asked, 0);
+}
+
+TEST_F(LogSplitManagerTest, TheDetailsCutterSplitsWithoutAskingAndDeletesById)
+{
+    const int source = SourceLog(600, 1);
+    LogSplitCutter cutter(*m_data, Setup(false));
+    const ISampleCutter::Parts parts = cutter.Split(500, 600);   // the last 100 s
+    ASSERT_GT(parts.first, source);
+    ASSERT_GT(parts.second, parts.first);
+    EXPECT_EQ(m_asked, 0);
+    EXPECT_EQ(Stored(parts.first)->GetDuration().GetValue(), 500.0);
+    cutter.DeleteLog(parts.second);
+    cutter.DeleteLog(source);
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(parts.second)), 0);
+    EXPECT_FALSE(std::filesystem::exists(LogPath(source)));
+    EXPECT_TRUE(std::filesystem::exists(LogPath(parts.first)));
+}
+
+} // namespace
+} // namespace Vaskel::Training

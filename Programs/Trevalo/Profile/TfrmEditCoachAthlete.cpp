@@ -1,0 +1,790 @@
+#include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
+
+#include "Common/Ui/CommittingAdapters.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/RadioGroup.h"
+#include "Common/Ui/ResCaption.h"
+#include "Common/Ui/ViewAdapters.h"
+#include "Common/SWToolkit/MeasurementUnits.h"
+#include "Data/CoachAthleteHandler.h"
+#include "Data/PasswordHash.h"
+#include "Data/ValueEvents.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/Navigator/ActivityLevels.h"
+#include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
+#include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
+#include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
+#include "Programs/Trevalo/Profile/ProfileConversions.h"
+#include "Programs/Trevalo/Profile/ProfileTexts.h"
+#include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace Vaskel::Profile {
+namespace {
+
+using namespace BuilderToolkit;
+using Edit = TCommittingEditAdapter<QLineEdit>;
+constexpr int Group = 0;
+constexpr int ZoneHighest = 240;   // the highest limit the zone models take
+constexpr int ZoneLowest = 30;
+
+Navigator::TCoachAthleteModel& Model()
+{
+    return Navigator::TCoachAthleteModel::Instance();
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text)
+{
+    auto* check = new QCheckBox(QString::fromLatin1(text), parent);
+    check->setObjectName(QString::fromLatin1(name));
+    return check;
+}
+
+Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title)
+{
+    auto* group = new Ui::TRadioGroup(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setTitle(QString::fromLatin1(title));
+    return group;
+}
+
+std::optional<int> Whole(const QLineEdit* edit)
+{
+    bool ok = false;
+    const double value = edit->text().trimmed().toDouble(&ok);
+    if (edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return ok ? static_cast<int>(value) : 0;
+}
+
+template <class Event, class Record>
+void PublishEvent(Record record)
+{
+    Event event(std::move(record));
+    Event::Instance();
+    Event::Publisher().Notify(event);
+}
+
+void SetSilently(QLineEdit* edit, const QString& text)
+{
+    const QSignalBlocker blocker(edit);
+    edit->setText(text);
+}
+
+} // namespace
+
+// The adapters, in the order in which OK writes and checks them.
+struct TfrmEditCoachAthlete::Adapters {
+    std::vector<std::unique_ptr<TCommittingGroupAdapter<Ui::TRadioGroup>>> units;
+    std::map<QWidget*, std::unique_ptr<Edit>> edits;
+    std::vector<std::unique_ptr<TTextAdapter<QLabel>>> labels;
+    std::vector<std::unique_ptr<TCommittingLabelAdapter<QLabel>>> epocLevels;
+    std::vector<std::unique_ptr<TCommittingColorAdapter<QWidget>>> colours;
+    std::vector<std::unique_ptr<TCommittingSelectionAdapter<QComboBox>>> combos;
+    std::vector<std::unique_ptr<TCommittingBooleanAdapter<QCheckBox>>> checks;
+
+    // Destroyed in the reverse order of construction.
+    ~Adapters()
+    {
+        checks.clear();
+        combos.clear();
+        colours.clear();
+        epocLevels.clear();
+        labels.clear();
+        edits.clear();
+        units.clear();
+    }
+};
+
+TfrmEditCoachAthlete::TfrmEditCoachAthlete(QWidget* owner) : Ui::TForm(owner), m_adapters(std::make_unique<Adapters>())
+{
+    setObjectName(QStringLiteral("frmEditCoachAthlete"));
+    ChooseColor = [this](QColor current) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(current, this);
+        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+    };
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    auto* pageButtons = new QButtonGroup(this);
+    const char* const names[3] {"btnSettings", "btnPersonal1", "btnHRZones"};
+    const char* const texts[3] {"Settings", "Personal", "HR Zones"};
+    QToolButton** const buttons[3] {&btnSettings, &btnPersonal1, &btnHRZones};
+    for (int i = 0; i < 3; ++i) {
+        *buttons[i] = new QToolButton(bar);
+        (*buttons[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*buttons[i])->setText(QString::fromLatin1(texts[i]));
+        (*buttons[i])->setCheckable(true);
+        pageButtons->addButton(*buttons[i], i);
+        barLayout->addWidget(*buttons[i]);
+    }
+    barLayout->addStretch(1);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControlAthlete"));
+    const char* const pageNames[3] {"tabSettings", "tabPersonal1", "tabHRZones"};
+    QWidget* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new QWidget(m_pages);
+        pages[i]->setObjectName(QString::fromLatin1(pageNames[i]));
+        m_pages->addWidget(pages[i]);
+    }
+    BuildSettingsPage(pages[0]);
+    BuildPersonalPage(pages[1]);
+    BuildZonesPage(pages[2]);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(btnOk);
+    bottom->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(bottom);
+
+    const TCoachAthleteData* current = TCoachAthleteHandler::Instance().GetCurrent();
+    const TCoachAthleteData& logged = TCoachAthleteHandler::Instance().GetLoggedUser();
+    m_personType = current ? current->Type : logged.Type;
+    m_ownProfile = current == nullptr || current->ID == logged.ID;
+
+    BindModels();
+    m_loading = false;
+    ShowActivityLevelText(comboActivity->currentIndex());
+    FillActivityList();
+    ApplyVisibility();
+    ShowPage(0);
+    UpdateUnitControls();
+    CheckZoneLimits();
+
+    const bool teamEdition = ZkTools::CommonModels::Instance().EditionFlag().GetValue();
+    const int role = !m_ownProfile ? StrAthlete : teamEdition ? StrCoach : StrUser;
+    const std::string name = current ? current->Name : logged.Name;
+    setWindowTitle(QStringLiteral(" ") + Ui::ResCaption(role) + QStringLiteral(": ") + Ui::ToQString(name));
+
+    connect(pageButtons, &QButtonGroup::idClicked, this, &TfrmEditCoachAthlete::ShowPage);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCancelClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnAddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnDeleteClick);
+    connect(grpWeight, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
+    connect(grpAltitude, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
+    connect(editWeight_Kg, &QLineEdit::textEdited, this, [this] { OnWeightKg(); });
+    connect(editWeight_Lbs, &QLineEdit::textEdited, this, [this] { OnWeightLbs(); });
+    connect(editHeight_Cm, &QLineEdit::textEdited, this, [this] { OnHeightCm(); });
+    connect(editHeight_Ft, &QLineEdit::textEdited, this, [this] { OnHeightFeetInches(); });
+    connect(editHeight_Inch, &QLineEdit::textEdited, this, [this] { OnHeightFeetInches(); });
+    for (int k = 0; k < 5; ++k)
+        connect(txtDrawCustom[static_cast<std::size_t>(k)], &QLineEdit::textChanged, this, [this, k] { OnHRZoneChange(k); });
+    connect(comboActivity, &QComboBox::activated, this, [this](int index) { ShowActivityLevelText(index); });
+    connect(lstActivity, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+        m_nameBeforeEdit = row->text(0);
+        lstActivity->editItem(row, 0);
+    });
+    connect(lstActivity, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) {
+        const QString name = row->text(0);
+        if (name.trimmed().isEmpty()) {
+            const QSignalBlocker blocker(lstActivity);
+            row->setText(0, m_nameBeforeEdit);
+            return;
+        }
+        PublishEvent<ValueEvents::RenameActivityNameEvent>(
+            ValueEvents::RenameActivityName {row->data(0, Qt::UserRole).toInt(), Ui::FromQString(name)});
+        PublishCoachHolder();
+        m_nameBeforeEdit.clear();
+    });
+    connect(lstActivity, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* row) { btnDelete->setEnabled(row != nullptr); });
+    btnDelete->setEnabled(lstActivity->currentItem() != nullptr);
+}
+
+TfrmEditCoachAthlete::~TfrmEditCoachAthlete()
+{
+    Ui::ReleaseControls(this);
+    m_adapters.reset();
+}
+
+void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
+{
+    editName = MakeEdit(page, "editName", 50);
+    txtCurrentPassword = MakeEdit(page, "txtCurrentPassword", 50);
+    txtPassword = MakeEdit(page, "txtPassword", 50);
+    txtConfirmPassword = MakeEdit(page, "txtConfirmPassword", 50);
+    for (QLineEdit* secret : {txtCurrentPassword, txtPassword, txtConfirmPassword})
+        secret->setEchoMode(QLineEdit::Password);
+    auto* form = new QFormLayout;
+    m_settingsForm = form;
+    form->addRow(QStringLiteral("Name"), editName);
+    form->addRow(QStringLiteral("Current password"), txtCurrentPassword);
+    form->addRow(QStringLiteral("Password"), txtPassword);
+    form->addRow(QStringLiteral("Confirm password"), txtConfirmPassword);
+
+    panActivity = new QWidget(page);
+    panActivity->setObjectName(QStringLiteral("panActivity"));
+    lstActivity = new QTreeWidget(panActivity);
+    lstActivity->setObjectName(QStringLiteral("lstActivity"));
+    lstActivity->setHeaderLabels({QStringLiteral("Activities")});
+    lstActivity->setRootIsDecorated(false);
+    btnAdd = new QPushButton(QStringLiteral("Add"), panActivity);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnDelete = new QPushButton(QStringLiteral("Delete"), panActivity);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    auto* activityButtons = new QHBoxLayout;
+    activityButtons->addWidget(btnAdd);
+    activityButtons->addWidget(btnDelete);
+    activityButtons->addStretch(1);
+    auto* activities = new QVBoxLayout(panActivity);
+    activities->setContentsMargins(0, 0, 0, 0);
+    activities->addWidget(lstActivity, 1);
+    activities->addLayout(activityButtons);
+
+    checkConfirmDeletions = MakeCheck(page, "checkConfirmDeletions", "Always confirm deletions");
+    checkUseWizard = MakeCheck(page, "checkUseWizard", "Use log transfer wizard");
+    grpUnits = new QWidget(page);
+    grpUnits->setObjectName(QStringLiteral("grpUnits"));
+    grpWeight = MakeGroup(grpUnits, "grpWeight", "Weight");
+    grpSpeed = MakeGroup(grpUnits, "grpSpeed", "Speed");
+    grpDistance = MakeGroup(grpUnits, "grpDistance", "Distance");
+    grpTemperature = MakeGroup(grpUnits, "grpTemperature", "Temperature");
+    grpAltitude = MakeGroup(grpUnits, "grpAltitude", "Altitude");
+    auto* units = new QVBoxLayout(grpUnits);
+    units->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* group : {grpWeight, grpSpeed, grpDistance, grpTemperature, grpAltitude})
+        units->addWidget(group);
+    checkConfirmUpdates = MakeCheck(page, "checkConfirmUpdates", "Confirm automatic update of activity class");
+    checkUpdateAC = MakeCheck(page, "checkUpdateAC", "Update activity class automatically");
+    checkUpdatePP = MakeCheck(page, "checkUpdatePP", "Update personal parameters automatically");
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addWidget(panActivity, 1);
+    auto* right = new QVBoxLayout;
+    // The two update boxes lead: for an athlete they are all the page shows.
+    right->addWidget(checkUpdateAC);
+    right->addWidget(checkUpdatePP);
+    right->addWidget(checkConfirmUpdates);
+    right->addWidget(checkConfirmDeletions);
+    right->addWidget(checkUseWizard);
+    right->addWidget(grpUnits);
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+}
+
+void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
+{
+    editBirth = MakeEdit(page, "editBirth", 4);
+    editWeight_Kg = MakeEdit(page, "editWeight_Kg", 3);
+    editWeight_Lbs = MakeEdit(page, "editWeight_Lbs", 3);
+    editHeight_Cm = MakeEdit(page, "editHeight_Cm", 3);
+    editHeight_Ft = MakeEdit(page, "editHeight_Ft", 3);
+    editHeight_Inch = MakeEdit(page, "editHeight_Inch", 3);
+    labelWeight = new QLabel(page);
+    labelWeight->setObjectName(QStringLiteral("labelWeight"));
+    labelHeight = new QLabel(page);
+    labelHeight->setObjectName(QStringLiteral("labelHeight"));
+    labelInch = new QLabel(page);
+    labelInch->setObjectName(QStringLiteral("labelInch"));
+    comboGender = new QComboBox(page);
+    comboGender->setObjectName(QStringLiteral("comboGender"));
+    checkSmoking = MakeCheck(page, "checkSmoking", "Smoking");
+    comboActivity = new QComboBox(page);
+    comboActivity->setObjectName(QStringLiteral("comboActivity"));
+    memoActLevel = new QPlainTextEdit(page);
+    memoActLevel->setObjectName(QStringLiteral("memoActLevel"));
+    memoActLevel->setReadOnly(true);
+    memoActLevel->setFocusPolicy(Qt::NoFocus);
+    editRestHR = MakeEdit(page, "editRestHR", 3);
+    editMaxHR = MakeEdit(page, "editMaxHR", 3);
+    editMaxMETS = MakeEdit(page, "editMaxMETS", 5);
+    editMaxRespiration = MakeEdit(page, "editMaxRespiration", 3);
+    editMaxRespiration->setEnabled(false);
+    editMaxVentilation = MakeEdit(page, "editMaxVentilation", 3);
+    editMaxVentilation->setEnabled(false);
+    editVitalCap = MakeEdit(page, "editVitalCap", 4);
+    fraZkEpocLevels1 = new TfraZkEpocLevels(page);
+    // Letters never reach the digit-only boxes.
+    for (QLineEdit* digits : {editWeight_Lbs, editHeight_Ft, editHeight_Inch})
+        digits->installEventFilter(this);
+
+    const auto row = [page](std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        for (QWidget* widget : widgets)
+            line->addWidget(widget);
+        line->addStretch(1);
+        return line;
+    };
+    const auto unit = [page](const char* text) { return new QLabel(QString::fromLatin1(text), page); };
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Year of birth *"), editBirth);
+    form->addRow(QStringLiteral("Weight *"), row({editWeight_Kg, editWeight_Lbs, labelWeight}));
+    form->addRow(QStringLiteral("Height *"), row({editHeight_Cm, editHeight_Ft, labelHeight, editHeight_Inch, labelInch}));
+    form->addRow(QStringLiteral("Gender *"), comboGender);
+    form->addRow(QString(), checkSmoking);
+    form->addRow(QStringLiteral("Activity class *"), comboActivity);
+    form->addRow(QString(), memoActLevel);
+    form->addRow(QStringLiteral("Rest HR"), row({editRestHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max HR"), row({editMaxHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max performance capability"), row({editMaxMETS, unit("METS")}));
+    form->addRow(QStringLiteral("Max respiration rate"), row({editMaxRespiration, unit("bpm")}));
+    form->addRow(QStringLiteral("Max ventilation"), row({editMaxVentilation, unit("l / min")}));
+    form->addRow(QStringLiteral("Vital capacity"), row({editVitalCap, unit("l")}));
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(form, 1);
+    columns->addWidget(fraZkEpocLevels1, 1, Qt::AlignTop);
+}
+
+void TfrmEditCoachAthlete::BuildZonesPage(QWidget* page)
+{
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Heart Rate Zones"), page), 0, 0, 1, 4);
+    lblHRZoneEnd = new QLabel(QStringLiteral("over"), page);
+    lblHRZoneEnd->setObjectName(QStringLiteral("lblHRZoneEnd"));
+    lblOver = new QLabel(page);
+    lblOver->setObjectName(QStringLiteral("lblOver"));
+    for (int k = 0; k < 5; ++k) {
+        QLineEdit* edit = MakeEdit(page, ("txtDrawCustom" + std::to_string(k)).c_str(), 3);
+        edit->installEventFilter(this);
+        txtDrawCustom.push_back(edit);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        auto* label = new QLabel(page);
+        label->setObjectName(QStringLiteral("lblHRZone%1").arg(k));
+        lblHRZone.push_back(label);
+    }
+    for (int zone = 0; zone < 6; ++zone) {
+        auto* colour = new QWidget(page);
+        colour->setObjectName(QStringLiteral("panColor%1").arg(zone));
+        colour->setMinimumSize(40, 20);
+        colour->setCursor(Qt::PointingHandCursor);
+        colour->installEventFilter(this);
+        panColor.push_back(colour);
+    }
+    // The highest zone at the top.
+    grid->addWidget(lblHRZoneEnd, 1, 0);
+    grid->addWidget(lblOver, 1, 1);
+    grid->addWidget(panColor[5], 1, 3);
+    for (int row = 2; row <= 5; ++row) {
+        const int limit = 7 - row;   // the box of limit 5 .. 2
+        grid->addWidget(lblHRZone[static_cast<std::size_t>(limit - 2)], row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("-"), page), row, 1);
+        grid->addWidget(txtDrawCustom[static_cast<std::size_t>(limit - 1)], row, 2);
+        grid->addWidget(panColor[static_cast<std::size_t>(limit - 1)], row, 3);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("under"), page), 6, 0);
+    grid->addWidget(txtDrawCustom[0], 6, 2);
+    grid->addWidget(panColor[0], 6, 3);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(7, 1);
+}
+
+void TfrmEditCoachAthlete::BindModels()
+{
+    Navigator::TCoachAthleteModel& model = Model();
+    Adapters& a = *m_adapters;
+    const std::pair<Ui::TRadioGroup*, ModelToolkit::ISelectionModel*> units[] = {
+        {grpDistance, model.GetDistanceUnitModel()}, {grpTemperature, model.GetTemperatureUnitModel()},
+        {grpAltitude, model.GetAltitudeUnitModel()}, {grpSpeed, model.GetSpeedUnitModel()},
+        {grpWeight, model.GetWeightUnitModel()}};
+    for (const auto& [control, unitModel] : units)
+        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(control, unitModel, Group, 4));
+    const std::pair<QLineEdit*, ModelToolkit::ITextModel*> edits[] = {
+        {editWeight_Kg, model.GetWeightKgTextModel()}, {editWeight_Lbs, model.GetWeightLbsTextModel()},
+        {editName, model.GetNameTextModel()}, {editHeight_Cm, model.GetHeightCmTextModel()},
+        {editHeight_Ft, model.GetHeightFtTextModel()}, {editHeight_Inch, model.GetHeightInchTextModel()},
+        {editBirth, model.GetYearOfBirthTextModel()}, {editRestHR, model.GetRestingHRTextModel()},
+        {editMaxHR, model.GetMaxHRTextModel()}, {editMaxMETS, model.GetMaxMetTextModel()},
+        {editMaxRespiration, model.GetMaxRespirationRateTextModel()},
+        {editMaxVentilation, model.GetMaxVentilationTextModel()}, {editVitalCap, model.GetVitalCapacityTextModel()},
+        {txtDrawCustom[4], model.GetHRZoneValue5TextModel()}, {txtDrawCustom[3], model.GetHRZoneValue4TextModel()},
+        {txtDrawCustom[2], model.GetHRZoneValue3TextModel()}, {txtDrawCustom[1], model.GetHRZoneValue2TextModel()},
+        {txtDrawCustom[0], model.GetHRZoneValue1TextModel()}};
+    for (const auto& [control, textModel] : edits)
+        a.edits[control] = std::make_unique<Edit>(control, textModel, Group, true);
+    ModelToolkit::ITextModel* const zones[5] {model.GetHRZoneValue1TextModel(), model.GetHRZoneValue2TextModel(),
+                                              model.GetHRZoneValue3TextModel(), model.GetHRZoneValue4TextModel(),
+                                              model.GetHRZoneValue5TextModel()};
+    for (int k = 0; k < 4; ++k)
+        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[static_cast<std::size_t>(k)], zones[k]));
+    a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblOver, zones[4]));
+    ModelToolkit::ITextModel* const levels[4] {model.GetEpocLevel1TextModel(), model.GetEpocLevel2TextModel(),
+                                               model.GetEpocLevel3TextModel(), model.GetEpocLevel4TextModel()};
+    for (int n = 0; n < 4; ++n)
+        a.epocLevels.push_back(
+            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[static_cast<std::size_t>(n)], levels[n], Group));
+    for (int n = 0; n < 4; ++n)
+        a.labels.push_back(
+            std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[static_cast<std::size_t>(n)], levels[n]));
+    ModelToolkit::IValueModel<int>* const colours[6] {model.GetHRZone1ColorModel(), model.GetHRZone2ColorModel(),
+                                                      model.GetHRZone3ColorModel(), model.GetHRZone4ColorModel(),
+                                                      model.GetHRZone5ColorModel(), model.GetHRZone6ColorModel()};
+    for (int zone = 0; zone < 6; ++zone)
+        a.colours.push_back(
+            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[static_cast<std::size_t>(zone)], colours[zone], Group));
+    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboActivity, model.GetActivityClassModel(), Group));
+    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboGender, model.GetGenderModel(), Group));
+    const std::pair<QCheckBox*, ModelToolkit::IValueModel<bool>*> checks[] = {
+        {checkConfirmDeletions, model.GetAlwaysConfirmDeleteModel()}, {checkSmoking, model.GetIsSmokingModel()},
+        {checkUseWizard, model.GetUseLogTransferWizardModel()}, {checkConfirmUpdates, model.GetConfirmUpdateModel()},
+        {checkUpdateAC, model.GetUpdateACModel()}, {checkUpdatePP, model.GetUpdatePPModel()}};
+    for (const auto& [control, flag] : checks)
+        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(control, flag, Group));
+}
+
+void TfrmEditCoachAthlete::ApplyVisibility()
+{
+    for (QWidget* own : {panActivity, grpUnits, static_cast<QWidget*>(checkConfirmDeletions),
+                         static_cast<QWidget*>(checkUseWizard), static_cast<QWidget*>(checkConfirmUpdates),
+                         static_cast<QWidget*>(txtCurrentPassword), static_cast<QWidget*>(txtPassword),
+                         static_cast<QWidget*>(txtConfirmPassword)}) {
+        own->setVisible(m_ownProfile);
+        if (QWidget* label = m_settingsForm->labelForField(own))
+            label->setVisible(m_ownProfile);
+    }
+}
+
+int TfrmEditCoachAthlete::Page() const
+{
+    return m_pages->currentIndex();
+}
+
+void TfrmEditCoachAthlete::ShowPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    QToolButton* const buttons[3] {btnSettings, btnPersonal1, btnHRZones};
+    buttons[page]->setChecked(true);
+}
+
+void TfrmEditCoachAthlete::UpdateUnitControls()
+{
+    bool metricHeight = false;
+    bool metricWeight = false;
+    if (m_personType == 0) {
+        metricHeight = grpAltitude->ItemIndex() == 1;
+        metricWeight = grpWeight->ItemIndex() == 1;
+    } else {
+        metricHeight = Units::TAltitudeUnit<>::Current() != Units::TAltitudeUnit<>::Foot;
+        metricWeight = Units::TWeightUnit<>::Current() == Units::TWeightUnit<>::Kilogram;
+    }
+    labelHeight->setText(metricHeight ? QStringLiteral("cm") : QStringLiteral("ft"));
+    labelInch->setText(metricHeight ? QString() : QStringLiteral("inch"));
+    labelWeight->setText(metricWeight ? QStringLiteral("kg") : QStringLiteral("lbs"));
+    editWeight_Kg->setVisible(metricWeight);
+    editWeight_Lbs->setVisible(!metricWeight);
+    editHeight_Cm->setVisible(metricHeight);
+    editHeight_Ft->setVisible(!metricHeight);
+    editHeight_Inch->setVisible(!metricHeight);
+}
+
+void TfrmEditCoachAthlete::ShowActivityLevelText(int position)
+{
+    memoActLevel->setPlainText(Ui::ToQString(Navigator::ActivityLevelDescriptions::Instance().GetText(position)));
+}
+
+void TfrmEditCoachAthlete::FillActivityList()
+{
+    const QSignalBlocker blocker(lstActivity);
+    lstActivity->clear();
+    bool answered = false;
+    std::vector<ValueEvents::ActivityData> activities;
+    PublishEvent<ValueEvents::GetActivitiesEvent>(ValueEvents::GetActivities {&answered, &activities});
+    if (!answered)
+        return;
+    for (const ValueEvents::ActivityData& activity : activities) {
+        auto* row = new QTreeWidgetItem(lstActivity, QStringList {Ui::ToQString(activity.Name)});
+        row->setData(0, Qt::UserRole, activity.ID);
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+    }
+}
+
+void TfrmEditCoachAthlete::PublishCoachHolder()
+{
+    PublishEvent<ValueEvents::CoachHolderEvent>(
+        ValueEvents::CoachHolder {TCoachAthleteHandler::Instance().GetLoggedUser().ID, std::string()});
+}
+
+void TfrmEditCoachAthlete::btnAddClick()
+{
+    Shell::TfrmAsk ask(this);
+    const int answer = ask.Message(Ui::FromQString(Ui::ResCaption(StrAddActivity)),
+                                   Ui::FromQString(Ui::ResCaption(StrNewActivityName)), std::string());
+    if (answer != Ui::mrOk || ask.ResultText().empty())
+        return;
+    PublishEvent<ValueEvents::CreateActivityEvent>(
+        ValueEvents::CreateActivity {ask.ResultText(), TCoachAthleteHandler::Instance().GetLoggedUser().ID});
+    FillActivityList();
+    PublishCoachHolder();
+}
+
+void TfrmEditCoachAthlete::btnDeleteClick()
+{
+    QTreeWidgetItem* row = lstActivity->currentItem();
+    if (row == nullptr)
+        return;
+    Shell::TfrmAsk ask(this);
+    if (ask.YesNo(Ui::FromQString(Ui::ResCaption(StrDeleteActivity)),
+                  Ui::FromQString(Ui::ResCaption(StrDeleteSelectedActivity))) != Ui::mrYes)
+        return;
+    PublishEvent<ValueEvents::DeleteActivityEvent>(ValueEvents::DeleteActivity {row->data(0, Qt::UserRole).toInt()});
+    FillActivityList();
+    PublishCoachHolder();
+}
+
+void TfrmEditCoachAthlete::panColorClick(int zone)
+{
+    QWidget* panel = panColor[static_cast<std::size_t>(zone)];
+    const std::optional<QColor> chosen = ChooseColor(panel->palette().color(QPalette::Window));
+    if (!chosen)
+        return;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, *chosen);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    m_adapters->colours[static_cast<std::size_t>(zone)]->Commit();
+}
+
+void TfrmEditCoachAthlete::OnWeightKg()
+{
+    if (const std::optional<int> kilograms = Whole(editWeight_Kg))
+        SetSilently(editWeight_Lbs, QString::number(KilogramsToPounds(*kilograms)));
+    Pass(editWeight_Lbs);
+}
+
+void TfrmEditCoachAthlete::OnWeightLbs()
+{
+    if (const std::optional<int> pounds = Whole(editWeight_Lbs))
+        SetSilently(editWeight_Kg, QString::number(PoundsToKilograms(*pounds)));
+    Pass(editWeight_Kg);
+}
+
+void TfrmEditCoachAthlete::OnHeightCm()
+{
+    if (const std::optional<int> centimetres = Whole(editHeight_Cm)) {
+        const FeetInches height = MetresToFeetInches(*centimetres * 0.01);
+        SetSilently(editHeight_Ft, QString::number(height.Feet));
+        SetSilently(editHeight_Inch, QString::number(height.Inches));
+    }
+    Pass(editHeight_Ft);
+    Pass(editHeight_Inch);
+}
+
+void TfrmEditCoachAthlete::OnHeightFeetInches()
+{
+    if (m_loading)
+        return;
+    const std::optional<int> feet = Whole(editHeight_Ft);
+    const std::optional<int> inches = Whole(editHeight_Inch);
+    if (feet || inches)
+        SetSilently(editHeight_Cm, QString::number(FeetInchesToCentimetres(feet.value_or(0), inches.value_or(0))));
+    Pass(editHeight_Cm);
+}
+
+void TfrmEditCoachAthlete::OnHRZoneChange(int limit)
+{
+    if (m_loading)
+        return;
+    QLineEdit* box = txtDrawCustom[static_cast<std::size_t>(limit)];
+    if (limit < 4) {
+        lblHRZone[static_cast<std::size_t>(limit)]->setText(box->text());
+        if (const std::optional<int> value = Whole(box)) {
+            // Each higher limit 20 above, inside the range the zones take.
+            txtDrawCustom[static_cast<std::size_t>(limit + 1)]->setText(
+                QString::number(NextZoneLimit(std::max(*value, ZoneLowest), ZoneHighest)));
+        }
+        CheckZoneLimits();
+    } else {
+        lblOver->setText(box->text());
+    }
+}
+
+void TfrmEditCoachAthlete::CheckZoneLimits()
+{
+    std::vector<std::optional<int>> limits;
+    for (QLineEdit* box : txtDrawCustom)
+        limits.push_back(Whole(box));
+    const ZoneRun run = Profile::CheckZoneLimits(limits);
+    for (int k = 1; k < 5; ++k) {
+        const bool shown = k < run.ShownLimits;
+        txtDrawCustom[static_cast<std::size_t>(k)]->setVisible(shown);
+        lblHRZone[static_cast<std::size_t>(k - 1)]->setVisible(shown && k < run.ShownLimits);
+    }
+    // The first hidden box is emptied; its own change runs this again.
+    if (run.ShownLimits < 5 && !txtDrawCustom[static_cast<std::size_t>(run.ShownLimits)]->text().isEmpty())
+        txtDrawCustom[static_cast<std::size_t>(run.ShownLimits)]->clear();
+    lblHRZoneEnd->setVisible(run.TopLimit >= 0);
+    lblOver->setVisible(run.TopLimit >= 0);
+    if (run.TopLimit >= 0)
+        lblOver->setText(QString::number(run.TopLimit));
+}
+
+void TfrmEditCoachAthlete::Pass(QWidget* control)
+{
+    const auto adapter = m_adapters->edits.find(control);
+    if (adapter != m_adapters->edits.end())
+        adapter->second->Commit();
+}
+
+bool TfrmEditCoachAthlete::CheckPassword()
+{
+    // The boxes start empty (the stored password is a hash, never shown);
+    // an empty new password keeps the stored one.
+    const std::string stored = TCoachAthleteHandler::Instance().GetLoggedUser().Password;
+    const std::string typed = Ui::FromQString(txtPassword->text());
+    if (typed.empty())
+        return true;
+    if (txtConfirmPassword->text() != txtPassword->text()) {
+        Ui::ShowMessage(Ui::FromQString(Ui::ResCaption(StrConfirmMismatch)));
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+        txtConfirmPassword->clear();
+        return false;
+    }
+    // A new password is set only by who knows the current one.
+    if (!stored.empty() && !Training::VerifyPassword(stored, Ui::FromQString(txtCurrentPassword->text()))) {
+        Ui::ShowMessage(Ui::FromQString(Ui::ResCaption(StrWrongCurrentPassword)));
+        txtCurrentPassword->clear();
+        txtCurrentPassword->setFocus();
+        return false;
+    }
+    Model().GetPasswordTextModel()->SetText(typed.c_str());
+    return true;
+}
+
+void TfrmEditCoachAthlete::btnOkClick()
+{
+    if (m_ownProfile && !CheckPassword())
+        return;
+    if (QWidget* refused = Ui::PublishCommitData<CommitData>(true, Group)) {
+        ShowRefused(refused);
+        return;
+    }
+    Ui::PublishCommitData<CommitData>(true, 2);
+    PublishEvent<StoreCoachAthleteEvent>(StoreCoachAthlete {});
+    m_stored = true;
+    SetModalResult(Ui::mrOk);
+}
+
+void TfrmEditCoachAthlete::ShowRefused(QWidget* control)
+{
+    const Navigator::AthleteRanges& ranges = Navigator::GetAthleteRanges();
+    const FeetInches shortest = MetresToFeetInches(ranges.Height.Min * 0.01);
+    const FeetInches tallest = MetresToFeetInches(ranges.Height.Max * 0.01);
+    const std::string heightCm = Ui::FromQString(Ui::ResCaption(StrHeightRange, ranges.Height.Min, ranges.Height.Max, "cm"));
+    const std::string heightFt = Ui::FromQString(
+        Ui::ResCaption(StrHeightFeetRange, shortest.Feet, shortest.Inches, tallest.Feet, tallest.Inches));
+    const std::string weightKg = Ui::FromQString(Ui::ResCaption(StrWeightRange, ranges.Weight.Min, ranges.Weight.Max, "kg"));
+    const std::string weightLbs = Ui::FromQString(Ui::ResCaption(
+        StrWeightRange, KilogramsToPounds(ranges.Weight.Min), KilogramsToPounds(ranges.Weight.Max), "lbs"));
+    struct Refusal {
+        QWidget* control;
+        int page;
+        std::string message;
+        QWidget* twin;
+        std::string twinMessage;
+    };
+    const Refusal refusals[] = {
+        {editName, 0, {}, nullptr, {}},
+        {editBirth, 1, {}, nullptr, {}},
+        {editRestHR, 1, Ui::FromQString(Ui::ResCaption(StrRestHRRange, ranges.RestHR.Min, ranges.RestHR.Max)), nullptr, {}},
+        {editMaxHR, 1, Ui::FromQString(Ui::ResCaption(StrMaxHRRange, ranges.MaxHR.Min, ranges.MaxHR.Max)), nullptr, {}},
+        {editHeight_Cm, 1, heightCm, editHeight_Ft, heightFt},
+        {editHeight_Ft, 1, heightFt, editHeight_Cm, heightCm},
+        {editHeight_Inch, 1, heightFt, editHeight_Cm, heightCm},
+        {editWeight_Kg, 1, weightKg, editWeight_Lbs, weightLbs},
+        {editWeight_Lbs, 1, weightLbs, editWeight_Kg, weightKg},
+        {editMaxMETS, 1, {}, nullptr, {}},
+        {editMaxRespiration, 1, {}, nullptr, {}},
+        {editMaxVentilation, 1, {}, nullptr, {}},
+        {editVitalCap, 1, {}, nullptr, {}},
+    };
+    std::optional<Refusal> found;
+    for (const Refusal& refusal : refusals)
+        if (refusal.control == control)
+            found = refusal;
+    for (QLineEdit* zone : txtDrawCustom)
+        if (zone == control)
+            found = Refusal {zone, 2, Ui::FromQString(Ui::ResCaption(StrZoneRange, ZoneLowest, ZoneHighest)), nullptr, {}};
+    if (!found)
+        return;
+    ShowPage(found->page);
+    QWidget* focus = found->control;
+    std::string message = found->message;
+    if (!focus->isVisibleTo(this) && found->twin != nullptr) {
+        focus = found->twin;
+        message = found->twinMessage;
+    }
+    focus->setFocus();
+    if (!message.empty())
+        Ui::ShowMessage(message);
+}
+
+void TfrmEditCoachAthlete::RetrieveModels()
+{
+    // Values an OK attempt wrote before a refusal do not outlive the dialog.
+    PublishEvent<RetrieveCoachAthleteEvent>(RetrieveCoachAthlete {});
+}
+
+void TfrmEditCoachAthlete::btnCancelClick()
+{
+    SetModalResult(Ui::mrCancel);
+}
+
+void TfrmEditCoachAthlete::FormClose(Ui::TCloseAction& action)
+{
+    if (!m_stored)
+        RetrieveModels();
+    Ui::TForm::FormClose(action);
+}
+
+bool TfrmEditCoachAthlete::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint() && !IsDigitKey(text[0].unicode()))
+            return true;   // the digit-only boxes drop the key
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (std::size_t zone = 0; zone < panColor.size(); ++zone)
+            if (watched == panColor[zone]) {
+                panColorClick(static_cast<int>(zone));
+                return true;
+            }
+    }
+    return Ui::TForm::eventFilter(watched, event);
+}
+
+} // namespace Vaskel::Profile
