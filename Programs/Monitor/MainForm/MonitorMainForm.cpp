@@ -4,6 +4,7 @@
 #include "Programs/Monitor/AthleteManager/AthleteManager.h"
 #include "Programs/Monitor/BeltManager/HrMonTick.h"
 #include "Programs/Monitor/GridManager/GridManager.h"
+#include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
 #include "Programs/Monitor/SessionManager/SessionManager.h"
 #include "Programs/Monitor/WindowManager/WindowManager.h"
@@ -21,11 +22,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -122,6 +125,21 @@ TMonitorMainForm::TMonitorMainForm(MonitorDialogs dialogs, QWidget* parent)
     LoadLogo();
     ConnectCommands();
     m_registration = new Ui::TWindowRegistration(this, "TMonitorMainForm");
+    ListenToDiary();
+}
+
+void TMonitorMainForm::ListenToDiary()
+{
+    try {
+        MonitorMessageHandler& handler = MonitorMessageHandler::Instance();
+        // The diary's answers reach the hidden window through the event loop,
+        // which also keeps running (ticks included) while a record is sent.
+        auto* notifier = new QSocketNotifier(handler.Window().Descriptor(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [&handler] { handler.Window().Dispatch(); });
+        handler.SetWaitPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    } catch (const std::exception& error) {
+        DebugTrace() << "No link to the diary: " << error.what() << "\n";
+    }
 }
 
 TMonitorMainForm::~TMonitorMainForm()
@@ -129,6 +147,10 @@ TMonitorMainForm::~TMonitorMainForm()
     if (!m_closed)
         DestroyFrames();
     m_bindings.reset();
+    try {
+        MonitorMessageHandler::Instance().SetWaitPump({});
+    } catch (const std::exception&) {
+    }
     Os::MainThreadQueue::Instance().Close();
 }
 

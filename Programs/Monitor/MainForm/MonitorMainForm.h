@@ -137,6 +137,7 @@ private:
     void CreateFrames();
     void DestroyFrames();
     void LoadLogo();
+    void ListenToDiary();
     void PlaceLogo();
     void ShowModal(const std::function<std::unique_ptr<QDialog>()>& factory, const char* failure);
     void FormClose();
