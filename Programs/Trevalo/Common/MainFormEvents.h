@@ -59,6 +59,10 @@ struct HideMainForm {
 };
 using HideMainFormEvent = TValueEvent<HideMainForm>;
 
+// The navigator's edit command: the log details edit the shown log.
+struct EditLog {};
+using EditLogEvent = TValueEvent<EditLog>;
+
 struct SplitNotPossisble {};
 using SplitNotPossisbleEvent = TValueEvent<SplitNotPossisble>;
 
