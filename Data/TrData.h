@@ -212,6 +212,9 @@ public:
     void ItemTableAfterScroll(Db::TDataSet& dataSet);
     void ItemTableBeforeDelete(Db::TDataSet& dataSet);
     void LogTableBeforeDelete(Db::TDataSet& dataSet);
+    // Removes the files of deleted Log rows once their deletion is committed
+    // (a deletion made in a transaction of the caller's calls it after the commit).
+    void RemoveDeletedLogFiles();
 
     // The team monitor's exchange (TrDataMonitor.cpp).
     void SendCoachAthletes(int coachId);
@@ -246,8 +249,6 @@ private:
     void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
-    // Removes the files of deleted Log rows once their deletion is committed.
-    void RemoveDeletedLogFiles();
     // Whether newParentId is the item itself or lies below it.
     bool IsInSubtree(int itemId, int newParentId);
 

@@ -1,10 +1,15 @@
 // TfraDBTree over the data module's Item table with 20,000 items: ten
 // folders of 2,000 logs under one user. Goals: the first fill under 1 s,
 // SelectById under 5 ms, selecting a parent (and its report) under 150 ms,
-// deleting a folder with 2,000 items below it under 1 s.
+// deleting a folder with 2,000 items below it under 1 s. The training-data
+// tree on the same items: selecting the user publishes SelectedItems within
+// 150 ms.
 #include "Common/Db/ADOConnection.h"
 #include "Data/TrData.h"
+#include "Data/CoachAthleteHandler.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Navigator/DBTreeFrame.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 
 #include <QApplication>
 
@@ -148,6 +153,34 @@ void BM_DeleteFolder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class SelectedItemsHeard {
+public:
+    void On(const Training::SelectedItemsEvent& event) { rows = event.Value().rows.size(); }
+    std::size_t rows = 0;
+
+private:
+    SwToolkit::TValueEventObserverProxy<SelectedItemsHeard, Training::SelectedItemsEvent> m_proxy{
+        this, &SelectedItemsHeard::On};
+};
+
+void BM_SelectUserInTheTrainingDataTree(benchmark::State& state)
+{
+    World& world = TheWorld();
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(world.user);
+    QWidget window;
+    auto* tree = new Navigator::TfraLocalData(&window, *world.data);
+    tree->FocusFirstNode();
+    tree->Tree()->NotifySelection();   // the first report after the login
+    SelectedItemsHeard heard;
+    for (auto _ : state) {
+        tree->Tree()->SelectById(world.user);
+        tree->Tree()->NotifySelection();
+    }
+    if (heard.rows < Folders)
+        state.SkipWithError("the user's folders were not published");
+}
+BENCHMARK(BM_SelectUserInTheTrainingDataTree)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

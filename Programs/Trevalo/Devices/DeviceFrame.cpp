@@ -129,9 +129,7 @@ void TfraDevice::PlaceMain()
 
 DeviceItem* TfraDevice::DeviceKey(const TTreeData& node) const
 {
-    if (node.Extra < 0 || node.Extra >= static_cast<int>(m_deviceKeys.size()))
-        return nullptr;
-    return m_deviceKeys[static_cast<std::size_t>(node.Extra)];
+    return reinterpret_cast<DeviceItem*>(node.Extra);
 }
 
 void TfraDevice::Notify(int status)
@@ -159,10 +157,9 @@ void TfraDevice::Refill(int status)
     m_nodeCounter = FirstDeviceNodeId;
     const std::vector<IDeviceController::device> devices = m_controller ? m_controller->getDevices()
                                                                         : std::vector<IDeviceController::device>{};
-    m_deviceKeys.clear();
     for (const IDeviceController::device& device : devices) {
-        int extra = static_cast<int>(m_deviceKeys.size());
-        m_deviceKeys.push_back(device.key);
+        // Every node carries its device's key, so that a drop elsewhere names the device.
+        const auto extra = reinterpret_cast<std::intptr_t>(device.key);
         int deviceNode = m_nodeCounter;
         int image = device.name.find("Belt") != std::string::npos ? BeltImage : WatchImage;
         tree->AddItem(deviceNode, DeviceNodeType, -1, device.name, 0.0, image, extra);

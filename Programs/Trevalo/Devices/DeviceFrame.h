@@ -119,9 +119,6 @@ private:
     int m_targetOwnerId = -1;
     int m_targetItemId = -1;
     bool m_wizardArmed = true;
-    // A node's Extra is a position here: the keys of the devices drawn by
-    // the last refill, in list order (a key does not fit the node's int).
-    std::vector<DeviceItem*> m_deviceKeys;
 };
 
 } // namespace Vaskel::Devices

@@ -267,7 +267,7 @@ void TfraDBTree::Synchronise()
     for (auto& [node, row] : changed) {
         const bool moved = node->data->ParentId != row->data.ParentId;
         // The record keeps its address: the owner may hold it.
-        const int extra = node->data->Extra;
+        const std::intptr_t extra = node->data->Extra;
         CopyRecord(*node->data, row->data);
         node->data->Extra = extra;
         Model()->SetTitle(Model()->IndexOf(node), row->title);
@@ -456,7 +456,8 @@ bool TfraDBTree::RemoveNodes(const std::vector<QModelIndex>& nodes)
 
 void TfraDBTree::SetAutoDragDrop(bool autoDragDrop)
 {
-    View()->setDragDropMode(autoDragDrop ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    // Dragging stays possible; only the list's own moving of dropped nodes goes.
+    m_autoDragDrop = autoDragDrop;
 }
 
 void TfraDBTree::TreeListEdited(const QModelIndex& node, const QString& text)

@@ -68,6 +68,7 @@ public:
     // all rows below them, deepest first, in one transaction. A failure is
     // rolled back, shown and answered false.
     bool DeleteSelection();
+    // Off: a drop within the tree is only reported; the owner moves the rows.
     void SetAutoDragDrop(bool autoDragDrop);
 
     void SelectionTimer() override;
@@ -77,6 +78,7 @@ public:
 
 protected:
     bool RemoveNodes(const std::vector<QModelIndex>& nodes) override;
+    bool MovesDroppedNodes() const override { return m_autoDragDrop; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,6 +109,7 @@ private:
     bool m_reading = false;   // the frame itself walks the dataset
     int m_lastId = 0;
     int m_lastCount = 0;
+    bool m_autoDragDrop = true;
 };
 
 } // namespace Vaskel::Navigator

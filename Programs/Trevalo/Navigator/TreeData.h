@@ -1,6 +1,7 @@
 #pragma once
 // The node record of the tree frames and the interface through which a tree
 // frame reports to its owner.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TTreeData {
     double Date = 0.0;     // date-time in days
     std::string Title;     // the caption given when the node was added
     std::string Ibi;
-    int Extra = 0;         // a free value of the frame's owner
+    std::intptr_t Extra = 0;   // a free value of the frame's owner (wide enough for a key)
 };
 
 using TTreeDataList = std::vector<TTreeData*>;

@@ -88,9 +88,12 @@ TfraTree::TfraTree(QWidget* owner, MTreeNotifier* notifier, const TImageList* st
     m_treeList->setHeaderHidden(true);
     m_treeList->setFrameShape(QFrame::NoFrame);
     m_treeList->setFont(QFont("Verdana", 8));
-    m_treeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A caption wider than the panel scrolls rather than being cut.
+    m_treeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeList->header()->setStretchLastSection(true);
+    m_treeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_treeList->setTextElideMode(Qt::ElideNone);
     m_treeList->setDragEnabled(true);
     m_treeList->setAcceptDrops(true);
     m_treeList->setDragDropMode(QAbstractItemView::DragDrop);
@@ -177,7 +180,7 @@ void TfraTree::EndUpdate()
 }
 
 QModelIndex TfraTree::AddItem(int id, int type, int parentId, const std::string& caption, double date,
-                              int stateIndex, int extra)
+                              int stateIndex, std::intptr_t extra)
 {
     auto data = std::make_unique<TTreeData>();
     data->ID = id;

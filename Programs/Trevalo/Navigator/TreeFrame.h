@@ -19,6 +19,7 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     // Adds a node (state image -1: none of its own) and, outside a batch,
     // hangs the visible nodes under their parents. Returns the new node.
     QModelIndex AddItem(int id, int type, int parentId, const std::string& caption, double date,
-                        int stateIndex, int extra);
+                        int stateIndex, std::intptr_t extra);
     // The selected nodes' records in selection order; with none selected the
     // focused node's; else empty. Rebuilt on every call.
     TTreeDataList& GetSelection();
@@ -85,6 +86,8 @@ public:
     TTreeData* NodeData(const QModelIndex& node) const;
     // The record a drag from this frame began on (null when none).
     TTreeData* DragRecord() const { return m_dragRecord; }
+    // The type of the first node of the current selection (-1 at the start).
+    int SelectionType() const { return m_selectionType; }
 
     QWidget* Panel1;
 

@@ -19,6 +19,8 @@
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/Community/ActiveKestrovaFrame.h"
+#include "Programs/Trevalo/Community/KvcomFrame.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
@@ -32,7 +34,10 @@
 #include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
+#include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
+#include "Programs/Trevalo/Navigator/TeamForms.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
@@ -142,12 +147,15 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
 
     m_configurer = std::make_unique<TAppConfigurer>();
     m_showLogin = std::make_unique<Observer<ValueEvents::ShowLoginEvent>>(this, &TfraMain::OnShowLogin);
-    // The manual log and team dialogs subscribe here with the navigator.
+    m_showCreateTeamForm =
+        std::make_unique<Observer<ValueEvents::ShowCreateTeamFormEvent>>(this, &TfraMain::OnShowCreateTeamForm);
+    // The manual log dialog subscribes here with the log editors.
     m_switchTreeCalendar =
         std::make_unique<Observer<ValueEvents::SwitchTreeCalendarEvent>>(this, &TfraMain::OnSwitchTreeCalendar);
     // The plan, program and placing-on-the-calendar events join with the calendar.
     m_itemChange = std::make_unique<Observer<ValueEvents::OnItemChangeEvent>>(this, &TfraMain::OnItemChange);
-    // Team management joins with the navigator.
+    m_showTeamManagement =
+        std::make_unique<Observer<ValueEvents::ShowTeamManagementEvent>>(this, &TfraMain::OnShowTeamManagement);
     m_changeMainMenuVisibility = std::make_unique<Observer<ValueEvents::ChangeMainMenuVisibilityEvent>>(
         this, &TfraMain::OnChangeMainMenuVisibility);
     m_hideMainForm = std::make_unique<Observer<ValueEvents::HideMainFormEvent>>(this, &TfraMain::OnHideMainForm);
@@ -213,6 +221,13 @@ TfraMain::~TfraMain()
         QApplication::restoreOverrideCursor();
     m_sizeHandler.ClearFrames();
     m_calendar.reset();
+    // The tree follows the data module's Item table: it goes first.
+    delete fraLocalData;
+    fraLocalData = nullptr;
+    delete fraKvcom;
+    fraKvcom = nullptr;
+    m_showTeamManagement.reset();
+    m_showCreateTeamForm.reset();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
     m_multiselectedItems.reset();
@@ -310,7 +325,13 @@ void TfraMain::CreateControls()
 void TfraMain::CreateFrames()
 {
     DebugTrace() << "CreateFrames start\n";
-    // The data tree, calendar and community tree frames join here with their parts.
+    fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &TthrAnalyze::Instance());
+    fraLocalData->SetImages(&imgItemTypes);
+    Dock(fraLocalData, panLogbook);
+    fraKvcom = new CommunityUi::TfraKvcom(panWWW);
+    fraKvcom->SetImages(&imgItemTypes);
+    Dock(fraKvcom, panWWW);
+    // The calendar frame joins here with its part.
     m_deviceLink = std::make_unique<TDeviceLinkAssembly>(DataModule(), m_link, [this] { RestoreDefaultCursor(); });
     m_deviceLink->Policy()->progress().Subscribe(this);
     fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
@@ -380,6 +401,15 @@ void TfraMain::ConnectCommands()
         {hlpAbout, &TfraMain::hlpAboutClick},
         {hlpVaskelHelp, &TfraMain::hlpVaskelHelpClick},
         {Reanalyze1, &TfraMain::Reanalyze1Click},
+        {mnuCreateTeam, &TfraMain::mnuCreateTeamClick},
+        {mnuDeleteTeam, &TfraMain::mnuDeleteTeamClick},
+        {mnuDeleteAthlete, &TfraMain::mnuDeleteTeamClick},
+        {mnuCreatenewathlete, &TfraMain::mnuCreatenewathleteClick},
+        {mnuTeamManagement, &TfraMain::mnuTeamManagementClick},
+        {flImportFromFile, &TfraMain::flImportFromFileClick},
+        {ExporttoVaskelFile1, &TfraMain::ExporttoVaskelFile1Click},
+        {ExportToXML1, &TfraMain::ExportToXML1Click},
+        {mnuExportToCSV, &TfraMain::mnuExportToCSVClick},
     };
     for (const auto& [item, handler] : commands) {
         connect(item, &QAction::triggered, this, handler);
@@ -467,9 +497,8 @@ void TfraMain::Reanalyze1Click()
 {
     Ui::ShowErrors("TfraMain::Reanalyze1Click:", [this] {
         Training::TfrmReanalyze dialog(this);
-        dialog.ShowModal();
-        // On Cancel the data tree announces its selection again here with
-        // the navigator.
+        if (dialog.ShowModal() == Ui::mrCancel && fraLocalData != nullptr)
+            fraLocalData->Tree()->NotifySelection();
     });
 }
 
@@ -505,6 +534,8 @@ void TfraMain::FormShow()
     m_sampleCutter = std::make_unique<Training::LogSplitCutter>(DataModule());
     fraLogDetails->SetSampleCutter(m_sampleCutter.get());
     Dock(fraLogDetails, panBottom);
+    fraActiveKestrova = new CommunityUi::TfraActiveKestrova(panBottom);
+    Dock(fraActiveKestrova, panBottom);
     itemsFrame = new Ui::TfraBaseFrame(panBottom);
     itemsFrame->setObjectName("itemsFrame");
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
@@ -512,13 +543,17 @@ void TfraMain::FormShow()
     CreateBottomGrid();
     Models::InitGraphButtonModels();
     fraGraphHolder->RegisterGrids();
-    if (fraLocalData != nullptr)
-        fraLocalData->raise();
     m_calendar->SetDataModule(&DataModule());
+    if (fraLocalData != nullptr) {
+        fraLocalData->raise();
+        // Its first report loads the user's tree.
+        fraLocalData->FocusFirstNode();
+    }
     m_firstShowPending = false;
     fraEmpty1->lower();
 
     m_sizeHandler.AddFrame(fraLogDetails);
+    m_sizeHandler.AddFrame(fraActiveKestrova);
     m_sizeHandler.AddFrame(itemsFrame);
     m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
@@ -582,7 +617,8 @@ void TfraMain::ReadLayout()
     const SwToolkit::TIniFile ini = ProgramIni();
     m_layout = TMainFormLayout::Read(ini, DataModule().CurrentCoachId());
     ApplyLayout(m_layout, LayoutControls());
-    for (Ui::TfraBaseFrame* frame : {fraLocalData, static_cast<Ui::TfraBaseFrame*>(fraDevice), fraKvcom})
+    for (Ui::TfraBaseFrame* frame : {static_cast<Ui::TfraBaseFrame*>(fraLocalData),
+                                     static_cast<Ui::TfraBaseFrame*>(fraDevice), static_cast<Ui::TfraBaseFrame*>(fraKvcom)})
         if (frame != nullptr)
             m_sizeHandler.CollapseChanged(frame);
     // The active user frame collapses here while the bottom area is lower
@@ -665,14 +701,24 @@ void TfraMain::flChangeUserClick()
     hide();
     std::unique_ptr<Navigator::TfrmZkLogin> dialog = CreateLoginDialog(this);
     DataModule().SetCurrentCoach(-1);
+    // Nobody's account shows while nobody is logged in.
+    if (fraActiveKestrova != nullptr)
+        fraActiveKestrova->ClearCredentials();
     int userId = -1;
     if (RunLoginDialog(*dialog, DataModule(), &userId) == LoginResult::Cancelled) {
         AskMessage(this, ShellText(IdLoginCanceled), ShellText(IdProgramWillShutDown));
         CloseForm();
         return;
     }
-    // The data tree selects and unfolds the user, and the community frame
-    // is reset, here with their parts.
+    if (fraLocalData != nullptr && userId >= 0) {
+        fraLocalData->Tree()->SelectById(userId);
+        fraLocalData->Tree()->ExpandAll();
+        fraLocalData->Tree()->CollapseLevel(1);
+    }
+    if (fraKvcom != nullptr)
+        fraKvcom->Reset();
+    if (fraLocalData != nullptr)
+        fraLocalData->Tree()->NotifySelection();
     show();
 }
 
@@ -769,6 +815,83 @@ void TfraMain::OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent&
     const bool accepted = dialog.ShowModal() == Ui::mrOk;
     if (request.Accept != nullptr)
         *request.Accept = accepted;
+}
+
+} // namespace Vaskel::Shell
+
+namespace Vaskel::Shell {
+
+void TfraMain::mnuCreateTeamClick()
+{
+    Ui::ShowErrors("TfraMain::mnuCreateTeamClick:", [this] {
+        Navigator::TfrmCreateTeam dialog(this);
+        dialog.ShowModal();
+    });
+}
+
+void TfraMain::OnShowCreateTeamForm(const ValueEvents::ShowCreateTeamFormEvent&)
+{
+    mnuCreateTeamClick();
+}
+
+void TfraMain::mnuDeleteTeamClick()
+{
+    ValueEvents::Publish<ValueEvents::DeleteItemEvent>(ValueEvents::DeleteItem{false});
+}
+
+void TfraMain::mnuCreatenewathleteClick()
+{
+    Ui::ShowErrors("TfraMain::mnuCreatenewathleteClick:", [this] {
+        const int id = Navigator::RunNewAthleteDialog(this);
+        if (id != -1 && fraLocalData != nullptr)
+            fraLocalData->Tree()->SelectById(id);
+    });
+}
+
+void TfraMain::mnuTeamManagementClick()
+{
+    Ui::ShowErrors("TfraMain::mnuTeamManagementClick:", [this] {
+        std::vector<ValueEvents::SelectedTreeItem> selection;
+        ValueEvents::Publish<ValueEvents::GetSelectedItemsFromTreeEvent>(
+            ValueEvents::GetSelectedItemsFromTree{&selection});
+        if (selection.size() != 1 || selection.front().Type != 2)
+            return;
+        const ValueEvents::SelectedTreeItem athlete = selection.front();
+        ValueEvents::SelectedTreeItem parent{};
+        bool found = false;
+        ValueEvents::Publish<ValueEvents::GetSelectedItemsByIdFromTreeEvent>(
+            ValueEvents::GetSelectedItemsByIdFromTree{athlete.ParentId, &parent, &found});
+        if (!found || (parent.Type != 0 && parent.Type != 1))
+            return;
+        Navigator::TfrmMoveAthlete dialog(this, athlete.ID, parent.ID, &imgItemTypes);
+        dialog.ShowModal();
+    });
+}
+
+void TfraMain::OnShowTeamManagement(const ValueEvents::ShowTeamManagementEvent&)
+{
+    mnuTeamManagementClick();
+}
+
+void TfraMain::flImportFromFileClick()
+{
+    ValueEvents::Publish<ValueEvents::ShowImportExportEvent>(ValueEvents::ShowImportExport{0});
+}
+
+void TfraMain::ExportToXML1Click()
+{
+    ValueEvents::Publish<ValueEvents::ShowImportExportEvent>(ValueEvents::ShowImportExport{1});
+}
+
+void TfraMain::ExporttoVaskelFile1Click()
+{
+    ValueEvents::Publish<ValueEvents::ShowImportExportEvent>(ValueEvents::ShowImportExport{2});
+}
+
+void TfraMain::mnuExportToCSVClick()
+{
+    if (fraLocalData != nullptr)
+        fraLocalData->mnuExportToCVSClick();
 }
 
 } // namespace Vaskel::Shell

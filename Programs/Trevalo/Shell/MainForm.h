@@ -30,6 +30,7 @@
 #include "Data/PersonalData.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Shell/BaseFrameSizeHandler.h"
 #include "Programs/Trevalo/Shell/DeviceLinkAssembly.h"
 #include "Programs/Trevalo/Shell/MainFormLayout.h"
@@ -65,6 +66,13 @@ class TfraDeviceSettings;
 namespace ZkTools {
 class TfraActiveBottomGrid;
 }
+namespace Navigator {
+class TfraLocalData;
+} // namespace Navigator
+namespace CommunityUi {
+class TfraKvcom;
+class TfraActiveKestrova;
+} // namespace CommunityUi
 namespace Devices {
 class TfraDevice;
 class TfrmTransferWizard;
@@ -143,12 +151,12 @@ public:
     TVaskelSplitter* VaskelSplitter1;
     TfraEmpty* fraEmpty1;
 
-    // Frames of the docking areas. The data tree (TfraLocalData) and
-    // community (TfraKvcom) frames join with their parts. The device frame
-    // and the device settings frame are deleted when the form closes.
-    Ui::TfraBaseFrame* fraLocalData = nullptr;
+    // Frames of the docking areas. The device frame and the device
+    // settings frame are deleted when the form closes.
+    Navigator::TfraLocalData* fraLocalData = nullptr;
     Devices::TfraDevice* fraDevice = nullptr;
-    Ui::TfraBaseFrame* fraKvcom = nullptr;
+    CommunityUi::TfraKvcom* fraKvcom = nullptr;
+    CommunityUi::TfraActiveKestrova* fraActiveKestrova = nullptr;   // bottom area; made at the first show
     Training::TfraLogDetails* fraLogDetails = nullptr;   // bottom area; made at the first show
     Ui::TfraBaseFrame* itemsFrame = nullptr;   // hosts the bottom log grid; made at the first show
     ZkTools::TfraActiveBottomGrid* fraBottomGrid = nullptr;   // the bottom log grid; made at the first show
@@ -171,6 +179,14 @@ public slots:
     void Reanalyze1Click();
     void acConnectToDeviceClick();
     void mnuLogAnalyzeClick();
+    void mnuCreateTeamClick();
+    void mnuDeleteTeamClick();
+    void mnuCreatenewathleteClick();
+    void mnuTeamManagementClick();
+    void flImportFromFileClick();
+    void ExporttoVaskelFile1Click();
+    void ExportToXML1Click();
+    void mnuExportToCSVClick();
     void FormActivate();
 
 protected:
@@ -208,6 +224,8 @@ private:
     void OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent& event);
     void OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent& event);
     void CreateBottomGrid();
+    void OnShowTeamManagement(const ValueEvents::ShowTeamManagementEvent& event);
+    void OnShowCreateTeamForm(const ValueEvents::ShowCreateTeamFormEvent& event);
 
     template <class Event>
     using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
@@ -228,6 +246,8 @@ private:
     std::unique_ptr<Observer<ValueEvents::ShowTransferWizardEvent>> m_showTransferWizard;
     std::unique_ptr<Observer<ValueEvents::MultiselectedItemsEvent>> m_multiselectedItems;
     std::unique_ptr<Observer<ValueEvents::ConfirmSettingsSynchroEvent>> m_confirmSettings;
+    std::unique_ptr<Observer<ValueEvents::ShowTeamManagementEvent>> m_showTeamManagement;
+    std::unique_ptr<Observer<ValueEvents::ShowCreateTeamFormEvent>> m_showCreateTeamForm;
     // The analysis worker asks through these from its install (constructor)
     // to its uninstall (destructor).
     std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;

@@ -10,12 +10,14 @@
 #include "Common/Db/ADOQuery.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/Ui/MessageBox.h"
+#include "Data/CoachAthleteHandler.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
 #include "Programs/Trevalo/DeviceSettings/SynchPropertiesForm.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
@@ -189,6 +191,36 @@ TEST_F(MainFormDeviceLinkTest, LogsChosenInTheDeviceTreeAreStoredAndAnalysedInTh
     // The download count went back to empty.
     EXPECT_TRUE(form->statusPanel0->text().isEmpty());
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainFormDeviceLinkTest, AWatchLogDraggedOntoAnAthleteIsDownloadedUnderHim)
+{
+    TCoachAthleteData person;
+    person.Type = 2;
+    person.Name = "Anna";
+    person.ParentId = m_user;
+    int athlete = -1;
+    Data().SetCurrentCoach(m_user);
+    SwToolkit::TSingleton<Vaskel::TCoachAthleteHandler>::Instance().SetLoggedUser(m_user);
+    Data().SaveCoachAthlete(athlete, person);
+    ShowForm();
+    ASSERT_TRUE(Await([&] { return WatchShown(); }));
+    ASSERT_TRUE(Await([&] { return form->fraLocalData->Tree()->GetItemData(athlete) != nullptr; }));
+
+    Navigator::TTreeData* log = form->fraDevice->tree->NodeData(LogNodes().front());
+    Navigator::TTreeDataList dragged{log};
+    Navigator::TTreeData* target = form->fraLocalData->Tree()->GetItemData(athlete);
+    bool accept = false;
+    form->fraLocalData->DragOver(form->fraDevice->tree, dragged, target, accept);
+    ASSERT_TRUE(accept);
+    form->fraLocalData->DragDrop(form->fraDevice->tree, form->fraLocalData->Tree(), dragged, target);
+    ASSERT_TRUE(Await([&] {
+        Db::TADOQuery query(&Data().Cnn);
+        query.SetSQL("SELECT count(*) FROM Item WHERE Type IN (3, 6, 11, 12) AND ParentId = ?");
+        query.Parameters().Add(athlete);
+        query.Open();
+        return query.Fields(0).AsInteger() == 1;
+    }));
 }
 
 TEST_F(MainFormDeviceLinkTest, ClosingWhileTheWatchIsConnectedTakesTheLinkDown)

@@ -7,6 +7,7 @@
 #include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>
@@ -121,27 +122,30 @@ TEST_F(MainFormTest, CloseBeforeTheFirstShowStillWritesTheLayout)
 }
 
 // A responder that plays the data tree's part: it answers the selection request.
-struct TreeSelection {
-    void OnGetSelectedItems(const ValueEvents::GetSelectedItemsFromTreeEvent& event)
-    {
-        *event.Value().Items = items;
-    }
-    std::vector<ValueEvents::SelectedTreeItem> items;
-    SwToolkit::TValueEventObserverProxy<TreeSelection, ValueEvents::GetSelectedItemsFromTreeEvent> observer {
-        this, &TreeSelection::OnGetSelectedItems};
-};
+// An item of the user's, straight into the Item table the data tree follows.
+int TreeItem(int user, int type)
+{
+    TTrData& data = *TrainingFactory().GetDataModule();
+    data.Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, ?, 'Item', ?)", {user, type, user});
+    const int id = static_cast<int>(data.Cnn.LastInsertRowId());
+    data.ItemTable.Requery();
+    return id;
+}
 
 TEST_F(MainFormTest, MenusFollowTheViewAndTheTreeSelection)
 {
-    TreeSelection tree;
-    tree.items = {{5, 1, 2}};
+    const int user = NewUser();
+    Data().SetCurrentCoach(user);
+    const int athlete = TreeItem(user, 2);
+    const int log = TreeItem(user, 10);
+    form->fraLocalData->Tree()->SelectById(athlete);
     ValueEvents::ChangeMainMenuVisibilityEvent view(ValueEvents::ChangeMainMenuVisibility {false, -1, true});
     ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(view);
     EXPECT_TRUE(form->WantsEnabled(form->mnuDeleteAthlete));
     EXPECT_TRUE(form->WantsEnabled(form->mnuTeamManagement));
     EXPECT_FALSE(form->WantsEnabled(form->mnuCreateTeam));
-    // The team and athlete dialogs are not part of the program yet.
-    EXPECT_FALSE(form->mnuDeleteAthlete->isEnabled());
+    // The team commands are part of the program.
+    EXPECT_TRUE(form->mnuDeleteAthlete->isEnabled());
 
     ValueEvents::SwitchTreeCalendarEvent calendar(ValueEvents::SwitchTreeCalendar {0});
     ValueEvents::SwitchTreeCalendarEvent::Publisher().Notify(calendar);
@@ -152,7 +156,7 @@ TEST_F(MainFormTest, MenusFollowTheViewAndTheTreeSelection)
     EXPECT_TRUE(form->mnuActions->menuAction()->isEnabled());
 
     ValueEvents::SplitNotPossisbleEvent split(ValueEvents::SplitNotPossisble {});
-    tree.items = {{7, 1, 10}};
+    form->fraLocalData->Tree()->SelectById(log);
     ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(view);
     EXPECT_TRUE(form->WantsEnabled(form->mnuSplitlog));
     ValueEvents::SplitNotPossisbleEvent::Publisher().Notify(split);

@@ -1,0 +1,200 @@
+// The training-data tree's import and export: export packages of service
+// records, text log files and the CSV file of one log.
+#include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+#include "Community/XmlDataEvents.h"
+#include "Data/CoachAthleteHandler.h"
+#include "Data/TrData.h"
+#include "Formats/ExportToCVS.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
+#include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
+#include "Programs/Trevalo/Navigator/PackageArchive.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Vaskel::Navigator {
+namespace {
+
+using ValueEvents::Publish;
+
+const char* const ImportFilter = "Vaskel Training Export file (.VTE)|*.VTE|Vaskel Data File (*.VDF)|*.VDF";
+const char* const PackageFilter = "Vaskel Training Export file (.VTE)|*.VTE";
+const char* const CsvFilter = "Comma-separated Variables file (.CSV)|*.CSV";
+constexpr std::size_t PackageNameLength = 25;
+
+
+// The service message that carries an item of the type; empty: not exported.
+std::string MessageName(int type)
+{
+    switch (type) {
+    case 3:
+    case 5:
+        return "R6005A";
+    case 10:
+        return "R6013A";
+    case 12:
+        return "R6014A";
+    case ItemType::Program:
+        return "R6006A";
+    default:
+        return {};
+    }
+}
+
+std::filesystem::path ProgramFolder()
+{
+    return std::filesystem::path(Ui::TApplication::ExeName()).parent_path();
+}
+
+} // namespace
+
+std::filesystem::path PackagePath(const std::filesystem::path& chosen)
+{
+    std::string name = chosen.stem().string();
+    if (name.size() > PackageNameLength)
+        name = name.substr(0, PackageNameLength);
+    return chosen.parent_path() / (SafeFileName(name) + ".vte");
+}
+
+int TfraLocalData::ImportOwner()
+{
+    TTreeData person;
+    if (FindFocusedUser(person))
+        return person.ID;
+    return SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().ID;
+}
+
+void TfraLocalData::mnuImportFromFileClick()
+{
+    const TTreeData* focused = m_tree->GetFocusedData();
+    if (focused == nullptr)
+        return;
+    const int parentId = focused->ID;
+    const int ownerId = ImportOwner();
+    const std::optional<ChosenFile> chosen = OpenFile(ImportFilter);
+    if (!chosen)
+        return;
+    {
+        THourGlass wait;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(chosen->path, error)) {
+            if (chosen->filterIndex == 1)
+                ImportPackage(chosen->path, parentId, ownerId);
+            else
+                Publish<Formats::VDFDataToSaveEvent>(Formats::VDFDataToSave{parentId, ownerId, chosen->path, nullptr});
+        }
+    }
+    QTreeView* list = m_tree->GetTreeList();
+    if (list->currentIndex().isValid() && !list->selectionModel()->isSelected(list->currentIndex()))
+        list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Select);
+}
+
+void TfraLocalData::ImportPackage(const std::string& path, int parentId, int ownerId)
+{
+    try {
+        const std::vector<PackageEntry> entries = ReadPackage(path);
+        TPrivateFolder folder;
+        for (const PackageEntry& entry : entries) {
+            const std::filesystem::path file = folder.Path() / entry.name;
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out.write(entry.content.data(), static_cast<std::streamsize>(entry.content.size()));
+                if (!out)
+                    throw PackageError("the entry " + entry.name + " cannot be unpacked");
+            }
+            Community::XMLDataToSave request;
+            request.ItemType = -1;
+            request.ParentId = parentId;
+            request.OwnerId = ownerId;
+            request.FileName = file.string();
+            Publish<Community::XMLDataToSaveEvent>(request);
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } catch (const std::exception& error) {
+        Ui::ShowMessage(std::string("The package was not imported: ") + error.what());
+    }
+}
+
+void TfraLocalData::mnuExportXMLClick()
+{
+    const TTreeData* focused = m_tree->GetFocusedData();
+    if (m_tree->GetSelectedCount() == 1 && focused != nullptr)
+        m_packageName = SafeFileName(focused->Title);
+    else if (m_tree->GetSelectedCount() > 1)
+        m_packageName = "TrainingLogs";
+    const std::optional<std::string> chosen = SaveFile(PackageFilter, "VTE", m_packageName, ProgramFolder().string());
+    if (!chosen)
+        return;
+    THourGlass wait;
+    std::vector<TTreeData> items;
+    for (const TTreeData* item : m_tree->GetSelection())
+        items.push_back(*item);
+    try {
+        // The record files are made where nothing of the user's can be overwritten.
+        TPrivateFolder folder;
+        std::vector<std::filesystem::path> files;
+        for (const TTreeData& item : items) {
+            const std::string message = MessageName(item.Type);
+            if (message.empty())
+                continue;
+            const std::filesystem::path file = folder.Path() / (std::to_string(files.size()) + ".xml");
+            bool written = false;
+            Community::XMLDataToLoad request;
+            request.ItemType = item.Type;
+            request.FileName = file.string();
+            request.MessageName = message;
+            request.ItemId = item.ID;
+            request.Written = &written;
+            Publish<Community::XMLDataToLoadEvent>(request);
+            if (written || std::filesystem::exists(file))
+                files.push_back(file);
+        }
+        if (files.empty())
+            throw PackageError("none of the selected items could be written");
+        WritePackage(PackagePath(*chosen), files);
+    } catch (const std::exception& error) {
+        Ui::ShowMessage(std::string("The package was not written: ") + error.what());
+    }
+}
+
+void TfraLocalData::mnuProgramExportToFileClick()
+{
+    Publish<ValueEvents::ShowImportExportEvent>(ValueEvents::ShowImportExport{1});
+}
+
+void TfraLocalData::mnuExportVDFClick()
+{
+    std::vector<int> logs;
+    for (const TTreeData* item : m_tree->GetSelection())
+        if (item->Type == 3 || item->Type == 5 || item->Type == 10)
+            logs.push_back(item->ID);
+    const std::string folder = ProgramFolder().string() + "/";
+    for (int id : logs)
+        Publish<Training::VdfExportDataEvent>(Training::VdfExportData{id, folder});
+}
+
+void TfraLocalData::mnuExportToCVSClick()
+{
+    const TTreeData* focused = m_tree->GetFocusedData();
+    if (focused == nullptr)
+        return;
+    const int id = focused->ID;
+    const std::optional<std::string> chosen = SaveFile(CsvFilter, "CSV", std::string(), std::string());
+    if (!chosen)
+        return;
+    std::shared_ptr<Training::TrainingLog> log = m_data->Logs().GetLog(id);
+    bool written = false;
+    if (log) {
+        auto lock = log->Lock();
+        written = SwToolkit::TExportToCVS::Instance().Export(*chosen, *log);
+    }
+    if (!written)
+        Ui::ShowMessage("The log could not be written to " + *chosen);
+}
+
+} // namespace Vaskel::Navigator

@@ -1,0 +1,361 @@
+// The training-data tree's popup menus, create commands, and package and
+// text-log import and export.
+#include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
+#include "Programs/Trevalo/Navigator/PackageArchive.h"
+#include "Programs/Trevalo/Navigator/TreeListView.h"
+#include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Vaskel::Navigator {
+namespace {
+
+using Testing::EventRecorder;
+using Testing::Heard;
+
+class LocalDataCommandsTest : public Testing::LocalDataFixture {
+protected:
+    // The visible items of a menu (and its submenus), each marked "-" when disabled.
+    static std::vector<std::string> Shown(QMenu* menu)
+    {
+        std::vector<std::string> items;
+        for (QAction* item : menu->actions()) {
+            if (!item->isVisible())
+                continue;
+            items.push_back(item->text().toStdString() + (item->isEnabled() ? "" : "-"));
+            if (item->menu() != nullptr)
+                for (const std::string& sub : Shown(item->menu()))
+                    items.push_back("  " + sub);
+        }
+        return items;
+    }
+
+    // A zip archive of the entries at the path.
+    static void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        for (const auto& [name, content] : entries) {
+            zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+            ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(LocalDataCommandsTest, EachKindOfItemHasItsMenuTrimmedToTheSelection)
+{
+    const int athleteA = Item(m_user, 2, "A");
+    const int athleteB = Item(m_user, 2, "B");
+    const int folder = Item(m_user, 4, "Folder");
+    const int log1 = Item(folder, 3, "one");
+    const int log2 = Item(folder, 3, "two");
+    const int log12 = Item(folder, 12, "twelve");
+    const int plan = Item(folder, 7, "plan");
+    const int program = Item(folder, 8, "program");
+    const int hidden = Item(folder, 9, "placed");
+    Requery();
+    TfraLocalData& frame = Frame();
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        QMenu* menu;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"the user", {m_user}, frame.CoachPopUp,
+         {"Rename", "Add Folder", "Add manual log", "Edit", "Import from file", "Delete"}},
+        {"two athletes", {athleteA, athleteB}, frame.AthletePopUp, {"Edit", "Delete"}},
+        {"one athlete", {athleteA}, frame.AthletePopUp,
+         {"Add Folder", "Rename", "Edit", "Add manual log", "Import from file", "Team management", "Delete"}},
+        {"two logs", {log1, log2}, frame.LogPopUp,
+         {"Graph", "Edit", "Export to file", "  Export to Vaskel File-", "  Export to compressed XML",
+          "  Export to CVS-", "Delete"}},
+        {"one log", {log1}, frame.LogPopUp,
+         {"Graph", "Rename", "Edit", "Export to file", "  Export to Vaskel File", "  Export to compressed XML",
+          "  Export to CVS", "Print", "Delete"}},
+        {"a log of type 12", {log12}, frame.LogPopUp,
+         {"Graph", "Rename", "Edit", "Export to file", "  Export to Vaskel File-", "  Export to compressed XML",
+          "  Export to CVS-", "Print", "Delete"}},
+        {"a folder", {folder}, frame.FolderPopUp,
+         {"Add Folder", "Rename", "Add new plan", "Add new training program", "Add manual log", "Import from file",
+          "Delete"}},
+        {"a plan", {plan}, frame.PlanPopup, {"Edit", "Rename", "Send to calendar", "Delete"}},
+        {"a program", {program}, frame.ProgramPopup,
+         {"Rename", "Send to calendar", "Add new plan", "Export to file", "Delete"}},
+    };
+    for (const Case& c : cases) {
+        Select(c.selected);
+        QMenu* menu = frame.PreparePopup();
+        ASSERT_EQ(menu, c.menu) << c.what;
+        EXPECT_EQ(Shown(menu), c.items) << c.what;
+    }
+    EXPECT_EQ(frame.Tree()->GetItemData(hidden), nullptr);
+
+    // The coach edition adds the team commands to the user's menu.
+    SetTeamEdition(true);
+    Select({m_user});
+    EXPECT_EQ(Shown(frame.PreparePopup()), (std::vector<std::string>{"Rename", "Add Folder", "Add manual log", "Edit",
+                                                                     "Create team", "Create athlete",
+                                                                     "Import from file", "Delete"}));
+}
+
+TEST_F(LocalDataCommandsTest, CreateCommandsMakeTheItemAndSelectIt)
+{
+    const int team = Item(m_user, 1, "Team");
+    const int folder = Item(m_user, 4, "Plans");
+    Requery();
+    m_window->show();
+    TfraLocalData& frame = Frame();
+
+    Select({team});
+    frame.mnuTeamAddFolder->trigger();
+    const TTreeData* added = frame.Tree()->GetFocusedData();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Title, "New Folder");
+    EXPECT_EQ(added->Type, 4);
+    EXPECT_EQ(added->ParentId, team);
+    EXPECT_EQ(Rows("ID = " + std::to_string(added->ID) + " AND OwnerId = " + std::to_string(m_user)), 1);
+    EXPECT_TRUE(static_cast<TTreeListView*>(frame.Tree()->GetTreeList())->Editing());
+
+    EventRecorder events;
+    Select({folder});
+    events.lines.clear();
+    frame.mnuFolderAddPlan->trigger();
+    const TTreeData* plan = frame.Tree()->GetFocusedData();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->Title, "New Plan");
+    EXPECT_EQ(plan->ParentId, folder);
+    const int planId = plan->ID;
+    frame.Tree()->NotifySelection();
+    EXPECT_NE(std::find(events.lines.begin(), events.lines.end(), "ShowPlan " + std::to_string(planId)),
+              events.lines.end());
+
+    Select({folder});
+    frame.mnuFolderAddTrainingProg->trigger();
+    const TTreeData* program = frame.Tree()->GetFocusedData();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->Type, 8);
+    EXPECT_EQ(program->Title, "New Training Program");
+
+    Select({planId});
+    events.lines.clear();
+    frame.mnuSendCalendar->trigger();
+    EXPECT_EQ(events.lines, std::vector<std::string>{"SendToCalendar plan " + std::to_string(planId) + " New Plan"});
+
+    Select({folder});
+    events.lines.clear();
+    frame.mnuFolderAddManualLog->trigger();
+    EXPECT_EQ(events.lines, std::vector<std::string>{"ShowCreateLogForm " + std::to_string(folder)});
+
+    // A cancelled new-athlete dialog still reports the selection again.
+    frame.RunNewAthlete = [](QWidget*) { return -1; };
+    events.lines.clear();
+    frame.mnuCoachCreateAthleteClick();
+    EXPECT_FALSE(events.lines.empty());
+}
+
+TEST_F(LocalDataCommandsTest, SafeFileNamesAndPackageNames)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {"Run: 10/05", "Run' 10'05"},
+        {"a*b<c>d[e]f=g+h\"i,j.k;l#m%n&o?p", "a'b'c'd'e'f'g'h'i'j'k'l'm'n'o'p"},
+        {"price \xC2\xA4 5", "price ' 5"},
+        {"back\\slash and blank", "back\\slash and blank"},
+    };
+    for (const auto& [text, safe] : names)
+        EXPECT_EQ(SafeFileName(text), safe) << text;
+    EXPECT_EQ(PackagePath("/out/My run 12.5.VTE"), std::filesystem::path("/out/My run 12'5.vte"));
+    EXPECT_EQ(PackagePath("/out/" + std::string(40, 'x') + ".VTE"), std::filesystem::path("/out/" + std::string(25, 'x') + ".vte"));
+}
+
+TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesBack)
+{
+    const int folder = Item(m_user, 4, "Folder");
+    const int log3 = Item(folder, 3, "Run: 10/05");
+    const int log6 = Item(folder, 6, "six");
+    const int log10 = Item(folder, 10, "ten");
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    TfraLocalData& frame = Frame();
+    // The service records stand in: "<message id>" written, its path noted when read back.
+    std::vector<std::string> written;
+    Heard<Community::XMLDataToLoadEvent> builder([&](const Community::XMLDataToLoadEvent& event) {
+        const Community::XMLDataToLoad& request = event.Value();
+        written.push_back(request.MessageName + " " + std::to_string(request.ItemId) + " " +
+                          std::filesystem::path(request.FileName).filename().string());
+        std::ofstream(request.FileName) << request.MessageName << " " << request.ItemId;
+        EXPECT_FALSE(request.ForService);
+        if (request.Written != nullptr)
+            *request.Written = true;
+    });
+    std::vector<std::string> read;
+    std::vector<std::filesystem::path> readPaths;
+    Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent& event) {
+        const Community::XMLDataToSave& request = event.Value();
+        EXPECT_EQ(request.ItemType, -1);
+        EXPECT_EQ(request.ParentId, target);
+        EXPECT_EQ(request.OwnerId, m_user);
+        readPaths.push_back(request.FileName);
+        read.push_back(ReadFile(request.FileName));
+    });
+    std::vector<std::string> proposed;
+    const std::filesystem::path chosen = m_folder / "Out.VTE";
+    frame.SaveFile = [&](const std::string& filter, const std::string& ext, const std::string& name,
+                         const std::string&) {
+        EXPECT_EQ(filter, "Vaskel Training Export file (.VTE)|*.VTE");
+        EXPECT_EQ(ext, "VTE");
+        proposed.push_back(name);
+        return std::optional<std::string>(chosen.string());
+    };
+
+    Select({log3});
+    frame.mnuExportXMLClick();
+    EXPECT_EQ(proposed, std::vector<std::string>{"Run' 10'05"});
+    // Type 6 cannot join a selection of types 3 and 10.
+    Select({log3, log6, log10});
+    ASSERT_EQ(frame.Tree()->GetSelectedCount(), 2);
+    written.clear();
+    frame.mnuExportXMLClick();
+    EXPECT_EQ(proposed.back(), "TrainingLogs");
+    EXPECT_EQ(written, (std::vector<std::string>{"R6005A " + std::to_string(log3) + " 0.xml",
+                                                 "R6013A " + std::to_string(log10) + " 1.xml"}));
+    const std::filesystem::path package = m_folder / "Out.vte";
+    ASSERT_TRUE(std::filesystem::exists(package));
+    const std::vector<PackageEntry> entries = ReadPackage(package);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].content, "R6005A " + std::to_string(log3));
+
+    // Type 6 alone is no package item: nothing to write, nothing written.
+    {
+        std::vector<std::string> shown;
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            shown.push_back(request.text);
+            return Ui::mrOk;
+        });
+        std::filesystem::remove(package);
+        Select({log6});
+        frame.mnuExportXMLClick();
+        EXPECT_FALSE(std::filesystem::exists(package));
+        EXPECT_EQ(shown.size(), 1u);
+    }
+
+    frame.OpenFile = [&](const std::string& filter) {
+        EXPECT_EQ(filter, "Vaskel Training Export file (.VTE)|*.VTE|Vaskel Data File (*.VDF)|*.VDF");
+        return std::optional<TfraLocalData::ChosenFile>({package.string(), 1});
+    };
+    Select({log3, log10});
+    frame.mnuExportXMLClick();
+    Select({target});
+    frame.mnuImportFromFileClick();
+    EXPECT_EQ(read, (std::vector<std::string>{"R6005A " + std::to_string(log3), "R6013A " + std::to_string(log10)}));
+    ASSERT_FALSE(readPaths.empty());
+    EXPECT_FALSE(std::filesystem::exists(readPaths.front().parent_path()));
+}
+
+TEST_F(LocalDataCommandsTest, AHostilePackageIsRefusedWhole)
+{
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    TfraLocalData& frame = Frame();
+    int records = 0;
+    Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent&) { ++records; });
+    std::vector<std::string> shown;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        shown.push_back(request.text);
+        return Ui::mrOk;
+    });
+    const std::filesystem::path package = m_folder / "hostile.vte";
+    frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({package.string(), 1}); };
+    const std::vector<std::pair<std::string, std::string>> hostile[] = {
+        {{"0.xml", "fine"}, {"../x", "escape"}},
+        {{"/etc/x", "absolute"}},
+        {{"sub\\..\\..\\x", "escape with backslashes"}},
+        {{"C:\\x", "a drive"}},
+    };
+    for (const auto& entries : hostile) {
+        WriteZip(package, entries);
+        Select({target});
+        frame.mnuImportFromFileClick();
+    }
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(shown.size(), 4u);
+
+    // Folders in an entry's name go; a file that is no archive is refused too.
+    WriteZip(package, {{"deep\\inside/record.xml", "kept"}});
+    std::vector<PackageEntry> entries = ReadPackage(package);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "record.xml");
+    std::ofstream(package, std::ios::trunc) << "no archive";
+    EXPECT_THROW(ReadPackage(package), PackageError);
+
+    // Bounds on the count and the inflated size.
+    WriteZip(package, {{"a", std::string(200, 'a')}, {"b", "b"}});
+    EXPECT_THROW(ReadPackage(package, {1, 1000}), PackageError);
+    EXPECT_THROW(ReadPackage(package, {10, 100}), PackageError);
+    EXPECT_EQ(ReadPackage(package, {2, 200}).size(), 2u);
+}
+
+TEST_F(LocalDataCommandsTest, TextLogFilesGoToTheImporterAndOnlyLogsOfTypesThreeFiveAndTenAreExported)
+{
+    const int athlete = Item(m_user, 2, "Anna");
+    const int folder = Item(athlete, 4, "Folder");
+    const int log6 = Item(folder, 6, "six");
+    Requery();
+    TfraLocalData& frame = Frame();
+    std::vector<std::string> imports;
+    Heard<Formats::VDFDataToSaveEvent> importer([&](const Formats::VDFDataToSaveEvent& event) {
+        imports.push_back(std::to_string(event.Value().ParentId) + " " + std::to_string(event.Value().AthleteId) + " " +
+                          event.Value().FileName);
+    });
+    int exports = 0;
+    Heard<Training::VdfExportDataEvent> exporter([&](const Training::VdfExportDataEvent&) { ++exports; });
+    const std::filesystem::path file = m_folder / "log.VTE";
+    std::ofstream(file) << "not a log";
+    frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({file.string(), 2}); };
+    std::vector<std::string> shown;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        shown.push_back(request.text);
+        return Ui::mrOk;
+    });
+    Select({folder});
+    frame.mnuImportFromFileClick();
+    EXPECT_EQ(imports, std::vector<std::string>{std::to_string(folder) + " " + std::to_string(athlete) + " " +
+                                                file.string()});
+
+    // Nothing focused or a missing file: nothing is imported.
+    frame.OpenFile = [&](const std::string&) {
+        return std::optional<TfraLocalData::ChosenFile>({(m_folder / "missing.vdf").string(), 2});
+    };
+    frame.mnuImportFromFileClick();
+    EXPECT_EQ(imports.size(), 1u);
+
+    Select({log6});
+    frame.mnuExportVDFClick();
+    EXPECT_EQ(exports, 0);
+}
+
+} // namespace
+} // namespace Vaskel::Navigator
