@@ -18,11 +18,12 @@
 
 namespace Vaskel::Ui {
 class TfraBaseFrame;
+class TVaskelSplitter;
 }
 
 namespace Vaskel::Shell {
 
-class TVaskelSplitter;
+using Ui::TVaskelSplitter;
 
 class BaseFrameSizeHandler : public QObject {
     Q_OBJECT

@@ -47,6 +47,8 @@ class QStatusBar;
 namespace Vaskel {
 namespace Ui {
 class TfraBaseFrame;
+class TVaskelSplitter;
+class TVaskelSplitterBox;
 class TWindowRegistration;
 } // namespace Ui
 namespace Trevalo {
@@ -72,8 +74,8 @@ class TAnalysisAskDialogs;
 class TAppConfigurer;
 class TMainFormCalendar;
 class TfraEmpty;
-class TVaskelSplitter;
-class TVaskelSplitterBox;
+using Ui::TVaskelSplitter;
+using Ui::TVaskelSplitterBox;
 
 class TfraMain : public Ui::TForm, public TMainMenu, public SwToolkit::IObserver<int> {
     Q_OBJECT

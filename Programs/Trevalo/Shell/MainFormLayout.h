@@ -20,6 +20,7 @@ class TIniFile;
 }
 namespace Vaskel::Ui {
 class TfraBaseFrame;
+class TVaskelSplitterBox;
 }
 
 namespace Vaskel::Shell {
@@ -47,7 +48,7 @@ struct TMainFormLayout {
     bool operator==(const TMainFormLayout&) const = default;
 };
 
-class TVaskelSplitterBox;
+using Ui::TVaskelSplitterBox;
 
 // The controls a layout is read from and applied to. The frames of the left
 // column may be absent.
