@@ -18,6 +18,7 @@
 
 namespace Vaskel::Ui {
 class TfraBaseFrame;
+class TVaskelSplitter;
 }
 
 namespace Vaskel::Ui {

@@ -49,6 +49,8 @@ class QStatusBar;
 namespace Vaskel {
 namespace Ui {
 class TfraBaseFrame;
+class TVaskelSplitter;
+class TVaskelSplitterBox;
 class TWindowRegistration;
 } // namespace Ui
 namespace Trevalo {

@@ -20,6 +20,7 @@ class TIniFile;
 }
 namespace Vaskel::Ui {
 class TfraBaseFrame;
+class TVaskelSplitterBox;
 }
 
 namespace Vaskel::Ui {
