@@ -4,6 +4,7 @@
 // current password. The EPOC legend shows its limits.
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Data/PasswordHash.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
@@ -163,7 +164,7 @@ TEST_F(ProfileEditorTest, ChangingThePasswordNeedsTheCurrentOne)
     Type(editor.txtCurrentPassword, "secret");
     editor.btnOkClick();
     EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
-    EXPECT_TRUE(m_data->CheckCoachPassword(m_ben, "new-password"));
+    EXPECT_TRUE(Training::VerifyPassword(Stored().Password, "new-password"));
 }
 
 } // namespace
