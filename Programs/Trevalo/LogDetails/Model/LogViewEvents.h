@@ -6,7 +6,7 @@
 // draws them). SelectedItems: one grid row per selected item, published by
 // the navigator and the main form after ItemController::SelectLogs; the
 // grid controller completes the log rows. ShowLog: the bottom area brings
-// the log details forward (the id is 0: no one reads it). LogChanged: the
+// the log details of the log forward (the activity models read its id). LogChanged: the
 // shown log was bound again; views re-read what they do not follow by
 // themselves. All are published on the main thread, by value.
 #include "Common/SWToolkit/ValueEvent.h"
@@ -34,6 +34,14 @@ struct ShowLog {
     int logId;
 };
 using ShowLogEvent = SwToolkit::TValueEvent<ShowLog>;
+
+// The navigator selected items (count) with these logs among them, in
+// selection order; the main form brings the bottom log list forward.
+struct MultiselectedItems {
+    int count;
+    std::vector<int> logIds;
+};
+using MultiselectedItemsEvent = SwToolkit::TValueEvent<MultiselectedItems>;
 
 struct LogChanged {};
 using LogChangedEvent = SwToolkit::TValueEvent<LogChanged>;
