@@ -33,13 +33,6 @@ struct GetSelectedItemsByIdFromTree {
 };
 using GetSelectedItemsByIdFromTreeEvent = TValueEvent<GetSelectedItemsByIdFromTree>;
 
-// Several items were chosen: the log views show their grid.
-struct MultiselectedItems {
-    int Count;                 // the items chosen, with what lies below them
-    std::vector<int> LogIds;   // in selection order
-};
-using MultiselectedItemsEvent = TValueEvent<MultiselectedItems>;
-
 struct ShowTimeLine {
     bool Show;
 };

@@ -59,7 +59,7 @@ public:
             return text;
         });
         Listen<ValueEvents::MultiselectedItemsEvent>([](auto& e) {
-            return "MultiselectedItems " + std::to_string(e.Value().Count) + Ids(e.Value().LogIds);
+            return "MultiselectedItems " + std::to_string(e.Value().count) + Ids(e.Value().logIds);
         });
         Listen<ValueEvents::AthleteHolderEvent>([](auto& e) {
             return "AthleteHolder " + std::to_string(e.Value().Type) + " " + std::to_string(e.Value().ID);
