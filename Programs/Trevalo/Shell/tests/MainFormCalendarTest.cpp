@@ -77,9 +77,11 @@ protected:
     Calendar::TfraTrainingCalendar& Frame() { return *form->CalendarHost()->Frame(); }
 };
 
-// Disabled: with the training-data tree in the main form, a click on a log's
-// row after a planned day was selected adds the log to the plan instead of
-// replacing it (the selection reads {plan, log}); to be mended in the day cell.
+// Disabled: with the training-data tree in the main form, the tree's delayed
+// report of the user's items (after the first show and after items change)
+// can arrive after the calendar's selection and replace it ({plan, log}
+// instead of the clicked log); the hidden tree must not report over the
+// calendar.
 TEST_F(MainFormCalendar, DISABLED_CalendarViewShowsTheMonthAndTheSelectionReachesTheWindow)
 {
     const int user = NewUser();
