@@ -22,7 +22,7 @@ struct StoredLogSpec {
     std::vector<int> heartRates;
 };
 
-// Fills a log the way a download does, from the spec.
+// Fills a log the way a download does, from the given description.
 inline void FillLog(Training::TrainingLog& log, const StoredLogSpec& spec)
 {
     log.GetLogName().SetValue(spec.name);
