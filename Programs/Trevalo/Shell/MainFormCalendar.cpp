@@ -146,7 +146,9 @@ void TMainFormCalendar::OnSendSelectedData(const Calendar::SendSelectedItemsEven
     // The summary grid groups by the calendar's period: days and weeks by
     // day, months by week, years by month.
     static constexpr int grouping[4] {0, 0, 1, 2};
-    ZkTools::CommonModels::Instance().GridMode().SetValue(grouping[std::clamp(m_frame->ViewMode(), 0, 3)]);
+    // The frame reports its first range while it is being made, before it is ours.
+    if (m_frame != nullptr)
+        ZkTools::CommonModels::Instance().GridMode().SetValue(grouping[std::clamp(m_frame->ViewMode(), 0, 3)]);
     Training::ApplicationLogic::Instance().ShowEmptyFrame.SetValue(logs.empty());
     if (!plans.empty()) {
         std::vector<UpperGridData> planRows;

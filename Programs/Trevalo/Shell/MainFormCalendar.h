@@ -60,7 +60,7 @@ private:
     void OnSendSelectedData(const Calendar::SendSelectedItemsEvent& event);
 
     TMainMenu& m_menu;
-    Calendar::TfraTrainingCalendar* m_frame;   // a Qt child of the panel
+    Calendar::TfraTrainingCalendar* m_frame = nullptr;   // a Qt child of the panel
     std::function<TTrData&()> m_data;
     std::function<void()> m_showTree;
     std::vector<std::unique_ptr<Calendar::CalendarMenuAdapter>> m_captions;
