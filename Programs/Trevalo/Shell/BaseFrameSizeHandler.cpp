@@ -26,9 +26,12 @@ void BaseFrameSizeHandler::ClearFrames()
     for (Ui::TfraBaseFrame* frame : m_frames)
         frame->OnTitleClick = nullptr;
     m_frames.clear();
-    for (Ui::TfraBaseFrame* frame : {m_refs.treeFrame, m_refs.deviceFrame, m_refs.communityFrame})
-        if (frame != nullptr)
-            frame->OnTitleClick = nullptr;
+    for (Ui::TfraBaseFrame** frame : {&m_refs.treeFrame, &m_refs.deviceFrame, &m_refs.communityFrame}) {
+        if (*frame != nullptr)
+            (*frame)->OnTitleClick = nullptr;
+        // The form may delete these frames next; a second clearing must not reach them.
+        *frame = nullptr;
+    }
 }
 
 void BaseFrameSizeHandler::RemoveFrame(Ui::TfraBaseFrame* frame)
