@@ -325,7 +325,12 @@ void TfraMain::CreateControls()
 void TfraMain::CreateFrames()
 {
     DebugTrace() << "CreateFrames start\n";
-    fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &TthrAnalyze::Instance());
+    // The worker is made anew when it is installed: imported logs go to the current one.
+    struct CurrentWorker final : Training::IAnalyzeLog {
+        void AnalyzeLog(int logId) override { TthrAnalyze::Instance().AnalyzeLog(logId); }
+    };
+    static CurrentWorker currentWorker;
+    fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &currentWorker);
     fraLocalData->SetImages(&imgItemTypes);
     Dock(fraLocalData, panLogbook);
     fraKvcom = new CommunityUi::TfraKvcom(panWWW);
