@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -119,7 +121,7 @@ TfrmLogMergeWizard::TfrmLogMergeWizard(QWidget* owner, Navigator::TfraLocalData*
     layout->addWidget(Panel1);
 
     m_adapter = std::make_unique<TfrmLogMergeWizardAdapter>(this, analyzer);
-    resize(720, 560);
+    resize(sizeHint().expandedTo(QSize(760, 580)));
 }
 
 TfrmLogMergeWizard::~TfrmLogMergeWizard()
@@ -247,11 +249,23 @@ void TfrmLogMergeWizard::CreateResultPage()
     auto* column = new QVBoxLayout(page4);
     auto* values = new QWidget(page4);
     auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
 
+    // Name and activity over the whole width, wrapped: a long name does not widen the dialog.
+    auto* names = new QGridLayout;
+    for (const auto& [caption, name, label] : {std::tuple {"Name", "dataLogName", &dataLogName},
+                                                std::tuple {"Activity", "dataActivity", &dataActivity}}) {
+        const int row = names->rowCount();
+        names->addWidget(NewLabel(page4, QString::fromUtf8(caption)), row, 0, Qt::AlignTop);
+        *label = NewLabel(page4, QString(), name);
+        (*label)->setWordWrap(true);
+        names->addWidget(*label, row, 1);
+    }
+    names->setColumnStretch(1, 1);
+    column->addLayout(names);
+
     Block general(grid, 0);
-    dataLogName = general.Add("Name", "dataLogName");
-    dataActivity = general.Add("Activity", "dataActivity");
     dataLogDate = general.Add("Date", "dataLogDate");
     dataStartTime = general.Add("Start", "dataStartTime");
     dataEndTime = general.Add("End", "dataEndTime");
