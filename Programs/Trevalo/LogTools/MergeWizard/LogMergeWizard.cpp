@@ -294,7 +294,7 @@ void TfrmLogMergeWizard::CreateResultPage()
     dataMaxOxygenConsumption = body.Add("Oxygen cons.", "dataMaxOxygenConsumption", "ml/kg");
     dataBreathingFrequency = body.Add("Respiration rate", "dataBreathingFrequency");
     dataEnergyConsumption = body.Add("Total energy cons.", "dataEnergyConsumption", "kcal");
-    dataFatConsumption = body.Add("Total fat consumption", "dataFatConsumption", "kcal");
+    dataFatConsumption = body.Add("Total fat consumption", "dataFatConsumption");
     for (int gap : {2, 5})
         grid->setColumnMinimumWidth(gap, 40);
     column->addWidget(values);
