@@ -1,5 +1,7 @@
 #include "Programs/Monitor/SessionForms/AboutForm.h"
 
+#include "Programs/Monitor/SessionForms/PanelColor.h"
+
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/VersionInfo.h"
@@ -10,20 +12,6 @@
 #include <QVBoxLayout>
 
 namespace Vaskel::Monitor {
-
-namespace {
-
-constexpr int PanelColor = 15461355;
-
-void Paint(QWidget* panel)
-{
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Ui::ToQColor(PanelColor));
-    panel->setPalette(palette);
-}
-
-} // namespace
 
 TfrmAbout::TfrmAbout(QWidget* owner) : TForm(owner)
 {
@@ -39,11 +27,11 @@ TfrmAbout::TfrmAbout(QWidget* owner) : TForm(owner)
     QFont font("MS Sans Serif");
     font.setPixelSize(16);
     pnlMain->setFont(font);
-    Paint(pnlMain);
+    PaintPanel(pnlMain);
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName("pnlBottom");
     pnlBottom->setMinimumHeight(69);
-    Paint(pnlBottom);
+    PaintPanel(pnlBottom);
     btnClose = new QPushButton(tr("Close"), pnlBottom);
     btnClose->setObjectName("btnClose");
     btnClose->setDefault(true);

@@ -1,6 +1,7 @@
 #include "Programs/Monitor/SessionForms/ChangeLangForm.h"
 
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
+#include "Programs/Monitor/SessionForms/PanelColor.h"
 
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
@@ -15,7 +16,6 @@
 namespace Vaskel::Monitor {
 
 namespace {
-constexpr int PanelColor = 15461355;
 constexpr int ShutDownCaptionText = 865;
 constexpr int ShutDownQuestionText = 922;
 } // namespace
@@ -25,10 +25,7 @@ TfrmChangeLang::TfrmChangeLang(QWidget* owner) : TForm(owner)
     setObjectName("frmChangeLang");
     setWindowTitle(tr("Change language"));
     resize(297, 121);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Ui::ToQColor(PanelColor));
-    setPalette(palette);
+    PaintPanel(this);
     fraChangeLang1 = new QWidget(this);
     fraChangeLang1->setObjectName("fraChangeLang1");
     lblLangTitle = new QLabel(tr("Language"), fraChangeLang1);

@@ -5,6 +5,7 @@
 #include "Programs/Monitor/AthleteForms/FormParts.h"
 #include "Programs/Monitor/MonitorEvents.h"
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
+#include "Programs/Monitor/SessionForms/PanelColor.h"
 
 #include "Common/Ui/MessageBox.h"
 
@@ -20,7 +21,6 @@ namespace Vaskel::Monitor {
 
 namespace {
 constexpr int Group = BuilderToolkit::MarksEditorCommitGroup;
-constexpr int PanelColor = 15461355;
 constexpr int MissingText[3] = {5000, 5001, 5002};
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/MonitorEvents.h"
+#include "Programs/Monitor/SessionForms/PanelColor.h"
 #include "Programs/Monitor/SessionManager/SessionName.h"
 
 #include "Common/Ui/MessageBox.h"
@@ -23,7 +24,6 @@ namespace Vaskel::Monitor {
 
 namespace {
 
-constexpr int PanelColor = 15461355;
 constexpr int DeleteQuestionText = 6004;
 constexpr int DiscardQuestionText = 6005;
 constexpr int ConfirmCaptionText = 6006;
@@ -82,10 +82,7 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName("pnlBottom");
-    pnlBottom->setAutoFillBackground(true);
-    QPalette palette = pnlBottom->palette();
-    palette.setColor(QPalette::Window, Ui::ToQColor(PanelColor));
-    pnlBottom->setPalette(palette);
+    PaintPanel(pnlBottom);
     pnlBottom->setMinimumHeight(118);
     lblSessionName = new QLabel(tr("Session Name"), pnlBottom);
     lblSessionName->setObjectName("lblSessionName");

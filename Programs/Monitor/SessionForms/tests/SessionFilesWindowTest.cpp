@@ -27,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,8 @@ struct Published {
     void OnSave(const SaveSessionFileEvent& event)
     {
         saves.emplace_back(event.Value().Name);
+        if (during)
+            during();
         if (event.Value().Result)
             *event.Value().Result = answer;
     }
@@ -58,6 +61,7 @@ struct Published {
     Strings opens;
     Strings errors;   // as the main form would show them
     SaveSessionResult answer = SaveSessionResult::Saved;
+    std::function<void()> during;   // runs while the save is published
     Proxy<SaveSessionFileEvent> save{this, &Published::OnSave};
     Proxy<DiscardSessionEvent> discard{this, &Published::OnDiscard};
     Proxy<OpenSessionFileEvent> open{this, &Published::OnOpen};
@@ -73,13 +77,6 @@ struct Boxes {
           }),
           answer(answer)
     {
-    }
-    Strings Texts() const
-    {
-        Strings texts;
-        for (const auto& request : asked)
-            texts.push_back(request.text);
-        return texts;
     }
     std::vector<Ui::MessageRequest> asked;
     Ui::ScopedMessageAnswer scope;
@@ -215,14 +212,25 @@ TEST_F(SessionFilesWindowTest, AFailedHandOverKeepsTheWindowAndOffersTheHandOver
     TfrmSessionFiles window(nullptr, TfrmSessionFiles::SaveMode, Models());
     Type(window.txtFileName, "Relay");
     published.answer = SaveSessionResult::NotHandedOver;
+    // While the save runs the window says so, takes no input and does not close.
+    published.during = [&] {
+        EXPECT_EQ(window.lblStatus->text(), "Saving the session and handing its logs to the diary...");
+        EXPECT_TRUE(window.lblStatus->isVisibleTo(&window));
+        EXPECT_FALSE(window.btnSave->isEnabled());
+        EXPECT_FALSE(window.btnDiscard->isEnabled());
+        EXPECT_FALSE(window.CloseForm());
+    };
     Boxes boxes;
     window.btnSaveClick();
+    published.during = nullptr;
+    EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(published.saves, Strings{"Relay"});
     EXPECT_FALSE(window.CloseAllowed());
     EXPECT_EQ(window.ModalResult(), Ui::mrNone);
     EXPECT_EQ(window.btnSave->text(), "Hand over");
     EXPECT_TRUE(window.btnSave->isEnabled());
-    EXPECT_TRUE(window.lblStatus->isVisibleTo(&window));
+    EXPECT_EQ(window.lblStatus->text(),
+              "The session is saved, but the diary has not taken all its logs.\nPress Hand over to try again.");
     EXPECT_TRUE(window.txtFileName->isReadOnly());
 
     // The session's own file is there now: trying again is no replace question.
