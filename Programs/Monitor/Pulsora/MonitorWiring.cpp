@@ -8,6 +8,11 @@
 #include "Programs/Monitor/Frames/PairedAthletesFrame.h"
 #include "Programs/Monitor/Frames/WindowsFrame.h"
 #include "Programs/Monitor/Frames/ZoneColorsView.h"
+#include "Programs/Monitor/SessionForms/AboutForm.h"
+#include "Programs/Monitor/SessionForms/ChangeLangForm.h"
+#include "Programs/Monitor/SessionForms/MarksEditorForm.h"
+#include "Programs/Monitor/SessionForms/ProgressForm.h"
+#include "Programs/Monitor/SessionForms/SessionFilesForm.h"
 #include "Programs/Monitor/WindowManager/WindowManager.h"
 
 #include <QLineEdit>
@@ -32,6 +37,7 @@ MonitorDialogs ProgramWindows()
             return MonitoringWindow{cell, cell.get()};
         };
         factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
+        factories.SaveSession = [] { return std::make_unique<TfrmSessionFiles>(nullptr, TfrmSessionFiles::SaveMode); };
         WindowManager::Instance().SetFactories(std::move(factories));
     };
     windows.AthleteEditor = [](int beltId) {
@@ -42,6 +48,11 @@ MonitorDialogs ProgramWindows()
     };
     windows.HrSettings = [] { return std::make_unique<TfrmHrSettings>(); };
     windows.Athletes = [] { return std::make_unique<TfrmAthletes>(); };
+    windows.SessionFiles = [](QWidget* owner, int mode) { return std::make_unique<TfrmSessionFiles>(owner, mode); };
+    windows.MarksEditor = [] { return std::make_unique<TfrmMarksEditor>(); };
+    windows.About = [](QWidget* owner) { return std::make_unique<TfrmAbout>(owner); };
+    windows.ChangeLanguage = [](QWidget* owner) { return std::make_unique<TfrmChangeLang>(owner); };
+    windows.Progress = [](QWidget* owner) { return std::make_unique<TfrmProgress>(owner); };
     return windows;
 }
 
