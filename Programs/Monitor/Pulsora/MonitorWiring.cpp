@@ -4,6 +4,8 @@
 #include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
 #include "Programs/Monitor/AthleteForms/AthletesForm.h"
 #include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
+#include "Programs/Monitor/Charts/RealTimeChartForm.h"
+#include "Programs/Monitor/Charts/SessionChartForm.h"
 #include "Programs/Monitor/Frames/MonitoringWin.h"
 #include "Programs/Monitor/Frames/PairedAthletesFrame.h"
 #include "Programs/Monitor/Frames/WindowsFrame.h"
@@ -32,6 +34,9 @@ MonitorDialogs ProgramWindows()
             return MonitoringWindow{cell, cell.get()};
         };
         factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
+        factories.LiveChart = [](int athleteId, std::function<void()> closed) {
+            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed));
+        };
         WindowManager::Instance().SetFactories(std::move(factories));
     };
     windows.AthleteEditor = [](int beltId) {
@@ -42,6 +47,7 @@ MonitorDialogs ProgramWindows()
     };
     windows.HrSettings = [] { return std::make_unique<TfrmHrSettings>(); };
     windows.Athletes = [] { return std::make_unique<TfrmAthletes>(); };
+    windows.SessionChart = [] { return std::make_unique<TfrmChart>(); };
     return windows;
 }
 
