@@ -69,7 +69,7 @@ MonitorChart::MonitorChart(QWidget* parent)
         rect->setRangeZoom(Qt::Orientations());
     }
     // The strip sits directly on the heart-rate area; the frame shows round both.
-    m_lapRect->setMinimumSize(0, 12);
+    m_lapRect->setMinimumSize(0, 18);
     m_lapRect->setAutoMargins(QCP::msLeft | QCP::msRight);
     m_lapRect->setMargins(QMargins(0, 22, 0, 0));
     m_hrRect->setAutoMargins(QCP::msLeft | QCP::msRight | QCP::msBottom);
