@@ -3,8 +3,12 @@
 #include "Programs/Monitor/Charts/RealTimeChartForm.h"
 #include "Programs/Monitor/ApplicationManager/ChartColorPicker.h"
 #include "Programs/Monitor/SessionManager/HrSamplesModel.h"
+#include "Programs/Monitor/WindowManager/WindowManagerImp.h"
 
 #include "Common/SWToolkit/tests/LogCapture.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +257,35 @@ TEST_F(LiveChartTest, ClosingTellsTheOwnerAndTheTimeLabelsReadAsSessionTimes)
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(TimeAxisLabel(3725.5), QStringLiteral("01:02:05,5"));
     EXPECT_EQ(TimeAxisLabel(-300), QString());
+}
+
+TEST_F(LiveChartTest, TheWindowManagerLetsTheClosedChartGoAndMakesANewOneOnTheNextRequest)
+{
+    session.athletes.SetValue({1, 2});
+    Model::TValueModel<MonitoringFontSizeData> fontSizes;
+    WindowManagerImp::Factories factories;
+    factories.LiveChart = [this](int athleteId, std::function<void()> closed) {
+        return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed), session.Models());
+    };
+    WindowManagerImp manager(std::move(factories), &fontSizes);
+    manager.ShowLiveChartCommand().Call(2);
+    QPointer<QWidget> first = manager.LiveChart();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    // A request for another athlete shows the same window as it was.
+    manager.ShowLiveChartCommand().Call(1);
+    EXPECT_EQ(manager.LiveChart(), first.data());
+    EXPECT_FALSE(ChartAthleteList::Ticked(static_cast<TfrmRealTimeChart*>(first.data())->dxAthletes->RowOf(1)));
+
+    first->close();
+    EXPECT_EQ(manager.LiveChart(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    manager.ShowLiveChartCommand().Call(0);
+    auto* second = static_cast<TfrmRealTimeChart*>(manager.LiveChart());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ChartAdapter().SeriesOf(1)->Color(), 0x0000FFu);   // red again
+    EXPECT_TRUE(ChartAthleteList::Ticked(second->dxAthletes->RowOf(1)));
 }
 
 } // namespace
