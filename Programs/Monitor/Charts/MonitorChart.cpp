@@ -56,6 +56,8 @@ MonitorChart::MonitorChart(QWidget* parent)
     : QCustomPlot(parent), m_lapRect(new QCPAxisRect(this)), m_hrRect(axisRect())
 {
     setInteractions(QCP::Interactions());
+    // Whole-session lines are long: drawn as polylines, not segment by segment.
+    setPlottingHint(QCP::phFastPolylines, true);
     setBackground(ToQColor(FrameColor));
     plotLayout()->insertRow(0);
     plotLayout()->addElement(0, 0, m_lapRect);
