@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,12 @@ const QTemporaryDir& SessionFolder()
             log.AthleteNameModel().SetText(("Athlete " + std::to_string(athlete)).c_str());
             log.StoreIntervalModel().SetValue(1);
             std::vector<int> samples(kSeconds);
+            // A heart rate that rises and falls over minutes with a beat or
+            // two of noise, and now and then a second without one.
             for (int i = 0; i < kSeconds; ++i)
-                samples[std::size_t(i)] = i % 97 == 0 ? -1 : 90 + (i * 7 + athlete * 13) % 90;
+                samples[std::size_t(i)] = i % 997 == 500 ? -1
+                                                         : int(125 + 35 * std::sin((i + athlete * 60) / 240.0) +
+                                                               (i * 7919 + athlete) % 5 - 2);
             log.HrSamplesModel().SetValue(samples);
             std::vector<MonitorLapData> laps(kLaps);
             for (int lap = 0; lap < kLaps; ++lap) {
