@@ -38,7 +38,7 @@ public:
     QCPAxis* LapTimeAxis() const { return m_lapRect->axis(QCPAxis::atBottom); }
     QCPAxisRect* HrRect() const { return m_hrRect; }
 
-    // The next colour of the chart's palette that no shown line uses yet.
+    // The next colour of the chart's palette that no line of the chart uses yet.
     std::uint32_t NextFreeColor() const;
 
     // Fits the lap strip to the highest mark of the lap series.
