@@ -4,6 +4,8 @@
 #include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
 #include "Programs/Monitor/AthleteForms/AthletesForm.h"
 #include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
+#include "Programs/Monitor/Charts/RealTimeChartForm.h"
+#include "Programs/Monitor/Charts/SessionChartForm.h"
 #include "Programs/Monitor/Frames/MonitoringWin.h"
 #include "Programs/Monitor/Frames/PairedAthletesFrame.h"
 #include "Programs/Monitor/Frames/WindowsFrame.h"
@@ -38,6 +40,9 @@ MonitorDialogs ProgramWindows()
         };
         factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
         factories.SaveSession = [] { return std::make_unique<TfrmSessionFiles>(nullptr, TfrmSessionFiles::SaveMode); };
+        factories.LiveChart = [](int athleteId, std::function<void()> closed) {
+            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed));
+        };
         WindowManager::Instance().SetFactories(std::move(factories));
     };
     windows.AthleteEditor = [](int beltId) {
@@ -53,6 +58,7 @@ MonitorDialogs ProgramWindows()
     windows.About = [](QWidget* owner) { return std::make_unique<TfrmAbout>(owner); };
     windows.ChangeLanguage = [](QWidget* owner) { return std::make_unique<TfrmChangeLang>(owner); };
     windows.Progress = [](QWidget* owner) { return std::make_unique<TfrmProgress>(owner); };
+    windows.SessionChart = [] { return std::make_unique<TfrmChart>(); };
     return windows;
 }
 
