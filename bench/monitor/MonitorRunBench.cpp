@@ -229,21 +229,18 @@ int main(int argc, char** argv)
     reader.join();
     ::waitpid(belts, nullptr, 0);
 
+    // Each broadcast heard is matched with the latest one written for its
+    // belt before it: a belt writes every 250 ms, so any delay under that is
+    // measured exactly, and a dropped broadcast cannot shift the others.
     std::vector<double> broadcast;
     {
         std::lock_guard<std::mutex> guard(latencies.lock);
         for (auto& [number, heardAt] : latencies.received) {
             const std::vector<std::int64_t>& sentAt = latencies.sent[number];
-            // The broadcasts of a belt arrive in order; the first heard may
-            // have been written before the measurement began.
-            std::size_t s = 0;
             for (std::int64_t at : heardAt) {
-                if (s >= sentAt.size())
-                    break;
-                if (sentAt[s] > at)
-                    continue;
-                broadcast.push_back(double(at - sentAt[s]) / 1e6);
-                ++s;
+                const auto after = std::upper_bound(sentAt.begin(), sentAt.end(), at);
+                if (after != sentAt.begin())
+                    broadcast.push_back(double(at - *(after - 1)) / 1e6);
             }
         }
     }

@@ -79,7 +79,8 @@ void Report(TTrData& data, int coach)
         std::cout << "\n";
     }
     Db::TADOQuery query(&data.Cnn);
-    query.SetSQL("SELECT ID FROM Item WHERE Type = 6 ORDER BY ID");
+    // Monitor logs are of type 6 until the analysis makes them type 3.
+    query.SetSQL("SELECT ID FROM Item WHERE Type IN (3, 6) ORDER BY ID");
     query.Open();
     std::vector<int> ids;
     for (query.First(); !query.Eof(); query.Next())

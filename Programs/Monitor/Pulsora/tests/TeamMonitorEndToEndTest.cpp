@@ -5,6 +5,8 @@
 // windows and frames, runs here on that file with a simulated team receiver
 // of 12 belts on a pseudo-terminal. The test pairs the belts, records with
 // two laps and a pause, stops and saves, and asks the diary what it holds.
+// The monitor's managers are process-wide, so each test needs a process of
+// its own, as ctest runs them.
 // Before Qt: the stick has a member named emit.
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
