@@ -2,13 +2,18 @@
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/Ui/Form.h"
+#include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
 #include "Programs/Trevalo/Graphs/UpperGridAdapter.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitManager.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -272,8 +277,7 @@ void TfraGraphHolder::BuildControls()
     auto* split = new QHBoxLayout(splitPanel);
     split->setContentsMargins(0, 0, 0, 0);
     btnSplitLog = Button(splitPanel, "btnSplitLog", "Split log", false);
-    btnSplitLog->setEnabled(false);   // the log split is not built yet
-    btnSplitLog->hide();
+    btnSplitLog->hide();   // until the split markers show
     split->addWidget(btnSplitLog);
     split->addStretch();
     contentLayout->addWidget(splitPanel);
@@ -287,6 +291,7 @@ void TfraGraphHolder::BuildControls()
     connect(btnZoomIn, &QToolButton::clicked, this, [this] { btnZoomInClick(); });
     connect(btnZoomOut, &QToolButton::clicked, this, [this] { btnZoomOutClick(); });
     connect(btnRestore, &QToolButton::clicked, this, [this] { btnRestoreClick(); });
+    connect(btnSplitLog, &QToolButton::clicked, this, [this] { btnSplitLogClick(); });
     PlaceContent();
 }
 
@@ -317,6 +322,26 @@ void TfraGraphHolder::ShowSplitPanel()
 {
     splitPanel->setFixedHeight(kSplitHeight);
     graphViewAdapter->ShowSplitMarkers();
+}
+
+void TfraGraphHolder::StartSplit()
+{
+    Ui::ShowErrors("TfraGraphHolder::StartSplit :", [this] {
+        // The split cuts the log the details show: the one drawn here.
+        ApplicationLogic::Instance().GetLogDetailsFacade().Rebind();
+        ShowSplitPanel();
+        ValueEvents::ShowTimeLineEvent::Instance();
+        ValueEvents::ShowTimeLineEvent::Publisher().Notify(ValueEvents::ShowTimeLineEvent(ValueEvents::ShowTimeLine{true}));
+    });
+}
+
+void TfraGraphHolder::btnSplitLogClick()
+{
+    Ui::ShowErrors("TfraGraphHolder::btnSplitLogClick :", [this] {
+        // The split and its confirmation run while the manager is made.
+        const LogSplitManager split(graphViewAdapter->GetSplitStart(), graphViewAdapter->GetSplitEnd(),
+                                    SplitProgramFolder(), true);
+    });
 }
 
 void TfraGraphHolder::pagViewControlChange()

@@ -1,6 +1,7 @@
 // The split confirmation dialog: its curves and its answers.
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
+#include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
 
 #include <QPushButton>
 
@@ -13,7 +14,10 @@ namespace {
 using namespace Vaskel;
 using Training::TfrmSplitLog;
 
-TEST(SplitLogFrame, CurvesRunOverTheSamplesTimes)
+// The frame binds the application logic's details, as in the program.
+using SplitLogFrame = Testing::FrameFixture;
+
+TEST_F(SplitLogFrame, CurvesRunOverTheSamplesTimes)
 {
     TfrmSplitLog form(nullptr);
     form.fraSplitLog1->ShowCurves(std::vector<int>(1800, 140), {}, 2);
@@ -26,7 +30,7 @@ TEST(SplitLogFrame, CurvesRunOverTheSamplesTimes)
     EXPECT_NE(heartRate->valueAxis()->axisRect(), form.fraSplitLog1->Series2->valueAxis()->axisRect());
 }
 
-TEST(SplitLogFrame, OnlyOkKeepsTheSplit)
+TEST_F(SplitLogFrame, OnlyOkKeepsTheSplit)
 {
     struct Case {
         const char* press;
