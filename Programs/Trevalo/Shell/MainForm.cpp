@@ -421,6 +421,11 @@ void TfraMain::ConnectCommands()
         SetAvailable(item, true);
     }
     connect(VwCalendarView, &QAction::triggered, this, &TfraMain::VwCalendarViewClick);
+    connect(mnuSplitlog, &QAction::triggered, this, [this] {
+        if (fraGraphHolder != nullptr)
+            fraGraphHolder->StartSplit();
+    });
+    SetAvailable(mnuSplitlog, true);
 }
 
 void TfraMain::SetCaption()
