@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,7 +32,6 @@ namespace Vaskel::Training {
 
 namespace {
 
-constexpr int kCommandHeight = 68;
 constexpr int kSplitHeight = 30;
 
 QToolButton* Button(QWidget* parent, const char* name, const char* caption, bool checkable = true)
@@ -128,11 +128,12 @@ TfraGraphHolder::~TfraGraphHolder()
 void TfraGraphHolder::BuildControls()
 {
     lblTitle->setText(" Graph");
-    commandPanel->setFixedHeight(kCommandHeight);
+    // The view and tool rows under the title: the command panel is as high
+    // as they need at the font in use.
     auto* buttons = new QWidget(commandPanel);
-    buttons->setGeometry(0, 22, 900, 46);
+    CommandRow()->addWidget(buttons, 1);
     auto* rows = new QVBoxLayout(buttons);
-    rows->setContentsMargins(4, 0, 4, 2);
+    rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     auto* views = new QHBoxLayout;
     btnLogBook = Button(buttons, "btnLogBook", "Log Book");
@@ -226,7 +227,9 @@ void TfraGraphHolder::BuildControls()
     auto* comparePage = new QVBoxLayout(tabGraphHolder);
     comparePage->setContentsMargins(0, 0, 0, 0);
     comparePage->setSpacing(0);
-    auto* seriesRow = new QHBoxLayout;
+    // Two rows of six, so that every caption fits beside the chart also at
+    // a large font.
+    auto* seriesRow = new QGridLayout;
     seriesRow->setSpacing(2);
     const char* names[] = {"btnHR", "btnEffort", "btnVentilation", "btnOxygenConsumption", "btnRespiration",
                            "btnEnergyConsumption", "btnAltitude", "btnSpeed", "btnCadence", "btnTemperature",
@@ -235,10 +238,11 @@ void TfraGraphHolder::BuildControls()
                               "Cadence", "Temp", "R - R", "Marks on/off"};
     for (std::size_t kind = 0; kind < seriesButtons.size(); ++kind) {
         seriesButtons[kind] = Button(tabGraphHolder, names[kind], captions[kind]);
-        seriesRow->addWidget(seriesButtons[kind]);
+        seriesButtons[kind]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        seriesRow->addWidget(seriesButtons[kind], int(kind / 6), int(kind % 6));
         connect(seriesButtons[kind], &QToolButton::clicked, this, [this] { OnChangeSeriesVisibility(); });
     }
-    seriesRow->addStretch();
+    seriesRow->setColumnStretch(6, 1);
     comparePage->addLayout(seriesRow);
     ExerciseDataChart = new ChartComponent(tabGraphHolder);
     ExerciseDataChart->setObjectName("ExerciseDataChart");

@@ -2,10 +2,12 @@
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
 #include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <qcustomplot.h>
 
@@ -46,6 +48,20 @@ TEST_F(SplitLogFrame, OnlyOkKeepsTheSplit)
         });
         EXPECT_EQ(form.ShowModal(), c.result) << (c.press ? c.press : "window closed");
         Ui::TForm::SetShowModalHook(previous);
+    }
+}
+
+TEST_F(SplitLogFrame, EveryTextIsWholeOnBothPagesAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Testing::ScopedFontScale font(scale);
+        TfrmSplitLog form(nullptr);
+        form.show();
+        for (QWidget* page : {form.fraSplitLog1->tsLogDetails, form.fraSplitLog1->tsLogDetails2}) {
+            form.fraSplitLog1->pcLogDetails->setCurrentWidget(page);
+            EXPECT_THAT(Testing::FormFaults(form), ::testing::IsEmpty())
+                << page->objectName().toStdString() << " at " << scale;
+        }
     }
 }
 
