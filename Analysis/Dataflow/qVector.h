@@ -6,7 +6,7 @@
 // sharing a buffer belong to one thread at a time.
 #include "Analysis/Dataflow/qScalar.h"
 
-class qVector : public quantity {
+class qVector final : public quantity {
 public:
     qVector() = default;
     // n values given in unit (no storage when n < 1).

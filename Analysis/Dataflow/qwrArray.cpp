@@ -238,7 +238,38 @@ void qwrArray::push(const quantity& other)
     adoptOrCheck(other.type(), true);
     if (&other == this)
         return push(range(length(), 0));
-    const int n = other.length();
+    pushStretches(other, other.length());
+}
+
+namespace {
+
+// Raw values as a source of copyRaw.
+class rawSource {
+public:
+    explicit rawSource(const double* values) : m_values(values) {}
+    void copyRaw(double* array, int count, int start) const
+    {
+        std::copy(m_values + start, m_values + start + count, array);
+    }
+
+private:
+    const double* m_values;
+};
+
+} // namespace
+
+void qwrArray::pushRaw(const double* values, int n, physicalType t)
+{
+    adoptOrCheck(t, true);
+    if (n == 1)
+        pushBase(values[0]);
+    else
+        pushStretches(rawSource(values), n);
+}
+
+template <class Source>
+void qwrArray::pushStretches(const Source& source, int n)
+{
     // The values go in as at most two stretches of slots; of more than fit
     // only the newest are kept.
     for (int k = std::max(0, n - m_capacity); k < n;) {
@@ -246,7 +277,7 @@ void qwrArray::push(const quantity& other)
         if (slot >= m_capacity)
             slot = 0;
         const int stretch = std::min(n - k, m_capacity - slot);
-        other.copyRaw(m_slots.get() + slot, stretch, k);
+        source.copyRaw(m_slots.get() + slot, stretch, k);
         k += stretch;
         m_position = slot + stretch - 1;
         // Slot 0 is written first when the ring wraps (see pushBase).

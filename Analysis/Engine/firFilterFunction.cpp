@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 using namespace qNames;
@@ -232,17 +233,34 @@ void firFilterFunction::startSums()
 
 namespace {
 
+// Two lanes of doubles (SSE2 on x86-64, NEON on ARM): each lane is
+// multiplied and added on its own, as the scalar code would.
+typedef double lanes __attribute__((vector_size(16)));
+
+// sums[j] += x * c[j] for j < n; the arrays do not overlap.
+void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
+{
+    const lanes xx = {x, x};
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        lanes s;
+        lanes k;
+        std::memcpy(&s, sums + j, sizeof s);
+        std::memcpy(&k, c + j, sizeof k);
+        s += xx * k;
+        std::memcpy(sums + j, &s, sizeof s);
+    }
+    for (; j < n; ++j)
+        sums[j] += x * c[j];
+}
+
 // Adds x times the coefficients to the open sums, the one at `next` taking
 // the first coefficient: at most two stretches of the ring of N sums.
 void addProducts(double* open, int N, int next, double x, const double* c)
 {
     const int stretch = N - next;
-    double* first = open + next;
-    for (int j = 0; j < stretch; ++j)
-        first[j] += x * c[j];
-    const double* rest = c + stretch;
-    for (int j = 0; j < next; ++j)
-        open[j] += x * rest[j];
+    addScaled(open + next, c, stretch, x);
+    addScaled(open, c + stretch, next, x);
 }
 
 } // namespace
