@@ -43,8 +43,21 @@ void jigsawStream::append(const quantity& data, jigsawHost& host, bool keepNewDa
 {
     if (!m_buffer)
         return;
+    makeRoom(data.length(), host, keepNewData);
+    m_buffer->push(data);
+}
+
+void jigsawStream::appendRaw(const double* values, int count, qNames::physicalType t, jigsawHost& host)
+{
+    if (!m_buffer)
+        return;
+    makeRoom(count, host, false);
+    m_buffer->pushRaw(values, count, t);
+}
+
+void jigsawStream::makeRoom(int values, jigsawHost& host, bool keepNewData)
+{
     const int width = m_output->width();
-    const int values = data.length();
     m_position += values / width * m_step;
     int need = host.history(m_requestSlot);
     const int oldest = host.oldestRequest(m_requestSlot);
@@ -57,7 +70,6 @@ void jigsawStream::append(const quantity& data, jigsawHost& host, bool keepNewDa
         larger->push(*m_buffer);
         m_buffer = std::move(larger);
     }
-    m_buffer->push(data);
 }
 
 void jigsawStream::allocateBuffer(jigsawHost& host)
@@ -160,9 +172,8 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     const int f = derived.step();
     const int E = position();
     const int N = frames();
-    const qNames::unitName unit = ring.unit();
-    if (m_frame.length() != w || m_frame.type() != ring.type())
-        m_frame = qVector(w, 0.0, unit);
+    const qNames::physicalType type = ring.type();
+    m_frame.resize(static_cast<std::size_t>(w));
     // Frame j starts at value index base + j * w of the ring.
     const int base = ring.length() - N * w;
     auto frameValue = [&](int j, int k) { return ring.getRaw(base + j * w + k); };
@@ -185,9 +196,9 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
                 value = (wA * frameValue(A, k) + 2.0 * r * inner + wB * frameValue(B, k)) /
                         (wA + wB + 2.0 * r * (B - A - 1));
             }
-            m_frame.setRaw(k, value);
+            m_frame[static_cast<std::size_t>(k)] = value;
         }
-        derived.append(m_frame, *m_host, false);
+        derived.appendRaw(m_frame.data(), w, type, *m_host);
         if (!derived.buffer())
             derived.setPosition(c + f);
     }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class jigsawHost;
 class jigsawPiece;
@@ -30,6 +31,8 @@ public:
     // Appends a whole number of frames; grows the buffer when the readers'
     // needs outgrew it. Without a buffer nothing is kept.
     void append(const quantity& data, jigsawHost& host, bool keepNewData);
+    // append for `count` raw values of type t (a whole number of frames).
+    void appendRaw(const double* values, int count, qNames::physicalType t, jigsawHost& host);
     void allocateBuffer(jigsawHost& host);
     // Gives the buffer room for at least `frames` frames now, so that writes
     // up to that size never have to grow it. Nothing without a buffer.
@@ -49,6 +52,10 @@ public:
     int capacityFrames() const;
 
 private:
+    // Moves the position over `values` new values and grows the buffer
+    // when the readers' needs outgrew it.
+    void makeRoom(int values, jigsawHost& host, bool keepNewData);
+
     jigsawOutput* m_output;
     int m_requestSlot;
     std::unique_ptr<qwrArray> m_buffer;
@@ -94,5 +101,5 @@ private:
     bool m_ended = false;
     std::unique_ptr<std::ofstream> m_dump;
     bool m_dumpStarted = false;
-    qVector m_frame; // one frame of a derived stream, reused
+    std::vector<double> m_frame; // one frame of a derived stream, reused
 };

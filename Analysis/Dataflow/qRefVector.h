@@ -36,6 +36,11 @@ public:
     int copyTo(double* array, int count, int start) const override;
     int copyTo(double* array, int count, int start, qNames::unitName unit) const override;
     int copyTo(qVector& destination, int count, int start) const override;
+    void copyRaw(double* array, int count, int start) const override
+    {
+        if (count > 0)
+            m_target->copyRaw(array, count, m_offset + start);
+    }
     qVector range(int count, int start) const override;
     double value(int i) const override;
     double in(int i, qNames::unitName unit) const override;

@@ -1,5 +1,6 @@
 #include "Analysis/Dataflow/qVector.h"
 
+#include "Analysis/Dataflow/prefault.h"
 #include "Analysis/Dataflow/qStatic.h"
 
 #include <algorithm>
@@ -156,6 +157,13 @@ void qVector::reserve(int c)
     m_capacity = c;
 }
 
+void qVector::reserveToFill(int c)
+{
+    reserve(c);
+    if (m_storage && shares() == 1)
+        prefaultPages(m_storage + m_length, static_cast<std::size_t>(m_capacity - m_length) * sizeof(double));
+}
+
 void qVector::makeRoom(int needed)
 {
     while (m_capacity < m_length + needed)
@@ -264,6 +272,12 @@ int qVector::copyTo(double* array, int count, int start, unitName u) const
     return count;
 }
 
+void qVector::copyRaw(double* array, int count, int start) const
+{
+    if (count > 0)
+        std::copy(m_storage + start, m_storage + start + count, array);
+}
+
 int qVector::copyTo(qVector& destination, int count, int start) const
 {
     if (start < 0 || start + count > m_length)
@@ -340,10 +354,10 @@ void qVector::push(const quantity& other)
         mismatch(other.type(), m_type);
     makeRoom(needed);
     m_type = other.type();
-    const int base = m_length;
-    for (int k = 0; k < needed; ++k)
-        m_storage[base + k] = other.getRaw(k);
-    m_length = base + needed;
+    // A view of this vector reads elements below the length, apart from the
+    // ones written.
+    other.copyRaw(m_storage + m_length, needed, 0);
+    m_length += needed;
 }
 
 qScalar qVector::sum(int count, int start) const

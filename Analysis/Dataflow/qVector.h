@@ -6,7 +6,7 @@
 // sharing a buffer belong to one thread at a time.
 #include "Analysis/Dataflow/qScalar.h"
 
-class qVector : public quantity {
+class qVector final : public quantity {
 public:
     qVector() = default;
     // n values given in unit (no storage when n < 1).
@@ -23,6 +23,9 @@ public:
     void assign(const double* values, int n, qNames::unitName unit);
     // Grows the capacity to c (> length) in a private buffer.
     void reserve(int c);
+    // reserve(c) for a series about to be filled to c: the memory of the
+    // whole capacity is mapped at once (prefaultPages).
+    void reserveToFill(int c);
     int capacity() const { return m_capacity; }
     bool hasStorage() const { return m_storage != nullptr; }
 
@@ -46,6 +49,7 @@ public:
     int copyTo(double* array, int count, int start) const override;
     int copyTo(double* array, int count, int start, qNames::unitName unit) const override;
     int copyTo(qVector& destination, int count, int start) const override;
+    void copyRaw(double* array, int count, int start) const override;
     qVector range(int count, int start) const override;
     double value(int i) const override;
     double in(int i, qNames::unitName unit) const override;

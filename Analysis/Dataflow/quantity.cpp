@@ -136,6 +136,12 @@ unitName quantity::unit() const
     return qStatic().baseUnits[m_type];
 }
 
+void quantity::copyRaw(double* array, int count, int start) const
+{
+    for (int k = 0; k < count; ++k)
+        array[k] = getRaw(start + k);
+}
+
 std::string quantity::text(int i, int digits, bool exponent) const
 {
     return numberToText(value(i), digits, exponent) + qStatic().unitSymbols[unit()];

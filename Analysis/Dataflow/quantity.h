@@ -122,6 +122,10 @@ public:
     virtual int copyTo(double* array, int count, int start) const = 0;
     virtual int copyTo(double* array, int count, int start, qNames::unitName unit) const = 0;
     virtual int copyTo(qVector& destination, int count, int start) const = 0;
+    // Raw values of elements start .. start + count - 1, in base units and
+    // unchecked (the caller has the range right): what getRaw gives one by
+    // one, in bulk, for the stream buffers and result series.
+    virtual void copyRaw(double* array, int count, int start) const;
     virtual qVector range(int count, int start) const = 0;
     virtual double value(int i) const = 0;
     virtual double in(int i, qNames::unitName unit) const = 0;

@@ -143,6 +143,18 @@ int qwrArray::copyTo(double* array, int count, int start, unitName u) const
     return count;
 }
 
+void qwrArray::copyRaw(double* array, int count, int start) const
+{
+    if (count <= 0)
+        return;
+    // At most two stretches of slots.
+    const int first = slotOf(start);
+    const int stretch = std::min(count, m_capacity - first);
+    const double* slots = m_slots.get();
+    std::copy(slots + first, slots + first + stretch, array);
+    std::copy(slots, slots + (count - stretch), array + stretch);
+}
+
 int qwrArray::copyTo(qVector& destination, int count, int start) const
 {
     destination = range(count, start);
@@ -226,22 +238,46 @@ void qwrArray::push(const quantity& other)
     adoptOrCheck(other.type(), true);
     if (&other == this)
         return push(range(length(), 0));
-    const int n = other.length();
-    const auto* vector = dynamic_cast<const qVector*>(&other);
-    if (!vector || !vector->data()) {
-        for (int k = 0; k < n; ++k)
-            pushBase(other.getRaw(k));
-        return;
+    pushStretches(other, other.length());
+}
+
+namespace {
+
+// Raw values as a source of copyRaw.
+class rawSource {
+public:
+    explicit rawSource(const double* values) : m_values(values) {}
+    void copyRaw(double* array, int count, int start) const
+    {
+        std::copy(m_values + start, m_values + start + count, array);
     }
-    // Contiguous values go in as at most two stretches of slots; of more
-    // than fit only the newest are kept.
-    const double* values = vector->data();
+
+private:
+    const double* m_values;
+};
+
+} // namespace
+
+void qwrArray::pushRaw(const double* values, int n, physicalType t)
+{
+    adoptOrCheck(t, true);
+    if (n == 1)
+        pushBase(values[0]);
+    else
+        pushStretches(rawSource(values), n);
+}
+
+template <class Source>
+void qwrArray::pushStretches(const Source& source, int n)
+{
+    // The values go in as at most two stretches of slots; of more than fit
+    // only the newest are kept.
     for (int k = std::max(0, n - m_capacity); k < n;) {
         int slot = m_position + 1;
         if (slot >= m_capacity)
             slot = 0;
         const int stretch = std::min(n - k, m_capacity - slot);
-        std::copy(values + k, values + k + stretch, m_slots.get() + slot);
+        source.copyRaw(m_slots.get() + slot, stretch, k);
         k += stretch;
         m_position = slot + stretch - 1;
         // Slot 0 is written first when the ring wraps (see pushBase).

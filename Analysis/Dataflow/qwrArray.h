@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class qwrArray : public quantity {
+class qwrArray final : public quantity {
 public:
     // capacity >= 1 slots of values of physical type t.
     qwrArray(int capacity, qNames::physicalType t);
@@ -31,6 +31,7 @@ public:
     int copyTo(double* array, int count, int start) const override;
     int copyTo(double* array, int count, int start, qNames::unitName unit) const override;
     int copyTo(qVector& destination, int count, int start) const override;
+    void copyRaw(double* array, int count, int start) const override;
     qVector range(int count, int start) const override;
     double value(int i) const override;
     double in(int i, qNames::unitName unit) const override;
@@ -39,6 +40,8 @@ public:
     void push(double x, qNames::unitName unit) override;
     void push(const qScalar& x) override;
     void push(const quantity& other) override;
+    // push(other) for n values of type t in base units.
+    void pushRaw(const double* values, int n, qNames::physicalType t);
     qScalar sum(int count, int start) const override;
     qScalar sum() const override;
     qVector blockSum(int blockLength, int blocks, int start) const override;
@@ -68,6 +71,9 @@ private:
     }
     void adoptOrCheck(qNames::physicalType incoming, bool incomingFirst);
     void pushBase(double x);
+    // The newest n elements of source (anything with copyRaw) after the current ones.
+    template <class Source>
+    void pushStretches(const Source& source, int n);
     // Rotates the slots so that element k lies in slot (k + 1) mod capacity.
     void normalise();
     void checkIndex(int i) const;

@@ -51,8 +51,9 @@ int IBIresampler(const qVector& beats, qVector& resampled, double period, flagSe
             sets[s]->reserve(static_cast<std::size_t>(total / period) + 1);
         }
 
-    std::vector<double> samples;
-    samples.reserve(static_cast<std::size_t>(total / period) + 1);
+    // Written straight into a series of the final length, mapped at once.
+    qVector samples;
+    samples.reserveToFill(static_cast<int>(total / period) + 1);
 
     const double T = period;
     int i = 0;
@@ -60,7 +61,7 @@ int IBIresampler(const qVector& beats, qVector& resampled, double period, flagSe
     double rem = cur;  // the part of the current beat not yet in a sample
     for (;;) {
         while (rem >= T) {  // whole samples inside beat i
-            samples.push_back(cur);
+            samples.push(cur, second);
             for (int s = 0; s < 2; ++s)
                 if (sets[s])
                     sets[s]->push_back(perBeat[s][i]);
@@ -90,12 +91,15 @@ int IBIresampler(const qVector& beats, qVector& resampled, double period, flagSe
         // When the beats run out inside the window, the last one fills it.
         acc += (T - covered) / T * cur;
         rem = cur - (T - covered);
-        samples.push_back(acc);
+        samples.push(acc, second);
         for (int s = 0; s < 2; ++s)
             if (sets[s])
                 sets[s]->push_back(sampleFlags[s]);
     }
-    resampled.assign(samples.data(), static_cast<int>(samples.size()), second);
+    if (samples.isEmpty())
+        resampled.assign(nullptr, 0, second);
+    else
+        resampled = samples;
     return resampled.length();
 }
 

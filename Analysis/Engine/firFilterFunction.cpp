@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 using namespace qNames;
@@ -88,6 +89,10 @@ firFilterFunction::firFilterFunction(int taps, const qScalar& lowEdge, const qSc
         throw frmException(errorNames::badParameters, "firFilterFunction::firFilterFunction");
     m_samples.resize(at(taps));
     m_firstPass.resize(at(taps));
+    m_sampleRing.resize(at(2 * taps));
+    m_firstPassRing.resize(at(2 * taps));
+    m_openFirst.resize(at(taps));
+    m_openSecond.resize(at(taps));
 }
 
 const struct jigsawFunction::inputLimits& firFilterFunction::inputLimits() const
@@ -153,6 +158,7 @@ void firFilterFunction::makeFilter()
     const double f1 = (m_lowEdge * ts).in(0, plain);
     const double f2 = (m_highEdge * ts).in(0, plain);
     m_coefficients = design(m_taps, f1, f2);
+    m_reversed.assign(m_coefficients.rbegin(), m_coefficients.rend());
 }
 
 double firFilterFunction::secondPass() const
@@ -189,19 +195,96 @@ void firFilterFunction::compute()
                 }
                 f[j] = sum;
             }
+            startSums();
+            m_frame.push(secondPass(), m_unit);
         } else {
-            std::copy(s + 1, s + N, s);
-            s[N - 1] = x;
-            std::copy(f + 1, f + N, f);
-            double sum = 0;
-            for (int i = 0; i < N; ++i)
-                sum += s[i] * c[N - 1 - i];
-            f[N - 1] = sum;
+            m_frame.push(step(x), m_unit);
         }
-        m_frame.push(secondPass(), m_unit);
     }
     if (m_frame.length() > 0)
         writeOutput(0, m_frame);
+}
+
+// Output N + q (q < N - 1) has, of the first N values, those from q + 1 on;
+// its sums start with their products in the order the direct form adds them.
+void firFilterFunction::startSums()
+{
+    const int N = m_taps;
+    const double* c = m_coefficients.data();
+    const double* s = m_samples.data();
+    const double* f = m_firstPass.data();
+    for (int q = 0; q < N; ++q) {
+        double first = 0;
+        double second = 0;
+        for (int t = q + 1; t < N; ++t) {
+            first += s[t] * c[N + q - t];
+            second += f[t] * c[t - q - 1];
+        }
+        m_openFirst[at(q)] = first;
+        m_openSecond[at(q)] = second;
+    }
+    m_next = 0;
+    m_oldest = 0;
+    std::copy(s, s + N, m_sampleRing.begin());
+    std::copy(s, s + N, m_sampleRing.begin() + N);
+    std::copy(f, f + N, m_firstPassRing.begin());
+    std::copy(f, f + N, m_firstPassRing.begin() + N);
+}
+
+namespace {
+
+// Two lanes of doubles (SSE2 on x86-64, NEON on ARM): each lane is
+// multiplied and added on its own, as the scalar code would.
+typedef double lanes __attribute__((vector_size(16)));
+
+// sums[j] += x * c[j] for j < n; the arrays do not overlap.
+void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
+{
+    const lanes xx = {x, x};
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        lanes s;
+        lanes k;
+        std::memcpy(&s, sums + j, sizeof s);
+        std::memcpy(&k, c + j, sizeof k);
+        s += xx * k;
+        std::memcpy(sums + j, &s, sizeof s);
+    }
+    for (; j < n; ++j)
+        sums[j] += x * c[j];
+}
+
+// Adds x times the coefficients to the open sums, the one at `next` taking
+// the first coefficient: at most two stretches of the ring of N sums.
+void addProducts(double* open, int N, int next, double x, const double* c)
+{
+    const int stretch = N - next;
+    addScaled(open + next, c, stretch, x);
+    addScaled(open, c + stretch, next, x);
+}
+
+} // namespace
+
+// One value past the segment's first N: the first pass's output and then
+// the second pass's complete with it; their sums' places open for the
+// outputs N values later.
+double firFilterFunction::step(double x)
+{
+    const int N = m_taps;
+    const int next = m_next;
+    addProducts(m_openFirst.data(), N, next, x, m_coefficients.data());
+    const double firstPass = m_openFirst[at(next)];
+    m_openFirst[at(next)] = 0;
+    addProducts(m_openSecond.data(), N, next, firstPass, m_reversed.data());
+    const double output = m_openSecond[at(next)];
+    m_openSecond[at(next)] = 0;
+    m_next = next + 1 == N ? 0 : next + 1;
+
+    const int oldest = m_oldest;
+    m_sampleRing[at(oldest)] = m_sampleRing[at(oldest + N)] = x;
+    m_firstPassRing[at(oldest)] = m_firstPassRing[at(oldest + N)] = firstPass;
+    m_oldest = oldest + 1 == N ? 0 : oldest + 1;
+    return output;
 }
 
 void firFilterFunction::flushTail()
@@ -210,6 +293,9 @@ void firFilterFunction::flushTail()
     if (m_filled < N || m_coefficients.empty())
         return;
     const double* c = m_coefficients.data();
+    // The windows of the last N values, oldest first.
+    std::copy(m_sampleRing.begin() + m_oldest, m_sampleRing.begin() + m_oldest + N, m_samples.begin());
+    std::copy(m_firstPassRing.begin() + m_oldest, m_firstPassRing.begin() + m_oldest + N, m_firstPass.begin());
     const double* s = m_samples.data();
     double* f = m_firstPass.data();
     // The segment's end, continued by point reflection about the last sample.

@@ -9,6 +9,13 @@
 //
 // A segment ends at end of data (the buffered tail is then written) or at
 // a flush signal (the tail is dropped and the next value starts afresh).
+//
+// Within a segment both passes run in transposed form: each arriving value
+// adds its N products to the sums of the N outputs still open, so an output
+// costs N independent multiply-adds instead of one chain of N dependent
+// additions and two shifts of the N-value windows. Every sum still gathers
+// its products in the same order, from the oldest value on, so the results
+// are those of the direct form to the bit.
 // Owns its buffers; nothing is allocated per value. One thread at a time.
 #include "Analysis/Dataflow/jigsawFunction.h"
 #include "Analysis/Dataflow/qVector.h"
@@ -40,6 +47,9 @@ public:
 
 private:
     void makeFilter();
+    // The open sums and windows once the first N values of a segment are in.
+    void startSums();
+    double step(double x);
     void flushTail();
     double secondPass() const;
 
@@ -47,8 +57,19 @@ private:
     qScalar m_highEdge;
     int m_taps;
     std::vector<double> m_coefficients; // empty until designed
-    std::vector<double> m_samples;      // the last N inputs, oldest first
-    std::vector<double> m_firstPass;    // the last N first-pass outputs, oldest first
+    std::vector<double> m_reversed;     // the coefficients last first
+    std::vector<double> m_samples;      // the first N inputs, then the tail's window, oldest first
+    std::vector<double> m_firstPass;    // the first N first-pass outputs, then the tail's window
+    // The last N inputs and first-pass outputs, each stored twice (at i and
+    // i + N) so that the window from m_oldest on is contiguous.
+    std::vector<double> m_sampleRing;
+    std::vector<double> m_firstPassRing;
+    int m_oldest = 0;
+    // Open sums of the next N first-pass and second-pass outputs; the next
+    // one to complete is at m_next.
+    std::vector<double> m_openFirst;
+    std::vector<double> m_openSecond;
+    int m_next = 0;
     int m_filled = 0;                   // samples of the current segment, up to N
     qNames::unitName m_unit = qNames::illegal;
     qVector m_frame;                    // outputs of one execution, buffer reused

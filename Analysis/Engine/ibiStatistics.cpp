@@ -100,12 +100,13 @@ void ibiStatistics(nuxValues& values, const qVector& intervals, const flagSet* f
     qScalar& softMinimum = values.set(nuxValues::soft_minimal_hr_in_this_session, 10000, permin);
     qScalar& softMaximum = values.set(nuxValues::soft_maximal_hr_in_this_session, -10000, permin);
 
+    const qVector beatRates = rates(intervals);
     qScalar unusedMaximum(0, hertz);
-    windowedRateExtremes(rates(intervals), truncated(values.get(nuxValues::HR_min_averaging_window).in(0, plain)),
+    windowedRateExtremes(beatRates, truncated(values.get(nuxValues::HR_min_averaging_window).in(0, plain)),
                          values.get(nuxValues::HR_min_artifact_threshold).in(0, plain), unusedMaximum, softMinimum,
                          flags);
     qScalar unusedMinimum(0, hertz);
-    windowedRateExtremes(rates(intervals), truncated(values.get(nuxValues::HR_max_averaging_window).in(0, plain)),
+    windowedRateExtremes(beatRates, truncated(values.get(nuxValues::HR_max_averaging_window).in(0, plain)),
                          values.get(nuxValues::HR_max_artifact_threshold).in(0, plain), softMaximum, unusedMinimum,
                          flags);
 

@@ -1,6 +1,7 @@
 #include "Analysis/Engine/nux.h"
 
 #include "Analysis/Dataflow/frmException.h"
+#include "Analysis/Dataflow/prefault.h"
 #include "Analysis/Engine/runOfflineAnalysis.h"
 
 #include <array>
@@ -200,7 +201,9 @@ void nux::copyResults()
         const int n = series.length();
         if (n <= 0)
             continue;
-        auto copy = std::make_unique<double[]>(static_cast<std::size_t>(n));
+        // Every element is written by the copy: no zero-filling first.
+        auto copy = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n));
+        prefaultPages(copy.get(), static_cast<std::size_t>(n) * sizeof(double));
         series.copyTo(copy.get(), n, 0, resultCopies[i].unit);
         *pairs[i].data = std::move(copy);
         *pairs[i].length = n;

@@ -405,7 +405,7 @@ void nuxBuilder::addCollector(const std::string& name, int slot, const std::stri
                                                         collectorWindow
                                                   : 0;
     if (frames > 0 && m_data.series[s].isEmpty() && frames < std::numeric_limits<int>::max())
-        m_data.series[s].reserve(static_cast<int>(frames));
+        m_data.series[s].reserveToFill(static_cast<int>(frames));
     addPiece(name, std::make_unique<offlineOutputFunction>(m_data.series[s], m_record.outputBegin[s]));
     addInput(name, source, collectorWindow, collectorWindow - 1, 1);
     setInputStep(name, 0, m_outputTicks);

@@ -1,3 +1,4 @@
+#include "Analysis/Dataflow/qRefVector.h"
 #include "Analysis/Dataflow/qwrArray.h"
 #include "QuantityTestSupport.h"
 
@@ -170,6 +171,29 @@ TEST(qwrArray, PushingAVectorWrapsLikeSinglePushes)
         EXPECT_EQ(ring.isFull(), c.kept.size() == 5u);
         ring.push(7.0, plain); // and single pushes go on from there
         EXPECT_EQ(ring.getRaw(ring.length() - 1), 7.0);
+    }
+}
+
+// Views and rings are pushed in bulk as well: the same elements in the
+// same order, taken across the source ring's wrap.
+TEST(qwrArray, ViewsAndWrappedRingsArePushedLikeVectors)
+{
+    for (int position = 0; position < 5; ++position) {
+        const std::unique_ptr<qwrArray> source = fullRing(position); // 1 ... 5
+        qwrArray fromRing(4, number);
+        pushAll(fromRing, {9, 9});
+        fromRing.push(*source);
+        EXPECT_EQ(elements(fromRing), vec({2, 3, 4, 5})) << "newest slot " << position;
+
+        qRefVector middle(*source, 3, 1); // 2, 3, 4
+        qwrArray fromView(8, number);
+        pushAll(fromView, {9});
+        fromView.push(middle);
+        EXPECT_EQ(elements(fromView), vec({9, 2, 3, 4})) << "newest slot " << position;
+
+        qVector series(2, 7.0, plain);
+        series.push(middle);
+        EXPECT_EQ(elements(series), vec({7, 7, 2, 3, 4})) << "newest slot " << position;
     }
 }
 

@@ -182,6 +182,43 @@ TEST(firFilterFunctionTest, passesTheBandAndStopsWhatLiesOutside)
     EXPECT_LT(amplitudeAfter(0.45), 0.01);
 }
 
+TEST(firFilterFunctionTest, longSeriesAreTheTwoConvolutionsOfTheReflectedSignal)
+{
+    // Long enough for the filter's running sums to wrap around many times:
+    // x continued by point reflection at both ends, F = c * x, and output k
+    // is the sum of c[i] F[k + i].
+    for (const int N : {9, 16}) {
+        for (const int stride : {1, 7}) {
+            std::vector<double> x(300);
+            for (std::size_t k = 0; k < x.size(); ++k)
+                x[k] = 700 + 50 * std::sin(0.3 * static_cast<double>(k)) + 20 * std::cos(1.9 * static_cast<double>(k));
+            const filterRun run(N, 0.05, 0.3, x, stride);
+            const std::vector<double> y = valuesIn(*run.out, millisecond);
+            const auto& c = run.filter->coefficients();
+            const int L = static_cast<int>(x.size());
+            auto extended = [&](int t) {
+                if (t < 0)
+                    return 2 * x[0] - x[static_cast<std::size_t>(-t)];
+                if (t > L - 1)
+                    return 2 * x[static_cast<std::size_t>(L - 1)] - x[static_cast<std::size_t>(2 * (L - 1) - t)];
+                return x[static_cast<std::size_t>(t)];
+            };
+            std::vector<double> F(static_cast<std::size_t>(L + N - 1));
+            for (int t = 0; t < L + N - 1; ++t)
+                for (int i = 0; i < N; ++i)
+                    F[static_cast<std::size_t>(t)] += c[static_cast<std::size_t>(i)] * extended(t - i);
+            ASSERT_EQ(y.size(), x.size()) << N << " taps, stride " << stride;
+            for (int k = 0; k < L; ++k) {
+                double expected = 0;
+                for (int i = 0; i < N; ++i)
+                    expected += c[static_cast<std::size_t>(i)] * F[static_cast<std::size_t>(k + i)];
+                EXPECT_NEAR(y[static_cast<std::size_t>(k)], expected, 1e-9)
+                    << k << " with " << N << " taps, stride " << stride;
+            }
+        }
+    }
+}
+
 TEST(firFilterFunctionTest, flushStartsANewSegment)
 {
     // 20 samples of 5, a flush, 20 samples of 9: each segment is reflected

@@ -3,63 +3,24 @@
 // survive a save and a second load unchanged:
 // save(load(save(load(input)))) == save(load(input)).
 //
+// The files live in memory (MemoryFiles.h): each input is written, loaded,
+// saved and read twice, and on a disk, even one in memory with the flushes
+// left out, the system calls and the temporary files of the saves cost more
+// than the loader itself.
+//
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTREVALIX_FUZZ=ON
 //   cmake --build build-fuzz --target storage_fuzz
 //   build-fuzz/bin/storage_fuzz -max_len=4096 -rss_limit_mb=512 corpus/
 #include "Common/Storage/LogFile.h"
+#include "Common/Storage/fuzz/MemoryFiles.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 
 using namespace Vaskel::Storage;
 
 namespace {
-
-std::string Folder()
-{
-    static const std::string folder = [] {
-        const std::filesystem::path shm = "/dev/shm";
-        const auto base = std::filesystem::exists(shm) ? shm : std::filesystem::temp_directory_path();
-        const auto path = base / ("storage-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        Vaskel::SetErrorLogFile("/dev/null");   // damaged inputs write check lines
-        return path.string();
-    }();
-    return folder;
-}
-
-// Plain reads and writes into buffers kept between runs: a stream per file
-// and run cost more than the loader itself under the sanitizers.
-const std::string& ReadAll(const std::string& path, std::string& bytes)
-{
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char block[16384];
-    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
-        bytes.append(block, static_cast<std::size_t>(got));
-    ::close(fd);
-    return bytes;
-}
-
-void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        std::abort();
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put <= 0)
-            std::abort();
-        done += static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-}
 
 // Loads the file, reads every vector, marks it modified and saves it.
 bool LoadAndSave(const std::string& path)
@@ -83,16 +44,18 @@ bool LoadAndSave(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = Folder() + "/input.dat";
+    static const std::string path = [] {
+        Vaskel::SetErrorLogFile("/dev/null");   // damaged inputs write check lines
+        return std::string("input.dat");
+    }();
     static std::string first;
-    static std::string second;
-    WriteAll(path, data, size);
+    FuzzFiles::Put(path, data, size);
     if (!LoadAndSave(path))
         return 0;
-    ReadAll(path, first);
+    first = *FuzzFiles::Content(path);
     if (!LoadAndSave(path))
         std::abort();
-    if (ReadAll(path, second) != first)
+    if (*FuzzFiles::Content(path) != first)
         std::abort();
     return 0;
 }
