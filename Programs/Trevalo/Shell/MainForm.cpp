@@ -40,6 +40,8 @@
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/TeamForms.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
+#include "Programs/Trevalo/Reports/ReportCommands.h"
+#include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
@@ -430,6 +432,14 @@ void TfraMain::ConnectCommands()
             fraGraphHolder->StartSplit();
     });
     SetAvailable(mnuSplitlog, true);
+    // The report commands keep the log report from now on (a Qt child).
+    auto* reports = new Reports::TReportCommands(this, fraLocalData, DataModule());
+    reports->Connect(flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession);
+    for (QAction* item : {flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession})
+        SetAvailable(item, true);
+    if (m_calendar && m_calendar->Frame() != nullptr)
+        connect(m_calendar->Frame(), &Calendar::TfraTrainingCalendar::PrintRequested, reports,
+                &Reports::TReportCommands::PrintRequested);
 }
 
 void TfraMain::SetCaption()

@@ -5,7 +5,7 @@
 #include "Common/Ui/QtText.h"
 #include "Data/LogManager.h"
 #include "Data/TrainingLog.h"
-#include "Programs/Trevalo/Graphs/tests/StoredLogs.h"
+#include "Data/tests/StoredLogs.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "Data/LogManager.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Data/TrainingLog.h"
-#include "Programs/Trevalo/Graphs/tests/StoredLogs.h"
+#include "Data/tests/StoredLogs.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 

@@ -136,6 +136,19 @@ protected:
         return id;
     }
 
+    // An athlete of the user with a maximum heart rate of 190.
+    static int NewAthlete(int user, const std::string& name)
+    {
+        TCoachAthleteData person;
+        person.Type = 2;
+        person.Name = name;
+        person.ParentId = user;
+        person.MaxHR = 190;
+        int id = -1;
+        Data().SaveCoachAthlete(id, person);
+        return id;
+    }
+
     SwToolkit::TIniFile Ini() const { return SwToolkit::TIniFile(m_temp.Path() / "Trevalix.ini"); }
 
     void Remember(bool remember, int userId)

@@ -22,18 +22,6 @@ namespace {
 
 class MainFormGraphs : public Testing::MainFormFixture {
 protected:
-    static int NewAthlete(int user, const std::string& name)
-    {
-        TCoachAthleteData person;
-        person.Type = 2;
-        person.Name = name;
-        person.ParentId = user;
-        person.MaxHR = 190;
-        int id = -1;
-        Data().SaveCoachAthlete(id, person);
-        return id;
-    }
-
     static int StoreLog(int athlete, const std::string& start)
     {
         Training::TrainingLog* log = Data().InstantiateLog(athlete, athlete, 6, start);

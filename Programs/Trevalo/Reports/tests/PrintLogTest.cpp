@@ -1,0 +1,157 @@
+#include "Programs/Trevalo/Reports/PrintLog.h"
+
+#include "Common/SWToolkit/MeasurementUnits.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/tests/StoredLogs.h"
+#include "Programs/Trevalo/Graphs/GraphEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/Reports/ReportPrinting.h"
+#include "Programs/Trevalo/Reports/tests/PdfPages.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <qcustomplot.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Vaskel::Reports {
+namespace {
+
+using Distance = Units::TDistanceUnit<char>;
+
+// Answers the chart request as the graph holder does.
+class ChartAnswer {
+public:
+    explicit ChartAnswer(QCustomPlot* chart) : m_chart(chart), m_proxy(this, &ChartAnswer::OnGet) {}
+    void OnGet(const ValueEvents::GetChartPointerEvent& event) { *event.Value().chart = m_chart; }
+
+private:
+    QCustomPlot* m_chart;
+    SwToolkit::TValueEventObserverProxy<ChartAnswer, ValueEvents::GetChartPointerEvent> m_proxy;
+};
+
+void SelectLogs(std::vector<int> ids)
+{
+    Training::SelectedLogsEvent event(Training::SelectedLogs{std::move(ids)});
+    Training::SelectedLogsEvent::Instance();
+    Training::SelectedLogsEvent::Publisher().Notify(event);
+}
+
+class PrintLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedUnit = Distance::Current();
+        Distance::Current() = Distance::Kilometer;
+        folder = stored.Folder().string();
+    }
+    void TearDown() override
+    {
+        SelectLogs({});
+        Distance::Current() = savedUnit;
+    }
+    int StoreLog(const std::string& name, int laps)
+    {
+        return stored.Store([&](Training::TrainingLog& log) {
+            log.GetLogName().SetValue(name);
+            log.GetAthleteName().SetValue("Athlete " + name);
+            log.GetDistance().SetValue(12345);
+            log.GetDuration().SetValue(3600);
+            std::vector<Training::k7LapData> list(static_cast<std::size_t>(laps));
+            for (int i = 0; i < laps; ++i) {
+                list[static_cast<std::size_t>(i)].SplitTime = 60.0 * (i + 1);
+                list[static_cast<std::size_t>(i)].Distance = 1234;
+                std::strcpy(list[static_cast<std::size_t>(i)].Name, "lapnote");
+            }
+            log.GetLaps().SetValue(list);
+        });
+    }
+
+    Testing::StoredLogs stored;
+    std::string folder;
+    Distance::unit_type savedUnit{};
+    TqrPrintLog report;
+};
+
+TEST_F(PrintLogTest, ThreeLogsPrintAPageEachAndTheChart)
+{
+    QCustomPlot chart;
+    chart.resize(400, 300);
+    chart.addGraph()->setData({0, 1, 2, 3}, {1, 3, 2, 4});
+    chart.graph(0)->setPen(QPen(Qt::red, 3));
+    chart.rescaleAxes();
+    chart.setBackground(QBrush(QColor(10, 20, 30)));
+    ChartAnswer answer(&chart);
+    SelectLogs({StoreLog("First", 2), StoreLog("Second", 0), StoreLog("Third", 60)});
+
+    const std::string pdf = folder + "/logs.pdf";
+    ASSERT_TRUE(report.ExportPdf(pdf));
+    const std::vector<QImage> pages = Testing::PdfPageImages(pdf, folder);
+    // A page per log; the third log's 60 laps run onto a further page, where the chart follows.
+    ASSERT_EQ(pages.size(), 4u);
+    for (const QImage& page : pages)
+        EXPECT_GT(Testing::InkShare(page), 0.003);
+    EXPECT_GT(Testing::ColourShare(pages.back()), 0.001);   // the red line of the chart
+    EXPECT_FALSE(report.Chart.isNull());
+    // The screen chart keeps its own background.
+    EXPECT_EQ(chart.toPixmap(100, 100).toImage().pixelColor(0, 0), QColor(10, 20, 30));
+
+    const std::string text = Testing::PdfText(pdf);
+    for (const char* expected : {"VASKEL TREVALO", "PAGE 1", "PAGE 4", "First", "Second", "Third", "Athlete First",
+                                 "12.345 km", "HEART RATE", "lapnote", "01:00:00,0", "1.23"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(PrintLogTest, UnitsAndChartAreReadAtEveryPrint)
+{
+    SelectLogs({StoreLog("Only", 1)});
+    {
+        QCustomPlot chart;
+        ChartAnswer answer(&chart);
+        ASSERT_TRUE(report.ExportPdf(folder + "/first.pdf"));
+        EXPECT_FALSE(report.Chart.isNull());
+    }
+    Distance::Current() = Distance::Mile;
+    const std::string pdf = folder + "/second.pdf";
+    ASSERT_TRUE(report.ExportPdf(pdf));
+    // Without a chart its place stays empty: no picture of the earlier print.
+    EXPECT_TRUE(report.Chart.isNull());
+    const std::string text = Testing::PdfText(pdf);
+    EXPECT_NE(text.find("7.6708 mi"), std::string::npos);
+    EXPECT_EQ(text.find(" km"), std::string::npos);
+}
+
+TEST_F(PrintLogTest, EmptySelectionPrintsOneEmptyPage)
+{
+    SelectLogs({});
+    const std::string pdf = folder + "/empty.pdf";
+    ASSERT_TRUE(report.ExportPdf(pdf));
+    const std::vector<QImage> pages = Testing::PdfPageImages(pdf, folder);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(Testing::PdfText(pdf).find("DETAILS"), std::string::npos);
+}
+
+TEST_F(PrintLogTest, PrintAndPreviewDrawThroughThePrinter)
+{
+    SelectLogs({StoreLog("Printed", 1)});
+    const std::string pdf = folder + "/printed.pdf";
+    PrinterHook previous = SetPrinterHook([&](QPrinter& printer) {
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    EXPECT_TRUE(report.Print(nullptr));
+    SetPrinterHook([](QPrinter&) { return false; });
+    EXPECT_FALSE(report.Print(nullptr));   // cancelled
+    SetPrinterHook(previous);
+    EXPECT_NE(Testing::PdfText(pdf).find("Printed"), std::string::npos);
+
+    EXPECT_EQ(Testing::PreviewPageCount([&] { report.Preview(nullptr); }), 1);
+}
+
+} // namespace
+} // namespace Vaskel::Reports
