@@ -206,7 +206,10 @@ void TfrmEpocCalculator::CalcChanges(QSlider* moved)
             break;
         case Computed::Duration: {
             const double minutes = durationForEpocAndHr(epoc, hr / maxHr);
-            if (minutes == -1.0 || minutes == -2.0)
+            // Every negative answer means the target cannot be reached at
+            // this heart rate (the model gives -4 when it never raises EPOC
+            // and -5 or -6 when not within the longest duration).
+            if (minutes < 0)
                 lblDuration->setText(Ui::ResCaption(StrHrTooLow));
             else
                 trackDuration->setValue(static_cast<int>(minutes));
