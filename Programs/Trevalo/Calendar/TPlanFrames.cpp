@@ -32,6 +32,15 @@ double PickedDate(const QDateEdit* picker)
     return Ui::FromQDateTime(picker->date().startOfDay());
 }
 
+// The placed plans show on the calendar at once (the frame's own Ok
+// reloaded it before they were placed).
+void ReloadCalendar()
+{
+    ValueEvents::LoadCalendarContentEvent::Instance();
+    ValueEvents::LoadCalendarContentEvent::Publisher().Notify(
+        ValueEvents::LoadCalendarContentEvent(ValueEvents::LoadCalendarContent {}));
+}
+
 void PutDate(QDateEdit* picker, double date)
 {
     picker->setDate(Ui::ToQDateTime(date).date());
@@ -110,6 +119,7 @@ void TPlanFrames::SchedulePlan(int planId, const std::string& name, const std::s
     Ui::ShowErrors("TfraMain::SchedulePlan ", [&] {
         m_data().SchedulePlan(planId, name, day, plan.GetTeamId(), plan.GetAthleteId());
     });
+    ReloadCalendar();
 }
 
 void TPlanFrames::ScheduleProgram(int programId, const std::string& caption, int mode, int target,
@@ -130,9 +140,7 @@ void TPlanFrames::ScheduleProgram(int programId, const std::string& caption, int
     Ui::ShowErrors("TfraMain::ScheduleProgram ", [&] {
         m_data().ScheduleProgram(programId, start, plan.GetTeamId(), plan.GetAthleteId(), weeks);
     });
-    ValueEvents::LoadCalendarContentEvent::Instance();
-    ValueEvents::LoadCalendarContentEvent::Publisher().Notify(
-        ValueEvents::LoadCalendarContentEvent(ValueEvents::LoadCalendarContent {}));
+    ReloadCalendar();
 }
 
 bool TPlanFrames::SelectedPerson(TCoachAthleteData& person) const
