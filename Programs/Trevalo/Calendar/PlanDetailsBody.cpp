@@ -8,8 +8,8 @@
 #include "Data/ItemModels.h"
 #include "Programs/Trevalo/Calendar/CalendarTexts.h"
 #include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 #include "Programs/Trevalo/Calendar/TfraZones.h"
-#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 
 #include <QComboBox>
@@ -24,20 +24,6 @@
 
 namespace Vaskel::Calendar {
 namespace {
-
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 // A panel with a caption above its control.
 QWidget* Captioned(QWidget* parent, const char* name, QLabel*& label, const char* labelName, const char* caption,
@@ -77,17 +63,9 @@ TPlanDetailsBody::TPlanDetailsBody(QWidget* owner, int commitGroup, QLabel* titl
     m_activity = std::make_unique<ChoiceAdapter>(comboActivity, plan.GetActivitySelectionModel(), commitGroup);
     m_trainingEffect = std::make_unique<ChoiceAdapter>(cmbStressLevel, plan.GetTrainingEffectSelectionModel(),
                                                        commitGroup);
-    if (withTargets) {
-        m_team = std::make_unique<BuilderToolkit::TSelectionAdapter<QComboBox>>(comboTeams,
-                                                                                plan.GetTeamSelectionModel());
-        m_athlete = std::make_unique<BuilderToolkit::TSelectionAdapter<QComboBox>>(comboAthletes,
-                                                                                   plan.GetAthleteSelectionModel());
-        // The choice goes to the model at once.
-        connect(comboTeams, &QComboBox::activated, this,
-                [&plan](int index) { plan.GetTeamSelectionModel()->SetSelection(index); });
-        connect(comboAthletes, &QComboBox::activated, this,
-                [&plan](int index) { plan.GetAthleteSelectionModel()->SetSelection(index); });
-    }
+    if (withTargets)
+        m_targets = std::make_unique<TTargetChoices>(comboTeams, comboAthletes,
+                                                     std::vector<QWidget*> {pnlTeams, pnlAthletes});
     if (title != nullptr)
         m_title = std::make_unique<BuilderToolkit::TConcatenateTextAdapter<QLabel>>(
             title, &Item::Models::Instance().GetPlanNameModel(), Ui::FromQString(Ui::ResCaption(StrPlanPrefix)));
@@ -98,12 +76,7 @@ TPlanDetailsBody::TPlanDetailsBody(QWidget* owner, int commitGroup, QLabel* titl
                 (*labels)[static_cast<std::size_t>(level - 1)], &levels.Text(level)));
     m_distanceUnit = std::make_unique<BuilderToolkit::TTextAdapter<QLabel>>(lblDistUnit,
                                                                            plan.GetDistanceUnitTextModel());
-    if (withTargets)
-        for (QWidget* control : {static_cast<QWidget*>(comboTeams), static_cast<QWidget*>(comboAthletes), pnlTeams,
-                                 pnlAthletes})
-            m_targetsShown.push_back(std::make_unique<BuilderToolkit::TControlVisibleAdapter<QWidget>>(
-                control, &ZkTools::CommonModels::Instance().EditionFlag()));
-    else
+    if (!withTargets)
         for (QWidget* panel : {pnlTeams, pnlAthletes})
             panel->hide();
     dtpEventDate->setDate(QDate::currentDate());
@@ -117,12 +90,10 @@ TPlanDetailsBody::~TPlanDetailsBody()
 {
     Ui::ReleaseControls(this);
     delete fraZones;
-    m_targetsShown.clear();
     m_distanceUnit.reset();
     m_levels.clear();
     m_title.reset();
-    m_athlete.reset();
-    m_team.reset();
+    m_targets.reset();
     m_trainingEffect.reset();
     m_activity.reset();
     m_distance.reset();

@@ -33,6 +33,7 @@ class TfraZkEpocLevels;
 namespace Vaskel::Calendar {
 
 class TfraZones;
+class TTargetChoices;
 
 class TPlanDetailsBody : public QWidget {
     Q_OBJECT
@@ -101,12 +102,10 @@ private:
     std::unique_ptr<EditAdapter<QLineEdit>> m_distance;
     std::unique_ptr<ChoiceAdapter> m_activity;
     std::unique_ptr<ChoiceAdapter> m_trainingEffect;
-    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_team;
-    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_athlete;
+    std::unique_ptr<TTargetChoices> m_targets;
     std::unique_ptr<BuilderToolkit::TConcatenateTextAdapter<QLabel>> m_title;
     std::vector<std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>>> m_levels;
     std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>> m_distanceUnit;
-    std::vector<std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QWidget>>> m_targetsShown;
     std::map<QComboBox*, int> m_acceptedChoice;
 };
 

@@ -19,7 +19,7 @@
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 
 #include <QDateEdit>
-#include <QLayout>
+#include <QGridLayout>
 
 namespace Vaskel::Calendar {
 namespace {
@@ -48,15 +48,23 @@ void PutDate(QDateEdit* picker, double date)
 
 } // namespace
 
-TPlanFrames::TPlanFrames(QWidget* bottomPanel, Navigator::TfraLocalData* tree, std::function<TTrData&()> data,
-                         HostDialog hostDialog)
+TPlanFrames::TPlanFrames(QWidget* bottomPanel, QWidget* sharedPlace, Navigator::TfraLocalData* tree,
+                         std::function<TTrData&()> data, HostDialog hostDialog)
     : m_tree(tree), m_data(std::move(data)), m_hostDialog(std::move(hostDialog))
 {
     m_eventDetails = new TfraEventDetails(0, bottomPanel);
     m_trainingPlan = new TfraTrainingPlan(bottomPanel);
+    // Both take the place of the shared frame, behind it until one is shown.
+    auto* grid = qobject_cast<QGridLayout*>(bottomPanel->layout());
+    const int index = grid != nullptr && sharedPlace != nullptr ? grid->indexOf(sharedPlace) : -1;
     for (QWidget* frame : {static_cast<QWidget*>(m_eventDetails), static_cast<QWidget*>(m_trainingPlan)}) {
-        if (bottomPanel->layout() != nullptr)
+        if (index >= 0) {
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            grid->addWidget(frame, row, column, rows, columns);
+        } else if (bottomPanel->layout() != nullptr) {
             bottomPanel->layout()->addWidget(frame);
+        }
         frame->lower();
     }
     m_send = std::make_unique<TfrmSend>();

@@ -1,9 +1,10 @@
 #pragma once
 // TPlanFrames: the main window's side of the plan and program editors. It
 // docks the planned-session frame (commit group 0) and the training program
-// frame in the bottom area and brings them forward on ShowPlan and
-// ShowProgram; it places plans and programs on the calendar (SendToCalendar
-// and ScheduleData) through a modal host dialog of the caller's; it keeps
+// frame in the bottom area, in the place of one of its frames, and brings
+// them forward on ShowPlan and ShowProgram; it places plans and programs on
+// the calendar (SendToCalendar and ScheduleData) through a modal host dialog
+// of the caller's; it keeps
 // the send dialog and the EPOC calculator, which are made once, and runs the
 // Training Effect Calculator command for the person of the data tree's
 // selection.
@@ -48,8 +49,9 @@ public:
     using FrameMaker = std::function<QWidget*(QWidget* owner)>;
     using HostDialog = std::function<std::unique_ptr<Ui::TForm>(const FrameMaker& makeFrame, int width, int height)>;
 
-    TPlanFrames(QWidget* bottomPanel, Navigator::TfraLocalData* tree, std::function<TTrData&()> data,
-                HostDialog hostDialog);
+    // sharedPlace: the frame of the bottom panel whose place the two frames share.
+    TPlanFrames(QWidget* bottomPanel, QWidget* sharedPlace, Navigator::TfraLocalData* tree,
+                std::function<TTrData&()> data, HostDialog hostDialog);
     ~TPlanFrames();
     TPlanFrames(const TPlanFrames&) = delete;
     TPlanFrames& operator=(const TPlanFrames&) = delete;

@@ -2,6 +2,7 @@
 
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 #include "Programs/Trevalo/Calendar/TfraZones.h"
 #include "Programs/Trevalo/Calendar/TfrmEditEventDetails.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
@@ -20,13 +21,6 @@
 
 namespace Vaskel::Calendar {
 namespace {
-
-// The modal form that hosts the frame, or null (the main window hosts it unmodally).
-Ui::TForm* ModalHost(QWidget* frame)
-{
-    auto* host = qobject_cast<Ui::TForm*>(frame->window());
-    return host != nullptr && host->isModal() ? host : nullptr;
-}
 
 // What a view mode shows and allows.
 struct ModeFlags {

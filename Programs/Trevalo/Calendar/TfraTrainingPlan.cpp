@@ -6,8 +6,8 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Data/ItemModels.h"
-#include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
 #include "Programs/Trevalo/Calendar/Model/ProgramModelShop.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 
 #include <QComboBox>
@@ -25,24 +25,6 @@
 
 namespace Vaskel::Calendar {
 namespace {
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text)
-{
-    return Named(new QLabel(QString::fromLatin1(text), parent), name);
-}
-
-Ui::TForm* ModalHost(QWidget* frame)
-{
-    auto* host = qobject_cast<Ui::TForm*>(frame->window());
-    return host != nullptr && host->isModal() ? host : nullptr;
-}
 
 } // namespace
 
@@ -107,7 +89,6 @@ TfraTrainingPlan::TfraTrainingPlan(QWidget* owner) : TfraBaseFrame(owner)
     treeListItems->setItemDelegate(m_delegate);
 
     Program::ModelShop& program = Program::ModelShop::Instance();
-    Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
     m_rows = std::make_unique<BuilderToolkit::TTreeListAdapter>(treeListItems, program.GetPlanRows());
     m_day = std::make_unique<BuilderToolkit::TTreeListColumnAdapter>(treeListItems, colDayIndex, program.GetDayColumn());
     m_date = std::make_unique<BuilderToolkit::TTreeListColumnAdapter>(treeListItems, colDateIndex,
@@ -118,22 +99,13 @@ TfraTrainingPlan::TfraTrainingPlan(QWidget* owner) : TfraBaseFrame(owner)
         m_zones.push_back(std::make_unique<BuilderToolkit::TTreeListColumnAdapter>(
             treeListItems, colZone1Index + zone - 1, program.GetZoneDurationColumn(zone)));
     m_rowsObserver = std::make_unique<RowsObserver>(this, program.GetPlanRows());
-    m_team = std::make_unique<BuilderToolkit::TSelectionAdapter<QComboBox>>(comboTeams, plan.GetTeamSelectionModel());
-    m_athlete = std::make_unique<BuilderToolkit::TSelectionAdapter<QComboBox>>(comboAthletes,
-                                                                               plan.GetAthleteSelectionModel());
-    connect(comboTeams, &QComboBox::activated, this,
-            [&plan](int index) { plan.GetTeamSelectionModel()->SetSelection(index); });
-    connect(comboAthletes, &QComboBox::activated, this,
-            [&plan](int index) { plan.GetAthleteSelectionModel()->SetSelection(index); });
+    m_targets = std::make_unique<TTargetChoices>(comboTeams, comboAthletes, std::vector<QWidget*> {pnlAthlete});
     m_startDate = std::make_unique<BuilderToolkit::TCommittingDateTimePickerAdapter>(
         dtmTrainingPlanDate, NollaDatePicker, program.GetStartDate());
     m_repeat = std::make_unique<BuilderToolkit::TCommittingEditAdapter<QLineEdit>>(
         editRepeatWeeks, program.GetRepeatWeeksText(), 0, true);
     m_name = std::make_unique<BuilderToolkit::TEditAdapter<QLineEdit>>(editName,
                                                                       &Item::Models::Instance().GetProgramNameModel());
-    for (QWidget* control : {static_cast<QWidget*>(comboTeams), static_cast<QWidget*>(comboAthletes), pnlAthlete})
-        m_targetsShown.push_back(std::make_unique<BuilderToolkit::TControlVisibleAdapter<QWidget>>(
-            control, &ZkTools::CommonModels::Instance().EditionFlag()));
 
     {
         const QSignalBlocker blockDate(dtmTrainingPlanDate);
@@ -150,12 +122,10 @@ TfraTrainingPlan::TfraTrainingPlan(QWidget* owner) : TfraBaseFrame(owner)
 TfraTrainingPlan::~TfraTrainingPlan()
 {
     Ui::ReleaseControls(this);
-    m_targetsShown.clear();
     m_name.reset();
     m_repeat.reset();
     m_startDate.reset();
-    m_athlete.reset();
-    m_team.reset();
+    m_targets.reset();
     m_rowsObserver.reset();
     m_zones.clear();
     m_distance.reset();

@@ -35,6 +35,8 @@ class QTreeWidget;
 
 namespace Vaskel::Calendar {
 
+class TTargetChoices;
+
 // The cells of the program list: the duration column shows its seconds as
 // "hh:mm:ss,t"; only the day column opens an editor.
 class TProgramListDelegate : public QStyledItemDelegate {
@@ -116,12 +118,10 @@ private:
     std::unique_ptr<BuilderToolkit::TTreeListColumnAdapter> m_distance;
     std::vector<std::unique_ptr<BuilderToolkit::TTreeListColumnAdapter>> m_zones;
     std::unique_ptr<RowsObserver> m_rowsObserver;
-    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_team;
-    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_athlete;
+    std::unique_ptr<TTargetChoices> m_targets;
     std::unique_ptr<BuilderToolkit::TCommittingDateTimePickerAdapter> m_startDate;
     std::unique_ptr<BuilderToolkit::TCommittingEditAdapter<QLineEdit>> m_repeat;
     std::unique_ptr<BuilderToolkit::TEditAdapter<QLineEdit>> m_name;
-    std::vector<std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QWidget>>> m_targetsShown;
 };
 
 } // namespace Vaskel::Calendar

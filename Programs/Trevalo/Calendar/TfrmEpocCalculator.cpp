@@ -147,23 +147,33 @@ void TfrmEpocCalculator::radioClick(QRadioButton* sender)
         trackHR->setEnabled(false);
 }
 
+void TfrmEpocCalculator::ShowValue(QSlider* track)
+{
+    if (track == trackEpoc)
+        lblEpoc->setText(QStringLiteral("%1 ml/kg").arg(trackEpoc->value()));
+    else if (track == trackDuration)
+        lblDuration->setText(DurationText(trackDuration->value()));
+    else if (track == trackHR)
+        lblHR->setText(QStringLiteral("%1 bpm").arg(trackHR->value()));
+}
+
 void TfrmEpocCalculator::trackEpocChange()
 {
-    lblEpoc->setText(QStringLiteral("%1 ml/kg").arg(trackEpoc->value()));
+    ShowValue(trackEpoc);
     if (!m_calculating)
         CalcChanges(trackEpoc);
 }
 
 void TfrmEpocCalculator::trackDurationChange()
 {
-    lblDuration->setText(DurationText(trackDuration->value()));
+    ShowValue(trackDuration);
     if (!m_calculating)
         CalcChanges(trackDuration);
 }
 
 void TfrmEpocCalculator::trackHRChange()
 {
-    lblHR->setText(QStringLiteral("%1 bpm").arg(trackHR->value()));
+    ShowValue(trackHR);
     if (!m_calculating)
         CalcChanges(trackHR);
 }
@@ -203,6 +213,8 @@ void TfrmEpocCalculator::CalcChanges(QSlider* moved)
         switch (computed) {
         case Computed::Epoc:
             trackEpoc->setValue(static_cast<int>(epocForHrAndDuration(hr / maxHr, duration)));
+            // A position that did not change still replaces a placeholder.
+            ShowValue(trackEpoc);
             break;
         case Computed::Duration: {
             const double minutes = durationForEpocAndHr(epoc, hr / maxHr);
@@ -211,14 +223,17 @@ void TfrmEpocCalculator::CalcChanges(QSlider* moved)
             // and -5 or -6 when not within the longest duration).
             if (minutes < 0)
                 lblDuration->setText(Ui::ResCaption(StrHrTooLow));
-            else
+            else {
                 trackDuration->setValue(static_cast<int>(minutes));
+                ShowValue(trackDuration);
+            }
             break;
         }
         case Computed::Hr: {
             const double fraction = hrForEpocAndDuration(duration, epoc);
             const double rate = fraction == -3.0 ? maxHr : maxHr * fraction;
             trackHR->setValue(static_cast<int>(rate));
+            ShowValue(trackHR);
             break;
         }
         case Computed::None:

@@ -63,6 +63,8 @@ protected:
 
 private:
     void ShowPlaceholders(QSlider* moved);
+    // The track's position in its label.
+    void ShowValue(QSlider* track);
 
     int m_maxHr = 0;
     bool m_calculating = false;
