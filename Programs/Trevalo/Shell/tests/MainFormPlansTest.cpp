@@ -21,6 +21,7 @@
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QDateEdit>
+#include <QLayout>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -111,8 +112,9 @@ TEST_F(MainFormPlans, PlansAreEditedSentScheduledAndTheCalculatorServesTheAthlet
     // The plan is shown in the bottom area and edited through its dialog.
     SelectAsTheTreeDoes(plans[0], false, coach, athlete);
     EXPECT_EQ(form->PlanFrames()->EventDetails()->ViewMode(), 1);
-    // In the place of the bottom list, in front of it.
-    QApplication::processEvents();
+    // In the place of the bottom list, in front of it (until the tree's next
+    // selection of logs brings the list back).
+    form->panBottom->layout()->activate();
     EXPECT_EQ(form->PlanFrames()->EventDetails()->geometry(), form->itemsFrame->geometry());
     const QObjectList& stack = form->panBottom->children();
     EXPECT_GT(stack.indexOf(form->PlanFrames()->EventDetails()), stack.indexOf(form->itemsFrame));
