@@ -18,4 +18,11 @@ inline constexpr int StrYears = 12118;
 inline constexpr int StrDay = 12121;
 inline constexpr int StrDays = 12122;
 
+// The plan and program editors.
+inline constexpr int StrPlanPrefix = 250;            // " Plan: "
+inline constexpr int StrHrTooLow = 1008;
+inline constexpr int StrSendToCalendar = 1526;
+inline constexpr int StrSchedulePlan = 1786;
+inline constexpr int StrScheduleProgram = 1787;
+
 } // namespace Vaskel::Calendar

@@ -47,6 +47,10 @@
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/MainFormCalendar.h"
+#include "Programs/Trevalo/Calendar/TPlanFrames.h"
+#include "Programs/Trevalo/Calendar/TfraEventDetails.h"
+#include "Programs/Trevalo/Calendar/TfraTrainingPlan.h"
+#include "Programs/Trevalo/Shell/CommonForm.h"
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
@@ -565,6 +569,16 @@ void TfraMain::FormShow()
     itemsFrame->lblTitle->setText(Ui::ToQString(" " + ShellText(IdItems)));
     Dock(itemsFrame, panBottom);
     CreateBottomGrid();
+    m_plans = std::make_unique<Calendar::TPlanFrames>(
+        panBottom, itemsFrame, fraLocalData, [] () -> TTrData& { return DataModule(); },
+        [this](const Calendar::TPlanFrames::FrameMaker& make, int width, int height) {
+            auto host = std::make_unique<TfrmCommon>(this);
+            host->btnApply->hide();
+            host->HostFrame(make(host.get()), width, height);
+            return std::unique_ptr<Ui::TForm>(std::move(host));
+        });
+    connect(mnuTrainingCalc, &QAction::triggered, this, [this] { m_plans->mnuTrainingCalcClick(); });
+    SetAvailable(mnuTrainingCalc, true);
     Models::InitGraphButtonModels();
     fraGraphHolder->RegisterGrids();
     m_calendar->SetDataModule(&DataModule());
@@ -581,6 +595,8 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(itemsFrame);
     m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
+    m_sizeHandler.AddFrame(m_plans->EventDetails());
+    m_sizeHandler.AddFrame(m_plans->TrainingPlan());
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
     if (frmTransferWizard != nullptr && DevicePolicy() != nullptr)

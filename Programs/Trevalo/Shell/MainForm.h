@@ -75,6 +75,9 @@ namespace CommunityUi {
 class TfraKvcom;
 class TfraActiveKestrova;
 } // namespace CommunityUi
+namespace Calendar {
+class TPlanFrames;
+}
 namespace Devices {
 class TfraDevice;
 class TfrmTransferWizard;
@@ -124,6 +127,8 @@ public:
     BaseFrameSizeHandler& SizeHandler() { return m_sizeHandler; }
     // The training calendar's host (null before the frames are made).
     TMainFormCalendar* CalendarHost() const { return m_calendar.get(); }
+    // The plan and program editors (null before the first show).
+    Calendar::TPlanFrames* PlanFrames() const { return m_plans.get(); }
     TLayoutControls LayoutControls() const;
 
     // True when the program may close or change its user: not while the
@@ -258,6 +263,7 @@ private:
     // The parts below the window, made by CreateFrames.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     std::unique_ptr<TMainFormCalendar> m_calendar;
+    std::unique_ptr<Calendar::TPlanFrames> m_plans;   // the plan editors; made at the first show
     std::unique_ptr<Training::LogSplitCutter> m_sampleCutter;   // the details' delete-section command
     BaseFrameSizeHandler m_sizeHandler;
     TMainFormLayout m_layout;   // as read at the first show

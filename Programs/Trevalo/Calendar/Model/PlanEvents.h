@@ -46,3 +46,15 @@ struct CreateProgramModels {
 using CreateProgramModelsEvent = SwToolkit::TValueEvent<const CreateProgramModels&>;
 
 } // namespace Vaskel::ValueEvents
+
+namespace Vaskel::ValueEvents {
+
+// Place the plan (IsPlan) or the training program that the plan editors
+// show last on the calendar, from Date on.
+struct ScheduleData {
+    double Date;   // date-time in days
+    bool IsPlan;
+};
+using ScheduleDataEvent = SwToolkit::TValueEvent<ScheduleData>;
+
+} // namespace Vaskel::ValueEvents

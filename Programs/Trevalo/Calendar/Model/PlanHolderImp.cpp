@@ -133,7 +133,7 @@ void HolderImp::OnCreatePlanModels(const ValueEvents::CreatePlanModelsEvent& eve
             table, "ID", column, id, Db::TLocateOptions{}, &m_durationAcceptor));
         m_zoneDurationTexts[zone].SetModel(
             std::make_unique<ModelToolkit::TUnitValueTextModel<int, ZkTools::TMinuteSecConverter<>>>(
-                &m_zoneDurations[zone], SwToolkit::NoPrecision, &m_digitAcceptor));
+                &m_zoneDurations[zone], SwToolkit::NoPrecision, &m_durationTextAcceptor));
     }
     m_lastDurations = ReadDurations();
 
@@ -142,7 +142,7 @@ void HolderImp::OnCreatePlanModels(const ValueEvents::CreatePlanModelsEvent& eve
                                                                           Db::TLocateOptions{},
                                                                           &m_distanceAcceptor));
     m_distanceText.SetModel(std::make_unique<ModelToolkit::TUnitValueTextModel<double, Units::TDistanceUnit<>>>(
-        &m_distance, 1, &SwToolkit::LocaleSettings::Instance().NumberAcceptor()));
+        &m_distance, 1, &m_distanceTextAcceptor));
     m_notes.SetModel(std::make_unique<ModelToolkit::TADOTableFieldTextModel>(
         std::make_unique<BuilderToolkit::ADOTableLocation>(
             BuilderToolkit::ADOTableLocation{table, "Notes", "ID", id, {}})));

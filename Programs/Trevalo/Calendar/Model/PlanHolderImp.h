@@ -13,6 +13,9 @@
 // Subscribes to its events while it lives. Main thread only; not copyable.
 #include "Common/Db/ADOQuery.h"
 #include "Common/SWToolkit/Acceptors.h"
+#include "Common/SWToolkit/Conversions.h"
+#include "Common/SWToolkit/LocaleSettings.h"
+#include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/MemberObserverProxy.h"
 #include "Common/SWToolkit/MutableValueSelectionModel.h"
 #include "Common/SWToolkit/PluggableTextModel.h"
@@ -28,6 +31,32 @@
 #include <vector>
 
 namespace Vaskel::Models::Plan {
+
+// Accepts a text that its value text model would store: the text passes the
+// text acceptor and, read and converted to the stored unit, the stored
+// value's acceptor. So an edit refuses what the model would refuse, while
+// it is typed and before anything is committed.
+template <class T, class Unit>
+class TStoredTextAcceptor : public SwToolkit::IFunction1<bool, const char*> {
+public:
+    TStoredTextAcceptor(SwToolkit::IFunction1<bool, const char*>* text, SwToolkit::IFunction1<bool, T>* value)
+        : m_text(text), m_value(value)
+    {
+    }
+
+    bool Call(const char* text) override
+    {
+        if (!m_text->Call(text))
+            return false;
+        T value {};
+        SwToolkit::ParseString<T>(value, text, false);
+        return m_value->Call(Unit::ToStored(value));
+    }
+
+private:
+    SwToolkit::IFunction1<bool, const char*>* m_text;   // not owned
+    SwToolkit::IFunction1<bool, T>* m_value;           // not owned
+};
 
 class HolderImp {
 public:
@@ -82,6 +111,10 @@ private:
     ModelToolkit::TTextAcceptor<char> m_digitAcceptor{"0123456789", true};
     ModelToolkit::TRangeAcceptor<double> m_distanceAcceptor{0.0, 10000000.0};
     ModelToolkit::TRangeAcceptor<int> m_durationAcceptor{0, 32400};
+    TStoredTextAcceptor<int, ZkTools::TMinuteSecConverter<>> m_durationTextAcceptor{&m_digitAcceptor,
+                                                                                  &m_durationAcceptor};
+    TStoredTextAcceptor<double, Units::TDistanceUnit<>> m_distanceTextAcceptor{
+        &SwToolkit::LocaleSettings::Instance().NumberAcceptor(), &m_distanceAcceptor};
     std::array<ModelToolkit::TPluggableValueModel<int>, 5> m_hrZones;
     std::array<ModelToolkit::TPluggableTextModel, 5> m_hrZoneTexts;
     std::array<ModelToolkit::TPluggableValueModel<int>, 6> m_zoneDurations;

@@ -136,6 +136,10 @@ TEST_F(PlanHolderTest, ZoneDurationsInWholeMinutes)
         EXPECT_DOUBLE_EQ(Cell("HRZone3Duration", m_plan), c.stored) << c.typed;
         EXPECT_EQ(ReadText(*zone3), c.shown) << c.typed;
     }
+    // What would not be stored is refused before anything is written, so that editors can check first.
+    const std::pair<const char*, bool> accepts[] {{"540", true}, {"541", false}, {"1a", false}, {"", true}};
+    for (const auto& [text, accepted] : accepts)
+        EXPECT_EQ(zone3->Accepts(text), accepted) << text;
 }
 
 TEST_F(PlanHolderTest, DistanceInTheUsersUnit)
@@ -150,6 +154,8 @@ TEST_F(PlanHolderTest, DistanceInTheUsersUnit)
 
     distance->SetText("12.5");
     EXPECT_DOUBLE_EQ(Cell("Distance", m_plan), 12500);
+    EXPECT_FALSE(distance->Accepts("10000.1"));
+    EXPECT_TRUE(distance->Accepts("10000"));
     distance->SetText("10000.1");   // beyond 10,000 km
     distance->SetText("1.2.3");
     EXPECT_DOUBLE_EQ(Cell("Distance", m_plan), 12500);

@@ -1,0 +1,50 @@
+#pragma once
+// What the plan and program frames share: naming of controls, the modal
+// form that hosts a frame, and the team and athlete choices bound to the
+// plan models. Main thread only.
+#include "Common/Ui/ViewAdapters.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+
+namespace Vaskel::Ui {
+class TForm;
+}
+
+namespace Vaskel::Calendar {
+
+template <class Control>
+Control* Named(Control* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text);
+
+// The modal form that hosts the frame, or null (the main window hosts the
+// frames unmodally: its modal result must never be touched).
+Ui::TForm* ModalHost(QWidget* frame);
+
+// The team and athlete combo boxes over the plan models' choices: filled
+// from them, a choice goes to the model at once, and the boxes and their
+// panels show only in the team edition.
+class TTargetChoices {
+public:
+    TTargetChoices(QComboBox* teams, QComboBox* athletes, const std::vector<QWidget*>& panels);
+    ~TTargetChoices();
+    TTargetChoices(const TTargetChoices&) = delete;
+    TTargetChoices& operator=(const TTargetChoices&) = delete;
+
+private:
+    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_team;
+    std::unique_ptr<BuilderToolkit::TSelectionAdapter<QComboBox>> m_athlete;
+    std::vector<std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QWidget>>> m_shown;
+};
+
+} // namespace Vaskel::Calendar
