@@ -150,10 +150,9 @@ TEST_F(ProfileEditorTest, CancelLeavesNothingAndOkStores)
     EXPECT_EQ(Stored().HRZoneValue5, 190);
 }
 
-// Disabled: the new password does not reach the stored record in the merged
-// tree (the coach record read back still verifies only the old one); the
-// editor's save path must be mended before this runs again.
-TEST_F(ProfileEditorTest, DISABLED_ChangingThePasswordNeedsTheCurrentOne)
+// The editor here is the first user of the settings model: it must still
+// store onto Ben, whom the fixture retrieved before the model existed.
+TEST_F(ProfileEditorTest, ChangingThePasswordNeedsTheCurrentOne)
 {
     TfrmEditCoachAthlete editor(nullptr);
     Type(editor.txtPassword, "new-password");
@@ -168,6 +167,7 @@ TEST_F(ProfileEditorTest, DISABLED_ChangingThePasswordNeedsTheCurrentOne)
     editor.btnOkClick();
     EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
     EXPECT_TRUE(Training::VerifyPassword(Stored().Password, "new-password"));
+    EXPECT_EQ(CountRows("Coach"), 1);
 }
 
 } // namespace
