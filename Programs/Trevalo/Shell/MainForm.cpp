@@ -750,13 +750,17 @@ void TfraMain::VwTreeViewClick()
     PublishView(false);
     if (m_calendar)
         m_calendar->PutBehind();
-    if (fraLocalData != nullptr)
+    if (fraLocalData != nullptr) {
+        fraLocalData->SetBehindCalendar(false);
         fraLocalData->raise();
+    }
 }
 
 void TfraMain::VwCalendarViewClick()
 {
     PublishView(true);
+    if (fraLocalData != nullptr)
+        fraLocalData->SetBehindCalendar(true);
     if (m_calendar)
         m_calendar->ShowCalendar();
 }
