@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
 
+#include "Common/SWToolkit/K2smath.h"
+#include "Common/Ui/ChangeLangFrame.h"
 #include "Common/Ui/CommittingAdapters.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
@@ -12,6 +14,7 @@
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
@@ -200,6 +203,17 @@ TfrmEditCoachAthlete::TfrmEditCoachAthlete(QWidget* owner) : Ui::TForm(owner), m
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCancelClick);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnDeleteClick);
+    connect(btnCalcPersonalPar, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCalcPersonalParClick);
+    connect(btnCalcTrainingLevels, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCalcTrainingLevelsClick);
+    // A language picked here waits for OK; the shared ask dialog asks
+    // whether the program may shut down for it.
+    fraChangeLang1->SetAskOnChange(true);
+    fraChangeLang1->AskShutDown = [this](const std::string& caption, const std::string& question) {
+        Shell::TfrmAsk ask(this);
+        return ask.YesNo(caption, question);
+    };
+    QObject::disconnect(fraChangeLang1->cmbLang, nullptr, fraChangeLang1, nullptr);
+    connect(fraChangeLang1->cmbLang, &QComboBox::activated, this, [this] { fraChangeLang1->PendingChange = true; });
     connect(grpWeight, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
     connect(grpAltitude, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
     connect(editWeight_Kg, &QLineEdit::textEdited, this, [this] { OnWeightKg(); });
@@ -271,6 +285,8 @@ void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
     activities->addWidget(lstActivity, 1);
     activities->addLayout(activityButtons);
 
+    fraChangeLang1 = new Ui::TfraChangeLang(page);
+    fraChangeLang1->setObjectName(QStringLiteral("fraChangeLang1"));
     checkConfirmDeletions = MakeCheck(page, "checkConfirmDeletions", "Always confirm deletions");
     checkUseWizard = MakeCheck(page, "checkUseWizard", "Use log transfer wizard");
     grpUnits = new QWidget(page);
@@ -291,6 +307,7 @@ void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(panActivity, 1);
+    left->addWidget(fraChangeLang1);
     auto* right = new QVBoxLayout;
     // The two update boxes lead: for an athlete they are all the page shows.
     right->addWidget(checkUpdateAC);
@@ -337,6 +354,10 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
     editMaxVentilation->setEnabled(false);
     editVitalCap = MakeEdit(page, "editVitalCap", 4);
     fraZkEpocLevels1 = new TfraZkEpocLevels(page);
+    btnCalcPersonalPar = new QPushButton(QStringLiteral("Calculate personal parameters"), page);
+    btnCalcPersonalPar->setObjectName(QStringLiteral("btnCalcPersonalPar"));
+    btnCalcTrainingLevels = new QPushButton(QStringLiteral("Calculate training effect levels"), page);
+    btnCalcTrainingLevels->setObjectName(QStringLiteral("btnCalcTrainingLevels"));
     // Letters never reach the digit-only boxes.
     for (QLineEdit* digits : {editWeight_Lbs, editHeight_Ft, editHeight_Inch})
         digits->installEventFilter(this);
@@ -363,9 +384,14 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
     form->addRow(QStringLiteral("Max respiration rate"), row({editMaxRespiration, unit("bpm")}));
     form->addRow(QStringLiteral("Max ventilation"), row({editMaxVentilation, unit("l / min")}));
     form->addRow(QStringLiteral("Vital capacity"), row({editVitalCap, unit("l")}));
+    auto* right = new QVBoxLayout;
+    right->addWidget(fraZkEpocLevels1);
+    right->addWidget(btnCalcPersonalPar, 0, Qt::AlignLeft);
+    right->addWidget(btnCalcTrainingLevels, 0, Qt::AlignLeft);
+    right->addStretch(1);
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(form, 1);
-    columns->addWidget(fraZkEpocLevels1, 1, Qt::AlignTop);
+    columns->addLayout(right, 1);
 }
 
 void TfrmEditCoachAthlete::BuildZonesPage(QWidget* page)
@@ -467,7 +493,8 @@ void TfrmEditCoachAthlete::BindModels()
 
 void TfrmEditCoachAthlete::ApplyVisibility()
 {
-    for (QWidget* own : {panActivity, grpUnits, static_cast<QWidget*>(checkConfirmDeletions),
+    for (QWidget* own : {panActivity, grpUnits, static_cast<QWidget*>(fraChangeLang1),
+                         static_cast<QWidget*>(checkConfirmDeletions),
                          static_cast<QWidget*>(checkUseWizard), static_cast<QWidget*>(checkConfirmUpdates),
                          static_cast<QWidget*>(txtCurrentPassword), static_cast<QWidget*>(txtPassword),
                          static_cast<QWidget*>(txtConfirmPassword)}) {
@@ -695,7 +722,42 @@ void TfrmEditCoachAthlete::btnOkClick()
     Ui::PublishCommitData<CommitData>(true, 2);
     PublishEvent<StoreCoachAthleteEvent>(StoreCoachAthlete {});
     m_stored = true;
+    PublishEvent<ValueEvents::SaveUnitsEvent>(ValueEvents::SaveUnits {TCoachAthleteHandler::Instance().GetLoggedUser().ID});
     SetModalResult(Ui::mrOk);
+    // The language only changes with a profile that was stored.
+    if (fraChangeLang1->PendingChange) {
+        fraChangeLang1->PendingChange = false;
+        fraChangeLang1->cmbLangChange();
+    }
+}
+
+void TfrmEditCoachAthlete::btnCalcPersonalParClick()
+{
+    const auto number = [](const QLineEdit* edit) { return SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false); };
+    TCoachAthleteData person;
+    person.YearOfBirth = static_cast<int>(number(editBirth));
+    person.Length = number(editHeight_Cm);
+    person.Weight = static_cast<int>(number(editWeight_Kg));
+    person.IsMale = comboGender->currentIndex() != 0;
+    person.ActivityClass = Navigator::LevelToActivityClass(comboActivity->currentIndex());
+    person.IsSmoking = checkSmoking->isChecked();
+    Navigator::LoginServices().CalcPersonalParameters(person);
+    // Setting the texts passes them to their adapters like typing would.
+    editMaxHR->setText(QString::number(person.MaxHR));
+    editMaxMETS->setText(Ui::ToQString(SwToolkit::FloatToStr(person.MaxMet)));
+    editVitalCap->setText(Ui::ToQString(SwToolkit::FloatToStr(person.VitalCapacity)));
+}
+
+void TfrmEditCoachAthlete::btnCalcTrainingLevelsClick()
+{
+    TCoachAthleteData person;
+    person.MaxMet = SwToolkit::MakeDouble(Ui::FromQString(editMaxMETS->text()), false);
+    person.IsMale = comboGender->currentIndex() != 0;
+    person.ActivityClass = Navigator::LevelToActivityClass(comboActivity->currentIndex());
+    Navigator::LoginServices().CalcEpocLevels(person);
+    fraZkEpocLevels1->SetLevels({person.EpocLevel1, person.EpocLevel2, person.EpocLevel3, person.EpocLevel4});
+    for (const auto& level : m_adapters->epocLevels)
+        level->Commit();
 }
 
 void TfrmEditCoachAthlete::ShowRefused(QWidget* control)

@@ -2,8 +2,15 @@
 // cascade, a refused value's page and message, Cancel leaving nothing
 // behind, OK storing the person, and a password change that needs the
 // current password. The EPOC legend shows its limits.
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/Ui/ChangeLangFrame.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/TranslationRuntime.h"
+#include "Common/Ui/tests/TranslationFakes.h"
+#include "Data/ValueEvents.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Data/PasswordHash.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
@@ -11,6 +18,8 @@
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +177,134 @@ TEST_F(ProfileEditorTest, ChangingThePasswordNeedsTheCurrentOne)
     EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
     EXPECT_TRUE(Training::VerifyPassword(Stored().Password, "new-password"));
     EXPECT_EQ(CountRows("Coach"), 1);
+}
+
+// The analysis worker's estimates, as the program plugs them in.
+class Calculations {
+public:
+    Calculations()
+    {
+        Navigator::TLoginServices services;
+        services.CalcPersonalParameters = [this](TCoachAthleteData& person) {
+            given.push_back(person);
+            person.MaxHR = 187;
+            person.MaxMet = 13.25;
+            person.VitalCapacity = 4.5;
+        };
+        services.CalcEpocLevels = [this](TCoachAthleteData& person) {
+            given.push_back(person);
+            person.EpocLevel1 = 26;
+            person.EpocLevel2 = 41;
+            person.EpocLevel3 = 63;
+            person.EpocLevel4 = 98;
+        };
+        Navigator::SetLoginServices(services);
+    }
+    ~Calculations() { Navigator::SetLoginServices({}); }
+    std::vector<TCoachAthleteData> given;
+};
+
+TEST_F(ProfileEditorTest, CalculationsUseTheTypedValuesAndAreStoredOnlyWithOk)
+{
+    Calculations calculations;
+    {
+        TfrmEditCoachAthlete editor(nullptr);
+        Type(editor.editBirth, "1975");
+        Type(editor.editWeight_Kg, "70");
+        editor.comboActivity->setCurrentIndex(8);
+        editor.checkSmoking->setChecked(true);
+        const QString respiration = editor.editMaxRespiration->text();
+        editor.btnCalcPersonalParClick();
+        ASSERT_EQ(calculations.given.size(), 1u);
+        const TCoachAthleteData& given = calculations.given[0];
+        EXPECT_EQ(given.YearOfBirth, 1975);
+        EXPECT_EQ(given.Weight, 70);
+        EXPECT_EQ(given.Length, 180);
+        EXPECT_EQ(given.ActivityClass, 7.5);
+        EXPECT_TRUE(given.IsSmoking);
+        EXPECT_EQ(editor.editMaxHR->text(), "187");
+        EXPECT_EQ(editor.editMaxMETS->text(), "13.25");
+        EXPECT_EQ(editor.editVitalCap->text(), "4.5");
+        EXPECT_EQ(editor.editMaxRespiration->text(), respiration);
+
+        editor.comboActivity->setCurrentIndex(13);
+        editor.btnCalcTrainingLevelsClick();
+        ASSERT_EQ(calculations.given.size(), 2u);
+        EXPECT_EQ(calculations.given[1].ActivityClass, 10);
+        EXPECT_EQ(calculations.given[1].MaxMet, 13.25);
+        EXPECT_EQ(editor.fraZkEpocLevels1->lblLevel_1[3]->text(), "98");
+        editor.btnCancelClick();
+        editor.CloseForm();
+    }
+    EXPECT_EQ(Stored().MaxHR, 190);
+    EXPECT_EQ(Stored().EpocLevel4, 0);
+
+    TfrmEditCoachAthlete editor(nullptr);
+    editor.btnCalcPersonalParClick();
+    editor.btnCalcTrainingLevelsClick();
+    editor.btnOkClick();
+    ASSERT_EQ(editor.ModalResult(), Ui::mrOk);
+    EXPECT_EQ(Stored().MaxHR, 187);
+    EXPECT_DOUBLE_EQ(Stored().MaxMet, 13.25);
+    EXPECT_EQ(Stored().EpocLevel1, 26);
+    EXPECT_EQ(Stored().EpocLevel4, 98);
+}
+
+struct SavedUnits {
+    void On(const ValueEvents::SaveUnitsEvent& event) { ids.push_back(event.Value().ID); }
+    std::vector<int> ids;
+    SwToolkit::TValueEventObserverProxy<SavedUnits, ValueEvents::SaveUnitsEvent> proxy {this, &SavedUnits::On};
+};
+
+// A language picked in the editor waits for a stored profile.
+TEST_F(ProfileEditorTest, ALanguageChangeAndTheUnitsFollowOnlyAStoredProfile)
+{
+    Ui::Testing::SavedEnvironment environment {"XDG_CONFIG_HOME"};
+    ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+    Ui::Testing::FakeTranslationSource source;
+    source.locales = {"de", "en"};
+    Ui::ITranslationSource* previous = Ui::SetTranslationSource(&source);
+    std::vector<std::string> asked;
+    Ui::TForm::ShowModalHook previousHook = Ui::TForm::SetShowModalHook([&asked](Ui::TForm& form) {
+        auto& ask = static_cast<Shell::TfrmAsk&>(form);
+        asked.push_back(ask.windowTitle().toStdString());
+        ask.btnNo->click();
+    });
+    SavedUnits units;
+    const auto pick = [](TfrmEditCoachAthlete& editor, const char* locale) {
+        const int index = editor.fraChangeLang1->cmbLang->findData(QString::fromLatin1(locale));
+        ASSERT_GE(index, 0);
+        editor.fraChangeLang1->cmbLang->setCurrentIndex(index);
+        emit editor.fraChangeLang1->cmbLang->activated(index);
+    };
+    {
+        TfrmEditCoachAthlete editor(nullptr);
+        EXPECT_TRUE(editor.fraChangeLang1->isVisibleTo(&editor));
+        pick(editor, "de");
+        editor.btnCancelClick();
+        editor.CloseForm();
+    }
+    EXPECT_TRUE(source.loaded.empty());
+    {
+        // Refused at OK: still nothing.
+        TfrmEditCoachAthlete editor(nullptr);
+        pick(editor, "de");
+        Type(editor.editMaxHR, "30");
+        editor.btnOkClick();
+        EXPECT_TRUE(source.loaded.empty());
+        EXPECT_TRUE(units.ids.empty());
+        Type(editor.editMaxHR, "185");
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
+    }
+    EXPECT_EQ(source.loaded, std::vector<std::string> {"de"});
+    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
+    EXPECT_EQ(asked, std::vector<std::string> {"Program will shut down."});
+    EXPECT_EQ(units.ids, std::vector<int> {m_ben});
+
+    Ui::TForm::SetShowModalHook(previousHook);
+    Ui::SetTranslationSource(previous);
+    Ui::LoadNewResourceDll(Ui::EnglishLocale);
 }
 
 } // namespace
