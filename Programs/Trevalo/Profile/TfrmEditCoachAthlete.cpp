@@ -14,6 +14,7 @@
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
+#include "Programs/Trevalo/Navigator/LoginForm.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
@@ -254,9 +255,9 @@ TfrmEditCoachAthlete::~TfrmEditCoachAthlete()
 void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
 {
     editName = MakeEdit(page, "editName", 50);
-    txtCurrentPassword = MakeEdit(page, "txtCurrentPassword", 50);
-    txtPassword = MakeEdit(page, "txtPassword", 50);
-    txtConfirmPassword = MakeEdit(page, "txtConfirmPassword", 50);
+    txtCurrentPassword = MakeEdit(page, "txtCurrentPassword", Navigator::MaxPasswordLength);
+    txtPassword = MakeEdit(page, "txtPassword", Navigator::MaxPasswordLength);
+    txtConfirmPassword = MakeEdit(page, "txtConfirmPassword", Navigator::MaxPasswordLength);
     for (QLineEdit* secret : {txtCurrentPassword, txtPassword, txtConfirmPassword})
         secret->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout;
