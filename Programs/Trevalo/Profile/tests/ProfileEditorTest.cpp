@@ -17,6 +17,7 @@
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
+#include "Programs/Trevalo/Profile/tests/ProfileFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,55 +43,7 @@ TEST(EpocLevelsTest, LimitsShowAsUpperAndLowerEnds)
     }
 }
 
-class ProfileEditorTest : public Testing::TrDataFixture {
-protected:
-    void SetUp() override
-    {
-        TrDataFixture::SetUp();
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.Name = "Ben";
-        person.Password = "secret";
-        person.Weight = 80;
-        person.Length = 180;
-        person.YearOfBirth = 1980;
-        person.MaxHR = 190;
-        person.RestingHR = 55;
-        person.HRZoneValue1 = 100;
-        person.HRZoneValue2 = 120;
-        person.HRZoneValue3 = 140;
-        person.HRZoneValue4 = 160;
-        person.HRZoneValue5 = 180;
-        m_data->SaveCoachAthlete(m_ben, person);
-        LogIn(m_ben);
-        Handler().Reset();
-        Handler().Load(m_ben, 0);
-        RetrieveCoachAthleteEvent::Instance();
-        RetrieveCoachAthleteEvent::Publisher().Notify(RetrieveCoachAthleteEvent(RetrieveCoachAthlete {}));
-    }
-
-    TCoachAthleteData Stored()
-    {
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.ID = m_ben;
-        m_data->GetCoachAthlete(person);
-        return person;
-    }
-
-    static void Type(QLineEdit* edit, const char* text)
-    {
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-
-    int m_ben = -1;
-    std::vector<std::string> m_shown;
-    Ui::ScopedMessageAnswer m_answer {[this](const Ui::MessageRequest& request) {
-        m_shown.push_back(request.text);
-        return Ui::mrOk;
-    }};
-};
+class ProfileEditorTest : public Testing::ProfileFixture {};
 
 TEST_F(ProfileEditorTest, UnitsConvertWhileTyping)
 {
