@@ -39,6 +39,7 @@
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/TeamForms.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
+#include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
@@ -351,8 +352,10 @@ void TfraMain::CreateFrames()
     // The empty frame shares the cell and lies over the graphs while the root says so.
     if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
         fraEmpty1->raise();
-    // The training program, active user and event details frames join here
-    // with their parts.
+    fraActiveUser = new Profile::TfraActiveUser(panBottom);
+    Dock(fraActiveUser, panBottom);
+    // The training program and event details frames join here with their
+    // parts.
     DebugTrace() << "CreateFrames end\n";
 }
 
@@ -560,6 +563,7 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(fraActiveKestrova);
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraActiveUser);
     m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
@@ -626,8 +630,8 @@ void TfraMain::ReadLayout()
                                      static_cast<Ui::TfraBaseFrame*>(fraDevice), static_cast<Ui::TfraBaseFrame*>(fraKvcom)})
         if (frame != nullptr)
             m_sizeHandler.CollapseChanged(frame);
-    // The active user frame collapses here while the bottom area is lower
-    // than 22 pixels, once the navigator brings it.
+    if (fraActiveUser != nullptr)
+        fraActiveUser->setCollapsed(panBottom->height() < BaseFrameSizeHandler::UsableHeight ? 1 : 0);
     if (mnuLaunchMonitor->isVisible())
         ConsumeMonitorRequest();
 }
