@@ -35,6 +35,7 @@
 #include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
+#include "Programs/Trevalo/LogTools/MergeWizard/LogMergeWizard.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 #include "Programs/Trevalo/Navigator/TeamForms.h"
@@ -418,6 +419,7 @@ void TfraMain::ConnectCommands()
         {ExporttoVaskelFile1, &TfraMain::ExporttoVaskelFile1Click},
         {ExportToXML1, &TfraMain::ExportToXML1Click},
         {mnuExportToCSV, &TfraMain::mnuExportToCSVClick},
+        {mnuMergeLogs, &TfraMain::mnuMergeLogsClick},
     };
     for (const auto& [item, handler] : commands) {
         connect(item, &QAction::triggered, this, handler);
@@ -905,6 +907,12 @@ void TfraMain::mnuExportToCSVClick()
 {
     if (fraLocalData != nullptr)
         fraLocalData->mnuExportToCVSClick();
+}
+
+void TfraMain::mnuMergeLogsClick()
+{
+    Training::TfrmLogMergeWizard wizard(this, fraLocalData, &imgItemTypes);
+    wizard.ShowModal();
 }
 
 } // namespace Vaskel::Shell

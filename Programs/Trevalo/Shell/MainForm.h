@@ -193,6 +193,7 @@ public slots:
     void ExporttoVaskelFile1Click();
     void ExportToXML1Click();
     void mnuExportToCSVClick();
+    void mnuMergeLogsClick();
     void FormActivate();
 
 protected:

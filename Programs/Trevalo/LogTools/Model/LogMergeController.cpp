@@ -110,11 +110,13 @@ void LogMergeController::ShowMergedLog(int logId)
 {
     std::vector<int> samples;
     Communicator().GetHrDataVector(logId, samples);
-    hrSamples.SetValue(samples);
     SetText(mergedLogName, FriendlyName(logId));
 
     LogFields record;
     Communicator().GetLogData(logId, record);
+    // The chart spaces the samples by the interval when they arrive.
+    storeInterval.SetValue(record.StoreInterval);
+    hrSamples.SetValue(samples);
     startTime.SetValue(record.StartTime);
     duration.SetValue(record.Duration);
     using SwToolkit::ToString;

@@ -81,6 +81,8 @@ public:
     ModelToolkit::TValue<double>& GetSecondsInside() { return secondsInside; }
     ModelToolkit::TValue<double>& GetSecondsBelow() { return secondsBelow; }
     ModelToolkit::TValue<double>& GetEndTime() { return endTime; }
+    // The merged log's sample interval in seconds, set before its samples.
+    ModelToolkit::TValue<int>& GetStoreInterval() { return storeInterval; }
     ModelToolkit::Text& GetActivityName() { return activityName; }
 
 private:
@@ -143,6 +145,7 @@ private:
     ModelToolkit::TValue<double> secondsBelow;
     ModelToolkit::TValue<double> endTime;    // date-time, days
     ModelToolkit::Text activityName;
+    ModelToolkit::TValue<int> storeInterval;   // seconds
     bool corrected = false;
     bool mergePending = false;   // stored, its analysis not reported yet
     IAnalyzeLog* m_analyzer;     // not owned

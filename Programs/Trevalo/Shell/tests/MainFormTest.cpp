@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -165,6 +166,30 @@ TEST_F(MainFormTest, MenusFollowTheViewAndTheTreeSelection)
     ValueEvents::OnItemChangeEvent item(ValueEvents::OnItemChange {10, 1, 7});
     ValueEvents::OnItemChangeEvent::Publisher().Notify(item);
     EXPECT_TRUE(form->WantsEnabled(form->flPrint));
+}
+
+TEST_F(MainFormTest, MergeLogsOpensTheWizardOverTheDataTree)
+{
+    const int user = NewUser();
+    Data().SetCurrentCoach(user);
+    const int log = TreeItem(user, 3);
+    form->fraLocalData->Tree()->SelectById(log);
+    ASSERT_TRUE(form->mnuMergeLogs->isEnabled());
+    std::string shown;
+    QWidget* owner = nullptr;
+    bool focusedLogPicked = false;
+    const auto previous = Ui::TForm::SetShowModalHook([&](Ui::TForm& wizard) {
+        shown = wizard.objectName().toStdString();
+        owner = wizard.parentWidget();
+        auto* next = wizard.findChild<QPushButton*>("btnNext");
+        next->click();
+        focusedLogPicked = next->isEnabled();   // the watch-log page takes the tree's log
+    });
+    form->mnuMergeLogs->trigger();
+    Ui::TForm::SetShowModalHook(previous);
+    EXPECT_EQ(shown, "frmLogMergeWizard");
+    EXPECT_EQ(owner, form.get());
+    EXPECT_TRUE(focusedLogPicked);
 }
 
 TEST_F(MainFormTest, OtherPartsHideAndShowTheWindow)

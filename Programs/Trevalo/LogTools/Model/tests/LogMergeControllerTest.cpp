@@ -70,6 +70,7 @@ protected:
             log.GetSecondInside().SetValue(1200);
             log.GetAvgSpeed().SetValue(3.25);
             log.GetActivityName().SetValue("Running");
+            log.GetStoreInterval().SetValue(5);
         });
     }
     int BeltLog(double start) { return StoreLog({"Belt", start, 30, BeltBeats(), {100}}); }
@@ -129,6 +130,7 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(ReadText(controller.GetActivityName()), "Running");
     EXPECT_EQ(controller.GetStartTime().GetValue(), 39000.5);
     EXPECT_EQ(controller.GetDuration().GetValue(), 3600.0);
+    EXPECT_EQ(controller.GetStoreInterval().GetValue(), 5);   // the watch log's
     EXPECT_DOUBLE_EQ(controller.GetEndTime().GetValue(), 39000.5 + 3600.0 / 86400);   // 39000.541666...
 
     AnalysisReported(merged);   // reported once: nothing is pending any more
