@@ -19,6 +19,7 @@
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 #include "Programs/Trevalo/Profile/ProfileTexts.h"
+#include "Programs/Trevalo/Profile/ProfileWidgets.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
 
@@ -58,38 +59,6 @@ private:
     void OnUnitChanged() override { m_changed(); }
     std::function<void()> m_changed;
 };
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text = "")
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text)
-{
-    auto* check = new QCheckBox(QString::fromLatin1(text), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    check->setEnabled(false);
-    return check;
-}
-
-Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title)
-{
-    auto* group = new Ui::TRadioGroup(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setTitle(QString::fromLatin1(title));
-    group->setEnabled(false);
-    return group;
-}
-
-template <class Event, class Record>
-void PublishEvent(Record record)
-{
-    Event event(std::move(record));
-    Event::Instance();
-    Event::Publisher().Notify(event);
-}
 
 bool HeightInFeet()
 {
@@ -268,6 +237,11 @@ void TfraActiveUser::BuildSettingsPage(QWidget* page)
     checkConfirmUpdates = MakeCheck(page, "checkConfirmUpdates", "Confirm automatic update of activity class");
     checkUpdateAC = MakeCheck(page, "checkUpdateAC", "Update activity class automatically");
     checkUpdatePP = MakeCheck(page, "checkUpdatePP", "Update personal parameters automatically");
+    // The frame only shows: changes are made in the profile editor.
+    for (QWidget* setting : std::initializer_list<QWidget*> {chkConfirmDelete, chkTransferWizard, checkConfirmUpdates,
+                                                             checkUpdateAC, checkUpdatePP, grpWeight, grpSpeed,
+                                                             grpDistance, grpTemperature, grpAltitude})
+        setting->setEnabled(false);
 
     auto* name = new QHBoxLayout;
     name->addWidget(lblUserName);
@@ -317,6 +291,7 @@ void TfraActiveUser::BuildPersonalPage(QWidget* page)
     fraZkEpocLevels1 = new TfraZkEpocLevels(page);
     fraZkEpocLevels1->lblUserEpocLevels->setText(QStringLiteral("Training effect levels"));
     cbxSmoker = MakeCheck(page, "cbxSmoker", "Smoking");
+    cbxSmoker->setEnabled(false);
 
     const auto row = [page](std::initializer_list<QWidget*> widgets) {
         auto* line = new QHBoxLayout;
@@ -352,52 +327,21 @@ void TfraActiveUser::BuildZonesPage(QWidget* page)
     panHRZones->setObjectName(QStringLiteral("panHRZones"));
     panHRZones->setEnabled(false);
     (new QVBoxLayout(page))->addWidget(panHRZones);
-    auto* grid = new QGridLayout(panHRZones);
-    grid->addWidget(new QLabel(QStringLiteral("Heart Rate Zones"), panHRZones), 0, 0, 1, 4);
-    lblHRZoneEnd = MakeLabel(panHRZones, "lblHRZoneEnd", "over");
-    lblOver = MakeLabel(panHRZones, "lblOver");
-    for (int k = 0; k < 5; ++k) {
-        auto* edit = new QLineEdit(panHRZones);
-        edit->setObjectName(QStringLiteral("txtDrawCustom%1").arg(k));
-        edit->setMaxLength(3);
-        txtDrawCustom.push_back(edit);
-    }
-    for (int k = 1; k <= 4; ++k)
-        lblHRZone.push_back(MakeLabel(panHRZones, ("lblHRZone" + std::to_string(k)).c_str()));
-    for (int zone = 0; zone < 6; ++zone) {
-        auto* colour = new QWidget(panHRZones);
-        colour->setObjectName(QStringLiteral("panColor%1").arg(zone));
-        colour->setMinimumSize(40, 20);
-        panColor.push_back(colour);
-    }
-    // The highest zone at the top.
-    grid->addWidget(lblHRZoneEnd, 1, 0);
-    grid->addWidget(lblOver, 1, 1);
-    grid->addWidget(panColor[5], 1, 3);
-    for (int row = 2; row <= 5; ++row) {
-        const int limit = 7 - row;   // the box of limit 5 .. 2
-        grid->addWidget(lblHRZone[static_cast<std::size_t>(limit - 2)], row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("-"), panHRZones), row, 1);
-        grid->addWidget(txtDrawCustom[static_cast<std::size_t>(limit - 1)], row, 2);
-        grid->addWidget(panColor[static_cast<std::size_t>(limit - 1)], row, 3);
-    }
-    grid->addWidget(MakeLabel(panHRZones, "lblLessThan", "under"), 6, 0);
-    grid->addWidget(txtDrawCustom[0], 6, 2);
-    grid->addWidget(panColor[0], 6, 3);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(7, 1);
+    ZoneRows rows = BuildZoneRows(panHRZones);
+    txtDrawCustom = rows.limits;
+    lblHRZone = rows.lowerBounds;
+    lblOver = rows.over;
+    lblHRZoneEnd = rows.overCaption;
+    panColor = rows.colours;
 }
 
 void TfraActiveUser::Bind()
 {
     Navigator::TCoachAthleteModel& model = Navigator::TCoachAthleteModel::Instance();
     Bindings& b = *m_bindings;
-    const std::pair<Ui::TRadioGroup*, ModelToolkit::ISelectionModel*> units[] = {
-        {grpDistance, model.GetDistanceUnitModel()}, {grpTemperature, model.GetTemperatureUnitModel()},
-        {grpAltitude, model.GetAltitudeUnitModel()}, {grpSpeed, model.GetSpeedUnitModel()},
-        {grpWeight, model.GetWeightUnitModel()}};
-    for (const auto& [control, unitModel] : units)
-        b.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(control, unitModel, Group, 4));
+    Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
+    for (std::size_t i = 0; i < 5; ++i)
+        b.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
     const std::pair<QLabel*, ModelToolkit::ITextModel*> labels[] = {
         {dataWeight_Kg, model.GetWeightKgTextModel()}, {dataWeight_Lbs, model.GetWeightLbsTextModel()},
         {dataName, model.GetNameTextModel()}, {dataHeight_Cm, model.GetHeightCmTextModel()},
@@ -408,34 +352,25 @@ void TfraActiveUser::Bind()
         {dataVitalCapacity, model.GetVitalCapacityTextModel()}};
     for (const auto& [control, textModel] : labels)
         b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(control, textModel));
-    ModelToolkit::ITextModel* const zones[5] {model.GetHRZoneValue1TextModel(), model.GetHRZoneValue2TextModel(),
-                                              model.GetHRZoneValue3TextModel(), model.GetHRZoneValue4TextModel(),
-                                              model.GetHRZoneValue5TextModel()};
-    for (int k = 0; k < 5; ++k)
-        b.zones.push_back(std::make_unique<TEditAdapter<QLineEdit>>(txtDrawCustom[static_cast<std::size_t>(k)], zones[k]));
-    for (int k = 0; k < 4; ++k)
-        b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[static_cast<std::size_t>(k)], zones[k]));
+    const auto zones = ZoneLimitModels();
+    for (std::size_t k = 0; k < 5; ++k)
+        b.zones.push_back(std::make_unique<TEditAdapter<QLineEdit>>(txtDrawCustom[k], zones[k]));
+    for (std::size_t k = 0; k < 4; ++k)
+        b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[k], zones[k]));
     b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblOver, zones[4]));
-    ModelToolkit::ITextModel* const levels[4] {model.GetEpocLevel1TextModel(), model.GetEpocLevel2TextModel(),
-                                               model.GetEpocLevel3TextModel(), model.GetEpocLevel4TextModel()};
-    // Each limit shows twice: as the upper end of its level and the lower end of the next.
+    // Each EPOC limit shows twice: as the upper end of its level and the lower end of the next.
+    const auto levels = EpocLevelModels();
     for (const auto& row : {fraZkEpocLevels1->lblLevel_1, fraZkEpocLevels1->lblLevel_2})
-        for (int n = 0; n < 4; ++n)
-            b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(row[static_cast<std::size_t>(n)], levels[n]));
-    ModelToolkit::IValueModel<int>* const colours[6] {model.GetHRZone1ColorModel(), model.GetHRZone2ColorModel(),
-                                                      model.GetHRZone3ColorModel(), model.GetHRZone4ColorModel(),
-                                                      model.GetHRZone5ColorModel(), model.GetHRZone6ColorModel()};
-    for (int zone = 0; zone < 6; ++zone)
-        b.colours.push_back(
-            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[static_cast<std::size_t>(zone)], colours[zone], Group));
+        for (std::size_t n = 0; n < 4; ++n)
+            b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(row[n], levels[n]));
+    for (std::size_t zone = 0; zone < 6; ++zone)
+        b.colours.push_back(std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[zone], ZoneColourModels()[zone], Group));
     b.activityClass = std::make_unique<TSelectionAdapter<QComboBox>>(dbLevelOfActivity, model.GetActivityClassModel());
     b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(dataGender, model.GetGenderTextModel()));
-    const std::pair<QCheckBox*, ModelToolkit::IValueModel<bool>*> flags[] = {
-        {chkConfirmDelete, model.GetAlwaysConfirmDeleteModel()}, {cbxSmoker, model.GetIsSmokingModel()},
-        {chkTransferWizard, model.GetUseLogTransferWizardModel()}, {checkConfirmUpdates, model.GetConfirmUpdateModel()},
-        {checkUpdateAC, model.GetUpdateACModel()}, {checkUpdatePP, model.GetUpdatePPModel()}};
-    for (const auto& [control, flag] : flags)
-        b.flags.push_back(std::make_unique<TBooleanAdapter<QCheckBox>>(control, flag));
+    QCheckBox* const flags[6] {chkConfirmDelete, cbxSmoker, chkTransferWizard, checkConfirmUpdates, checkUpdateAC,
+                               checkUpdatePP};
+    for (std::size_t i = 0; i < 6; ++i)
+        b.flags.push_back(std::make_unique<TBooleanAdapter<QCheckBox>>(flags[i], FlagModels()[i]));
 }
 
 int TfraActiveUser::Page() const

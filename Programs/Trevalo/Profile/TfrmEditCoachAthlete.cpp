@@ -21,6 +21,7 @@
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 #include "Programs/Trevalo/Profile/ProfileConversions.h"
 #include "Programs/Trevalo/Profile/ProfileTexts.h"
+#include "Programs/Trevalo/Profile/ProfileWidgets.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 
 #include <QButtonGroup>
@@ -58,29 +59,6 @@ Navigator::TCoachAthleteModel& Model()
     return Navigator::TCoachAthleteModel::Instance();
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text)
-{
-    auto* check = new QCheckBox(QString::fromLatin1(text), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title)
-{
-    auto* group = new Ui::TRadioGroup(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setTitle(QString::fromLatin1(title));
-    return group;
-}
-
 std::optional<int> Whole(const QLineEdit* edit)
 {
     bool ok = false;
@@ -88,14 +66,6 @@ std::optional<int> Whole(const QLineEdit* edit)
     if (edit->text().trimmed().isEmpty())
         return std::nullopt;
     return ok ? static_cast<int>(value) : 0;
-}
-
-template <class Event, class Record>
-void PublishEvent(Record record)
-{
-    Event event(std::move(record));
-    Event::Instance();
-    Event::Publisher().Notify(event);
 }
 
 void SetSilently(QLineEdit* edit, const QString& text)
@@ -397,58 +367,27 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
 
 void TfrmEditCoachAthlete::BuildZonesPage(QWidget* page)
 {
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("Heart Rate Zones"), page), 0, 0, 1, 4);
-    lblHRZoneEnd = new QLabel(QStringLiteral("over"), page);
-    lblHRZoneEnd->setObjectName(QStringLiteral("lblHRZoneEnd"));
-    lblOver = new QLabel(page);
-    lblOver->setObjectName(QStringLiteral("lblOver"));
-    for (int k = 0; k < 5; ++k) {
-        QLineEdit* edit = MakeEdit(page, ("txtDrawCustom" + std::to_string(k)).c_str(), 3);
+    ZoneRows rows = BuildZoneRows(page);
+    txtDrawCustom = rows.limits;
+    lblHRZone = rows.lowerBounds;
+    lblOver = rows.over;
+    lblHRZoneEnd = rows.overCaption;
+    panColor = rows.colours;
+    for (QLineEdit* edit : txtDrawCustom)
         edit->installEventFilter(this);
-        txtDrawCustom.push_back(edit);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        auto* label = new QLabel(page);
-        label->setObjectName(QStringLiteral("lblHRZone%1").arg(k));
-        lblHRZone.push_back(label);
-    }
-    for (int zone = 0; zone < 6; ++zone) {
-        auto* colour = new QWidget(page);
-        colour->setObjectName(QStringLiteral("panColor%1").arg(zone));
-        colour->setMinimumSize(40, 20);
+    for (QWidget* colour : panColor) {
         colour->setCursor(Qt::PointingHandCursor);
         colour->installEventFilter(this);
-        panColor.push_back(colour);
     }
-    // The highest zone at the top.
-    grid->addWidget(lblHRZoneEnd, 1, 0);
-    grid->addWidget(lblOver, 1, 1);
-    grid->addWidget(panColor[5], 1, 3);
-    for (int row = 2; row <= 5; ++row) {
-        const int limit = 7 - row;   // the box of limit 5 .. 2
-        grid->addWidget(lblHRZone[static_cast<std::size_t>(limit - 2)], row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("-"), page), row, 1);
-        grid->addWidget(txtDrawCustom[static_cast<std::size_t>(limit - 1)], row, 2);
-        grid->addWidget(panColor[static_cast<std::size_t>(limit - 1)], row, 3);
-    }
-    grid->addWidget(new QLabel(QStringLiteral("under"), page), 6, 0);
-    grid->addWidget(txtDrawCustom[0], 6, 2);
-    grid->addWidget(panColor[0], 6, 3);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(7, 1);
 }
 
 void TfrmEditCoachAthlete::BindModels()
 {
     Navigator::TCoachAthleteModel& model = Model();
     Adapters& a = *m_adapters;
-    const std::pair<Ui::TRadioGroup*, ModelToolkit::ISelectionModel*> units[] = {
-        {grpDistance, model.GetDistanceUnitModel()}, {grpTemperature, model.GetTemperatureUnitModel()},
-        {grpAltitude, model.GetAltitudeUnitModel()}, {grpSpeed, model.GetSpeedUnitModel()},
-        {grpWeight, model.GetWeightUnitModel()}};
-    for (const auto& [control, unitModel] : units)
-        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(control, unitModel, Group, 4));
+    Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
+    for (std::size_t i = 0; i < 5; ++i)
+        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
     const std::pair<QLineEdit*, ModelToolkit::ITextModel*> edits[] = {
         {editWeight_Kg, model.GetWeightKgTextModel()}, {editWeight_Lbs, model.GetWeightLbsTextModel()},
         {editName, model.GetNameTextModel()}, {editHeight_Cm, model.GetHeightCmTextModel()},
@@ -462,34 +401,25 @@ void TfrmEditCoachAthlete::BindModels()
         {txtDrawCustom[0], model.GetHRZoneValue1TextModel()}};
     for (const auto& [control, textModel] : edits)
         a.edits[control] = std::make_unique<Edit>(control, textModel, Group, true);
-    ModelToolkit::ITextModel* const zones[5] {model.GetHRZoneValue1TextModel(), model.GetHRZoneValue2TextModel(),
-                                              model.GetHRZoneValue3TextModel(), model.GetHRZoneValue4TextModel(),
-                                              model.GetHRZoneValue5TextModel()};
-    for (int k = 0; k < 4; ++k)
-        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[static_cast<std::size_t>(k)], zones[k]));
+    const auto zones = ZoneLimitModels();
+    for (std::size_t k = 0; k < 4; ++k)
+        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[k], zones[k]));
     a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblOver, zones[4]));
-    ModelToolkit::ITextModel* const levels[4] {model.GetEpocLevel1TextModel(), model.GetEpocLevel2TextModel(),
-                                               model.GetEpocLevel3TextModel(), model.GetEpocLevel4TextModel()};
-    for (int n = 0; n < 4; ++n)
+    const auto levels = EpocLevelModels();
+    for (std::size_t n = 0; n < 4; ++n)
         a.epocLevels.push_back(
-            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[static_cast<std::size_t>(n)], levels[n], Group));
-    for (int n = 0; n < 4; ++n)
-        a.labels.push_back(
-            std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[static_cast<std::size_t>(n)], levels[n]));
-    ModelToolkit::IValueModel<int>* const colours[6] {model.GetHRZone1ColorModel(), model.GetHRZone2ColorModel(),
-                                                      model.GetHRZone3ColorModel(), model.GetHRZone4ColorModel(),
-                                                      model.GetHRZone5ColorModel(), model.GetHRZone6ColorModel()};
-    for (int zone = 0; zone < 6; ++zone)
+            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[n], levels[n], Group));
+    for (std::size_t n = 0; n < 4; ++n)
+        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[n], levels[n]));
+    for (std::size_t zone = 0; zone < 6; ++zone)
         a.colours.push_back(
-            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[static_cast<std::size_t>(zone)], colours[zone], Group));
+            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[zone], ZoneColourModels()[zone], Group));
     a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboActivity, model.GetActivityClassModel(), Group));
     a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboGender, model.GetGenderModel(), Group));
-    const std::pair<QCheckBox*, ModelToolkit::IValueModel<bool>*> checks[] = {
-        {checkConfirmDeletions, model.GetAlwaysConfirmDeleteModel()}, {checkSmoking, model.GetIsSmokingModel()},
-        {checkUseWizard, model.GetUseLogTransferWizardModel()}, {checkConfirmUpdates, model.GetConfirmUpdateModel()},
-        {checkUpdateAC, model.GetUpdateACModel()}, {checkUpdatePP, model.GetUpdatePPModel()}};
-    for (const auto& [control, flag] : checks)
-        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(control, flag, Group));
+    QCheckBox* const checks[6] {checkConfirmDeletions, checkSmoking, checkUseWizard, checkConfirmUpdates, checkUpdateAC,
+                                checkUpdatePP};
+    for (std::size_t i = 0; i < 6; ++i)
+        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(checks[i], FlagModels()[i], Group));
 }
 
 void TfrmEditCoachAthlete::ApplyVisibility()

@@ -6,6 +6,7 @@
 #include "Common/Ui/ChangeLangFrame.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/RadioGroup.h"
 #include "Common/Ui/TranslationRuntime.h"
 #include "Common/Ui/tests/TranslationFakes.h"
 #include "Data/ValueEvents.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,17 +80,59 @@ TEST_F(ProfileEditorTest, AZoneLimitMovesTheHigherOnes)
     EXPECT_EQ(editor.txtDrawCustom[4]->text(), "240");
 }
 
+// Each message names the range the value's model checks (the program's
+// default input ranges: maximum heart rate 100 - 255, weight 30 - 200 kg,
+// zone limits 30 - 240).
 TEST_F(ProfileEditorTest, ARefusedValueShowsItsPageAndMessage)
+{
+    struct Case {
+        const char* name;
+        bool pounds;
+        QLineEdit* TfrmEditCoachAthlete::*box;
+        const char* typed;
+        int page;
+        const char* message;
+    } const cases[] = {
+        {"max HR", false, &TfrmEditCoachAthlete::editMaxHR, "30", 1,
+         "Maximum heart rate value should be between 100 - 255 beat/min"},
+        {"weight in kg", false, &TfrmEditCoachAthlete::editWeight_Kg, "20", 1, "Weight should be between 30 - 200 kg"},
+        // 30 and 200 kg are 66 and 440 lbs (x 2.2).
+        {"weight in lbs", true, &TfrmEditCoachAthlete::editWeight_Lbs, "20", 1,
+         "Weight should be between 66 - 440 lbs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shown.clear();
+        TfrmEditCoachAthlete editor(nullptr);
+        editor.show();
+        if (c.pounds)
+            editor.grpWeight->Button(0)->click();
+        Type(editor.*c.box, c.typed);
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrNone);
+        EXPECT_EQ(editor.Page(), c.page);
+        EXPECT_EQ(m_shown, std::vector<std::string> {c.message});
+        EXPECT_EQ(editor.focusWidget(), editor.*c.box);
+        // The box shows the model's value again; a second OK stores that.
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
+        EXPECT_EQ(Stored().MaxHR, 190);
+        EXPECT_EQ(Stored().Weight, 80);
+        editor.CloseForm();
+    }
+}
+
+TEST_F(ProfileEditorTest, ARefusedZoneLimitShowsTheZonesPage)
 {
     TfrmEditCoachAthlete editor(nullptr);
     editor.show();
-    Type(editor.editMaxHR, "30");
+    // The model of limit 1 refuses 20; the cascade above it stays in range.
+    Type(editor.txtDrawCustom[0], "20");
+    EXPECT_EQ(editor.txtDrawCustom[1]->text(), "50");
     editor.btnOkClick();
     EXPECT_EQ(editor.ModalResult(), Ui::mrNone);
-    EXPECT_EQ(editor.Page(), 1);
-    ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_NE(m_shown[0].find("Maximum heart rate value should be between"), std::string::npos);
-    EXPECT_EQ(Stored().MaxHR, 190);
+    EXPECT_EQ(editor.Page(), 2);
+    EXPECT_EQ(m_shown, std::vector<std::string> {"Heart rate zone limits should be between 30 - 240 beat/min"});
 }
 
 TEST_F(ProfileEditorTest, CancelLeavesNothingAndOkStores)
