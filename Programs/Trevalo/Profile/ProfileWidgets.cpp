@@ -92,6 +92,16 @@ std::array<ModelToolkit::ISelectionModel*, 5> UnitModels()
             model.GetSpeedUnitModel(), model.GetWeightUnitModel()};
 }
 
+std::array<ModelToolkit::ITextModel*, 13> ValueModels()
+{
+    Navigator::TCoachAthleteModel& model = Model();
+    return {model.GetWeightKgTextModel(), model.GetWeightLbsTextModel(), model.GetNameTextModel(),
+            model.GetHeightCmTextModel(), model.GetHeightFtTextModel(), model.GetHeightInchTextModel(),
+            model.GetYearOfBirthTextModel(), model.GetRestingHRTextModel(), model.GetMaxHRTextModel(),
+            model.GetMaxMetTextModel(), model.GetMaxRespirationRateTextModel(), model.GetMaxVentilationTextModel(),
+            model.GetVitalCapacityTextModel()};
+}
+
 std::array<ModelToolkit::ITextModel*, 5> ZoneLimitModels()
 {
     Navigator::TCoachAthleteModel& model = Model();

@@ -51,6 +51,11 @@ ZoneRows BuildZoneRows(QWidget* page);
 // The settings model's models (of its one instance).
 // Units of distance, temperature, altitude, speed and weight.
 std::array<ModelToolkit::ISelectionModel*, 5> UnitModels();
+// The personal values as texts: weight in kilograms and in pounds, name,
+// height in centimetres, feet and inches, year of birth, resting and
+// maximal heart rate, maximal METs, respiration rate, ventilation, vital
+// capacity.
+std::array<ModelToolkit::ITextModel*, 13> ValueModels();
 // Zone limits 1 to 5, EPOC limits 1 to 4, zone colours 1 to 6.
 std::array<ModelToolkit::ITextModel*, 5> ZoneLimitModels();
 std::array<ModelToolkit::ITextModel*, 4> EpocLevelModels();

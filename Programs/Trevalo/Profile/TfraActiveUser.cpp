@@ -342,16 +342,11 @@ void TfraActiveUser::Bind()
     Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
     for (std::size_t i = 0; i < 5; ++i)
         b.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
-    const std::pair<QLabel*, ModelToolkit::ITextModel*> labels[] = {
-        {dataWeight_Kg, model.GetWeightKgTextModel()}, {dataWeight_Lbs, model.GetWeightLbsTextModel()},
-        {dataName, model.GetNameTextModel()}, {dataHeight_Cm, model.GetHeightCmTextModel()},
-        {dataHeight_Ft, model.GetHeightFtTextModel()}, {dataHeight_Inch, model.GetHeightInchTextModel()},
-        {dataYearOfBirth, model.GetYearOfBirthTextModel()}, {dataRestHR, model.GetRestingHRTextModel()},
-        {dataMaxHr, model.GetMaxHRTextModel()}, {dataMaxMet, model.GetMaxMetTextModel()},
-        {dataMaxRR, model.GetMaxRespirationRateTextModel()}, {dataMaxVentilation, model.GetMaxVentilationTextModel()},
-        {dataVitalCapacity, model.GetVitalCapacityTextModel()}};
-    for (const auto& [control, textModel] : labels)
-        b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(control, textModel));
+    QLabel* const values[13] {dataWeight_Kg, dataWeight_Lbs, dataName,   dataHeight_Cm, dataHeight_Ft,
+                              dataHeight_Inch, dataYearOfBirth, dataRestHR, dataMaxHr, dataMaxMet,
+                              dataMaxRR, dataMaxVentilation, dataVitalCapacity};
+    for (std::size_t i = 0; i < 13; ++i)
+        b.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(values[i], ValueModels()[i]));
     const auto zones = ZoneLimitModels();
     for (std::size_t k = 0; k < 5; ++k)
         b.zones.push_back(std::make_unique<TEditAdapter<QLineEdit>>(txtDrawCustom[k], zones[k]));

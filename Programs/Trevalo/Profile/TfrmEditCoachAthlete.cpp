@@ -388,19 +388,14 @@ void TfrmEditCoachAthlete::BindModels()
     Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
     for (std::size_t i = 0; i < 5; ++i)
         a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
-    const std::pair<QLineEdit*, ModelToolkit::ITextModel*> edits[] = {
-        {editWeight_Kg, model.GetWeightKgTextModel()}, {editWeight_Lbs, model.GetWeightLbsTextModel()},
-        {editName, model.GetNameTextModel()}, {editHeight_Cm, model.GetHeightCmTextModel()},
-        {editHeight_Ft, model.GetHeightFtTextModel()}, {editHeight_Inch, model.GetHeightInchTextModel()},
-        {editBirth, model.GetYearOfBirthTextModel()}, {editRestHR, model.GetRestingHRTextModel()},
-        {editMaxHR, model.GetMaxHRTextModel()}, {editMaxMETS, model.GetMaxMetTextModel()},
-        {editMaxRespiration, model.GetMaxRespirationRateTextModel()},
-        {editMaxVentilation, model.GetMaxVentilationTextModel()}, {editVitalCap, model.GetVitalCapacityTextModel()},
-        {txtDrawCustom[4], model.GetHRZoneValue5TextModel()}, {txtDrawCustom[3], model.GetHRZoneValue4TextModel()},
-        {txtDrawCustom[2], model.GetHRZoneValue3TextModel()}, {txtDrawCustom[1], model.GetHRZoneValue2TextModel()},
-        {txtDrawCustom[0], model.GetHRZoneValue1TextModel()}};
-    for (const auto& [control, textModel] : edits)
-        a.edits[control] = std::make_unique<Edit>(control, textModel, Group, true);
+    QLineEdit* const values[13] {editWeight_Kg, editWeight_Lbs, editName,     editHeight_Cm,      editHeight_Ft,
+                                 editHeight_Inch, editBirth,   editRestHR, editMaxHR,          editMaxMETS,
+                                 editMaxRespiration, editMaxVentilation, editVitalCap};
+    for (std::size_t i = 0; i < 13; ++i)
+        a.edits[values[i]] = std::make_unique<Edit>(values[i], ValueModels()[i], Group, true);
+    // The zone limits from the highest down.
+    for (std::size_t k = 5; k-- > 0;)
+        a.edits[txtDrawCustom[k]] = std::make_unique<Edit>(txtDrawCustom[k], ZoneLimitModels()[k], Group, true);
     const auto zones = ZoneLimitModels();
     for (std::size_t k = 0; k < 4; ++k)
         a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[k], zones[k]));
