@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -48,6 +49,15 @@ Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title)
     group->setObjectName(QString::fromLatin1(name));
     group->setTitle(QString::fromLatin1(title));
     return group;
+}
+
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets)
+{
+    auto* line = new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        line->addWidget(widget);
+    line->addStretch(1);
+    return line;
 }
 
 ZoneRows BuildZoneRows(QWidget* page)

@@ -7,10 +7,12 @@
 #include "Common/SWToolkit/ValueModel.h"
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -25,6 +27,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength);
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text = "");
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text);
 Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title);
+// The widgets side by side, left-aligned.
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets);
 
 // Publishes one value event to its process-wide publisher.
 template <class Event, class Record>

@@ -293,29 +293,22 @@ void TfraActiveUser::BuildPersonalPage(QWidget* page)
     cbxSmoker = MakeCheck(page, "cbxSmoker", "Smoking");
     cbxSmoker->setEnabled(false);
 
-    const auto row = [page](std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
-        for (QWidget* widget : widgets)
-            line->addWidget(widget);
-        line->addStretch(1);
-        return line;
-    };
     const auto unit = [page](const char* name, const char* text) { return MakeLabel(page, name, text); };
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Year of birth"), dataYearOfBirth);
     form->addRow(QStringLiteral("Height"),
-                 row({dataHeight_Cm, dataHeight_Ft, lblHeightUnit, dataHeight_Inch, lblInchUnit}));
-    form->addRow(QStringLiteral("Weight"), row({dataWeight_Kg, dataWeight_Lbs, lblWeightUnit}));
+                 Row({dataHeight_Cm, dataHeight_Ft, lblHeightUnit, dataHeight_Inch, lblInchUnit}));
+    form->addRow(QStringLiteral("Weight"), Row({dataWeight_Kg, dataWeight_Lbs, lblWeightUnit}));
     form->addRow(QStringLiteral("Gender"), dataGender);
     form->addRow(QStringLiteral("Smoking"), cbxSmoker);
     form->addRow(QStringLiteral("Activity class"), dbLevelOfActivity);
     form->addRow(QString(), memoActLevel);
-    form->addRow(QStringLiteral("Rest HR"), row({dataRestHR, unit("lblMinHr", "bpm")}));
-    form->addRow(QStringLiteral("Max HR"), row({dataMaxHr, unit("lblMaxHr", "bpm")}));
-    form->addRow(QStringLiteral("Max performance capability"), row({dataMaxMet, unit("lblMaxOxygenUptake", "METS")}));
-    form->addRow(QStringLiteral("Max respiration rate"), row({dataMaxRR, unit("lblRR", "bpm")}));
-    form->addRow(QStringLiteral("Max ventilation"), row({dataMaxVentilation, unit("lblMaxVentilation", "l/min")}));
-    form->addRow(QStringLiteral("Vital capacity"), row({dataVitalCapacity, unit("lblVitalCapacity", "l")}));
+    form->addRow(QStringLiteral("Rest HR"), Row({dataRestHR, unit("lblMinHr", "bpm")}));
+    form->addRow(QStringLiteral("Max HR"), Row({dataMaxHr, unit("lblMaxHr", "bpm")}));
+    form->addRow(QStringLiteral("Max performance capability"), Row({dataMaxMet, unit("lblMaxOxygenUptake", "METS")}));
+    form->addRow(QStringLiteral("Max respiration rate"), Row({dataMaxRR, unit("lblRR", "bpm")}));
+    form->addRow(QStringLiteral("Max ventilation"), Row({dataMaxVentilation, unit("lblMaxVentilation", "l/min")}));
+    form->addRow(QStringLiteral("Vital capacity"), Row({dataVitalCapacity, unit("lblVitalCapacity", "l")}));
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(form, 1);
     columns->addWidget(fraZkEpocLevels1, 1, Qt::AlignTop);

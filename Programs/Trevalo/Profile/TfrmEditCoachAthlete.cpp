@@ -333,28 +333,21 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
     for (QLineEdit* digits : {editWeight_Lbs, editHeight_Ft, editHeight_Inch})
         digits->installEventFilter(this);
 
-    const auto row = [page](std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
-        for (QWidget* widget : widgets)
-            line->addWidget(widget);
-        line->addStretch(1);
-        return line;
-    };
     const auto unit = [page](const char* text) { return new QLabel(QString::fromLatin1(text), page); };
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Year of birth *"), editBirth);
-    form->addRow(QStringLiteral("Weight *"), row({editWeight_Kg, editWeight_Lbs, labelWeight}));
-    form->addRow(QStringLiteral("Height *"), row({editHeight_Cm, editHeight_Ft, labelHeight, editHeight_Inch, labelInch}));
+    form->addRow(QStringLiteral("Weight *"), Row({editWeight_Kg, editWeight_Lbs, labelWeight}));
+    form->addRow(QStringLiteral("Height *"), Row({editHeight_Cm, editHeight_Ft, labelHeight, editHeight_Inch, labelInch}));
     form->addRow(QStringLiteral("Gender *"), comboGender);
     form->addRow(QString(), checkSmoking);
     form->addRow(QStringLiteral("Activity class *"), comboActivity);
     form->addRow(QString(), memoActLevel);
-    form->addRow(QStringLiteral("Rest HR"), row({editRestHR, unit("bpm")}));
-    form->addRow(QStringLiteral("Max HR"), row({editMaxHR, unit("bpm")}));
-    form->addRow(QStringLiteral("Max performance capability"), row({editMaxMETS, unit("METS")}));
-    form->addRow(QStringLiteral("Max respiration rate"), row({editMaxRespiration, unit("bpm")}));
-    form->addRow(QStringLiteral("Max ventilation"), row({editMaxVentilation, unit("l / min")}));
-    form->addRow(QStringLiteral("Vital capacity"), row({editVitalCap, unit("l")}));
+    form->addRow(QStringLiteral("Rest HR"), Row({editRestHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max HR"), Row({editMaxHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max performance capability"), Row({editMaxMETS, unit("METS")}));
+    form->addRow(QStringLiteral("Max respiration rate"), Row({editMaxRespiration, unit("bpm")}));
+    form->addRow(QStringLiteral("Max ventilation"), Row({editMaxVentilation, unit("l / min")}));
+    form->addRow(QStringLiteral("Vital capacity"), Row({editVitalCap, unit("l")}));
     auto* right = new QVBoxLayout;
     right->addWidget(fraZkEpocLevels1);
     right->addWidget(btnCalcPersonalPar, 0, Qt::AlignLeft);
