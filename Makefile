@@ -10,7 +10,7 @@ BENCH    ?= ON
 LEAN     ?= OFF
 JOBS     ?= $(shell nproc)
 
-.PHONY: all deps configure build test run clean test-tsan fuzz
+.PHONY: all deps configure build test run run-monitor clean test-tsan fuzz
 
 all: build
 
@@ -29,6 +29,10 @@ test: build
 run: build
 	@if [ -x $(BUILD)/bin/Trevalix ]; then exec $(BUILD)/bin/Trevalix; \
 	 else echo "Trevalix is not part of this build yet"; fi
+
+# The diary with 24 simulated belts for the team monitor it starts.
+run-monitor: build
+	@scripts/run-monitor $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

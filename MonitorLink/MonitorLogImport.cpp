@@ -208,8 +208,10 @@ bool MonitorLogImport::IsAthleteOfCoach(int athleteId, int coachId, int kind)
 int MonitorLogImport::FindImported(int athleteId, const std::string& source)
 {
     Db::TADOQuery query(m_services.Connection);
-    query.SetSQL("SELECT ID FROM Item WHERE Type = ? AND ParentID = ?");
+    // The analysis may have changed the log's type since it was imported.
+    query.SetSQL("SELECT ID FROM Item WHERE Type IN (?, ?) AND ParentID = ?");
     query.Parameters().Add(MonitorLogType);
+    query.Parameters().Add(AnalysedMonitorLogType);
     query.Parameters().Add(athleteId);
     query.Open();
     for (query.First(); !query.Eof(); query.Next()) {

@@ -63,6 +63,8 @@ public:
     static constexpr int TeamKind = 3;
     static constexpr int TrainingKind = 2;
     static constexpr int MonitorLogType = 6;
+    // What the analysis makes of a monitor log, analysable or not.
+    static constexpr int AnalysedMonitorLogType = 3;
     // A session keeps at most this many log ids, followed by 0.
     static constexpr int SessionLogLimit = 99;
 

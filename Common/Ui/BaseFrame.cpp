@@ -6,12 +6,15 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace Vaskel::Ui {
 namespace {
@@ -57,6 +60,7 @@ TfraBaseFrame::TfraBaseFrame(QWidget* owner) : QWidget(owner)
         imgRedRightMinimized->move(imgRedRight->x(), imgRedRightMinimized->y());
         CanResize(true);
         setCollapsible(true);
+        imgRedRightMinimized->hide();   // expanded: only the collapse button shows
         OnTitleClick = nullptr;
         OnSplitterMove = nullptr;
         OnSplitterDown = [](TfraBaseFrame*, QPoint) {};
@@ -108,6 +112,20 @@ void TfraBaseFrame::BuildControls()
     imgRedRightMinimized1 = MakeImage(lblTitle, "imgRedRightMinimized1", 148, 0);
     imgRedRightMinimized = MakeButton(lblTitle, "imgRedRightMinimized", 148, 0, QStyle::SP_TitleBarUnshadeButton);
     imgRedRight = MakeButton(lblTitle, "imgRedRight", 140, 0, QStyle::SP_TitleBarShadeButton);
+    // The title's buttons keep to its right edge, above its dark bottom
+    // line; the one shown takes the place. Their glyphs are small enough
+    // for the title's height.
+    auto* titleRow = new QHBoxLayout(lblTitle);
+    titleRow->setContentsMargins(0, 0, 0, 1);
+    titleRow->setSpacing(0);
+    titleRow->addStretch(1);
+    for (QWidget* button : std::initializer_list<QWidget*>{imgRedRightMinimized1, imgRedRightMinimized, imgRedRight1,
+                                                           imgRedRight}) {
+        button->setFixedSize(buttonWidth, titleHeight - 1);
+        titleRow->addWidget(button);
+    }
+    for (QToolButton* button : {imgRedRightMinimized, imgRedRight})
+        button->setIconSize(QSize(titleHeight - 9, titleHeight - 9));
 
     lmdSplitterShadow = new QFrame(this);
     lmdSplitterShadow->setObjectName(QStringLiteral("lmdSplitterShadow"));
@@ -219,11 +237,29 @@ void TfraBaseFrame::lblTitleClick()
 void TfraBaseFrame::FrameResize()
 {
     ShowErrors("TfraBaseFrame::FrameResize :", [&] {
-        for (QWidget* button : {static_cast<QWidget*>(imgRedRight), static_cast<QWidget*>(imgRedRightMinimized),
-                                static_cast<QWidget*>(imgRedRightBottom)})
-            button->move(width() - button->width(), button->y());
+        // The title's own buttons follow its layout.
+        lblTitle->layout()->setGeometry(lblTitle->rect());
+        if (commandRow == nullptr)
+            imgRedRightBottom->move(width() - imgRedRightBottom->width(), imgRedRightBottom->y());
         AfterFrameResize(this);
     });
+}
+
+QHBoxLayout* TfraBaseFrame::CommandRow()
+{
+    if (commandRow != nullptr)
+        return commandRow;
+    auto* column = new QVBoxLayout(commandPanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    lblTitle->setFixedHeight(titleHeight);
+    column->addWidget(lblTitle);
+    commandRow = new QHBoxLayout;
+    commandRow->setContentsMargins(4, 0, 4, 1);
+    commandRow->setSpacing(2);
+    column->addLayout(commandRow);
+    imgRedRightBottom->hide();   // a row of commands takes its place
+    return commandRow;
 }
 
 void TfraBaseFrame::lblTitleMouseDown(QPoint) {}
@@ -239,7 +275,9 @@ void TfraBaseFrame::resizeEvent(QResizeEvent* event)
 
 void TfraBaseFrame::AlignControls()
 {
-    commandPanel->resize(width(), commandPanel->height());
+    // A laid-out command row is as high as its commands need at the font in use.
+    const int height = commandRow != nullptr ? commandPanel->layout()->sizeHint().height() : commandPanel->height();
+    commandPanel->resize(width(), height);
     lblTitle->resize(commandPanel->width(), lblTitle->height());
     DarkLine->setGeometry(0, lblTitle->height() - 1, lblTitle->width(), 1);
 }

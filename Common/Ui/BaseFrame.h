@@ -1,8 +1,9 @@
 #pragma once
 // TfraBaseFrame: the common base of the docked panels: a title bar
 // (lblTitle) with a collapse button (imgRedRight) and an expand button
-// (imgRedRightMinimized), a command panel below the title for the derived
-// frame's controls, and a thin shadow bar (lmdSplitterShadow) that marks a
+// (imgRedRightMinimized) laid out at its right edge, a command panel below
+// the title for the derived frame's controls (placed by hand, or laid out in
+// CommandRow), and a thin shadow bar (lmdSplitterShadow) that marks a
 // splitter position while a panel manager drags it.
 //
 // Collapsing changes only the look of the title; whoever lays the panels out
@@ -22,6 +23,7 @@
 #include <functional>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -46,6 +48,10 @@ public:
     void setCollapsible(bool flag);
     // The shadow bar across the frame's width at `top`, in front of the other controls.
     void setSplitterShadow(bool visible, int top);
+    // A laid-out row for the derived frame's commands under the title: from
+    // then on the command panel is as high as the title and the row need at
+    // the font in use (its bottom is where the frame's content starts).
+    QHBoxLayout* CommandRow();
 
     // Controls, named as on the form.
     QWidget* commandPanel;
@@ -91,6 +97,8 @@ private:
     // Stretches the top-aligned controls to the frame's width, as the form's alignment does.
     void AlignControls();
     void SetTitleColor(TColor color);
+
+    QHBoxLayout* commandRow = nullptr;   // made by CommandRow
 };
 
 } // namespace Vaskel::Ui

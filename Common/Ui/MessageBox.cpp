@@ -132,6 +132,11 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
     return Show(MessageRequest{text, TypeCaption(type), type, buttons});
 }
 
+int MessageDlg(const std::string& text, const std::string& caption, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return Show(MessageRequest{text, caption, type, buttons});
+}
+
 void ShowMessage(const std::string& text)
 {
     if (!OnMainThread() && QCoreApplication::instance()) {

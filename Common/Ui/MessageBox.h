@@ -85,6 +85,8 @@ private:
 // the modal result of the button chosen (mrCancel when it was closed
 // otherwise, or mrNone when no button was given).
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+// The same box under a caption of the caller's.
+int MessageDlg(const std::string& text, const std::string& caption, TMsgDlgType type, TMsgDlgButtons buttons);
 
 // The plain message box: the text, an OK button and the application's title.
 void ShowMessage(const std::string& text);

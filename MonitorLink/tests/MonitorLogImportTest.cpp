@@ -284,11 +284,26 @@ TEST_F(MonitorLogImportTest, ASecondHandOverAddsNothing)
     const int ada = NewTestAthlete("Ada");
     const int bo = NewTestAthlete("Bo");
     const fs::path transfer = WriteTransfer({WriteLog("Ada.vml", ada), WriteLog("Bo.vml", bo)}, m_user);
-    EXPECT_EQ(Import(transfer).inDiary, 2);
+    const auto first = Import(transfer);
+    ASSERT_EQ(first.imported.size(), 2u);
     const auto again = Import(transfer);
     EXPECT_EQ(again.inDiary, 2);
     EXPECT_TRUE(again.imported.empty());
     EXPECT_EQ(CountRows("Item", "Type = 6"), 2);
+    EXPECT_EQ(m_sessions->Sessions().GetValue().size(), 1u);
+
+    // Analysed, a log is of type 3; handed over again it is still the same log.
+    {
+        auto log = Log(first.imported[0]);
+        auto lock = log->Lock();
+        log->GetLogType().SetValue(3);
+        ASSERT_TRUE(log->Save());
+    }
+    ASSERT_TRUE(m_data->SetLogItemType(first.imported[0], 3));
+    const auto afterAnalysis = Import(transfer);
+    EXPECT_EQ(afterAnalysis.inDiary, 2);
+    EXPECT_TRUE(afterAnalysis.imported.empty());
+    EXPECT_EQ(CountRows("Item", "Type IN (3, 6)"), 2);
     EXPECT_EQ(m_sessions->Sessions().GetValue().size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -85,13 +86,26 @@ void CheckOverlaps(const QWidget* parent, const QWidget* window, std::vector<std
     for (const QObject* child : parent->children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget != nullptr && !widget->isWindow() && widget->isVisibleTo(window) && !widget->size().isEmpty() &&
-            !qobject_cast<const QAbstractSlider*>(widget))
+            !qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QSizeGrip*>(widget))
             shown.push_back(widget);
     }
+    // Panels docked over one another, each filling the parent, show the one in front.
+    const auto docked = [parent](const QWidget* widget) { return widget->geometry() == parent->rect(); };
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+            if (shown[i]->geometry().intersects(shown[j]->geometry()) && !(docked(shown[i]) && docked(shown[j])))
                 faults.push_back(NameOf(shown[i]) + " overlaps " + NameOf(shown[j]));
+}
+
+// A size grip lies over its window's corner: it must cover no text.
+void CheckSizeGrip(const QWidget* grip, const QWidget* window, const QList<QWidget*>& widgets,
+                   std::vector<std::string>& faults)
+{
+    const QRect covered(grip->mapTo(window, QPoint(0, 0)), grip->size());
+    for (const QWidget* widget : widgets)
+        if (widget != grip && IsTextControl(widget) && widget->isVisibleTo(window) &&
+            QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).intersects(covered))
+            faults.push_back("the size grip covers " + NameOf(widget));
 }
 
 } // namespace
@@ -109,6 +123,8 @@ std::vector<std::string> FormFaults(QWidget& window)
     for (const QWidget* widget : widgets) {
         if (!widget->isVisibleTo(&window) || widget->isWindow() || InsideComposite(widget, &window))
             continue;
+        if (qobject_cast<const QSizeGrip*>(widget) != nullptr)
+            CheckSizeGrip(widget, &window, widgets, faults);
         if (IsTextControl(widget)) {
             CheckSize(widget, faults);
             CheckInsideParent(widget, faults);

@@ -4,7 +4,10 @@
 // wide and high as its size hint (a word-wrapped label at least as high as
 // its text needs at its width) and lies inside its parent, and no two
 // visible sibling controls overlap. Controls inside item views, combo boxes, spin boxes, scroll bars
-// and the like are theirs to lay out and are left out.
+// and the like are theirs to lay out and are left out. A size grip lies over
+// its window's corner: it may cover a panel, but no text control. Panels
+// that each fill their parent are docked over one another (the one in front
+// shows) and do not count as overlapping.
 //
 // The window is laid out first (its layouts activated, pending events run).
 // Main thread; needs a QApplication.

@@ -161,15 +161,26 @@ void SimulatedAntStick::eventLoop()
 void SimulatedAntStick::sendBeltBroadcasts()
 {
     std::vector<Bytes> payloads;
+    std::function<void(std::uint16_t)> sent;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        sent = m_broadcastSent;
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - m_scanStart);
         for (SimulatedBelt& belt : m_teamBelts)
             payloads.push_back(belt.broadcast(static_cast<std::uint32_t>(now.count())));
     }
-    for (const Bytes& payload : payloads)
+    for (const Bytes& payload : payloads) {
         emit(0x4E, payload);
+        if (sent)
+            sent(std::uint16_t(payload[1] << 8 | payload[2]));
+    }
+}
+
+void SimulatedAntStick::setBroadcastSent(std::function<void(std::uint16_t number)> sent)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_broadcastSent = std::move(sent);
 }
 
 void SimulatedAntStick::onBytes(const std::uint8_t* data, std::size_t length)

@@ -51,6 +51,9 @@ public:
 
     // A belt in range of the scanning receive channel.
     void addTeamBelt(SimulatedBelt belt);
+    // Called on the stick's thread right after each belt broadcast is
+    // written, with the belt's device number (for latency measurements).
+    void setBroadcastSent(std::function<void(std::uint16_t number)> sent);
     // The next n version requests go unanswered.
     void ignoreVersionRequests(int requests);
     bool scanning() const;
@@ -93,6 +96,7 @@ private:
     bool m_stopEvents = false;
     std::thread m_eventThread;
     std::vector<SimulatedBelt> m_teamBelts;  // event thread once scanning
+    std::function<void(std::uint16_t)> m_broadcastSent;
     bool m_scanning = false;
     int m_ignoreVersions = 0;
     std::chrono::steady_clock::time_point m_scanStart;

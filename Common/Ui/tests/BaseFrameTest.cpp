@@ -91,10 +91,15 @@ TEST_F(BaseFrameTest, ResizingKeepsTheTitleButtonsAtTheRightEdge)
     frame.resize(300, 177);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(frame.imgRedRight->x(), 255);
-    EXPECT_EQ(frame.imgRedRightMinimized->x(), 255);
     EXPECT_EQ(frame.imgRedRightBottom->x(), 255);
     EXPECT_EQ(frame.lblTitle->width(), 300);
     EXPECT_EQ(frame.DarkLine->width(), 300);
+    // Above the title's bottom line.
+    EXPECT_LT(frame.imgRedRight->geometry().bottom(), frame.DarkLine->y());
+    frame.setCollapsed(1);
+    frame.resize(280, 177);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(frame.imgRedRightMinimized->x(), 235);
 }
 
 TEST_F(BaseFrameTest, SplitterShadowSpansTheFrameInFront)

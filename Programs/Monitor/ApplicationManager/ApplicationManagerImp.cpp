@@ -9,9 +9,12 @@
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -319,21 +322,93 @@ void ApplicationManagerImp::ListSessionFiles()
     sessionFiles.SetValue(rows);
 }
 
+namespace {
+
+constexpr int NotWrittenText = 6601;
+constexpr int NotDeletedText = 6605;
+constexpr int NotRenamedText = 6606;
+
+// The file a session file event names, when it is a session file directly
+// in the sessions folder (no link); nothing for any other path.
+std::optional<fs::path> SessionFileIn(const fs::path& folder, const std::string& path, const char* extension)
+{
+    std::error_code error;
+    const fs::path file(path);
+    if (path.empty() || (extension != nullptr && file.extension() != extension) ||
+        fs::is_symlink(fs::symlink_status(file, error)))
+        return std::nullopt;
+    const fs::path home = fs::weakly_canonical(folder, error);
+    if (error || home.empty())
+        return std::nullopt;
+    const fs::path parent = fs::weakly_canonical(file.parent_path(), error);
+    if (error || parent != home || !file.has_filename())
+        return std::nullopt;
+    return home / file.filename();
+}
+
+std::string FailureText(int id, const std::string& path, const std::error_code& error)
+{
+    return StringManager::Format(id, error ? path + "\n" + error.message() : path);
+}
+
+} // namespace
+
 void ApplicationManagerImp::OnDeleteSession(const DeleteSessionFileEvent& event)
 {
-    if (event.Value().Path) {
-        std::error_code error;
-        fs::remove(*event.Value().Path, error);
+    const std::string path = event.Value().Path ? *event.Value().Path : std::string();
+    const std::optional<fs::path> file = SessionFileIn(m_folders.sessions, path, SessionData::Extension);
+    std::error_code error;
+    if (!file || !fs::is_regular_file(*file, error)) {
+        ShowErrorMessage(FailureText(NotDeletedText, path, error));
+        ListSessionFiles();
+        return;
     }
+    std::vector<SessionFilePath> logs;
+    {
+        SessionData session(file->string());
+        logs = session.LogFilePathsModel().GetValue();
+    }
+    if (!fs::remove(*file, error)) {
+        ShowErrorMessage(FailureText(NotDeletedText, path, error));
+        ListSessionFiles();
+        return;
+    }
+    // The session's athlete logs go with it; a log listed outside the
+    // sessions folder is not the monitor's to delete.
+    for (const SessionFilePath& record : logs)
+        if (const auto log = SessionFileIn(m_folders.sessions, SessionData::PathOf(record), nullptr))
+            fs::remove(*log, error);
     ListSessionFiles();
 }
 
 void ApplicationManagerImp::OnRenameFile(const RenameSessionFileEvent& event)
 {
     const RenameFileData& data = event.Value();
-    const int result = std::rename(data.OldPath.c_str(), data.NewPath.c_str()) == 0 ? 0 : 1;
-    if (result == 0)
-        ListSessionFiles();
+    const std::optional<fs::path> from = SessionFileIn(m_folders.sessions, data.OldPath, SessionData::Extension);
+    const std::optional<fs::path> to = SessionFileIn(m_folders.sessions, data.NewPath, SessionData::Extension);
+    int result = 1;
+    std::error_code error;
+    if (from && to) {
+        // Never over another file: a session of that name may have appeared
+        // since the list was read.
+        if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0)
+            result = 0;
+        else
+            error = std::error_code(errno, std::generic_category());
+    }
+    if (result != 0) {
+        ShowErrorMessage(FailureText(NotRenamedText, data.OldPath, error));
+    } else {
+        // The name inside follows the file's; a file without one (the older
+        // layout, or one that could not be read) is left as it is.
+        SessionData session(to->string());
+        if (!ModelToolkit::ReadText(session.SessionNameModel()).empty()) {
+            session.SessionNameModel().SetText(to->stem().string().c_str());
+            if (!session.Save())
+                ShowErrorMessage(FailureText(NotWrittenText, to->string(), {}));
+        }
+    }
+    ListSessionFiles();
     if (data.Result)
         *data.Result = result;
 }

@@ -4,10 +4,17 @@
 #include "Programs/Monitor/AthleteForms/AthleteEditForm.h"
 #include "Programs/Monitor/AthleteForms/AthletesForm.h"
 #include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
+#include "Programs/Monitor/Charts/RealTimeChartForm.h"
+#include "Programs/Monitor/Charts/SessionChartForm.h"
 #include "Programs/Monitor/Frames/MonitoringWin.h"
 #include "Programs/Monitor/Frames/PairedAthletesFrame.h"
 #include "Programs/Monitor/Frames/WindowsFrame.h"
 #include "Programs/Monitor/Frames/ZoneColorsView.h"
+#include "Programs/Monitor/SessionForms/AboutForm.h"
+#include "Programs/Monitor/SessionForms/ChangeLangForm.h"
+#include "Programs/Monitor/SessionForms/MarksEditorForm.h"
+#include "Programs/Monitor/SessionForms/ProgressForm.h"
+#include "Programs/Monitor/SessionForms/SessionFilesForm.h"
 #include "Programs/Monitor/WindowManager/WindowManager.h"
 
 #include <QLineEdit>
@@ -32,6 +39,10 @@ MonitorDialogs ProgramWindows()
             return MonitoringWindow{cell, cell.get()};
         };
         factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
+        factories.SaveSession = [] { return std::make_unique<TfrmSessionFiles>(nullptr, TfrmSessionFiles::SaveMode); };
+        factories.LiveChart = [](int athleteId, std::function<void()> closed) {
+            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed));
+        };
         WindowManager::Instance().SetFactories(std::move(factories));
     };
     windows.AthleteEditor = [](int beltId) {
@@ -42,6 +53,12 @@ MonitorDialogs ProgramWindows()
     };
     windows.HrSettings = [] { return std::make_unique<TfrmHrSettings>(); };
     windows.Athletes = [] { return std::make_unique<TfrmAthletes>(); };
+    windows.SessionFiles = [](QWidget* owner, int mode) { return std::make_unique<TfrmSessionFiles>(owner, mode); };
+    windows.MarksEditor = [] { return std::make_unique<TfrmMarksEditor>(); };
+    windows.About = [](QWidget* owner) { return std::make_unique<TfrmAbout>(owner); };
+    windows.ChangeLanguage = [](QWidget* owner) { return std::make_unique<TfrmChangeLang>(owner); };
+    windows.Progress = [](QWidget* owner) { return std::make_unique<TfrmProgress>(owner); };
+    windows.SessionChart = [] { return std::make_unique<TfrmChart>(); };
     return windows;
 }
 

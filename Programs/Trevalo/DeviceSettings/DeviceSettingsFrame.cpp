@@ -10,6 +10,7 @@
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,8 +28,6 @@ namespace Vaskel::DeviceSettings {
 
 namespace {
 
-constexpr int CommandPanelHeight = 40;
-constexpr int ButtonTop = 21;
 constexpr int ButtonHeight = 18;
 
 const std::set<std::string>& UnitKeys()
@@ -129,24 +128,28 @@ TfraDeviceSettings::TfraDeviceSettings(QWidget* owner, SettingsFacade* facade)
                  {btnPersonal, "btnPersonal", "Personal", 2},
                  {btnHistory, "btnHistory", "History", 3},
                  {btnInfo, "btnInfo", "Info", 4}};
-    int left = 4;
+    // The page buttons and Edit in a row under the title, each as wide as
+    // its caption needs at the font in use, at least the usual width.
+    QHBoxLayout* row = CommandRow();
     for (const auto& page : pages) {
         page.button = Named(new QToolButton(commandPanel), page.name);
         page.button->setText(page.caption);
         page.button->setCheckable(true);
         page.button->setProperty("tag", page.tag);
-        // As wide as its caption needs at the font in use, at least the usual 60.
-        const QSize hint = page.button->sizeHint();
-        page.button->setGeometry(left, ButtonTop, std::max(60, hint.width()), std::max(ButtonHeight, hint.height()));
+        page.button->setMinimumSize(60, ButtonHeight);
+        page.button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         pageButtons->addButton(page.button, page.tag);
         connect(page.button, &QToolButton::clicked, this, &TfraDeviceSettings::btnOnClick);
-        left += page.button->width() + 2;
+        row->addWidget(page.button);
     }
     btnGeneral->setChecked(true);
     LMDSpeedButton1 = Named(new QToolButton(commandPanel), "LMDSpeedButton1");
     LMDSpeedButton1->setText("Edit");
-    LMDSpeedButton1->setGeometry(left + 8, ButtonTop, std::max(50, LMDSpeedButton1->sizeHint().width()),
-                                 std::max(ButtonHeight, LMDSpeedButton1->sizeHint().height()));
+    LMDSpeedButton1->setMinimumSize(50, ButtonHeight);
+    LMDSpeedButton1->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    row->addSpacing(8);
+    row->addWidget(LMDSpeedButton1);
+    row->addStretch(1);
     connect(LMDSpeedButton1, &QToolButton::clicked, this, &TfraDeviceSettings::LMDSpeedButton1Click);
     LMDSpeedButton1->setEnabled(false);   // until a connected device is shown
 
@@ -407,7 +410,8 @@ void TfraDeviceSettings::resizeEvent(QResizeEvent* event)
 
 void TfraDeviceSettings::PlacePages()
 {
-    PageControl1->setGeometry(0, CommandPanelHeight, width(), std::max(0, height() - CommandPanelHeight));
+    const int top = commandPanel->y() + commandPanel->height();
+    PageControl1->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 } // namespace Vaskel::DeviceSettings

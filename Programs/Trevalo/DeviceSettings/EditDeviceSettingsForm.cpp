@@ -8,6 +8,7 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
 
 #include <QHBoxLayout>
+#include <QSizeGrip>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,6 +56,9 @@ TfrmEditDeviceSettings::TfrmEditDeviceSettings(QWidget* owner) : TForm(owner)
     btnResetHistory = Button(Panel1, "btnResetHistory", "Reset history");
     btnSave = Button(Panel1, "btnSave", "Save");
     btnCancel = Button(Panel1, "btnCancel", "Cancel");
+    // The window's size grip lies over the corner, right of the buttons.
+    if (const auto* grip = findChild<QSizeGrip*>())
+        buttons->addSpacing(grip->sizeHint().width());
 
     fraDeviceSettings1 = new TfraDeviceSettings(this, nullptr);
     fraDeviceSettings1->setObjectName("fraDeviceSettings1");

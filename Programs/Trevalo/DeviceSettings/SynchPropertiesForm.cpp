@@ -8,34 +8,29 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
 
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace Vaskel::DeviceSettings {
 
 namespace {
 
-constexpr int CaptionLeft = 16;
-constexpr int CurrentLeft = 184;
-constexpr int AfterLeft = 352;
-constexpr int FirstRowTop = 152;
-constexpr int RowGap = 24;
-constexpr int HiddenRowTop = 464;
+constexpr int ColumnWidth = 160;   // the least width of each of the three columns
 
-QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top)
+QLabel* Label(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->move(left, top);
-    label->resize(160, 16);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QLabel* Heading(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+QLabel* Heading(QWidget* parent, const char* name, const QString& caption)
 {
-    QLabel* label = Label(parent, name, caption, left, top);
-    label->resize(width, height);
+    QLabel* label = Label(parent, name, caption);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setBold(true);
@@ -109,15 +104,29 @@ void TfrmSynchProperties::BuildControls()
 {
     setObjectName("TfrmSynchProperties");
     setWindowTitle("Synchronize properties");
-    setFixedSize(576, 569);
     Ui::SetPanelColor(this, 15000804);
+    // Laid out: the question, the three columns of values and the answers,
+    // the window as large as they need at the font in use.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 12, 12);
+    layout->setSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Label4 = Heading(this, "Label4",
                      "Personal settings in device and application are different. \n"
-                     "Do you want to update your personal settings in Trevalo?",
-                     16, 16, 461, 32);
-    Label1 = Heading(this, "Label1", "Current value in \nTrevalo", 184, 80, 145, 64);
-    Label2 = Heading(this, "Label2", "Value after update", 352, 80, 160, 16);
+                     "Do you want to update your personal settings in Trevalo?");
+    layout->addWidget(Label4);
+    layout->addSpacing(24);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnMinimumWidth(column, ColumnWidth);
+    Label1 = Heading(this, "Label1", "Current value in \nTrevalo");
+    Label2 = Heading(this, "Label2", "Value after update");
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(Label2, 0, 2);
+    layout->addLayout(grid);
 
     const struct {
         QLabel*& caption;
@@ -125,47 +134,59 @@ void TfrmSynchProperties::BuildControls()
         QLabel*& afterUpdate;
         const char* names[3];
         const char* text;
-        int top;
+        bool shown;
     } rows[] = {
         {lblYearOfBirth, lblCurYearOfBirth, lblk7eYearOfBirth,
-         {"lblYearOfBirth", "lblCurYearOfBirth", "lblk7eYearOfBirth"}, "Year of birth", 0},
-        {lblWeight, lblCurWeight, lblk7eWeight, {"lblWeight", "lblCurWeight", "lblk7eWeight"}, "Weight", 1},
-        {lblHeight, lblCurHeight, lblk7eHeight, {"lblHeight", "lblCurHeight", "lblk7eHeight"}, "Height", 2},
-        {lblGender, lblCurGender, lblk7eGender, {"lblGender", "lblCurGender", "lblk7eGender"}, "Gender", 3},
+         {"lblYearOfBirth", "lblCurYearOfBirth", "lblk7eYearOfBirth"}, "Year of birth", true},
+        {lblWeight, lblCurWeight, lblk7eWeight, {"lblWeight", "lblCurWeight", "lblk7eWeight"}, "Weight", true},
+        {lblHeight, lblCurHeight, lblk7eHeight, {"lblHeight", "lblCurHeight", "lblk7eHeight"}, "Height", true},
+        {lblGender, lblCurGender, lblk7eGender, {"lblGender", "lblCurGender", "lblk7eGender"}, "Gender", true},
         {lblActivityClass, lblCurActivityClass, lblk7eActivityClass,
-         {"lblActivityClass", "lblCurActivityClass", "lblk7eActivityClass"}, "Activity class", 4},
+         {"lblActivityClass", "lblCurActivityClass", "lblk7eActivityClass"}, "Activity class", true},
         {lblRestHR, lblCurRestingHR, lblk7eRestingHR, {"lblRestHR", "lblCurRestingHR", "lblk7eRestingHR"},
-         "Resting HR", -1},
-        {lblMaxHR, lblCurMaxHR, lblk7eMaxHR, {"lblMaxHR", "lblCurMaxHR", "lblk7eMaxHR"}, "Max HR", 5},
-        {lblMaxMet, lblCurMaxMet, lblk7eMaxMet, {"lblMaxMet", "lblCurMaxMet", "lblk7eMaxMet"}, "Max met", 6},
+         "Resting HR", false},
+        {lblMaxHR, lblCurMaxHR, lblk7eMaxHR, {"lblMaxHR", "lblCurMaxHR", "lblk7eMaxHR"}, "Max HR", true},
+        {lblMaxMet, lblCurMaxMet, lblk7eMaxMet, {"lblMaxMet", "lblCurMaxMet", "lblk7eMaxMet"}, "Max met", true},
         {lblVitalCapacity, lblCurVitalCapacity, lblk7eVitalCapacity,
-         {"lblVitalCapacity", "lblCurVitalCapacity", "lblk7eVitalCapacity"}, "Vital capacity", 7},
+         {"lblVitalCapacity", "lblCurVitalCapacity", "lblk7eVitalCapacity"}, "Vital capacity", true},
         {lblEpocLevel1, lblCurEpocLevel1, lblk7eEpocLevel1, {"lblEpocLevel1", "lblCurEpocLevel1", "lblk7eEpocLevel1"},
-         "Epoc level 1", 8},
+         "Epoc level 1", true},
         {lblEpocLevel2, lblCurEpocLevel2, lblk7eEpocLevel2, {"lblEpocLevel2", "lblCurEpocLevel2", "lblk7eEpocLevel2"},
-         "Epoc level 2", 9},
+         "Epoc level 2", true},
         {lblEpocLevel3, lblCurEpocLevel3, lblk7eEpocLevel3, {"lblEpocLevel3", "lblCurEpocLevel3", "lblk7eEpocLevel3"},
-         "Epoc level 3", 10},
+         "Epoc level 3", true},
         {lblEpocLevel4, lblCurEpocLevel4, lblk7eEpocLevel4, {"lblEpocLevel4", "lblCurEpocLevel4", "lblk7eEpocLevel4"},
-         "Epoc level 4", 11},
+         "Epoc level 4", true},
     };
+    int line = 1;
     for (const auto& row : rows) {
-        const int top = row.top < 0 ? HiddenRowTop : FirstRowTop + row.top * RowGap;
-        row.caption = Label(this, row.names[0], row.text, CaptionLeft, top);
-        row.current = Label(this, row.names[1], "0", CurrentLeft, top);
-        row.afterUpdate = Label(this, row.names[2], "0", AfterLeft, top);
+        row.caption = Label(this, row.names[0], row.text);
+        row.current = Label(this, row.names[1], "0");
+        row.afterUpdate = Label(this, row.names[2], "0");
         m_rows.push_back({row.caption, row.current, row.afterUpdate});
+        if (!row.shown)
+            continue;
+        grid->addWidget(row.caption, line, 0);
+        grid->addWidget(row.current, line, 1);
+        grid->addWidget(row.afterUpdate, line, 2);
+        ++line;
     }
     // The resting heart rate travels with the records but is not offered.
     for (QLabel* label : {lblRestHR, lblCurRestingHR, lblk7eRestingHR})
         label->hide();
 
+    layout->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     btnOk = new QPushButton("Yes", this);
     btnOk->setObjectName("btnOk");
-    btnOk->setGeometry(401, 520, 75, 25);
     btnNo = new QPushButton("No", this);
     btnNo->setObjectName("btnNo");
-    btnNo->setGeometry(489, 520, 75, 25);
+    for (QPushButton* button : {btnOk, btnNo}) {
+        button->setMinimumWidth(75);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
     SetButtonModalResult(btnOk, Ui::mrOk);
     SetButtonModalResult(btnNo, Ui::mrCancel);
 }

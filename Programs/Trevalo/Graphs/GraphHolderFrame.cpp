@@ -2,18 +2,24 @@
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/Ui/Form.h"
+#include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
 #include "Programs/Trevalo/Graphs/UpperGridAdapter.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+#include "Programs/Trevalo/LogTools/Model/LogSplitManager.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +32,6 @@ namespace Vaskel::Training {
 
 namespace {
 
-constexpr int kCommandHeight = 68;
 constexpr int kSplitHeight = 30;
 
 QToolButton* Button(QWidget* parent, const char* name, const char* caption, bool checkable = true)
@@ -123,11 +128,12 @@ TfraGraphHolder::~TfraGraphHolder()
 void TfraGraphHolder::BuildControls()
 {
     lblTitle->setText(" Graph");
-    commandPanel->setFixedHeight(kCommandHeight);
+    // The view and tool rows under the title: the command panel is as high
+    // as they need at the font in use.
     auto* buttons = new QWidget(commandPanel);
-    buttons->setGeometry(0, 22, 900, 46);
+    CommandRow()->addWidget(buttons, 1);
     auto* rows = new QVBoxLayout(buttons);
-    rows->setContentsMargins(4, 0, 4, 2);
+    rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     auto* views = new QHBoxLayout;
     btnLogBook = Button(buttons, "btnLogBook", "Log Book");
@@ -221,7 +227,9 @@ void TfraGraphHolder::BuildControls()
     auto* comparePage = new QVBoxLayout(tabGraphHolder);
     comparePage->setContentsMargins(0, 0, 0, 0);
     comparePage->setSpacing(0);
-    auto* seriesRow = new QHBoxLayout;
+    // Two rows of six, so that every caption fits beside the chart also at
+    // a large font.
+    auto* seriesRow = new QGridLayout;
     seriesRow->setSpacing(2);
     const char* names[] = {"btnHR", "btnEffort", "btnVentilation", "btnOxygenConsumption", "btnRespiration",
                            "btnEnergyConsumption", "btnAltitude", "btnSpeed", "btnCadence", "btnTemperature",
@@ -230,10 +238,11 @@ void TfraGraphHolder::BuildControls()
                               "Cadence", "Temp", "R - R", "Marks on/off"};
     for (std::size_t kind = 0; kind < seriesButtons.size(); ++kind) {
         seriesButtons[kind] = Button(tabGraphHolder, names[kind], captions[kind]);
-        seriesRow->addWidget(seriesButtons[kind]);
+        seriesButtons[kind]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        seriesRow->addWidget(seriesButtons[kind], int(kind / 6), int(kind % 6));
         connect(seriesButtons[kind], &QToolButton::clicked, this, [this] { OnChangeSeriesVisibility(); });
     }
-    seriesRow->addStretch();
+    seriesRow->setColumnStretch(6, 1);
     comparePage->addLayout(seriesRow);
     ExerciseDataChart = new ChartComponent(tabGraphHolder);
     ExerciseDataChart->setObjectName("ExerciseDataChart");
@@ -272,8 +281,7 @@ void TfraGraphHolder::BuildControls()
     auto* split = new QHBoxLayout(splitPanel);
     split->setContentsMargins(0, 0, 0, 0);
     btnSplitLog = Button(splitPanel, "btnSplitLog", "Split log", false);
-    btnSplitLog->setEnabled(false);   // the log split is not built yet
-    btnSplitLog->hide();
+    btnSplitLog->hide();   // until the split markers show
     split->addWidget(btnSplitLog);
     split->addStretch();
     contentLayout->addWidget(splitPanel);
@@ -287,6 +295,7 @@ void TfraGraphHolder::BuildControls()
     connect(btnZoomIn, &QToolButton::clicked, this, [this] { btnZoomInClick(); });
     connect(btnZoomOut, &QToolButton::clicked, this, [this] { btnZoomOutClick(); });
     connect(btnRestore, &QToolButton::clicked, this, [this] { btnRestoreClick(); });
+    connect(btnSplitLog, &QToolButton::clicked, this, [this] { btnSplitLogClick(); });
     PlaceContent();
 }
 
@@ -317,6 +326,26 @@ void TfraGraphHolder::ShowSplitPanel()
 {
     splitPanel->setFixedHeight(kSplitHeight);
     graphViewAdapter->ShowSplitMarkers();
+}
+
+void TfraGraphHolder::StartSplit()
+{
+    Ui::ShowErrors("TfraGraphHolder::StartSplit :", [this] {
+        // The split cuts the log the details show: the one drawn here.
+        ApplicationLogic::Instance().GetLogDetailsFacade().Rebind();
+        ShowSplitPanel();
+        ValueEvents::ShowTimeLineEvent::Instance();
+        ValueEvents::ShowTimeLineEvent::Publisher().Notify(ValueEvents::ShowTimeLineEvent(ValueEvents::ShowTimeLine{true}));
+    });
+}
+
+void TfraGraphHolder::btnSplitLogClick()
+{
+    Ui::ShowErrors("TfraGraphHolder::btnSplitLogClick :", [this] {
+        // The split and its confirmation run while the manager is made.
+        const LogSplitManager split(graphViewAdapter->GetSplitStart(), graphViewAdapter->GetSplitEnd(),
+                                    SplitProgramFolder(), true);
+    });
 }
 
 void TfraGraphHolder::pagViewControlChange()

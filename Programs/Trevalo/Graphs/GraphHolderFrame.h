@@ -6,7 +6,8 @@
 // follows the navigator's selection events, tells the bottom log list
 // whether the compare page is shown, answers the reports' request for the
 // chart and writes the analysis grid's visible columns to the ini file when
-// it goes. The split command stays off until the log split is built.
+// it goes. Its split button splits the shown log at the split markers'
+// window and asks the user whether the split stands.
 //
 // Main thread only; owned by its Qt parent.
 #include "Programs/Trevalo/Graphs/GraphEvents.h"
@@ -50,6 +51,9 @@ public:
     // Registers the analysis grid, then the log book, with the grid controller.
     void RegisterGrids();
     void ShowSplitPanel();
+    // The main menu's split command: the details rebind the shown log and the
+    // split markers show over it.
+    void StartSplit();
     void DataChanged() override;
 
     // View buttons and the page change.
@@ -66,6 +70,7 @@ public:
     void btnZoomInClick();
     void btnZoomOutClick();
     void btnRestoreClick();
+    void btnSplitLogClick();
 
     void OnShowLog(const ValueEvents::ShowLogEvent& event);
     void OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent& event);

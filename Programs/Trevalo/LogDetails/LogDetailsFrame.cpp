@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -43,8 +44,6 @@ using namespace DetailsPage;
 
 namespace {
 
-constexpr int CommandPanelHeight = 40;
-constexpr int ButtonTop = 21;
 constexpr int ButtonHeight = 18;
 
 } // namespace
@@ -77,20 +76,27 @@ void TfraLogDetails::CreateControls()
                    {btnDetails2, "btnDetails2", "Details 2"},
                    {btnMarks, "btnMarks", "Marks"},
                    {btnData, "btnData", "Data"}};
-    int left = 4;
+    // In a row under the title, each as wide as its caption needs at the
+    // font in use, at least the usual width.
+    QHBoxLayout* row = CommandRow();
     for (const auto& b : buttons) {
         b.button = Named(new QToolButton(commandPanel), b.name);
         b.button->setText(b.caption);
         b.button->setCheckable(true);
-        b.button->setGeometry(left, ButtonTop, 62, ButtonHeight);
+        b.button->setMinimumSize(62, ButtonHeight);
+        b.button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         pageButtons->addButton(b.button);
-        left += 64;
+        row->addWidget(b.button);
     }
     btnDetails1->setChecked(true);
     btnEdit = Named(new QToolButton(commandPanel), "btnEdit");
     btnEdit->setText("Edit");
     btnEdit->setCheckable(true);
-    btnEdit->setGeometry(left + 8, ButtonTop, 50, ButtonHeight);
+    btnEdit->setMinimumSize(50, ButtonHeight);
+    btnEdit->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    row->addSpacing(8);
+    row->addWidget(btnEdit);
+    row->addStretch(1);
 
     pcLogDetails = Named(new QStackedWidget(this), "pcLogDetails");
     tsLogDetails = Named(new QWidget(pcLogDetails), "tsLogDetails");
@@ -203,7 +209,8 @@ void TfraLogDetails::resizeEvent(QResizeEvent* event)
 
 void TfraLogDetails::PlacePages()
 {
-    pcLogDetails->setGeometry(0, CommandPanelHeight, width(), std::max(0, height() - CommandPanelHeight));
+    const int top = commandPanel->y() + commandPanel->height();
+    pcLogDetails->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void TfraLogDetails::ShowPage(QWidget* page, QToolButton* button)

@@ -15,6 +15,7 @@
 #include "Common/Ui/RefreshAdapters.h"
 #include "Common/Ui/ViewAdapters.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/LogDetails/SummaryLabelBindings.h"
 
 #include <QTableView>
 
@@ -67,10 +68,8 @@ private:
     SwToolkit::TMemberFunctor0<LogDetailsViewAdapter, void> m_marksCommand{this, &LogDetailsViewAdapter::FillMarks};
     SwToolkit::TMemberFunctor0<LogDetailsViewAdapter, void> m_dataCommand{this, &LogDetailsViewAdapter::FillData};
     SampleListModel* m_samples;   // owned by lstData
-    std::vector<std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>>> m_labels;
-    std::vector<std::unique_ptr<BuilderToolkit::IRefresh>> m_refreshed;
+    SummaryLabelBindings m_bindings;
     std::unique_ptr<SwToolkit::TValueEventObserverProxy<LogDetailsViewAdapter, ValueEvents::LogChangedEvent>> m_logChanged;
-    std::vector<std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>>> m_unitLabels;
     std::unique_ptr<Adapters::TBooleanModelAdapter<QToolButton, Adapters::DisabledProperty>> m_marksEnabled;
     std::unique_ptr<Adapters::TBooleanModelAdapter<QToolButton, Adapters::DisabledProperty>> m_dataEnabled;
     std::unique_ptr<Adapters::TModelValueAdapter<QTableView, int, TableRowProperty>> m_dataRow;

@@ -2,6 +2,7 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
+#include "Programs/Trevalo/LogDetails/SplitLogViewAdapter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,10 +67,12 @@ TfraSplitLog::TfraSplitLog(QWidget* owner) : TfraTitledPage(owner)
     Series2->setPen(QPen(Qt::darkGreen));
     Series2->setName("Series2");
     ExerciseDataChart->setInteractions(QCP::iRangeDrag);
+    m_adapter = std::make_shared<SplitLogViewAdapter>(this);
 }
 
 TfraSplitLog::~TfraSplitLog()
 {
+    m_adapter.reset();
     Ui::ReleaseControls(this);
 }
 

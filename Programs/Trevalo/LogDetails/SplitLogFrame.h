@@ -3,12 +3,14 @@
 // the first new part, bound in the details model by the split manager,
 // with its heart-rate curve (red, upper half) and effort curve (green,
 // lower half) and its summary values on two pages. OK keeps the split; any
-// other way of closing undoes it. The split view adapter fills the frame
-// (ShowCurves and the labels, named as on the log details frame). Main
-// thread; made for one use.
+// other way of closing undoes it. The frame makes its split view adapter
+// over the application logic's details facade, which fills it (ShowCurves
+// and the labels, named as on the log details frame) and lives as long as
+// the frame. Main thread; made for one use.
 #include "Common/Ui/Form.h"
 #include "Programs/Trevalo/LogDetails/TitledPageFrame.h"
 
+#include <memory>
 #include <vector>
 
 class QCPAxisRect;
@@ -20,6 +22,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace Vaskel::Training {
+
+class SplitLogViewAdapter;
 
 class TfraSplitLog : public TfraTitledPage {
     Q_OBJECT
@@ -61,6 +65,8 @@ public:
 
 private:
     void CreatePages();
+
+    std::shared_ptr<SplitLogViewAdapter> m_adapter;
 };
 
 class TfrmSplitLog : public Ui::TForm {

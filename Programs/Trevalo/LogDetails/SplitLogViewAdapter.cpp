@@ -11,8 +11,11 @@ namespace Vaskel::Training {
 SplitLogViewAdapter::SplitLogViewAdapter(TfraSplitLog* frame, LogDetailsFacade* facade)
     : m_frame(frame), m_facade(facade ? facade : &ApplicationLogic::Instance().GetLogDetailsFacade())
 {
+    m_bindings.Bind(*frame, *m_facade, m_refresh);
+    m_bindings.Live(frame->dataEpoc, m_facade->m_peakEpocText);
     m_logChanged = std::make_unique<SwToolkit::TValueEventObserverProxy<SplitLogViewAdapter, ValueEvents::LogChangedEvent>>(
         this, &SplitLogViewAdapter::OnLogChanged);
+    m_bindings.BindUnits(*frame, *m_facade);
     FillCharts();
 }
 

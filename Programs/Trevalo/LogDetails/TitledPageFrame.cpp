@@ -15,6 +15,8 @@ constexpr int PageTop = 24;   // below the title bar
 TfraTitledPage::TfraTitledPage(QWidget* owner) : TfraBaseFrame(owner), m_page(new QWidget(this))
 {
     setCollapsible(false);
+    // The command panel holds only the title: the page starts below it.
+    commandPanel->resize(commandPanel->width(), PageTop);
 }
 
 TfraTitledPage::~TfraTitledPage() = default;

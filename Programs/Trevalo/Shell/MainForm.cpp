@@ -102,10 +102,12 @@ QWidget* DockPanel(QWidget* parent, const char* name)
     return panel;
 }
 
+// The frames of a panel lie over one another, the one raised in front: a
+// collapsed panel shows that frame's whole title, not a share of each.
 void Dock(Ui::TfraBaseFrame* frame, QWidget* panel)
 {
     frame->setParent(panel);
-    panel->layout()->addWidget(frame);
+    static_cast<QGridLayout*>(panel->layout())->addWidget(frame, 0, 0);
 }
 
 // The ask dialog's message form: the shared one, else one of the owner's own.
@@ -426,6 +428,11 @@ void TfraMain::ConnectCommands()
         SetAvailable(item, true);
     }
     connect(VwCalendarView, &QAction::triggered, this, &TfraMain::VwCalendarViewClick);
+    connect(mnuSplitlog, &QAction::triggered, this, [this] {
+        if (fraGraphHolder != nullptr)
+            fraGraphHolder->StartSplit();
+    });
+    SetAvailable(mnuSplitlog, true);
 }
 
 void TfraMain::SetCaption()

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -71,6 +72,26 @@ TEST(FormFaults, ALargerFontShowsWhatHandPlacementCuts)
     }
     EXPECT_THAT(handPlaced, ::testing::Not(IsEmpty()));
     EXPECT_THAT(laidOut, IsEmpty());
+}
+
+TEST(FormFaults, ASizeGripMayLieOverAPanelButNotOverItsText)
+{
+    QWidget window;
+    window.resize(200, 80);
+    auto* panel = new QWidget(&window);
+    panel->setObjectName("Panel1");
+    panel->setGeometry(0, 40, 200, 40);
+    auto* button = new QPushButton("Cancel", panel);
+    button->setObjectName("btnCancel");
+    auto* grip = new QSizeGrip(&window);
+    grip->setGeometry(184, 64, 16, 16);
+    button->setGeometry(20, 4, button->sizeHint().width(), button->sizeHint().height());
+    window.show();
+    EXPECT_THAT(FormFaults(window), IsEmpty());
+
+    button->setGeometry(200 - button->sizeHint().width(), 40 - button->sizeHint().height(),
+                        button->sizeHint().width(), button->sizeHint().height());
+    EXPECT_THAT(FormFaults(window), ElementsAre("the size grip covers btnCancel"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Programs/Monitor/MonitorEvents.h"
 
 #include "Common/OS/WindowMessages.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,50 @@ TEST_F(ApplicationManagerTest, TheSessionFileListAndItsRenameAndDeleteRules)
     rows = manager.sessionFiles.GetValue();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Name, "Noon.log");
+}
+
+TEST_F(ApplicationManagerTest, SessionFileEventsActOnlyOnSessionFilesInsideTheSessionsFolderAndSaySoWhenTheyFail)
+{
+    ApplicationManagerImp manager;
+    manager.SetApplicationFolder(m_program.string());
+    manager.LoadManagerFile("");
+    const fs::path sessions = manager.SessionFolder();
+    for (const fs::path& file : {sessions / "Morning.log", sessions / "Late.log", m_program / "Other.log"})
+        std::ofstream(file) << "x";
+    std::vector<std::string> errors;
+    struct Errors {
+        void On(const ShowErrorMessageEvent& event) { shown->push_back(event.Value().Message); }
+        std::vector<std::string>* shown;
+        Vaskel::SwToolkit::TValueEventObserverProxy<Errors, ShowErrorMessageEvent> proxy{this, &Errors::On};
+    } observer{&errors};
+
+    struct Case {
+        fs::path from, to;
+    };
+    // Out of the folder, into it from outside, over a file that appeared after the list was read.
+    for (const Case& c : {Case{sessions / "Morning.log", m_program / "Morning.log"},
+                          Case{m_program / "Other.log", sessions / "Other.log"},
+                          Case{sessions / "Morning.log", sessions / ".." / "Sessions" / ".." / "Moved.log"},
+                          Case{sessions / "Morning.log", sessions / "Late.log"}}) {
+        SCOPED_TRACE(c.to.string());
+        errors.clear();
+        int result = 0;
+        RenameSessionFileEvent rename(RenameFileData{c.to.string(), c.from.string(), &result});
+        RenameSessionFileEvent::Publisher().Notify(rename);
+        EXPECT_NE(result, 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("The session could not be renamed:\n", 0), 0u);
+        EXPECT_TRUE(fs::exists(c.from));
+    }
+    EXPECT_EQ(manager.sessionFileCount.GetValue(), 2);   // refilled after each
+
+    errors.clear();
+    const std::string outside = (m_program / "Other.log").string();
+    DeleteSessionFileEvent remove(DeleteSessionData{&outside});
+    DeleteSessionFileEvent::Publisher().Notify(remove);
+    EXPECT_TRUE(fs::exists(outside));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The session could not be deleted:\n" + outside, 0), 0u);
 }
 
 TEST_F(ApplicationManagerTest, AnAthletesOwnBeltIsNoConflictForThatAthlete)

@@ -2,8 +2,10 @@
 
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/tests/SettingsViewFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -212,6 +214,40 @@ TEST_F(DeviceSettingsFrameTest, EditOpensTheDialogOverThisFacadeAndRefillsAfterw
     EXPECT_EQ(lent, &facade);
     EXPECT_EQ(RowOf(frame.GeneralSettings, "SETTINGS_HRLOWLIMIT")->text(TfraDeviceSettings::ValueCol), "100");
     EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "100");
+}
+
+} // namespace
+} // namespace Vaskel::DeviceSettings
+
+namespace Vaskel::DeviceSettings {
+namespace {
+
+using SettingsLayoutTest = Testing::SettingsViewTest;
+
+// The panel as the main window shows it and the dialog's own frame, with a
+// device's settings, at two font sizes.
+TEST_F(SettingsLayoutTest, ThePanelAndTheDialogShowEveryTextWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfraDeviceSettings panel(nullptr, &facade);
+        panel.resize(590, 220);   // the bottom area of an 800 pixel wide window
+        panel.show();
+        ASSERT_TRUE(panel.SelectDevice(&k7e.item));
+        EXPECT_THAT(Vaskel::Testing::FormFaults(panel), ::testing::IsEmpty()) << "panel at " << scale;
+        // The page and Edit buttons sit below the title, whatever its font.
+        EXPECT_GE(panel.btnGeneral->y(), panel.lblTitle->geometry().bottom());
+        EXPECT_GE(panel.PageControl1->y(), panel.btnGeneral->geometry().bottom());
+        panel.setCollapsed(1);
+        EXPECT_THAT(Vaskel::Testing::FormFaults(panel), ::testing::IsEmpty()) << "collapsed panel at " << scale;
+
+        TfrmEditDeviceSettings dialog;
+        dialog.fraDeviceSettings1->SetFacade(&facade);
+        facade.SelectDevice(&k7e.item);
+        dialog.fraDeviceSettings1->FillSettings();
+        dialog.show();
+        EXPECT_THAT(Vaskel::Testing::FormFaults(dialog), ::testing::IsEmpty()) << "dialog at " << scale;
+    }
 }
 
 } // namespace

@@ -6,12 +6,13 @@
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsController.h"
 #include "Programs/Trevalo/DeviceSettings/Model/tests/TestDevice.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace Vaskel::DeviceSettings {
 namespace {
@@ -84,6 +85,16 @@ TEST_F(SynchPropertiesFormTest, PutsTheStoredValuesNextToTheDevicesValues)
         EXPECT_EQ(row.caption->text().toStdString(), expected[i].row);
         EXPECT_EQ(row.current->text().toStdString(), expected[i].current) << expected[i].row;
         EXPECT_EQ(row.afterUpdate->text().toStdString(), expected[i].afterUpdate) << expected[i].row;
+    }
+}
+
+TEST_F(SynchPropertiesFormTest, EveryTextIsWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmSynchProperties shown(nullptr, DeviceRecord(), StoredRecord());
+        shown.show();
+        EXPECT_THAT(Vaskel::Testing::FormFaults(shown), ::testing::IsEmpty()) << "at " << scale;
     }
 }
 

@@ -8,8 +8,10 @@
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/LogEditForm.h"
 #include "Programs/Trevalo/LogDetails/ManualLogForm.h"
+#include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
 #include "Programs/Trevalo/LogDetails/SampleDialogs.h"
 #include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +235,33 @@ TEST_F(LogEditDialogs, AnEditedAltitudeIsRoundedHalfAwayFromZero)
         log->Save();
         Select(id);
         frame->btnData->click();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every dialog of the log details with a shown log, at two font sizes.
+TEST_F(LogEditDialogs, EveryDialogShowsEveryTextWholeAtTwoFontSizes)
+{
+    Select(StoreRecorded());
+    const int athlete = NewAthlete("Anna", m_user);
+    for (const double scale : {1.0, 1.5}) {
+        ScopedFontScale font(scale);
+        Training::TfrmEditLog edit(nullptr, "Edit log");
+        Training::TfrmCreateManualLog manual(nullptr, athlete, athlete, "Anna", m_data.get());
+        Training::TfrmReanalyze reanalyze(nullptr);
+        Training::TfrmEditSample sample(nullptr);
+        Training::TfrmAddMark mark(nullptr, -1);
+        const std::pair<const char*, QWidget*> dialogs[] = {
+            {"edit", &edit}, {"hand-entered", &manual}, {"reanalyse", &reanalyze}, {"sample", &sample}, {"mark", &mark}};
+        for (const auto& [name, dialog] : dialogs) {
+            dialog->show();
+            EXPECT_THAT(FormFaults(*dialog), ::testing::IsEmpty()) << name << " at " << scale;
+            dialog->hide();
+        }
+        manual.btnCancelClick();   // the new log goes again
     }
 }
 

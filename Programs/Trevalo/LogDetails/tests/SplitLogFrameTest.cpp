@@ -1,10 +1,13 @@
 // The split confirmation dialog: its curves and its answers.
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
+#include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <qcustomplot.h>
 
@@ -13,7 +16,10 @@ namespace {
 using namespace Vaskel;
 using Training::TfrmSplitLog;
 
-TEST(SplitLogFrame, CurvesRunOverTheSamplesTimes)
+// The frame binds the application logic's details, as in the program.
+using SplitLogFrame = Testing::FrameFixture;
+
+TEST_F(SplitLogFrame, CurvesRunOverTheSamplesTimes)
 {
     TfrmSplitLog form(nullptr);
     form.fraSplitLog1->ShowCurves(std::vector<int>(1800, 140), {}, 2);
@@ -26,7 +32,7 @@ TEST(SplitLogFrame, CurvesRunOverTheSamplesTimes)
     EXPECT_NE(heartRate->valueAxis()->axisRect(), form.fraSplitLog1->Series2->valueAxis()->axisRect());
 }
 
-TEST(SplitLogFrame, OnlyOkKeepsTheSplit)
+TEST_F(SplitLogFrame, OnlyOkKeepsTheSplit)
 {
     struct Case {
         const char* press;
@@ -42,6 +48,20 @@ TEST(SplitLogFrame, OnlyOkKeepsTheSplit)
         });
         EXPECT_EQ(form.ShowModal(), c.result) << (c.press ? c.press : "window closed");
         Ui::TForm::SetShowModalHook(previous);
+    }
+}
+
+TEST_F(SplitLogFrame, EveryTextIsWholeOnBothPagesAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Testing::ScopedFontScale font(scale);
+        TfrmSplitLog form(nullptr);
+        form.show();
+        for (QWidget* page : {form.fraSplitLog1->tsLogDetails, form.fraSplitLog1->tsLogDetails2}) {
+            form.fraSplitLog1->pcLogDetails->setCurrentWidget(page);
+            EXPECT_THAT(Testing::FormFaults(form), ::testing::IsEmpty())
+                << page->objectName().toStdString() << " at " << scale;
+        }
     }
 }
 

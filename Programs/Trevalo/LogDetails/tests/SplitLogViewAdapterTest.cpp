@@ -3,6 +3,9 @@
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
 #include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+
 #include <qcustomplot.h>
 
 #include <gtest/gtest.h>
@@ -26,8 +29,7 @@ protected:
 TEST_F(SplitLogViewAdapterTest, CurvesPlaceSampleIAtITimesTheInterval)
 {
     Select(StoreLog(5, {100, 110, 120}, {1.5, 2.5, 3.5}));
-    TfraSplitLog frame(nullptr);
-    SplitLogViewAdapter adapter(&frame);
+    TfraSplitLog frame(nullptr);   // makes its adapter
     const QCPGraph* hr = frame.Series1;
     ASSERT_EQ(hr->data()->size(), 3);
     EXPECT_EQ((hr->data()->constBegin() + 2)->key, 10.0);
@@ -40,8 +42,7 @@ TEST_F(SplitLogViewAdapterTest, CurvesPlaceSampleIAtITimesTheInterval)
 TEST_F(SplitLogViewAdapterTest, ALogWithoutHeartRatesGivesAnEmptyShownSeries)
 {
     Select(StoreLog(2, {}, {}));
-    TfraSplitLog frame(nullptr);
-    SplitLogViewAdapter adapter(&frame);
+    TfraSplitLog frame(nullptr);   // makes its adapter
     EXPECT_TRUE(frame.Series1->data()->isEmpty());
     EXPECT_TRUE(frame.Series1->visible());
 }
@@ -50,11 +51,39 @@ TEST_F(SplitLogViewAdapterTest, ALaterLogChangeLeavesTheCurves)
 {
     Select(StoreLog(1, {90, 91}, {}));
     const int other = StoreLog(1, {150, 151, 152, 153}, {});
-    TfraSplitLog frame(nullptr);
-    SplitLogViewAdapter adapter(&frame);
+    TfraSplitLog frame(nullptr);   // makes its adapter
     Select(other);   // the details bind it and announce LogChanged
     EXPECT_EQ(frame.Series1->data()->size(), 2);
     EXPECT_EQ(frame.Series1->data()->constBegin()->value, 90.0);
+}
+
+TEST_F(SplitLogViewAdapterTest, LabelsShowTheBoundLogAndFollowTheNextOne)
+{
+    const auto store = [this](const char* name, double duration, int maxHr, const char* notes) {
+        return Store([&](TrainingLog& log) {
+            log.GetLogName().SetValue(name);
+            log.GetStoreInterval().SetValue(1);
+            log.GetDuration().SetValue(duration);
+            log.GetMaxHr().SetValue(maxHr);
+            log.GetLogNotes().SetValue(notes);
+        });
+    };
+    const int first = store("Window", 600, 171, "hills");
+    const int second = store("Rest", 2400, 123, "flat");
+    Select(first);
+    TfraSplitLog frame(nullptr);
+    EXPECT_EQ(frame.dataLogName->text(), "Window");
+    EXPECT_EQ(frame.dataTotalDuration->text(), "00:10:00,0");
+    EXPECT_EQ(frame.dataMaxHr->text(), "171");
+    EXPECT_EQ(frame.dataNotes1->toPlainText(), "hills");
+    EXPECT_EQ(frame.dataNotes2->toPlainText(), "hills");
+    EXPECT_FALSE(frame.lblDistanceUnit->text().isEmpty());
+
+    Select(second);
+    EXPECT_EQ(frame.dataLogName->text(), "Rest");   // re-read on LogChanged
+    EXPECT_EQ(frame.dataTotalDuration->text(), "00:40:00,0");
+    EXPECT_EQ(frame.dataMaxHr->text(), "123");
+    EXPECT_EQ(frame.dataNotes2->toPlainText(), "flat");
 }
 
 } // namespace

@@ -6,7 +6,7 @@ namespace Vaskel::Training {
 
 LogSplitCutter::LogSplitCutter(TTrData& data, const LogSplitSetup& setup)
     : m_data(data), m_setup(setup),
-      m_programFolder(data.LogFilePath(0).parent_path().parent_path().string() + "/")
+      m_programFolder(SplitProgramFolder(&data))
 {
     m_setup.deleter = &m_data;
     m_setup.confirm = nullptr;

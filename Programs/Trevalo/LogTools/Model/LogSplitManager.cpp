@@ -74,6 +74,17 @@ const LogSplitManager::Confirmation& LogSplitManager::GetConfirmation()
     return RegisteredConfirmation();
 }
 
+std::string SplitProgramFolder(const TTrData* data)
+{
+    if (data == nullptr) {
+        CTrainingFactory* factory = ApplicationLogic::Instance().GetFactory();
+        data = factory ? factory->GetDataModule() : nullptr;
+    }
+    if (data == nullptr)
+        return {};
+    return data->LogFilePath(0).parent_path().parent_path().string() + "/";
+}
+
 LogSplitManager::LogSplitManager(double start, double end, const std::string& programFolder, bool askToConfirm,
                                  const LogSplitSetup& setup)
     : start(start), end(end), programFolder(programFolder), m_setup(setup)

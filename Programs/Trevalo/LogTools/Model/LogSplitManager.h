@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+namespace Vaskel {
+class TTrData;
+}
+
 namespace Vaskel::Training {
 
 class LogManager;
@@ -41,6 +45,11 @@ struct LogSplitSetup {
     IDeleteLog* deleter = nullptr;                // the application's data module
     std::function<bool()> confirm;                // the registered confirmation
 };
+
+// The folder whose "Data" holds the data module's logs, ending with a
+// separator: where the parts of a split go. Null: the application logic's
+// data module; empty when there is none.
+std::string SplitProgramFolder(const TTrData* data = nullptr);
 
 class LogSplitManager {
 public:

@@ -1,0 +1,223 @@
+#include "Programs/Monitor/Charts/PrintForm.h"
+
+#include "Programs/Monitor/SessionManager/SessionManager.h"
+
+#include "Common/Ui/QtText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace Vaskel::Monitor {
+
+namespace {
+
+constexpr double kDpi = 96;            // the page is laid out in pixels at this resolution
+constexpr double kHeaderHeight = 28;
+constexpr double kNameHeight = 30;
+constexpr double kPictureHeight = 50;  // the space under the chart
+constexpr int kHrMargin = 15;          // bpm below the lowest and above the highest heart rate
+
+TfrmPrint::PreviewHook& PreviewHookSlot()
+{
+    static TfrmPrint::PreviewHook hook;
+    return hook;
+}
+
+QPageLayout PageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12.7, 12.7, 12.7, 12.7),
+                       QPageLayout::Millimeter);
+}
+
+QFont PageFont(const char* family, int pixels, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+const char* const TfrmPrint::ProgramName = "Vaskel Monitor    ";
+
+PrintModels PrintModels::Program()
+{
+    SessionManager& session = SessionManager::Instance();
+    return PrintModels{&session.SelectedLogsModel(), &session.SessionNameModel()};
+}
+
+// ---- the chart
+
+TLogPrintChartAdapter::TLogPrintChartAdapter(MonitorChart* chart, PrintLogsModel& logs) : m_chart(chart), m_logs(logs)
+{
+    Fill();
+    m_logs.Subscribe(this);
+}
+
+TLogPrintChartAdapter::~TLogPrintChartAdapter()
+{
+    m_logs.Unsubscribe(this);
+    m_laps.clear();
+    m_lines.clear();
+}
+
+void TLogPrintChartAdapter::Fill()
+{
+    m_laps.clear();
+    m_lines.clear();
+    int highest = 0;
+    int lowest = 255;
+    double largest = 0;
+    for (const std::shared_ptr<AthleteLog>& log : m_logs.GetValue()) {
+        if (!log)
+            continue;
+        char name[256];
+        log->AthleteNameModel().GetText(name, sizeof name);
+        // One point a second, whatever the log's interval: the print shows
+        // the samples in their order.
+        auto line = std::make_unique<MonitorLineSeries>(log->HrSamplesModel(), 1);
+        line->SetTitle(Ui::ToQString(name));
+        line->SetColor(m_chart->NextFreeColor());
+        QCPGraph* graph = line->AddTo(*m_chart);
+        graph->setObjectName(QStringLiteral("SER%1").arg(m_chart->plottableCount()));
+        graph->addToLegend();
+        for (const int sample : log->HrSamplesModel().GetValue()) {
+            highest = std::max(highest, sample);
+            if (sample > 0)
+                lowest = std::min(lowest, sample);
+        }
+        largest = std::max(largest, line->LargestTime());
+        m_lines.push_back(std::move(line));
+
+        auto laps = std::make_unique<MonitorLapsSeries>(log->LapsModel());
+        LapMarks* marks = laps->AddTo(*m_chart);
+        const QString marksName = QStringLiteral("MARKS%1").arg(m_chart->plottableCount());
+        marks->setObjectName(marksName);
+        marks->setName(marksName);
+        if (!laps->Marks().empty())
+            largest = std::max(largest, laps->Marks().back().Time);
+        m_laps.push_back(std::move(laps));
+    }
+    const int upper = highest + kHrMargin;
+    int lower = std::max(lowest - kHrMargin, 0);
+    if (lower >= upper)
+        lower = upper - 1;
+    m_chart->HrAxis()->setRange(lower, upper);
+    m_chart->TimeAxis()->setRange(0, largest > 0 ? largest : 1);
+}
+
+// ---- the form
+
+TfrmPrint::TfrmPrint(PrintModels models, QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(tr("Print Session"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    chrtSession = new MonitorChart(this);
+    chrtSession->setObjectName(QStringLiteral("chrtSession"));
+    chrtSession->setBackground(Qt::white);
+    chrtSession->TimeAxis()->setLabel(QStringLiteral("TIME"));
+    chrtSession->HrAxis()->setLabel(QStringLiteral("HR (bpm)"));
+    for (QCPAxis* axis : {chrtSession->TimeAxis(), chrtSession->HrAxis()})
+        axis->setLabelFont(QFont(QStringLiteral("Verdana")));
+    chrtSession->legend->setVisible(true);
+    chrtSession->HrRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
+    m_chartAdapter = std::make_unique<TLogPrintChartAdapter>(chrtSession, *models.SelectedLogs);
+    m_captionAdapter =
+        std::make_unique<TChartCaptionAdapter>(*models.SessionName, [this](const QString& title) { m_title = title; });
+}
+
+TfrmPrint::~TfrmPrint()
+{
+    m_captionAdapter.reset();
+    m_chartAdapter.reset();
+}
+
+void TfrmPrint::Paint(QPainter& painter, const QSizeF& size)
+{
+    painter.save();
+    const double width = size.width();
+    // Page header: the program and the date.
+    painter.setPen(Qt::black);
+    painter.setFont(PageFont("Tahoma", 14, true));
+    const QRectF header(0, 0, width, kHeaderHeight);
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(ProgramName));
+    painter.setFont(PageFont("Tahoma", 13, false));
+    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter,
+                     QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The session's name in its frame.
+    const QRectF name(0, kHeaderHeight, width, kNameHeight);
+    painter.drawRect(name);
+    painter.setFont(PageFont("Arial", 13, false));
+    const QString label = tr("Name:");
+    const double labelWidth = QFontMetricsF(painter.font()).horizontalAdvance(label) + 16;
+    painter.drawText(name.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter.setFont(PageFont("Arial", 14, true));
+    painter.drawText(name.adjusted(8 + labelWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    // The chart fills the rest, above the space for the picture.
+    const double top = kHeaderHeight + kNameHeight + 8;
+    const QSize chart(int(width), int(std::max(100.0, size.height() - top - kPictureHeight)));
+    QPicture picture;
+    {
+        QCPPainter chartPainter(&picture);
+        chrtSession->toPainter(&chartPainter, chart.width(), chart.height());
+    }
+    painter.drawPicture(QPointF(0, top), picture);
+    painter.restore();
+}
+
+void TfrmPrint::Print(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    const double scale = printer.resolution() / kDpi;
+    painter.scale(scale, scale);
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    Paint(painter, page.size() / scale);
+}
+
+bool TfrmPrint::SavePdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(kDpi));
+    writer.setPageLayout(PageLayout());
+    writer.setTitle(m_title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    Paint(painter, writer.pageLayout().paintRectPixels(int(kDpi)).size());
+    return painter.end();
+}
+
+void TfrmPrint::Preview(bool toPdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(PageLayout());
+    if (toPdf)
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintPreviewDialog dialog(&printer, parentWidget());
+    dialog.setWindowTitle(tr("Print Session"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { Print(*target); });
+    if (PreviewHookSlot()) {
+        PreviewHookSlot()(dialog, printer);
+        return;
+    }
+    dialog.exec();
+}
+
+TfrmPrint::PreviewHook TfrmPrint::SetPreviewHook(PreviewHook hook)
+{
+    PreviewHook previous = std::move(PreviewHookSlot());
+    PreviewHookSlot() = std::move(hook);
+    return previous;
+}
+
+} // namespace Vaskel::Monitor

@@ -1,0 +1,241 @@
+// The session chart window, its lap list and the print, on the offscreen
+// platform, over athlete logs in a temporary folder.
+#include "Programs/Monitor/Charts/PrintForm.h"
+#include "Programs/Monitor/Charts/SessionChartForm.h"
+
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/Ui/MessageBox.h"
+
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace Vaskel::Monitor;
+namespace Model = Vaskel::ModelToolkit;
+using Vaskel::SwToolkit::TValueEventObserverProxy;
+
+MonitorLapData Lap(int split, int lapTime, int number, int hr, const char* text)
+{
+    MonitorLapData lap;
+    lap.SessionTime = split;
+    lap.LapTime = lapTime;
+    lap.LapNumber = number;
+    lap.HeartRate = hr;
+    lap.Color = 0x0000FF;
+    CopyText(lap.Text, text);
+    return lap;
+}
+
+struct Session {
+    std::shared_ptr<AthleteLog> Add(int id, const char* name, std::vector<int> samples, int interval = 1,
+                                    std::vector<MonitorLapData> laps = {})
+    {
+        auto log = std::make_shared<AthleteLog>(folder.filePath(QString::number(id) + ".vml").toStdString());
+        log->MonitorIdModel().SetValue(id);
+        log->AthleteNameModel().SetText(name);
+        log->StoreIntervalModel().SetValue(interval);
+        log->HrSamplesModel().SetValue(samples);
+        log->LapsModel().SetValue(laps);
+        ChartLogList all = logs.GetValue();
+        all.push_back(log);
+        logs.SetValue(all);
+        selected.SetValue(all);
+        return log;
+    }
+    SessionChartModels Models()
+    {
+        return SessionChartModels{&logs, &name, &selected, [this] { return printer; }};
+    }
+
+    QTemporaryDir folder;
+    Model::TValueModel<ChartLogList> logs;
+    Model::TValueModel<ChartLogList> selected;
+    Model::TTextModel name{"/home/coach/Monitor Coach/Sessions/Morning run.log"};
+    bool printer = true;
+};
+
+struct Heard {
+    void OnLaps(const AthleteLapsVisibleEvent& e) { events.push_back("laps " + Text(e.Value().AthleteId, e.Value().LapsVisible)); }
+    void OnSelect(const SelectLogToPrintEvent& e) { events.push_back("select " + Text(e.Value().AthleteId, e.Value().Selected)); }
+    static std::string Text(int id, bool on) { return std::to_string(id) + (on ? " on" : " off"); }
+    std::vector<std::string> events;
+    TValueEventObserverProxy<Heard, AthleteLapsVisibleEvent> p1{this, &Heard::OnLaps};
+    TValueEventObserverProxy<Heard, SelectLogToPrintEvent> p2{this, &Heard::OnSelect};
+};
+
+std::vector<QString> Column(QTreeWidget* list, int column)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.push_back(list->topLevelItem(i)->text(column));
+    return texts;
+}
+
+TEST(SessionChartTest, EachLogGetsALineAtItsIntervalARowAndItsMarks)
+{
+    Session session;
+    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {Lap(4, 4, 1, 110, "Up")});
+    session.Add(9, "Ben", {235, 120});
+    TfrmChart chart(session.Models());
+    EXPECT_EQ(chart.windowTitle(), QStringLiteral("Morning run"));
+    MonitorLineSeries* anna = chart.ChartAdapter().SeriesOf(4);
+    std::vector<double> keys;
+    for (auto p = anna->Points().constBegin(); p != anna->Points().constEnd(); ++p)
+        keys.push_back(p->key);
+    EXPECT_EQ(keys, (std::vector<double>{0, 2, 4, 6}));
+    EXPECT_TRUE(std::isnan((anna->Points().constBegin() + 3)->value));
+    EXPECT_EQ(chart.dxAthletes->topLevelItemCount(), 2);
+    EXPECT_EQ(chart.dxAthletes->RowOf(9)->text(ChartAthleteList::colAthlete), QStringLiteral("Ben"));
+    EXPECT_TRUE(ChartAthleteList::Ticked(chart.dxAthletes->RowOf(9)));
+    // The two lines take different colours; the marks are drawn in the lap's.
+    EXPECT_NE(anna->Color(), chart.ChartAdapter().SeriesOf(9)->Color());
+    EXPECT_EQ(chart.ChartAdapter().LapsOf(4)->Marks().size(), 1u);
+    // 235 bpm raises the axis to 240; the gap never lowers it below 30.
+    EXPECT_EQ(chart.Chart1->HrAxis()->range(), QCPRange(30, 240));
+    EXPECT_EQ(chart.Chart1->TimeAxis()->range(), QCPRange(0, 6));
+}
+
+TEST(SessionChartTest, LapListHasOneRowPerLapAndAnEmptyRowAfterEachAthleteWithLaps)
+{
+    Session session;
+    session.Add(1, "Anna", {100}, 1, {Lap(75, 75, 1, 150, "First"), Lap(200, 125, 2, 160, "Second")});
+    session.Add(2, "Ben", {100});
+    session.Add(3, "Cleo", {100}, 1, {Lap(90, 90, 1, 140, "")});
+    TfrmChart chart(session.Models());
+    QTreeWidget* laps = chart.dxLapList;
+    const QStringList headers = {"Name", "Nbr", "Split Time", "Lap Time", "HR", "Description"};
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(laps->headerItem()->text(c), headers[c]);
+    EXPECT_EQ(Column(laps, TLapListAdapter::colAthleteName), (std::vector<QString>{"Anna", "Anna", "", "Cleo", ""}));
+    EXPECT_EQ(Column(laps, TLapListAdapter::colSplit),
+              (std::vector<QString>{"00:01:15,0", "00:03:20,0", "", "00:01:30,0", ""}));
+    EXPECT_EQ(Column(laps, TLapListAdapter::colLap)[1], QStringLiteral("00:02:05,0"));
+    EXPECT_EQ(Column(laps, TLapListAdapter::colHr)[0], QStringLiteral("150"));
+    EXPECT_EQ(Column(laps, TLapListAdapter::colDescription)[1], QStringLiteral("Second"));
+}
+
+TEST(SessionChartTest, UntickingHidesLineMarksAndLapsAndTellsTheSessionTickingRestoresThem)
+{
+    Session session;
+    session.Add(1, "Anna", {100}, 1, {Lap(75, 75, 1, 150, "First")});
+    session.Add(2, "Ben", {100}, 1, {Lap(80, 80, 1, 150, "First")});
+    TfrmChart chart(session.Models());
+    Heard heard;
+    ChartAthleteList::SetTicked(chart.dxAthletes->RowOf(1), false);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"laps 1 off", "select 1 off"}));
+    EXPECT_FALSE(chart.ChartAdapter().SeriesOf(1)->Graph()->visible());
+    EXPECT_FALSE(chart.ChartAdapter().LapsOf(1)->Plottable()->visible());
+    EXPECT_EQ(Column(chart.dxLapList, TLapListAdapter::colAthleteName), (std::vector<QString>{"Ben", ""}));
+
+    ChartAthleteList::SetTicked(chart.dxAthletes->RowOf(1), true);
+    EXPECT_EQ(heard.events.back(), "select 1 on");
+    EXPECT_TRUE(chart.ChartAdapter().SeriesOf(1)->Graph()->visible());
+    EXPECT_TRUE(chart.ChartAdapter().LapsOf(1)->Plottable()->visible());
+    EXPECT_EQ(chart.dxLapList->topLevelItemCount(), 4);
+}
+
+TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToPdf)
+{
+    Session session;
+    session.Add(1, "Anna", {100, 120});
+    TfrmChart chart(session.Models());
+    EXPECT_TRUE(chart.flPrint->isEnabled());
+    EXPECT_FALSE(chart.prPrintByIndividual->isEnabled());
+    session.selected.SetValue({});
+    EXPECT_FALSE(chart.flPrint->isEnabled());
+    session.selected.SetValue(session.logs.GetValue());
+    EXPECT_TRUE(chart.flPrint->isEnabled());
+
+    session.printer = false;
+    std::vector<std::string> messages;
+    Vaskel::Ui::ScopedMessageAnswer answer([&](const Vaskel::Ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        return Vaskel::Ui::mrOk;
+    });
+    int previews = 0;
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    const auto previous = TfrmPrint::SetPreviewHook([&](QPrintPreviewDialog&, QPrinter& printer) {
+        ++previews;
+        format = printer.outputFormat();
+    });
+    chart.prPrintByGroup->trigger();
+    TfrmPrint::SetPreviewHook(previous);
+    EXPECT_EQ(messages, (std::vector<std::string>{"No default printer detected!"}));
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(format, QPrinter::PdfFormat);
+}
+
+// ---- the print
+
+TEST(PrintFormTest, LeftAxisRunsFifteenBeatsBeyondTheChosenHeartRates)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> logs;
+        QCPRange expected;
+    };
+    const Case cases[] = {
+        {"no logs", {}, QCPRange(14, 15)},
+        {"60 to 150", {{60, 150, 90, -1}}, QCPRange(45, 165)},
+        {"no heart rate", {{-1, 0, -1}}, QCPRange(14, 15)},
+        {"low and high apart", {{10, 100}, {200}}, QCPRange(0, 215)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        int id = 0;
+        for (const auto& samples : c.logs)
+            session.Add(++id, "A", samples);
+        TfrmPrint print(PrintModels{&session.selected, &session.name});
+        EXPECT_EQ(print.chrtSession->HrAxis()->range(), c.expected);
+    }
+}
+
+TEST(PrintFormTest, SeriesAreNamedInTheOrderTheyAreAdded)
+{
+    Session session;
+    session.Add(1, "Anna", {100, 110}, 1, {Lap(1, 1, 1, 100, "x")});
+    TfrmPrint print(PrintModels{&session.selected, &session.name});
+    EXPECT_EQ(print.chrtSession->plottableCount(), 2);
+    session.Add(2, "Ben", {120, 130});
+    QCustomPlot* chart = print.chrtSession;
+    ASSERT_EQ(chart->plottableCount(), 4);
+    std::vector<QString> names;
+    for (int i = 0; i < chart->plottableCount(); ++i)
+        names.push_back(chart->plottable(i)->objectName());
+    EXPECT_EQ(names, (std::vector<QString>{"SER1", "MARKS2", "SER3", "MARKS4"}));
+    EXPECT_EQ(chart->plottable(2)->name(), QStringLiteral("Ben"));
+    EXPECT_EQ(chart->legend->itemCount(), 2);
+    EXPECT_EQ(print.Title(), QStringLiteral("Morning run"));
+}
+
+TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
+{
+    Session session;
+    std::vector<int> samples(3600);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 100 + int(i % 60);
+    session.Add(1, "Anna", samples, 1, {Lap(600, 600, 1, 130, "Ten minutes")});
+    session.Add(2, "Ben", samples);
+    TfrmPrint print(PrintModels{&session.selected, &session.name});
+    const QString path = session.folder.filePath("print.pdf");
+    ASSERT_TRUE(print.SavePdf(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+    // A4 landscape: 842 x 595 points.
+    EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 84[12][.0-9]* 595[.0-9]*\\]")));
+    EXPECT_FALSE(print.SavePdf(session.folder.filePath("missing/print.pdf")));
+}
+
+} // namespace

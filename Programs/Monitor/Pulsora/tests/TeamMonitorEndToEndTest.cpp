@@ -1,0 +1,422 @@
+// The team monitor end to end: the diary's end of the link runs as a process
+// of its own (diary_probe: the real receiver window, import, analysis worker
+// and data module on a database of its folder, a coach and 12 athletes) and
+// writes the manager file; Pulsora's main form, with the program's own
+// windows and frames, runs here on that file with a simulated team receiver
+// of 12 belts on a pseudo-terminal. The test pairs the belts, records with
+// two laps and a pause, stops and saves, and asks the diary what it holds.
+// The monitor's managers are process-wide, so each test needs a process of
+// its own, as ctest runs them.
+// Before Qt: the stick has a member named emit.
+#include "testing/SimulatedDevices/SimulatedAntStick.h"
+
+#include "Programs/Monitor/ApplicationManager/AppConfigurer.h"
+#include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
+#include "Programs/Monitor/BeltManager/BeltManager.h"
+#include "Programs/Monitor/MainForm/MonitorMainForm.h"
+#include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
+#include "Programs/Monitor/MonitorEvents.h"
+#include "Programs/Monitor/PresentationManager/PresentationManager.h"
+#include "Programs/Monitor/Pulsora/MonitorWiring.h"
+
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace Vaskel::Monitor;
+using Vaskel::Testing::SimulatedAntStick;
+using Vaskel::Testing::SimulatedBelt;
+namespace fs = std::filesystem;
+
+constexpr int Belts = 12;
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(2000);
+    }
+    return true;
+}
+
+// The diary probe as a child process: commands on its standard input,
+// answers read line by line from its standard output.
+class DiaryProbe {
+public:
+    DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach)
+    {
+        // Session.dat and Data/ go beside the program, so it runs from a copy.
+        const fs::path program = folder / "diary_probe";
+        fs::copy_file(DIARY_PROBE_PATH, program, fs::copy_options::overwrite_existing);
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(program.c_str(), program.c_str(), monitorProgram.c_str(), coach.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_input = ::fdopen(in[1], "w");
+        m_output = ::fdopen(out[0], "r");
+    }
+    ~DiaryProbe()
+    {
+        Continue();
+        if (m_input)
+            std::fclose(m_input);
+        if (m_pid > 0) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_output)
+            std::fclose(m_output);
+    }
+
+    std::string Line()
+    {
+        char buffer[4096];
+        if (!m_output || !std::fgets(buffer, sizeof buffer, m_output))
+            return {};
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        return line;
+    }
+    void Send(const std::string& command)
+    {
+        std::fputs((command + "\n").c_str(), m_input);
+        std::fflush(m_input);
+    }
+    // The report's lines up to "end".
+    std::vector<std::string> Report()
+    {
+        Send("report");
+        std::vector<std::string> lines;
+        for (std::string line = Line(); !line.empty() && line != "end"; line = Line())
+            lines.push_back(line);
+        return lines;
+    }
+    void Stop() { ::kill(m_pid, SIGSTOP); }
+    void Continue()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_input = nullptr;
+    FILE* m_output = nullptr;
+};
+
+struct LoggedLog {
+    int athlete = 0;
+    double duration = 0;
+    std::size_t beats = 0;
+    std::size_t laps = 0;
+};
+
+struct DiaryReport {
+    std::vector<std::vector<int>> sessions;
+    std::map<int, LoggedLog> logs;
+    std::string text;   // as the diary wrote it
+};
+
+DiaryReport Parse(const std::vector<std::string>& lines)
+{
+    DiaryReport report;
+    for (const std::string& line : lines)
+        report.text += line + "\n";
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "session") {
+            std::vector<int> ids;
+            for (int id; in >> id;)
+                ids.push_back(id);
+            report.sessions.push_back(ids);
+        } else if (word == "log") {
+            int id = 0;
+            LoggedLog log;
+            std::string a, d, b, l;
+            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps;
+            report.logs[id] = log;
+        }
+    }
+    return report;
+}
+
+bool OwnerOnly(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & 077) == 0;
+}
+
+class TeamMonitorEndToEnd : public testing::Test {
+protected:
+    TeamMonitorEndToEnd()
+    {
+        char temp[] = "/tmp/team-e2e-XXXXXX";
+        folder = ::mkdtemp(temp);
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            fs::create_directories(folder / name);
+            fs::permissions(folder / name, fs::perms::owner_all);
+            ::setenv(name, (folder / name).c_str(), 1);
+        }
+        fs::create_directories(folder / "diary");
+        Vaskel::SetErrorLogFile((folder / "Monitor_Errors.txt").string());
+        for (int i = 0; i < Belts; ++i)
+            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 60 + 5 * i, 90 + 5 * i));
+        ::setenv("TREVALIX_SERIAL_PORTS",
+                 ("COM" + std::to_string(receiver.portNumber()) + "=" + receiver.path() + "," + ReceiverName).c_str(),
+                 1);
+        Vaskel::Ui::SetMessageAnswer([this](const Vaskel::Ui::MessageRequest& request) {
+            shown.push_back(request.text);
+            return static_cast<int>(Vaskel::Ui::mrOk);
+        });
+    }
+    ~TeamMonitorEndToEnd() override
+    {
+        form.reset();
+        probe.reset();
+        Vaskel::Ui::SetMessageAnswer({});
+        Vaskel::SetErrorLogFile("");
+        fs::remove_all(monitorCoachFolder);
+        if (!::getenv("KEEP_E2E"))
+            fs::remove_all(folder);
+    }
+
+    // Starts the diary, then the monitor's main form on the diary's manager
+    // file, with a session-files window that saves under the given name.
+    void Start()
+    {
+        // The monitor keeps its coach's folder beside its program: a name of
+        // this run's own keeps parallel runs apart.
+        const std::string coach = "Coach " + std::to_string(::getpid());
+        probe = std::make_unique<DiaryProbe>(folder / "diary", Vaskel::Ui::TApplication::ExeName(), coach);
+        const std::string line = probe->Line();
+        ASSERT_EQ(line.rfind("manager ", 0), 0u) << line;
+        managerFile = line.substr(8);
+        monitorCoachFolder = Vaskel::Ui::TApplication::ExeName().parent_path() / coach;
+        fs::remove_all(monitorCoachFolder);
+        AppConfigurer::SetManagerFilePath(managerFile);
+
+        MonitorDialogs dialogs = ProgramWindows();
+        dialogs.SessionFiles = [this](QWidget*, int mode) {
+            auto dialog = std::make_unique<QDialog>();
+            if (mode == 0)
+                QTimer::singleShot(0, dialog.get(), [this, window = dialog.get()] { SaveFrom(*window); });
+            else
+                QTimer::singleShot(0, dialog.get(), &QDialog::reject);
+            return dialog;
+        };
+        form = std::make_unique<TMonitorMainForm>(std::move(dialogs));
+        form->show();
+    }
+
+    // What the user does in the session-files window: types the name and
+    // presses Save; the window closes only when the session is saved.
+    void SaveFrom(QDialog& window)
+    {
+        SaveSessionResult result = SaveSessionResult::Saved;
+        PublishEvent(SaveSessionFileData{"Tuesday training", &result});
+        saves.push_back(result);
+        if (result == SaveSessionResult::Saved)
+            window.accept();
+        else if (onFailedSave)
+            onFailedSave(window);
+        else
+            window.reject();
+    }
+
+    // Waits until every belt is heard, then pairs each free belt with the
+    // next athlete offered (the coach, offered too, stays without a belt) and
+    // ticks every paired athlete in the list.
+    void PairTheBelts()
+    {
+        auto& free = BeltManager::Instance().ActiveBeltsModel();
+        ASSERT_TRUE(PumpUntil([&] { return free.GetValue().size() == std::size_t(Belts); }, 30000))
+            << free.GetValue().size() << " belts heard";
+        auto& application = ApplicationManager::Instance();
+        for (int belt : free.GetValue()) {
+            application.AssignBeltModel().SetValue(belt);
+            auto& offered = application.AssignAthleteSelection();
+            for (int i = 0; i < offered.GetCount(); ++i) {
+                char name[256] = {};
+                offered.GetItemText(i, name, sizeof name);
+                if (std::string(name).rfind("Athlete ", 0) == 0) {
+                    offered.SetSelection(i);
+                    break;
+                }
+            }
+            PublishEvent(PairBeltData{});
+        }
+        const ApplicationManager::AthleteList paired = application.PairedAthletesModel().GetValue();
+        ASSERT_EQ(paired.size(), std::size_t(Belts));
+        for (const AthleteData& athlete : paired)
+            PublishEvent(AthleteVisibleData{athlete.AthleteId, true});
+    }
+
+    // Rec, a lap, a pause, Rec again, a second lap, Stop: the session-files
+    // window opens and saves.
+    void RecordAndStop()
+    {
+        auto& time = PresentationManager::Instance().SessionTimeModel();
+        auto waitSeconds = [&](int seconds) {
+            const int until = time.GetValue() + seconds;
+            ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 20000));
+        };
+        form->btnRecClick();
+        waitSeconds(3);
+        form->btnLap1->click();
+        waitSeconds(1);
+        form->btnPauseClick();
+        PumpUntil([] { return false; }, 1500);
+        form->btnPauseClick();
+        waitSeconds(2);
+        form->btnLap2->click();
+        waitSeconds(1);
+        recordedSeconds = time.GetValue();
+        form->btnStopClick();
+    }
+
+    std::vector<fs::path> SessionFiles(const std::string& extension) const
+    {
+        std::vector<fs::path> files;
+        const fs::path sessions = monitorCoachFolder / "Sessions";
+        if (fs::exists(sessions))
+            for (const auto& entry : fs::directory_iterator(sessions))
+                if (entry.path().extension() == extension)
+                    files.push_back(entry.path());
+        return files;
+    }
+    fs::path TransferFile() const { return monitorCoachFolder / "Sessions" / "Monitor_Logs.dat"; }
+
+    // The diary holds one log per athlete, in one session, each as long as
+    // the recording, with its beats and three laps (two marks and the end).
+    void ExpectTheDiaryHoldsTheSession(const DiaryReport& report)
+    {
+        SCOPED_TRACE(report.text);
+        ASSERT_EQ(report.logs.size(), std::size_t(Belts));
+        ASSERT_EQ(report.sessions.size(), 1u);
+        std::vector<int> ids;
+        for (const auto& [id, log] : report.logs)
+            ids.push_back(id);
+        EXPECT_EQ(std::set<int>(report.sessions[0].begin(), report.sessions[0].end()),
+                  std::set<int>(ids.begin(), ids.end()));
+        std::set<int> athletes;
+        for (const auto& [id, log] : report.logs) {
+            athletes.insert(log.athlete);
+            EXPECT_NEAR(log.duration, recordedSeconds, 1.0) << id;
+            EXPECT_GT(log.beats, 0u) << id;
+            EXPECT_EQ(log.laps, 3u) << id;
+        }
+        EXPECT_EQ(athletes.size(), std::size_t(Belts));
+    }
+
+    static constexpr const char* ReceiverName = "Vaskel Orb Team USB Receiver";
+    SimulatedAntStick receiver{981, ReceiverName, 250};
+    fs::path folder;
+    fs::path monitorCoachFolder;
+    std::string managerFile;
+    std::unique_ptr<DiaryProbe> probe;
+    std::unique_ptr<TMonitorMainForm> form;
+    std::vector<std::string> shown;
+    std::vector<SaveSessionResult> saves;
+    std::function<void(QDialog&)> onFailedSave;
+    int recordedSeconds = 0;
+};
+
+TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PairTheBelts());
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop());
+    ASSERT_EQ(saves, std::vector<SaveSessionResult>{SaveSessionResult::Saved});
+
+    const DiaryReport report = Parse(probe->Report());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(report));
+
+    // Every exchange file is this user's alone.
+    std::vector<fs::path> exchanged = SessionFiles(".vml");
+    EXPECT_EQ(exchanged.size(), std::size_t(Belts));
+    for (const fs::path& extra : {fs::path(managerFile), TransferFile()})
+        exchanged.push_back(extra);
+    for (const fs::path& session : SessionFiles(".log"))
+        exchanged.push_back(session);
+    for (const fs::path& file : exchanged)
+        EXPECT_TRUE(OwnerOnly(file)) << file;
+
+    // The same transfer file handed over again adds nothing.
+    ManagerMessage again;
+    again.Type = 3;
+    const std::string path = TransferFile().string();
+    std::copy(path.begin(), path.end(), again.Data);
+    EXPECT_TRUE(MonitorMessageHandler::Instance().Send(again));
+    const DiaryReport after = Parse(probe->Report());
+    EXPECT_EQ(after.logs.size(), report.logs.size());
+    EXPECT_EQ(after.sessions.size(), 1u);
+}
+
+TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandOver)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PairTheBelts());
+    MonitorMessageHandler::Instance().SetSendTimeout(std::chrono::milliseconds(1500));
+    probe->Stop();
+    // The first save finds the diary stopped; the user lets the diary go on
+    // and saves again from the window, which stayed open.
+    onFailedSave = [this](QDialog& window) {
+        EXPECT_FALSE(SessionFiles(".log").empty());
+        EXPECT_EQ(SessionFiles(".vml").size(), std::size_t(Belts));
+        EXPECT_TRUE(fs::exists(TransferFile()));
+        probe->Continue();
+        onFailedSave = {};
+        MonitorMessageHandler::Instance().SetSendTimeout(std::chrono::seconds(60));
+        QTimer::singleShot(0, &window, [this, &window] { SaveFrom(window); });
+    };
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop());
+    EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
+    ASSERT_EQ(shown.size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
+}
+
+} // namespace

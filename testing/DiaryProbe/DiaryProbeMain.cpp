@@ -1,0 +1,168 @@
+// diary_probe <monitor program> <coach name>
+//
+// The diary as the team monitor meets it, without its windows: a data module
+// on "Data/training.mdb" beside this program (made anew: the coach and
+// the athletes "Athlete 01" to "Athlete 12"), the team edition, the analysis
+// worker, and the monitor link's receiver window. It registers the monitor
+// program given, writes the manager file as the "Start Vaskel Monitor"
+// command does (the monitor is not started: the caller runs it) and prints
+//     manager <path of the manager athletes file>
+// Then it serves its window and reads commands from standard input:
+//     report   prints a line per session of the coach with its log ids,
+//              "logs <n>", a line per monitor log (log, athlete, duration,
+//              beats, laps, the laps' heart rates) and "end"
+//     quit     (or the end of input) stops the worker and ends the program
+// Messages the diary would show go to standard error.
+// Run it from a folder of its own: Session.dat and Data/ go beside it.
+#include "Analysis/Worker/AnalysisEvents.h"
+#include "Analysis/Worker/AnalysisWorkerInstall.h"
+#include "Common/Db/ADOQuery.h"
+#include "Common/OS/FunctorMgr.h"
+#include "Common/OS/MainThreadQueue.h"
+#include "Common/OS/Registry.h"
+#include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/ValueModel.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+#include "Data/CoachAthleteHandler.h"
+#include "Data/LogManager.h"
+#include "Data/SessionManager.h"
+#include "Data/TrData.h"
+#include "MonitorLink/MonitorStarter.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/MonitorLink/MonitorLinkAssembly.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Vaskel;
+namespace fs = std::filesystem;
+
+constexpr int Athletes = 12;
+constexpr unsigned FunctorMessage = 35439;
+
+int NewPerson(TTrData& data, int type, const std::string& name, int parentId)
+{
+    TCoachAthleteData person;
+    person.Type = type;
+    person.Name = name;
+    person.ParentId = parentId;
+    person.YearOfBirth = 1985;
+    person.Length = 178;
+    person.Weight = 70;
+    person.MaxHR = 190;
+    person.RestingHR = 50;
+    person.IsMale = true;
+    person.ActivityClass = 7;
+    int id = -1;
+    data.SaveCoachAthlete(id, person);
+    return id;
+}
+
+void Report(TTrData& data, int coach)
+{
+    Training::SessionManager& sessions = Training::SessionManager::Instance();
+    sessions.SetCoach(coach);
+    for (const auto& session : sessions.Sessions().GetValue()) {
+        std::cout << "session";
+        for (int id : session->Logs())
+            std::cout << " " << id;
+        std::cout << "\n";
+    }
+    Db::TADOQuery query(&data.Cnn);
+    // Monitor logs are of type 6 until the analysis makes them type 3.
+    query.SetSQL("SELECT ID FROM Item WHERE Type IN (3, 6) ORDER BY ID");
+    query.Open();
+    std::vector<int> ids;
+    for (query.First(); !query.Eof(); query.Next())
+        ids.push_back(query.Fields(0).AsInteger());
+    std::cout << "logs " << ids.size() << "\n";
+    for (int id : ids) {
+        const auto log = data.Logs().GetLog(id);
+        if (!log) {
+            std::cout << "log " << id << " unreadable\n";
+            continue;
+        }
+        std::cout << "log " << id << " athlete " << log->GetAthleteId().GetValue() << " duration "
+                  << log->GetDuration().GetValue() << " beats " << log->GetIbiSamples().GetValue().size() << " laps "
+                  << log->GetLaps().GetValue().size() << " lapHr";
+        for (const auto& lap : log->GetLaps().GetValue())
+            std::cout << " " << lap.AvgHR;
+        std::cout << "\n";
+    }
+    std::cout << "end" << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <monitor program> <coach name>\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    Ui::TApplication vcl;
+    const fs::path folder = Ui::TApplication::ExeName().parent_path();
+    SetErrorLogFile((folder / "ErrorLog.txt").string());
+    // What the diary would show goes to the error stream, answered at once.
+    Ui::SetMessageAnswer([](const Ui::MessageRequest& request) {
+        std::cerr << "diary_probe: message: " << request.text << std::endl;
+        return static_cast<int>(Ui::mrOk);
+    });
+    Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
+    ModelToolkit::TValueModel<bool> teamEdition{true};
+    ZkTools::CommonModels::Instance().EditionFlag().SetModel(&teamEdition, false);
+
+    fs::remove_all(folder / "Data");
+    fs::create_directories(folder / "Data");
+    auto data = std::make_unique<TTrData>(folder / "Data");
+    const int coach = NewPerson(*data, 0, argv[2], -1);
+    data->SetCurrentCoach(coach);
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(coach);
+    for (int i = 1; i <= Athletes; ++i)
+        NewPerson(*data, 2, (i < 10 ? "Athlete 0" : "Athlete ") + std::to_string(i), coach);
+    Training::SessionManager::Instance().SetCoach(coach);
+    Analysis::InstallAnalysisWorker(*data);
+
+    Os::Registry().WriteString(Monitor::MonitorRegistryKey, Monitor::MonitorPathValue, argv[1]);
+    auto link = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, folder, &data->Cnn);
+    if (!link->Receiver()) {
+        std::fprintf(stderr, "diary_probe: no receiver window\n");
+        return 1;
+    }
+    Monitor::TMonitorStarter starter(link->Receiver()->GetHandle(),
+                                     {folder, true, [](const fs::path&, const std::vector<std::string>&) { return true; }});
+    if (!starter.Start() || starter.AthletesFilePath().empty()) {
+        std::fprintf(stderr, "diary_probe: the manager file was not written\n");
+        return 1;
+    }
+    std::cout << "manager " << starter.AthletesFilePath() << std::endl;
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string command;
+        if (!std::getline(std::cin, command) || command == "quit") {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        } else if (command == "report") {
+            Report(*data, coach);
+        }
+    });
+    QApplication::exec();
+
+    link.reset();
+    Analysis::UninstallAnalysisWorker(*data);
+    data.reset();
+    ZkTools::CommonModels::Instance().EditionFlag().SetModel(nullptr, false);
+    return 0;
+}
