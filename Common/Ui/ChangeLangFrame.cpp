@@ -32,8 +32,8 @@ void Guarded(const std::string& prefix, Operation&& operation)
 
 TfraChangeLang::TfraChangeLang(QWidget* owner) : QWidget(owner)
 {
-    AskShutDown = [](const std::string&, const std::string& question) {
-        return MessageDlg(question, mtConfirmation, mbYesNo);
+    AskShutDown = [](const std::string& caption, const std::string& question) {
+        return MessageDlg(question, caption, mtConfirmation, mbYesNo);
     };
     setObjectName("TfraChangeLang");
     lblLangTitle = new QLabel("Language", this);

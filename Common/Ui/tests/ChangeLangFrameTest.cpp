@@ -81,12 +81,13 @@ protected:
     std::vector<std::string> m_asked;
     // The shut-down question comes as a Yes/No message box.
     ScopedMessageAnswer m_messages{[this](const MessageRequest& request) {
-        m_asked.push_back(request.text);
+        m_asked.push_back(request.caption + " | " + request.text);
         return request.buttons == mbYesNo ? m_answer : mrOk;
     }};
 };
 
 const std::string ShutDownQuestion = "Program will shutdown after selecting language.\nDo you want to proceed?";
+const std::string ShutDownBox = "Program will shut down. | " + ShutDownQuestion;
 
 TEST_F(ChangeLangFrameTest, WithoutAnotherLanguageOnlyADisabledEnglishIsListed)
 {
@@ -162,7 +163,7 @@ TEST_F(ChangeLangFrameTest, WithAskOnChangeTheDefaultIsStoredAndTheAnswerDecides
         TfraChangeLang frame;
         frame.SetAskOnChange(true);
         Choose(frame, "fr");
-        EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownQuestion});
+        EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownBox});
         EXPECT_EQ(GetCurrentDefaultLocaleReg(), "fr");
         EXPECT_EQ(GetCurrentLocale(), "fr");   // loaded, for forms made from now on
         EXPECT_EQ(m_mainForm.changes, 0);           // the open forms are not reloaded
@@ -212,7 +213,7 @@ TEST_F(ChangeLangFrameTest, ADeferredChoiceCancelledWithItsHostChangesNothing)
     EXPECT_EQ(GetCurrentDefaultLocaleReg(), "de");
     // The host's own question dialog asks, with the caption.
     EXPECT_TRUE(m_asked.empty());
-    EXPECT_EQ(hostAsked, std::vector<std::string>{"Program will shut down. | " + ShutDownQuestion});
+    EXPECT_EQ(hostAsked, std::vector<std::string>{ShutDownBox});
 }
 
 } // namespace
