@@ -305,6 +305,8 @@ QModelIndex TfraDBTree::IndexOfId(int id) const
 
 void TfraDBTree::Report(bool fromTimer)
 {
+    if (DropHeldReport())
+        return;
     StopTimer();
     const QModelIndex focused = View()->currentIndex();
     TTreeData* data = NodeData(focused);

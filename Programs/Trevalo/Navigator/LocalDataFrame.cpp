@@ -212,6 +212,11 @@ void TfraLocalData::FocusFirstNode()
     list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
 }
 
+void TfraLocalData::SetBehindCalendar(bool behind)
+{
+    m_tree->HoldReports(behind);
+}
+
 void TfraLocalData::SetImages(const TImageList* images)
 {
     m_tree->SetStateImages(images);

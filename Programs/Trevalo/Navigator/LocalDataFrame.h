@@ -97,6 +97,10 @@ public:
     std::function<void()> PrintLog;
 
     void FocusFirstNode();
+    // The calendar view lies over the tree: the tree's delayed selection
+    // report must not replace the calendar's selection (it is made when the
+    // tree comes back to the front).
+    void SetBehindCalendar(bool behind);
     void SetImages(const TImageList* images);
     void GetSelection(TTreeDataList& list);
     // Makes the user (0) or athlete (2) the subject of the log views.

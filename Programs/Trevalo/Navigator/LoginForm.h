@@ -17,6 +17,10 @@ class QWidget;
 
 namespace Vaskel::Navigator {
 
+// The most characters a password has: the login's boxes take as many as
+// the profile editor's, so any password set can be typed at login.
+inline constexpr int MaxPasswordLength = 50;
+
 class TfrmLogin : public Ui::TForm {
     Q_OBJECT
 

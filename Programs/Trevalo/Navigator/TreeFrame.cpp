@@ -60,7 +60,10 @@ TfraTree::TfraTree(QWidget* owner, MTreeNotifier* notifier, const TImageList* st
     // it only stops the timer.
     m_timer = new QTimer(this);
     m_timer->setInterval(SelectionDelayMs);
-    connect(m_timer, &QTimer::timeout, this, [this] { SelectionTimer(); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (!DropHeldReport())
+            SelectionTimer();
+    });
     m_timer->start();
 
     m_model = new TTreeListModel(this);
@@ -353,6 +356,24 @@ void TfraTree::TreeListSelectedCountChange()
 void TfraTree::SetSelectionDelay(int milliseconds)
 {
     m_timer->setInterval(milliseconds);
+}
+
+void TfraTree::HoldReports(bool hold)
+{
+    m_reportsHeld = hold;
+    if (hold || !m_reportDropped)
+        return;
+    m_reportDropped = false;
+    RestartTimer();
+}
+
+bool TfraTree::DropHeldReport()
+{
+    if (!m_reportsHeld)
+        return false;
+    m_timer->stop();
+    m_reportDropped = true;
+    return true;
 }
 
 void TfraTree::StopTimer()

@@ -116,6 +116,12 @@ public:
     // Re-sorts every level with the frame's comparison.
     void Sort();
 
+    // While held (the frame lies behind another view of the same place),
+    // no selection report is made, delayed or asked for; a report dropped
+    // so is made (delayed) once the hold ends.
+    void HoldReports(bool hold);
+    bool ReportsHeld() const { return m_reportsHeld; }
+
 protected:
     TTreeListModel* Model() const { return m_model; }
     TTreeListView* View() const { return m_treeList; }
@@ -135,6 +141,8 @@ protected:
     virtual bool MovesDroppedNodes() const { return true; }
     MTreeNotifier* Notifier() const { return m_notifier; }
     void SetAction(unsigned char action) { m_action = action; }
+    // True, noting the report as dropped, while reports are held.
+    bool DropHeldReport();
     // Captions compared trimmed and in upper case; negative: first before second.
     static int CompareCaptions(const QString& first, const QString& second);
 
@@ -155,6 +163,8 @@ private:
     std::vector<QPersistentModelIndex> m_selectionOrder;   // selected nodes, oldest first
     TTreeData* m_dragRecord = nullptr;
     unsigned char m_action = 0;
+    bool m_reportsHeld = false;
+    bool m_reportDropped = false;
     int m_selectionType = -1;
     unsigned char m_sortMode = 2;
     std::vector<int> m_typeOrder;

@@ -85,7 +85,7 @@ TfrmZkLogin::TfrmZkLogin(QWidget* owner) : TfrmLogin(owner), m_iniFile(ProgramIn
     setWindowTitle("Login");
     setSizeGripEnabled(false);
     for (QLineEdit* edit : {txtPassword, txtNewPassword, txtConfirmPassword})
-        edit->setMaxLength(10);
+        edit->setMaxLength(MaxPasswordLength);
     btnLogin->setDefault(true);
     btnLogin->setAutoDefault(true);
     lblUsername->setText("User name");

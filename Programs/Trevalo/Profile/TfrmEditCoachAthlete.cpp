@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
 
+#include "Common/SWToolkit/K2smath.h"
+#include "Common/Ui/ChangeLangFrame.h"
 #include "Common/Ui/CommittingAdapters.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/RadioGroup.h"
@@ -12,11 +14,14 @@
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
+#include "Programs/Trevalo/Navigator/LoginForm.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 #include "Programs/Trevalo/Profile/ProfileConversions.h"
 #include "Programs/Trevalo/Profile/ProfileTexts.h"
+#include "Programs/Trevalo/Profile/ProfileWidgets.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 
 #include <QButtonGroup>
@@ -54,29 +59,6 @@ Navigator::TCoachAthleteModel& Model()
     return Navigator::TCoachAthleteModel::Instance();
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text)
-{
-    auto* check = new QCheckBox(QString::fromLatin1(text), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-Ui::TRadioGroup* MakeGroup(QWidget* parent, const char* name, const char* title)
-{
-    auto* group = new Ui::TRadioGroup(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setTitle(QString::fromLatin1(title));
-    return group;
-}
-
 std::optional<int> Whole(const QLineEdit* edit)
 {
     bool ok = false;
@@ -84,14 +66,6 @@ std::optional<int> Whole(const QLineEdit* edit)
     if (edit->text().trimmed().isEmpty())
         return std::nullopt;
     return ok ? static_cast<int>(value) : 0;
-}
-
-template <class Event, class Record>
-void PublishEvent(Record record)
-{
-    Event event(std::move(record));
-    Event::Instance();
-    Event::Publisher().Notify(event);
 }
 
 void SetSilently(QLineEdit* edit, const QString& text)
@@ -200,6 +174,17 @@ TfrmEditCoachAthlete::TfrmEditCoachAthlete(QWidget* owner) : Ui::TForm(owner), m
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCancelClick);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnDeleteClick);
+    connect(btnCalcPersonalPar, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCalcPersonalParClick);
+    connect(btnCalcTrainingLevels, &QPushButton::clicked, this, &TfrmEditCoachAthlete::btnCalcTrainingLevelsClick);
+    // A language picked here waits for OK; the shared ask dialog asks
+    // whether the program may shut down for it.
+    fraChangeLang1->SetAskOnChange(true);
+    fraChangeLang1->AskShutDown = [this](const std::string& caption, const std::string& question) {
+        Shell::TfrmAsk ask(this);
+        return ask.YesNo(caption, question);
+    };
+    QObject::disconnect(fraChangeLang1->cmbLang, nullptr, fraChangeLang1, nullptr);
+    connect(fraChangeLang1->cmbLang, &QComboBox::activated, this, [this] { fraChangeLang1->PendingChange = true; });
     connect(grpWeight, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
     connect(grpAltitude, &Ui::TRadioGroup::itemIndexChanged, this, [this] { UpdateUnitControls(); });
     connect(editWeight_Kg, &QLineEdit::textEdited, this, [this] { OnWeightKg(); });
@@ -240,9 +225,9 @@ TfrmEditCoachAthlete::~TfrmEditCoachAthlete()
 void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
 {
     editName = MakeEdit(page, "editName", 50);
-    txtCurrentPassword = MakeEdit(page, "txtCurrentPassword", 50);
-    txtPassword = MakeEdit(page, "txtPassword", 50);
-    txtConfirmPassword = MakeEdit(page, "txtConfirmPassword", 50);
+    txtCurrentPassword = MakeEdit(page, "txtCurrentPassword", Navigator::MaxPasswordLength);
+    txtPassword = MakeEdit(page, "txtPassword", Navigator::MaxPasswordLength);
+    txtConfirmPassword = MakeEdit(page, "txtConfirmPassword", Navigator::MaxPasswordLength);
     for (QLineEdit* secret : {txtCurrentPassword, txtPassword, txtConfirmPassword})
         secret->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout;
@@ -271,6 +256,8 @@ void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
     activities->addWidget(lstActivity, 1);
     activities->addLayout(activityButtons);
 
+    fraChangeLang1 = new Ui::TfraChangeLang(page);
+    fraChangeLang1->setObjectName(QStringLiteral("fraChangeLang1"));
     checkConfirmDeletions = MakeCheck(page, "checkConfirmDeletions", "Always confirm deletions");
     checkUseWizard = MakeCheck(page, "checkUseWizard", "Use log transfer wizard");
     grpUnits = new QWidget(page);
@@ -291,6 +278,7 @@ void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
     auto* left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(panActivity, 1);
+    left->addWidget(fraChangeLang1);
     auto* right = new QVBoxLayout;
     // The two update boxes lead: for an athlete they are all the page shows.
     right->addWidget(checkUpdateAC);
@@ -337,137 +325,95 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
     editMaxVentilation->setEnabled(false);
     editVitalCap = MakeEdit(page, "editVitalCap", 4);
     fraZkEpocLevels1 = new TfraZkEpocLevels(page);
+    btnCalcPersonalPar = new QPushButton(QStringLiteral("Calculate personal parameters"), page);
+    btnCalcPersonalPar->setObjectName(QStringLiteral("btnCalcPersonalPar"));
+    btnCalcTrainingLevels = new QPushButton(QStringLiteral("Calculate training effect levels"), page);
+    btnCalcTrainingLevels->setObjectName(QStringLiteral("btnCalcTrainingLevels"));
     // Letters never reach the digit-only boxes.
     for (QLineEdit* digits : {editWeight_Lbs, editHeight_Ft, editHeight_Inch})
         digits->installEventFilter(this);
 
-    const auto row = [page](std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
-        for (QWidget* widget : widgets)
-            line->addWidget(widget);
-        line->addStretch(1);
-        return line;
-    };
     const auto unit = [page](const char* text) { return new QLabel(QString::fromLatin1(text), page); };
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Year of birth *"), editBirth);
-    form->addRow(QStringLiteral("Weight *"), row({editWeight_Kg, editWeight_Lbs, labelWeight}));
-    form->addRow(QStringLiteral("Height *"), row({editHeight_Cm, editHeight_Ft, labelHeight, editHeight_Inch, labelInch}));
+    form->addRow(QStringLiteral("Weight *"), Row({editWeight_Kg, editWeight_Lbs, labelWeight}));
+    form->addRow(QStringLiteral("Height *"), Row({editHeight_Cm, editHeight_Ft, labelHeight, editHeight_Inch, labelInch}));
     form->addRow(QStringLiteral("Gender *"), comboGender);
     form->addRow(QString(), checkSmoking);
     form->addRow(QStringLiteral("Activity class *"), comboActivity);
     form->addRow(QString(), memoActLevel);
-    form->addRow(QStringLiteral("Rest HR"), row({editRestHR, unit("bpm")}));
-    form->addRow(QStringLiteral("Max HR"), row({editMaxHR, unit("bpm")}));
-    form->addRow(QStringLiteral("Max performance capability"), row({editMaxMETS, unit("METS")}));
-    form->addRow(QStringLiteral("Max respiration rate"), row({editMaxRespiration, unit("bpm")}));
-    form->addRow(QStringLiteral("Max ventilation"), row({editMaxVentilation, unit("l / min")}));
-    form->addRow(QStringLiteral("Vital capacity"), row({editVitalCap, unit("l")}));
+    form->addRow(QStringLiteral("Rest HR"), Row({editRestHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max HR"), Row({editMaxHR, unit("bpm")}));
+    form->addRow(QStringLiteral("Max performance capability"), Row({editMaxMETS, unit("METS")}));
+    form->addRow(QStringLiteral("Max respiration rate"), Row({editMaxRespiration, unit("bpm")}));
+    form->addRow(QStringLiteral("Max ventilation"), Row({editMaxVentilation, unit("l / min")}));
+    form->addRow(QStringLiteral("Vital capacity"), Row({editVitalCap, unit("l")}));
+    auto* right = new QVBoxLayout;
+    right->addWidget(fraZkEpocLevels1);
+    right->addWidget(btnCalcPersonalPar, 0, Qt::AlignLeft);
+    right->addWidget(btnCalcTrainingLevels, 0, Qt::AlignLeft);
+    right->addStretch(1);
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(form, 1);
-    columns->addWidget(fraZkEpocLevels1, 1, Qt::AlignTop);
+    columns->addLayout(right, 1);
 }
 
 void TfrmEditCoachAthlete::BuildZonesPage(QWidget* page)
 {
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("Heart Rate Zones"), page), 0, 0, 1, 4);
-    lblHRZoneEnd = new QLabel(QStringLiteral("over"), page);
-    lblHRZoneEnd->setObjectName(QStringLiteral("lblHRZoneEnd"));
-    lblOver = new QLabel(page);
-    lblOver->setObjectName(QStringLiteral("lblOver"));
-    for (int k = 0; k < 5; ++k) {
-        QLineEdit* edit = MakeEdit(page, ("txtDrawCustom" + std::to_string(k)).c_str(), 3);
+    ZoneRows rows = BuildZoneRows(page);
+    txtDrawCustom = rows.limits;
+    lblHRZone = rows.lowerBounds;
+    lblOver = rows.over;
+    lblHRZoneEnd = rows.overCaption;
+    panColor = rows.colours;
+    for (QLineEdit* edit : txtDrawCustom)
         edit->installEventFilter(this);
-        txtDrawCustom.push_back(edit);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        auto* label = new QLabel(page);
-        label->setObjectName(QStringLiteral("lblHRZone%1").arg(k));
-        lblHRZone.push_back(label);
-    }
-    for (int zone = 0; zone < 6; ++zone) {
-        auto* colour = new QWidget(page);
-        colour->setObjectName(QStringLiteral("panColor%1").arg(zone));
-        colour->setMinimumSize(40, 20);
+    for (QWidget* colour : panColor) {
         colour->setCursor(Qt::PointingHandCursor);
         colour->installEventFilter(this);
-        panColor.push_back(colour);
     }
-    // The highest zone at the top.
-    grid->addWidget(lblHRZoneEnd, 1, 0);
-    grid->addWidget(lblOver, 1, 1);
-    grid->addWidget(panColor[5], 1, 3);
-    for (int row = 2; row <= 5; ++row) {
-        const int limit = 7 - row;   // the box of limit 5 .. 2
-        grid->addWidget(lblHRZone[static_cast<std::size_t>(limit - 2)], row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("-"), page), row, 1);
-        grid->addWidget(txtDrawCustom[static_cast<std::size_t>(limit - 1)], row, 2);
-        grid->addWidget(panColor[static_cast<std::size_t>(limit - 1)], row, 3);
-    }
-    grid->addWidget(new QLabel(QStringLiteral("under"), page), 6, 0);
-    grid->addWidget(txtDrawCustom[0], 6, 2);
-    grid->addWidget(panColor[0], 6, 3);
-    grid->setColumnStretch(4, 1);
-    grid->setRowStretch(7, 1);
 }
 
 void TfrmEditCoachAthlete::BindModels()
 {
     Navigator::TCoachAthleteModel& model = Model();
     Adapters& a = *m_adapters;
-    const std::pair<Ui::TRadioGroup*, ModelToolkit::ISelectionModel*> units[] = {
-        {grpDistance, model.GetDistanceUnitModel()}, {grpTemperature, model.GetTemperatureUnitModel()},
-        {grpAltitude, model.GetAltitudeUnitModel()}, {grpSpeed, model.GetSpeedUnitModel()},
-        {grpWeight, model.GetWeightUnitModel()}};
-    for (const auto& [control, unitModel] : units)
-        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(control, unitModel, Group, 4));
-    const std::pair<QLineEdit*, ModelToolkit::ITextModel*> edits[] = {
-        {editWeight_Kg, model.GetWeightKgTextModel()}, {editWeight_Lbs, model.GetWeightLbsTextModel()},
-        {editName, model.GetNameTextModel()}, {editHeight_Cm, model.GetHeightCmTextModel()},
-        {editHeight_Ft, model.GetHeightFtTextModel()}, {editHeight_Inch, model.GetHeightInchTextModel()},
-        {editBirth, model.GetYearOfBirthTextModel()}, {editRestHR, model.GetRestingHRTextModel()},
-        {editMaxHR, model.GetMaxHRTextModel()}, {editMaxMETS, model.GetMaxMetTextModel()},
-        {editMaxRespiration, model.GetMaxRespirationRateTextModel()},
-        {editMaxVentilation, model.GetMaxVentilationTextModel()}, {editVitalCap, model.GetVitalCapacityTextModel()},
-        {txtDrawCustom[4], model.GetHRZoneValue5TextModel()}, {txtDrawCustom[3], model.GetHRZoneValue4TextModel()},
-        {txtDrawCustom[2], model.GetHRZoneValue3TextModel()}, {txtDrawCustom[1], model.GetHRZoneValue2TextModel()},
-        {txtDrawCustom[0], model.GetHRZoneValue1TextModel()}};
-    for (const auto& [control, textModel] : edits)
-        a.edits[control] = std::make_unique<Edit>(control, textModel, Group, true);
-    ModelToolkit::ITextModel* const zones[5] {model.GetHRZoneValue1TextModel(), model.GetHRZoneValue2TextModel(),
-                                              model.GetHRZoneValue3TextModel(), model.GetHRZoneValue4TextModel(),
-                                              model.GetHRZoneValue5TextModel()};
-    for (int k = 0; k < 4; ++k)
-        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[static_cast<std::size_t>(k)], zones[k]));
+    Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
+    for (std::size_t i = 0; i < 5; ++i)
+        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
+    QLineEdit* const values[13] {editWeight_Kg, editWeight_Lbs, editName,     editHeight_Cm,      editHeight_Ft,
+                                 editHeight_Inch, editBirth,   editRestHR, editMaxHR,          editMaxMETS,
+                                 editMaxRespiration, editMaxVentilation, editVitalCap};
+    for (std::size_t i = 0; i < 13; ++i)
+        a.edits[values[i]] = std::make_unique<Edit>(values[i], ValueModels()[i], Group, true);
+    // The zone limits from the highest down.
+    for (std::size_t k = 5; k-- > 0;)
+        a.edits[txtDrawCustom[k]] = std::make_unique<Edit>(txtDrawCustom[k], ZoneLimitModels()[k], Group, true);
+    const auto zones = ZoneLimitModels();
+    for (std::size_t k = 0; k < 4; ++k)
+        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[k], zones[k]));
     a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblOver, zones[4]));
-    ModelToolkit::ITextModel* const levels[4] {model.GetEpocLevel1TextModel(), model.GetEpocLevel2TextModel(),
-                                               model.GetEpocLevel3TextModel(), model.GetEpocLevel4TextModel()};
-    for (int n = 0; n < 4; ++n)
+    const auto levels = EpocLevelModels();
+    for (std::size_t n = 0; n < 4; ++n)
         a.epocLevels.push_back(
-            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[static_cast<std::size_t>(n)], levels[n], Group));
-    for (int n = 0; n < 4; ++n)
-        a.labels.push_back(
-            std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[static_cast<std::size_t>(n)], levels[n]));
-    ModelToolkit::IValueModel<int>* const colours[6] {model.GetHRZone1ColorModel(), model.GetHRZone2ColorModel(),
-                                                      model.GetHRZone3ColorModel(), model.GetHRZone4ColorModel(),
-                                                      model.GetHRZone5ColorModel(), model.GetHRZone6ColorModel()};
-    for (int zone = 0; zone < 6; ++zone)
+            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[n], levels[n], Group));
+    for (std::size_t n = 0; n < 4; ++n)
+        a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[n], levels[n]));
+    for (std::size_t zone = 0; zone < 6; ++zone)
         a.colours.push_back(
-            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[static_cast<std::size_t>(zone)], colours[zone], Group));
+            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[zone], ZoneColourModels()[zone], Group));
     a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboActivity, model.GetActivityClassModel(), Group));
     a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboGender, model.GetGenderModel(), Group));
-    const std::pair<QCheckBox*, ModelToolkit::IValueModel<bool>*> checks[] = {
-        {checkConfirmDeletions, model.GetAlwaysConfirmDeleteModel()}, {checkSmoking, model.GetIsSmokingModel()},
-        {checkUseWizard, model.GetUseLogTransferWizardModel()}, {checkConfirmUpdates, model.GetConfirmUpdateModel()},
-        {checkUpdateAC, model.GetUpdateACModel()}, {checkUpdatePP, model.GetUpdatePPModel()}};
-    for (const auto& [control, flag] : checks)
-        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(control, flag, Group));
+    QCheckBox* const checks[6] {checkConfirmDeletions, checkSmoking, checkUseWizard, checkConfirmUpdates, checkUpdateAC,
+                                checkUpdatePP};
+    for (std::size_t i = 0; i < 6; ++i)
+        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(checks[i], FlagModels()[i], Group));
 }
 
 void TfrmEditCoachAthlete::ApplyVisibility()
 {
-    for (QWidget* own : {panActivity, grpUnits, static_cast<QWidget*>(checkConfirmDeletions),
+    for (QWidget* own : {panActivity, grpUnits, static_cast<QWidget*>(fraChangeLang1),
+                         static_cast<QWidget*>(checkConfirmDeletions),
                          static_cast<QWidget*>(checkUseWizard), static_cast<QWidget*>(checkConfirmUpdates),
                          static_cast<QWidget*>(txtCurrentPassword), static_cast<QWidget*>(txtPassword),
                          static_cast<QWidget*>(txtConfirmPassword)}) {
@@ -695,7 +641,42 @@ void TfrmEditCoachAthlete::btnOkClick()
     Ui::PublishCommitData<CommitData>(true, 2);
     PublishEvent<StoreCoachAthleteEvent>(StoreCoachAthlete {});
     m_stored = true;
+    PublishEvent<ValueEvents::SaveUnitsEvent>(ValueEvents::SaveUnits {TCoachAthleteHandler::Instance().GetLoggedUser().ID});
     SetModalResult(Ui::mrOk);
+    // The language only changes with a profile that was stored.
+    if (fraChangeLang1->PendingChange) {
+        fraChangeLang1->PendingChange = false;
+        fraChangeLang1->cmbLangChange();
+    }
+}
+
+void TfrmEditCoachAthlete::btnCalcPersonalParClick()
+{
+    const auto number = [](const QLineEdit* edit) { return SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false); };
+    TCoachAthleteData person;
+    person.YearOfBirth = static_cast<int>(number(editBirth));
+    person.Length = number(editHeight_Cm);
+    person.Weight = static_cast<int>(number(editWeight_Kg));
+    person.IsMale = comboGender->currentIndex() != 0;
+    person.ActivityClass = Navigator::LevelToActivityClass(comboActivity->currentIndex());
+    person.IsSmoking = checkSmoking->isChecked();
+    Navigator::LoginServices().CalcPersonalParameters(person);
+    // Setting the texts passes them to their adapters like typing would.
+    editMaxHR->setText(QString::number(person.MaxHR));
+    editMaxMETS->setText(Ui::ToQString(SwToolkit::FloatToStr(person.MaxMet)));
+    editVitalCap->setText(Ui::ToQString(SwToolkit::FloatToStr(person.VitalCapacity)));
+}
+
+void TfrmEditCoachAthlete::btnCalcTrainingLevelsClick()
+{
+    TCoachAthleteData person;
+    person.MaxMet = SwToolkit::MakeDouble(Ui::FromQString(editMaxMETS->text()), false);
+    person.IsMale = comboGender->currentIndex() != 0;
+    person.ActivityClass = Navigator::LevelToActivityClass(comboActivity->currentIndex());
+    Navigator::LoginServices().CalcEpocLevels(person);
+    fraZkEpocLevels1->SetLevels({person.EpocLevel1, person.EpocLevel2, person.EpocLevel3, person.EpocLevel4});
+    for (const auto& level : m_adapters->epocLevels)
+        level->Commit();
 }
 
 void TfrmEditCoachAthlete::ShowRefused(QWidget* control)

@@ -7,7 +7,8 @@
 // shows the page and message of the first value a model refused, and only
 // when none was refused stores the person. Cancel stores nothing and reads
 // the models back from the record, so nothing typed stays behind in them.
-// Activities are stored at once, whatever the dialog's result.
+// Activities are stored at once, whatever the dialog's result. A language
+// picked on the settings page is applied only once OK has stored the person.
 //
 // The caller has filled the settings model from the record (its
 // RetrieveCoachAthlete) before it opens the dialog. Main thread; made for
@@ -38,6 +39,7 @@ class QTreeWidgetItem;
 
 namespace Vaskel::Ui {
 class TRadioGroup;
+class TfraChangeLang;
 }
 
 namespace Vaskel::Profile {
@@ -66,6 +68,7 @@ public:
     QTreeWidget* lstActivity;
     QPushButton* btnAdd;
     QPushButton* btnDelete;
+    Ui::TfraChangeLang* fraChangeLang1;
     QCheckBox* checkConfirmDeletions;
     QCheckBox* checkUseWizard;
     QWidget* grpUnits;
@@ -98,6 +101,8 @@ public:
     QLineEdit* editMaxVentilation;
     QLineEdit* editVitalCap;
     TfraZkEpocLevels* fraZkEpocLevels1;
+    QPushButton* btnCalcPersonalPar;
+    QPushButton* btnCalcTrainingLevels;
     // Heart-rate zones page: limits 1 to 5 and the colours of zones 1 to 6.
     std::vector<QLineEdit*> txtDrawCustom;
     std::vector<QLabel*> lblHRZone;   // lblHRZone1 .. lblHRZone4
@@ -119,6 +124,10 @@ public slots:
     void btnAddClick();
     void btnDeleteClick();
     void panColorClick(int zone);
+    // Estimate maximal heart rate, METs and vital capacity, or the four
+    // EPOC limits, from the values typed (stored only with OK).
+    void btnCalcPersonalParClick();
+    void btnCalcTrainingLevelsClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

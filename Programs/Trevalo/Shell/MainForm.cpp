@@ -42,6 +42,7 @@
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Reports/ReportCommands.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
+#include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/AnalysisAskDialogs.h"
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
@@ -360,8 +361,10 @@ void TfraMain::CreateFrames()
     // The empty frame shares the cell and lies over the graphs while the root says so.
     if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
         fraEmpty1->raise();
-    // The training program, active user and event details frames join here
-    // with their parts.
+    fraActiveUser = new Profile::TfraActiveUser(panBottom);
+    Dock(fraActiveUser, panBottom);
+    // The training program and event details frames join here with their
+    // parts.
     DebugTrace() << "CreateFrames end\n";
 }
 
@@ -593,6 +596,7 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(fraActiveKestrova);
     m_sizeHandler.AddFrame(itemsFrame);
+    m_sizeHandler.AddFrame(fraActiveUser);
     m_sizeHandler.AddFrame(fraGraphHolder);
     m_sizeHandler.AddFrame(fraDeviceSettings);
     m_sizeHandler.AddFrame(m_plans->EventDetails());
@@ -661,8 +665,8 @@ void TfraMain::ReadLayout()
                                      static_cast<Ui::TfraBaseFrame*>(fraDevice), static_cast<Ui::TfraBaseFrame*>(fraKvcom)})
         if (frame != nullptr)
             m_sizeHandler.CollapseChanged(frame);
-    // The active user frame collapses here while the bottom area is lower
-    // than 22 pixels, once the navigator brings it.
+    if (fraActiveUser != nullptr)
+        fraActiveUser->setCollapsed(panBottom->height() < BaseFrameSizeHandler::UsableHeight ? 1 : 0);
     if (mnuLaunchMonitor->isVisible())
         ConsumeMonitorRequest();
 }
@@ -785,13 +789,17 @@ void TfraMain::VwTreeViewClick()
     PublishView(false);
     if (m_calendar)
         m_calendar->PutBehind();
-    if (fraLocalData != nullptr)
+    if (fraLocalData != nullptr) {
+        fraLocalData->SetBehindCalendar(false);
         fraLocalData->raise();
+    }
 }
 
 void TfraMain::VwCalendarViewClick()
 {
     PublishView(true);
+    if (fraLocalData != nullptr)
+        fraLocalData->SetBehindCalendar(true);
     if (m_calendar)
         m_calendar->ShowCalendar();
 }

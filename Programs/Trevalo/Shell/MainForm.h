@@ -71,6 +71,9 @@ class TfraActiveBottomGrid;
 namespace Navigator {
 class TfraLocalData;
 } // namespace Navigator
+namespace Profile {
+class TfraActiveUser;
+} // namespace Profile
 namespace CommunityUi {
 class TfraKvcom;
 class TfraActiveKestrova;
@@ -169,6 +172,7 @@ public:
     ZkTools::TfraActiveBottomGrid* fraBottomGrid = nullptr;   // the bottom log grid; made at the first show
     Training::TfraGraphHolder* fraGraphHolder = nullptr;      // the graph area in panMain
     DeviceSettings::TfraDeviceSettings* fraDeviceSettings = nullptr;   // bottom area
+    Profile::TfraActiveUser* fraActiveUser = nullptr;   // bottom area: the person the tree shows
     // The item-type icons, with the watch and belt images of the device frame.
     QList<QIcon> imgItemTypes;
 

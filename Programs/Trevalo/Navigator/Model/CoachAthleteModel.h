@@ -2,7 +2,9 @@
 // The settings model of the person shown: the one set of models through
 // which the active-user frame and the profile editor show and edit a
 // person's profile. RetrieveCoachAthlete copies the person handler's current
-// record into the models, StoreCoachAthlete saves them back through it.
+// record into the models, StoreCoachAthlete saves them back through it (only
+// onto the person they were filled from). Made after a person was retrieved,
+// the settings model starts with the handler's current record.
 //
 // Reached through TSingleton<TCoachAthleteModel>::Instance; the first call
 // reads the input ranges of the program's ini file. Each accessor returns a

@@ -122,6 +122,12 @@ void TCoachAthleteModelImpl::OnRetrieveCoachAthlete()
 
 void TCoachAthleteModelImpl::OnStoreCoachAthlete()
 {
+    // Only the person the models were filled from is stored: a working copy
+    // of anyone else (or of nobody, which would be saved as a new user)
+    // never replaces the current record.
+    const TCoachAthleteData* current = SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetCurrent();
+    if (current == nullptr || current->ID != m_record.ID || current->Type != m_record.Type)
+        return;
     m_record.Name = TextOf(m_nameText);
     m_record.Password = TextOf(m_passwordText);
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -453,6 +454,29 @@ TEST_F(LocalDataFrameTest, RequestsOfOtherPartsAreAnswered)
     ValueEvents::Publish<ValueEvents::GetSelectedItemsFromTreeEvent>(ValueEvents::GetSelectedItemsFromTree{&selected});
     EXPECT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0].ID, 1);
+}
+
+TEST_F(LocalDataFrameTest, BehindTheCalendarTheTreeReportsNothingUntilItComesBack)
+{
+    const int folder = Item(m_user, 4, "Folder");
+    const int log = Item(folder, 3, "log");
+    Requery();
+    Select({log});
+    Frame().SetBehindCalendar(true);
+    EventRecorder events;
+    // Neither a refresh nor a changed selection is reported while behind.
+    ValueEvents::Publish<ValueEvents::RefreshLocalDataEvent>(ValueEvents::RefreshLocalData{});
+    Frame().Tree()->SelectById(folder);
+    QTest::qWait(400);
+    EXPECT_TRUE(events.lines.empty());
+
+    // In front again, the dropped report follows after the usual pause.
+    Frame().SetBehindCalendar(false);
+    EXPECT_TRUE(events.lines.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.lines.empty(); }, 2000));
+    EXPECT_NE(std::find(events.lines.begin(), events.lines.end(),
+                        "OnItemChange 4 owner " + N(m_user) + " item " + N(folder)),
+              events.lines.end());
 }
 
 TEST_F(LocalDataFrameTest, SortButtonsAlternate)

@@ -156,6 +156,9 @@ TEST_F(ZkLoginFormTest, ARightPasswordLogsInAndRemembersAsTheBoxSays)
 {
     const int anna = NewUser("Anna", "secret");
     const int bert = NewUser("Bert");
+    // The longest password the profile editor takes can be typed here too.
+    const std::string longest(50, 'x');
+    const int carl = NewUser("Carl", longest);
     struct Case {
         int user;
         const char* password;
@@ -164,6 +167,7 @@ TEST_F(ZkLoginFormTest, ARightPasswordLogsInAndRemembersAsTheBoxSays)
     } cases[] = {
         {anna, "secret", true, anna},
         {bert, "", false, 5},   // no password: the empty field matches
+        {carl, longest.c_str(), false, 5},
     };
     for (const Case& c : cases) {
         WriteIni(false, 5, 5);
@@ -179,7 +183,7 @@ TEST_F(ZkLoginFormTest, ARightPasswordLogsInAndRemembersAsTheBoxSays)
         EXPECT_EQ(m_data->CurrentCoachId(), c.user);
         EXPECT_EQ(m_prepared, 1);
         EXPECT_EQ(Handler().GetLoggedUser().ID, c.user);
-        EXPECT_EQ(Handler().GetLoggedUser().Name, c.user == anna ? "Anna" : "Bert");
+        EXPECT_EQ(Handler().GetLoggedUser().Name, c.user == anna ? "Anna" : c.user == bert ? "Bert" : "Carl");
     }
     EXPECT_TRUE(m_shown.empty());
 }

@@ -2,18 +2,30 @@
 // cascade, a refused value's page and message, Cancel leaving nothing
 // behind, OK storing the person, and a password change that needs the
 // current password. The EPOC legend shows its limits.
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/Ui/ChangeLangFrame.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/RadioGroup.h"
+#include "Common/Ui/TranslationRuntime.h"
+#include "Common/Ui/tests/TranslationFakes.h"
+#include "Data/ValueEvents.h"
+#include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Data/PasswordHash.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 #include "Programs/Trevalo/Profile/TfraZkEpocLevels.h"
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
+#include "Programs/Trevalo/Profile/tests/ProfileFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,55 +45,7 @@ TEST(EpocLevelsTest, LimitsShowAsUpperAndLowerEnds)
     }
 }
 
-class ProfileEditorTest : public Testing::TrDataFixture {
-protected:
-    void SetUp() override
-    {
-        TrDataFixture::SetUp();
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.Name = "Ben";
-        person.Password = "secret";
-        person.Weight = 80;
-        person.Length = 180;
-        person.YearOfBirth = 1980;
-        person.MaxHR = 190;
-        person.RestingHR = 55;
-        person.HRZoneValue1 = 100;
-        person.HRZoneValue2 = 120;
-        person.HRZoneValue3 = 140;
-        person.HRZoneValue4 = 160;
-        person.HRZoneValue5 = 180;
-        m_data->SaveCoachAthlete(m_ben, person);
-        LogIn(m_ben);
-        Handler().Reset();
-        Handler().Load(m_ben, 0);
-        RetrieveCoachAthleteEvent::Instance();
-        RetrieveCoachAthleteEvent::Publisher().Notify(RetrieveCoachAthleteEvent(RetrieveCoachAthlete {}));
-    }
-
-    TCoachAthleteData Stored()
-    {
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.ID = m_ben;
-        m_data->GetCoachAthlete(person);
-        return person;
-    }
-
-    static void Type(QLineEdit* edit, const char* text)
-    {
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-
-    int m_ben = -1;
-    std::vector<std::string> m_shown;
-    Ui::ScopedMessageAnswer m_answer {[this](const Ui::MessageRequest& request) {
-        m_shown.push_back(request.text);
-        return Ui::mrOk;
-    }};
-};
+class ProfileEditorTest : public Testing::ProfileFixture {};
 
 TEST_F(ProfileEditorTest, UnitsConvertWhileTyping)
 {
@@ -116,17 +80,59 @@ TEST_F(ProfileEditorTest, AZoneLimitMovesTheHigherOnes)
     EXPECT_EQ(editor.txtDrawCustom[4]->text(), "240");
 }
 
+// Each message names the range the value's model checks (the program's
+// default input ranges: maximum heart rate 100 - 255, weight 30 - 200 kg,
+// zone limits 30 - 240).
 TEST_F(ProfileEditorTest, ARefusedValueShowsItsPageAndMessage)
+{
+    struct Case {
+        const char* name;
+        bool pounds;
+        QLineEdit* TfrmEditCoachAthlete::*box;
+        const char* typed;
+        int page;
+        const char* message;
+    } const cases[] = {
+        {"max HR", false, &TfrmEditCoachAthlete::editMaxHR, "30", 1,
+         "Maximum heart rate value should be between 100 - 255 beat/min"},
+        {"weight in kg", false, &TfrmEditCoachAthlete::editWeight_Kg, "20", 1, "Weight should be between 30 - 200 kg"},
+        // 30 and 200 kg are 66 and 440 lbs (x 2.2).
+        {"weight in lbs", true, &TfrmEditCoachAthlete::editWeight_Lbs, "20", 1,
+         "Weight should be between 66 - 440 lbs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shown.clear();
+        TfrmEditCoachAthlete editor(nullptr);
+        editor.show();
+        if (c.pounds)
+            editor.grpWeight->Button(0)->click();
+        Type(editor.*c.box, c.typed);
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrNone);
+        EXPECT_EQ(editor.Page(), c.page);
+        EXPECT_EQ(m_shown, std::vector<std::string> {c.message});
+        EXPECT_EQ(editor.focusWidget(), editor.*c.box);
+        // The box shows the model's value again; a second OK stores that.
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
+        EXPECT_EQ(Stored().MaxHR, 190);
+        EXPECT_EQ(Stored().Weight, 80);
+        editor.CloseForm();
+    }
+}
+
+TEST_F(ProfileEditorTest, ARefusedZoneLimitShowsTheZonesPage)
 {
     TfrmEditCoachAthlete editor(nullptr);
     editor.show();
-    Type(editor.editMaxHR, "30");
+    // The model of limit 1 refuses 20; the cascade above it stays in range.
+    Type(editor.txtDrawCustom[0], "20");
+    EXPECT_EQ(editor.txtDrawCustom[1]->text(), "50");
     editor.btnOkClick();
     EXPECT_EQ(editor.ModalResult(), Ui::mrNone);
-    EXPECT_EQ(editor.Page(), 1);
-    ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_NE(m_shown[0].find("Maximum heart rate value should be between"), std::string::npos);
-    EXPECT_EQ(Stored().MaxHR, 190);
+    EXPECT_EQ(editor.Page(), 2);
+    EXPECT_EQ(m_shown, std::vector<std::string> {"Heart rate zone limits should be between 30 - 240 beat/min"});
 }
 
 TEST_F(ProfileEditorTest, CancelLeavesNothingAndOkStores)
@@ -150,10 +156,9 @@ TEST_F(ProfileEditorTest, CancelLeavesNothingAndOkStores)
     EXPECT_EQ(Stored().HRZoneValue5, 190);
 }
 
-// Disabled: the new password does not reach the stored record in the merged
-// tree (the coach record read back still verifies only the old one); the
-// editor's save path must be mended before this runs again.
-TEST_F(ProfileEditorTest, DISABLED_ChangingThePasswordNeedsTheCurrentOne)
+// The editor here is the first user of the settings model: it must still
+// store onto Ben, whom the fixture retrieved before the model existed.
+TEST_F(ProfileEditorTest, ChangingThePasswordNeedsTheCurrentOne)
 {
     TfrmEditCoachAthlete editor(nullptr);
     Type(editor.txtPassword, "new-password");
@@ -168,6 +173,135 @@ TEST_F(ProfileEditorTest, DISABLED_ChangingThePasswordNeedsTheCurrentOne)
     editor.btnOkClick();
     EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
     EXPECT_TRUE(Training::VerifyPassword(Stored().Password, "new-password"));
+    EXPECT_EQ(CountRows("Coach"), 1);
+}
+
+// The analysis worker's estimates, as the program plugs them in.
+class Calculations {
+public:
+    Calculations()
+    {
+        Navigator::TLoginServices services;
+        services.CalcPersonalParameters = [this](TCoachAthleteData& person) {
+            given.push_back(person);
+            person.MaxHR = 187;
+            person.MaxMet = 13.25;
+            person.VitalCapacity = 4.5;
+        };
+        services.CalcEpocLevels = [this](TCoachAthleteData& person) {
+            given.push_back(person);
+            person.EpocLevel1 = 26;
+            person.EpocLevel2 = 41;
+            person.EpocLevel3 = 63;
+            person.EpocLevel4 = 98;
+        };
+        Navigator::SetLoginServices(services);
+    }
+    ~Calculations() { Navigator::SetLoginServices({}); }
+    std::vector<TCoachAthleteData> given;
+};
+
+TEST_F(ProfileEditorTest, CalculationsUseTheTypedValuesAndAreStoredOnlyWithOk)
+{
+    Calculations calculations;
+    {
+        TfrmEditCoachAthlete editor(nullptr);
+        Type(editor.editBirth, "1975");
+        Type(editor.editWeight_Kg, "70");
+        editor.comboActivity->setCurrentIndex(8);
+        editor.checkSmoking->setChecked(true);
+        const QString respiration = editor.editMaxRespiration->text();
+        editor.btnCalcPersonalParClick();
+        ASSERT_EQ(calculations.given.size(), 1u);
+        const TCoachAthleteData& given = calculations.given[0];
+        EXPECT_EQ(given.YearOfBirth, 1975);
+        EXPECT_EQ(given.Weight, 70);
+        EXPECT_EQ(given.Length, 180);
+        EXPECT_EQ(given.ActivityClass, 7.5);
+        EXPECT_TRUE(given.IsSmoking);
+        EXPECT_EQ(editor.editMaxHR->text(), "187");
+        EXPECT_EQ(editor.editMaxMETS->text(), "13.25");
+        EXPECT_EQ(editor.editVitalCap->text(), "4.5");
+        EXPECT_EQ(editor.editMaxRespiration->text(), respiration);
+
+        editor.comboActivity->setCurrentIndex(13);
+        editor.btnCalcTrainingLevelsClick();
+        ASSERT_EQ(calculations.given.size(), 2u);
+        EXPECT_EQ(calculations.given[1].ActivityClass, 10);
+        EXPECT_EQ(calculations.given[1].MaxMet, 13.25);
+        EXPECT_EQ(editor.fraZkEpocLevels1->lblLevel_1[3]->text(), "98");
+        editor.btnCancelClick();
+        editor.CloseForm();
+    }
+    EXPECT_EQ(Stored().MaxHR, 190);
+    EXPECT_EQ(Stored().EpocLevel4, 0);
+
+    TfrmEditCoachAthlete editor(nullptr);
+    editor.btnCalcPersonalParClick();
+    editor.btnCalcTrainingLevelsClick();
+    editor.btnOkClick();
+    ASSERT_EQ(editor.ModalResult(), Ui::mrOk);
+    EXPECT_EQ(Stored().MaxHR, 187);
+    EXPECT_DOUBLE_EQ(Stored().MaxMet, 13.25);
+    EXPECT_EQ(Stored().EpocLevel1, 26);
+    EXPECT_EQ(Stored().EpocLevel4, 98);
+}
+
+struct SavedUnits {
+    void On(const ValueEvents::SaveUnitsEvent& event) { ids.push_back(event.Value().ID); }
+    std::vector<int> ids;
+    SwToolkit::TValueEventObserverProxy<SavedUnits, ValueEvents::SaveUnitsEvent> proxy {this, &SavedUnits::On};
+};
+
+// A language picked in the editor waits for a stored profile.
+TEST_F(ProfileEditorTest, ALanguageChangeAndTheUnitsFollowOnlyAStoredProfile)
+{
+    Ui::Testing::SavedEnvironment environment {"XDG_CONFIG_HOME"};
+    ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+    Ui::Testing::FakeTranslationSource source;
+    source.locales = {"de", "en"};
+    Ui::ITranslationSource* previous = Ui::SetTranslationSource(&source);
+    std::vector<std::string> asked;
+    Ui::TForm::ShowModalHook previousHook = Ui::TForm::SetShowModalHook([&asked](Ui::TForm& form) {
+        auto& ask = static_cast<Shell::TfrmAsk&>(form);
+        asked.push_back(ask.windowTitle().toStdString());
+        ask.btnNo->click();
+    });
+    SavedUnits units;
+    const auto pick = [](TfrmEditCoachAthlete& editor, const char* locale) {
+        const int index = editor.fraChangeLang1->cmbLang->findData(QString::fromLatin1(locale));
+        ASSERT_GE(index, 0);
+        editor.fraChangeLang1->cmbLang->setCurrentIndex(index);
+        emit editor.fraChangeLang1->cmbLang->activated(index);
+    };
+    {
+        TfrmEditCoachAthlete editor(nullptr);
+        EXPECT_TRUE(editor.fraChangeLang1->isVisibleTo(&editor));
+        pick(editor, "de");
+        editor.btnCancelClick();
+        editor.CloseForm();
+    }
+    EXPECT_TRUE(source.loaded.empty());
+    {
+        // Refused at OK: still nothing.
+        TfrmEditCoachAthlete editor(nullptr);
+        pick(editor, "de");
+        Type(editor.editMaxHR, "30");
+        editor.btnOkClick();
+        EXPECT_TRUE(source.loaded.empty());
+        EXPECT_TRUE(units.ids.empty());
+        Type(editor.editMaxHR, "185");
+        editor.btnOkClick();
+        EXPECT_EQ(editor.ModalResult(), Ui::mrOk);
+    }
+    EXPECT_EQ(source.loaded, std::vector<std::string> {"de"});
+    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
+    EXPECT_EQ(asked, std::vector<std::string> {"Program will shut down."});
+    EXPECT_EQ(units.ids, std::vector<int> {m_ben});
+
+    Ui::TForm::SetShowModalHook(previousHook);
+    Ui::SetTranslationSource(previous);
+    Ui::LoadNewResourceDll(Ui::EnglishLocale);
 }
 
 } // namespace

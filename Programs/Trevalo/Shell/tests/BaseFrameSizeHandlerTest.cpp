@@ -4,6 +4,7 @@
 
 #include "Common/Ui/BaseFrame.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
+#include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
@@ -42,6 +43,7 @@ TEST_F(BaseFrameSizeHandlerTest, CollapsedFrameShrinksItsPanelAndExpandingBrings
     const Case cases[] = {
         {"device frame", form->fraDevice, form->panDevice},
         {"items frame in the bottom area", form->itemsFrame, form->panBottom},
+        {"active user frame in the bottom area", form->fraActiveUser, form->panBottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,12 +77,10 @@ protected:
     Calendar::TfraTrainingCalendar& Frame() { return *form->CalendarHost()->Frame(); }
 };
 
-// Disabled: with the training-data tree in the main form, the tree's delayed
-// report of the user's items (after the first show and after items change)
-// can arrive after the calendar's selection and replace it ({plan, log}
-// instead of the clicked log); the hidden tree must not report over the
-// calendar.
-TEST_F(MainFormCalendar, DISABLED_CalendarViewShowsTheMonthAndTheSelectionReachesTheWindow)
+// The data tree behind the calendar keeps its delayed report of the user's
+// items (the logs and the plan stored below change its items) to itself:
+// only the calendar's selection reaches the window.
+TEST_F(MainFormCalendar, CalendarViewShowsTheMonthAndTheSelectionReachesTheWindow)
 {
     const int user = NewUser();
     AnswerLogin(user);

@@ -2,6 +2,7 @@
 // filled from a selection made as the data tree makes it, its check boxes
 // asking the compare chart to show or hide a log, and the activity choices
 // following the logged-in coach.
+#include "Common/Db/ADOQuery.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/BaseFrame.h"
@@ -13,6 +14,7 @@
 #include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
+#include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QTest>
@@ -53,9 +55,24 @@ TEST_F(MainFormLogLists, SelectedLogsFillTheBottomListWhoseBoxesShowAndHideThem)
     ASSERT_NE(form->fraBottomGrid, nullptr);
     EXPECT_EQ(GridControlHolder::Instance().control, form->fraBottomGrid);
     EXPECT_EQ(form->fraBottomGrid->parentWidget(), form->itemsFrame);
+    // The tree's first report shows the user in the active-user frame, which
+    // takes the grid; a selection of logs brings it back.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form->fraActiveUser->isEnabled(); }));
 
     const int late = StoreLog(user, SwToolkit::EncodeDate(2009, 3, 2) + 0.4, "Late");
     const int early = StoreLog(user, SwToolkit::EncodeDate(2009, 3, 1) + 0.3, "Early");
+    // The analysis worker takes the new logs (they become type 3) and has
+    // the tree report the user again, which would move the grid and refill
+    // it in the middle of what follows.
+    const auto analysed = [&] {
+        Db::TADOQuery query(&Data().Cnn);
+        query.SetSQL("SELECT count(*) FROM Item WHERE Type = 3 AND ID IN (?, ?)");
+        query.Parameters().Add(late);
+        query.Parameters().Add(early);
+        query.Open();
+        return query.Fields(0).AsInteger() == 2;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(analysed));
     SelectLogsAsTheTreeDoes({late, early}, 3);
     ZkTools::TfraTreeGrid& grid = *form->fraBottomGrid->fraTreeGrid1;
     ASSERT_EQ(grid.Rows().size(), 2u);

@@ -300,5 +300,17 @@ TEST_F(CoachAthleteModelTest, NothingIsStoredWhileTwoPeopleAreLoaded)
     EXPECT_EQ(FromDatabase(second).Weight, 75);
 }
 
+TEST_F(CoachAthleteModelTest, ModelsNeverFilledFromThePersonStoreNothing)
+{
+    const int ben = StoreUser("Ben", nullptr);
+    LogIn(ben);
+    Handler().Reset();
+    Handler().Load(ben, 0);   // loaded, but the models were never filled from him
+    m_model->GetNameTextModel()->SetText("Nobody");
+    Store();
+    EXPECT_EQ(CountRows("Coach"), 1);
+    EXPECT_EQ(FromDatabase(ben).Name, "Ben");
+}
+
 } // namespace
 } // namespace Vaskel::Navigator

@@ -7,7 +7,8 @@
 // start. The other sets the ask-on-change flag and replaces the combo's
 // change handler by its own, which only marks the change pending; when the
 // host is confirmed it calls cmbLangChange itself, which stores the default
-// and asks whether the program may shut down now.
+// and asks whether the program may shut down now (AskShutDown: a Yes/No
+// message box unless the host puts its own question dialog there).
 //
 // Each combo item carries its locale as data (none for the fallback
 // "English" of a program without other languages). Errors are shown in the
@@ -15,10 +16,13 @@
 // parent.
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QComboBox;
 class QLabel;
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 
 class TfraChangeLang : public QWidget {
     Q_OBJECT
@@ -39,6 +43,11 @@ public:
     // Set by a host that defers the choice; cleared by it once applied.
     bool PendingChange = false;
 
+    // Asks whether the program may shut down; answers mrYes or another
+    // modal result.
+    using AskYesNo = std::function<int(const std::string& caption, const std::string& question)>;
+    AskYesNo AskShutDown;
+
     QLabel* lblLangTitle;
     QComboBox* cmbLang;
 
@@ -46,4 +55,4 @@ private:
     bool m_askOnChange = false;
 };
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

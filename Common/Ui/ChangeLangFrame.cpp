@@ -1,4 +1,4 @@
-#include "Programs/Trevalo/Shell/ChangeLangFrame.h"
+#include "Common/Ui/ChangeLangFrame.h"
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/Ui/Application.h"
@@ -6,14 +6,12 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/TranslationRuntime.h"
-#include "Programs/Trevalo/Common/AskForm.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
-#include <memory>
-
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 namespace {
 
 constexpr int IdShutDownCaption = 865;
@@ -24,9 +22,9 @@ template <class Operation>
 void Guarded(const std::string& prefix, Operation&& operation)
 {
     try {
-        Ui::ShowErrors(prefix, std::forward<Operation>(operation));
+        ShowErrors(prefix, std::forward<Operation>(operation));
     } catch (const std::exception& error) {
-        Ui::ShowMessage(std::string("TfraChangeLang::Log") + error.what());
+        ShowMessage(std::string("TfraChangeLang::Log") + error.what());
     }
 }
 
@@ -34,14 +32,20 @@ void Guarded(const std::string& prefix, Operation&& operation)
 
 TfraChangeLang::TfraChangeLang(QWidget* owner) : QWidget(owner)
 {
+    AskShutDown = [](const std::string& caption, const std::string& question) {
+        return MessageDlg(question, caption, mtConfirmation, mbYesNo);
+    };
     setObjectName("TfraChangeLang");
-    resize(245, 48);
     lblLangTitle = new QLabel("Language", this);
     lblLangTitle->setObjectName("lblLangTitle");
-    lblLangTitle->move(1, 11);
     cmbLang = new QComboBox(this);
     cmbLang->setObjectName("cmbLang");
-    cmbLang->setGeometry(103, 8, 106, cmbLang->sizeHint().height());
+    cmbLang->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 4, 1, 4);
+    layout->addWidget(lblLangTitle);
+    layout->addWidget(cmbLang);
+    layout->addStretch(1);
     Guarded("TfraChangeLang::TfraChangeLang :", [this] {
         connect(cmbLang, &QComboBox::activated, this, [this] { cmbLangChange(); });
         FillLangCombo();
@@ -50,26 +54,26 @@ TfraChangeLang::TfraChangeLang(QWidget* owner) : QWidget(owner)
 
 TfraChangeLang::~TfraChangeLang()
 {
-    Ui::ReleaseControls(this);
+    ReleaseControls(this);
 }
 
 void TfraChangeLang::FillLangCombo()
 {
     Guarded("TfraChangeLang::FillLangCombo:", [this] {
         cmbLang->clear();
-        const std::vector<std::string> locales = Ui::GetAvailableResources();
+        const std::vector<std::string> locales = GetAvailableResources();
         for (const std::string& locale : locales)
-            cmbLang->addItem(Ui::ToQString(Ui::GetLocaleName(locale)), Ui::ToQString(locale));
+            cmbLang->addItem(ToQString(GetLocaleName(locale)), ToQString(locale));
         if (locales.empty()) {
             cmbLang->addItem("English");
             cmbLang->setEnabled(false);
             return;
         }
         cmbLang->setEnabled(true);
-        const std::string user = Ui::GetUserDefaultLocale();
-        for (const std::string& wanted : {Ui::GetCurrentDefaultLocaleReg(), user, Ui::GetPrimaryFromLocale(user),
-                                          std::string(Ui::EnglishLocale)}) {
-            const int index = wanted.empty() ? -1 : cmbLang->findData(Ui::ToQString(wanted));
+        const std::string user = GetUserDefaultLocale();
+        for (const std::string& wanted : {GetCurrentDefaultLocaleReg(), user, GetPrimaryFromLocale(user),
+                                          std::string(EnglishLocale)}) {
+            const int index = wanted.empty() ? -1 : cmbLang->findData(ToQString(wanted));
             if (index >= 0) {
                 cmbLang->setCurrentIndex(index);
                 return;
@@ -84,26 +88,20 @@ void TfraChangeLang::cmbLangChange()
     Guarded("TfraChangeLang::cmbLangChange:", [this] {
         if (cmbLang->currentIndex() < 0)
             return;
-        if (!Ui::LoadNewResourceDll(Ui::FromQString(cmbLang->currentData().toString())))
+        if (!LoadNewResourceDll(FromQString(cmbLang->currentData().toString())))
             return;
         if (!m_askOnChange) {
-            Ui::ReinitializeForms();
-            Ui::SetCurrentDefaultLocaleReg();
+            ReinitializeForms();
+            SetCurrentDefaultLocaleReg();
             FillLangCombo();
             return;
         }
-        Ui::SetCurrentDefaultLocaleReg();
-        std::unique_ptr<TfrmAsk> privateAsk;
-        TfrmAsk* ask = frmAsk;
-        if (ask == nullptr) {
-            privateAsk = std::make_unique<TfrmAsk>(this);
-            ask = privateAsk.get();
-        }
-        const int answer = ask->YesNo(SwToolkit::LoadResString(IdShutDownCaption),
-                                      SwToolkit::LoadResString(IdShutDownQuestion));
-        if (answer == Ui::mrYes && Ui::Application().MainForm() != nullptr)
-            Ui::Application().MainForm()->close();
+        SetCurrentDefaultLocaleReg();
+        const int answer =
+            AskShutDown(SwToolkit::LoadResString(IdShutDownCaption), SwToolkit::LoadResString(IdShutDownQuestion));
+        if (answer == mrYes && Application().MainForm() != nullptr)
+            Application().MainForm()->close();
     });
 }
 
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui

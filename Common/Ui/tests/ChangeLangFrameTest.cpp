@@ -1,10 +1,9 @@
-#include "Programs/Trevalo/Shell/ChangeLangFrame.h"
+#include "Common/Ui/ChangeLangFrame.h"
 
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/TranslationRuntime.h"
 #include "Common/Ui/tests/TranslationFakes.h"
-#include "Programs/Trevalo/Common/AskForm.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,10 +18,9 @@
 #include <random>
 #include <set>
 
-namespace Vaskel::Shell {
+namespace Vaskel::Ui {
 namespace {
 
-using Ui::TForm;
 
 class ChangeLangFrameTest : public ::testing::Test {
 protected:
@@ -36,23 +34,17 @@ protected:
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", "C", 1);
         m_source.locales = {"de", "en", "fr", "pt_BR"};
-        m_previousSource = Ui::SetTranslationSource(&m_source);
-        m_previousMainForm = Ui::Application().MainForm();
-        Ui::Application().SetMainForm(&m_mainForm);
+        m_previousSource = SetTranslationSource(&m_source);
+        m_previousMainForm = Application().MainForm();
+        Application().SetMainForm(&m_mainForm);
         m_mainForm.show();
-        m_previousHook = TForm::SetShowModalHook([this](TForm& form) {
-            auto& ask = static_cast<TfrmAsk&>(form);
-            m_asked.push_back(ask.windowTitle().toStdString() + " | " + ask.lblMessage->text().toStdString());
-            (m_answer == Ui::mrYes ? ask.btnYes : ask.btnNo)->click();
-        });
     }
 
     void TearDown() override
     {
-        TForm::SetShowModalHook(m_previousHook);
-        Ui::Application().SetMainForm(m_previousMainForm);
-        Ui::SetTranslationSource(m_previousSource);
-        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+        Application().SetMainForm(m_previousMainForm);
+        SetTranslationSource(m_previousSource);
+        LoadNewResourceDll(EnglishLocale);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -60,9 +52,9 @@ protected:
     // Stores the locale as the registry default, leaving English active.
     static void StoreDefault(const std::string& locale)
     {
-        ASSERT_TRUE(Ui::LoadNewResourceDll(locale));
-        Ui::SetCurrentDefaultLocaleReg();
-        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+        ASSERT_TRUE(LoadNewResourceDll(locale));
+        SetCurrentDefaultLocaleReg();
+        LoadNewResourceDll(EnglishLocale);
     }
 
     static std::string Selected(const TfraChangeLang& frame)
@@ -79,19 +71,23 @@ protected:
         emit frame.cmbLang->activated(index);
     }
 
-    Ui::Testing::SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
+    Testing::SavedEnvironment m_environment{"XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::filesystem::path m_folder;
-    Ui::Testing::FakeTranslationSource m_source;
-    Ui::ITranslationSource* m_previousSource = nullptr;
-    Ui::Testing::LanguageListener m_mainForm;
+    Testing::FakeTranslationSource m_source;
+    ITranslationSource* m_previousSource = nullptr;
+    Testing::LanguageListener m_mainForm;
     QWidget* m_previousMainForm = nullptr;
-    TForm::ShowModalHook m_previousHook;
-    int m_answer = Ui::mrNo;
+    int m_answer = mrNo;
     std::vector<std::string> m_asked;
+    // The shut-down question comes as a Yes/No message box.
+    ScopedMessageAnswer m_messages{[this](const MessageRequest& request) {
+        m_asked.push_back(request.caption + " | " + request.text);
+        return request.buttons == mbYesNo ? m_answer : mrOk;
+    }};
 };
 
-const std::string ShutDownQuestion =
-    "Program will shut down. | Program will shutdown after selecting language.\nDo you want to proceed?";
+const std::string ShutDownQuestion = "Program will shutdown after selecting language.\nDo you want to proceed?";
+const std::string ShutDownBox = "Program will shut down. | " + ShutDownQuestion;
 
 TEST_F(ChangeLangFrameTest, WithoutAnotherLanguageOnlyADisabledEnglishIsListed)
 {
@@ -105,7 +101,7 @@ TEST_F(ChangeLangFrameTest, WithoutAnotherLanguageOnlyADisabledEnglishIsListed)
         // Choosing it changes nothing.
         frame.cmbLangChange();
         EXPECT_TRUE(m_source.loaded.empty());
-        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+        EXPECT_EQ(GetCurrentDefaultLocaleReg(), "");
     }
 }
 
@@ -147,8 +143,8 @@ TEST_F(ChangeLangFrameTest, AChoiceTakesEffectAtOnceWithoutAskOnChange)
     EXPECT_EQ(Selected(frame), "en");
     Choose(frame, "de");
     EXPECT_EQ(m_source.loaded, std::vector<std::string>{"de"});
-    EXPECT_EQ(Ui::GetCurrentLocale(), "de");
-    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
+    EXPECT_EQ(GetCurrentLocale(), "de");
+    EXPECT_EQ(GetCurrentDefaultLocaleReg(), "de");
     EXPECT_EQ(m_mainForm.changes, 1);   // the forms reloaded their texts
     EXPECT_EQ(Selected(frame), "de");   // the refilled list shows the new default
     EXPECT_TRUE(m_asked.empty());
@@ -157,21 +153,21 @@ TEST_F(ChangeLangFrameTest, AChoiceTakesEffectAtOnceWithoutAskOnChange)
 
 TEST_F(ChangeLangFrameTest, WithAskOnChangeTheDefaultIsStoredAndTheAnswerDecidesTheShutDown)
 {
-    for (int answer : {Ui::mrNo, Ui::mrYes}) {
+    for (int answer : {mrNo, mrYes}) {
         m_answer = answer;
         m_asked.clear();
         m_mainForm.show();
         std::filesystem::remove_all(m_folder / "Vaskel");
-        Ui::LoadNewResourceDll(Ui::EnglishLocale);
+        LoadNewResourceDll(EnglishLocale);
 
         TfraChangeLang frame;
         frame.SetAskOnChange(true);
         Choose(frame, "fr");
-        EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownQuestion});
-        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "fr");
-        EXPECT_EQ(Ui::GetCurrentLocale(), "fr");   // loaded, for forms made from now on
+        EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownBox});
+        EXPECT_EQ(GetCurrentDefaultLocaleReg(), "fr");
+        EXPECT_EQ(GetCurrentLocale(), "fr");   // loaded, for forms made from now on
         EXPECT_EQ(m_mainForm.changes, 0);           // the open forms are not reloaded
-        EXPECT_EQ(m_mainForm.isVisible(), answer == Ui::mrNo);
+        EXPECT_EQ(m_mainForm.isVisible(), answer == mrNo);
     }
 }
 
@@ -182,8 +178,8 @@ TEST_F(ChangeLangFrameTest, ALanguageThatFailsToLoadChangesNothing)
         TfraChangeLang frame;
         frame.SetAskOnChange(ask);
         Choose(frame, "fr");
-        EXPECT_EQ(Ui::GetCurrentLocale(), "en");
-        EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+        EXPECT_EQ(GetCurrentLocale(), "en");
+        EXPECT_EQ(GetCurrentDefaultLocaleReg(), "");
         EXPECT_TRUE(m_asked.empty());
         EXPECT_EQ(m_mainForm.changes, 0);
     }
@@ -197,21 +193,28 @@ TEST_F(ChangeLangFrameTest, ADeferredChoiceCancelledWithItsHostChangesNothing)
     QObject::disconnect(frame.cmbLang, nullptr, &frame, nullptr);
     QObject::connect(frame.cmbLang, &QComboBox::activated, &frame, [&frame] { frame.PendingChange = true; });
 
+    std::vector<std::string> hostAsked;
+    frame.AskShutDown = [&hostAsked](const std::string& caption, const std::string& question) {
+        hostAsked.push_back(caption + " | " + question);
+        return mrNo;
+    };
     Choose(frame, "de");
     EXPECT_TRUE(frame.PendingChange);
     // The host is cancelled: it never applies the change.
     EXPECT_TRUE(m_source.loaded.empty());
-    EXPECT_EQ(Ui::GetCurrentLocale(), "en");
-    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "");
+    EXPECT_EQ(GetCurrentLocale(), "en");
+    EXPECT_EQ(GetCurrentDefaultLocaleReg(), "");
     EXPECT_TRUE(m_asked.empty());
     EXPECT_EQ(m_mainForm.changes, 0);
 
     // Confirmed instead: the host applies it and clears the mark.
     frame.cmbLangChange();
     frame.PendingChange = false;
-    EXPECT_EQ(Ui::GetCurrentDefaultLocaleReg(), "de");
-    EXPECT_EQ(m_asked, std::vector<std::string>{ShutDownQuestion});
+    EXPECT_EQ(GetCurrentDefaultLocaleReg(), "de");
+    // The host's own question dialog asks, with the caption.
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(hostAsked, std::vector<std::string>{ShutDownBox});
 }
 
 } // namespace
-} // namespace Vaskel::Shell
+} // namespace Vaskel::Ui
