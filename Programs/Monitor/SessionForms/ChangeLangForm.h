@@ -1,13 +1,17 @@
 #pragma once
-// TfrmChangeLang: the monitor's language window. Its language box lists the
-// languages of the translation run-time, the active one chosen. Choosing
-// another loads it and stores it as the default for the next start; the
-// open windows keep their texts, so the window asks whether the program
-// shall shut down now, and Yes closes the main form.
+// TfrmChangeLang: the monitor's language window around the language frame
+// both programs share. The frame asks on change: choosing another language
+// loads it and stores it as the default for the next start; the open
+// windows keep their texts, so the frame asks whether the program shall shut
+// down now, and Yes closes the main form.
 #include "Common/Ui/Form.h"
 
 class QComboBox;
 class QLabel;
+
+namespace Vaskel::Ui {
+class TfraChangeLang;
+}
 
 namespace Vaskel::Monitor {
 
@@ -18,9 +22,9 @@ public:
     explicit TfrmChangeLang(QWidget* owner = nullptr);
     ~TfrmChangeLang() override;
 
-    QWidget* fraChangeLang1;
-    QLabel* lblLangTitle;
-    QComboBox* cmbLang;
+    Ui::TfraChangeLang* fraChangeLang1;
+    QLabel* lblLangTitle;   // the frame's
+    QComboBox* cmbLang;     // the frame's
 
     void cmbLangChange();
     void FillLangCombo();

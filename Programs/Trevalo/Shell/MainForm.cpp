@@ -27,6 +27,7 @@
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
+#include "Programs/Trevalo/LogDetails/ManualLogForm.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Graphs/GraphButtonModels.h"
 #include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
@@ -159,6 +160,8 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_showLogin = std::make_unique<Observer<ValueEvents::ShowLoginEvent>>(this, &TfraMain::OnShowLogin);
     m_showCreateTeamForm =
         std::make_unique<Observer<ValueEvents::ShowCreateTeamFormEvent>>(this, &TfraMain::OnShowCreateTeamForm);
+    m_showCreateLogForm =
+        std::make_unique<Observer<ValueEvents::ShowCreateLogFormEvent>>(this, &TfraMain::OnShowCreateLogForm);
     // The manual log dialog subscribes here with the log editors.
     m_switchTreeCalendar =
         std::make_unique<Observer<ValueEvents::SwitchTreeCalendarEvent>>(this, &TfraMain::OnSwitchTreeCalendar);
@@ -238,6 +241,7 @@ TfraMain::~TfraMain()
     fraKvcom = nullptr;
     m_showTeamManagement.reset();
     m_showCreateTeamForm.reset();
+    m_showCreateLogForm.reset();
     m_confirmSettings.reset();
     m_showTransferWizard.reset();
     m_multiselectedItems.reset();
@@ -880,6 +884,21 @@ void TfraMain::mnuCreateTeamClick()
 void TfraMain::OnShowCreateTeamForm(const ValueEvents::ShowCreateTeamFormEvent&)
 {
     mnuCreateTeamClick();
+}
+
+// The hand-entered log goes under the focused item, for the user or athlete
+// above it; the record's parent id is not needed.
+void TfraMain::OnShowCreateLogForm(const ValueEvents::ShowCreateLogFormEvent&)
+{
+    Ui::ShowErrors("TfraMain::OnShowCreateLogForm:", [this] {
+        Navigator::TTreeData person;
+        const Navigator::TTreeData* focused = fraLocalData->Tree()->GetFocusedData();
+        if (focused == nullptr || !fraLocalData->FindFocusedUser(person))
+            return;
+        Training::TfrmCreateManualLog dialog(this, focused->ID, person.ID, person.Title);
+        if (dialog.ShowModal() != Ui::mrOk)
+            fraLocalData->Tree()->NotifySelection();
+    });
 }
 
 void TfraMain::mnuDeleteTeamClick()

@@ -238,6 +238,7 @@ private:
     void CreateBottomGrid();
     void OnShowTeamManagement(const ValueEvents::ShowTeamManagementEvent& event);
     void OnShowCreateTeamForm(const ValueEvents::ShowCreateTeamFormEvent& event);
+    void OnShowCreateLogForm(const ValueEvents::ShowCreateLogFormEvent& event);
 
     template <class Event>
     using Observer = SwToolkit::TValueEventObserverProxy<TfraMain, Event>;
@@ -260,6 +261,7 @@ private:
     std::unique_ptr<Observer<ValueEvents::ConfirmSettingsSynchroEvent>> m_confirmSettings;
     std::unique_ptr<Observer<ValueEvents::ShowTeamManagementEvent>> m_showTeamManagement;
     std::unique_ptr<Observer<ValueEvents::ShowCreateTeamFormEvent>> m_showCreateTeamForm;
+    std::unique_ptr<Observer<ValueEvents::ShowCreateLogFormEvent>> m_showCreateLogForm;
     // The analysis worker asks through these from its install (constructor)
     // to its uninstall (destructor).
     std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;

@@ -14,6 +14,7 @@
 #include "Programs/Trevalo/Community/ActiveKestrovaFrame.h"
 #include "Programs/Trevalo/Community/KvcomFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
+#include "Programs/Trevalo/LogDetails/ManualLogForm.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
@@ -171,6 +172,50 @@ TEST_F(MainFormTreeTest, ALogDroppedOnAnotherFolderMovesAndDeletingAFolderAsksFi
     EXPECT_EQ(Count("ID = " + std::to_string(to) + " OR ID = " + std::to_string(log)), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(Tree().Tree()->GetFocusedData()->ID, user);
+}
+
+TEST_F(MainFormTreeTest, AddManualLogOpensTheDialogForThePersonAboveTheFocusedItem)
+{
+    const int user = Coach();
+    const int eva = Athlete(user, "Eva", 0);
+    const int folder = Item(eva, 4, "Pool", user);
+    Start(user);
+    ASSERT_NE(Tree().Tree()->GetItemData(folder), nullptr);
+
+    // Created: the log goes under the folder, for Eva.
+    std::vector<std::string> shown;
+    auto previous = Ui::TForm::SetShowModalHook([&](Ui::TForm& dialog) {
+        auto& manual = dynamic_cast<Training::TfrmCreateManualLog&>(dialog);
+        shown.push_back(manual.objectName().toStdString());
+        auto* fields = manual.fraCreateManualLog1;
+        for (auto [edit, text] : {std::pair{fields->txtName, "Swim"}, {fields->medtDuration, "00:45.00"}}) {
+            edit->selectAll();
+            edit->insert(text);
+        }
+        manual.btnCreate->click();
+    });
+    Select(folder);
+    Tree().mnuFolderAddManualLog->trigger();
+    EXPECT_EQ(shown.size(), 1u);
+    Db::TADOQuery query(&Data().Cnn);
+    query.SetSQL("SELECT ID FROM Item WHERE Type = 5 AND Name = 'Swim' AND ParentId = ?");
+    query.Parameters().Add(folder);
+    query.Open();
+    ASSERT_FALSE(query.IsEmpty());
+    const auto stored = Data().Logs().GetLog(query.Fields(0).AsInteger());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetAthleteId().GetValue(), eva);
+    EXPECT_EQ(stored->GetAthleteName().GetValue(), "Eva");
+
+    // Cancelled: nothing stays behind.
+    Ui::TForm::SetShowModalHook([&](Ui::TForm& dialog) {
+        dynamic_cast<Training::TfrmCreateManualLog&>(dialog).btnCancel->click();
+    });
+    Select(eva);
+    Tree().mnuAthleteAddManualLog->trigger();
+    Ui::TForm::SetShowModalHook(previous);
+    EXPECT_EQ(Count("Type = 5"), 1);
+    EXPECT_EQ(Count("Name = 'new_manual_log'"), 0);
 }
 
 TEST_F(MainFormTreeTest, AVdfExportImportedOnAnotherAthleteAppearsThereAndIsQueued)
