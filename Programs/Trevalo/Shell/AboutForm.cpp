@@ -98,7 +98,6 @@ TZkfrmAbout::TZkfrmAbout(QWidget* owner) : TfrmAbout(owner)
     QFont bold("Verdana");
     bold.setBold(true);
     lblAboutVersion->setFont(bold);
-    lblAboutVersion->setStyleSheet("color: white;");
     copyrightLabel = new QLabel(ProprietaryNotice, Image1);
     copyrightLabel->setObjectName("copyrightLabel");
     copyrightLabel->setWordWrap(true);
