@@ -170,6 +170,7 @@ void TfraBaseFrame::setCollapsed(int value)
 {
     ShowErrors("TfraBaseFrame::setCollapsed: ", [&] {
         collapsed = value;
+        ShowBody(value == 0);
         if (value != 0) {
             SetTitleColor(collapsedTitleColor);
             imgRedRight->hide();
@@ -184,6 +185,28 @@ void TfraBaseFrame::setCollapsed(int value)
                 DisplaySplitter(true);
         }
     });
+}
+
+void TfraBaseFrame::ShowBody(bool show)
+{
+    // A collapsed frame is as high as its title: the derived frame's
+    // content under the command panel goes out of sight instead of being
+    // squeezed into no height, and comes back as it was.
+    if (!show) {
+        for (QObject* child : children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget == nullptr || widget == commandPanel || widget == lmdSplitterShadow || widget->isWindow() ||
+                widget->isHidden())
+                continue;
+            widget->hide();
+            hiddenBody.emplace_back(widget);
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& widget : hiddenBody)
+        if (widget != nullptr)
+            widget->show();
+    hiddenBody.clear();
 }
 
 void TfraBaseFrame::DisplaySplitter(bool show)

@@ -6,7 +6,8 @@
 // CommandRow), and a thin shadow bar (lmdSplitterShadow) that marks a
 // splitter position while a panel manager drags it.
 //
-// Collapsing changes only the look of the title; whoever lays the panels out
+// Collapsing changes the look of the title and hides the content under the
+// command panel (shown again on expanding); whoever lays the panels out
 // (the main form, K2SFrames) sets the frame's height and listens through
 // OnTitleClick. The title's mouse handlers do nothing here; the splitter
 // hooks are slots that a panel manager fills.
@@ -18,9 +19,11 @@
 #include "Common/Ui/QtText.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QHBoxLayout;
@@ -97,8 +100,11 @@ private:
     // Stretches the top-aligned controls to the frame's width, as the form's alignment does.
     void AlignControls();
     void SetTitleColor(TColor color);
+    // Hides the content under the command panel while collapsed, shows it again after.
+    void ShowBody(bool show);
 
     QHBoxLayout* commandRow = nullptr;   // made by CommandRow
+    std::vector<QPointer<QWidget>> hiddenBody;   // what collapsing hid
 };
 
 } // namespace Vaskel::Ui

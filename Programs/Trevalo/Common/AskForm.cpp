@@ -302,11 +302,13 @@ void TfrmAsk::Log(const std::string& text)
 void TfrmAsk::FormShow()
 {
     try {
-        // The last button of a call's list stands rightmost.
+        // The last button of a call's list stands rightmost; each is the
+        // usual size, or larger where its caption needs it at the font in use.
         int x = panRight->x();
         for (QPushButton* button : m_buttons) {
-            button->move(x - ButtonWidth, ButtonTop);
-            x -= ButtonWidth + ButtonGap;
+            const QSize size = button->sizeHint().expandedTo(QSize(ButtonWidth, ButtonHeight));
+            button->setGeometry(x - size.width(), ButtonTop, size.width(), size.height());
+            x -= size.width() + ButtonGap;
         }
         if (m_focusControl != nullptr && Shown(m_focusControl))
             m_focusControl->setFocus();

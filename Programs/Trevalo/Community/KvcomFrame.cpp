@@ -89,12 +89,16 @@ TfraKvcom::~TfraKvcom()
 void TfraKvcom::CreateControls()
 {
     lblTitle->setText(" Kestrova");
-    const int top = lblTitle->height();
+    // Connect and Search in a row under the title, as large as their icons
+    // need at the font in use.
+    QHBoxLayout* row = CommandRow();
     btnConnect = SpeedButton(commandPanel, "btnConnect", "Connect to Kestrova", QStyle::SP_BrowserReload);
-    btnConnect->setGeometry(8, top, 23, 22);
     btnSearch = SpeedButton(commandPanel, "btnSearch", "Search", QStyle::SP_FileDialogContentsView);
-    btnSearch->setGeometry(32, top, 23, 23);
     btnSearch->setCheckable(true);
+    row->addSpacing(4);
+    row->addWidget(btnConnect);
+    row->addWidget(btnSearch);
+    row->addStretch(1);
 
     panMain = new QWidget(this);
     panMain->setObjectName("panMain");

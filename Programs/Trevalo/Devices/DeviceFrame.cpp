@@ -9,6 +9,7 @@
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -76,23 +77,24 @@ void TfraDevice::BuildControls()
 {
     lblTitle->setText("  Vaskel Device");
 
-    // The buttons sit in the command panel under the title.
-    const int top = lblTitle->height();
-    const int size = std::max(16, commandPanel->height() - top);
+    // The buttons sit in a row under the title, each as large as its icon
+    // needs at the font in use.
+    QHBoxLayout* row = CommandRow();
     btnDownloadSelected = new QToolButton(commandPanel);
     btnDownloadSelected->setObjectName("btnDownloadSelected");
     btnDownloadSelected->setAutoRaise(true);
     btnDownloadSelected->setToolTip("Transfer selected log(s)");
     btnDownloadSelected->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    btnDownloadSelected->setGeometry(2, top, size, size);
     btnDownloadSelected->setEnabled(false);
     btnDeleteLog = new QToolButton(commandPanel);
     btnDeleteLog->setObjectName("btnDeleteLog");
     btnDeleteLog->setAutoRaise(true);
     btnDeleteLog->setToolTip("Delete selected log(s)");
     btnDeleteLog->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    btnDeleteLog->setGeometry(4 + size, top, size, size);
     btnDeleteLog->setEnabled(false);
+    row->addWidget(btnDownloadSelected);
+    row->addWidget(btnDeleteLog);
+    row->addStretch(1);
 
     panMain = new QWidget(this);
     panMain->setObjectName("panMain");

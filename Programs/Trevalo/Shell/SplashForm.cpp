@@ -3,8 +3,10 @@
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace Vaskel::Shell {
 
@@ -23,14 +25,18 @@ TfrmSplash::TfrmSplash(QWidget* owner) : TForm(owner)
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(rect());
-    lblVersion = new QLabel("1.0 Beta proto", this);
+    // The texts stand on the picture, laid out on it so that each is as
+    // large as it needs at the font in use.
+    lblVersion = new QLabel("1.0 Beta proto", Image1);
     lblVersion->setObjectName("lblVersion");
     QFont bold("Verdana");
     bold.setBold(true);
     lblVersion->setFont(bold);
     lblVersion->setStyleSheet("color: white;");
-    lblVersion->move(216, 64);
-    lblVersion->adjustSize();
+    auto* onPicture = new QVBoxLayout(Image1);
+    onPicture->setContentsMargins(216, 64, 16, 16);
+    onPicture->addWidget(lblVersion, 0, Qt::AlignLeft);
+    onPicture->addStretch(1);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(4000);
@@ -74,11 +80,20 @@ TfrmZkSplash::TfrmZkSplash(QWidget* owner) : TfrmSplash(owner)
 {
     setObjectName("TfrmZkSplash");
     setWindowTitle("frmZkSplash");
-    lblVersion->move(256, 100);
-    copyrightLabel = new QLabel(ProprietaryNotice, this);
+    copyrightLabel = new QLabel(ProprietaryNotice, Image1);
     copyrightLabel->setObjectName("copyrightLabel");
-    copyrightLabel->setGeometry(69, 208, 462, 91);
     copyrightLabel->setWordWrap(true);
+    // The version further in and lower, the notice under it across the picture.
+    auto* onPicture = static_cast<QVBoxLayout*>(Image1->layout());
+    onPicture->setContentsMargins(69, 100, 108, 16);
+    onPicture->removeWidget(lblVersion);
+    auto* versionRow = new QHBoxLayout;
+    versionRow->addSpacing(187);
+    versionRow->addWidget(lblVersion);
+    versionRow->addStretch(1);
+    onPicture->insertLayout(0, versionRow);
+    onPicture->insertSpacing(1, 90);
+    onPicture->insertWidget(2, copyrightLabel);
 }
 
 } // namespace Vaskel::Shell

@@ -4,13 +4,17 @@
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Converter/Forms/TfrmWait.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace Vaskel::Converter {
@@ -162,4 +166,23 @@ TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
 }
 
 } // namespace
+// Every page of the wizard and the progress window, at the usual font and
+// one half larger: every text whole, nothing covered.
+TEST_F(Wizard, EveryPageShowsItsTextsWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Testing::ScopedFontScale font(scale);
+        TfrmOstrelMain form(c.Program());
+        form.show();
+        for (int page = 0; page < form.pages->count(); ++page) {
+            form.pages->setCurrentIndex(page);
+            EXPECT_THAT(Testing::FormFaults(form), ::testing::IsEmpty())
+                << form.pages->widget(page)->objectName().toStdString() << " at " << scale;
+        }
+        TfrmWait wait;
+        wait.show();
+        EXPECT_THAT(Testing::FormFaults(wait), ::testing::IsEmpty()) << "progress at " << scale;
+    }
+}
+
 } // namespace Vaskel::Converter

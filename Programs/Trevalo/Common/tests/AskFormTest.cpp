@@ -2,6 +2,7 @@
 
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace Vaskel::Shell;
@@ -114,8 +116,10 @@ TEST_F(AskFormTest, LastButtonOfTheListStandsRightmost)
         Key(form, Qt::Key_Escape);
     });
     ask.YesNo("Q", "Delete?");
-    EXPECT_EQ(noLeft, margin - 73);
-    EXPECT_EQ(yesLeft, margin - 73 - 81);
+    // At least the usual 73 pixels wide, 8 apart.
+    EXPECT_LE(noLeft, margin - 73);
+    EXPECT_EQ(noLeft, margin - ask.btnNo->width());
+    EXPECT_EQ(yesLeft, noLeft - 8 - ask.btnYes->width());
 
     int cancelLeft = 0;
     int okLeft = 0;
@@ -125,7 +129,7 @@ TEST_F(AskFormTest, LastButtonOfTheListStandsRightmost)
         Key(form, Qt::Key_Escape);
     });
     ask.Message("T", "Name:", "x");
-    EXPECT_EQ(cancelLeft, okLeft + 81);
+    EXPECT_EQ(cancelLeft, okLeft + ask.btnOk->width() + 8);
 }
 
 TEST_F(AskFormTest, TextFormGivesTheEditedTextAlsoOnCancel)
@@ -168,6 +172,36 @@ TEST_F(AskFormTest, AskTypesChooseTheirPage)
     }
     ask.FSetAskType(9);   // another value keeps the page
     EXPECT_EQ(ask.PagesAsk->currentWidget(), ask.tabMemo);
+}
+
+// Each kind of question as it shows, at the usual font and one half larger:
+// every text whole, nothing covered.
+TEST_F(AskFormTest, EveryKindShowsItsTextsWholeAtTwoFontSizes)
+{
+    const std::string longLine = "The activity classes of this log differ from those of the user's profile; "
+                                 "update the log's classes now?";
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmAsk asked;
+        std::vector<std::string> faults;
+        std::string kind;
+        AnswerWith([&](TfrmAsk& form) {
+            form.show();
+            for (const std::string& fault : Vaskel::Testing::FormFaults(form))
+                faults.push_back(kind + ": " + fault);
+            form.close();
+        });
+        kind = "message";
+        asked.Message("Analysis", "Done.");
+        kind = "long message";
+        asked.Message("Analysis", longLine + "\n" + longLine);
+        kind = "question";
+        asked.YesNo("Activity classes", longLine);
+        kind = "text";
+        asked.Message("Rename", "New name of the program", "Intervals");
+        EXPECT_THAT(faults, ::testing::IsEmpty()) << scale;
+        TForm::SetShowModalHook(m_previous);
+    }
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include "Programs/Trevalo/Community/ActiveKestrovaFrame.h"
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 #include "Programs/Trevalo/Navigator/EditKvSettingsForm.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QAbstractItemModel>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -368,4 +372,35 @@ TEST_F(ActiveKestrovaTest, OnlyAWebAddressIsOpened)
 }
 
 } // namespace
+// Both frames as the main window docks them, at the usual font and one half
+// larger: the commands under the title, the search bar and the account's
+// texts whole; a collapsed account frame shows its title only.
+TEST_F(ActiveKestrovaTest, BothFramesShowEveryTextWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        window = std::make_unique<QWidget>();
+        TfraKvcom& kvcom = FrameWithRecorder();
+        kvcom.setGeometry(0, 0, 220, 400);   // the left column
+        auto* account = new TfraActiveKestrova(window.get(), m_folder / "none.ini");
+        account->setGeometry(0, 400, 590, 220);   // the bottom area
+        window->resize(590, 620);
+        window->show();
+        EXPECT_THAT(Vaskel::Testing::FormFaults(*window), ::testing::IsEmpty()) << scale;
+        EXPECT_GE(kvcom.btnConnect->y(), kvcom.lblTitle->geometry().bottom());
+        kvcom.btnSearch->click();   // the search bar opens under the commands
+        ASSERT_TRUE(kvcom.pnlSearch->isVisible());
+        EXPECT_THAT(Vaskel::Testing::FormFaults(*window), ::testing::IsEmpty()) << "searching at " << scale;
+
+        account->lblTitleClick();
+        account->resize(590, 20);
+        EXPECT_FALSE(account->grpKestrova->isVisible());
+        EXPECT_THAT(Vaskel::Testing::FormFaults(*window), ::testing::IsEmpty()) << "collapsed at " << scale;
+        account->lblTitleClick();
+        account->resize(590, 220);
+        EXPECT_TRUE(account->grpKestrova->isVisible());
+        EXPECT_THAT(Vaskel::Testing::FormFaults(*window), ::testing::IsEmpty()) << "expanded again at " << scale;
+    }
+}
+
 } // namespace Vaskel::CommunityUi

@@ -5,13 +5,16 @@
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLocale>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -388,6 +391,34 @@ TEST_F(DeviceFrameTest, OnlyLogsMayBeDraggedAndNothingDropsHere)
     join = false;
     m_frame->CanSelect(nullptr, 3, join);
     EXPECT_FALSE(join);   // the tree's own answer stands
+}
+
+// The frame in the left column with a watch and its logs, at the usual
+// font and one half larger: the commands under the title at their own size,
+// the tree below them; collapsed, only the title shows.
+TEST(DeviceFrameLayout, ShowsEveryCommandWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        FakeDeviceController controller;
+        QWidget column;
+        auto* settings = new DeviceSettings::TfraDeviceSettings(&column, nullptr);
+        settings->hide();
+        auto* frame = new TfraDevice(&column, settings, nullptr, &controller);
+        controller.Connect("K7 Anna", {Minutes90, Minutes90});
+        frame->setGeometry(0, 0, 220, 300);
+        column.resize(220, 300);
+        column.show();
+        EXPECT_THAT(Vaskel::Testing::FormFaults(column), ::testing::IsEmpty()) << scale;
+        EXPECT_GE(frame->btnDownloadSelected->y(), frame->lblTitle->geometry().bottom());
+        EXPECT_GE(frame->panMain->y(), frame->commandPanel->geometry().bottom());
+
+        frame->lblTitleClick();
+        frame->resize(220, 20);
+        EXPECT_FALSE(frame->panMain->isVisible());
+        EXPECT_THAT(Vaskel::Testing::FormFaults(column), ::testing::IsEmpty()) << "collapsed at " << scale;
+        delete frame;   // before the controller it listens to
+    }
 }
 
 } // namespace

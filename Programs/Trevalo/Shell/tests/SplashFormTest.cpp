@@ -15,9 +15,10 @@ TEST(SplashFormTest, ClickClosesAndFreesTheSplash)
 {
     QPointer<TfrmZkSplash> splash = new TfrmZkSplash();
     EXPECT_EQ(splash->size(), QSize(639, 375));
-    EXPECT_EQ(splash->lblVersion->pos(), QPoint(256, 100));
     EXPECT_FALSE(splash->Timer1->isActive());
     splash->show();
+    // The version stands on the picture where the product's splash has it.
+    EXPECT_EQ(splash->lblVersion->mapTo(splash.data(), QPoint()), QPoint(256, 100));
     QTest::mouseClick(splash, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull());
