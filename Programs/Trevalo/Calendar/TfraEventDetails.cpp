@@ -58,7 +58,10 @@ TfraEventDetails::TfraEventDetails(int commitGroup, QWidget* owner) : TfraBaseFr
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
     btnEdit->setText(QStringLiteral("Edit"));
     btnEdit->setAutoRaise(true);
-    btnEdit->setGeometry(4, lblTitle->height() + 1, 60, commandPanel->height() - lblTitle->height() - 2);
+    btnEdit->setMinimumWidth(60);
+    QHBoxLayout* row = CommandRow();
+    row->addWidget(btnEdit);
+    row->addStretch();
     connect(btnEdit, &QToolButton::clicked, this, &TfraEventDetails::btnEditClick);
 
     body = new TPlanDetailsBody(this, commitGroup, lblTitle, true);
@@ -96,7 +99,8 @@ TfraEventDetails::TfraEventDetails(int commitGroup, QWidget* owner) : TfraBaseFr
     connect(txtDistance, &QLineEdit::textChanged, this, &TfraEventDetails::txtDistanceChange);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, commandPanel->height(), 0, 0);
+    // Below the title and its command row, as high as the font in use needs.
+    layout->setContentsMargins(0, commandPanel->layout()->sizeHint().height(), 0, 0);
     layout->setSpacing(0);
     layout->addWidget(body, 1);
     layout->addWidget(panelBottom);

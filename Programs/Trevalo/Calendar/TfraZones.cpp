@@ -44,8 +44,8 @@ SwToolkit::TPublisher<const CommitDataEvent&>& CommitPublisher()
 TfraZones::TfraZones(QWidget* owner, int commitGroup) : QWidget(owner)
 {
     setObjectName(QStringLiteral("fraZones"));
-    setMinimumWidth(133);
-    setMaximumWidth(180);
+    // As narrow as its texts allow, never wider.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));

@@ -60,7 +60,6 @@ TfrmEditEventDetails::TfrmEditEventDetails(QWidget* owner) : TForm(owner)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
     btnOk = new QPushButton(QStringLiteral("OK"), Panel1);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
@@ -77,6 +76,7 @@ TfrmEditEventDetails::TfrmEditEventDetails(QWidget* owner) : TForm(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel1);
+    resize(size().expandedTo(sizeHint()));
 }
 
 TfrmEditEventDetails::~TfrmEditEventDetails()

@@ -117,6 +117,8 @@ TfrmEpocCalculator::TfrmEpocCalculator(QWidget* owner) : TForm(owner)
     connect(trackHR, &QSlider::valueChanged, this, &TfrmEpocCalculator::trackHRChange);
     m_calculating = false;
     trackEpoc->setEnabled(false);
+    // Larger fonts need more than the usual width.
+    resize(size().expandedTo(sizeHint()));
 }
 
 TfrmEpocCalculator::~TfrmEpocCalculator()

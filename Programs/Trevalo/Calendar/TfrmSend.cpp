@@ -48,7 +48,6 @@ TfrmSend::TfrmSend(QWidget* owner) : TForm(owner)
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->setFixedHeight(36);
     btnOK = new QToolButton(pnlBottom);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setText(QStringLiteral("Ok"));

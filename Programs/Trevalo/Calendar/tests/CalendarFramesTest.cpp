@@ -9,6 +9,7 @@
 #include "Programs/Trevalo/Calendar/TfrmAthletes.h"
 #include "Programs/Trevalo/Calendar/tests/CalendarViewFixture.h"
 #include "Programs/Trevalo/Common/AskForm.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QMenu>
 #include <QTreeWidgetItemIterator>
@@ -18,6 +19,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace Vaskel::Calendar {
 namespace {
@@ -336,6 +339,20 @@ TEST_F(FilterDialogsTest, ActivitiesExcludeAllActivitiesWhileCtrlIsHeld)
     dialog.btnOkClick();
     ASSERT_TRUE(sent);
     EXPECT_THAT(published, ElementsAre(3, 4));
+}
+
+TEST_F(FilterDialogsTest, EachTextIsWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        std::unique_ptr<TfrmCalendarFilter> dialogs[] {std::make_unique<TfrmAthletes>(nullptr),
+                                                       std::make_unique<TfrmActivities>(nullptr)};
+        for (auto& dialog : dialogs) {
+            dialog->show();
+            EXPECT_THAT(Vaskel::Testing::FormFaults(*dialog), ::testing::IsEmpty())
+                << dialog->objectName().toStdString() << " at " << scale;
+        }
+    }
 }
 
 } // namespace

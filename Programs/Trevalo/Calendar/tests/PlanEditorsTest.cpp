@@ -18,6 +18,7 @@
 #include "Programs/Trevalo/Calendar/TfrmSend.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,10 +30,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -355,6 +358,51 @@ TEST_F(PlanEditorsTest, CalculatorEpocFromHeartRateAndDuration)
     // The EPOC model gives about 125 ml/kg for 30 minutes at 85 %.
     EXPECT_NEAR(epoc, 125, 1);
     EXPECT_EQ(calculator.lblEpoc->text().toStdString(), std::to_string(epoc) + " ml/kg");
+}
+
+} // namespace
+} // namespace Vaskel::Calendar
+
+namespace Vaskel::Calendar {
+namespace {
+
+// A frame as its callers host it: filling a window's layout.
+template <class Frame, class... Args>
+std::unique_ptr<QWidget> Hosted(Args... args)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(new Frame(args..., window.get()));
+    return window;
+}
+
+TEST_F(PlanEditorsTest, EveryEditorShowsEachTextWholeAtTwoFontSizes)
+{
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> forms {
+        {"plan dialog", [] { return std::make_unique<TfrmEditEventDetails>(); }},
+        {"plan frame", [] { return Hosted<TfraEventDetails>(0); }},
+        {"editable plan frame", [] { return Hosted<TfraEditEventDetails>(0); }},
+        {"program frame", [] { return Hosted<TfraTrainingPlan>(); }},
+        {"zones", [] {
+             auto window = std::make_unique<QWidget>();
+             (new QVBoxLayout(window.get()))->addWidget(new TfraZones(window.get(), 8));
+             return window;
+         }},
+        {"send", [] { return std::make_unique<TfrmSend>(); }},
+        {"EPOC calculator", [] {
+             auto calculator = std::make_unique<TfrmEpocCalculator>();
+             calculator->SetMaxHr(180);
+             return calculator;
+         }},
+    };
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        for (const auto& [name, make] : forms) {
+            std::unique_ptr<QWidget> form = make();
+            form->show();
+            EXPECT_EQ(Vaskel::Testing::FormFaults(*form), std::vector<std::string> {}) << name << " at " << scale;
+        }
+    }
 }
 
 } // namespace
