@@ -121,17 +121,17 @@ TfraActiveUser::TfraActiveUser(QWidget* owner) : Ui::TfraBaseFrame(owner)
     lblTitle->setText(QStringLiteral(" User"));
     RunEditor = [](TfrmEditCoachAthlete& editor) { return editor.ShowModal(); };
 
-    // The buttons sit below the title, each as wide as its caption needs.
+    // The buttons sit in a row below the title, each as large as its
+    // caption needs at the font in use.
     auto* pageButtons = new QButtonGroup(this);
-    int left = 4;
-    const auto speedButton = [this, &left](const char* name, const char* text) {
+    QHBoxLayout* row = CommandRow();
+    const auto speedButton = [this, row](const char* name, const char* text) {
         auto* button = new QToolButton(commandPanel);
         button->setObjectName(QString::fromLatin1(name));
         button->setText(QString::fromLatin1(text));
         button->setCheckable(true);
-        const int width = std::max(50, button->sizeHint().width());
-        button->setGeometry(left, 21, width, 18);
-        left += width + 2;
+        button->setMinimumWidth(50);
+        row->addWidget(button);
         return button;
     };
     btnItems = speedButton("btnItems", "Items");
@@ -140,8 +140,9 @@ TfraActiveUser::TfraActiveUser(QWidget* owner) : Ui::TfraBaseFrame(owner)
     btnCustomSettings = speedButton("btnCustomSettings", "Custom");
     for (QToolButton* button : {btnItems, btnSettings, btnPersonal, btnCustomSettings})
         pageButtons->addButton(button);
-    left += 8;
+    row->addSpacing(8);
     btnEdit = speedButton("btnEdit", "Edit");
+    row->addStretch();
 
     pagesAthlete = new QStackedWidget(this);
     pagesAthlete->setObjectName(QStringLiteral("pagesAthlete"));
@@ -168,7 +169,7 @@ TfraActiveUser::TfraActiveUser(QWidget* owner) : Ui::TfraBaseFrame(owner)
 
     // Below the title bar and the command panel.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, commandPanel->height(), 0, 0);
+    layout->setContentsMargins(0, commandPanel->layout()->sizeHint().height(), 0, 0);
     layout->addWidget(pagesAthlete);
 
     m_bindings = std::make_unique<Bindings>(this);

@@ -14,6 +14,7 @@
 #include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Profile/TfrmEditCoachAthlete.h"
 #include "Programs/Trevalo/Profile/tests/ProfileFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,10 +24,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Vaskel::Profile {
 namespace {
@@ -196,6 +200,29 @@ TEST_F(ActiveUserFrameTest, OkInImperialUnitsReachesTheDatabaseAndTheFrame)
     EXPECT_EQ(m_frame->lblOver->text(), "190");
     EXPECT_EQ(m_frame->grpWeight->ItemIndex(), 0);
     EXPECT_EQ(Activities(), std::vector<std::string> {"Trail running"});
+}
+
+TEST_F(ActiveUserFrameTest, TheFrameAndEachEditorPageShowEveryTextWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        const std::string at = " at " + std::to_string(scale);
+        m_frame.reset();
+        QWidget window;   // as the main form hosts it: filling its place
+        m_frame = std::make_unique<TfraActiveUser>(&window);
+        (new QVBoxLayout(&window))->addWidget(m_frame.get());
+        Show(0, m_ben);
+        window.show();
+        EXPECT_EQ(Vaskel::Testing::FormFaults(window), std::vector<std::string> {}) << "active user" << at;
+        m_frame.reset();
+
+        TfrmEditCoachAthlete editor(nullptr);
+        editor.show();
+        for (int page = 0; page < 3; ++page) {
+            editor.ShowPage(page);
+            EXPECT_EQ(Vaskel::Testing::FormFaults(editor), std::vector<std::string> {}) << "editor page " << page << at;
+        }
+    }
 }
 
 } // namespace
