@@ -11,6 +11,7 @@
 #include "Programs/Trevalo/LogTools/MergeWizard/MergeWizardAdapters.h"
 #include "Programs/Trevalo/LogTools/Model/tests/LogMergeFixture.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -430,6 +431,21 @@ TEST_F(LogMergeWizardTest, TheTimeAxisReadsHoursMinutesAndSeconds)
     ASSERT_FALSE(labels.isEmpty());
     for (int i = 0; i < ticks.size(); ++i)
         EXPECT_EQ(labels[i].toStdString(), SwToolkit::SecToTimeText(ticks[i], false, true)) << ticks[i];
+}
+
+TEST_F(LogMergeWizardTest, EveryPageShowsEachTextWholeAtTwoFontSizes)
+{
+    const int watch = WatchLog();
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        Open(watch).show();
+        for (int page = 0; page < W().wizardPages->count(); ++page) {
+            W().wizardPages->setCurrentIndex(page);
+            EXPECT_EQ(Vaskel::Testing::FormFaults(W()), std::vector<std::string> {})
+                << "page " << page << " at " << scale;
+        }
+        m_wizard.reset();
+    }
 }
 
 TEST(MergeWizardTexts, SpeedsDistancesAndDurations)
