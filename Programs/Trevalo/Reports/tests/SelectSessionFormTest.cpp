@@ -7,6 +7,7 @@
 #include "Data/CoachAthleteHandler.h"
 #include "Data/tests/LogTestSupport.h"
 #include "Programs/Trevalo/Reports/ReportEvents.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -16,6 +17,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Vaskel::Reports {
 namespace {
@@ -132,6 +135,17 @@ TEST_F(SelectSessionFormTest, CancelClosesWithoutChoice)
     EXPECT_EQ(form.ShowModal(), Ui::mrCancel);
     Ui::TForm::SetShowModalHook(previous);
     EXPECT_TRUE(recorder.published.empty());
+}
+
+TEST_F(SelectSessionFormTest, EveryTextIsWholeAtTwoFontSizes)
+{
+    manager->AddSession(Session("Sprints", 4, {5, 7}));
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmSelectSession form(nullptr, manager.get());
+        form.show();
+        EXPECT_EQ(Vaskel::Testing::FormFaults(form), std::vector<std::string> {}) << scale;
+    }
 }
 
 } // namespace
