@@ -249,8 +249,10 @@ void TfraAthleteBase::PlaceControls()
 {
     pnlControl->setGeometry(0, 0, width(), TitleHeight);
     lblTitle->setGeometry(8, 0, std::max(0, width() - 60), TitleHeight);
-    btnHide->setGeometry(width() - 23 - 10, 1, 23, 23);
-    btnShow->setGeometry(width() - 23 - 10, 1, 23, 23);
+    // The arrow buttons as large as the style draws them, at least 23 square.
+    const QSize arrow = btnHide->sizeHint().expandedTo(QSize(23, 23));
+    for (QToolButton* button : {btnHide, btnShow})
+        button->setGeometry(width() - arrow.width() - 10, 1, arrow.width(), arrow.height());
     const int buttons = pnlButtons->isVisibleTo(this) ? std::max(32, pnlButtons->sizeHint().height()) : 0;
     pnlButtons->setGeometry(0, height() - buttons, width(), buttons);
     pnlMain->setGeometry(0, TitleHeight, width(), std::max(0, height() - TitleHeight - buttons));

@@ -5,6 +5,7 @@
 #include "Programs/Monitor/AthleteForms/HrSettingsForm.h"
 #include "Programs/Monitor/AthleteManager/tests/AthleteTestSupport.h"
 #include "Programs/Monitor/WindowManager/WindowManagerImp.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,21 +175,30 @@ TEST_F(EditorTest, ADiaryAthleteGetsABeltEvenWithUnusableStoredZones)
     EXPECT_EQ(coach.application.managerAthletes.GetValue().back().BeltId, 44);
 }
 
-TEST(HrSettings, TheLimitsPushUpAndSaveWhenTheyRise)
-{
+// The settings window's values, limits at 15, 30, 45, 60 and 75.
+struct HrSettingsValues {
+    HrSettingsValues()
+    {
+        for (std::size_t i = 0; i < 5; ++i) {
+            limits[i].SetValue(int(15 + 15 * i));
+            models.Limits[i] = &limits[i];
+        }
+        for (std::size_t i = 0; i < 6; ++i) {
+            models.GeneralColors[i] = &general[i];
+            models.IndividualColors[i] = &individual[i];
+        }
+    }
     std::array<Model::TValueModel<int>, 5> limits;
     std::array<Model::TValueModel<int>, 6> general;
     std::array<Model::TValueModel<int>, 6> individual;
     HrSettingsModels models;
-    for (std::size_t i = 0; i < 5; ++i) {
-        limits[i].SetValue(int(15 + 15 * i));
-        models.Limits[i] = &limits[i];
-    }
-    for (std::size_t i = 0; i < 6; ++i) {
-        models.GeneralColors[i] = &general[i];
-        models.IndividualColors[i] = &individual[i];
-    }
-    TfrmHrSettings settings(models);
+};
+
+TEST(HrSettings, TheLimitsPushUpAndSaveWhenTheyRise)
+{
+    HrSettingsValues values;
+    auto& limits = values.limits;
+    TfrmHrSettings settings(values.models);
     Type(settings.txtZone[0], "40");
     EXPECT_EQ(Texts(settings.txtZone), (QStringList{"40", "50", "60", "70", "75"}));
     settings.btnSaveClick();
@@ -286,6 +302,25 @@ TEST(BeltFrame, CollapsingReportsItsHeightAndTheAssignBoxSpringsBack)
     ASSERT_EQ(belts.dxTreeList1->topLevelItemCount(), 1);
     belts.dxTreeList1->topLevelItem(0)->setCheckState(2, Qt::Checked);
     EXPECT_EQ(belts.dxTreeList1->topLevelItem(0)->checkState(2), Qt::Unchecked);
+}
+
+TEST_F(EditorTest, EditorSettingsAndBeltDialogShowEachTextWholeAtTwoFontSizes)
+{
+    HrSettingsValues hr;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> forms{
+        {"athlete editor", [this] { return std::make_unique<TfrmAthleteEdit>(Models()); }},
+        {"heart-rate settings", [&hr] { return std::make_unique<TfrmHrSettings>(hr.models); }},
+        {"belt assignment",
+         [this] { return std::make_unique<TfrmAssignBelt>(301, &coach.application.assignAthleteSelection); }},
+    };
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        for (const auto& [name, make] : forms) {
+            std::unique_ptr<QWidget> form = make();
+            form->show();
+            EXPECT_EQ(Vaskel::Testing::FormFaults(*form), Strings{}) << name << " at " << scale;
+        }
+    }
 }
 
 } // namespace

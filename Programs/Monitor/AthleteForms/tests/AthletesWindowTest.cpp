@@ -3,6 +3,7 @@
 #include "Programs/Monitor/AthleteForms/AthleteSenderForm.h"
 #include "Programs/Monitor/AthleteForms/AthletesForm.h"
 #include "Programs/Monitor/AthleteManager/tests/AthleteTestSupport.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +241,23 @@ TEST_F(SenderTest, CancelPutsTheUnitsBackAndOkSendsTheRecord)
     EXPECT_EQ(level, 5.0);
     EXPECT_EQ(team, 12);
     EXPECT_EQ(id, 1);
+}
+
+TEST_F(SenderTest, TheAthletesWindowAndTheSenderShowEachTextWholeAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmAthletes window(Models());
+        window.show();
+        EXPECT_EQ(Vaskel::Testing::FormFaults(window), std::vector<std::string>{}) << "athletes at " << scale;
+        for (const bool metric : {true, false}) {
+            manager.MetricUnitsModel().SetValue(metric);
+            TfrmAthleteSender sender(SenderModels());
+            sender.show();
+            EXPECT_EQ(Vaskel::Testing::FormFaults(sender), std::vector<std::string>{})
+                << "sender " << (metric ? "metric" : "imperial") << " at " << scale;
+        }
+    }
 }
 
 } // namespace
