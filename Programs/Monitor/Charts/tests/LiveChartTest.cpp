@@ -6,6 +6,7 @@
 #include "Programs/Monitor/WindowManager/WindowManagerImp.h"
 
 #include "Common/SWToolkit/tests/LogCapture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -286,6 +289,17 @@ TEST_F(LiveChartTest, TheWindowManagerLetsTheClosedChartGoAndMakesANewOneOnTheNe
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->ChartAdapter().SeriesOf(1)->Color(), 0x0000FFu);   // red again
     EXPECT_TRUE(ChartAthleteList::Ticked(second->dxAthletes->RowOf(1)));
+}
+
+TEST_F(LiveChartTest, EachTextIsWholeAtTwoFontSizes)
+{
+    session.athletes.SetValue({1, 2});
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        auto chart = Open(0);
+        chart->show();
+        EXPECT_EQ(Vaskel::Testing::FormFaults(*chart), std::vector<std::string>{}) << scale;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/MessageBox.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,18 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
     // A4 landscape: 842 x 595 points.
     EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 84[12][.0-9]* 595[.0-9]*\\]")));
     EXPECT_FALSE(print.SavePdf(session.folder.filePath("missing/print.pdf")));
+}
+
+TEST(SessionChartTest, EachTextIsWholeAtTwoFontSizes)
+{
+    Session session;
+    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {Lap(4, 4, 1, 110, "Up")});
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmChart chart(session.Models());
+        chart.show();
+        EXPECT_EQ(Vaskel::Testing::FormFaults(chart), std::vector<std::string>{}) << scale;
+    }
 }
 
 } // namespace
