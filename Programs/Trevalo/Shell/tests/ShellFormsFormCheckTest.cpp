@@ -1,7 +1,7 @@
 // The shell's small windows at the usual font and one half larger: every
 // text whole, nothing covered.
+#include "Common/Ui/ChangeLangFrame.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
-#include "Programs/Trevalo/Shell/ChangeLangFrame.h"
 #include "Programs/Trevalo/Shell/CommonForm.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/ProgressForm.h"
@@ -38,7 +38,7 @@ TEST(ShellFormsFormCheck, EveryTextIsWholeAtTwoFontSizes)
         EXPECT_THAT(FaultsOf<TZkfrmAbout>(), ::testing::IsEmpty()) << "diary's about at " << scale;
         EXPECT_THAT(FaultsOf<TfrmSplash>(), ::testing::IsEmpty()) << "splash at " << scale;
         EXPECT_THAT(FaultsOf<TfrmZkSplash>(), ::testing::IsEmpty()) << "diary's splash at " << scale;
-        EXPECT_THAT(FaultsOf<TfraChangeLang>(), ::testing::IsEmpty()) << "language at " << scale;
+        EXPECT_THAT(FaultsOf<Vaskel::Ui::TfraChangeLang>(), ::testing::IsEmpty()) << "language at " << scale;
 
         TfrmProgress progress;
         progress.ShowProgress("Converting the database, please wait");
