@@ -260,8 +260,11 @@ protected:
         saves.push_back(result);
         if (result == SaveSessionResult::Saved)
             window.accept();
-        else if (onFailedSave)
-            onFailedSave(window);
+        else if (onFailedSave) {
+            // The handler may replace itself: it runs from a copy.
+            const std::function<void(QDialog&)> handler = onFailedSave;
+            handler(window);
+        }
         else
             window.reject();
     }
