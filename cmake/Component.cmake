@@ -8,6 +8,9 @@
 #     [EXCLUDE <regex>]              sources of the folder that are not part of it
 #     [QT_TESTS]                     the tests show widgets: their main makes the
 #                                    QApplication (testing/QtTestMain)
+#     [TEST_LOCK <name>]             its tests share something outside their
+#                                    process (a folder beside the program): CTest
+#                                    runs no two tests holding the lock at once
 #     [NO_TESTS])
 #
 # Makes a static library from the *.cpp files of the calling folder and a
@@ -15,7 +18,7 @@
 # the label. scripts/check-layers holds every component's includes to these
 # lists. Sources are globbed so that adding a file needs no edit here.
 function(trevalix_component name)
-  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE" "DEPS;TEST_DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE;TEST_LOCK" "DEPS;TEST_DEPS;INCLUDES" ${ARGN})
   if(NOT C_LABEL)
     set(C_LABEL ${name})
   endif()
@@ -44,9 +47,13 @@ function(trevalix_component name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${C_TEST_DEPS} GTest::gmock ${test_main})
     trevalix_test_pch(${name}_tests "${C_QT_TESTS}")
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(test_lock)
+    if(C_TEST_LOCK)
+      set(test_lock RESOURCE_LOCK ${C_TEST_LOCK})
+    endif()
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${C_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      PROPERTIES LABELS ${C_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${test_lock}
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
