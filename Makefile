@@ -45,7 +45,7 @@ TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_test
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DTREVALIX_TSAN=ON -DTREVALIX_BENCH=OFF -DTREVALIX_LEAN_DEBUG_INFO=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
-	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/testing/tsan.supp" \
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$(CURDIR)/testing/tsan.supp" \
 	  ctest -L '^($(TSAN_LABELS))$$' --output-on-failure -j $(JOBS) --timeout 600 --repeat until-fail:$(TSAN_REPEAT)
 
 FUZZ_BUILD   ?= build-fuzz

@@ -45,6 +45,7 @@ protected:
 
     void SetUp() override
     {
+        ReceiveOnMainThread();
         m_watch = std::make_unique<SimulatedK7Family>(Port, SimulatedK7Family::Model::K7, 4711);
         m_watch->addLog(Recording(17));
         m_watch->addLog(Recording(18));

@@ -116,9 +116,11 @@ private:
     std::size_t m_start;
 };
 
-// Runs the functors posted to the main thread until the condition holds;
-// the main thread's queue receives them from the first call on.
-inline bool ReceiveAndPumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = LongWait)
+// The main thread's queue receives posted functors from the first call on.
+// A fixture calls it before it starts a worker: a functor posted with no
+// receiver runs on the worker's own thread, where the test's policy is not
+// meant to be called.
+inline void ReceiveOnMainThread()
 {
     static const bool receiver = [] {
         Os::MainThreadQueue::Instance().Open();
@@ -126,6 +128,12 @@ inline bool ReceiveAndPumpUntil(const std::function<bool()>& done, std::chrono::
         return true;
     }();
     (void)receiver;
+}
+
+// Runs the functors posted to the main thread until the condition holds.
+inline bool ReceiveAndPumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = LongWait)
+{
+    ReceiveOnMainThread();
     return ::Vaskel::Testing::PumpUntil(done, timeout);
 }
 

@@ -52,6 +52,7 @@ class DeviceManagerTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ReceiveOnMainThread();
         Panel().reset();
         Panel().setModel("K7", Watch());
         m_binding = std::make_unique<ScopedDravik>(SDK_STANDIN_PATH, 0);
