@@ -8,6 +8,7 @@ BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
 LEAN     ?= OFF
+UNITY    ?= OFF
 JOBS     ?= $(shell nproc)
 
 .PHONY: all deps configure build test run run-monitor clean test-tsan fuzz
@@ -18,7 +19,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -3,6 +3,7 @@
 // loaded (its error log lives until the process ends), its twelve exports
 // bound by name.
 #include "PropertyLibrary/Fenwyr.h"
+#include "BuildPaths.h"
 
 #include <dlfcn.h>
 
@@ -29,7 +30,7 @@ struct FenwyrApi {
     // The library handle, or null with dlerror() telling why.
     static void* Library()
     {
-        static void* library = dlopen(FENWYR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        static void* library = dlopen(BuildPaths::fenwyrLibrary, RTLD_NOW | RTLD_LOCAL);
         return library;
     }
 

@@ -1,6 +1,7 @@
 // libFenwyr.so as the main program meets it: loaded with dlopen, bound by
 // name, used through the twelve exports only.
 #include "PropertyLibrary/tests/FenwyrApi.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(FenwyrSharedLibraryTest, VersionIsTheFileVersionAfterOpenAndLogGoesBeside
     in >> a >> dot1 >> b >> dot2 >> c >> dot3 >> d;
     EXPECT_TRUE(in && dot1 == '.' && dot2 == '.' && dot3 == '.' && a >= 1) << version;
     EXPECT_TRUE(std::filesystem::exists(
-        std::filesystem::path(FENWYR_LIBRARY_PATH).parent_path() / "Fenwyr.log"));
+        std::filesystem::path(BuildPaths::fenwyrLibrary).parent_path() / "Fenwyr.log"));
     s_api.Close();
     EXPECT_EQ(Get(0, "VERSION"), version);   // the library stays usable after Close
 }

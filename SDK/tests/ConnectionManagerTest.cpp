@@ -3,6 +3,7 @@
 #include "SDK/Dravik.h"
 #include "SDK/TrainingDevice.h"
 #include "SDK/tests/DeviceLinkTesting.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ protected:
         model.properties = {{"DEVICENAME", {"DEVICE;TEXT;R", "found"}}};
         for (const char* name : {"A1", "B2", "K7", "BELT"})
             Panel().setModel(name, model);
-        m_binding = std::make_unique<ScopedDravik>(SDK_STANDIN_PATH, 0);
+        m_binding = std::make_unique<ScopedDravik>(BuildPaths::sdkStandin, 0);
         m_manager = std::make_unique<ConnectionManager>(FastPolling);
     }
 
@@ -214,7 +215,7 @@ TEST_F(ConnectionManagerTest, ALateNotificationAfterClosingReachesNoManager)
     m_manager->configurate("*B2");
     m_manager->close();
     // A library that still notifies after closing (a new binding set the callback again).
-    ScopedDravik again(SDK_STANDIN_PATH, 0);
+    ScopedDravik again(BuildPaths::sdkStandin, 0);
     Panel().notify(3);
     EXPECT_FALSE(Contains(Panel().journal(), "OpenDevice B2"));
 }

@@ -9,6 +9,7 @@
 #include "SDK/tests/DeviceLinkTesting.h"
 
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
             "COM" + std::to_string(Port) + "=" + m_watch->path() + ",Vaskel USB Serial Port";
         setenv("TREVALIX_SERIAL_PORTS", setting.c_str(), 1);
 
-        m_binding = std::make_unique<ScopedDravik>(FENWYR_LIBRARY_PATH, 0);
+        m_binding = std::make_unique<ScopedDravik>(BuildPaths::fenwyrLibrary, 0);
         m_connections = std::make_unique<ConnectionManager>();
         m_manager = std::make_unique<DeviceManager>(*m_connections);
         m_manager->setPolicy(&m_policy);

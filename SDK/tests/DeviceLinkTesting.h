@@ -9,6 +9,7 @@
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "testing/TestSupport/PumpUntil.h"
+#include "BuildPaths.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ inline constexpr std::chrono::milliseconds LongWait = 20s;
 inline StandIn::Control& Panel()
 {
     static StandIn::Control* panel = [] {
-        void* library = dlopen(SDK_STANDIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(BuildPaths::sdkStandin, RTLD_NOW | RTLD_LOCAL);
         auto control = library ? reinterpret_cast<StandIn::Control* (*)()>(dlsym(library, "StandIn_Control"))
                                : nullptr;
         return control ? control() : nullptr;

@@ -4,6 +4,7 @@
 #include "SDK/DeviceItem.h"
 #include "SDK/Dravik.h"
 #include "SDK/tests/DeviceLinkTesting.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
         ReceiveOnMainThread();
         Panel().reset();
         Panel().setModel("K7", Watch());
-        m_binding = std::make_unique<ScopedDravik>(SDK_STANDIN_PATH, 0);
+        m_binding = std::make_unique<ScopedDravik>(BuildPaths::sdkStandin, 0);
         // Scans come only when a test asks for them, through notification 3.
         m_connections = std::make_unique<ConnectionManager>(3'600'000);
         m_manager = std::make_unique<DeviceManager>(*m_connections);

@@ -2,6 +2,7 @@
 
 #include "SDK/TrainingDevice.h"
 #include "SDK/tests/DeviceLinkTesting.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(DravikBindingFailureTest, AMissingExportEndsTheProgramBeforeTheLibraryIsO
         {
             Vaskel::SetErrorLogFile(log.string());
             setenv("STANDIN_OPEN_MARK", openMark.c_str(), 1);
-            Dravik dravik(SDK_STANDIN_NOCLOSELOG_PATH, 0);
+            Dravik dravik(BuildPaths::sdkStandinWithoutCloseLog, 0);
         },
         testing::ExitedWithCode(3), "Assertion failed: m_FENWYR_CloseLog, file .*, line [0-9]+\nAbnormal program termination");
     const std::string text = ReadFile(log);
@@ -82,7 +83,7 @@ protected:
 TEST_F(DravikTest, BindingOpensTheLibraryAndShutDownReleasesItOnce)
 {
     ErrorLogWatch log;
-    auto scoped = std::make_unique<ScopedDravik>(SDK_STANDIN_PATH, 0);
+    auto scoped = std::make_unique<ScopedDravik>(BuildPaths::sdkStandin, 0);
     Dravik& dravik = Dravik::instance();
     EXPECT_EQ(&dravik, &scoped->dravik());
     EXPECT_EQ(Panel().journal(), (std::vector<std::string>{"Open 0", "SetNotificationCallback set"}));
@@ -124,7 +125,7 @@ void SecondListener(int code, void* context)
 
 TEST_F(DravikTest, NotificationsReachEveryListenerInRegistrationOrderWithItsContext)
 {
-    ScopedDravik scoped(SDK_STANDIN_PATH, 0);
+    ScopedDravik scoped(BuildPaths::sdkStandin, 0);
     static const char first[] = "first";
     static const char second[] = "second";
     Dravik::addNotificationCallback(&FirstListener, const_cast<char*>(first));
@@ -142,7 +143,7 @@ TEST_F(DravikTest, TheLibraryScopeListsReadsAndDescribesOnlyItsOwnNames)
         {"LOGCOUNT", {"DEVICE;INT;R", "3"}},
         {"VERSION", {"SDK;TEXT;R", "2.1.0.7"}},
     });
-    ScopedDravik scoped(SDK_STANDIN_PATH, 0);
+    ScopedDravik scoped(BuildPaths::sdkStandin, 0);
     Dravik& dravik = scoped.dravik();
 
     std::vector<std::string> names{"stale"};
@@ -167,7 +168,7 @@ TEST_F(DravikTest, CallsFromSeveralThreadsReachTheLibraryOneAtATime)
     watch.properties = {{"DEVICENAME", {"DEVICE;TEXT;R", "K7"}}};
     watch.logs = {{{"LAPCOUNT", {"LOG;INT;R", "2"}}}};
     Panel().setModel("K7", watch);
-    ScopedDravik scoped(SDK_STANDIN_PATH, 0);
+    ScopedDravik scoped(BuildPaths::sdkStandin, 0);
     Dravik& dravik = scoped.dravik();
     const FENWYR_HANDLE device = dravik.libOpenDevice("K7");
     ASSERT_NE(device, 0u);

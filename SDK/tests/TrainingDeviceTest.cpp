@@ -3,6 +3,7 @@
 #include "SDK/Dravik.h"
 #include "SDK/SDKTrainingLog.h"
 #include "SDK/tests/DeviceLinkTesting.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     {
         Panel().reset();
         Panel().setModel("K7", Watch());
-        m_binding = std::make_unique<ScopedDravik>(SDK_STANDIN_PATH, 0);
+        m_binding = std::make_unique<ScopedDravik>(BuildPaths::sdkStandin, 0);
     }
     void TearDown() override { m_binding.reset(); }
 

@@ -36,10 +36,7 @@
 #include <vector>
 
 #include "Analysis/Engine/nux.h"
-
-#ifndef TREVALIX_SCIPY_BASELINE_SCRIPT
-#define TREVALIX_SCIPY_BASELINE_SCRIPT ""
-#endif
+#include "BuildPaths.h"
 
 namespace {
 
@@ -70,7 +67,7 @@ struct baselineRun {
 std::string baselineScript()
 {
     const char* overridden = std::getenv("TREVALIX_SCIPY_BASELINE");
-    return overridden && *overridden ? overridden : TREVALIX_SCIPY_BASELINE_SCRIPT;
+    return overridden && *overridden ? overridden : BuildPaths::scipyBaselineScript;
 }
 
 // Runs the baseline for `hours`; its beats are written to a temporary file

@@ -12,6 +12,7 @@
 
 #include "testing/SimulatedDevices/PseudoTerminal.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,7 @@ void ReadWhileProbing(benchmark::State& state)
         setting += ";COM962=" + silent.slavePath() + ",Vaskel USB Serial Port";
     setenv("TREVALIX_SERIAL_PORTS", setting.c_str(), 1);
     {
-        ScopedDravik binding(FENWYR_LIBRARY_PATH, 0);
+        ScopedDravik binding(BuildPaths::fenwyrLibrary, 0);
         TrainingDevice device(binding.dravik(), "K7");
         if (!device.isOpen()) {
             state.SkipWithError("the simulated watch was not found");

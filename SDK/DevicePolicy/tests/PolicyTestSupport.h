@@ -15,6 +15,7 @@
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
 #include "SDK/Dravik.h"
 #include "testing/TestSupport/PumpUntil.h"
+#include "BuildPaths.h"
 
 #include <chrono>
 #include <functional>
@@ -93,7 +94,7 @@ public:
 class DeviceLink {
 public:
     explicit DeviceLink(unsigned long pollingMs = 100)
-        : m_library(FENWYR_LIBRARY_PATH), m_connections(pollingMs), m_devices(m_connections)
+        : m_library(BuildPaths::fenwyrLibrary), m_connections(pollingMs), m_devices(m_connections)
     {
         Os::MainThreadQueue::Instance().Open();
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);

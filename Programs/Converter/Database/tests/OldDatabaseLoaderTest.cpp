@@ -6,6 +6,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/Statement.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 std::filesystem::path JetFile(const char* name)
 {
-    const std::filesystem::path file = std::filesystem::path(JET_TESTDATA_DIR) / name;
+    const std::filesystem::path file = std::filesystem::path(BuildPaths::jetTestData) / name;
     if (!std::filesystem::exists(file))
         ADD_FAILURE() << "The Jet test file " << file
                       << " is missing: the shared test data must lie beside the source tree.";

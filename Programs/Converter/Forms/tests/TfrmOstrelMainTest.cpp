@@ -3,6 +3,7 @@
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
 #include "Common/OS/Process.h"
+#include "BuildPaths.h"
 
 #include <QLabel>
 
@@ -56,7 +57,7 @@ TEST(Ostrel, SilentRunOfTheProgramConvertsAndStartsTheMainProgram)
 {
     ConverterFolder c({"D_CUSTOM25", "I_CUSTOM37"});
     const auto program = c.Program() / "Ostrel";
-    std::filesystem::copy_file(OSTREL_PROGRAM, program);
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
     SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteInteger("UPDATE", "RUN", 1);
     const auto standIn = c.Program() / "Trevalix";
     std::ofstream(standIn) << "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";

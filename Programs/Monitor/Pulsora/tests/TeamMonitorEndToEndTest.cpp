@@ -22,6 +22,7 @@
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,7 +77,7 @@ public:
     {
         // Session.dat and Data/ go beside the program, so it runs from a copy.
         const fs::path program = folder / "diary_probe";
-        fs::copy_file(DIARY_PROBE_PATH, program, fs::copy_options::overwrite_existing);
+        fs::copy_file(BuildPaths::diaryProbe, program, fs::copy_options::overwrite_existing);
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0)
             return;

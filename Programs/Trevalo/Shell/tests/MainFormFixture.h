@@ -26,6 +26,7 @@
 #include "SDK/ConnectionManager.h"
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,7 +48,7 @@ namespace Vaskel::Shell::Testing {
 class LentDeviceLink {
 public:
     explicit LentDeviceLink(unsigned long pollingMs)
-        : m_library(FENWYR_LIBRARY_PATH), m_connections(pollingMs), m_devices(m_connections)
+        : m_library(BuildPaths::fenwyrLibrary), m_connections(pollingMs), m_devices(m_connections)
     {
     }
 

@@ -8,6 +8,7 @@
 #include "Common/OS/Process.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ protected:
         fs::create_directories(folder);
         program = folder / "Trevalix";
         // The program and, beside it, the device library it binds.
-        for (const auto& [from, to] : {std::pair<fs::path, fs::path> {TREVALIX_PROBE, program},
-                                       {FENWYR_LIBRARY_PATH, folder / "libFenwyr.so"}}) {
+        for (const auto& [from, to] : {std::pair<fs::path, fs::path> {BuildPaths::trevalixProbe, program},
+                                       {BuildPaths::fenwyrLibrary, folder / "libFenwyr.so"}}) {
             std::error_code error;
             fs::create_hard_link(from, to, error);
             if (error)

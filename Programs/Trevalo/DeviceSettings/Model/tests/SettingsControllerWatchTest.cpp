@@ -13,6 +13,7 @@
 #include "SDK/Dravik.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 #include "testing/TestSupport/PumpUntil.h"
+#include "BuildPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ protected:
         setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
         Os::MainThreadQueue::Instance().Open();
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
-        m_library = std::make_unique<Training::ScopedDravik>(FENWYR_LIBRARY_PATH);
+        m_library = std::make_unique<Training::ScopedDravik>(BuildPaths::fenwyrLibrary);
         m_connections = std::make_unique<Training::ConnectionManager>(100);
         m_devices = std::make_unique<DeviceManager>(*m_connections);
         m_devices->setPolicy(&policy);
