@@ -16,7 +16,7 @@ bool IsLogType(int type)
     return type == 3 || type == 5 || type == 10 || type == 11 || type == 12;
 }
 
-const int ProgramType = 8;
+const int ProgramItemType = 8;
 
 } // namespace
 
@@ -39,7 +39,7 @@ int TXmlImportExport::GetMessageType(const TXml& document)
     else if (name == "R6014A")
         type = 12;
     else if (name == "R6006A")
-        type = ProgramType;
+        type = ProgramItemType;
     if (type == 3 || type == 10 || type == 12) {
         const std::optional<TXml> body = document.FindChild("MSG");
         type = body ? ReadInt(*body, "LOGTYPE", 3) : 3;
@@ -63,7 +63,7 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     int newId = -1;
     if (IsLogType(type))
         newId = ReadLog(document, request.ParentId, request.OwnerId, type);
-    else if (type == ProgramType)
+    else if (type == ProgramItemType)
         newId = ReadSession(document, request.ParentId, request.OwnerId);
     if (request.NewId)
         *request.NewId = newId;
@@ -77,7 +77,7 @@ void TXmlImportExport::Notify(const XMLDataToLoadEvent& event)
         if (IsLogType(request.ItemType))
             written = WriteLog(*m_logs, request.FileName, request.ItemId, request.UserName, request.Password,
                                request.MessageName, request.ForService, request.IsPublic);
-        else if (request.ItemType == ProgramType)
+        else if (request.ItemType == ProgramItemType)
             written = WriteSession(request.FileName, request.ItemId, request.UserName, request.Password,
                                    request.MessageName, request.ForService, request.IsPublic);
     }

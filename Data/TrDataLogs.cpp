@@ -9,6 +9,7 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/TrData.h"
+#include "Data/TruncatedValue.h"
 
 #include <cmath>
 #include <sstream>
@@ -26,10 +27,7 @@ int HeartRate(int value)
     return value >= 300 ? 0 : value;
 }
 
-int Truncated(double value)
-{
-    return static_cast<int>(std::trunc(value));
-}
+using Training::Truncated;
 
 // The columns both log-row writers set alike, in the table's order.
 void SetCommonLogColumns(Db::TDataSet& table, TrainingLogFields& log, bool rewrite)

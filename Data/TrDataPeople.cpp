@@ -7,6 +7,7 @@
 #include "Data/PasswordHash.h"
 #include "Data/PersonColumns.h"
 #include "Data/TrData.h"
+#include "Data/TruncatedValue.h"
 
 #include <cmath>
 #include <type_traits>
@@ -16,11 +17,7 @@ namespace Vaskel {
 
 namespace {
 
-// Whole numbers stored from a double drop the fraction.
-int Truncated(double value)
-{
-    return static_cast<int>(std::trunc(value));
-}
+using Training::Truncated;
 
 // A height below 3 is in metres.
 int Centimetres(double length)

@@ -1,6 +1,7 @@
 // The data module: training programs for and from the community service.
 #include "Common/Db/DataSetGuards.h"
 #include "Data/TrData.h"
+#include "Data/TruncatedValue.h"
 
 #include <cmath>
 
@@ -8,11 +9,7 @@ namespace Vaskel {
 
 namespace {
 
-// Received values go into whole-number columns truncated toward zero.
-int Truncated(double value)
-{
-    return static_cast<int>(std::trunc(value));
-}
+using Training::Truncated;
 
 std::string Indexed(const char* column, int index, const char* suffix = "")
 {

@@ -1,4 +1,5 @@
 #include "Analysis/Engine/elementaryFunctions.h"
+#include "Analysis/Engine/pieceDeclarations.h"
 
 namespace {
 
@@ -6,7 +7,7 @@ using limits = struct jigsawFunction::inputLimits;
 using settings = struct jigsawFunction::outputSettings;
 using F = jigsawFunction;
 
-const fractional anyStep(-1, 1);
+using pieceDeclarations::anyStep;
 const fractional input0Step(-2, 1);
 const fractional pieceStep(1, 1);
 

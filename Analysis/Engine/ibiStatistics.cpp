@@ -23,7 +23,7 @@ qVector rates(const qVector& intervals)
     return ones;
 }
 
-int truncated(double x)
+int windowLength(double x)
 {
     // Guarded: a window length that is not a usable number accepts no window.
     return std::isfinite(x) && std::abs(x) < 1e9 ? static_cast<int>(x) : 0;
@@ -102,11 +102,11 @@ void ibiStatistics(nuxValues& values, const qVector& intervals, const flagSet* f
 
     const qVector beatRates = rates(intervals);
     qScalar unusedMaximum(0, hertz);
-    windowedRateExtremes(beatRates, truncated(values.get(nuxValues::HR_min_averaging_window).in(0, plain)),
+    windowedRateExtremes(beatRates, windowLength(values.get(nuxValues::HR_min_averaging_window).in(0, plain)),
                          values.get(nuxValues::HR_min_artifact_threshold).in(0, plain), unusedMaximum, softMinimum,
                          flags);
     qScalar unusedMinimum(0, hertz);
-    windowedRateExtremes(beatRates, truncated(values.get(nuxValues::HR_max_averaging_window).in(0, plain)),
+    windowedRateExtremes(beatRates, windowLength(values.get(nuxValues::HR_max_averaging_window).in(0, plain)),
                          values.get(nuxValues::HR_max_artifact_threshold).in(0, plain), softMaximum, unusedMinimum,
                          flags);
 

@@ -8,7 +8,7 @@
 namespace Vaskel::Community {
 namespace {
 
-SwToolkit::TDateTime March5()
+SwToolkit::TDateTime FirstPlanDate()
 {
     return SwToolkit::EncodeDate(2008, 3, 5) + SwToolkit::EncodeTime(14, 7, 9, 0);
 }
@@ -16,7 +16,7 @@ SwToolkit::TDateTime March5()
 TPSession Plan(const std::string& name, int day)
 {
     TPSession plan;
-    plan.Date = March5() + day;
+    plan.Date = FirstPlanDate() + day;
     plan.Name = name;
     plan.Notes = "easy & long";
     plan.Duration = 3600;

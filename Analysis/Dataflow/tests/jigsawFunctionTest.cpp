@@ -7,7 +7,7 @@
 
 namespace {
 
-qVector frames(std::vector<double> values)
+qVector plainFrames(std::vector<double> values)
 {
     return qVector(values.data(), static_cast<int>(values.size()), qNames::plain);
 }
@@ -35,7 +35,7 @@ TEST_F(functionState, APartialWindowWaitsUntilItsSourceEnds)
     ASSERT_TRUE(host.initialize());
     EXPECT_EQ(host.findPiece("p")->position(), 1);
     EXPECT_EQ(function().inputsState(), 1); // no frame yet
-    source().write(frames({5}));
+    source().write(plainFrames({5}));
     EXPECT_EQ(host.inputOf("p", 0).windowState(1), 3);
     EXPECT_EQ(function().inputsState(), 1);
     source().end();
@@ -125,7 +125,7 @@ TEST(jigsawFunction, AccessorsDescribeTheInputs)
     host.addInput("p", "src:x", 4, 0, 1);
     host.setInputShape("p", 0, std::make_unique<cutOffHanningWindow>());
     ASSERT_TRUE(host.initialize());
-    host.findPiece("src")->output(0).write(frames({1, 2}));
+    host.findPiece("src")->output(0).write(plainFrames({1, 2}));
     host.findPiece("p")->execute();
     EXPECT_EQ(seenStep, 1);
     EXPECT_EQ(seenLength, 4);

@@ -8,14 +8,14 @@ using namespace qNames;
 
 namespace {
 
-qVector numbers(std::vector<double> v, unitName unit = plain)
+qVector vectorOf(std::vector<double> v, unitName unit = plain)
 {
     return qVector(v.data(), static_cast<int>(v.size()), unit);
 }
 
 TEST(qRefVector, TruncateErasesFromTheTarget)
 {
-    qVector target = numbers({10, 11, 12, 13, 14});
+    qVector target = vectorOf({10, 11, 12, 13, 14});
     qRefVector view(target, 3, 1);
     view.truncate(1);
     EXPECT_EQ(elements(target), vec({10, 11, 14}));
@@ -27,7 +27,7 @@ TEST(qRefVector, FilterErasesFromTheTarget)
     struct atLeastFive : qToBool {
         bool operator()(double x) override { return x >= 5; }
     } test;
-    qVector target = numbers({1, 5, 2, 6, 3});
+    qVector target = vectorOf({1, 5, 2, 6, 3});
     qRefVector view(target, 3, 1);
     view.filter(test);
     EXPECT_EQ(elements(target), vec({1, 5, 6, 3}));
@@ -36,7 +36,7 @@ TEST(qRefVector, FilterErasesFromTheTarget)
 
 TEST(qRefVector, ArithmeticWritesTheTarget)
 {
-    qVector target = numbers({1, 2, 3, 4, 5});
+    qVector target = vectorOf({1, 2, 3, 4, 5});
     qVector sharer(target);
     qRefVector view(target, 2, 2);
     view *= qScalar(10, second);
@@ -61,7 +61,7 @@ TEST(qRefVector, UnboundAndOutOfRange)
     EXPECT_EQ(qCodeOf([&] { unbound.apply(f); }), 250);
     EXPECT_EQ(qCodeOf([&] { (void)(unbound * qScalar(1)); }), 250);
 
-    qVector target = numbers({1, 2, 3, 4, 5});
+    qVector target = vectorOf({1, 2, 3, 4, 5});
     qRefVector view(target, 2, 1);
     EXPECT_EQ(qCodeOf([&] { view.bind(target, 2, 4); }), 251);
     EXPECT_EQ(elements(view), vec({2, 3})); // unchanged by the failed bind
@@ -82,7 +82,7 @@ TEST(qRefVector, ApplyKeepsTheTargetType)
         toMinutes() : qToQ(qNames::second, qNames::minute) {}
         double operator()(double x) override { return x; }
     } wrongUnit;
-    qVector target = numbers({60, 120}, second);
+    qVector target = vectorOf({60, 120}, second);
     qRefVector view(target, 2, 0);
     EXPECT_EQ(qCodeOf([&] { view.apply(wrongUnit); }), -1);
     EXPECT_EQ(elements(target), vec({3600, 7200}));
@@ -102,7 +102,7 @@ protected:
         const int n = static_cast<int>(values.size());
         switch (GetParam()) {
         case 0:
-            m_vector = numbers(values);
+            m_vector = vectorOf(values);
             return m_vector;
         case 1:
             m_ring = std::make_unique<qwrArray>(n, number);
@@ -113,7 +113,7 @@ protected:
         default:
             values.insert(values.begin(), -1);
             values.push_back(-2);
-            m_vector = numbers(values);
+            m_vector = vectorOf(values);
             m_view.bind(m_vector, n, 1);
             return m_view;
         }

@@ -33,7 +33,7 @@ struct metRun {
     std::vector<qVector*> out;
 };
 
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected)
+void expectMetNear(const std::vector<double>& actual, const std::vector<double>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
@@ -43,10 +43,10 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
 TEST(METbyEPOCFunctionTest, steadyEpocGivesTheNetworksOutputs)
 {
     const metRun run({100, 80, 150, 60}, {15, 12, 30, 10}, {20, 20, 20, 20});
-    expectNear(run.in(0, met), {2.4695065605963507, 1.1726431306838592, 4.632044510424489, 0.7520572035014261});
-    expectNear(run.in(1, plain), {0.16463377070642338, 0.07817620871225728, 0.3088029673616326, 0.050137146900095075});
-    expectNear(run.in(2, liter), {0.9460345397086168, 0.6399358296819795, 1.88075872490086, 0.4081472786046181});
-    expectNear(run.in(3, literpermin), {14.190518095629253, 7.679229956183754, 56.422761747025795, 4.081472786046181});
+    expectMetNear(run.in(0, met), {2.4695065605963507, 1.1726431306838592, 4.632044510424489, 0.7520572035014261});
+    expectMetNear(run.in(1, plain), {0.16463377070642338, 0.07817620871225728, 0.3088029673616326, 0.050137146900095075});
+    expectMetNear(run.in(2, liter), {0.9460345397086168, 0.6399358296819795, 1.88075872490086, 0.4081472786046181});
+    expectMetNear(run.in(3, literpermin), {14.190518095629253, 7.679229956183754, 56.422761747025795, 4.081472786046181});
 }
 
 TEST(METbyEPOCFunctionTest, slopesAtTheWindowEndsMirrorEachOther)
@@ -54,10 +54,10 @@ TEST(METbyEPOCFunctionTest, slopesAtTheWindowEndsMirrorEachOther)
     // Slopes (x2, x3): (2, -2) at the start, (2, -3), (3, -0.5), then (0.5, -0.5)
     // at the end; the first three saturate every limit.
     const metRun run({120, 130, 140, 150}, {18, 20, 24, 30}, {10, 12, 15, 15.5});
-    expectNear(run.in(0, met), {15, 15, 15, 10.461314369679595});
-    expectNear(run.in(1, plain), {1, 1, 1, 0.6974209579786397});
-    expectNear(run.in(2, liter), {9, 9, 0.1, 9});
-    expectNear(run.in(3, literpermin), {162, 180, 3, 250});
+    expectMetNear(run.in(0, met), {15, 15, 15, 10.461314369679595});
+    expectMetNear(run.in(1, plain), {1, 1, 1, 0.6974209579786397});
+    expectMetNear(run.in(2, liter), {9, 9, 0.1, 9});
+    expectMetNear(run.in(3, literpermin), {162, 180, 3, 250});
 }
 
 TEST(METbyEPOCFunctionTest, epocWindowFollowsTheEpocSampling)

@@ -52,7 +52,7 @@ double hanningMean(const std::vector<double>& values, int first, int n, int p)
     return sum;
 }
 
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected)
+void expectWeightedNear(const std::vector<double>& actual, const std::vector<double>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
@@ -66,15 +66,15 @@ TEST(confidenceWeightingFunctionTest, withoutConfidenceEveryInputIsAveraged)
     const std::vector<double> other = {5, 5, 5, 5, 5, 5, 5};
     const weightingRun run({}, {ramp, other}, 3, 1);
     // Full windows of a ramp average to its middle; the ends are cut.
-    expectNear(run.in(0, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
-    expectNear(run.in(1, permin), other);
+    expectWeightedNear(run.in(0, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
+    expectWeightedNear(run.in(1, permin), other);
 }
 
 TEST(confidenceWeightingFunctionTest, fullConfidenceWeightsLikeTheWindow)
 {
     const weightingRun run(std::vector<double>(7, 1), {ramp}, 3, 1);
-    expectNear(run.in(0, plain), std::vector<double>(7, 1)); // shaped confidence sums to 1
-    expectNear(run.in(1, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
+    expectWeightedNear(run.in(0, plain), std::vector<double>(7, 1)); // shaped confidence sums to 1
+    expectWeightedNear(run.in(1, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
 }
 
 TEST(confidenceWeightingFunctionTest, windowsWithoutConfidenceRepeatTheLastFullConfidentResult)
@@ -85,8 +85,8 @@ TEST(confidenceWeightingFunctionTest, windowsWithoutConfidenceRepeatTheLastFullC
     const double a = w.data()[0], b = w.data()[1];
     // At 4 the last sample has no confidence; at 5 only the first has: 40,
     // from a full window, is kept for the windows without any confidence.
-    expectNear(run.in(1, permin), {hanningMean(values, 0, 2, 0), 10, 20, 30, (30 * a + 40 * b) / (a + b), 40, 40, 40, 40});
-    expectNear(run.in(0, plain), {1, 1, 1, 1, a + b, a, 0, 0, 0});
+    expectWeightedNear(run.in(1, permin), {hanningMean(values, 0, 2, 0), 10, 20, 30, (30 * a + 40 * b) / (a + b), 40, 40, 40, 40});
+    expectWeightedNear(run.in(0, plain), {1, 1, 1, 1, a + b, a, 0, 0, 0});
 }
 
 TEST(confidenceWeightingFunctionTest, partialWindowsAreNotRemembered)
@@ -96,13 +96,13 @@ TEST(confidenceWeightingFunctionTest, partialWindowsAreNotRemembered)
     // lacks it, falls back on its plain weighted mean, not on 10.
     const std::vector<double> values = {10, 20, 30, 40, 50};
     const weightingRun run({1, 0, 0, 0, 0}, {values}, 7, 3);
-    expectNear(run.in(1, permin), {10, 10, 10, 10, hanningMean(values, 1, 4, 3)});
+    expectWeightedNear(run.in(1, permin), {10, 10, 10, 10, hanningMean(values, 1, 4, 3)});
 }
 
 TEST(confidenceWeightingFunctionTest, nothingConfidentYetGivesThePlainWeightedMean)
 {
     const weightingRun run(std::vector<double>(7, 0), {ramp}, 3, 1);
-    expectNear(run.in(1, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
+    expectWeightedNear(run.in(1, permin), {hanningMean(ramp, 0, 2, 0), 10, 20, 30, 40, 50, hanningMean(ramp, 5, 2, 1)});
 }
 
 // ---------------------------------------------------------------- RRcheckFunction
@@ -114,7 +114,7 @@ TEST(RRcheckFunctionTest, respirationRateLimitedToItsRange)
     net.piece(std::make_unique<RRcheckFunction>(), 3000, {"rr:0"}, 1000, 1);
     const qVector& out = net.collect(0, 1000);
     net.run();
-    expectNear(valuesIn(out, permin), {6, 100, 6, 100, 30, 6});
+    expectWeightedNear(valuesIn(out, permin), {6, 100, 6, 100, 30, 6});
 }
 
 TEST(RRcheckFunctionTest, respirationMustBeAFrequency)

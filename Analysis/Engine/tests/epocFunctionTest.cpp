@@ -10,7 +10,7 @@ using namespace qNames;
 namespace {
 
 // The minute is 60000 ticks of 1 ms, which is not exactly 1 in floating point.
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected)
+void expectEpocNear(const std::vector<double>& actual, const std::vector<double>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
@@ -49,9 +49,9 @@ TEST(epocFunctionTest, followsTheEpocModelMinuteByMinute)
         recovery.push_back(decayMinutes(2.5, epoc));
         longest = std::max(longest, recovery.back());
     }
-    expectNear(run.in(0, mlperkg), fatigue);
-    expectNear(run.in(1, minute), exhaustion);
-    expectNear(run.in(2, minute), recovery);
+    expectEpocNear(run.in(0, mlperkg), fatigue);
+    expectEpocNear(run.in(1, minute), exhaustion);
+    expectEpocNear(run.in(2, minute), recovery);
     EXPECT_GT(peak, 2.5);
     EXPECT_NEAR(run.values.get(nuxValues::maximal_fatigue).in(0, mlperkg), peak, 1e-9);
     EXPECT_NEAR(run.values.get(nuxValues::maximal_recovery_requirement).in(0, minute), longest, 1e-9);
@@ -73,7 +73,7 @@ TEST(epocFunctionTest, exhaustedAndRestedEnds)
     EXPECT_GE(exhausted.in(0, mlperkg).at(0), 400);
     EXPECT_EQ(exhausted.in(1, minute).at(0), 0);
     const epocRun rested({0, 0}, 0, true);
-    expectNear(rested.in(0, mlperkg), {0, 0});
+    expectEpocNear(rested.in(0, mlperkg), {0, 0});
     EXPECT_EQ(rested.in(2, minute), (std::vector<double>{0, 0}));
 }
 

@@ -10,7 +10,7 @@ using namespace qNames;
 
 namespace {
 
-qVector beats(std::vector<double> ms)
+qVector intervalsInMs(std::vector<double> ms)
 {
     return qVector(ms.data(), static_cast<int>(ms.size()), millisecond);
 }
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ibiStatisticsTest, VariabilityFiguresOfThreeIntervals)
 {
-    ibiStatistics(values, beats({1000, 1010, 990}), nullptr);
+    ibiStatistics(values, intervalsInMs({1000, 1010, 990}), nullptr);
     EXPECT_NEAR(value(nuxValues::IBI_mean, millisecond), 1000, 1e-9);
     EXPECT_NEAR(value(nuxValues::IBI_rmssd, millisecond), std::sqrt(500.0 / 2), 1e-9);
     EXPECT_NEAR(value(nuxValues::IBI_std, second), 0.01, 1e-12);
@@ -40,7 +40,7 @@ TEST_F(ibiStatisticsTest, VariabilityFiguresOfThreeIntervals)
 
 TEST_F(ibiStatisticsTest, TooFewBeatsForAWindowTakeThePersonsRange)
 {
-    ibiStatistics(values, beats(std::vector<double>(49, 500)), nullptr);
+    ibiStatistics(values, intervalsInMs(std::vector<double>(49, 500)), nullptr);
     EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 60, 1e-9);
     EXPECT_NEAR(value(nuxValues::soft_maximal_hr_in_this_session, permin), 180, 1e-9);
     EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 60, 1e-9);
@@ -52,7 +52,7 @@ TEST_F(ibiStatisticsTest, ASlowerStretchLowersMinimalHeartRate)
     std::vector<double> ms(100, 1000);
     ms.insert(ms.end(), 60, 80000.0 / 60); // 45 per minute
     ms.insert(ms.end(), 100, 1000);
-    ibiStatistics(values, beats(ms), nullptr);
+    ibiStatistics(values, intervalsInMs(ms), nullptr);
     EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 45, 1e-9);
     EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 45, 1e-9);
     EXPECT_NEAR(value(nuxValues::soft_maximal_hr_in_this_session, permin), 60, 1e-9);
@@ -63,7 +63,7 @@ TEST_F(ibiStatisticsTest, AFasterStretchRaisesMaximalHeartRateAndKeepsAHigherMin
 {
     std::vector<double> ms(100, 750);   // 80 per minute
     ms.insert(ms.end(), 60, 300);       // 200 per minute
-    ibiStatistics(values, beats(ms), nullptr);
+    ibiStatistics(values, intervalsInMs(ms), nullptr);
     EXPECT_NEAR(value(nuxValues::maximal_hr, permin), 200, 1e-9);
     EXPECT_NEAR(value(nuxValues::minimal_hr, permin), 60, 1e-9);
     EXPECT_NEAR(value(nuxValues::soft_minimal_hr_in_this_session, permin), 80, 1e-9);
@@ -91,7 +91,7 @@ TEST_P(softMaximumWithArtifacts, FiveMinutesAt185RaiseMaximalHeartRate)
         ms.push_back(60000.0 / 185);
         flags.push_back(i % 5 < GetParam().flaggedOfFive);
     }
-    ibiStatistics(values, beats(ms), &flags);
+    ibiStatistics(values, intervalsInMs(ms), &flags);
     EXPECT_NEAR(values.get(nuxValues::maximal_hr).in(0, permin), GetParam().maximalHr, 1e-9);
 }
 
@@ -100,23 +100,23 @@ INSTANTIATE_TEST_SUITE_P(ibiStatistics, softMaximumWithArtifacts,
                                          artifactShareCase{"twoFifths", 2, 180}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct windowCase {
+struct rateWindowCase {
     int beats;
     int flagged; // the first beats of the series
     bool accepted;
 };
 
-class windowedRateExtremesCases : public testing::TestWithParam<windowCase> {};
+class windowedRateExtremesCases : public testing::TestWithParam<rateWindowCase> {};
 
 TEST_P(windowedRateExtremesCases, AcceptsWindowsWithEnoughCleanBeats)
 {
-    const windowCase& c = GetParam();
+    const rateWindowCase& c = GetParam();
     std::vector<double> ms(static_cast<std::size_t>(c.beats), 1000);
     flagSet flags(static_cast<std::size_t>(c.beats), false);
     for (int i = 0; i < c.flagged; ++i)
         flags[static_cast<std::size_t>(i)] = true;
     qVector rates(c.beats, 1.0, plain);
-    rates /= beats(ms);
+    rates /= intervalsInMs(ms);
     qScalar maximum(-10000, permin);
     qScalar minimum(10000, permin);
     windowedRateExtremes(rates, 50, 0.7, maximum, minimum, &flags);
@@ -125,9 +125,9 @@ TEST_P(windowedRateExtremesCases, AcceptsWindowsWithEnoughCleanBeats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, windowedRateExtremesCases,
-                         testing::Values(windowCase{50, 0, true}, windowCase{50, 15, true},
-                                         windowCase{50, 16, false}, windowCase{49, 0, false},
-                                         windowCase{51, 16, true})); // the second window has 15 flagged beats
+                         testing::Values(rateWindowCase{50, 0, true}, rateWindowCase{50, 15, true},
+                                         rateWindowCase{50, 16, false}, rateWindowCase{49, 0, false},
+                                         rateWindowCase{51, 16, true})); // the second window has 15 flagged beats
 
 TEST(windowedRateExtremes, ExactlyOneWindowOfNBeats)
 {
