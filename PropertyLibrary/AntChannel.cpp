@@ -462,3 +462,5 @@ void AntChannel::detach() { m_imp->detach(); }
 void AntChannel::wake() { m_imp->wake(); }
 
 } // namespace Vaskel::Fenwyr
+
+#undef VERIFY_FAILED

@@ -242,3 +242,5 @@ const char* FenwyrLibrary::getPropertyInfo(Handle handle, const char* name)
 }
 
 } // namespace Vaskel::Fenwyr
+
+#undef FENWYR_FILE_VERSION

@@ -399,3 +399,5 @@ bool K2K5Device::validateLog(const TrLog& log)
 }
 
 } // namespace Vaskel::Fenwyr
+
+#undef VERIFY_FAILED

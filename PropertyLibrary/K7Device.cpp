@@ -27,7 +27,7 @@ bool Logged(const char* condition, const char* file, int line)
 }
 #define LOG_CONDITION(text) Logged(text, __FILE__, __LINE__)
 
-std::string Upper(std::string text)
+std::string UpperText(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -105,7 +105,7 @@ bool K7Device::search()
     // Belt cables first, then every cable that is not a speed-sensor receiver.
     for (int pass = 0; pass < 2; ++pass) {
         for (const PortInfo& port : ports) {
-            const std::string text = Upper(port.m_description);
+            const std::string text = UpperText(port.m_description);
             const bool cable = text.find(CABLE) != std::string::npos;
             const bool wanted = pass == 0 ? cable && text.find("BELT") != std::string::npos
                                           : cable && text.find("ORB") == std::string::npos;
@@ -508,3 +508,5 @@ bool K7Device::deleteLog(unsigned index)
 }
 
 } // namespace Vaskel::Fenwyr
+
+#undef LOG_CONDITION

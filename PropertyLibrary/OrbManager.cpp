@@ -253,3 +253,5 @@ void OrbManager::setTiming(const AntLinkTiming& timing)
 }
 
 } // namespace Vaskel::Fenwyr
+
+#undef VERIFY_FAILED

@@ -272,3 +272,5 @@ bool Q7Device::resetHistory()
 }
 
 } // namespace Vaskel::Fenwyr
+
+#undef VERIFY_FAILED

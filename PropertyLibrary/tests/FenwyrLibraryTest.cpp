@@ -22,7 +22,7 @@ namespace {
 using namespace Vaskel::Fenwyr;
 using namespace Vaskel::Fenwyr::Testing;
 
-std::string Get(FENWYR_HANDLE handle, const char* name, int* error = nullptr)
+std::string PropertyText(FENWYR_HANDLE handle, const char* name, int* error = nullptr)
 {
     const int size = FENWYR_GetPropertySize(handle, name);
     std::vector<char> buffer(static_cast<std::size_t>(std::max(size, 1)), 'x');
@@ -97,26 +97,26 @@ TEST_F(FenwyrLibraryTest, LogHandleAnswersWithItsDevicesModel)
 TEST_F(FenwyrLibraryTest, IdentityComesFromTheRecordReadAtOpen)
 {
     const FENWYR_HANDLE device = OpenAs("K7");
-    EXPECT_EQ(Get(device, "DEVICENAME"), "K7");
-    EXPECT_EQ(Get(device, "DEVICEMODEL"), "8");
-    EXPECT_EQ(Get(device, "SWVERSION"), "2.10.3");
-    EXPECT_EQ(Get(device, "TIVERSION"), "1.2.3");
-    EXPECT_EQ(Get(device, "CSPVERSION"), "4");
-    EXPECT_EQ(Get(device, "SERIALNUMBER"), "4012345678");
-    EXPECT_EQ(Get(device, "PORT"), "7");
-    EXPECT_EQ(Get(device, "PORTDESCRIPTOR"), "Simulated cable");
+    EXPECT_EQ(PropertyText(device, "DEVICENAME"), "K7");
+    EXPECT_EQ(PropertyText(device, "DEVICEMODEL"), "8");
+    EXPECT_EQ(PropertyText(device, "SWVERSION"), "2.10.3");
+    EXPECT_EQ(PropertyText(device, "TIVERSION"), "1.2.3");
+    EXPECT_EQ(PropertyText(device, "CSPVERSION"), "4");
+    EXPECT_EQ(PropertyText(device, "SERIALNUMBER"), "4012345678");
+    EXPECT_EQ(PropertyText(device, "PORT"), "7");
+    EXPECT_EQ(PropertyText(device, "PORTDESCRIPTOR"), "Simulated cable");
     EXPECT_EQ(FENWYR_GetError(device), 0);
 }
 
 TEST_F(FenwyrLibraryTest, LogListTimesAndDurations)
 {
     const FENWYR_HANDLE device = OpenAs("K7");
-    EXPECT_EQ(Get(device, "LOGCOUNT"), "3");
-    const std::string times = Get(device, "LOGTIMES");
+    EXPECT_EQ(PropertyText(device, "LOGCOUNT"), "3");
+    const std::string times = PropertyText(device, "LOGTIMES");
     EXPECT_EQ(times, " 2024-03-01 07:30:00 2024-03-02 18:05:09 2025-12-31 23:59:59");
     EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGTIMES"), int(times.size()) + 1);
     EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGDURATIONS"), int(times.size()) + 1);
-    EXPECT_EQ(Get(device, "LOGDURATIONS"), " 01:02:03.400 00:45:00 1.01:00:00");
+    EXPECT_EQ(PropertyText(device, "LOGDURATIONS"), " 01:02:03.400 00:45:00 1.01:00:00");
 }
 
 TEST_F(FenwyrLibraryTest, DeviceWithoutLogsHasEmptyLists)
@@ -124,7 +124,7 @@ TEST_F(FenwyrLibraryTest, DeviceWithoutLogsHasEmptyLists)
     m_state.headers.clear();
     const FENWYR_HANDLE device = OpenAs("K7");
     int error = -1;
-    EXPECT_EQ(Get(device, "LOGTIMES", &error), "");
+    EXPECT_EQ(PropertyText(device, "LOGTIMES", &error), "");
     EXPECT_EQ(error, 0);
     EXPECT_EQ(FENWYR_GetPropertySize(device, "LOGTIMES"), 1);
 }
@@ -135,13 +135,13 @@ TEST_F(FenwyrLibraryTest, LogHeaderValues)
     const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
     ASSERT_NE(log, 0u);
     EXPECT_EQ(FENWYR_GetError(log), 0);
-    EXPECT_EQ(Get(log, "LOGINDEX"), "0");
-    EXPECT_EQ(Get(log, "LOGTIME"), "2024-03-01 07:30:00");
-    EXPECT_EQ(Get(log, "LOGDURATION"), "01:02:03.400");
+    EXPECT_EQ(PropertyText(log, "LOGINDEX"), "0");
+    EXPECT_EQ(PropertyText(log, "LOGTIME"), "2024-03-01 07:30:00");
+    EXPECT_EQ(PropertyText(log, "LOGDURATION"), "01:02:03.400");
     int error = -1;
-    Get(device, "LOGDURATION", &error);   // a device handle is not a log
+    PropertyText(device, "LOGDURATION", &error);   // a device handle is not a log
     EXPECT_EQ(error, 5);
-    Get(log, "DEVICENAME", &error);       // nor a log handle a device
+    PropertyText(log, "DEVICENAME", &error);       // nor a log handle a device
     EXPECT_EQ(error, 2);
 }
 
@@ -160,7 +160,7 @@ TEST_F(FenwyrLibraryTest, InvalidLogHeaderIsNotOpened)
     EXPECT_EQ(FENWYR_OpenLog(device, 1), 0u);
     EXPECT_EQ(FENWYR_GetError(device), 6);
     // The list keeps its place for the broken log.
-    EXPECT_EQ(Get(device, "LOGTIMES"), " 2024-03-01 07:30:00 0001-01-01 00:00:00 2025-12-31 23:59:59");
+    EXPECT_EQ(PropertyText(device, "LOGTIMES"), " 2024-03-01 07:30:00 0001-01-01 00:00:00 2025-12-31 23:59:59");
 }
 
 TEST_F(FenwyrLibraryTest, ClosedHandlesAreDeadAndNeverReissued)
@@ -171,7 +171,7 @@ TEST_F(FenwyrLibraryTest, ClosedHandlesAreDeadAndNeverReissued)
     FENWYR_CloseLog(log);   // a second close does nothing
     EXPECT_EQ(FENWYR_GetError(log), 5);
     int error = -1;
-    Get(log, "LOGINDEX", &error);
+    PropertyText(log, "LOGINDEX", &error);
     EXPECT_EQ(error, 5);
 
     FENWYR_CloseDevice(device);
@@ -190,7 +190,7 @@ TEST_F(FenwyrLibraryTest, ClosingADeviceClosesItsLogs)
     ASSERT_NE(log, 0u);
     FENWYR_CloseDevice(device);
     int error = -1;
-    EXPECT_EQ(Get(log, "LOGTIME", &error), "");
+    EXPECT_EQ(PropertyText(log, "LOGTIME", &error), "");
     EXPECT_EQ(error, 5);
     EXPECT_STREQ(FENWYR_GetPropertyInfo(log, "SETTINGS_TONES"), "");
 }
@@ -228,7 +228,7 @@ TEST_F(FenwyrLibraryTest, PropertiesOfModelDriversAreNotSupportedYet)
 {
     const FENWYR_HANDLE device = OpenAs("K7");
     int error = -1;
-    Get(device, "SETTINGS_TONES", &error);
+    PropertyText(device, "SETTINGS_TONES", &error);
     EXPECT_EQ(error, 11);
     EXPECT_EQ(FENWYR_SetProperty(device, "SETTINGS_TONES", "ON"), 11);
     EXPECT_EQ(FENWYR_SetProperty(0, "SETTINGS_TONES", "ON"), 2);
@@ -276,7 +276,7 @@ TEST_F(FenwyrLibrarySearchTest, AnOpenWatchIsReadWhileASearchWaitsOnASilentCable
     m_watch.clearFrames();
     EXPECT_EQ(FENWYR_SetProperty(watch, "CHECKCONNECTION", "0"), 0);
     EXPECT_FALSE(m_watch.frames().empty());   // the check went to the watch
-    EXPECT_EQ(Get(watch, "SERIALNUMBER"), "4711");
+    EXPECT_EQ(PropertyText(watch, "SERIALNUMBER"), "4711");
     EXPECT_EQ(FENWYR_GetError(watch), 0);
     // Done, and the search is still waiting for the silent cable's replies.
     EXPECT_EQ(search.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
@@ -294,13 +294,13 @@ TEST_F(FenwyrLibrarySearchTest, TwoSearchesAtOnceOpenTheWatchOnce)
     const FENWYR_HANDLE a = first.get();
     const FENWYR_HANDLE b = second.get();
     EXPECT_TRUE((a == 0) != (b == 0)) << a << " " << b;
-    EXPECT_EQ(Get(a != 0 ? a : b, "SERIALNUMBER"), "4711");
+    EXPECT_EQ(PropertyText(a != 0 ? a : b, "SERIALNUMBER"), "4711");
 }
 
 TEST(FenwyrVersionTest, VersionBeforeOpenIsTheDefault)
 {
     // Nothing in this process opens the in-process copy of the library.
-    EXPECT_EQ(Get(0, "VERSION"), "1.0.0.0");
+    EXPECT_EQ(PropertyText(0, "VERSION"), "1.0.0.0");
 }
 
 } // namespace

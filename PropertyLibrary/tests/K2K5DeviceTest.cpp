@@ -27,7 +27,7 @@ Bytes Word(unsigned value)
 }
 
 // A logbook header of day `day` with `laps` laps.
-Bytes Header(std::uint8_t day, std::uint8_t laps)
+Bytes HeaderBytes(std::uint8_t day, std::uint8_t laps)
 {
     Bytes h(K2K5Device::HeaderSize, 0);
     const Bytes year = Word(2024);
@@ -59,7 +59,7 @@ protected:
         for (unsigned i = 0; i < LogCount; ++i) {
             const unsigned slot = (NewestSlot + 15 - i) % 15;
             watch.writeMemory(K2K5Device::HeaderAddress(i, NewestSlot),
-                              Header(static_cast<std::uint8_t>(slot + 1), 0));
+                              HeaderBytes(static_cast<std::uint8_t>(slot + 1), 0));
         }
         Bytes settings = Word(7000);                            // 70 kg
         settings.push_back(0);                                  // kilograms
@@ -145,7 +145,7 @@ TEST_F(K2K5DeviceTest, HeadersComeFromTheirSlots)
 TEST_F(K2K5DeviceTest, AHeaderAnnouncingSixtyLapsReadsFiftyAndLapsWithoutHeartRateAreValid)
 {
     const std::uint32_t address = K2K5Device::HeaderAddress(0, NewestSlot);
-    m_link.watch.writeMemory(address, Header(3, 60));
+    m_link.watch.writeMemory(address, HeaderBytes(3, 60));
     Bytes laps;
     for (unsigned i = 0; i < 50; ++i) {
         const Bytes lap = {0, static_cast<std::uint8_t>(i % 60), 30, 5, 0x00, 0x02, 100, 0,
@@ -262,7 +262,7 @@ TEST_F(K2K5DeviceTest, APulledStickFailsTheNextReadWithoutHanging)
     EXPECT_FALSE(device.checkIdentity());
 }
 
-std::string Get(FENWYR_HANDLE handle, const char* name)
+std::string CheckedPropertyText(FENWYR_HANDLE handle, const char* name)
 {
     const int size = FENWYR_GetPropertySize(handle, name);
     std::string text(static_cast<std::size_t>(std::max(size, 1)), '\0');
@@ -273,7 +273,7 @@ std::string Get(FENWYR_HANDLE handle, const char* name)
 TEST_F(K2K5DeviceTest, FoundAndItsLogsListedAndOpenedThroughTheExports)
 {
     const std::uint32_t address = K2K5Device::HeaderAddress(0, NewestSlot);
-    m_link.watch.writeMemory(address, Header(3, 3));
+    m_link.watch.writeMemory(address, HeaderBytes(3, 3));
     m_link.watch.writeMemory(address + K2K5Device::HeaderSize,
                              {0, 5, 0, 0, 0, 2, 50, 0, 120, 0, 6, 0, 0, 0, 2, 50, 0, 0, 0, 7, 0, 0, 0, 2, 50, 0, 135});
     const std::size_t from = m_link.status.count();
@@ -285,20 +285,20 @@ TEST_F(K2K5DeviceTest, FoundAndItsLogsListedAndOpenedThroughTheExports)
     ASSERT_TRUE(m_link.status.waitFor(LinkStatus::WATCH_FOUND, from));
     const FENWYR_HANDLE device = FENWYR_OpenDevice("K5");
     ASSERT_NE(device, 0u);
-    EXPECT_EQ(Get(device, "DEVICENAME"), "k5");
-    EXPECT_EQ(Get(device, "SERIALNUMBER"), "4660");
-    EXPECT_EQ(Get(device, "LOGCOUNT"), "5");
-    EXPECT_NE(Get(device, "LOGTIMES").find("2024-03-03 07:30:05"), std::string::npos);
+    EXPECT_EQ(CheckedPropertyText(device, "DEVICENAME"), "k5");
+    EXPECT_EQ(CheckedPropertyText(device, "SERIALNUMBER"), "4660");
+    EXPECT_EQ(CheckedPropertyText(device, "LOGCOUNT"), "5");
+    EXPECT_NE(CheckedPropertyText(device, "LOGTIMES").find("2024-03-03 07:30:05"), std::string::npos);
     const FENWYR_HANDLE log = FENWYR_OpenLog(device, 0);
     ASSERT_NE(log, 0u);
-    EXPECT_NE(Get(log, "LOGTIME").find("2024-03-03 07:30:05"), std::string::npos);
+    EXPECT_NE(CheckedPropertyText(log, "LOGTIME").find("2024-03-03 07:30:05"), std::string::npos);
     // A lap without a heart rate leaves the log valid.
-    EXPECT_EQ(Get(log, "LAPCOUNT"), "3");
-    Get(log, "LAPAVEHRS");
+    EXPECT_EQ(CheckedPropertyText(log, "LAPCOUNT"), "3");
+    CheckedPropertyText(log, "LAPAVEHRS");
     EXPECT_EQ(FENWYR_GetError(log), 0);
     FENWYR_CloseLog(log);
 
-    EXPECT_EQ(Get(device, "SETTINGS_WEIGHT"), "70.00");
+    EXPECT_EQ(CheckedPropertyText(device, "SETTINGS_WEIGHT"), "70.00");
     ASSERT_EQ(FENWYR_SetProperty(device, "SETTINGS_WEIGHT", "72.349"), 0);
     ASSERT_EQ(FENWYR_SetProperty(device, "SETTINGS_STORE", ""), 0);
     EXPECT_EQ(m_link.watch.memory()[K2K5Device::MSettings], 0x42);   // 7234

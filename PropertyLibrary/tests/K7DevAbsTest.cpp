@@ -14,7 +14,7 @@ using Vaskel::Communication::CommPort;
 using Vaskel::Testing::SimulatedWatch;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int WatchPort = 931;
+constexpr int K7WatchPort = 931;
 
 // A watch layout with what the shared walk needs: K7 page counts and links,
 // and a raw header whose first bytes hold the R-R chain's first page.
@@ -72,10 +72,10 @@ void PutPage(SimulatedWatch& watch, unsigned page, const Bytes& data, unsigned n
 
 class K7DevAbsTest : public testing::Test {
 protected:
-    K7DevAbsTest() : m_watch(WatchPort, "Vaskel USB Serial Port", Bytes(0x120000, 0)), m_protocol(m_port)
+    K7DevAbsTest() : m_watch(K7WatchPort, "Vaskel USB Serial Port", Bytes(0x120000, 0)), m_protocol(m_port)
     {
         m_port.configurate(CommPort::Baud115200, CommPort::Data8, CommPort::ParNone, CommPort::Stop1);
-        EXPECT_TRUE(m_port.open(WatchPort));
+        EXPECT_TRUE(m_port.open(K7WatchPort));
         m_protocol.replyTimeout = 3000;
     }
 

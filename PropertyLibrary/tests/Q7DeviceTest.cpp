@@ -18,11 +18,11 @@ using namespace Vaskel::Fenwyr;
 using Vaskel::Testing::SimulatedWatch;
 using Bytes = SimulatedWatch::Bytes;
 
-constexpr int WatchPort = 71;
+constexpr int Q7WatchPort = 71;
 
 std::unique_ptr<SimulatedWatch> MakeQ7(const std::string& description, Bytes identification)
 {
-    auto watch = std::make_unique<SimulatedWatch>(WatchPort, description, Bytes(0x1000, 0));
+    auto watch = std::make_unique<SimulatedWatch>(Q7WatchPort, description, Bytes(0x1000, 0));
     watch->setBigEndianAddress(false);
     watch->setCheckStart(3);
     identification.resize(Q7Device::IdentificationSize, 0);
@@ -86,7 +86,7 @@ TEST(Q7DeviceTest, TheModelCodeNamesTheModelAndItsVersion)
                   (std::array<int, 3>{3, c.minor, 0}));
         EXPECT_EQ(+info.serialNumber, 12345678u);
         EXPECT_EQ(info.cspVersion, 1);
-        EXPECT_EQ(info.port, WatchPort);
+        EXPECT_EQ(info.port, Q7WatchPort);
         EXPECT_STREQ(info.portDescription, "Communications Port");
         EXPECT_EQ(device.getLogCount(), 0u);
     }

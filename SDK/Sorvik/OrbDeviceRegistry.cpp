@@ -6,7 +6,7 @@
 namespace Vaskel::Sorvik {
 
 using Devices = std::vector<std::shared_ptr<IOrbDevice>>;
-using Lock = Os::TSynchronized<Devices>::Lock;
+using DevicesLock = Os::TSynchronized<Devices>::Lock;
 
 OrbDeviceRegistry::OrbDeviceRegistry(TickClock clock) : m_clock(clock)
 {
@@ -28,20 +28,20 @@ std::size_t OrbDeviceRegistry::FindLocked(const Devices& devices, std::uint32_t 
 
 std::size_t OrbDeviceRegistry::FindDevice(std::uint32_t id)
 {
-    Lock lock(m_devices);
+    DevicesLock lock(m_devices);
     return FindLocked(lock.Value(), id);
 }
 
 std::size_t OrbDeviceRegistry::DeviceCount()
 {
-    Lock lock(m_devices);
+    DevicesLock lock(m_devices);
     return lock.Value().size();
 }
 
 void OrbDeviceRegistry::Notify(const OrbDataEventBase& event)
 {
     const OrbData& data = event.Value();
-    Lock lock(m_devices);
+    DevicesLock lock(m_devices);
     Devices& devices = lock.Value();
     const std::size_t index = FindLocked(devices, data.id);
     if (index == devices.size()) {

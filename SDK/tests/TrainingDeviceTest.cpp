@@ -18,7 +18,7 @@ using Vaskel::Training::ScopedDravik;
 using Vaskel::Training::SDKTrainingLog;
 using Vaskel::Training::TrainingDevice;
 
-StandIn::Model Watch()
+StandIn::Model WatchWithFaultyProperties()
 {
     StandIn::Model watch;
     watch.error = 2;
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         Panel().reset();
-        Panel().setModel("K7", Watch());
+        Panel().setModel("K7", WatchWithFaultyProperties());
         m_binding = std::make_unique<ScopedDravik>(BuildPaths::sdkStandin, 0);
     }
     void TearDown() override { m_binding.reset(); }

@@ -26,7 +26,7 @@
 namespace Vaskel::Monitor {
 
 namespace {
-constexpr int Group = BuilderToolkit::AthleteEditCommitGroup;
+constexpr int AthleteEditGroup = BuilderToolkit::AthleteEditCommitGroup;
 } // namespace
 
 AthleteEditModels AthleteEditModels::Program()
@@ -122,16 +122,16 @@ TfrmAthleteEdit::TfrmAthleteEdit(AthleteEditModels models, QWidget* owner, THrZo
 
     m_adapters = std::make_unique<Adapters>();
     Adapters& a = *m_adapters;
-    a.name = std::make_unique<TCommittingNameAdapter>(txtName, models.Name, Group, StringManager::Format(5003));
-    a.maxHr = std::make_unique<TNumberEditAdapter>(txtMaxHr, models.MaxHr, Group);
-    a.belt = std::make_unique<TCommittingBeltEditAdapter>(txtBeltId, models.BeltId, Group);
+    a.name = std::make_unique<TCommittingNameAdapter>(txtName, models.Name, AthleteEditGroup, StringManager::Format(5003));
+    a.maxHr = std::make_unique<TNumberEditAdapter>(txtMaxHr, models.MaxHr, AthleteEditGroup);
+    a.belt = std::make_unique<TCommittingBeltEditAdapter>(txtBeltId, models.BeltId, AthleteEditGroup);
     for (std::size_t k = 0; k < 5; ++k)
-        a.zones[k] = std::make_unique<TIndividualHrZoneAdapter>(txtHrZone[k], models.Zones[k], Group,
+        a.zones[k] = std::make_unique<TIndividualHrZoneAdapter>(txtHrZone[k], models.Zones[k], AthleteEditGroup,
                                                                 k < 4 ? txtHrZone[k + 1] : nullptr,
                                                                 k > 0 ? txtHrZone[k - 1] : nullptr);
     a.caption = std::make_unique<TEditFormCaptionAdapter>(this, models.EditExisting);
     for (std::size_t band = 0; band < 6; ++band)
-        a.colours[band] = std::make_unique<THrZoneColorAdapter>(pnlZoneColor[band], models.Colors[band], Group, picker);
+        a.colours[band] = std::make_unique<THrZoneColorAdapter>(pnlZoneColor[band], models.Colors[band], AthleteEditGroup, picker);
     for (QWidget* edit : {txtName, txtMaxHr, txtHrZone[0], txtHrZone[1], txtHrZone[2], txtHrZone[3], txtHrZone[4]})
         a.enabled.push_back(std::make_unique<TAthleteEditEnabledAdapter>(edit, models.ManagerEditEnabled));
     a.over = std::make_unique<TOverValueAdapter>(lblOverValue, txtHrZone);
@@ -158,7 +158,7 @@ void TfrmAthleteEdit::btnSaveClick()
     m_rejected = first;
     if (!valid)
         return;
-    m_rejected = BuilderToolkit::PublishCommitData(true, Group);
+    m_rejected = BuilderToolkit::PublishCommitData(true, AthleteEditGroup);
     if (m_rejected != nullptr)
         return;
     PublishEvent(SaveAthleteChangesData{});
@@ -167,7 +167,7 @@ void TfrmAthleteEdit::btnSaveClick()
 
 void TfrmAthleteEdit::btnCancelClick()
 {
-    BuilderToolkit::PublishCommitData(false, Group);
+    BuilderToolkit::PublishCommitData(false, AthleteEditGroup);
     SetModalResult(Ui::mrCancel);
 }
 

@@ -21,7 +21,7 @@
 namespace Vaskel::Monitor {
 
 namespace {
-constexpr int Group = BuilderToolkit::HrSettingsCommitGroup;
+constexpr int HrSettingsGroup = BuilderToolkit::HrSettingsCommitGroup;
 } // namespace
 
 HrSettingsModels HrSettingsModels::Program()
@@ -96,13 +96,13 @@ TfrmHrSettings::TfrmHrSettings(HrSettingsModels models, QWidget* owner, THrZoneC
     m_adapters = std::make_unique<Adapters>();
     for (std::size_t k = 0; k < 5; ++k)
         m_adapters->limits[k] = std::make_unique<TIndividualHrZoneAdapter>(
-            txtZone[k], models.Limits[k], Group, k < 4 ? txtZone[k + 1] : nullptr, k > 0 ? txtZone[k - 1] : nullptr);
+            txtZone[k], models.Limits[k], HrSettingsGroup, k < 4 ? txtZone[k + 1] : nullptr, k > 0 ? txtZone[k - 1] : nullptr);
     for (std::size_t band = 0; band < 6; ++band)
         m_adapters->colours.push_back(
-            std::make_unique<THrZoneColorAdapter>(generalColor[band], models.GeneralColors[band], Group, picker));
+            std::make_unique<THrZoneColorAdapter>(generalColor[band], models.GeneralColors[band], HrSettingsGroup, picker));
     for (std::size_t band = 0; band < 6; ++band)
         m_adapters->colours.push_back(
-            std::make_unique<THrZoneColorAdapter>(individualColor[band], models.IndividualColors[band], Group, picker));
+            std::make_unique<THrZoneColorAdapter>(individualColor[band], models.IndividualColors[band], HrSettingsGroup, picker));
     connect(btnSave, &QPushButton::clicked, this, &TfrmHrSettings::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmHrSettings::btnCancelClick);
 }
@@ -120,14 +120,14 @@ void TfrmHrSettings::btnSaveClick()
     m_rejected = first;
     if (!valid)
         return;
-    m_rejected = BuilderToolkit::PublishCommitData(true, Group);
+    m_rejected = BuilderToolkit::PublishCommitData(true, HrSettingsGroup);
     if (m_rejected == nullptr)
         SetModalResult(Ui::mrOk);
 }
 
 void TfrmHrSettings::btnCancelClick()
 {
-    BuilderToolkit::PublishCommitData(false, Group);
+    BuilderToolkit::PublishCommitData(false, HrSettingsGroup);
     SetModalResult(Ui::mrCancel);
 }
 

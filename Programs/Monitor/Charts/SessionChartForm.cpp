@@ -21,7 +21,7 @@ namespace Vaskel::Monitor {
 
 namespace {
 
-constexpr int kHrBeyond = 5;   // bpm the heart-rate axis reaches past a value
+constexpr int kSessionHrBeyond = 5;   // bpm the heart-rate axis reaches past a value
 
 std::string LogName(AthleteLog& log, std::size_t size)
 {
@@ -88,9 +88,9 @@ void TSessionChartAdapter::Fill()
         line->AddTo(*m_chart);
         if (const auto range = line->Range()) {
             if (range->Highest > hr->range().upper)
-                hr->setRangeUpper(range->Highest + kHrBeyond);
+                hr->setRangeUpper(range->Highest + kSessionHrBeyond);
             if (range->Lowest < hr->range().lower)
-                hr->setRangeLower(range->Lowest - kHrBeyond);
+                hr->setRangeLower(range->Lowest - kSessionHrBeyond);
         }
         QTreeWidgetItem* row = m_list->AddRow(id, line->Color(), true);
         row->setText(ChartAthleteList::colAthlete, Ui::ToQString(name));

@@ -26,7 +26,7 @@ namespace Vaskel::Monitor {
 
 namespace {
 
-constexpr int NameNotUsableText = 6600;
+constexpr int RenameNotUsableText = 6600;
 constexpr int NameTakenText = 6604;
 constexpr int PathRole = Qt::UserRole;
 
@@ -222,7 +222,7 @@ std::string TTreeListAdapter::OnEditValidate(const QString& text) const
 {
     const std::string name = Ui::FromQString(text);
     if (!IsValidSessionName(name))
-        return StringManager::Format(NameNotUsableText, name);
+        return StringManager::Format(RenameNotUsableText, name);
     const std::string extension = SessionData::Extension;
     if (!m_renameAllowed->Call(m_editName + extension, name + extension))
         return StringManager::Format(NameTakenText, name);

@@ -29,7 +29,7 @@ MATCHER(NearlyEq, "")
     return std::abs(std::get<0>(arg) - std::get<1>(arg)) < 1e-9;
 }
 
-std::map<std::string, std::string> Watch(int model)
+std::map<std::string, std::string> WatchOfModel(int model)
 {
     return {{"DEVICENAME", "k7"}, {"DEVICEMODEL", std::to_string(model)}, {"SERIALNUMBER", "4242"},
             {"LOGTIMES", " 2008-05-14 10:00:00 2008-05-15 10:00:00"}, {"LOGDURATIONS", " 01:02:03.400 00:30:00"},
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(LogDownloadTest, EveryValueOfTheLogReachesTheStoredLogAndItIsQueuedForAnalysis)
 {
-    auto device = std::make_unique<TestDevice>(m_owner, Watch(20));
+    auto device = std::make_unique<TestDevice>(m_owner, WatchOfModel(20));
     DeviceItem* key = connect(*device);
     const std::vector<std::string> names = requestDownload(key, {0}, m_athlete, m_athlete);
     ASSERT_EQ(names.size(), 1u);
@@ -227,7 +227,7 @@ TEST_F(LogDownloadTest, EveryValueOfTheLogReachesTheStoredLogAndItIsQueuedForAna
 
 TEST_F(LogDownloadTest, AbsentValuesLeaveTheNewLogAsItIs)
 {
-    TestDevice device(m_owner, Watch(23));
+    TestDevice device(m_owner, WatchOfModel(23));
     DeviceItem* key = connect(device);
     const std::vector<std::string> names = requestDownload(key, {1}, m_athlete, m_athlete);
     TestDevice log(m_owner,
@@ -256,7 +256,7 @@ TEST_F(LogDownloadTest, EachLogIsFiledWhereItsOwnRequestSaidWhateverOrderResults
 {
     const int otherAthlete = NewTestAthlete("Ben");
     const int folder = m_data->CreateFolder(otherAthlete, "Races", -1);
-    TestDevice device(m_owner, Watch(20));
+    TestDevice device(m_owner, WatchOfModel(20));
     DeviceItem* key = connect(device);
     const std::vector<std::string> forAnna = requestDownload(key, {0}, m_athlete, m_athlete);
     const std::vector<std::string> forBen = requestDownload(key, {1}, folder, otherAthlete);
@@ -282,7 +282,7 @@ TEST_F(LogDownloadTest, EachLogIsFiledWhereItsOwnRequestSaidWhateverOrderResults
 
 TEST_F(LogDownloadTest, ALogThatCannotBeStoredLeavesNothingBehindAndIsReported)
 {
-    TestDevice device(m_owner, Watch(20));
+    TestDevice device(m_owner, WatchOfModel(20));
     DeviceItem* key = connect(device);
     const std::vector<std::string> names = requestDownload(key, {0, 1}, m_athlete, m_athlete);
     TestDevice log(m_owner, FullLog(), key);

@@ -409,3 +409,5 @@ STANDIN_EXPORT void FENWYR_CloseLog(std::uint32_t log)
     Instance().closeLog(log);
 }
 #endif
+
+#undef STANDIN_EXPORT

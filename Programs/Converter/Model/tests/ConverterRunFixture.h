@@ -55,6 +55,22 @@ public:
     OldDatabaseFixture old;
 };
 
+// The rows a query gives on the converted database, each as its column values.
+inline std::vector<std::vector<Db::Variant>> Rows(const ConverterFolder& c, const std::string& sql)
+{
+    Db::TADOConnection connection;
+    connection.SetDatabaseFile(c.Destination());
+    connection.Open();
+    Db::TStatement statement = connection.Prepare(sql);
+    std::vector<std::vector<Db::Variant>> rows;
+    while (statement.Step()) {
+        rows.emplace_back();
+        for (int i = 0; i < statement.ColumnCount(); ++i)
+            rows.back().push_back(statement.Column(i));
+    }
+    return rows;
+}
+
 // The step log without the stamps of its stamped lines.
 inline std::vector<std::string> StepLines(const std::string& log)
 {

@@ -13,21 +13,6 @@ using TestKit::StepLines;
 using Row = std::vector<Db::Variant>;
 using V = Db::Variant;
 
-std::vector<Row> Rows(const ConverterFolder& c, const std::string& sql)
-{
-    Db::TADOConnection connection;
-    connection.SetDatabaseFile(c.Destination());
-    connection.Open();
-    Db::TStatement statement = connection.Prepare(sql);
-    std::vector<Row> rows;
-    while (statement.Step()) {
-        rows.emplace_back();
-        for (int i = 0; i < statement.ColumnCount(); ++i)
-            rows.back().push_back(statement.Column(i));
-    }
-    return rows;
-}
-
 // Rows as texts, so that 5000 and 5000.0 compare equal whatever the column kept.
 std::vector<std::vector<std::string>> Texts(const std::vector<Row>& rows)
 {

@@ -37,21 +37,6 @@ private:
     std::map<int, std::string>& m_stored;
 };
 
-std::vector<Row> Rows(const ConverterFolder& c, const std::string& sql)
-{
-    Db::TADOConnection connection;
-    connection.SetDatabaseFile(c.Destination());
-    connection.Open();
-    Db::TStatement statement = connection.Prepare(sql);
-    std::vector<Row> rows;
-    while (statement.Step()) {
-        rows.emplace_back();
-        for (int i = 0; i < statement.ColumnCount(); ++i)
-            rows.back().push_back(statement.Column(i));
-    }
-    return rows;
-}
-
 class PeoplePasses : public ::testing::Test {
 protected:
     void SetUp() override

@@ -67,7 +67,7 @@ struct Trace {
     TValueEventObserverProxy<Trace, IsBeltFoundEvent> p6{this, &Trace::OnFound};
 };
 
-AthleteData Athlete(const char* name, int belt)
+AthleteData AthleteWithBelt(const char* name, int belt)
 {
     AthleteData athlete;
     std::strncpy(athlete.Name, name, sizeof athlete.Name - 1);
@@ -86,8 +86,8 @@ struct Coach {
         fs::create_directories(folder);
         manager.SetApplicationFolder(folder.string());
         manager.LoadManagerFile("");
-        Publish(AddNewAthleteData{Athlete("Ann", 12)});
-        Publish(AddNewAthleteData{Athlete("Bob", 17)});
+        Publish(AddNewAthleteData{AthleteWithBelt("Ann", 12)});
+        Publish(AddNewAthleteData{AthleteWithBelt("Bob", 17)});
     }
     ~Coach() { fs::remove_all(folder); }
 
@@ -100,7 +100,7 @@ struct Coach {
     }
     void Save(int athleteId, const char* name, int belt)
     {
-        AthleteData edited = Athlete(name, belt);
+        AthleteData edited = AthleteWithBelt(name, belt);
         edited.AthleteId = athleteId;
         Publish(SaveAthleteData{&edited});
     }
@@ -205,7 +205,7 @@ TEST_F(PairingTest, DeletingAnAthleteFreesItsBelt)
     EXPECT_TRUE(coach.Paired().empty());
     EXPECT_EQ(manager.athleteChoices.GetValue(), (Choices{{1, "Ann"}}));
 
-    Publish(AddNewAthleteData{Athlete("Cy", 0)});   // athlete 3: the counter never goes back
+    Publish(AddNewAthleteData{AthleteWithBelt("Cy", 0)});   // athlete 3: the counter never goes back
     trace.events.clear();
     Publish(DeleteAthleteData{3});
     EXPECT_TRUE(trace.events.empty());

@@ -25,7 +25,7 @@ using namespace Vaskel::Monitor;
 namespace Model = Vaskel::ModelToolkit;
 using Vaskel::SwToolkit::TValueEventObserverProxy;
 
-MonitorLapData Lap(int split, int lapTime, int number, int hr, const char* text)
+MonitorLapData LapWithHr(int split, int lapTime, int number, int hr, const char* text)
 {
     MonitorLapData lap;
     lap.SessionTime = split;
@@ -85,7 +85,7 @@ std::vector<QString> Column(QTreeWidget* list, int column)
 TEST(SessionChartTest, EachLogGetsALineAtItsIntervalARowAndItsMarks)
 {
     Session session;
-    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {Lap(4, 4, 1, 110, "Up")});
+    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {LapWithHr(4, 4, 1, 110, "Up")});
     session.Add(9, "Ben", {235, 120});
     TfrmChart chart(session.Models());
     EXPECT_EQ(chart.windowTitle(), QStringLiteral("Morning run"));
@@ -109,9 +109,9 @@ TEST(SessionChartTest, EachLogGetsALineAtItsIntervalARowAndItsMarks)
 TEST(SessionChartTest, LapListHasOneRowPerLapAndAnEmptyRowAfterEachAthleteWithLaps)
 {
     Session session;
-    session.Add(1, "Anna", {100}, 1, {Lap(75, 75, 1, 150, "First"), Lap(200, 125, 2, 160, "Second")});
+    session.Add(1, "Anna", {100}, 1, {LapWithHr(75, 75, 1, 150, "First"), LapWithHr(200, 125, 2, 160, "Second")});
     session.Add(2, "Ben", {100});
-    session.Add(3, "Cleo", {100}, 1, {Lap(90, 90, 1, 140, "")});
+    session.Add(3, "Cleo", {100}, 1, {LapWithHr(90, 90, 1, 140, "")});
     TfrmChart chart(session.Models());
     QTreeWidget* laps = chart.dxLapList;
     const QStringList headers = {"Name", "Nbr", "Split Time", "Lap Time", "HR", "Description"};
@@ -128,8 +128,8 @@ TEST(SessionChartTest, LapListHasOneRowPerLapAndAnEmptyRowAfterEachAthleteWithLa
 TEST(SessionChartTest, UntickingHidesLineMarksAndLapsAndTellsTheSessionTickingRestoresThem)
 {
     Session session;
-    session.Add(1, "Anna", {100}, 1, {Lap(75, 75, 1, 150, "First")});
-    session.Add(2, "Ben", {100}, 1, {Lap(80, 80, 1, 150, "First")});
+    session.Add(1, "Anna", {100}, 1, {LapWithHr(75, 75, 1, 150, "First")});
+    session.Add(2, "Ben", {100}, 1, {LapWithHr(80, 80, 1, 150, "First")});
     TfrmChart chart(session.Models());
     Heard heard;
     ChartAthleteList::SetTicked(chart.dxAthletes->RowOf(1), false);
@@ -205,7 +205,7 @@ TEST(PrintFormTest, LeftAxisRunsFifteenBeatsBeyondTheChosenHeartRates)
 TEST(PrintFormTest, SeriesAreNamedInTheOrderTheyAreAdded)
 {
     Session session;
-    session.Add(1, "Anna", {100, 110}, 1, {Lap(1, 1, 1, 100, "x")});
+    session.Add(1, "Anna", {100, 110}, 1, {LapWithHr(1, 1, 1, 100, "x")});
     TfrmPrint print(PrintModels{&session.selected, &session.name});
     EXPECT_EQ(print.chrtSession->plottableCount(), 2);
     session.Add(2, "Ben", {120, 130});
@@ -226,7 +226,7 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
     std::vector<int> samples(3600);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 100 + int(i % 60);
-    session.Add(1, "Anna", samples, 1, {Lap(600, 600, 1, 130, "Ten minutes")});
+    session.Add(1, "Anna", samples, 1, {LapWithHr(600, 600, 1, 130, "Ten minutes")});
     session.Add(2, "Ben", samples);
     TfrmPrint print(PrintModels{&session.selected, &session.name});
     const QString path = session.folder.filePath("print.pdf");
@@ -243,7 +243,7 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
 TEST(SessionChartTest, EachTextIsWholeAtTwoFontSizes)
 {
     Session session;
-    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {Lap(4, 4, 1, 110, "Up")});
+    session.Add(4, "Anna", {100, 110, -1, 130}, 2, {LapWithHr(4, 4, 1, 110, "Up")});
     for (const double scale : {1.0, 1.5}) {
         Vaskel::Testing::ScopedFontScale font(scale);
         TfrmChart chart(session.Models());
