@@ -40,7 +40,7 @@ std::string TemporaryName(const std::string& folder)
     return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
 }
 
-bool WriteAll(int fd, std::span<const FilePart> parts)
+bool WriteParts(int fd, std::span<const FilePart> parts)
 {
     std::vector<iovec> pieces;
     pieces.reserve(parts.size());
@@ -182,7 +182,7 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
     const int fd = CreateTemporary(FolderOf(fileName), temporary, mode);
     if (fd < 0)
         return Fail(error, "create");
-    if (!WriteAll(fd, parts)) {
+    if (!WriteParts(fd, parts)) {
         const int saved = errno;
         ::close(fd);
         ::unlink(temporary.c_str());

@@ -10,7 +10,7 @@ namespace {
 
 constexpr long MaxWidth = 4096;   // wider fields are surely a broken text
 
-bool IsDigit(char c)
+bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -31,14 +31,14 @@ std::size_t Parse(std::string_view format, std::size_t start, Conversion& conver
     while (i < format.size() && std::string_view("-+ #0'").find(format[i]) != std::string_view::npos) {
         conversion.flags += format[i++];
     }
-    while (i < format.size() && (IsDigit(format[i]) || format[i] == '*' || format[i] == '$')) {
-        conversion.usable = conversion.usable && IsDigit(format[i]);
+    while (i < format.size() && (IsAsciiDigit(format[i]) || format[i] == '*' || format[i] == '$')) {
+        conversion.usable = conversion.usable && IsAsciiDigit(format[i]);
         conversion.width += format[i++];
     }
     if (i < format.size() && format[i] == '.') {
         conversion.precision += format[i++];
-        while (i < format.size() && (IsDigit(format[i]) || format[i] == '*' || format[i] == '$')) {
-            conversion.usable = conversion.usable && IsDigit(format[i]);
+        while (i < format.size() && (IsAsciiDigit(format[i]) || format[i] == '*' || format[i] == '$')) {
+            conversion.usable = conversion.usable && IsAsciiDigit(format[i]);
             conversion.precision += format[i++];
         }
     }

@@ -15,8 +15,6 @@
 namespace Vaskel::Storage {
 namespace {
 
-constexpr char EntryEnd = '\x1E';
-
 // A damaged text part can hold millions of bogus entries; the first few are
 // reported, the rest only skipped, so the error log stays readable.
 constexpr int UnknownTagReports = 16;
@@ -245,3 +243,5 @@ void LogFile::Clear()
 }
 
 } // namespace Vaskel::Storage
+
+#undef VERIFY_AS

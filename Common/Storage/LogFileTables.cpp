@@ -8,8 +8,6 @@
 namespace Vaskel::Storage {
 namespace {
 
-constexpr char EntryEnd = '\x1E';
-
 // ---- loaders ----
 
 template <std::size_t I>

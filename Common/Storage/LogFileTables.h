@@ -21,6 +21,9 @@ namespace Vaskel::Storage {
 inline constexpr std::size_t TagCount = 13;
 inline constexpr std::size_t FirstVectorTag = 5;
 
+// The byte that ends each entry of the text part.
+inline constexpr char EntryEnd = '\x1E';
+
 inline constexpr const char* TypeTags[TagCount] = {
     "@INTVALUE",   "@UINTVALUE",   "@FLOATVALUE",  "@BOOLVALUE",  "@STRINGVALUE",
     "@INTVECTOR",  "@UINTVECTOR",  "@CHARVECTOR",  "@BYTEVECTOR", "@SHORTVECTOR",

@@ -18,7 +18,7 @@ using Vaskel::SwToolkit::Functor;
 
 namespace {
 
-constexpr auto Bound = std::chrono::seconds(30);
+constexpr auto ThreadWaitBound = std::chrono::seconds(30);
 
 // Functors record what ran, on which thread, and how many of them are alive.
 class Probe {
@@ -80,7 +80,7 @@ protected:
     void BlockWorker()
     {
         SEND_FUNCTOR(worker, Functor(probe, &Probe::Block, gate.get_future().share()));
-        ASSERT_EQ(probe.started.get_future().wait_for(Bound), std::future_status::ready);
+        ASSERT_EQ(probe.started.get_future().wait_for(ThreadWaitBound), std::future_status::ready);
     }
     void Open()
     {
@@ -115,7 +115,7 @@ TEST_F(FunctorThreadTest, ThrowingFunctorDoesNotEndTheWorker)
     SEND_FUNCTOR(worker, Functor(probe, &Probe::Fail));
     SEND_FUNCTOR(worker, Functor(probe, &Probe::Record, 7));
     SEND_FUNCTOR(worker, Functor(probe, &Probe::Signal, &done));
-    ASSERT_EQ(done.get_future().wait_for(Bound), std::future_status::ready);
+    ASSERT_EQ(done.get_future().wait_for(ThreadWaitBound), std::future_status::ready);
     EXPECT_EQ(probe.Values(), std::vector<int>{7});
     EXPECT_FALSE(worker.isStopped());
 }
@@ -196,9 +196,9 @@ TEST_F(FunctorThreadTest, JoinReturnsFalseWithoutABodyToWaitFor)
     SEND_FUNCTOR(worker, Functor(probe, &Probe::WhoAmI, &workerId));
     SEND_FUNCTOR(worker, Functor(probe, &Probe::Signal, &done));
     auto joined = selfJoin.get_future();
-    ASSERT_EQ(joined.wait_for(Bound), std::future_status::ready);
+    ASSERT_EQ(joined.wait_for(ThreadWaitBound), std::future_status::ready);
     EXPECT_FALSE(joined.get());
-    ASSERT_EQ(done.get_future().wait_for(Bound), std::future_status::ready);
+    ASSERT_EQ(done.get_future().wait_for(ThreadWaitBound), std::future_status::ready);
     EXPECT_NE(workerId, std::this_thread::get_id());
     EXPECT_EQ(workerId, worker.threadId());
     worker.stop();

@@ -14,7 +14,7 @@ using namespace Vaskel::Os;
 
 namespace {
 
-class NamedMutexTest : public Testing::RuntimeFolderFixture {};
+class NamedMutexTest : public Vaskel::Os::Testing::RuntimeFolderFixture {};
 
 TEST_F(NamedMutexTest, SecondHolderFindsItTakenUntilTheFirstEnds)
 {

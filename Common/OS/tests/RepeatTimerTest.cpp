@@ -16,7 +16,7 @@ using Vaskel::SwToolkit::FunctorAbs;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto Bound = std::chrono::seconds(30);
+constexpr auto TickWaitBound = std::chrono::seconds(30);
 
 // Remembers when it ran and lets the test wait for a number of runs.
 class Ticks : public FunctorAbs {
@@ -34,7 +34,7 @@ public:
     bool WaitFor(std::size_t runs)
     {
         std::unique_lock lock(m_mutex);
-        return m_ran.wait_for(lock, Bound, [&] { return m_times.size() >= runs; });
+        return m_ran.wait_for(lock, TickWaitBound, [&] { return m_times.size() >= runs; });
     }
 
     std::vector<Clock::time_point> Times()

@@ -18,7 +18,7 @@ using namespace Vaskel::Os;
 namespace {
 
 // A window that records what it receives and answers sends with wParam + 1.
-class WindowMessagesTest : public Testing::RuntimeFolderFixture {
+class WindowMessagesTest : public Vaskel::Os::Testing::RuntimeFolderFixture {
 protected:
     std::unique_ptr<TMessageWindow> MakeWindow(const std::string& className, const std::string& title)
     {

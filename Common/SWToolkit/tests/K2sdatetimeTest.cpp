@@ -14,7 +14,7 @@ using Vaskel::SwToolkit::Testing::NumberLocaleTest;
 
 namespace {
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+TDateTime MomentAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
 }
@@ -50,11 +50,11 @@ TEST_P(K2sdatetimeTest, DateTexts)
         bool message;
     };
     const Case cases[] = {
-        {"31.12.99", At(2099, 12, 31), false},
-        {"1.2.150", At(150, 2, 1), false},
-        {"5.3.08", At(2008, 3, 5), false},
-        {" 05.03.2008 ", At(2008, 3, 5), false},
-        {"05.03.2008 14:07", At(2008, 3, 5), false},   // later digits join the year: 20081407 is impossible
+        {"31.12.99", MomentAt(2099, 12, 31), false},
+        {"1.2.150", MomentAt(150, 2, 1), false},
+        {"5.3.08", MomentAt(2008, 3, 5), false},
+        {" 05.03.2008 ", MomentAt(2008, 3, 5), false},
+        {"05.03.2008 14:07", MomentAt(2008, 3, 5), false},   // later digits join the year: 20081407 is impossible
         {"", 0, false},
         {"5.2008", 0, true},
         {"31.2.2008", 0, true},
@@ -83,14 +83,14 @@ TEST_P(K2sdatetimeTest, DateTimeTexts)
         TDateTime expected;
     };
     const Case cases[] = {
-        {"05.03.2008 14:07:09,5", At(2008, 3, 5, 14, 7, 9, 500)},
-        {"05.03.2008 14:07:09", At(2008, 3, 5, 14, 7, 9)},
-        {"14:07 05.03.2008", At(2008, 3, 5, 14, 7)},
-        {"14:07:09 05.03.2008", At(2008, 3, 5, 14, 7, 9)},
-        {"14:07:09,5 05.03.2008", At(2008, 3, 5, 14, 7, 9, 500)},
-        {"7.4", At(2004, 4, 7)},
-        {"05.03.08 10:00", At(8, 3, 5, 10)},   // no two-digit year adjustment here
-        {"", At(2004, 1, 1)},
+        {"05.03.2008 14:07:09,5", MomentAt(2008, 3, 5, 14, 7, 9, 500)},
+        {"05.03.2008 14:07:09", MomentAt(2008, 3, 5, 14, 7, 9)},
+        {"14:07 05.03.2008", MomentAt(2008, 3, 5, 14, 7)},
+        {"14:07:09 05.03.2008", MomentAt(2008, 3, 5, 14, 7, 9)},
+        {"14:07:09,5 05.03.2008", MomentAt(2008, 3, 5, 14, 7, 9, 500)},
+        {"7.4", MomentAt(2004, 4, 7)},
+        {"05.03.08 10:00", MomentAt(8, 3, 5, 10)},   // no two-digit year adjustment here
+        {"", MomentAt(2004, 1, 1)},
     };
     for (const Case& c : cases) {
         EXPECT_SAME_MOMENT(StrFiToDateTime(c.text), c.expected) << c.text;
@@ -148,10 +148,10 @@ TEST_P(K2sdatetimeTest, SecondsAndTimeRoundTripToTheMillisecond)
 
 TEST_P(K2sdatetimeTest, DateTimeAsText)
 {
-    EXPECT_EQ(DateTimeToStrDateTime(At(2008, 3, 5, 14, 7, 9, 250)), "05.03.2008 14:07.09,2");
-    EXPECT_EQ(DateTimeToStrDateTime(At(2008, 3, 5, 14, 7, 9)), "05.03.2008 14:07.09");
-    EXPECT_EQ(DateTimeToStrDateTime(At(2008, 3, 5, 14, 7, 9, 50)), "05.03.2008 14:07.09,0");
-    EXPECT_EQ(DateTimeToStrDateTime(At(150, 2, 1)), "01.02.0150 00:00.00");
+    EXPECT_EQ(DateTimeToStrDateTime(MomentAt(2008, 3, 5, 14, 7, 9, 250)), "05.03.2008 14:07.09,2");
+    EXPECT_EQ(DateTimeToStrDateTime(MomentAt(2008, 3, 5, 14, 7, 9)), "05.03.2008 14:07.09");
+    EXPECT_EQ(DateTimeToStrDateTime(MomentAt(2008, 3, 5, 14, 7, 9, 50)), "05.03.2008 14:07.09,0");
+    EXPECT_EQ(DateTimeToStrDateTime(MomentAt(150, 2, 1)), "01.02.0150 00:00.00");
     EXPECT_EQ(DateTimeToStrDateTime(1e10), "");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("DateTimeToStrDateTime -> ", 0), 0u);
@@ -165,26 +165,26 @@ TEST_P(K2sdatetimeTest, CalendarSteps)
         TDateTime expected;
     };
     const Case cases[] = {
-        {"Monday, not crossing", DateToWeekMonday(At(2008, 4, 2, 10), false), At(2008, 4, 1, 10)},
-        {"Monday, crossing", DateToWeekMonday(At(2008, 4, 2, 10), true), At(2008, 3, 31, 10)},
-        {"Monday of a Monday", DateToWeekMonday(At(2008, 3, 31), false), At(2008, 3, 31)},
-        {"Sunday, not crossing", DateToWeekSunday(At(2008, 4, 29), false), At(2008, 4, 30)},
-        {"Sunday, crossing", DateToWeekSunday(At(2008, 4, 29), true), At(2008, 5, 4)},
-        {"first of month", DateToFirstDayOfMonth(At(2008, 4, 29, 18)), At(2008, 4, 1)},
-        {"first of year", DateToFirstDayOfYear(At(2008, 4, 29, 18)), At(2008, 1, 1)},
-        {"next day", AddOneDay(At(2008, 2, 28, 18)), At(2008, 2, 29, 18)},
-        {"next week", AddOneWeek(At(2008, 12, 29, 6)), At(2009, 1, 5, 6)},
-        {"month end", AddOneMonth(At(2008, 1, 31)), At(2008, 2, 29)},
-        {"year end", AddOneMonth(At(2008, 12, 15, 18)), At(2009, 1, 15)},
-        {"common February", AddOneMonth(At(2009, 1, 31)), At(2009, 2, 28)},
-        {"leap day", AddOneYear(At(2008, 2, 29, 12)), At(2009, 2, 28)},
-        {"next year", AddOneYear(At(2008, 7, 1)), At(2009, 7, 1)},
+        {"Monday, not crossing", DateToWeekMonday(MomentAt(2008, 4, 2, 10), false), MomentAt(2008, 4, 1, 10)},
+        {"Monday, crossing", DateToWeekMonday(MomentAt(2008, 4, 2, 10), true), MomentAt(2008, 3, 31, 10)},
+        {"Monday of a Monday", DateToWeekMonday(MomentAt(2008, 3, 31), false), MomentAt(2008, 3, 31)},
+        {"Sunday, not crossing", DateToWeekSunday(MomentAt(2008, 4, 29), false), MomentAt(2008, 4, 30)},
+        {"Sunday, crossing", DateToWeekSunday(MomentAt(2008, 4, 29), true), MomentAt(2008, 5, 4)},
+        {"first of month", DateToFirstDayOfMonth(MomentAt(2008, 4, 29, 18)), MomentAt(2008, 4, 1)},
+        {"first of year", DateToFirstDayOfYear(MomentAt(2008, 4, 29, 18)), MomentAt(2008, 1, 1)},
+        {"next day", AddOneDay(MomentAt(2008, 2, 28, 18)), MomentAt(2008, 2, 29, 18)},
+        {"next week", AddOneWeek(MomentAt(2008, 12, 29, 6)), MomentAt(2009, 1, 5, 6)},
+        {"month end", AddOneMonth(MomentAt(2008, 1, 31)), MomentAt(2008, 2, 29)},
+        {"year end", AddOneMonth(MomentAt(2008, 12, 15, 18)), MomentAt(2009, 1, 15)},
+        {"common February", AddOneMonth(MomentAt(2009, 1, 31)), MomentAt(2009, 2, 28)},
+        {"leap day", AddOneYear(MomentAt(2008, 2, 29, 12)), MomentAt(2009, 2, 28)},
+        {"next year", AddOneYear(MomentAt(2008, 7, 1)), MomentAt(2009, 7, 1)},
     };
     for (const Case& c : cases) {
         EXPECT_SAME_MOMENT(c.actual, c.expected) << c.what;
     }
-    EXPECT_EQ(YearString(At(2008, 7, 1)), "2008");
-    EXPECT_EQ(MonthString(At(2008, 3, 1)), "Mar");   // the test's environment has the C locale
+    EXPECT_EQ(YearString(MomentAt(2008, 7, 1)), "2008");
+    EXPECT_EQ(MonthString(MomentAt(2008, 3, 1)), "Mar");   // the test's environment has the C locale
     EXPECT_TRUE(messages.empty());
 }
 
@@ -193,8 +193,8 @@ TEST_P(K2sdatetimeTest, CalendarStepsShowAndThrowOnImpossibleDates)
     const TDateTime beyond = 1e10;
     EXPECT_THROW(DateToWeekMonday(beyond, true), EConvertError);
     EXPECT_THROW(DateToFirstDayOfMonth(beyond), EConvertError);
-    EXPECT_THROW(AddOneMonth(At(9999, 12, 1)), EConvertError);
-    EXPECT_THROW(AddOneYear(At(9999, 1, 1)), EConvertError);
+    EXPECT_THROW(AddOneMonth(MomentAt(9999, 12, 1)), EConvertError);
+    EXPECT_THROW(AddOneYear(MomentAt(9999, 1, 1)), EConvertError);
     EXPECT_THROW(MonthString(NAN), EConvertError);
     const std::vector<std::string> prefixes = {"DateToWeekMonday -> ", "DateToFirstDayOfMonth -> ", "AddOneMonth -> ",
                                                "AddOneYear -> ", "MonthString -> "};
@@ -207,14 +207,14 @@ TEST_P(K2sdatetimeTest, CalendarStepsShowAndThrowOnImpossibleDates)
 TEST_P(K2sdatetimeTest, TimeTypeConversions)
 {
     const time_type parts{2008, 3, 5, 14, 7, 9, 250};
-    EXPECT_SAME_MOMENT(MakeDateTime(parts), At(2008, 3, 5, 14, 7, 9, 250));
-    EXPECT_EQ(MakeTimeType(At(2008, 3, 5, 14, 7, 9, 250)), parts);
-    EXPECT_EQ(MakeTimeType(At(2008, 3, 5, 23, 59, 59, 999)), (time_type{2008, 3, 5, 23, 59, 59, 999}));
+    EXPECT_SAME_MOMENT(MakeDateTime(parts), MomentAt(2008, 3, 5, 14, 7, 9, 250));
+    EXPECT_EQ(MakeTimeType(MomentAt(2008, 3, 5, 14, 7, 9, 250)), parts);
+    EXPECT_EQ(MakeTimeType(MomentAt(2008, 3, 5, 23, 59, 59, 999)), (time_type{2008, 3, 5, 23, 59, 59, 999}));
     EXPECT_EQ(MakeTimeType(NAN), time_type{});
 
     LogCapture log;
     const time_type impossible{2008, 13, 5, 14, 7, 9, 250};
-    EXPECT_SAME_MOMENT(MakeDateTime(impossible), At(2006, 1, 1, 11, 11, 11, 11));
+    EXPECT_SAME_MOMENT(MakeDateTime(impossible), MomentAt(2006, 1, 1, 11, 11, 11, 11));
     EXPECT_NE(log.Text().find("Date error: 5.13.2008 14:7,9.250\n"), std::string::npos) << log.Text();
     EXPECT_TRUE(messages.empty());
 }
@@ -236,3 +236,5 @@ TEST(TDateTime, EncodesDaysSince18991230)
 }
 
 } // namespace
+
+#undef EXPECT_SAME_MOMENT

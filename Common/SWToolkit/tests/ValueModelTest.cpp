@@ -15,7 +15,7 @@ namespace Vaskel::ModelToolkit {
 namespace {
 
 using Testing::NotificationLog;
-using Recorder = Testing::TEventRecorder<const IValueModel<int>::Event&>;
+using IntRecorder = Testing::TEventRecorder<const IValueModel<int>::Event&>;
 
 using CountedModel = Testing::TCounted<TValueModel<int>>;
 
@@ -30,7 +30,7 @@ TEST(ValueModelTest, SetValueStoresWhatTheAcceptorTakesAndAlwaysNotifiesOnce)
     TRangeAcceptor<int> acceptor(10, 0);
     TValueModel<int> model(3, &acceptor);
     NotificationLog log;
-    Recorder observer("view", log);
+    IntRecorder observer("view", log);
     model.Subscribe(&observer);
 
     for (const Case& c : cases) {
@@ -46,7 +46,7 @@ TEST(ValueModelTest, ObserversAreCalledNewestFirstAndTwiceWhenSubscribedTwice)
 {
     TValueModel<int> model;
     NotificationLog log;
-    Recorder a("a", log), b("b", log), c("c", log);
+    IntRecorder a("a", log), b("b", log), c("c", log);
     model.Subscribe(&a);
     model.Subscribe(&b);
     model.Subscribe(&a);
@@ -96,7 +96,7 @@ protected:
     void TearDown() override { pluggable.Unsubscribe(&observer); }
 
     NotificationLog log;
-    Recorder observer{"view", log};
+    IntRecorder observer{"view", log};
     int destroyed = 0;
     TPluggableValueModel<int> pluggable;
 };
@@ -166,7 +166,7 @@ TEST_F(PluggableValueModelTest, BorrowedSourceOutlivesThePluggableModel)
 {
     CountedModel source(destroyed, 5);
     NotificationLog sourceLog;
-    Recorder sourceObserver("source view", sourceLog);
+    IntRecorder sourceObserver("source view", sourceLog);
     source.Subscribe(&sourceObserver);
     {
         TPluggableValueModel<int> inner;

@@ -12,8 +12,6 @@ using namespace StorageTest;
 
 namespace {
 
-const std::string RS = "\x1E";
-
 // A 14-byte record of seven 16-bit parts, laid out as dates are stored.
 struct Stamp {
     std::int16_t parts[7];

@@ -17,8 +17,6 @@ namespace {
 
 using LogFileCorruptionTest = TempFolderTest;
 
-const std::string RS = "\x1E";
-
 std::string Offset(std::uint32_t value)
 {
     std::string bytes;

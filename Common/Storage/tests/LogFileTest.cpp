@@ -16,8 +16,6 @@ namespace {
 
 using LogFileTest = TempFolderTest;
 
-const char RS = '\x1E';
-
 std::string Entry(const std::string& text)
 {
     return text + RS;

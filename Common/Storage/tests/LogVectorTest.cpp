@@ -12,8 +12,6 @@ using namespace StorageTest;
 
 namespace {
 
-const std::string RS = "\x1E";
-
 class LogVectorTest : public TempFolderTest {
 protected:
     void SetUp() override

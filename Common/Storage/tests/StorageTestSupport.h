@@ -17,6 +17,9 @@ namespace StorageTest {
 
 namespace fs = std::filesystem;
 
+// The byte that ends each entry of a file's text part.
+inline const std::string RS = "\x1E";
+
 inline std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

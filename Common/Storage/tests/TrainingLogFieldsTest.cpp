@@ -12,8 +12,6 @@ using namespace StorageTest;
 
 namespace {
 
-const std::string RS = "\x1E";
-
 using TrainingLogFieldsTest = TempFolderTest;
 
 k7LapData Lap(double lapTime, int distance, const char* name)
