@@ -47,7 +47,7 @@ int FieldWholeNumber(const Db::TField* field)
     return error == std::errc() && last == end && !text.empty() ? number : -1;
 }
 
-std::string Text(const Db::TField* field)
+std::string FieldText(const Db::TField* field)
 {
     return field == nullptr ? std::string() : field->Value().AsString();
 }
@@ -126,12 +126,12 @@ TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
     row.data.Type = FieldWholeNumber(fields.type);
     row.data.ParentId = FieldWholeNumber(fields.parent);
     row.data.StateIndex = fields.state != nullptr ? FieldWholeNumber(fields.state) : -1;
-    row.data.Title = Text(fields.title);
+    row.data.Title = FieldText(fields.title);
     row.data.Date = DateOf(fields.date);
     if (fields.shortcut != nullptr)
         row.data.Shortcut = FieldWholeNumber(fields.shortcut);
     if (fields.ibi != nullptr)
-        row.data.Ibi = Text(fields.ibi);
+        row.data.Ibi = FieldText(fields.ibi);
     row.title = Ui::ToQString(row.data.Title);
     return row;
 }
