@@ -20,7 +20,7 @@
 namespace Vaskel::Calendar {
 namespace {
 
-constexpr int g_selectedColour = 15658734;   // light grey
+constexpr int g_daySelectedColour = 15658734;   // light grey
 constexpr int g_dayTimerMs = 150;
 constexpr unsigned char g_kindDays = 1;
 constexpr unsigned char g_kindItems = 2;
@@ -119,7 +119,7 @@ void TfraDay::SetState(bool selected)
         if (selected) {
             m_dayTree->clearSelection();
             PublishEvent<SetDateEvent>(m_startDate);
-            Colour(g_selectedColour);
+            Colour(g_daySelectedColour);
         } else {
             Colour(Ui::clWhite);
         }
@@ -307,7 +307,7 @@ void TfraDay::ClickDay(Qt::KeyboardModifiers modifiers)
 void TfraDay::SetItemMode(bool items)
 {
     QPalette palette = m_dayTree->palette();
-    const QColor highlight = items ? palette.color(QPalette::Button) : Ui::ToQColor(g_selectedColour);
+    const QColor highlight = items ? palette.color(QPalette::Button) : Ui::ToQColor(g_daySelectedColour);
     palette.setColor(QPalette::Highlight, highlight);
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::ButtonText));
     m_dayTree->setPalette(palette);

@@ -16,7 +16,7 @@ namespace {
 
 using BuilderToolkit::CommitDataEvent;
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text)
+QLabel* NewZoneLabel(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -25,7 +25,7 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text)
 
 QLabel* Header(QWidget* parent, const QString& name, const QString& text)
 {
-    QLabel* header = NewLabel(parent, name, text);
+    QLabel* header = NewZoneLabel(parent, name, text);
     header->setAlignment(Qt::AlignCenter);
     QFont font = header->font();
     font.setBold(true);
@@ -65,17 +65,17 @@ TfraZones::TfraZones(QWidget* owner, int commitGroup) : QWidget(owner)
     limits->setVerticalSpacing(2);
     pnlEditHeader = Header(pnlEditors, QStringLiteral("pnlEditHeader"), QStringLiteral("Zones"));
     limits->addWidget(pnlEditHeader, 0, 0, 1, 3);
-    labelHRZone1 = NewLabel(pnlEditors, QStringLiteral("labelHRZone1"), QStringLiteral("under"));
-    labelOver = NewLabel(pnlEditors, QStringLiteral("labelOver"), QStringLiteral("over"));
+    labelHRZone1 = NewZoneLabel(pnlEditors, QStringLiteral("labelHRZone1"), QStringLiteral("under"));
+    labelOver = NewZoneLabel(pnlEditors, QStringLiteral("labelOver"), QStringLiteral("over"));
     for (int i = 0; i < 5; ++i) {
-        labelHRZone[i] = NewLabel(pnlEditors, QStringLiteral("labelHRZone%1").arg(i + 2), {});
-        labelHRZone_2[i] = NewLabel(pnlEditors, QStringLiteral("labelHRZone%1_2").arg(i + 2), {});
+        labelHRZone[i] = NewZoneLabel(pnlEditors, QStringLiteral("labelHRZone%1").arg(i + 2), {});
+        labelHRZone_2[i] = NewZoneLabel(pnlEditors, QStringLiteral("labelHRZone%1_2").arg(i + 2), {});
     }
     for (int zone = 1; zone <= 6; ++zone) {
         QLabel* left = zone == 1 ? labelHRZone1 : labelHRZone[zone - 2];
         QLabel* right = zone == 6 ? labelOver : labelHRZone_2[zone - 1];
         limits->addWidget(left, zone, 0, Qt::AlignRight);
-        limits->addWidget(NewLabel(pnlEditors, QStringLiteral("lblDash%1").arg(zone), QStringLiteral("-")), zone, 1);
+        limits->addWidget(NewZoneLabel(pnlEditors, QStringLiteral("lblDash%1").arg(zone), QStringLiteral("-")), zone, 1);
         limits->addWidget(right, zone, 2);
     }
 
@@ -100,7 +100,7 @@ TfraZones::TfraZones(QWidget* owner, int commitGroup) : QWidget(owner)
 
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
-    lblDuration = NewLabel(pnlBottom, QStringLiteral("lblDuration"), QStringLiteral("Duration"));
+    lblDuration = NewZoneLabel(pnlBottom, QStringLiteral("lblDuration"), QStringLiteral("Duration"));
     editDurationSum = new QLineEdit(pnlBottom);
     editDurationSum->setObjectName(QStringLiteral("editDurationSum"));
     // Hours, minutes, seconds and tenths, as the total is written; a blank reads as 0.

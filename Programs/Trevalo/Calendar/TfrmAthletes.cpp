@@ -10,7 +10,7 @@
 namespace Vaskel::Calendar {
 namespace {
 
-constexpr int g_collectMs = 150;
+constexpr int g_athleteCollectMs = 150;
 constexpr int DataRole = 0x0100;
 
 } // namespace
@@ -28,7 +28,7 @@ void TfrmAthletes::TeamAdapter::Notify(const ModelToolkit::IValueModel<TeamItems
             m_form->AddTeam(team->Name, team->ID, team->Type, team->Athletes);
 }
 
-TfrmAthletes::TfrmAthletes(QWidget* owner) : TfrmCalendarFilter(owner, "dxAthleteList", g_collectMs)
+TfrmAthletes::TfrmAthletes(QWidget* owner) : TfrmCalendarFilter(owner, "dxAthleteList", g_athleteCollectMs)
 {
     setObjectName(QStringLiteral("frmAthletes"));
     setWindowTitle(QStringLiteral("Select Athletes"));

@@ -14,7 +14,7 @@ namespace Vaskel {
 
 namespace {
 
-constexpr int kRed = 255;
+constexpr int kLevelLineRed = 255;
 
 
 QCPLayer* LevelLayer(QCustomPlot& chart)
@@ -49,7 +49,7 @@ K2SLineLevels::K2SLineLevels(int levelCount, QCustomPlot* owner, QCPAxis* axis) 
         }
         valueAxis = axis;
         line = chart->addGraph(chart->xAxis, valueAxis);
-        line->setPen(QPen(Ui::ToQColor(kRed)));
+        line->setPen(QPen(Ui::ToQColor(kLevelLineRed)));
         line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 6));
         line->removeFromLegend();
         levelColors = {8487376, 4210874, 167, 136, 99};

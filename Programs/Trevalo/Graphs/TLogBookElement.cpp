@@ -11,8 +11,8 @@ namespace Vaskel {
 
 namespace {
 
-constexpr int kRed = 255;
-constexpr int kGrey = 8421504;
+constexpr int kLogBookRed = 255;
+constexpr int kLogBookGrey = 8421504;
 
 std::string DateTimeText(double value)
 {
@@ -48,7 +48,7 @@ TLogBookElement::TLogBookElement(QCustomPlot* owner, QCPAxis* bars, QCPAxis* cum
         cumulativeSeries = chart->addGraph(cumulativeAxis->axisRect()->axis(QCPAxis::atBottom), cumulativeAxis);
         cumulativeSeries->setLineStyle(QCPGraph::lsStepLeft);
         cumulativeSeries->setPen(Qt::NoPen);
-        QColor grey = Ui::ToQColor(kGrey);
+        QColor grey = Ui::ToQColor(kLogBookGrey);
         grey.setAlphaF(0.15);   // 85 % transparent
         cumulativeSeries->setBrush(grey);
         cumulativeSeries->removeFromLegend();
@@ -60,7 +60,7 @@ TLogBookElement::TLogBookElement(QCustomPlot* owner, QCPAxis* bars, QCPAxis* cum
         series->bars->setVisible(false);
         series->bars->removeFromLegend();
     }
-    SetColors(kRed);
+    SetColors(kLogBookRed);
 }
 
 TLogBookElement::Bars& TLogBookElement::SeriesFor(std::uint8_t g)

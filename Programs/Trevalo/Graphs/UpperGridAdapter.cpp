@@ -23,7 +23,7 @@ constexpr const char* kKey = "VisibleAnalyzeColumns";
 constexpr const char* kDefaultColumns = "1,2,5";
 
 
-bool IsLog(int type)
+bool IsLogItemType(int type)
 {
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
@@ -118,7 +118,7 @@ void UpperGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     double earliest = SwToolkit::Now() + 10001;
     double latest = 0;
     for (const UpperGridData& row : sorted) {
-        const bool isLog = IsLog(row.itemType);
+        const bool isLog = IsLogItemType(row.itemType);
         if (!isLog && row.itemType != 9)
             continue;
         if (node == nullptr || row.athleteId != athlete || isLog != logKind) {

@@ -5,6 +5,7 @@
 #include "Common/Ui/CommitData.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
 #include "Programs/Trevalo/LogDetails/FrmReanalyzeEditAdapter.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 
@@ -19,14 +20,9 @@
 
 namespace Vaskel::Training {
 
-namespace {
+using DetailsPage::Named;
 
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-    control->setObjectName(name);
-    return control;
-}
+namespace {
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
 {

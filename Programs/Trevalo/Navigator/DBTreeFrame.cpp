@@ -23,7 +23,7 @@ namespace {
 
 using Node = TTreeListModel::Node;
 
-constexpr int SelectionDelayMs = 200;
+constexpr int DbTreeSelectionDelayMs = 200;
 // More changes than this at once rebuild the tree instead of patching it.
 constexpr std::size_t PatchLimit = 256;
 
@@ -31,7 +31,7 @@ constexpr std::size_t PatchLimit = 256;
 bool s_focused = false;
 
 // A whole number, or -1 for an empty cell or any other text.
-int WholeNumber(const Db::TField* field)
+int FieldWholeNumber(const Db::TField* field)
 {
     if (field == nullptr)
         return -1;
@@ -47,7 +47,7 @@ int WholeNumber(const Db::TField* field)
     return error == std::errc() && last == end && !text.empty() ? number : -1;
 }
 
-std::string Text(const Db::TField* field)
+std::string FieldText(const Db::TField* field)
 {
     return field == nullptr ? std::string() : field->Value().AsString();
 }
@@ -87,7 +87,7 @@ TfraDBTree::TfraDBTree(QWidget* owner, const TTreeSettings& settings, MTreeNotif
     : TfraTree(owner, notifier, settings.StateImages, settings.PopupMenu), m_settings(settings)
 {
     setObjectName("TfraDBTree");
-    SetSelectionDelay(SelectionDelayMs);
+    SetSelectionDelay(DbTreeSelectionDelayMs);
     View()->installEventFilter(this);
     SetDataSource(settings.DataSource);
 }
@@ -122,16 +122,16 @@ void TfraDBTree::ExpandAll()
 TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
 {
     Row row;
-    row.data.ID = WholeNumber(fields.key);
-    row.data.Type = WholeNumber(fields.type);
-    row.data.ParentId = WholeNumber(fields.parent);
-    row.data.StateIndex = fields.state != nullptr ? WholeNumber(fields.state) : -1;
-    row.data.Title = Text(fields.title);
+    row.data.ID = FieldWholeNumber(fields.key);
+    row.data.Type = FieldWholeNumber(fields.type);
+    row.data.ParentId = FieldWholeNumber(fields.parent);
+    row.data.StateIndex = fields.state != nullptr ? FieldWholeNumber(fields.state) : -1;
+    row.data.Title = FieldText(fields.title);
     row.data.Date = DateOf(fields.date);
     if (fields.shortcut != nullptr)
-        row.data.Shortcut = WholeNumber(fields.shortcut);
+        row.data.Shortcut = FieldWholeNumber(fields.shortcut);
     if (fields.ibi != nullptr)
-        row.data.Ibi = Text(fields.ibi);
+        row.data.Ibi = FieldText(fields.ibi);
     row.title = Ui::ToQString(row.data.Title);
     return row;
 }

@@ -14,7 +14,7 @@ namespace Vaskel::Navigator {
 namespace {
 
 template <class Control>
-Control* Named(Control* control, const char* name)
+Control* NamedLoginControl(Control* control, const char* name)
 {
     control->setObjectName(name);
     return control;
@@ -22,12 +22,12 @@ Control* Named(Control* control, const char* name)
 
 QLabel* Label(QWidget* page, const char* name, const char* text)
 {
-    return Named(new QLabel(QString::fromUtf8(text), page), name);
+    return NamedLoginControl(new QLabel(QString::fromUtf8(text), page), name);
 }
 
 QLineEdit* Edit(QWidget* page, const char* name, bool masked = false)
 {
-    auto* edit = Named(new QLineEdit(page), name);
+    auto* edit = NamedLoginControl(new QLineEdit(page), name);
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 30);
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
@@ -36,7 +36,7 @@ QLineEdit* Edit(QWidget* page, const char* name, bool masked = false)
 
 QPushButton* Button(QWidget* page, const char* name, const char* text)
 {
-    return Named(new QPushButton(QString::fromUtf8(text), page), name);
+    return NamedLoginControl(new QPushButton(QString::fromUtf8(text), page), name);
 }
 
 } // namespace
@@ -55,12 +55,12 @@ TfrmLogin::TfrmLogin(QWidget* owner) : Ui::TForm(owner)
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
     lblUsername = Label(TabSheet1, "lblUsername", "User name");
-    dxUserName = Named(new QComboBox(TabSheet1), "dxUserName");
+    dxUserName = NamedLoginControl(new QComboBox(TabSheet1), "dxUserName");
     dxUserName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dxUserName->setMinimumContentsLength(20);
     lblPassword = Label(TabSheet1, "lblPassword", "Password");
     txtPassword = Edit(TabSheet1, "txtPassword", true);
-    chkRememberUser = Named(new QCheckBox("Remember this username and password on this computer", TabSheet1),
+    chkRememberUser = NamedLoginControl(new QCheckBox("Remember this username and password on this computer", TabSheet1),
                             "chkRememberUser");
     btnNewUser = Button(TabSheet1, "btnNewUser", "New user");
     btnLogin = Button(TabSheet1, "btnLogin", "&Login");

@@ -6,6 +6,7 @@
 #include "Common/Ui/QtText.h"
 #include "Data/LogEvents.h"
 #include "Data/ValueEvents.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/TreeData.h"
 #include "Data/CalendarItems.h"
@@ -22,9 +23,12 @@
 #include <ctime>
 
 namespace Vaskel::Navigator {
+
+using ValueEvents::Publish;
+
 namespace {
 
-constexpr int IdError = 88;
+constexpr int IdTeamError = 88;
 constexpr int IdTeamNameMissing = 1803;
 constexpr int TeamNameLength = 50;
 
@@ -35,14 +39,6 @@ QHBoxLayout* ButtonRow(QPushButton* first, QPushButton* second)
     row->addWidget(first);
     row->addWidget(second);
     return row;
-}
-
-template <class Event, class Record>
-void Publish(Record record)
-{
-    Event event(std::move(record));
-    Event::Instance();
-    Event::Publisher().Notify(event);
 }
 
 } // namespace
@@ -100,7 +96,7 @@ bool TfrmCreateTeam::CreateTeam()
 {
     const std::string name = Ui::FromQString(txtTeamName->text());
     if (SwToolkit::Trim(name).empty()) {
-        LoginServices().Message(this, SwToolkit::FormatResString(IdError),
+        LoginServices().Message(this, SwToolkit::FormatResString(IdTeamError),
                                 SwToolkit::FormatResString(IdTeamNameMissing));
         return false;
     }

@@ -32,7 +32,7 @@ namespace {
 using SwToolkit::FormatResString;
 
 enum TextId : int {
-    IdError = 88,
+    IdLoginError = 88,
     IdNewUser = 605,
     IdCreateUser = 606,
     IdCreateCoach = 607,
@@ -42,20 +42,20 @@ enum TextId : int {
     IdChooseUser = 887,
     IdNewCoach = 1043,
     IdLogin = 1046,
-    IdHeightRange = 1329,
-    IdWeightRange = 1330,
-    IdHeightRangeImperial = 1331,
+    IdLoginHeightRange = 1329,
+    IdLoginWeightRange = 1330,
+    IdLoginHeightRangeImperial = 1331,
     IdUserName = 1782,
     IdCoachName = 1783,
-    IdNameMissing = 30100,
+    IdLoginNameMissing = 30100,
     IdUserCreated = 30101,
 };
 
-constexpr int ImperialItem = 1;
-constexpr int MaleItem = 1;
-constexpr int YearsBack = 110;
-constexpr int YearsCount = 106;
-constexpr int DefaultYearItem = 70;   // the current year minus 40
+constexpr int LoginImperialItem = 1;
+constexpr int LoginMaleItem = 1;
+constexpr int LoginYearsBack = 110;
+constexpr int LoginYearsCount = 106;
+constexpr int LoginDefaultYearItem = 70;   // the current year minus 40
 
 template <class Control>
 Control* Detail(Control* control, const char* name)
@@ -71,7 +71,7 @@ QLabel* DetailLabel(QWidget* page, const char* name, const char* text)
 
 // The whole part of a typed number, kept as a double so that no text can
 // overflow an int before the range check.
-double WholeNumber(const QLineEdit* edit)
+double LoginWholeNumber(const QLineEdit* edit)
 {
     double value = std::trunc(SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false));
     return std::isfinite(value) ? value : 0.0;
@@ -309,18 +309,18 @@ void TfrmZkLogin::btnNewUserClick()
     dxHeight->clear();
     dxDbInchEdit->clear();
     dxWeight->clear();
-    cmbGender->setCurrentIndex(MaleItem);
+    cmbGender->setCurrentIndex(LoginMaleItem);
     cbxSmoker->setChecked(false);
 
     const bool imperial = !SwToolkit::IsMetricLocale();
     ShowUnits(imperial);
-    grpUnit->SetItemIndex(imperial ? ImperialItem : 0);
+    grpUnit->SetItemIndex(imperial ? LoginImperialItem : 0);
 
     cbxYOB->clear();
-    const int first = QDate::currentDate().year() - YearsBack;
-    for (int year = first; year < first + YearsCount; ++year)
+    const int first = QDate::currentDate().year() - LoginYearsBack;
+    for (int year = first; year < first + LoginYearsCount; ++year)
         cbxYOB->addItem(QString::number(year));
-    cbxYOB->setCurrentIndex(DefaultYearItem);
+    cbxYOB->setCurrentIndex(LoginDefaultYearItem);
 
     dbLevelOfActivity->setCurrentIndex(0);
     ShowActivityLevelText(0);
@@ -342,7 +342,7 @@ void TfrmZkLogin::btnCancelClick()
 
 bool TfrmZkLogin::Imperial() const
 {
-    return grpUnit->ItemIndex() == ImperialItem;
+    return grpUnit->ItemIndex() == LoginImperialItem;
 }
 
 void TfrmZkLogin::ShowUnits(bool imperial)
@@ -362,17 +362,17 @@ void TfrmZkLogin::grpUnitClick()
         const auto text = [](double value) { return QString::number(static_cast<long long>(value)); };
         if (!dxHeight->text().trimmed().isEmpty() || !dxDbInchEdit->text().trimmed().isEmpty()) {
             if (imperial) {
-                const double inches = std::round(WholeNumber(dxHeight) / 2.54);
+                const double inches = std::round(LoginWholeNumber(dxHeight) / 2.54);
                 dxHeight->setText(text(std::floor(inches / 12)));
                 dxDbInchEdit->setText(text(inches - 12 * std::floor(inches / 12)));
             } else {
-                dxHeight->setText(text(std::trunc(WholeNumber(dxHeight) * 30.48 + WholeNumber(dxDbInchEdit) * 2.54)));
+                dxHeight->setText(text(std::trunc(LoginWholeNumber(dxHeight) * 30.48 + LoginWholeNumber(dxDbInchEdit) * 2.54)));
                 dxDbInchEdit->clear();
             }
         }
         if (!dxWeight->text().trimmed().isEmpty())
-            dxWeight->setText(text(imperial ? std::nearbyint(WholeNumber(dxWeight) * 2.2)
-                                            : std::nearbyint(WholeNumber(dxWeight) * 0.45454545454545453)));
+            dxWeight->setText(text(imperial ? std::nearbyint(LoginWholeNumber(dxWeight) * 2.2)
+                                            : std::nearbyint(LoginWholeNumber(dxWeight) * 0.45454545454545453)));
     }
     ShowUnits(imperial);
 }
@@ -390,25 +390,25 @@ void TfrmZkLogin::ShowActivityLevelText(int position)
 
 int TfrmZkLogin::ReadHeight()
 {
-    double height = WholeNumber(dxHeight);
+    double height = LoginWholeNumber(dxHeight);
     if (Imperial())
-        height = std::trunc(height * 0.3048 * 100 + WholeNumber(dxDbInchEdit) * 2.54);
+        height = std::trunc(height * 0.3048 * 100 + LoginWholeNumber(dxDbInchEdit) * 2.54);
     if (height >= 100 && height <= 300)
         return static_cast<int>(height);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdHeightRangeImperial, 3, 3, 9, 10)
-                                                 : FormatResString(IdHeightRange, 100, 300, "cm"));
+    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdLoginHeightRangeImperial, 3, 3, 9, 10)
+                                                 : FormatResString(IdLoginHeightRange, 100, 300, "cm"));
     return -1;
 }
 
 int TfrmZkLogin::ReadWeight()
 {
-    double weight = WholeNumber(dxWeight);
+    double weight = LoginWholeNumber(dxWeight);
     if (Imperial())
         weight = std::nearbyint(weight * 0.45454545454545453);   // halves to the even neighbour
     if (weight >= 30 && weight <= 250)
         return static_cast<int>(weight);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdWeightRange, 66, 550, "lbs")
-                                                 : FormatResString(IdWeightRange, 30, 250, "kg"));
+    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdLoginWeightRange, 66, 550, "lbs")
+                                                 : FormatResString(IdLoginWeightRange, 30, 250, "kg"));
     return -1;
 }
 
@@ -423,14 +423,14 @@ void TfrmZkLogin::CreateUser()
     const std::string name = Ui::FromQString(txtNewUser->text());
     const std::string password = Ui::FromQString(txtNewPassword->text());
     if (Ui::FromQString(txtConfirmPassword->text()) != password) {
-        services.Message(this, FormatResString(IdError), FormatResString(IdConfirmMismatch));
+        services.Message(this, FormatResString(IdLoginError), FormatResString(IdConfirmMismatch));
         txtNewPassword->setFocus();
         txtNewPassword->selectAll();
         txtConfirmPassword->clear();
         return;
     }
     if (SwToolkit::Trim(name).empty()) {
-        services.Message(this, FormatResString(IdError), FormatResString(IdNameMissing));
+        services.Message(this, FormatResString(IdLoginError), FormatResString(IdLoginNameMissing));
         txtNewUser->setFocus();
         return;
     }
@@ -450,7 +450,7 @@ void TfrmZkLogin::CreateUser()
     user.Type = 0;
     user.Name = name;
     user.Password = password;   // the data module stores its hash
-    user.IsMale = cmbGender->currentIndex() == MaleItem;
+    user.IsMale = cmbGender->currentIndex() == LoginMaleItem;
     user.IsSmoking = cbxSmoker->isChecked();
     user.ActivityClass = LevelToActivityClass(dbLevelOfActivity->currentIndex());
     services.CalcPersonalParameters(user);

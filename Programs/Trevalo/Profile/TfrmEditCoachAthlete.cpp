@@ -50,11 +50,11 @@ namespace {
 
 using namespace BuilderToolkit;
 using Edit = TCommittingEditAdapter<QLineEdit>;
-constexpr int Group = 0;
+constexpr int EditorCommitGroup = 0;
 constexpr int ZoneHighest = 240;   // the highest limit the zone models take
 constexpr int ZoneLowest = 30;
 
-Navigator::TCoachAthleteModel& Model()
+Navigator::TCoachAthleteModel& CoachAthleteModel()
 {
     return Navigator::TCoachAthleteModel::Instance();
 }
@@ -376,19 +376,19 @@ void TfrmEditCoachAthlete::BuildZonesPage(QWidget* page)
 
 void TfrmEditCoachAthlete::BindModels()
 {
-    Navigator::TCoachAthleteModel& model = Model();
+    Navigator::TCoachAthleteModel& model = CoachAthleteModel();
     Adapters& a = *m_adapters;
     Ui::TRadioGroup* const units[5] {grpDistance, grpTemperature, grpAltitude, grpSpeed, grpWeight};
     for (std::size_t i = 0; i < 5; ++i)
-        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], Group, 4));
+        a.units.push_back(std::make_unique<TCommittingGroupAdapter<Ui::TRadioGroup>>(units[i], UnitModels()[i], EditorCommitGroup, 4));
     QLineEdit* const values[13] {editWeight_Kg, editWeight_Lbs, editName,     editHeight_Cm,      editHeight_Ft,
                                  editHeight_Inch, editBirth,   editRestHR, editMaxHR,          editMaxMETS,
                                  editMaxRespiration, editMaxVentilation, editVitalCap};
     for (std::size_t i = 0; i < 13; ++i)
-        a.edits[values[i]] = std::make_unique<Edit>(values[i], ValueModels()[i], Group, true);
+        a.edits[values[i]] = std::make_unique<Edit>(values[i], ValueModels()[i], EditorCommitGroup, true);
     // The zone limits from the highest down.
     for (std::size_t k = 5; k-- > 0;)
-        a.edits[txtDrawCustom[k]] = std::make_unique<Edit>(txtDrawCustom[k], ZoneLimitModels()[k], Group, true);
+        a.edits[txtDrawCustom[k]] = std::make_unique<Edit>(txtDrawCustom[k], ZoneLimitModels()[k], EditorCommitGroup, true);
     const auto zones = ZoneLimitModels();
     for (std::size_t k = 0; k < 4; ++k)
         a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(lblHRZone[k], zones[k]));
@@ -396,18 +396,18 @@ void TfrmEditCoachAthlete::BindModels()
     const auto levels = EpocLevelModels();
     for (std::size_t n = 0; n < 4; ++n)
         a.epocLevels.push_back(
-            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[n], levels[n], Group));
+            std::make_unique<TCommittingLabelAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_1[n], levels[n], EditorCommitGroup));
     for (std::size_t n = 0; n < 4; ++n)
         a.labels.push_back(std::make_unique<TTextAdapter<QLabel>>(fraZkEpocLevels1->lblLevel_2[n], levels[n]));
     for (std::size_t zone = 0; zone < 6; ++zone)
         a.colours.push_back(
-            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[zone], ZoneColourModels()[zone], Group));
-    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboActivity, model.GetActivityClassModel(), Group));
-    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboGender, model.GetGenderModel(), Group));
+            std::make_unique<TCommittingColorAdapter<QWidget>>(panColor[zone], ZoneColourModels()[zone], EditorCommitGroup));
+    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboActivity, model.GetActivityClassModel(), EditorCommitGroup));
+    a.combos.push_back(std::make_unique<TCommittingSelectionAdapter<QComboBox>>(comboGender, model.GetGenderModel(), EditorCommitGroup));
     QCheckBox* const checks[6] {checkConfirmDeletions, checkSmoking, checkUseWizard, checkConfirmUpdates, checkUpdateAC,
                                 checkUpdatePP};
     for (std::size_t i = 0; i < 6; ++i)
-        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(checks[i], FlagModels()[i], Group));
+        a.checks.push_back(std::make_unique<TCommittingBooleanAdapter<QCheckBox>>(checks[i], FlagModels()[i], EditorCommitGroup));
 }
 
 void TfrmEditCoachAthlete::ApplyVisibility()
@@ -626,7 +626,7 @@ bool TfrmEditCoachAthlete::CheckPassword()
         txtCurrentPassword->setFocus();
         return false;
     }
-    Model().GetPasswordTextModel()->SetText(typed.c_str());
+    CoachAthleteModel().GetPasswordTextModel()->SetText(typed.c_str());
     return true;
 }
 
@@ -634,7 +634,7 @@ void TfrmEditCoachAthlete::btnOkClick()
 {
     if (m_ownProfile && !CheckPassword())
         return;
-    if (QWidget* refused = Ui::PublishCommitData<CommitData>(true, Group)) {
+    if (QWidget* refused = Ui::PublishCommitData<CommitData>(true, EditorCommitGroup)) {
         ShowRefused(refused);
         return;
     }

@@ -15,7 +15,7 @@ namespace Vaskel::Reports {
 
 namespace {
 
-const QPageLayout& PageLayout()
+const QPageLayout& PortraitPageLayout()
 {
     static const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                     QPageLayout::Millimeter);
@@ -51,7 +51,7 @@ TqrPrintLog::TqrPrintLog(QObject* owner)
 
 void TqrPrintLog::SetUpPrinter(QPrinter& printer)
 {
-    printer.setPageLayout(PageLayout());
+    printer.setPageLayout(PortraitPageLayout());
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPrintRange(QPrinter::AllPages);
@@ -134,7 +134,7 @@ bool TqrPrintLog::PrintTo(QPagedPaintDevice& device)
 
 bool TqrPrintLog::ExportPdf(const std::string& fileName)
 {
-    return WritePdf(fileName, PageLayout(), "VASKEL TREVALO",
+    return WritePdf(fileName, PortraitPageLayout(), "VASKEL TREVALO",
                     [this](QPagedPaintDevice& device) { return PrintTo(device); });
 }
 

@@ -6,7 +6,7 @@
 namespace Vaskel::Shell {
 
 namespace {
-bool IsLogType(int type)
+bool IsLogItemType(int type)
 {
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
@@ -18,7 +18,7 @@ QList<QIcon> ItemTypeImages()
     QList<QIcon> images;
     for (int type = 0; type <= BeltImageIndex; ++type) {
         QStyle::StandardPixmap pixmap = QStyle::SP_DirIcon;   // users, teams, athletes, folders
-        if (IsLogType(type))
+        if (IsLogItemType(type))
             pixmap = QStyle::SP_FileIcon;
         else if (type == WatchImageIndex)
             pixmap = QStyle::SP_ComputerIcon;

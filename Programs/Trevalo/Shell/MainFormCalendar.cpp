@@ -24,7 +24,7 @@ bool IsLog(int type)
 constexpr int PlanType = 9;
 
 template <class Event, class Record>
-void Publish(Record record)
+void Announce(Record record)
 {
     Event event(std::move(record));
     Event::Publisher().Notify(event);
@@ -142,7 +142,7 @@ void TMainFormCalendar::OnSendSelectedData(const Calendar::SendSelectedItemsEven
     }
     const ValueEvents::SelectionTimeRange range {Calendar::TimeTToDateTime(selection.From),
                                                  Calendar::TimeTToDateTime(selection.To), false};
-    Publish<ValueEvents::SelectionTimeRangeEvent>(range);
+    Announce<ValueEvents::SelectionTimeRangeEvent>(range);
     // The summary grid groups by the calendar's period: days and weeks by
     // day, months by week, years by month.
     static constexpr int grouping[4] {0, 0, 1, 2};
@@ -156,22 +156,22 @@ void TMainFormCalendar::OnSendSelectedData(const Calendar::SendSelectedItemsEven
         rows.insert(rows.end(), planRows.begin(), planRows.end());
     }
     Training::ItemController().SelectLogs(logs);
-    Publish<Training::SelectedItemsEvent>(Training::SelectedItems {rows});
+    Announce<Training::SelectedItemsEvent>(Training::SelectedItems {rows});
 
     const std::size_t events = selection.Items.size();
     if (selection.ByItems) {
         if (IsLog(lastType) && logs.size() == 1 && events == 1)
-            Publish<ValueEvents::ShowLogEvent>(ValueEvents::ShowLog {logs.front()});
+            Announce<ValueEvents::ShowLogEvent>(ValueEvents::ShowLog {logs.front()});
         else if (logs.size() >= 2 || events >= 2)
-            Publish<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
+            Announce<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
         // A single planned session is shown by the plan frames.
         if (!(lastType == PlanType && plans.size() == 1 && events == 1) && (plans.size() >= 2 || events >= 2))
-            Publish<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
+            Announce<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
         return;
     }
-    Publish<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
+    Announce<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems {0, {}});
     if (!plans.empty() && logs.empty())
-        Publish<ValueEvents::SelectionTimeRangeEvent>(ValueEvents::SelectionTimeRange {range.from, range.to, true});
+        Announce<ValueEvents::SelectionTimeRangeEvent>(ValueEvents::SelectionTimeRange {range.from, range.to, true});
 }
 
 } // namespace Vaskel::Shell

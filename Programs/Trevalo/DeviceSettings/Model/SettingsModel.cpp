@@ -8,7 +8,7 @@
 namespace Vaskel::DeviceSettings {
 
 namespace {
-bool Contains(const std::string& text, const char* part)
+bool PropertyNameHas(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -17,11 +17,11 @@ bool Contains(const std::string& text, const char* part)
 void SettingsModel::AddProperty(Device& device, const std::string& name, const std::string& type,
                                 const std::vector<std::string>& ranges, const std::string& value)
 {
-    if (Contains(name, "HISTORY_")) {
+    if (PropertyNameHas(name, "HISTORY_")) {
         device.historyProperties.push_back({name, value});
         return;
     }
-    if (!Contains(name, "SETTINGS_")) {
+    if (!PropertyNameHas(name, "SETTINGS_")) {
         device.infoProperties.push_back({name, value});
         return;
     }

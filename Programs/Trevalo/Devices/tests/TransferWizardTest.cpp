@@ -33,7 +33,7 @@ using Testing::FakeDeviceController;
 using Ui::TForm;
 using W = TfrmTransferWizard;
 
-const TimeSpan Minutes90(90 * TicksPerMinute);
+const TimeSpan WizardMinutes90(90 * TicksPerMinute);
 
 // A wizard set up on a real database of a logged-in coach with an athlete
 // and folders, and a device controller stand-in. Message boxes are answered
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(TransferWizardTest, ButtonsFollowThePagesOfOnePass)
 {
-    m_controller.Connect("K7", {Minutes90, Minutes90, Minutes90});
+    m_controller.Connect("K7", {WizardMinutes90, WizardMinutes90, WizardMinutes90});
     SetUpWizard();
     struct Step {
         const char* action;
@@ -174,7 +174,7 @@ TEST_F(TransferWizardTest, ButtonsFollowThePagesOfOnePass)
 
 TEST_F(TransferWizardTest, RowsRunFromTheLastLogAndTheRequestCarriesTheCheckedOnes)
 {
-    DeviceItem* key = m_controller.Connect("K7 Anna", {Minutes90, TimeSpan(25 * 60 * TicksPerMinute), Minutes90});
+    DeviceItem* key = m_controller.Connect("K7 Anna", {WizardMinutes90, TimeSpan(25 * 60 * TicksPerMinute), WizardMinutes90});
     SetUpWizard();
     const auto& logs = m_controller.getDevices()[0].logs;
     QStringList expected;
@@ -218,7 +218,7 @@ TEST_F(TransferWizardTest, OwnerIsTheFirstAthleteOrUserUpTheTree)
 
 TEST_F(TransferWizardTest, ProgressBarCountsTheDownloadsDone)
 {
-    m_controller.Connect("K7", {Minutes90, Minutes90, Minutes90});
+    m_controller.Connect("K7", {WizardMinutes90, WizardMinutes90, WizardMinutes90});
     SetUpWizard();
     WalkToTransfer({0, 1, 2}, m_athlete);
     EXPECT_EQ(m_wizard->ProgressBar1->maximum(), 3);
@@ -242,7 +242,7 @@ TEST_F(TransferWizardTest, RequestNobodyQueuesDoesNotStrandTheTransferPage)
 {
     m_downloads.reset();
     DownloadRequests unanswered;   // the policy ignored the request: no progress comes
-    m_controller.Connect("K7", {Minutes90});
+    m_controller.Connect("K7", {WizardMinutes90});
     SetUpWizard();
     WalkToTransfer({0}, m_athlete);
     EXPECT_EQ(unanswered.requests.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(TransferWizardTest, AnswersOfTheLastPagesDecideHowThePassEnds)
         SCOPED_TRACE(c.name);
         FakeDeviceController controller;
         DownloadRequests downloads(&controller);
-        DeviceItem* key = controller.Connect("K7", {Minutes90, Minutes90, Minutes90});
+        DeviceItem* key = controller.Connect("K7", {WizardMinutes90, WizardMinutes90, WizardMinutes90});
         auto wizard = std::make_unique<W>(nullptr, false);
         m_wizard.swap(wizard);
         m_wizard->SetUp(&m_images, &controller, m_data.get());
@@ -335,7 +335,7 @@ TEST_F(TransferWizardTest, DeviceGoneTakesTheWizardBackOrEndsIt)
         SCOPED_TRACE(c.name);
         FakeDeviceController controller;
         DownloadRequests downloads(&controller);
-        DeviceItem* key = controller.Connect("K7", {Minutes90});
+        DeviceItem* key = controller.Connect("K7", {WizardMinutes90});
         m_wizard = std::make_unique<W>(nullptr, false);
         m_wizard->SetUp(&m_images, &controller, m_data.get());
         int pageAfter = -1;
@@ -425,9 +425,9 @@ TEST_F(TransferWizardTest, NewAthleteDialogGetsTheChosenItem)
 
 TEST_F(TransferWizardTest, DeviceChoiceRefillsTheRowsAndStatusOnlyAddsNewOnes)
 {
-    DeviceItem* first = m_controller.Connect("K7 one", {Minutes90});
+    DeviceItem* first = m_controller.Connect("K7 one", {WizardMinutes90});
     SetUpWizard();
-    m_controller.Connect("K7 two", {Minutes90, Minutes90, Minutes90});
+    m_controller.Connect("K7 two", {WizardMinutes90, WizardMinutes90, WizardMinutes90});
     EXPECT_EQ(m_wizard->cmbDeviceSelection->count(), 2);
     EXPECT_EQ(m_wizard->cmbDeviceSelection->currentIndex(), 0);   // the choice stays
     EXPECT_EQ(m_wizard->lstLogs->count(), 1);

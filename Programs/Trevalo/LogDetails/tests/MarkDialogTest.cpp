@@ -25,7 +25,7 @@ using namespace Vaskel::Testing;
 using Training::k7LapData;
 using Training::TrainingLog;
 
-k7LapData Lap(double split, double lapTime, int splitDistance, int distance, const char* name)
+k7LapData NamedLap(double split, double lapTime, int splitDistance, int distance, const char* name)
 {
     k7LapData lap;
     lap.SplitTime = split;
@@ -57,7 +57,7 @@ protected:
             log.GetHrSamples().SetValue(hr);
             log.GetAltitudeSamples().SetValue(altitude);
             log.GetDistanceSamples().SetValue(distance);
-            log.GetLaps().SetValue({Lap(600, 600, 3000, 3000, "first"), Lap(1200, 600, 5990, 2990, "final")});
+            log.GetLaps().SetValue({NamedLap(600, 600, 3000, 3000, "first"), NamedLap(1200, 600, 5990, 2990, "final")});
         });
         Select(m_id);
         frame->btnMarks->click();

@@ -18,7 +18,7 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-class BaseFrameSizeHandlerTest : public Testing::MainFormFixture {
+class BaseFrameSizeHandlerTest : public Shell::Testing::MainFormFixture {
 protected:
     BaseFrameSizeHandlerTest()
     {

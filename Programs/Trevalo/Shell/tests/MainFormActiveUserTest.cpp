@@ -27,7 +27,7 @@ using Profile::TfrmEditCoachAthlete;
 
 namespace {
 
-class MainFormActiveUser : public Testing::MainFormFixture {
+class MainFormActiveUser : public Shell::Testing::MainFormFixture {
 protected:
     static TCoachAthleteData Stored(int id)
     {

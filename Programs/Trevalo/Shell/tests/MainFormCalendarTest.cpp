@@ -32,7 +32,7 @@ using SwToolkit::EncodeDate;
 
 namespace {
 
-struct Heard {
+struct HeardSelections {
     void OnRange(const ValueEvents::SelectionTimeRangeEvent& event) { ranges.push_back(event.Value()); }
     void OnItems(const Training::SelectedItemsEvent& event)
     {
@@ -44,12 +44,12 @@ struct Heard {
     std::vector<ValueEvents::SelectionTimeRange> ranges;
     std::vector<int> rows;
     std::vector<int> logs;
-    SwToolkit::TValueEventObserverProxy<Heard, ValueEvents::SelectionTimeRangeEvent> a {this, &Heard::OnRange};
-    SwToolkit::TValueEventObserverProxy<Heard, Training::SelectedItemsEvent> b {this, &Heard::OnItems};
-    SwToolkit::TValueEventObserverProxy<Heard, Training::SelectedLogsEvent> c {this, &Heard::OnLogs};
+    SwToolkit::TValueEventObserverProxy<HeardSelections, ValueEvents::SelectionTimeRangeEvent> a {this, &HeardSelections::OnRange};
+    SwToolkit::TValueEventObserverProxy<HeardSelections, Training::SelectedItemsEvent> b {this, &HeardSelections::OnItems};
+    SwToolkit::TValueEventObserverProxy<HeardSelections, Training::SelectedLogsEvent> c {this, &HeardSelections::OnLogs};
 };
 
-class MainFormCalendar : public Testing::MainFormFixture {
+class MainFormCalendar : public Shell::Testing::MainFormFixture {
 protected:
     static int StoreLog(int userId, const char* start)
     {
@@ -112,7 +112,7 @@ TEST_F(MainFormCalendar, CalendarViewShowsTheMonthAndTheSelectionReachesTheWindo
     form->mnuWeekView->trigger();
     Frame().dxShowDate->setDate(QDate(2009, 3, 3));
     auto* week = static_cast<Calendar::TfraWeek*>(Frame().Strategy()->View(0));
-    Heard heard;
+    HeardSelections heard;
     QTest::mousePress(week->DayCell(1)->pnlDate, Qt::LeftButton);
     ASSERT_EQ(heard.ranges.size(), 2u);   // a planned session alone: again with the plan flag
     EXPECT_FALSE(heard.ranges[0].rebuild);

@@ -20,7 +20,7 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-class MainFormGraphs : public Testing::MainFormFixture {
+class MainFormGraphs : public Shell::Testing::MainFormFixture {
 protected:
     static int StoreLog(int athlete, const std::string& start)
     {

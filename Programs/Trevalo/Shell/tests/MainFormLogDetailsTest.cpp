@@ -29,19 +29,19 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-struct Heard {
+struct HeardLogEvents {
     void OnRefresh(const Training::RefreshLogDetailsEvent&) { seen.push_back("RefreshLogDetails"); }
     void OnChanged(const ValueEvents::LogChangedEvent&) { seen.push_back("LogChanged"); }
     void OnShowLog(const ValueEvents::ShowLogEvent&) { seen.push_back("ShowLog"); }
     void OnSelected(const Training::SelectedLogsEvent&) { seen.push_back("SelectedLogs"); }
     std::vector<std::string> seen;
-    SwToolkit::TValueEventObserverProxy<Heard, Training::RefreshLogDetailsEvent> a{this, &Heard::OnRefresh};
-    SwToolkit::TValueEventObserverProxy<Heard, ValueEvents::LogChangedEvent> b{this, &Heard::OnChanged};
-    SwToolkit::TValueEventObserverProxy<Heard, ValueEvents::ShowLogEvent> c{this, &Heard::OnShowLog};
-    SwToolkit::TValueEventObserverProxy<Heard, Training::SelectedLogsEvent> d{this, &Heard::OnSelected};
+    SwToolkit::TValueEventObserverProxy<HeardLogEvents, Training::RefreshLogDetailsEvent> a{this, &HeardLogEvents::OnRefresh};
+    SwToolkit::TValueEventObserverProxy<HeardLogEvents, ValueEvents::LogChangedEvent> b{this, &HeardLogEvents::OnChanged};
+    SwToolkit::TValueEventObserverProxy<HeardLogEvents, ValueEvents::ShowLogEvent> c{this, &HeardLogEvents::OnShowLog};
+    SwToolkit::TValueEventObserverProxy<HeardLogEvents, Training::SelectedLogsEvent> d{this, &HeardLogEvents::OnSelected};
 };
 
-class MainFormLogDetails : public Testing::MainFormFixture {
+class MainFormLogDetails : public Shell::Testing::MainFormFixture {
 protected:
     ~MainFormLogDetails() override { Units::ApplyUnitChoices(Units::UnitChoices{}); }
 
@@ -66,7 +66,7 @@ TEST_F(MainFormLogDetails, ASelectedLogIsShownInTheUsersUnitsAndEditedIntoItsFil
     const int id = StoreLog(user);
 
     Training::ApplicationLogic& root = Training::ApplicationLogic::Instance();
-    Heard heard;
+    HeardLogEvents heard;
     Training::ItemController().SelectLogs({id});
     EXPECT_EQ(heard.seen, (std::vector<std::string>{"RefreshLogDetails", "LogChanged", "ShowLog", "SelectedLogs"}));
     Training::LogDetailsFacade& facade = root.GetLogDetailsFacade();

@@ -34,7 +34,7 @@ struct SeriesRecorder {
         this, &SeriesRecorder::On};
 };
 
-class MainFormLogLists : public Testing::MainFormFixture {
+class MainFormLogLists : public Shell::Testing::MainFormFixture {
 protected:
     static int StoreLog(int userId, double start, const std::string& name)
     {

@@ -20,7 +20,7 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-class MainFormLoginTest : public Testing::MainFormFixture {
+class MainFormLoginTest : public Shell::Testing::MainFormFixture {
 protected:
     static int LoggedUser() { return SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().ID; }
 };

@@ -33,7 +33,7 @@ namespace {
 
 using Calendar::TfraEventDetails;
 
-class MainFormPlans : public Testing::MainFormFixture {
+class MainFormPlans : public Shell::Testing::MainFormFixture {
 protected:
     template <class Event, class Record>
     static void Publish(const Record& record)

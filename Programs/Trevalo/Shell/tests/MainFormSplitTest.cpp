@@ -34,7 +34,7 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-class MainFormSplitTest : public Testing::MainFormFixture {
+class MainFormSplitTest : public Shell::Testing::MainFormFixture {
 protected:
     ~MainFormSplitTest() override { Ui::TForm::SetShowModalHook(m_previous); }
 

@@ -26,7 +26,7 @@ using namespace Vaskel::Shell;
 
 namespace {
 
-class MainFormTest : public Testing::MainFormFixture {
+class MainFormTest : public Shell::Testing::MainFormFixture {
 protected:
     MainFormTest() { form = MakeMainForm(); }
 };
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, OtherPartsHideAndShowTheWindow)
     EXPECT_TRUE(form->isVisible());
 }
 
-using MainFormCommunicatorTest = Testing::MainFormFixture;
+using MainFormCommunicatorTest = Shell::Testing::MainFormFixture;
 
 TEST_F(MainFormCommunicatorTest, TheMergeToolsReachTheDataModuleOnceTheFormIsMade)
 {

@@ -42,7 +42,7 @@ struct Rows {
     SwToolkit::TValueEventObserverProxy<Rows, Training::SelectedItemsEvent> proxy{this, &Rows::On};
 };
 
-class MainFormTreeTest : public Testing::MainFormFixture {
+class MainFormTreeTest : public Shell::Testing::MainFormFixture {
 protected:
     int Item(int parent, int type, const std::string& name, int owner)
     {

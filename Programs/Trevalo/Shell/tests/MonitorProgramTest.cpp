@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MonitorProgramTest : public Testing::MainFormFixture {
+class MonitorProgramTest : public Shell::Testing::MainFormFixture {
 protected:
     MonitorProgramTest() : folder(m_temp.Path() / "monitor")
     {
@@ -118,7 +118,7 @@ TEST_F(MonitorProgramTest, RequestFromTheCommandLineStartsTheMonitorOnceAtTheFir
     Remember(true, NewUser());
     ShowForm();
     // The manager file lies beside the diary's Data folder.
-    EXPECT_EQ(StartedWith(), (Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
+    EXPECT_EQ(StartedWith(), (Shell::Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
     EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
     // Activation finds no request left.
     form->FormActivate();
@@ -136,7 +136,7 @@ TEST_F(MonitorProgramTest, RequestOfASecondStartIsTakenWhenTheWindowBecomesActiv
     ASSERT_TRUE(ProcessEventsUntil([this] { return form->isActiveWindow(); }));
     form->FormActivate();
     // The manager file lies beside the diary's Data folder.
-    EXPECT_EQ(StartedWith(), (Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
+    EXPECT_EQ(StartedWith(), (Shell::Testing::ShellTestFolder() / MonitorAthletesFile).string() + "\n");
     EXPECT_FALSE(Ini().ValueExists("Settings", "Monitor"));
 }
 
