@@ -255,6 +255,11 @@ TfraMain::~TfraMain()
     m_showLogin.reset();
     // Nothing more may run on this form: work still queued is dropped.
     Os::MainThreadQueue::Instance().Close();
+    // The bottom grid is this form's wherever it is hosted: the athlete
+    // frame that may hold it now lets it go when it goes, so it would
+    // outlive the form, still listening for selections.
+    delete fraBottomGrid;
+    fraBottomGrid = nullptr;
     if (fraMain == this)
         fraMain = nullptr;
 }

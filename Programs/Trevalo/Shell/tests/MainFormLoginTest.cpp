@@ -4,13 +4,16 @@
 
 #include "Common/Ui/BaseFrame.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Programs/Trevalo/Common/ShellHolders.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
+#include "Programs/Trevalo/Profile/TfraActiveUser.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,15 @@ TEST_F(MainFormLoginTest, LogOutAsksAgainAndGivingUpClosesTheProgram)
     EXPECT_EQ(messages[0], "Login canceled.|Program will shut down.|");
     EXPECT_TRUE(form->Closed());
     EXPECT_FALSE(form->isVisible());
+
+    // The user logged in last left the bottom grid in the athlete frame,
+    // which lets it go when it goes: the grid still goes with the form.
+    const QPointer<QWidget> grid = GridControlHolder::Instance().control;
+    ASSERT_FALSE(grid.isNull());
+    ASSERT_TRUE(form->fraActiveUser->isAncestorOf(grid));
+    form.reset();
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_EQ(GridControlHolder::Instance().control, nullptr);
 }
 
 TEST_F(MainFormLoginTest, ShowLoginLogsInAgainWithoutLoggingOutFirst)
