@@ -80,14 +80,20 @@ protected:
         });
     }
 
-    // Waits until the tree shows the items.
-    bool InTree(const std::vector<int>& ids)
+    // Waits until the tree shows the logs analysed. A stored log is
+    // analysed in the background, which turns its item from type 6 into
+    // type 3, and the tree selects logs of one kind only: selecting them
+    // earlier could catch some of each and keep only the first one's kind.
+    bool AnalysedInTree(const std::vector<int>& ids)
     {
         return ProcessEventsUntil([&] {
-            return std::all_of(ids.begin(), ids.end(),
-                               [&](int id) { return form->fraLocalData->Tree()->IndexOfId(id).isValid(); });
+            return std::all_of(ids.begin(), ids.end(), [&](int id) {
+                const Navigator::TTreeData* item = form->fraLocalData->Tree()->GetItemData(id);
+                return item != nullptr && item->Type == AnalysedLogType;
+            });
         });
     }
+    static constexpr int AnalysedLogType = 3;
 
     std::vector<int> TreeSelection()
     {
@@ -125,7 +131,7 @@ TEST_F(MainFormReports, ThreeSelectedLogsPrintWithTheirLapsAndTheChart)
     const std::vector<int> logs = {StoreLog(anna, "2009-03-01 10:00:00.000", "Morning"),
                                    StoreLog(anna, "2009-03-02 10:00:00.000", "Noon"),
                                    StoreLog(NewAthlete(user, "Bert"), "2009-03-03 10:00:00.000", "Evening")};
-    ASSERT_TRUE(InTree(logs));
+    ASSERT_TRUE(AnalysedInTree(logs));
     form->fraLocalData->Tree()->SelectIds(logs);
     ASSERT_TRUE(ProcessEventsUntil([] { return Reports::TReportAdapter::Instance().GetSelectedLogs().size() == 3; }));
     ASSERT_TRUE(form->flPrint->isEnabled());
@@ -168,7 +174,7 @@ TEST_F(MainFormReports, ChosenSessionSelectsItsLogsAndSetsTheSummaryLayout)
     session.LogIds[1] = bert;
     Training::SessionManager::Instance().AddSession(session);
 
-    ASSERT_TRUE(InTree({anna, bert, other}));
+    ASSERT_TRUE(AnalysedInTree({anna, bert, other}));
     Ui::TForm::ShowModalHook previous = Ui::TForm::SetShowModalHook([](Ui::TForm& shown) {
         auto& dialog = dynamic_cast<Reports::TfrmSelectSession&>(shown);
         ASSERT_EQ(dialog.lstSessions->topLevelItemCount(), 1);
