@@ -19,7 +19,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) -DTREVALIX_UNITY=$(UNITY) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -11,14 +11,17 @@
 #     [TEST_LOCK <name>]             its tests share something outside their
 #                                    process (a folder beside the program): CTest
 #                                    runs no two tests holding the lock at once
+#     [ISOLATED_SUITES <suites>...]  test suites whose tests each need a fresh
+#                                    process (process-wide state they set up)
 #     [NO_TESTS])
 #
 # Makes a static library from the *.cpp files of the calling folder and a
 # test executable <name>_tests from tests/*.cpp, registered with CTest under
-# the label. scripts/check-layers holds every component's includes to these
-# lists. Sources are globbed so that adding a file needs no edit here.
+# the label, whole test suites grouped into CTest tests (cmake/TestSuites.cmake).
+# scripts/check-layers holds every component's includes to these lists.
+# Sources are globbed so that adding a file needs no edit here.
 function(trevalix_component name)
-  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE;TEST_LOCK" "DEPS;TEST_DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE;TEST_LOCK" "DEPS;TEST_DEPS;INCLUDES;ISOLATED_SUITES" ${ARGN})
   if(NOT C_LABEL)
     set(C_LABEL ${name})
   endif()
@@ -27,6 +30,7 @@ function(trevalix_component name)
     list(FILTER sources EXCLUDE REGEX "${C_EXCLUDE}")
   endif()
   if(sources)
+    trevalix_unity_sources(${name} sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${C_DEPS})
@@ -38,6 +42,7 @@ function(trevalix_component name)
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests AND NOT C_NO_TESTS)
+    trevalix_unity_sources(${name}_tests tests)
     add_executable(${name}_tests ${tests})
     if(C_QT_TESTS)
       set(test_main qt_test_main)
@@ -45,17 +50,87 @@ function(trevalix_component name)
       set(test_main GTest::gtest_main)
     endif()
     target_link_libraries(${name}_tests PRIVATE ${name} ${C_TEST_DEPS} GTest::gmock ${test_main})
+    # Test code runs once per run and briefly: compiling it without
+    # optimisation takes a fifth less time; the code under test keeps the
+    # build's optimisation.
+    target_compile_options(${name}_tests PRIVATE -O0)
     trevalix_test_pch(${name}_tests "${C_QT_TESTS}")
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set(test_lock)
-    if(C_TEST_LOCK)
-      set(test_lock RESOURCE_LOCK ${C_TEST_LOCK})
-    endif()
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${C_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${test_lock}
-      DISCOVERY_TIMEOUT 60)
+    trevalix_suite_tests(${name}_tests LABEL ${C_LABEL} LOCK "${C_TEST_LOCK}" ISOLATED ${C_ISOLATED_SUITES})
   endif()
+endfunction()
+
+# trevalix_unity_sources(<target> <sources variable>)
+#
+# With TREVALIX_UNITY, replaces the sources in the variable by generated
+# sources that each include up to TREVALIX_UNITY_BATCH of them: the headers
+# they share are then compiled once per batch instead of once per file. The
+# generated sources name the files relative to the tree (found through its
+# include folder), so they read the same in every clone and ccache serves
+# them from another clone's cache without preprocessing them. Each source's
+# header of the same name stays in the target for AUTOMOC.
+function(trevalix_unity_sources target variable)
+  set(sources ${${variable}})
+  list(LENGTH sources count)
+  if(NOT TREVALIX_UNITY OR count LESS 2)
+    return()
+  endif()
+  set(batches)
+  set(headers)
+  set(content "")
+  set(in_batch 0)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    get_filename_component(stem ${source} NAME_WE)
+    if(EXISTS ${folder}/${stem}.h)
+      list(APPEND headers ${folder}/${stem}.h)
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR count "${count} - 1")
+    if(in_batch EQUAL TREVALIX_UNITY_BATCH OR count EQUAL 0)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unity_${index}.cpp)
+      file(GENERATE OUTPUT ${batch} CONTENT "${content}")
+      list(APPEND batches ${batch})
+      set(content "")
+      set(in_batch 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set(${variable} ${batches} ${headers} PARENT_SCOPE)
+endfunction()
+
+# Registers the test suites of a GoogleTest executable with CTest when CTest
+# runs (as gtest_discover_tests does in its PRE_TEST mode), listing the
+# executable again only after it, this file or the script changed. Consecutive suites share a
+# process up to TREVALIX_TESTS_PER_PROCESS test cases.
+function(trevalix_suite_tests target)
+  cmake_parse_arguments(A "" "LABEL;LOCK" "ISOLATED" ${ARGN})
+  set(prefix ${target})
+  string(REGEX REPLACE "_tests$" "" prefix ${target})
+  set(exe "$<TARGET_FILE:${target}>")
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS \"${exe}\")
+  set(script \"${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake\")
+  if(NOT EXISTS \"${suites_file}\" OR \"${exe}\" IS_NEWER_THAN \"${suites_file}\"
+     OR \"\${script}\" IS_NEWER_THAN \"${suites_file}\"
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"${suites_file}\")
+    include(\"\${script}\")
+    trevalix_write_suite_tests(EXECUTABLE \"${exe}\" NAME [=[${prefix}]=] OUTPUT \"${suites_file}\"
+      WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL [=[${A_LABEL}]=] LOCK [=[${A_LOCK}]=]
+      MAX_TESTS ${TREVALIX_TESTS_PER_PROCESS}
+      ISOLATED ${A_ISOLATED})
+  endif()
+  include(\"${suites_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Precompiled headers for a test executable: GoogleTest, and Qt Widgets for
