@@ -26,7 +26,12 @@ TProgressBarAdapter::~TProgressBarAdapter()
 
 void TProgressBarAdapter::Update()
 {
+    // The pending events may free the window, this adapter with it: the
+    // receiver's report that ends the connection hides the window.
+    const std::weak_ptr<const bool> alive = m_alive;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (alive.expired())
+        return;
     m_bar->setMaximum(m_maximum->GetValue());
     m_bar->setValue(m_position->GetValue());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

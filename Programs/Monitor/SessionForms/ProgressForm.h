@@ -6,7 +6,8 @@
 // TProgressBarAdapter: the bar's maximum and position follow two int
 // models; after each change the pending events are run (user input held
 // back), so the bar is repainted while the connection keeps the
-// user-interface thread busy. User-interface thread only.
+// user-interface thread busy; an event among them may free the adapter,
+// which then touches nothing more. User-interface thread only.
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Common/Ui/ViewAdapters.h"
@@ -43,6 +44,8 @@ private:
     IntModel* m_maximum;
     Link m_positionLink{*this};
     Link m_maximumLink{*this};
+    // Expires with the adapter: an update sees it freed by the events it ran.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 struct ProgressModels {

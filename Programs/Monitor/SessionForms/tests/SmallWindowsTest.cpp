@@ -116,6 +116,30 @@ TEST(ProgressWindowTest, TheBarFollowsTheAttemptsAndTheWindowKeepsItsSize)
     EXPECT_EQ(Vaskel::Testing::FormFaults(progress), Strings{});
 }
 
+// The receiver's reports reach the window through the event queue, and the
+// bar runs that queue before it redraws: the report that ends the
+// connection frees the window while the bar is still busy with the one
+// before (a use after free, seen by the sanitizer build).
+TEST(ProgressWindowTest, AWindowFreedWhileTheBarRunsTheQueueIsNotTouchedAgain)
+{
+    Model::TValueModel<int> position{0};
+    Model::TValueModel<int> maximum{0};
+    Model::TTextModel caption{""};
+    auto* progress = new TfrmProgress(nullptr, ProgressModels{&position, &maximum, &caption});
+    progress->show();
+    QMetaObject::invokeMethod(
+        qApp,
+        [&progress] {
+            delete progress;
+            progress = nullptr;
+        },
+        Qt::QueuedConnection);
+    maximum.SetValue(20);
+    EXPECT_EQ(progress, nullptr);
+    position.SetValue(3);
+    EXPECT_EQ(maximum.GetValue(), 20);
+}
+
 TEST(AboutWindowTest, TheCaptionCarriesTheWholeVersion)
 {
     const Ui::VersionInfo previous = Ui::VersionInfo::Program();
