@@ -90,6 +90,13 @@ function(trevalix_unity_sources target variable)
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
     math(EXPR count "${count} - 1")
+    if(count EQUAL 0 AND CMAKE_AUTOMOC)
+      # The meta-object code joins the last batch instead of being compiled
+      # as a source of its own, which would parse the Qt headers once more.
+      set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+      set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+      string(APPEND content "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
+    endif()
     if(in_batch EQUAL TREVALIX_UNITY_BATCH OR count EQUAL 0)
       set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unity_${index}.cpp)
       file(GENERATE OUTPUT ${batch} CONTENT "${content}")
@@ -104,8 +111,9 @@ endfunction()
 
 # Registers the test suites of a GoogleTest executable with CTest when CTest
 # runs (as gtest_discover_tests does in its PRE_TEST mode), listing the
-# executable again only after it, this file or the script changed. Consecutive suites share a
-# process up to TREVALIX_TESTS_PER_PROCESS test cases.
+# executable again only after it, this file or the script changed.
+# Consecutive suites share a process up to TREVALIX_TESTS_PER_PROCESS test
+# cases.
 function(trevalix_suite_tests target)
   cmake_parse_arguments(A "" "LABEL;LOCK" "ISOLATED" ${ARGN})
   set(prefix ${target})
