@@ -9,6 +9,7 @@ SANITIZE ?= OFF
 BENCH    ?= ON
 LEAN     ?= OFF
 UNITY    ?= OFF
+PCH      ?= OFF
 JOBS     ?= $(shell nproc)
 
 .PHONY: all deps configure build test run run-monitor clean test-tsan fuzz
@@ -19,7 +20,7 @@ deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) -DTREVALIX_UNITY=$(UNITY) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DTREVALIX_SANITIZE=$(SANITIZE) -DTREVALIX_BENCH=$(BENCH) -DTREVALIX_LEAN_DEBUG_INFO=$(LEAN) -DTREVALIX_UNITY=$(UNITY) -DTREVALIX_PCH=$(PCH) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

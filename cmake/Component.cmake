@@ -15,6 +15,8 @@
 #                                    process (process-wide state they set up)
 #     [NO_TESTS])
 #
+include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
+
 # Makes a static library from the *.cpp files of the calling folder and a
 # test executable <name>_tests from tests/*.cpp, registered with CTest under
 # the label, whole test suites grouped into CTest tests (cmake/TestSuites.cmake).
@@ -30,8 +32,10 @@ function(trevalix_component name)
     list(FILTER sources EXCLUDE REGEX "${C_EXCLUDE}")
   endif()
   if(sources)
+    set(plain_sources ${sources})
     trevalix_unity_sources(${name} sources)
     add_library(${name} STATIC ${sources})
+    trevalix_library_pch(${name} "${plain_sources}")
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${C_DEPS})
   else()
@@ -54,7 +58,7 @@ function(trevalix_component name)
     # optimisation takes a fifth less time; the code under test keeps the
     # build's optimisation.
     target_compile_options(${name}_tests PRIVATE -O0)
-    trevalix_test_pch(${name}_tests "${C_QT_TESTS}")
+    trevalix_test_pch(${name}_tests "${C_TEST_DEPS}")
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     trevalix_suite_tests(${name}_tests LABEL ${C_LABEL} LOCK "${C_TEST_LOCK}" ISOLATED ${C_ISOLATED_SUITES})
   endif()
@@ -139,21 +143,6 @@ else()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-endfunction()
-
-# Precompiled headers for a test executable: GoogleTest, and Qt Widgets for
-# the tests that show widgets. Off by default (TREVALIX_PCH): a precompiled
-# header holds the build folder's absolute paths, so ccache cannot share the
-# sources compiled with it between clones, and CI builds from a warm cache.
-function(trevalix_test_pch target qt)
-  if(NOT TREVALIX_PCH)
-    return()
-  endif()
-  set(headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>)
-  if(qt)
-    list(APPEND headers <QtWidgets/QtWidgets>)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # trevalix_build_paths(<target> <name> <path> [<name> <path>]...)

@@ -124,7 +124,7 @@ void SimulatedAntStick::sendMessage(std::uint8_t id, const Bytes& data)
     send(message);
 }
 
-void SimulatedAntStick::emit(std::uint8_t id, const Bytes& data)
+void SimulatedAntStick::sendUnlessSilent(std::uint8_t id, const Bytes& data)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -136,7 +136,7 @@ void SimulatedAntStick::emit(std::uint8_t id, const Bytes& data)
 
 void SimulatedAntStick::channelEvent(std::uint8_t code)
 {
-    emit(ChannelEvent, {0, 1, code});
+    sendUnlessSilent(ChannelEvent, {0, 1, code});
 }
 
 void SimulatedAntStick::eventLoop()
@@ -171,7 +171,7 @@ void SimulatedAntStick::sendBeltBroadcasts()
             payloads.push_back(belt.broadcast(static_cast<std::uint32_t>(now.count())));
     }
     for (const Bytes& payload : payloads) {
-        emit(0x4E, payload);
+        sendUnlessSilent(0x4E, payload);
         if (sent)
             sent(std::uint16_t(payload[1] << 8 | payload[2]));
     }
@@ -221,7 +221,7 @@ void SimulatedAntStick::handle(const Bytes& message)
             m_channelOpen = false;
             m_scanning = false;
         }
-        emit(0x6F, {0x20});   // start-up message, which the host drops
+        sendUnlessSilent(0x6F, {0x20});   // start-up message, which the host drops
         break;
     case 0x4D:   // request
         if (data.size() >= 2 && data[1] == 0x3D) {
@@ -232,9 +232,9 @@ void SimulatedAntStick::handle(const Bytes& message)
                     break;
                 }
             }
-            emit(0x3E, {'A', 'P', '2', '-', '1', '.', '0', '5', 0});
+            sendUnlessSilent(0x3E, {'A', 'P', '2', '-', '1', '.', '0', '5', 0});
         } else if (data.size() >= 2 && data[1] == 0x54)
-            emit(0x54, {8, 3, 0, 0xBA});
+            sendUnlessSilent(0x54, {8, 3, 0, 0xBA});
         break;
     case 0x4B:
     case 0x4C:
@@ -242,7 +242,7 @@ void SimulatedAntStick::handle(const Bytes& message)
             std::lock_guard<std::mutex> guard(m_lock);
             m_channelOpen = id == 0x4B;
         }
-        emit(ChannelEvent, {data[0], id, 0});
+        sendUnlessSilent(ChannelEvent, {data[0], id, 0});
         break;
     case 0x55:   // receive channel in scan mode
         {
@@ -250,14 +250,14 @@ void SimulatedAntStick::handle(const Bytes& message)
             m_channelOpen = m_scanning = true;
             m_scanStart = std::chrono::steady_clock::now();
         }
-        emit(ChannelEvent, {data[0], id, 0});
+        sendUnlessSilent(ChannelEvent, {data[0], id, 0});
         break;
     case 0x42:
     case 0x43:
     case 0x44:
     case 0x45:
     case 0x51:
-        emit(ChannelEvent, {data[0], id, 0});
+        sendUnlessSilent(ChannelEvent, {data[0], id, 0});
         break;
     case Acknowledged:
         if (data.size() == 9)
@@ -329,7 +329,7 @@ void SimulatedAntStick::reply(const Bytes& frame)
         Bytes data{0, header};
         data.insert(data.end(), frame.begin(), frame.end());
         data.resize(9, 0);
-        emit(Acknowledged, data);
+        sendUnlessSilent(Acknowledged, data);
         return;
     }
     Bytes stream{header};
@@ -344,7 +344,7 @@ void SimulatedAntStick::reply(const Bytes& frame)
         Bytes data(9);
         data[0] = first;
         std::copy_n(stream.begin() + static_cast<long>(8 * k), 8, data.begin() + 1);
-        emit(Burst, data);
+        sendUnlessSilent(Burst, data);
     }
 }
 

@@ -73,7 +73,7 @@ private:
     void handle(const Bytes& message);
     void transfer(const Bytes& headerAndFrame);
     void reply(const Bytes& frame);
-    void emit(std::uint8_t id, const Bytes& data);
+    void sendUnlessSilent(std::uint8_t id, const Bytes& data);
     void channelEvent(std::uint8_t code);
     void eventLoop();
     void sendBeltBroadcasts();
