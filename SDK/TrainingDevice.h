@@ -26,7 +26,7 @@ struct LibraryHandle {
 };
 using SharedHandle = std::shared_ptr<const LibraryHandle>;
 
-class TrainingDevice : public IPropertyProvider {
+class TrainingDevice final : public IPropertyProvider {
 public:
     // Asks the library for a device of the model list (null text when empty).
     TrainingDevice(Dravik& library, const std::string& modelList);

@@ -47,7 +47,7 @@ using CommitDataEvent = SwToolkit::TValueEvent<CommitData>;
 // becomes the first rejected control, when none is recorded yet, and takes
 // the focus.
 template <class Control>
-class TCommittingEditAdapter : public Ui::TCommittingTextAdapterAbs<Control, CommitData> {
+class TCommittingEditAdapter final : public Ui::TCommittingTextAdapterAbs<Control, CommitData> {
     using Base = Ui::TCommittingTextAdapterAbs<Control, CommitData>;
 
 public:
@@ -77,7 +77,7 @@ private:
 // A label whose caption the owner changes (after a choice in a dialog, say)
 // and then hands over with Commit. A commit never records a rejection.
 template <class Control = QLabel>
-class TCommittingLabelAdapter : public Ui::TCommittingTextAdapterAbs<Control, CommitData> {
+class TCommittingLabelAdapter final : public Ui::TCommittingTextAdapterAbs<Control, CommitData> {
     using Base = Ui::TCommittingTextAdapterAbs<Control, CommitData>;
 
 public:
@@ -100,7 +100,7 @@ protected:
 // A mask edit showing a duration in seconds as hours:minutes:seconds,tenths.
 // Commit reads the mask text (blanks read as 0).
 template <class Control = QLineEdit, class T = double>
-class TCommittingMaskEditAdapter : public TCommittingValueAdapterAbs<IValueModel<T>> {
+class TCommittingMaskEditAdapter final : public TCommittingValueAdapterAbs<IValueModel<T>> {
     using Base = TCommittingValueAdapterAbs<IValueModel<T>>;
 
 public:
@@ -180,7 +180,7 @@ private:
 
 // A combo box whose item index is the entry.
 template <class Control = QComboBox>
-class TCommittingSelectionAdapter : public TCommittingValueAdapterAbs<ISelectionModel> {
+class TCommittingSelectionAdapter final : public TCommittingValueAdapterAbs<ISelectionModel> {
 public:
     TCommittingSelectionAdapter(Control* control, ISelectionModel* model, int group)
         : TCommittingValueAdapterAbs(model, group), m_control(control)
@@ -325,7 +325,7 @@ private:
 // A date picker and a time picker over one TDateTime model. Commit hands the
 // date picker's day plus the time picker's time of day to the model at once;
 // it does not wait for CommitData. A model holding 0 shows now.
-class TCommittingDateTimePickerAdapter : public Ui::TModelObserver<IValueModel<double>> {
+class TCommittingDateTimePickerAdapter final : public Ui::TModelObserver<IValueModel<double>> {
 public:
     TCommittingDateTimePickerAdapter(QDateTimeEdit* datePicker, QDateTimeEdit* timePicker, IValueModel<double>* model);
 

@@ -34,6 +34,7 @@ public:
             Show();
     }
 
+    using TCommitDataObserver<Record>::Notify;
     void Notify(const ModelToolkit::ITextModel::Event&) override { Load(); }
 
 protected:

@@ -113,7 +113,7 @@ struct TreeListRowProperty {
 
 // The property := the model's value, at construction and at every change.
 template <class Control, class Property>
-class TBooleanModelAdapter : public Ui::TModelObserver<IValueModel<bool>> {
+class TBooleanModelAdapter final : public Ui::TModelObserver<IValueModel<bool>> {
 public:
     TBooleanModelAdapter(Control* control, IValueModel<bool>* model) : TModelObserver(model), m_control(control)
     {

@@ -59,7 +59,7 @@ inline void ShowModel(QComboBox* control, const ISelectionModel& model, bool lis
 
 // Caption of a label := the model's text (cut at 127 bytes) when it differs.
 template <class Control>
-class TTextAdapter : public Ui::TModelObserver<ITextModel> {
+class TTextAdapter final : public Ui::TModelObserver<ITextModel> {
 public:
     TTextAdapter(Control* control, ITextModel* model) : TModelObserver(model), m_control(control)
     {
@@ -78,7 +78,7 @@ private:
 // Text of an edit box := the model's text (4096-byte buffer) when it differs;
 // the caret then goes to the end of the text.
 template <class Control>
-class TEditAdapter : public Ui::TModelObserver<ITextModel> {
+class TEditAdapter final : public Ui::TModelObserver<ITextModel> {
 public:
     TEditAdapter(Control* control, ITextModel* model) : TModelObserver(model), m_control(control)
     {
@@ -101,7 +101,7 @@ private:
 // State of a check box := the model's value when it differs. The owner calls
 // Commit from the box's click handler to hand the box's state to the model.
 template <class Control = QCheckBox>
-class TBooleanAdapter : public Ui::TModelObserver<IValueModel<bool>> {
+class TBooleanAdapter final : public Ui::TModelObserver<IValueModel<bool>> {
 public:
     TBooleanAdapter(Control* control, IValueModel<bool>* model) : TModelObserver(model), m_control(control)
     {
@@ -126,7 +126,7 @@ private:
 // Items of a combo box := the model's item texts when the list changed; then
 // the item index := the model's selection when it differs.
 template <class Control = QComboBox>
-class TSelectionAdapter : public Ui::TModelObserver<ISelectionModel> {
+class TSelectionAdapter final : public Ui::TModelObserver<ISelectionModel> {
 public:
     TSelectionAdapter(Control* control, ISelectionModel* model) : TModelObserver(model), m_control(control)
     {
@@ -142,7 +142,7 @@ private:
 
 // Visibility of a control or menu item := the model's value when it differs.
 template <class Control>
-class TControlVisibleAdapter : public Ui::TModelObserver<IValueModel<bool>> {
+class TControlVisibleAdapter final : public Ui::TModelObserver<IValueModel<bool>> {
 public:
     TControlVisibleAdapter(Control* control, IValueModel<bool>* model) : TModelObserver(model), m_control(control)
     {

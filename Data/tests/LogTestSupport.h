@@ -36,7 +36,7 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-class FolderLoader : public Training::LogManager::Loader {
+class FolderLoader final : public Training::LogManager::Loader {
 public:
     explicit FolderLoader(std::filesystem::path folder) : m_folder(std::move(folder)) {}
     Training::TrainingLog* Call(const int& id) override

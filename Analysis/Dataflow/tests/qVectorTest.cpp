@@ -68,7 +68,8 @@ TEST(qVector, CopiesAreIndependentOnWrite)
     EXPECT_EQ(elements(c), vec({14, 4, 6, 8}));
 
     qVector d = a;
-    d = d; // self-assignment keeps the buffer
+    const qVector& same = d;
+    d = same; // self-assignment keeps the buffer
     EXPECT_EQ(elements(d), vec({1, 2, 3, 4}));
 }
 

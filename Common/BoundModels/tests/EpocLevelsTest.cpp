@@ -33,8 +33,8 @@ TEST(EpocLevelsTest, UnboundLevelsReadZeroAndEmptyText)
 
 TEST(EpocLevelsTest, BoundLevelsReadAndWriteTheirSource)
 {
+    int destroyed = 0;   // declared first: the levels count their sources into it as they go
     SEpocLevels levels;
-    int destroyed = 0;
     auto* second = new CountedSource(destroyed, 45);
     auto* third = new CountedSource(destroyed, 30);
     levels.Bind(2, std::unique_ptr<IValueModel<int>>(second));

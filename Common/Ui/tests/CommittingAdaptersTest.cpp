@@ -49,7 +49,7 @@ struct FormModels {
     TTextModel name{"Anna"};
     TTextModel count{"5", &SwToolkit::LocaleSettings::Instance().IntegerValidator()};
     // Keeps one decimal of what is written; refuses (keeps the old text) above 100.
-    RewritingTextModel weight{Decimal("70", "5"), [this](const std::string& written, const std::string& old) {
+    RewritingTextModel weight{Decimal("70", "5"), [](const std::string& written, const std::string& old) {
         const char separator = SwToolkit::LocaleSettings::Instance().DecimalSeparator();
         const std::size_t at = written.find(separator);
         if (std::stoi(written) > 100)

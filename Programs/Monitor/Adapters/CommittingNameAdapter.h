@@ -16,7 +16,7 @@ class QLineEdit;
 
 namespace Vaskel::Monitor {
 
-class TCommittingNameAdapter : public Ui::TModelObserver<ModelToolkit::ITextModel>,
+class TCommittingNameAdapter final : public Ui::TModelObserver<ModelToolkit::ITextModel>,
                                public Ui::TCommitDataObserver<BuilderToolkit::CommitData> {
 public:
     TCommittingNameAdapter(QLineEdit* edit, ModelToolkit::ITextModel* model, int group, std::string message);

@@ -34,7 +34,7 @@ int TagOf(const QObject* control);
 void SetTag(QObject* control, int tag);
 
 // The item's check follows the model.
-class TMenuItemCheckedAdapter : public Ui::TModelObserver<ValueModel<bool>> {
+class TMenuItemCheckedAdapter final : public Ui::TModelObserver<ValueModel<bool>> {
 public:
     TMenuItemCheckedAdapter(QAction* item, ValueModel<bool>* model);
     void Notify(const ValueModel<bool>::Event&) override;
@@ -44,7 +44,7 @@ private:
 };
 
 // The item is enabled while the model is true.
-class TMenuItemEnabledAdapter : public Ui::TModelObserver<ValueModel<bool>> {
+class TMenuItemEnabledAdapter final : public Ui::TModelObserver<ValueModel<bool>> {
 public:
     TMenuItemEnabledAdapter(QAction* item, ValueModel<bool>* model);
     void Notify(const ValueModel<bool>::Event&) override;
@@ -54,7 +54,7 @@ private:
 };
 
 // A checkable button is down while the model is true.
-class TControlDownAdapter : public Ui::TModelObserver<ValueModel<bool>> {
+class TControlDownAdapter final : public Ui::TModelObserver<ValueModel<bool>> {
 public:
     TControlDownAdapter(QAbstractButton* button, ValueModel<bool>* model);
     void Notify(const ValueModel<bool>::Event&) override;
@@ -64,7 +64,7 @@ private:
 };
 
 // True: the general zones item is checked, else the individual one.
-class THrZonesSelectionAdapter : public Ui::TModelObserver<ValueModel<bool>> {
+class THrZonesSelectionAdapter final : public Ui::TModelObserver<ValueModel<bool>> {
 public:
     THrZonesSelectionAdapter(QAction* general, QAction* individual, ValueModel<bool>* model);
     void Notify(const ValueModel<bool>::Event&) override;
@@ -75,7 +75,7 @@ private:
 };
 
 // Seconds as "hh:mm:ss,t"; the designed caption stays until the first change.
-class TMonitorTimeAdapter : public Ui::TModelObserver<ValueModel<int>> {
+class TMonitorTimeAdapter final : public Ui::TModelObserver<ValueModel<int>> {
 public:
     TMonitorTimeAdapter(QLabel* label, ValueModel<int>* model);
     void Notify(const ValueModel<int>::Event&) override;
@@ -85,7 +85,7 @@ private:
 };
 
 // "Orb connected" for state 1, else "Orb not connected".
-class TOrbStateTextAdapter : public Ui::TModelObserver<ValueModel<int>> {
+class TOrbStateTextAdapter final : public Ui::TModelObserver<ValueModel<int>> {
 public:
     TOrbStateTextAdapter(QLabel* label, ValueModel<int>* model);
     void Notify(const ValueModel<int>::Event&) override;
@@ -95,7 +95,7 @@ private:
 };
 
 // Image 1 of the list for state 1, else image 0.
-class TOrbStateImgAdapter : public Ui::TModelObserver<ValueModel<int>> {
+class TOrbStateImgAdapter final : public Ui::TModelObserver<ValueModel<int>> {
 public:
     TOrbStateImgAdapter(QLabel* image, std::array<QPixmap, 2> images, ValueModel<int>* model);
     void Notify(const ValueModel<int>::Event&) override;
@@ -108,7 +108,7 @@ private:
 };
 
 // The lap button's hint: "Set Lap, " and the description (cut at 1023).
-class TControlHintAdapter : public Ui::TModelObserver<ModelToolkit::ITextModel> {
+class TControlHintAdapter final : public Ui::TModelObserver<ModelToolkit::ITextModel> {
 public:
     TControlHintAdapter(QAbstractButton* button, ModelToolkit::ITextModel* model);
     void Notify(const ModelToolkit::ITextModel::Event&) override;
@@ -119,7 +119,7 @@ private:
 
 // Applies the stored bounds (or the maximized state) to the form, kept
 // inside the visible screen; the form stores them itself when it closes.
-class TFormSizeAdapter : public Ui::TModelObserver<ValueModel<MainFormSizeData>> {
+class TFormSizeAdapter final : public Ui::TModelObserver<ValueModel<MainFormSizeData>> {
 public:
     TFormSizeAdapter(QWidget* form, ValueModel<MainFormSizeData>* model);
     void Notify(const ValueModel<MainFormSizeData>::Event&) override;
@@ -132,7 +132,7 @@ private:
 
 // One grid-size item: checked while the grid has its cell count; choosing
 // it writes its (count, rows, columns).
-class TGridSizeMenuAdapter : public Ui::TModelObserver<ValueModel<GridSizeData>> {
+class TGridSizeMenuAdapter final : public Ui::TModelObserver<ValueModel<GridSizeData>> {
 public:
     TGridSizeMenuAdapter(QAction* item, ValueModel<GridSizeData>* model, int cellCount, int rows, int columns);
     void Notify(const ValueModel<GridSizeData>::Event&) override;
@@ -144,7 +144,7 @@ private:
 };
 
 // Items i of the vector show selection i (one checked); a click selects its Tag.
-class TMenuSelectionAdapter : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
+class TMenuSelectionAdapter final : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
 public:
     TMenuSelectionAdapter(const std::vector<QAction*>* items, ModelToolkit::ISelectionModel* model);
     void Notify(const ModelToolkit::ISelectionModel::Event& event) override;
@@ -159,7 +159,7 @@ private:
 // Buttons i of the vector show selection i (one down); a click selects its
 // Tag. With the resume rule (the session buttons) pressing 1 while 1 is
 // selected selects 0: Pause pressed again resumes recording.
-class TControlSelectionAdapter : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
+class TControlSelectionAdapter final : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
 public:
     TControlSelectionAdapter(const std::vector<QAbstractButton*>* buttons, ModelToolkit::ISelectionModel* model,
                              bool resumeRule);

@@ -32,7 +32,7 @@ struct BeltEntry {
     HrValueModel m_hrModel;
 };
 
-class BeltManagerImp : public ModelToolkit::IObserver<const ModelToolkit::IValueModel<unsigned int>::Event&> {
+class BeltManagerImp final : public ModelToolkit::IObserver<const ModelToolkit::IValueModel<unsigned int>::Event&> {
 public:
     BeltManagerImp();
     ~BeltManagerImp();

@@ -41,8 +41,8 @@ LiveChartModels LiveChartModels::Program()
 // ---- one row's name
 
 TRealTimeAthleteListAdapter::TRealTimeAthleteListAdapter(QTreeWidgetItem* row, ModelToolkit::ITextModel& name,
-                                                         std::uint32_t color, int athleteId)
-    : m_row(row), m_name(name), m_color(color), m_athleteId(athleteId)
+                                                         std::uint32_t /*color*/, int /*athleteId*/)
+    : m_row(row), m_name(name)
 {
     Show();
     m_name.Subscribe(this);

@@ -62,8 +62,6 @@ private:
 
     QTreeWidgetItem* m_row;
     ModelToolkit::ITextModel& m_name;
-    std::uint32_t m_color;
-    int m_athleteId;
 };
 
 // The lines and the rows, following the session's athletes.

@@ -27,7 +27,7 @@
 
 namespace Vaskel::Monitor {
 
-class SessionManagerImp : public ModelToolkit::IValueModel<unsigned int>::Observer {
+class SessionManagerImp final : public ModelToolkit::IValueModel<unsigned int>::Observer {
     template <class E>
     using Proxy = SwToolkit::TValueEventObserverProxy<SessionManagerImp, E>;
 

@@ -16,7 +16,7 @@
 
 namespace Vaskel::Calendar {
 
-class CalendarMenuAdapter : public Ui::TModelObserver<ModelToolkit::IValueModel<std::string>> {
+class CalendarMenuAdapter final : public Ui::TModelObserver<ModelToolkit::IValueModel<std::string>> {
 public:
     CalendarMenuAdapter(QAction* item, ModelToolkit::IValueModel<std::string>* model)
         : TModelObserver(model), m_item(item)
@@ -32,7 +32,7 @@ private:
     QAction* m_item;   // not owned
 };
 
-class MenuViewCountAdapter : public Ui::TModelObserver<ModelToolkit::IValueModel<int>> {
+class MenuViewCountAdapter final : public Ui::TModelObserver<ModelToolkit::IValueModel<int>> {
 public:
     MenuViewCountAdapter(QMenu* menu, ModelToolkit::IValueModel<int>* model) : TModelObserver(model), m_menu(menu)
     {

@@ -45,7 +45,7 @@ public:
     QPushButton* btnReanalyze;
     QPushButton* btnCancel;
 
-    void FormShow();
+    void FormShow() override;
     void cbxSmokerClick();
     void btnCalculateClick();
     void btnReanalyzeClick();

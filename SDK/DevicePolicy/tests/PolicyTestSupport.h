@@ -44,7 +44,7 @@ inline void PublishDeviceGetData(const std::vector<std::pair<DeviceItem*, int>>&
 }
 
 // Every value a publisher of int sent, in order.
-class IntRecorder : public SwToolkit::IObserver<int> {
+class IntRecorder final : public SwToolkit::IObserver<int> {
 public:
     explicit IntRecorder(SwToolkit::TPublisher<int>& publisher) : m_publisher(publisher) { m_publisher.Subscribe(this); }
     ~IntRecorder() { m_publisher.Unsubscribe(this); }

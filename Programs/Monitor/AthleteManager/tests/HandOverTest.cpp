@@ -153,7 +153,7 @@ TEST_F(HandOverTest, NothingGoesOutForAKnownAthleteIncompleteDataOrNoAthlete)
 // its new item id, as the diary does.
 struct Diary {
     Diary()
-        : window(ManagerReceiverClass, "", [this](const Os::WindowMessage& message) -> Os::LRESULT {
+        : window(ManagerReceiverClass, "", [](const Os::WindowMessage& message) -> Os::LRESULT {
               if (!message.data)
                   return 0;
               AthleteCopyRecord record;

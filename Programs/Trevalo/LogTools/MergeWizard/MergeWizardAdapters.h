@@ -26,7 +26,7 @@ class ChartComponent;
 
 namespace Vaskel::Training {
 
-class TControlSelectionAdapter : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
+class TControlSelectionAdapter final : public Ui::TModelObserver<ModelToolkit::ISelectionModel> {
 public:
     TControlSelectionAdapter(std::vector<QLabel*> panels, ModelToolkit::ISelectionModel* model);
 

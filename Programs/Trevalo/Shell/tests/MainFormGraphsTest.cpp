@@ -65,8 +65,9 @@ TEST_F(MainFormGraphs, LogsOfTwoAthletesAreAnalysedAndCompared)
     for (QRadioButton* mode : {holder.rbnDate, holder.rbnDistance, holder.rbnTime}) {
         ASSERT_TRUE(mode->isEnabled());
         mode->click();
-        if (mode == holder.rbnDistance)
+        if (mode == holder.rbnDistance) {
             EXPECT_EQ(series.XValues(), (std::vector<double>{0, 7, 15, 23, 29}));
+        }
     }
     EXPECT_EQ(series.XValues(), first);
 }

@@ -73,7 +73,7 @@ protected:
         RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(RefreshLogDetails{id}));
     }
 
-    LogSplitSetup Setup(bool answer)
+    LogSplitSetup SplitSetup(bool answer)
     {
         return {m_details.get(), m_logs.get(), m_data.get(), [this, answer] {
                     ++m_asked;
@@ -126,7 +126,7 @@ TEST_F(LogSplitManagerTest, GeometryOfTheParts)
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int source = SourceLog(c.duration, c.interval);
-        const LogSplitManager split(c.start, c.end, ProgramFolder(), c.ask, Setup(true));
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), c.ask, SplitSetup(true));
         ASSERT_TRUE(split.Succeeded());
         const std::size_t count = c.durations.size();
         double offset = 0;
@@ -158,7 +158,7 @@ TEST_F(LogSplitManagerTest, GeometryOfTheParts)
 TEST_F(LogSplitManagerTest, ThreePartsCutEverySeriesWithoutOverlap)
 {
     SourceLog(600, 2);
-    const LogSplitManager split(200, 400, ProgramFolder(), false, Setup(true));
+    const LogSplitManager split(200, 400, ProgramFolder(), false, SplitSetup(true));
     ASSERT_TRUE(split.Succeeded());
     auto first = Stored(split.GetNewLogIds()[0]);
     auto window = Stored(split.GetNewLogIds()[1]);
@@ -190,7 +190,7 @@ TEST_F(LogSplitManagerTest, ThreePartsCutEverySeriesWithoutOverlap)
 TEST_F(LogSplitManagerTest, TwoPartsShareTheBeatBeforeTheCut)
 {
     SourceLog(600, 1);
-    const LogSplitManager split(0, 150, ProgramFolder(), false, Setup(true));
+    const LogSplitManager split(0, 150, ProgramFolder(), false, SplitSetup(true));
     auto first = Stored(split.GetNewLogIds()[0]);
     auto second = Stored(split.GetNewLogIds()[1]);
     EXPECT_EQ(first->GetIbiSamples().GetValue().size(), 149u);
@@ -210,7 +210,7 @@ TEST_F(LogSplitManagerTest, OkKeepsThePartsAndDeletesTheSource)
 {
     const int source = SourceLog(3600, 1);
     const int items = CountRows("Item");
-    const LogSplitManager split(600, 1200, ProgramFolder(), true, Setup(true));
+    const LogSplitManager split(600, 1200, ProgramFolder(), true, SplitSetup(true));
     ASSERT_EQ(m_asked, 1);
     EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(source)), 0);
     EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(source)), 0);
@@ -230,7 +230,7 @@ TEST_F(LogSplitManagerTest, CancelLeavesOnlyTheSource)
     const int items = CountRows("Item");
     const int rows = CountRows("Log");
     const std::set<std::string> files = DataFiles();
-    const LogSplitManager split(600, 1200, ProgramFolder(), true, Setup(false));
+    const LogSplitManager split(600, 1200, ProgramFolder(), true, SplitSetup(false));
     EXPECT_EQ(m_asked, 1);
     EXPECT_EQ(CountRows("Item"), items);
     EXPECT_EQ(CountRows("Log"), rows);
@@ -247,7 +247,7 @@ TEST_F(LogSplitManagerTest, AFailedCopyUndoesEverythingAndTellsTheUser)
     const std::set<std::string> files = DataFiles();
     const std::filesystem::path elsewhere = m_folder / "nowhere";
     std::filesystem::create_directories(elsewhere);   // it holds no Data folder to copy into
-    const LogSplitManager split(0, 120, elsewhere.string() + "/", true, Setup(true));
+    const LogSplitManager split(0, 120, elsewhere.string() + "/", true, SplitSetup(true));
     EXPECT_FALSE(split.Succeeded());
     EXPECT_EQ(m_asked, 0);
     EXPECT_EQ(CountRows("Item"), items);
@@ -274,7 +274,7 @@ TEST_F(LogSplitManagerTest, WindowsOutsideTheLimitsAreRefusedBeforeAnythingIsWri
         const int items = CountRows("Item");
         const std::set<std::string> files = DataFiles();
         m_messages.clear();
-        const LogSplitManager split(c.start, c.end, ProgramFolder(), true, Setup(true));
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), true, SplitSetup(true));
         EXPECT_FALSE(split.Succeeded());
         EXPECT_EQ(CountRows("Item"), items);
         EXPECT_EQ(DataFiles(), files);
@@ -286,7 +286,7 @@ TEST_F(LogSplitManagerTest, WindowsOutsideTheLimitsAreRefusedBeforeAnythingIsWri
 TEST_F(LogSplitManagerTest, TheDetailsCutterSplitsWithoutAskingAndDeletesById)
 {
     const int source = SourceLog(600, 1);
-    LogSplitCutter cutter(*m_data, Setup(false));
+    LogSplitCutter cutter(*m_data, SplitSetup(false));
     const ISampleCutter::Parts parts = cutter.Split(500, 600);   // the last 100 s
     ASSERT_GT(parts.first, source);
     ASSERT_GT(parts.second, parts.first);
