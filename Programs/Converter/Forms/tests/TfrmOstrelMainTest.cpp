@@ -5,11 +5,14 @@
 #include "Common/OS/Process.h"
 #include "BuildPaths.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace Vaskel::Converter {
@@ -35,10 +38,12 @@ TEST(TfrmOstrelMain, TheSilentSwitchRunsAtOnceAndIsConsumed)
     ConverterFolder c;
     SwToolkit::TIniFile ini(c.Program() / "Ostrel.ini");
     ini.WriteInteger("UPDATE", "SILENT", 1);
-    TfrmOstrelMain form(c.Program());
+    TfrmOstrelMain form(c.Program(), nullptr, std::chrono::milliseconds(0));
     EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(form.ExitCode(), 0);
     EXPECT_FALSE(ini.ValueExists("UPDATE", "SILENT"));
-    EXPECT_FALSE(form.Conversion().m_noDuplicates);
+    // Duplicates stay refused in a silent run too.
+    EXPECT_TRUE(form.Conversion().m_noDuplicates);
     EXPECT_EQ(StepLines(c.StepLog()).back(), "end");
 }
 
@@ -78,6 +83,54 @@ TEST(Ostrel, SilentRunOfTheProgramConvertsAndStartsTheMainProgram)
     while (!std::filesystem::exists(c.Program() / "started.txt") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(c.Program() / "started.txt"));
+}
+
+TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothing)
+{
+    const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
+    if (!std::filesystem::exists(jet))
+        GTEST_SKIP() << "no shared Jet files at " << jet;
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    std::filesystem::copy_file(BuildPaths::loaderProgram, c.Program() / "OstrelLoader");
+    std::filesystem::create_directories(c.folder / "Other");
+    std::filesystem::copy_file(jet, c.folder / "Other" / "k7.vdb");
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
+    const auto destination = [&] {
+        std::ifstream in(c.Destination(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = destination();
+
+    const pid_t pid = Os::SpawnProcess(program, {"SILENT"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Os::WaitForProcess(pid), 1);
+    const auto lines = StepLines(c.StepLog());
+    int failed = 0;
+    for (const std::string& line : lines)
+        failed += line.rfind("FAILED", 0) == 0;
+    EXPECT_EQ(failed, 1) << c.StepLog();
+    EXPECT_EQ(lines.size(), 3u) << c.StepLog();
+    EXPECT_NE(c.StepLog().find("is not a database of the previous version: it has no ITEMS table"),
+              std::string::npos)
+        << c.StepLog();
+    EXPECT_EQ(destination(), before);
+}
+
+TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)
+{
+    TfrmWait wait;
+    wait.show();
+    // No event loop runs: the window handles its own events as texts come.
+    wait.ShowProcess(" - Logs 1/3");
+    EXPECT_TRUE(wait.isVisible());
+    const QImage shown = wait.grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::white));
+    wait.ShowSummary("The conversion is complete.", true, std::chrono::milliseconds(1));
+    EXPECT_EQ(wait.lblCaption->text(), "Conversion complete");
+    EXPECT_EQ(wait.lblProcess->text(), "The conversion is complete.");
 }
 
 } // namespace
