@@ -32,6 +32,18 @@ std::vector<std::string> Texts(QListWidget* list)
     return texts;
 }
 
+// Presses Start; the texts of the message boxes it shows (the summary).
+std::vector<std::string> Start(TfrmOstrelMain& form)
+{
+    std::vector<std::string> boxes;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        boxes.push_back(request.text);
+        return Ui::mrOk;
+    });
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    return boxes;
+}
+
 class Wizard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,15 +115,7 @@ TEST_F(Wizard, NextToStartMergesAProfileAndCreatesTheOther)
         QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
 
-    std::vector<std::string> summaries;
-    {
-        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-            summaries.push_back(request.text);
-            return Ui::mrOk;
-        });
-        QTest::mouseClick(form.btnStart, Qt::LeftButton);
-    }
-    EXPECT_EQ(summaries, std::vector<std::string>{"The conversion is complete."});
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 2);       // anna kept, Ben made
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Name='Cara'"), 0);
@@ -153,15 +157,7 @@ TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
-    std::vector<std::string> summaries;
-    {
-        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-            summaries.push_back(request.text);
-            return Ui::mrOk;
-        });
-        QTest::mouseClick(form.btnStart, Qt::LeftButton);
-    }
-    EXPECT_EQ(summaries, std::vector<std::string>{"The conversion is complete."});
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Activity"), 2);   // "Running " made beside "running"
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=4 AND Name='Intervals'"), 2);
