@@ -1,13 +1,12 @@
 // What the wizard's pages do when they show, and their buttons.
 #include "Programs/Converter/Forms/TfrmOstrelMain.h"
 
-#include "Programs/Converter/Database/DatabaseChecks.h"
-
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ResCaption.h"
 #include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/SourceColumns.h"
+#include "Programs/Converter/Forms/TfrmWait.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/Pairing.h"
 
@@ -166,7 +165,14 @@ bool TfrmOstrelMain::tDBFieldsShow()
     SwToolkit::TIniFile ini(m_main.IniFileName());
     const std::string password = DatabasePassword(ini);
     m_main.m_sourceDb.CloseDataBase();
+    // Reading an old Jet file takes a while: the progress window names the
+    // table meanwhile, and the wizard goes on painting.
+    TfrmWait wait(this);
+    wait.show();
+    m_main.SetProgressView(&wait);
     const bool source = m_main.m_sourceDb.OpenDataBase(m_main.m_sourcePath, password);
+    m_main.SetProgressView(nullptr);
+    wait.hide();
     m_main.m_targetDb.CloseDataBase();
     const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
     // A database of another program opens as well: say what it lacks

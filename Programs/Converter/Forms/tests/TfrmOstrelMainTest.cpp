@@ -85,37 +85,71 @@ TEST(Ostrel, SilentRunOfTheProgramConvertsAndStartsTheMainProgram)
     EXPECT_TRUE(std::filesystem::exists(c.Program() / "started.txt"));
 }
 
+// A silent run of the whole program, its loader beside it, on the file as
+// the old database. The exit code; the step log's lines in `lines`.
+int SilentRunOn(const std::filesystem::path& oldFile, const ConverterFolder& c, std::vector<std::string>& lines)
+{
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    std::filesystem::copy_file(BuildPaths::loaderProgram, c.Program() / "OstrelLoader");
+    std::filesystem::create_directories(c.folder / "Other");
+    std::filesystem::copy_file(oldFile, c.folder / "Other" / "k7.vdb");
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
+    const pid_t pid = Os::SpawnProcess(program, {"SILENT"});
+    if (pid <= 0)
+        return -1;
+    const int exitCode = Os::WaitForProcess(pid);
+    lines = StepLines(c.StepLog());
+    return exitCode;
+}
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int FailedLines(const std::vector<std::string>& lines)
+{
+    int failed = 0;
+    for (const std::string& line : lines)
+        failed += line.rfind("FAILED", 0) == 0;
+    return failed;
+}
+
+TEST(Ostrel, HostileJetFilesEndASilentRunWithOneFailedLineInBoundedTime)
+{
+    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb"}) {
+        const std::filesystem::path file = std::filesystem::path(BuildPaths::sharedTestData) / "hostile" / name;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "no hostile fixture " << file;
+        ConverterFolder c;
+        const std::string before = FileBytes(c.Destination());
+        std::vector<std::string> lines;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SilentRunOn(file, c, lines), 1) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << name;
+        EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+        EXPECT_LT(c.StepLog().size(), 4096u) << "the reader's own output stays out of the step log";
+        EXPECT_EQ(FileBytes(c.Destination()), before) << name;
+    }
+}
+
 TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothing)
 {
     const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
     if (!std::filesystem::exists(jet))
         GTEST_SKIP() << "no shared Jet files at " << jet;
     ConverterFolder c;
-    const auto program = c.Program() / "Ostrel";
-    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
-    std::filesystem::copy_file(BuildPaths::loaderProgram, c.Program() / "OstrelLoader");
-    std::filesystem::create_directories(c.folder / "Other");
-    std::filesystem::copy_file(jet, c.folder / "Other" / "k7.vdb");
-    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
-    const auto destination = [&] {
-        std::ifstream in(c.Destination(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string before = destination();
-
-    const pid_t pid = Os::SpawnProcess(program, {"SILENT"});
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(Os::WaitForProcess(pid), 1);
-    const auto lines = StepLines(c.StepLog());
-    int failed = 0;
-    for (const std::string& line : lines)
-        failed += line.rfind("FAILED", 0) == 0;
-    EXPECT_EQ(failed, 1) << c.StepLog();
+    const std::string before = FileBytes(c.Destination());
+    std::vector<std::string> lines;
+    EXPECT_EQ(SilentRunOn(jet, c, lines), 1);
+    EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
     EXPECT_EQ(lines.size(), 3u) << c.StepLog();
     EXPECT_NE(c.StepLog().find("is not a database of the previous version: it has no ITEMS table"),
               std::string::npos)
         << c.StepLog();
-    EXPECT_EQ(destination(), before);
+    EXPECT_EQ(FileBytes(c.Destination()), before);
 }
 
 TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)
