@@ -136,14 +136,22 @@ void TfrmOstrelMain::btnStartClick()
     }
 }
 
+QString TfrmOstrelMain::DialogFilter(int filterId)
+{
+    // "Name (pattern)|pattern": the dialog wants the part before the bar.
+    return Ui::ResCaption(filterId).section('|', 0, 0);
+}
+
+QString TfrmOstrelMain::OldDatabaseFilter(int filterId)
+{
+    // An old database may have been renamed or copied under another name.
+    return DialogFilter(filterId) + ";;Access databases (*.mdb *.MDB);;All files (*)";
+}
+
 std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, int titleId, int filterId,
                                                       bool oldDatabase)
 {
-    // "Name (pattern)|pattern": the dialog wants the part before the bar.
-    QString filter = Ui::ResCaption(filterId).section('|', 0, 0);
-    // An old database may have been renamed or copied under another name.
-    if (oldDatabase)
-        filter += ";;Access databases (*.mdb *.MDB);;All files (*)";
+    const QString filter = oldDatabase ? OldDatabaseFilter(filterId) : DialogFilter(filterId);
     const QString file = QFileDialog::getOpenFileName(this, Ui::ResCaption(titleId), Ui::ToQString(start), filter);
     if (file.isEmpty())
         return std::nullopt;

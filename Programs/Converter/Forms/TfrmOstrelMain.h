@@ -11,6 +11,8 @@
 #include "Programs/Converter/Model/TOstrelMain.h"
 #include "Programs/Converter/Model/WizardPages.h"
 
+#include <QString>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -20,10 +22,10 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QLineEdit;
 class QStackedWidget;
 class QWidget;
 
@@ -46,6 +48,11 @@ public:
     // The process's exit code once finished: 0, or 1 after a failed silent run.
     int ExitCode() const { return m_exitCode; }
     TPage CurrentPage() const { return m_pages.Current(); }
+
+    // The file dialog's filter of a resource text, and that of an old
+    // database: its usual name, any Access database, any file.
+    static QString DialogFilter(int filterId);
+    static QString OldDatabaseFilter(int filterId);
 
     // Runs the conversion under the progress window.
     void RunConversion(bool silent);

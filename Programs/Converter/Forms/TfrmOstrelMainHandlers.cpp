@@ -144,7 +144,7 @@ void TfrmOstrelMain::btnSearchSourceClick()
 {
     const bool training = m_main.m_isTraining;
     if (const auto file = BrowseFile(m_main.m_sourcePath, training ? Texts::BrowseTrainingSource : Texts::BrowseTeamSource,
-                                     training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter))
+                                     training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter, true))
         m_main.m_sourcePath = *file;
     UpdateNextFromFiles();
 }

@@ -1,5 +1,6 @@
 #include "Programs/Converter/Forms/TfrmOstrelMain.h"
 #include "Programs/Converter/Forms/TfrmWait.h"
+#include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
 #include "Common/OS/Process.h"
@@ -45,6 +46,15 @@ TEST(TfrmOstrelMain, TheSilentSwitchRunsAtOnceAndIsConsumed)
     // Duplicates stay refused in a silent run too.
     EXPECT_TRUE(form.Conversion().m_noDuplicates);
     EXPECT_EQ(StepLines(c.StepLog()).back(), "end");
+}
+
+TEST(TfrmOstrelMain, TheOldDatabaseMayBeChosenByItsNameAsAnAccessFileOrAsAnyFile)
+{
+    EXPECT_EQ(TfrmOstrelMain::OldDatabaseFilter(Texts::BrowseTrainingFilter),
+              "Vaskel Trevalo (k7.vdb);;Access databases (*.mdb *.MDB);;All files (*)");
+    EXPECT_EQ(TfrmOstrelMain::OldDatabaseFilter(Texts::BrowseTeamFilter),
+              "Vaskel Corvane (k7team.vdb);;Access databases (*.mdb *.MDB);;All files (*)");
+    EXPECT_EQ(TfrmOstrelMain::DialogFilter(Texts::TrainingDestinationFilter), "Vaskel Trevalo (training.mdb)");
 }
 
 TEST(TfrmOstrelMain, WithoutTheSwitchTheWizardWaits)
