@@ -5,13 +5,18 @@
 #include "Programs/Converter/Database/LoaderProcess.h"
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <sys/prctl.h>
 
 int main(int argc, char** argv)
 {
     using namespace Vaskel::Converter;
+    // A converter killed while it waits takes its reader along: nothing goes
+    // on writing into the copy that the next run removes.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (argc != 3) {
         std::fputs(LoaderErrorLine("usage: OstrelLoader <old database> <new SQLite file>").c_str(), stdout);
         return 2;

@@ -34,7 +34,10 @@ TOstrelMain::~TOstrelMain() = default;
 
 void TOstrelMain::ReportDatabaseError(const std::string& text)
 {
-    m_lastDatabaseError = text;
+    // The sentence without the wrapper's "TADOData::Method: " in front, for
+    // the closing summary.
+    const auto method = text.rfind("TADOData::", 0) == 0 ? text.find(": ") : std::string::npos;
+    m_lastDatabaseError = method == std::string::npos ? text : text.substr(method + 2);
     if (m_silentRun) {
         WriteStepLog(text + "\n");
         return;
@@ -155,8 +158,10 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
 
 std::string TOstrelMain::Summary() const
 {
-    if (!m_failure.empty())
-        return "The conversion failed: " + m_failure + ". The diary's database was left as it was.";
+    if (!m_failure.empty()) {
+        const bool stop = m_failure.back() == '.';
+        return "The conversion failed: " + m_failure + (stop ? " " : ". ") + "The diary's database was left as it was.";
+    }
     std::string text = "The conversion is complete.";
     if (m_partial)
         text += " Some records were skipped: " + StepLogFileName().filename().string() + " names them.";

@@ -82,6 +82,9 @@ TEST(TOstrelMainRun, ASourceThatDoesNotOpenSkipsEverythingElse)
     EXPECT_EQ(lines[0], "start");
     EXPECT_EQ(lines[1].rfind("TADOData::OpenDataBase: ", 0), 0u);   // the error, on the log, no message box
     EXPECT_EQ(lines[2], "FAILED: Open source db");
+    // The summary says it as a sentence, without the wrapper's method name.
+    EXPECT_EQ(main.Summary().rfind("The conversion failed: the file " + c.old.File().string(), 0), 0u)
+        << main.Summary();
     EXPECT_EQ(lines[3], "end");
 }
 
