@@ -198,6 +198,19 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     if (const int error = ::posix_spawn(&pid, m_program.c_str(), actions.Get(), nullptr, argv, environ); error != 0)
         fail("its reader " + m_program.string() + " did not start (" + std::strerror(error) + ")");
     LimitChild(pid, m_limits);
+    // Whatever way this side leaves (a progress callback may throw), the
+    // child does not outlive the wait.
+    struct Reaper {
+        pid_t pid;
+        bool done = false;
+        ~Reaper()
+        {
+            if (!done) {
+                ::kill(pid, SIGKILL);
+                Os::WaitForProcess(pid);
+            }
+        }
+    } reaper{pid};
     outWrite.Close();
     errWrite.Close();
 
@@ -206,6 +219,7 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     std::string stopped;   // why this side ended the child
     int status = 0;
     bool ended = false;
+    bool lost = false;
     const auto deadline = std::chrono::steady_clock::now() + m_limits.time;
     while (!ended) {
         pollfd fds[2] = {{outRead.Get(), POLLIN, 0}, {errRead.Get(), POLLIN, 0}};
@@ -231,9 +245,15 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
             }
         }
         const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        ended = reaped == pid || (reaped < 0 && errno != EINTR);
+        ended = reaped == pid;
         if (ended)
             break;
+        if (reaped < 0 && errno != EINTR) {
+            // Reaped elsewhere: how it ended is unknown, so its copy is not trusted.
+            lost = true;
+            reaper.done = true;
+            break;
+        }
         if (errorBytes > m_limits.errorOutputBytes)
             stopped = "its reader reported faults without end (more than " + Megabytes(m_limits.errorOutputBytes) +
                       " of messages)";
@@ -242,13 +262,17 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.time).count()) + " s";
         else if (ResidentBytes(pid) > m_limits.memoryBytes)
             stopped = "reading it needed more than " + Megabytes(m_limits.memoryBytes) + " of memory";
-        if (!stopped.empty()) {
-            ::kill(pid, SIGKILL);
-            Os::WaitForProcess(pid);
-            break;
-        }
+        if (!stopped.empty())
+            break;   // the reaper ends it
         if (progress)
             progress(lines.Table(), lines.Done(), lines.Count());
+    }
+    if (ended) {
+        reaper.done = true;
+    } else if (!stopped.empty()) {
+        ::kill(pid, SIGKILL);
+        Os::WaitForProcess(pid);
+        reaper.done = true;
     }
     // What the child wrote last, before its end closed the streams.
     for (Fd* stream : {&outRead, &errRead}) {
@@ -267,6 +291,8 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
 
     if (!stopped.empty())
         fail(stopped);
+    if (lost)
+        fail("its reader's end could not be followed");
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGXCPU)
