@@ -4,6 +4,7 @@
 #include "Common/Db/Field.h"
 #include "Common/Db/Statement.h"
 #include "Common/SWToolkit/K2sdatetime.h"
+#include "Programs/Converter/Database/CopyFolders.h"
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
 #include "Programs/Converter/Database/TLog.h"
 
@@ -116,16 +117,15 @@ bool TADOData::OpenDataBase(const std::string& file, const std::string& password
 
 bool TADOData::OpenCopy(const std::filesystem::path& file)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "ostrel-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr)
-        throw Db::EDatabaseError("cannot make a temporary folder for " + file.string());
-    m_copyFolder = folder;
+    // Copies left by runs that were killed go first.
+    RemoveDeadCopyFolders();
+    m_copyFolder = MakeCopyFolder();
     const std::filesystem::path copy = m_copyFolder / "source.sqlite";
     try {
         if (OldDatabaseLoader::IsSqliteFile(file))
             std::filesystem::copy_file(file, copy);
         else
-            OldDatabaseLoader::Load(file, copy, m_loadProgress);
+            m_loader.Load(file, copy, m_loadProgress);
         m_connection.SetCreateIfMissing(false);
         m_connection.SetDatabaseFile(copy);
         m_connection.Open();
@@ -133,7 +133,9 @@ bool TADOData::OpenCopy(const std::filesystem::path& file)
     } catch (const std::exception& error) {
         m_connection.Close();
         RemoveCopy();
-        throw Db::EDatabaseError(file.string() + ": " + error.what());
+        // The loader's messages name the file already.
+        const std::string text = error.what();
+        throw Db::EDatabaseError(text.find(file.string()) == std::string::npos ? file.string() + ": " + text : text);
     }
     return true;
 }

@@ -11,7 +11,8 @@
 //
 // A wrapper made for the old database (TAccess::ReadOnlyCopy) never writes
 // the user's file: an old Jet file is loaded table by table into a temporary
-// SQLite copy, an SQLite file is copied, and everything runs on the copy,
+// SQLite copy by the loader program in a child process (LoaderProcess.h),
+// an SQLite file is copied, and everything runs on the copy,
 // which is removed when the database is closed. The destination
 // (TAccess::InPlace) is opened as it is.
 //
@@ -19,6 +20,7 @@
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOQuery.h"
 #include "Common/Db/Variant.h"
+#include "Programs/Converter/Database/LoaderProcess.h"
 
 #include <array>
 #include <filesystem>
@@ -70,6 +72,10 @@ public:
 
     // Told table by table while an old Jet file is copied.
     void SetLoadProgress(LoadProgress progress) { m_loadProgress = std::move(progress); }
+    // The child process that reads old Jet files (by default the loader
+    // program beside this one, with the default limits).
+    void SetLoader(TLoaderProcess loader) { m_loader = std::move(loader); }
+    const TLoaderProcess& Loader() const { return m_loader; }
 
     // Opens the file; the password is that of the old Jet files, which
     // their reader does not need (SQLite files carry none). A file that is
@@ -149,6 +155,7 @@ private:
     TAccess m_access;
     ErrorSink m_onError;
     LoadProgress m_loadProgress;
+    TLoaderProcess m_loader;
     std::string m_databaseName;
     std::filesystem::path m_copyFolder;   // temporary folder of the old database's copy
     Db::TADOConnection m_connection;

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     Vaskel::Ui::TApplication application;
     TfrmOstrelMain form(ProgramFolder());
     if (form.Finished())
-        return 0;
+        return form.ExitCode();
     form.show();
     qtApplication.exec();
     return 0;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,8 +17,9 @@
 
 namespace Vaskel::Converter {
 
-TfrmOstrelMain::TfrmOstrelMain(const std::filesystem::path& programFolder, QWidget* owner)
-    : Ui::TForm(owner), m_main(programFolder)
+TfrmOstrelMain::TfrmOstrelMain(const std::filesystem::path& programFolder, QWidget* owner,
+                               std::chrono::milliseconds summaryTime)
+    : Ui::TForm(owner), m_main(programFolder), m_summaryTime(summaryTime)
 {
     setObjectName("OstrelMain");
     setWindowTitle(Ui::ResCaption(Texts::WizardCaption));
@@ -30,8 +32,9 @@ TfrmOstrelMain::TfrmOstrelMain(const std::filesystem::path& programFolder, QWidg
 
     SwToolkit::TIniFile ini(m_main.IniFileName());
     if (ConsumeSilentSwitch(ini) == 1) {
-        m_main.m_noDuplicates = false;
+        // Duplicates stay refused: a second silent run adds nothing.
         RunConversion(true);
+        m_finished = true;
         return;
     }
     m_pages.SetCurrent(TPage::tProgram);
@@ -53,6 +56,8 @@ void TfrmOstrelMain::ConnectHandlers()
     connect(btnStart, &QPushButton::clicked, this, &TfrmOstrelMain::btnStartClick);
     connect(btnSearchSource, &QPushButton::clicked, this, &TfrmOstrelMain::btnSearchSourceClick);
     connect(LMDSpeedButton1, &QPushButton::clicked, this, &TfrmOstrelMain::LMDSpeedButton1Click);
+    connect(lblSource, &QLineEdit::textEdited, this, &TfrmOstrelMain::PathTyped);
+    connect(lblDest, &QLineEdit::textEdited, this, &TfrmOstrelMain::PathTyped);
     connect(rdbTraining, &QRadioButton::clicked, this, &TfrmOstrelMain::ProgramTypeChanged);
     connect(rdbTeam, &QRadioButton::clicked, this, &TfrmOstrelMain::ProgramTypeChanged);
     connect(clstSelectUsers, &QListWidget::itemChanged, this, &TfrmOstrelMain::clstSelectUsersClickCheck);
@@ -79,9 +84,17 @@ void TfrmOstrelMain::RunConversion(bool silent)
     m_main.SetProgressView(m_waitForm);
     const TOstrelMain::TRunResult result = m_main.RunConversion(silent);
     m_main.SetProgressView(nullptr);
+    if (result != TOstrelMain::TRunResult::EndedEarly) {
+        // A silent run ends by itself; the wizard's user reads and answers.
+        m_waitForm->ShowSummary(m_main.Summary(), result == TOstrelMain::TRunResult::Completed,
+                                silent ? m_summaryTime : std::chrono::milliseconds(0));
+        if (!silent)
+            Ui::ShowMessage(m_main.Summary());
+    }
     delete m_waitForm;
     m_waitForm = nullptr;
     m_finished = result != TOstrelMain::TRunResult::Failed;
+    m_exitCode = result == TOstrelMain::TRunResult::Failed ? 1 : 0;
 }
 
 void TfrmOstrelMain::ChangePage(bool forward)
@@ -123,10 +136,22 @@ void TfrmOstrelMain::btnStartClick()
     }
 }
 
-std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, int titleId, int filterId)
+QString TfrmOstrelMain::DialogFilter(int filterId)
 {
     // "Name (pattern)|pattern": the dialog wants the part before the bar.
-    const QString filter = Ui::ResCaption(filterId).section('|', 0, 0);
+    return Ui::ResCaption(filterId).section('|', 0, 0);
+}
+
+QString TfrmOstrelMain::OldDatabaseFilter(int filterId)
+{
+    // An old database may have been renamed or copied under another name.
+    return DialogFilter(filterId) + ";;Access databases (*.mdb *.MDB);;All files (*)";
+}
+
+std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, int titleId, int filterId,
+                                                      bool oldDatabase)
+{
+    const QString filter = oldDatabase ? OldDatabaseFilter(filterId) : DialogFilter(filterId);
     const QString file = QFileDialog::getOpenFileName(this, Ui::ResCaption(titleId), Ui::ToQString(start), filter);
     if (file.isEmpty())
         return std::nullopt;
@@ -137,7 +162,7 @@ std::optional<std::string> TfrmOstrelMain::BrowseForOldDatabase(const std::strin
 {
     const bool training = edition == 1;
     return BrowseFile(candidate, training ? Texts::BrowseTrainingTitle : Texts::BrowseTeamTitle,
-                      training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter);
+                      training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter, true);
 }
 
 } // namespace Vaskel::Converter

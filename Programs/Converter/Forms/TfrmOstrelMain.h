@@ -11,6 +11,9 @@
 #include "Programs/Converter/Model/TOstrelMain.h"
 #include "Programs/Converter/Model/WizardPages.h"
 
+#include <QString>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -33,13 +37,22 @@ class TfrmOstrelMain : public Ui::TForm {
     Q_OBJECT
 
 public:
-    explicit TfrmOstrelMain(const std::filesystem::path& programFolder, QWidget* owner = nullptr);
+    // A silent run shows its closing summary for `summaryTime` (none at 0).
+    explicit TfrmOstrelMain(const std::filesystem::path& programFolder, QWidget* owner = nullptr,
+                            std::chrono::milliseconds summaryTime = std::chrono::seconds(3));
     ~TfrmOstrelMain() override;
 
     TOstrelMain& Conversion() { return m_main; }
     // The run ended (or a silent run found nothing to convert): the process ends.
     bool Finished() const { return m_finished; }
+    // The process's exit code once finished: 0, or 1 after a failed silent run.
+    int ExitCode() const { return m_exitCode; }
     TPage CurrentPage() const { return m_pages.Current(); }
+
+    // The file dialog's filter of a resource text, and that of an old
+    // database: its usual name, any Access database, any file.
+    static QString DialogFilter(int filterId);
+    static QString OldDatabaseFilter(int filterId);
 
     // Runs the conversion under the progress window.
     void RunConversion(bool silent);
@@ -49,9 +62,10 @@ public:
     QRadioButton* rdbTeam;
     QLabel* lblTrainingSourceFile;
     QLabel* lblTeamSourceFile;
-    QLabel* lblSource;
+    QLineEdit* lblSource;
     QPushButton* btnSearchSource;
-    QLabel* lblDest;
+    QLineEdit* lblDest;
+    QLabel* lblDestHint;   // why the destination will not do, when it will not
     QPushButton* LMDSpeedButton1;
     QLabel* lblDBCheck;
     QListWidget* clstSelectUsers;
@@ -123,13 +137,16 @@ private:
     bool tDubShow();
 
     void UpdateNextFromFiles();
+    void ShowDestinationHint();
+    void PathTyped();
     void FillMergedList(QListWidget* list);
     // The profile pair the row of a merged-profile list stands for.
     std::optional<std::pair<int, int>> SelectedProfilePair(QListWidget* list) const;
     void FillNamePairs(QListWidget* merged, QListWidget* pairsList, std::map<int, int>& pairs, bool rematch,
                        const std::string& sourceSql, const std::string& targetSql);
     std::optional<std::string> BrowseForOldDatabase(const std::string& candidate, int edition);
-    std::optional<std::string> BrowseFile(const std::string& start, int titleId, int filterId);
+    std::optional<std::string> BrowseFile(const std::string& start, int titleId, int filterId,
+                                          bool oldDatabase = false);
 
     TOstrelMain m_main;
     TWizardPages m_pages;
@@ -139,6 +156,8 @@ private:
     std::vector<std::pair<std::string, int>> m_sourceProfiles;   // checked users (name, ITEMID)
     TfrmWait* m_waitForm = nullptr;   // owned by this form while a run lasts
     bool m_finished = false;
+    int m_exitCode = 0;
+    std::chrono::milliseconds m_summaryTime;
 };
 
 } // namespace Vaskel::Converter

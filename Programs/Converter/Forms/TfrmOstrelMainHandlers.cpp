@@ -4,12 +4,15 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/ResCaption.h"
+#include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/SourceColumns.h"
+#include "Programs/Converter/Forms/TfrmWait.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/Pairing.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,23 +109,42 @@ bool TfrmOstrelMain::tDBShow()
         lblDest->setText(Ui::ToQString(m_main.m_targetPath));
         m_main.m_targetProposed = true;
     }
+    ShowDestinationHint();
     m_main.m_canGoNext = IsFile(m_main.m_targetPath) && IsFile(m_main.m_sourcePath);
     return false;
 }
 
 void TfrmOstrelMain::UpdateNextFromFiles()
 {
-    lblSource->setText(Ui::ToQString(m_main.m_sourcePath));
-    lblDest->setText(Ui::ToQString(m_main.m_targetPath));
+    if (lblSource->text().toStdString() != m_main.m_sourcePath)
+        lblSource->setText(Ui::ToQString(m_main.m_sourcePath));
+    if (lblDest->text().toStdString() != m_main.m_targetPath)
+        lblDest->setText(Ui::ToQString(m_main.m_targetPath));
+    ShowDestinationHint();
     m_main.m_canGoNext = IsFile(m_main.m_targetPath) && IsFile(m_main.m_sourcePath);
     btnNext->setVisible(m_main.m_canGoNext);
+}
+
+void TfrmOstrelMain::ShowDestinationHint()
+{
+    const bool missing = !IsFile(m_main.m_targetPath);
+    lblDestHint->setText(Ui::ToQString(MissingDestination(m_main.m_targetPath.empty() ? "training.mdb"
+                                                                                       : m_main.m_targetPath)));
+    lblDestHint->setVisible(missing);
+}
+
+void TfrmOstrelMain::PathTyped()
+{
+    m_main.m_sourcePath = lblSource->text().toStdString();
+    m_main.m_targetPath = lblDest->text().toStdString();
+    UpdateNextFromFiles();
 }
 
 void TfrmOstrelMain::btnSearchSourceClick()
 {
     const bool training = m_main.m_isTraining;
     if (const auto file = BrowseFile(m_main.m_sourcePath, training ? Texts::BrowseTrainingSource : Texts::BrowseTeamSource,
-                                     training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter))
+                                     training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter, true))
         m_main.m_sourcePath = *file;
     UpdateNextFromFiles();
 }
@@ -143,11 +165,28 @@ bool TfrmOstrelMain::tDBFieldsShow()
     SwToolkit::TIniFile ini(m_main.IniFileName());
     const std::string password = DatabasePassword(ini);
     m_main.m_sourceDb.CloseDataBase();
+    // Reading an old Jet file takes a while: the progress window names the
+    // table meanwhile, and the wizard goes on painting.
+    TfrmWait wait(this);
+    wait.show();
+    m_main.SetProgressView(&wait);
     const bool source = m_main.m_sourceDb.OpenDataBase(m_main.m_sourcePath, password);
+    m_main.SetProgressView(nullptr);
+    wait.hide();
     m_main.m_targetDb.CloseDataBase();
     const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
-    m_main.m_canGoNext = source && target;
-    lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
+    // A database of another program opens as well: say what it lacks
+    // before any page queries it.
+    std::string problem;
+    if (source)
+        problem = OldDatabaseProblem(m_main.m_sourceDb, m_main.m_sourcePath);
+    if (problem.empty() && target)
+        problem = DestinationProblem(m_main.m_targetDb, m_main.m_targetPath);
+    m_main.m_canGoNext = source && target && problem.empty();
+    if (!problem.empty())
+        lblDBCheck->setText(Ui::ToQString(problem + "."));
+    else
+        lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
     return false;
 }
 
@@ -156,9 +195,7 @@ bool TfrmOstrelMain::tUsersShow()
     m_main.m_canGoNext = true;
     const QSignalBlocker quiet(clstSelectUsers);
     clstSelectUsers->clear();
-    for (const Candidate& user : QueryCandidates(m_main.m_sourceDb,
-                                                 "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE IN (91,0) AND NAME IS NOT NULL",
-                                                 {})) {
+    for (const Candidate& user : QueryCandidates(m_main.m_sourceDb, SourceProfilesSql, {})) {
         auto* item = new QListWidgetItem(Ui::ToQString(user.name), clstSelectUsers);
         item->setData(SourceIdRole, user.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -189,7 +226,7 @@ bool TfrmOstrelMain::tMergeUserShow()
 {
     m_main.m_canGoNext = true;
     const std::vector<Candidate> targets =
-        QueryCandidates(m_main.m_targetDb, "SELECT Name, ID FROM Item WHERE Type=0 AND Name IS NOT NULL", {});
+        QueryCandidates(m_main.m_targetDb, TargetProfilesSql, {});
     m_main.m_noTargetProfiles = targets.empty();
     m_main.m_skippedUsers.clear();
     m_sourceProfiles.clear();
@@ -309,23 +346,19 @@ void TfrmOstrelMain::FillNamePairs(QListWidget* merged, QListWidget* pairsList, 
 void TfrmOstrelMain::FillAthletePairings()
 {
     FillNamePairs(lstAthMerged, lstAthPairs, m_main.m_athletePairs, m_main.m_rematchAthletes,
-                  "SELECT A.NAME, (SELECT B.ITEMID FROM ITEMS B WHERE B.I_CUSTOM1=A.ITEMID AND B.ITEMID<>A.ITEMID"
-                  " ORDER BY B.ITEMID LIMIT 1) FROM ITEMS A WHERE A.TYPE=93 AND A.USERID=?",
-                  "SELECT Name, ID FROM Item WHERE Type=2 AND OwnerId=?");
+                  SourceAthletesSql, TargetAthletesSql);
 }
 
 void TfrmOstrelMain::FillTeamPairings()
 {
     FillNamePairs(lstTeamMerged, lstTeamPairs, m_main.m_teamPairs, m_main.m_rematchTeams,
-                  "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=92 AND USERID=?",
-                  "SELECT Name, ID FROM Item WHERE Type=1 AND OwnerId=?");
+                  SourceTeamsSql, TargetTeamsSql);
 }
 
 void TfrmOstrelMain::FillActivityPairings()
 {
     FillNamePairs(lstActMerged, lstActPairs, m_main.m_activityPairs, m_main.m_rematchActivities,
-                  "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=52 AND USERID=?",
-                  "SELECT Name, ID FROM Activity WHERE CoachId=?");
+                  SourceActivitiesSql, TargetActivitiesSql);
 }
 
 void TfrmOstrelMain::FillFolderPairings()

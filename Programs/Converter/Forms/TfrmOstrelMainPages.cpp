@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,8 +103,8 @@ void TfrmOstrelMain::BuildPages()
         source->addStretch();
         layout->addLayout(source);
         auto* sourcePath = new QHBoxLayout;
-        lblSource = Named(new QLabel(db), "lblSource");
-        lblSource->setWordWrap(true);
+        // A path may be typed as well as browsed to.
+        lblSource = Named(new QLineEdit(db), "lblSource");
         btnSearchSource = Button(Texts::Ellipsis, "btnSearchSource", db);
         btnSearchSource->setToolTip(Ui::ResCaption(Texts::BrowseSourceHint));
         sourcePath->addWidget(lblSource, 1);
@@ -111,13 +112,16 @@ void TfrmOstrelMain::BuildPages()
         layout->addLayout(sourcePath);
         layout->addWidget(Text(Texts::DestinationLabel, db));
         auto* destPath = new QHBoxLayout;
-        lblDest = Named(new QLabel(db), "lblDest");
-        lblDest->setWordWrap(true);
+        lblDest = Named(new QLineEdit(db), "lblDest");
         LMDSpeedButton1 = Button(Texts::Ellipsis, "LMDSpeedButton1", db);
         LMDSpeedButton1->setToolTip(Ui::ResCaption(Texts::BrowseDestinationHint));
         destPath->addWidget(lblDest, 1);
         destPath->addWidget(LMDSpeedButton1);
         layout->addLayout(destPath);
+        lblDestHint = Named(new QLabel(db), "lblDestHint");
+        lblDestHint->setWordWrap(true);
+        lblDestHint->hide();
+        layout->addWidget(lblDestHint);
         layout->addStretch();
     }
     auto* check = new QWidget;

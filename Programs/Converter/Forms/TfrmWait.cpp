@@ -3,9 +3,12 @@
 #include "Common/Ui/ResCaption.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Vaskel::Converter {
@@ -37,6 +40,11 @@ TfrmWait::TfrmWait(QWidget* owner)
     layout->setSpacing(2);
     layout->addWidget(lblCaption);
     layout->addWidget(lblProcess);
+    btnClose = new QPushButton(tr("OK"), this);
+    btnClose->setObjectName("btnClose");
+    btnClose->hide();
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(btnClose, 0, Qt::AlignHCenter);
     setMinimumWidth(308);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -46,8 +54,28 @@ TfrmWait::TfrmWait(QWidget* owner)
 void TfrmWait::ShowProcess(const std::string& text)
 {
     lblProcess->setText(Ui::ToQString(text));
+    KeepAlive();
+}
+
+void TfrmWait::KeepAlive()
+{
+    // A window never given the chance to handle its expose event stays
+    // black (or blank) however often it is told to repaint.
     if (isVisible())
-        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmWait::ShowSummary(const std::string& text, bool completed, std::chrono::milliseconds time)
+{
+    lblCaption->setText(completed ? tr("Conversion complete") : tr("Conversion failed"));
+    lblProcess->setText(Ui::ToQString(text));
+    if (time == std::chrono::milliseconds(0) || !isVisible())
+        return;
+    btnClose->show();
+    adjustSize();
+    if (time > std::chrono::milliseconds(0))
+        QTimer::singleShot(time, this, &QDialog::accept);
+    exec();
 }
 
 } // namespace Vaskel::Converter

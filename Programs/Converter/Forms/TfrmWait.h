@@ -1,13 +1,18 @@
 #pragma once
 // TfrmWait: the small window that stays on top of all others while a run
 // converts, naming the record being converted (" - Teams 3/12"). The run
-// tells it through IProgressView and it repaints at once, as the run keeps
-// the main thread. Owned by the main form; main thread.
+// keeps the main thread and tells it through IProgressView; each time the
+// window handles its pending events (paint, expose, move, but no input), so
+// it paints from its first moment on and follows when it is moved. A
+// summary ends it. Owned by the main form; main thread.
 #include "Programs/Converter/Model/ProgressText.h"
 
 #include <QDialog>
 
+#include <chrono>
+
 class QLabel;
+class QPushButton;
 
 namespace Vaskel::Converter {
 
@@ -18,9 +23,14 @@ public:
     explicit TfrmWait(QWidget* owner = nullptr);
 
     void ShowProcess(const std::string& text) override;
+    void KeepAlive() override;
+    // Ends a run: the closing words in place of the record, shown for
+    // `time` (not at all at 0), or until the user presses OK when negative.
+    void ShowSummary(const std::string& text, bool completed, std::chrono::milliseconds time);
 
     QLabel* lblCaption;
     QLabel* lblProcess;
+    QPushButton* btnClose;   // shown with the summary
 };
 
 } // namespace Vaskel::Converter

@@ -112,6 +112,17 @@ void TOstrelMain::CollectBeatIntervals(const std::string& fileName, const std::s
             path = *found;
     if (!std::filesystem::exists(path, error))
         return;
+    // A linked folder on the way may lead elsewhere: the resolved path
+    // must still lie inside the resolved folder.
+    std::error_code folderError;
+    const auto folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(m_sourcePath).parent_path(), folderError);
+    const auto resolved = std::filesystem::weakly_canonical(path, error);
+    const auto within = resolved.lexically_relative(folder);
+    if (error || folderError || within.empty() || *within.begin() == "..") {
+        refuse("the file lies outside the old database's folder");
+        return;
+    }
     if (std::filesystem::is_symlink(path, error) || !std::filesystem::is_regular_file(path, error)) {
         refuse("not a plain file");
         return;

@@ -5,6 +5,7 @@
 #include "Programs/Converter/Database/UpperCase.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace Vaskel::Converter {
 
@@ -39,37 +40,24 @@ std::vector<det> Snapshot(TADOData& db, const std::string& sql, const std::vecto
     return items;
 }
 
-std::string NameKeyOf(const std::string& name);
+// Each item's name key, folded once: paths repeat their ancestors' names.
+std::map<int, std::string> NameKeys(const std::map<int, det>& items)
+{
+    std::map<int, std::string> keys;
+    for (const auto& [id, item] : items)
+        keys.emplace_hint(keys.end(), id, NameKey(item.name));
+    return keys;
+}
 
 // Names in a path are compared as names are paired: blanks and case aside.
-std::string PathOf(const det& item, const std::map<int, det>& items)
+std::string PathOf(const det& item, const std::map<int, det>& items, const std::map<int, std::string>& keys)
 {
-    std::string path = NameKeyOf(item.name);
+    std::string path = keys.at(item.id);
     std::set<int> seen{item.id};   // a damaged tree may hold a cycle
     for (auto parent = items.find(item.parentId); parent != items.end() && seen.insert(parent->first).second;
          parent = items.find(parent->second.parentId))
-        path += "," + NameKeyOf(parent->second.name);
+        path += "," + keys.at(parent->first);
     return path;
-}
-
-// The destination path, built only while it still leads the source path.
-bool SamePath(const det& item, const std::map<int, det>& items, const std::string& sourcePath)
-{
-    std::string path = NameKeyOf(item.name);
-    std::set<int> seen{item.id};
-    for (auto parent = items.find(item.parentId);; parent = items.find(parent->second.parentId)) {
-        if (sourcePath.compare(0, path.size(), path) != 0)
-            return false;
-        if (parent == items.end() || !seen.insert(parent->first).second)
-            break;
-        path += "," + NameKeyOf(parent->second.name);
-    }
-    return path == sourcePath;
-}
-
-std::string NameKeyOf(const std::string& name)
-{
-    return NameKey(name);
 }
 
 } // namespace
@@ -109,6 +97,30 @@ std::vector<Candidate> QueryCandidates(TADOData& db, const std::string& sql, con
     return candidates;
 }
 
+void PairLikeTheWizard(TConversionState& state, TADOData& sourceDb, TADOData& targetDb)
+{
+    state.m_profilePairs.clear();
+    for (const auto& [source, target] :
+         PairByName(QueryCandidates(sourceDb, SourceProfilesSql, {}), QueryCandidates(targetDb, TargetProfilesSql, {})))
+        state.m_profilePairs[source] = target;
+    const struct {
+        std::map<int, int>& pairs;
+        const char* sourceSql;
+        const char* targetSql;
+    } kinds[] = {{state.m_athletePairs, SourceAthletesSql, TargetAthletesSql},
+                 {state.m_teamPairs, SourceTeamsSql, TargetTeamsSql},
+                 {state.m_activityPairs, SourceActivitiesSql, TargetActivitiesSql}};
+    for (const auto& kind : kinds) {
+        kind.pairs.clear();
+        for (const auto& [sourceUser, targetUser] : state.m_profilePairs)
+            for (const auto& [source, target] : PairByName(QueryCandidates(sourceDb, kind.sourceSql, {sourceUser}),
+                                                           QueryCandidates(targetDb, kind.targetSql, {targetUser})))
+                kind.pairs[source] = target;
+    }
+    if (!state.m_profilePairs.empty())
+        MatchFolderPaths(state, sourceDb, targetDb);
+}
+
 void MatchFolderPaths(TConversionState& state, TADOData& sourceDb, TADOData& targetDb)
 {
     state.m_folderPairs.clear();
@@ -126,7 +138,8 @@ void MatchFolderPaths(TConversionState& state, TADOData& sourceDb, TADOData& tar
     std::string sourceSql = "SELECT ITEMID, PARENT, TYPE, USERID, NAME FROM ITEMS WHERE TYPE IN (3,0,93,94,91,50,58,92)";
     std::string targetSql = "SELECT ID, ParentId, Type, OwnerId, Name FROM Item WHERE Type IN (4,0,2,1,7,8)";
     if (!state.m_profilePairs.empty()) {
-        sourceSql += " AND USERID IN (" + Placeholders(sourceUsers.size()) + ")";
+        // An empty owner reads as 0, as every empty number of the old database does.
+        sourceSql += " AND IFNULL(USERID, 0) IN (" + Placeholders(sourceUsers.size()) + ")";
         targetSql += " AND OwnerId IN (" + Placeholders(targetUsers.size()) + ")";
     } else {
         sourceUsers.clear();
@@ -150,19 +163,22 @@ void MatchFolderPaths(TConversionState& state, TADOData& sourceDb, TADOData& tar
         state.m_sourceItems[item.id] = item;
     }
 
+    // The first destination folder, plan or program (by ID) of each path.
+    const auto targetKeys = NameKeys(state.m_targetItems);
+    std::unordered_map<std::string, const det*> targetByPath;
+    for (const auto& [targetId, target] : state.m_targetItems)
+        if (target.type == 4 || target.type == 7 || target.type == 8)
+            targetByPath.emplace(PathOf(target, state.m_targetItems, targetKeys), &target);
+    const auto sourceKeys = NameKeys(state.m_sourceItems);
     for (const auto& [id, item] : state.m_sourceItems) {
         if (item.type != 3 && item.type != 50 && item.type != 58)
             continue;
-        const std::string sourcePath = PathOf(item, state.m_sourceItems);
-        for (const auto& [targetId, target] : state.m_targetItems) {
-            if (target.type != 4 && target.type != 7 && target.type != 8)
-                continue;
-            if (!SamePath(target, state.m_targetItems, sourcePath))
-                continue;
-            (target.type == 4 ? state.m_folderPairs : target.type == 7 ? state.m_planPairs : state.m_programPairs)[id] =
-                targetId;
-            break;
-        }
+        const auto target = targetByPath.find(PathOf(item, state.m_sourceItems, sourceKeys));
+        if (target == targetByPath.end())
+            continue;
+        const det& partner = *target->second;
+        (partner.type == 4 ? state.m_folderPairs : partner.type == 7 ? state.m_planPairs : state.m_programPairs)[id] =
+            partner.id;
     }
 }
 

@@ -33,6 +33,27 @@ std::vector<std::pair<int, int>> PairByName(const std::vector<Candidate>& source
 // values are bound to its "?" in order. Empty when the query fails.
 std::vector<Candidate> QueryCandidates(TADOData& db, const std::string& sql, const std::vector<Db::Variant>& values);
 
+// The candidate queries of the name pairings of one merged profile: the
+// source profile's id, or the destination profile's, bound to the "?".
+inline constexpr const char* SourceProfilesSql =
+    "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE IN (91,0) AND NAME IS NOT NULL";
+inline constexpr const char* TargetProfilesSql = "SELECT Name, ID FROM Item WHERE Type=0 AND Name IS NOT NULL";
+inline constexpr const char* SourceAthletesSql =
+    "SELECT A.NAME, (SELECT B.ITEMID FROM ITEMS B WHERE B.I_CUSTOM1=A.ITEMID AND B.ITEMID<>A.ITEMID"
+    " ORDER BY B.ITEMID LIMIT 1) FROM ITEMS A WHERE A.TYPE=93 AND A.USERID=?";
+inline constexpr const char* TargetAthletesSql = "SELECT Name, ID FROM Item WHERE Type=2 AND OwnerId=?";
+inline constexpr const char* SourceTeamsSql = "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=92 AND USERID=?";
+inline constexpr const char* TargetTeamsSql = "SELECT Name, ID FROM Item WHERE Type=1 AND OwnerId=?";
+inline constexpr const char* SourceActivitiesSql = "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=52 AND USERID=?";
+inline constexpr const char* TargetActivitiesSql = "SELECT Name, ID FROM Activity WHERE CoachId=?";
+
+// The pairs a silent run makes without asking, as the wizard makes them
+// when the user leaves its pairing pages as they are: profiles of the same
+// name, then their athletes, teams and activities by name and their
+// folders, programs and plans by name path. Over a destination converted
+// before, everything pairs and a second run adds nothing.
+void PairLikeTheWizard(TConversionState& state, TADOData& sourceDb, TADOData& targetDb);
+
 // Builds the folder, program and plan pairs of the merged profiles from one
 // snapshot of each database (the profile pairs must be set). Values reach
 // the databases only as bound parameters.

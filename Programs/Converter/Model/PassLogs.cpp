@@ -157,7 +157,7 @@ int TOstrelMain::ConvertLogs()
         }
         // The rows and the file come together: a file that cannot be written
         // undoes the rows (the frame rolls the row back).
-        m_writtenLogFiles.push_back(path);
+        NoteLogFile(path);
         if (!WriteLogFile(path, logId, withSamples, itemType, r))
             throw std::runtime_error("the file " + fileName + " could not be written");
     };

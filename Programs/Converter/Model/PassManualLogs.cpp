@@ -76,7 +76,7 @@ int TOstrelMain::ConvertManualLogs()
         // A manual log keeps the distance the user typed, fraction and all;
         // only its file holds the whole metres.
         m_targetDb.ExecQuery("UPDATE Log SET Distance=? WHERE ID=?", {distance, logId});
-        m_writtenLogFiles.push_back(path);
+        NoteLogFile(path);
         if (!WriteManualLogFile(path, logId, r))
             throw std::runtime_error("the file " + fileName + " could not be written");
     });

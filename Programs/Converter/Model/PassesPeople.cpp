@@ -207,8 +207,7 @@ int TOstrelMain::ConvertUsers()
                    {"SpeedUnit", units.speed},
                    {"SlopeIsDegree", units.slope},
                    {"KvUserName", ReadText("T_CUSTOM2")}});
-        if (!kvPassword.empty() && m_kvPasswords && m_kvPasswords->Available())
-            m_kvPasswords->Store(newId, kvPassword);
+        PendPassword(newId, name, kvPassword);
 
         m_userZones.push_back(zones);
         m_userIds.push_back({oldId, name, newId, 0});

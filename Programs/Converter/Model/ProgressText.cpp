@@ -28,6 +28,15 @@ void TProgressText::SetStep(const std::string& stepText, int number, int count)
     Set(stepText + std::to_string(number) + "/" + std::to_string(count));
 }
 
+void TProgressText::KeepAlive()
+{
+    const auto now = m_clock();
+    if (!m_view || now - m_lastAlive < MinimumGap)
+        return;
+    m_lastAlive = now;
+    m_view->KeepAlive();
+}
+
 void TProgressText::Flush()
 {
     if (m_view && m_shown != m_text) {

@@ -13,6 +13,9 @@ namespace Vaskel::Converter {
 class IProgressView {
 public:
     virtual void ShowProcess(const std::string& text) = 0;
+    // Lets the window paint and follow the user while the run keeps the
+    // thread without a new text.
+    virtual void KeepAlive() {}
 
 protected:
     ~IProgressView() = default;
@@ -31,6 +34,8 @@ public:
     void SetStep(const std::string& stepText, int number, int count);
     // Repaints the latest text whatever the time.
     void Flush();
+    // Keeps the window alive, at most 20 times a second.
+    void KeepAlive();
     const std::string& Text() const { return m_text; }
 
 private:
@@ -40,6 +45,7 @@ private:
     std::string m_shown;
     bool m_painted = false;
     std::chrono::steady_clock::time_point m_lastPaint{};
+    std::chrono::steady_clock::time_point m_lastAlive{};
 };
 
 } // namespace Vaskel::Converter

@@ -5,6 +5,8 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/LogValues.h"
+#include "Programs/Converter/Model/Pairing.h"
+#include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/SourceColumns.h"
 
 #include <cmath>
@@ -19,12 +21,23 @@ TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
         return Os::StartDetached(program, arguments);
     })
 {
+    // Reading an old Jet file takes a while: the window shows the table
+    // and stays alive meanwhile.
+    m_sourceDb.SetLoadProgress([this](const std::string& table, int done, int count) {
+        if (!table.empty())
+            m_progress.Set(" - Reading " + table + " " + std::to_string(done + 1) + "/" + std::to_string(count));
+        m_progress.KeepAlive();
+    });
 }
 
 TOstrelMain::~TOstrelMain() = default;
 
 void TOstrelMain::ReportDatabaseError(const std::string& text)
 {
+    // The sentence without the wrapper's "TADOData::Method: " in front, for
+    // the closing summary.
+    const auto method = text.rfind("TADOData::", 0) == 0 ? text.find(": ") : std::string::npos;
+    m_lastDatabaseError = method == std::string::npos ? text : text.substr(method + 2);
     if (m_silentRun) {
         WriteStepLog(text + "\n");
         return;
@@ -49,6 +62,10 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
 {
     m_silentRun = silent;
     m_partial = false;
+    m_failure.clear();
+    m_lastDatabaseError.clear();
+    m_pendingPasswords.clear();
+    m_unstoredPasswords.clear();
     m_progress.Set(SwToolkit::LoadResString(Texts::StartingUp));
     m_progress.Flush();
     SwToolkit::TIniFile ini(IniFileName());
@@ -78,24 +95,45 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
     if (!m_kvPasswords)
         m_kvPasswords = Training::MakeSecretServiceStore(m_targetDatabase);
     m_stepLog = std::make_unique<TStepLog>(StepLogFileName());
+    // A run that cannot start writes one FAILED line and changes nothing.
+    auto fail = [this](const std::string& line, const std::string& sentence) {
+        WriteStepLog("FAILED: " + line + "\n");
+        m_failure = sentence;
+    };
     try {
         m_stepLog->WriteStamped("start");
+        std::error_code error;
         if (!m_sourceDb.OpenDataBase(m_sourcePath, password)) {
-            WriteStepLog("FAILED: Open source db\n");
+            fail("Open source db", m_lastDatabaseError.empty() ? "The old database could not be opened"
+                                                               : m_lastDatabaseError);
+        } else if (const std::string problem = OldDatabaseProblem(m_sourceDb, m_sourcePath); !problem.empty()) {
+            fail(problem, problem);
+        } else if (!std::filesystem::exists(m_targetDatabase, error)) {
+            fail(MissingDestination(m_targetDatabase), MissingDestination(m_targetDatabase));
+        } else if (!m_targetDb.OpenDataBase(m_targetDatabase, password)) {
+            fail("Open target db", m_lastDatabaseError.empty() ? "The diary's database could not be opened"
+                                                               : m_lastDatabaseError);
+        } else if (const std::string wrong = DestinationProblem(m_targetDb, m_targetDatabase); !wrong.empty()) {
+            fail(wrong, wrong);
         } else {
             CheckSourceColumns(m_sourceDb);
-            if (!m_targetDb.OpenDataBase(m_targetDatabase, password)) {
-                WriteStepLog("FAILED: Open target db\n");
-            } else {
-                m_writtenLogFiles.clear();
-                if (!m_targetDb.BeginTrans())
-                    throw std::runtime_error("the destination cannot be written");
-                RunPasses();
-                if (!m_targetDb.CommitTrans())
-                    throw std::runtime_error("the destination could not be saved");
-                m_targetDb.CloseDataBase();
-            }
+            RemoveLeftovers();
+            // A silent run pairs what the destination holds already, as the
+            // wizard would, so that a second run adds nothing.
+            if (silent && m_profilePairs.empty())
+                PairLikeTheWizard(*this, m_sourceDb, m_targetDb);
+            m_writtenLogFiles.clear();
+            m_journal = std::make_unique<TLogFileJournal>(std::filesystem::path(m_targetDatabase).parent_path());
+            if (!m_targetDb.BeginTrans())
+                throw std::runtime_error("the destination cannot be written");
+            RunPasses();
+            if (!m_targetDb.CommitTrans())
+                throw std::runtime_error("the destination could not be saved");
+            m_journal->Finish();
+            m_journal.reset();
+            StorePasswords();
         }
+        m_targetDb.CloseDataBase();
         m_sourceDb.CloseDataBase();
         m_stepLog->WriteStamped("end");
         ReleaseData();
@@ -104,8 +142,10 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
         UndoRun();
         WriteStepLog(std::string("ERROR:") + error.what() + "\n");
         m_stepLog.reset();
-        return TRunResult::Failed;
+        m_failure = error.what();
     }
+    if (!m_failure.empty())
+        return TRunResult::Failed;
 
     if (ini.ReadInteger(UpdateSection, "RUN", 0) == 1) {
         const auto program = FindNoCase(m_programFolder, "Trevalix");
@@ -116,8 +156,62 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
     return TRunResult::Completed;
 }
 
+std::string TOstrelMain::Summary() const
+{
+    if (!m_failure.empty()) {
+        const bool stop = m_failure.back() == '.';
+        return "The conversion failed: " + m_failure + (stop ? " " : ". ") + "The diary's database was left as it was.";
+    }
+    std::string text = "The conversion is complete.";
+    if (m_partial)
+        text += " Some records were skipped: " + StepLogFileName().filename().string() + " names them.";
+    for (const std::string& name : m_unstoredPasswords)
+        text += "\nThe community password of " + name + " could not be stored: enter it again in the diary.";
+    return text;
+}
+
+void TOstrelMain::RemoveLeftovers()
+{
+    const int removed = TLogFileJournal::CleanUp(std::filesystem::path(m_targetDatabase).parent_path(), [this](int id) {
+        // A log the destination holds keeps its file; so does one that cannot be told.
+        return m_targetDb.QueryInteger("SELECT count(*) FROM Item WHERE ID = ?", {id}) != 0;
+    });
+    if (removed > 0)
+        WriteStepLog("   " + std::to_string(removed) + " log files of an unfinished earlier run removed\n");
+}
+
+void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
+{
+    if (m_journal)
+        m_journal->Note(file);
+    m_writtenLogFiles.push_back(file);
+}
+
+void TOstrelMain::PendPassword(int userId, const std::string& name, const std::string& password)
+{
+    if (!password.empty())
+        m_pendingPasswords.push_back({userId, name, password});
+}
+
+void TOstrelMain::StorePasswords()
+{
+    // Stored only now that the rows are committed: a run rolled back leaves
+    // no password behind.
+    for (const PendingPassword& pending : m_pendingPasswords) {
+        if (m_targetDb.QueryInteger("SELECT count(*) FROM Coach WHERE ID = ?", {pending.userId}) <= 0)
+            continue;
+        if (m_kvPasswords && m_kvPasswords->Available() && m_kvPasswords->Store(pending.userId, pending.password))
+            continue;
+        m_unstoredPasswords.push_back(pending.name);
+        WriteStepLog("   The community password of " + pending.name +
+                     " could not be stored (no secret service): enter it again in the diary\n");
+    }
+    m_pendingPasswords.clear();
+}
+
 void TOstrelMain::UndoRun()
 {
+    m_pendingPasswords.clear();
     if (m_targetDb.Connected() && m_targetDb.Connection().InTransaction()) {
         while (m_targetDb.Connection().InTransaction())
             if (!m_targetDb.RollbackTrans())
@@ -128,6 +222,9 @@ void TOstrelMain::UndoRun()
         std::filesystem::remove(file, ignored);
     }
     m_writtenLogFiles.clear();
+    if (m_journal)
+        m_journal->Finish();
+    m_journal.reset();
     m_targetDb.CloseDataBase();
     m_sourceDb.CloseDataBase();
 }

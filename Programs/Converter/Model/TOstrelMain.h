@@ -14,6 +14,7 @@
 #include "Programs/Converter/Database/TADOData.h"
 #include "Programs/Converter/Model/ConversionState.h"
 #include "Programs/Converter/Model/LogDataFields.h"
+#include "Programs/Converter/Model/LogFileJournal.h"
 #include "Programs/Converter/Model/ProgressText.h"
 #include "Programs/Converter/Model/StartOptions.h"
 #include "Programs/Converter/Model/StepLog.h"
@@ -101,6 +102,13 @@ public:
     void WriteStepLog(const std::string& text);
     void ReleaseData();
     bool PartialRun() const { return m_partial; }
+    // Why the last run failed (one sentence), empty when it did not.
+    const std::string& Failure() const { return m_failure; }
+    // The closing words of the last run for its window: done or failed, and
+    // what the user has to do by hand.
+    std::string Summary() const;
+    // Profiles whose community password the last run could not store.
+    const std::vector<std::string>& UnstoredPasswords() const { return m_unstoredPasswords; }
     const TProgressText& Progress() const { return m_progress; }
 
     TADOData m_sourceDb;
@@ -171,11 +179,24 @@ protected:
     // Inserts one row on the destination; throws when it cannot be written,
     // which skips the source row (and what would hang under it).
     int InsertRow(const std::string& table, const std::string& keyField, const Fields& fields);
+    // A log file about to be written: noted so that a run that is killed or
+    // rolled back leaves none behind.
+    void NoteLogFile(const std::filesystem::path& file);
+    // A community password to store once the run is committed.
+    void PendPassword(int userId, const std::string& name, const std::string& password);
 
 private:
     void ReportDatabaseError(const std::string& text);
     void RunPasses();
     void UndoRun();
+    void RemoveLeftovers();
+    void StorePasswords();
+
+    struct PendingPassword {
+        int userId;
+        std::string name;
+        std::string password;
+    };
 
     std::filesystem::path m_programFolder;
     MessageSink m_messageSink;
@@ -186,6 +207,11 @@ private:
     std::unique_ptr<TStepLog> m_stepLog;
     bool m_silentRun = false;
     bool m_partial = false;
+    std::string m_failure;
+    std::string m_lastDatabaseError;
+    std::unique_ptr<TLogFileJournal> m_journal;
+    std::vector<PendingPassword> m_pendingPasswords;
+    std::vector<std::string> m_unstoredPasswords;
 };
 
 } // namespace Vaskel::Converter

@@ -1,15 +1,19 @@
 #include "Programs/Converter/Forms/TfrmOstrelMain.h"
 #include "Programs/Converter/Forms/TfrmWait.h"
+#include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
 #include "Common/OS/Process.h"
 #include "BuildPaths.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace Vaskel::Converter {
@@ -35,11 +39,22 @@ TEST(TfrmOstrelMain, TheSilentSwitchRunsAtOnceAndIsConsumed)
     ConverterFolder c;
     SwToolkit::TIniFile ini(c.Program() / "Ostrel.ini");
     ini.WriteInteger("UPDATE", "SILENT", 1);
-    TfrmOstrelMain form(c.Program());
+    TfrmOstrelMain form(c.Program(), nullptr, std::chrono::milliseconds(0));
     EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(form.ExitCode(), 0);
     EXPECT_FALSE(ini.ValueExists("UPDATE", "SILENT"));
-    EXPECT_FALSE(form.Conversion().m_noDuplicates);
+    // Duplicates stay refused in a silent run too.
+    EXPECT_TRUE(form.Conversion().m_noDuplicates);
     EXPECT_EQ(StepLines(c.StepLog()).back(), "end");
+}
+
+TEST(TfrmOstrelMain, TheOldDatabaseMayBeChosenByItsNameAsAnAccessFileOrAsAnyFile)
+{
+    EXPECT_EQ(TfrmOstrelMain::OldDatabaseFilter(Texts::BrowseTrainingFilter),
+              "Vaskel Trevalo (k7.vdb);;Access databases (*.mdb *.MDB);;All files (*)");
+    EXPECT_EQ(TfrmOstrelMain::OldDatabaseFilter(Texts::BrowseTeamFilter),
+              "Vaskel Corvane (k7team.vdb);;Access databases (*.mdb *.MDB);;All files (*)");
+    EXPECT_EQ(TfrmOstrelMain::DialogFilter(Texts::TrainingDestinationFilter), "Vaskel Trevalo (training.mdb)");
 }
 
 TEST(TfrmOstrelMain, WithoutTheSwitchTheWizardWaits)
@@ -78,6 +93,88 @@ TEST(Ostrel, SilentRunOfTheProgramConvertsAndStartsTheMainProgram)
     while (!std::filesystem::exists(c.Program() / "started.txt") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(c.Program() / "started.txt"));
+}
+
+// A silent run of the whole program, its loader beside it, on the file as
+// the old database. The exit code; the step log's lines in `lines`.
+int SilentRunOn(const std::filesystem::path& oldFile, const ConverterFolder& c, std::vector<std::string>& lines)
+{
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    std::filesystem::copy_file(BuildPaths::loaderProgram, c.Program() / "OstrelLoader");
+    std::filesystem::create_directories(c.folder / "Other");
+    std::filesystem::copy_file(oldFile, c.folder / "Other" / "k7.vdb");
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
+    const pid_t pid = Os::SpawnProcess(program, {"SILENT"});
+    if (pid <= 0)
+        return -1;
+    const int exitCode = Os::WaitForProcess(pid);
+    lines = StepLines(c.StepLog());
+    return exitCode;
+}
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int FailedLines(const std::vector<std::string>& lines)
+{
+    int failed = 0;
+    for (const std::string& line : lines)
+        failed += line.rfind("FAILED", 0) == 0;
+    return failed;
+}
+
+TEST(Ostrel, HostileJetFilesEndASilentRunWithOneFailedLineInBoundedTime)
+{
+    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb"}) {
+        const std::filesystem::path file = std::filesystem::path(BuildPaths::sharedTestData) / "hostile" / name;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "no hostile fixture " << file;
+        ConverterFolder c;
+        const std::string before = FileBytes(c.Destination());
+        std::vector<std::string> lines;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SilentRunOn(file, c, lines), 1) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << name;
+        EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+        EXPECT_LT(c.StepLog().size(), 4096u) << "the reader's own output stays out of the step log";
+        EXPECT_EQ(FileBytes(c.Destination()), before) << name;
+    }
+}
+
+TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothing)
+{
+    const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
+    if (!std::filesystem::exists(jet))
+        GTEST_SKIP() << "no shared Jet files at " << jet;
+    ConverterFolder c;
+    const std::string before = FileBytes(c.Destination());
+    std::vector<std::string> lines;
+    EXPECT_EQ(SilentRunOn(jet, c, lines), 1);
+    EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+    EXPECT_EQ(lines.size(), 3u) << c.StepLog();
+    EXPECT_NE(c.StepLog().find("is not a database of the previous version: it has no ITEMS table"),
+              std::string::npos)
+        << c.StepLog();
+    EXPECT_EQ(FileBytes(c.Destination()), before);
+}
+
+TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)
+{
+    TfrmWait wait;
+    wait.show();
+    // No event loop runs: the window handles its own events as texts come.
+    wait.ShowProcess(" - Logs 1/3");
+    EXPECT_TRUE(wait.isVisible());
+    const QImage shown = wait.grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::white));
+    wait.ShowSummary("The conversion is complete.", true, std::chrono::milliseconds(1));
+    EXPECT_EQ(wait.lblCaption->text(), "Conversion complete");
+    EXPECT_EQ(wait.lblProcess->text(), "The conversion is complete.");
 }
 
 } // namespace

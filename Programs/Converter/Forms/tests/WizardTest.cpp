@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -29,6 +30,18 @@ std::vector<std::string> Texts(QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         texts.push_back(list->item(i)->text().toStdString());
     return texts;
+}
+
+// Presses Start; the texts of the message boxes it shows (the summary).
+std::vector<std::string> Start(TfrmOstrelMain& form)
+{
+    std::vector<std::string> boxes;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        boxes.push_back(request.text);
+        return Ui::mrOk;
+    });
+    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    return boxes;
 }
 
 class Wizard : public ::testing::Test {
@@ -102,7 +115,7 @@ TEST_F(Wizard, NextToStartMergesAProfileAndCreatesTheOther)
         QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
 
-    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 2);       // anna kept, Ben made
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Name='Cara'"), 0);
@@ -144,10 +157,53 @@ TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
-    QTest::mouseClick(form.btnStart, Qt::LeftButton);
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Activity"), 2);   // "Running " made beside "running"
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=4 AND Name='Intervals'"), 2);
+}
+
+TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
+{
+    const auto foreign = c.folder / "foreign.vdb";
+    {
+        Db::TADOConnection other;
+        other.SetCreateIfMissing(true);
+        other.SetDatabaseFile(foreign);
+        other.Open();
+        other.Execute("CREATE TABLE Customers (Name TEXT)");
+    }
+    std::vector<std::string> boxes;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        boxes.push_back(request.text);
+        return Ui::mrOk;
+    });
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    // A path typed into the field counts as one browsed to.
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(foreign.string()));
+    EXPECT_EQ(form.Conversion().m_sourcePath, foreign.string());
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    EXPECT_EQ(form.lblDBCheck->text().toStdString(),
+              foreign.string() + " is not a database of the previous version: it has no ITEMS table.");
+    EXPECT_FALSE(form.btnNext->isVisible());
+    EXPECT_TRUE(boxes.empty());   // no raw SQL error shown
+}
+
+TEST_F(Wizard, AMissingDestinationSaysTheDiaryMustBeStartedOnce)
+{
+    std::filesystem::remove(c.Destination());
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    EXPECT_FALSE(form.btnNext->isVisible());
+    EXPECT_TRUE(form.lblDestHint->isVisible());
+    EXPECT_NE(form.lblDestHint->text().toStdString().find("start the diary once"), std::string::npos);
 }
 
 TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)

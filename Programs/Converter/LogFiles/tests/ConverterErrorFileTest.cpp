@@ -1,5 +1,7 @@
-// Each test runs in a process of its own (ctest), so the process's error
-// log is fresh in each.
+// The error file belongs to the process: whatever an earlier test of the
+// same program wrote moves along to the next file named. Each test that
+// needs the fresh process of a converter run checks inside a process of its
+// own, started anew (not forked), so that it passes alone and among others.
 #include "Programs/Converter/LogFiles/ConverterErrorFile.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
 
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -22,26 +27,47 @@ std::string Read(const std::filesystem::path& file)
     return text.str();
 }
 
+// Runs the check in a fresh process of this program; it passes when the
+// check answers an empty text, else the text is the failure shown.
+void InFreshProcess(const std::function<std::string(const std::filesystem::path&)>& check)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string failure;
+            {
+                TestKit::TempFolder folder;
+                failure = check(folder.Path());
+            }
+            std::fputs(failure.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ConverterErrorFile, NoFailureLeavesAnOldFileAloneTheFirstEmptiesItLaterOnesAppend)
 {
-    TestKit::TempFolder folder;
-    const auto file = folder / "ErrorLog.txt";
-    std::ofstream(file) << "lines of an earlier run\n";
-    UseConverterErrorFile(folder.Path());
-    EXPECT_EQ(Read(file), "lines of an earlier run\n");
-
-    EXPECT_FALSE(VERIFY(1 + 1 == 3));
-    EXPECT_FALSE(VERIFY(false));
-    const std::regex lines(R"(\[\d+\.\d{3}\] VERIFY\(1 \+ 1 == 3\) failed: file: \S+, line: \d+\n)"
-                           R"(\[\d+\.\d{3}\] VERIFY\(false\) failed: file: \S+, line: \d+\n)");
-    EXPECT_TRUE(std::regex_match(Read(file), lines)) << Read(file);
+    InFreshProcess([](const std::filesystem::path& folder) -> std::string {
+        const auto file = folder / "ErrorLog.txt";
+        std::ofstream(file) << "lines of an earlier run\n";
+        UseConverterErrorFile(folder);
+        if (Read(file) != "lines of an earlier run\n")
+            return "the old file changed: " + Read(file);
+        if (VERIFY(1 + 1 == 3) || VERIFY(false))
+            return "a failed check answered true";
+        const std::regex lines(R"(\[\d+\.\d{3}\] VERIFY\(1 \+ 1 == 3\) failed: file: \S+, line: \d+\n)"
+                               R"(\[\d+\.\d{3}\] VERIFY\(false\) failed: file: \S+, line: \d+\n)");
+        return std::regex_match(Read(file), lines) ? std::string() : "unexpected lines: " + Read(file);
+    });
 }
 
 TEST(ConverterErrorFile, ARunWithoutFailuresMakesNoFile)
 {
-    TestKit::TempFolder folder;
-    UseConverterErrorFile(folder.Path());
-    EXPECT_FALSE(std::filesystem::exists(folder / "ErrorLog.txt"));
+    InFreshProcess([](const std::filesystem::path& folder) -> std::string {
+        UseConverterErrorFile(folder);
+        return std::filesystem::exists(folder / "ErrorLog.txt") ? "an error file was made" : "";
+    });
 }
 
 TEST(ConverterErrorFile, StampsCountSecondsAndMilliseconds)

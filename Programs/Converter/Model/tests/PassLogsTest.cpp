@@ -201,3 +201,54 @@ TEST(DuplicateChecks, WhichFieldsMakeALogOrAPlanTheSame)
 
 } // namespace
 } // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+TEST_F(LogsPass, TwoSilentRunsOnOneFolderGiveTheRowsOfOne)
+{
+    const auto counts = [this] {
+        std::vector<int> rows;
+        for (const char* table : {"Item", "Athlete", "Coach", "Activity", "Log", "Plan", "PlanTemplate"})
+            rows.push_back(c.Count(std::string("SELECT count(*) FROM ") + table));
+        return rows;
+    };
+    const auto files = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(c.Program() / "Data"))
+            count += entry.path().extension() == ".dat";
+        return count;
+    };
+    TOstrelMain first(c.Program());
+    ASSERT_EQ(first.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    const auto once = counts();
+    const int filesOnce = files();
+    ASSERT_GT(once[4], 0);
+    TOstrelMain second(c.Program());
+    ASSERT_EQ(second.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(counts(), once);
+    EXPECT_EQ(files(), filesOnce);
+}
+
+TEST_F(LogsPass, BeatFilesBehindALinkedFolderThatLeadsOutsideAreLeftOut)
+{
+    const auto oldData = c.folder / "Old" / "Data";
+    std::filesystem::create_directories(c.folder / "Elsewhere");
+    std::ofstream(c.folder / "Elsewhere" / "62.txt") << "700\n710\n";
+    std::filesystem::create_directory_symlink(c.folder / "Elsewhere", oldData / "linked");
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("UPDATE ITEMS SET T_CUSTOM1 = 'linked\\62.txt' WHERE ITEMID = 62");
+    old.Close();
+    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    const auto lines = StepLines(c.StepLog());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "   ITEMID 62: beat intervals of 'linked\\62.txt' left out: the file lies outside the old "
+                        "database's folder"),
+              lines.end())
+        << c.StepLog();
+}
+
+} // namespace
+} // namespace Vaskel::Converter

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace Vaskel::Converter {
@@ -203,6 +204,56 @@ TEST(ReadOldUnits, WithoutAnIniFileAndOldSpeedCodes)
         EXPECT_EQ(units.speed, expected) << old;
         EXPECT_EQ(units.distance, 1);
     }
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+// A store that cannot keep anything, as where no secret service runs.
+class NoSecretService : public Training::IKvPasswordStore {
+public:
+    bool Available() const override { return false; }
+    std::optional<std::string> Lookup(int) const override { return std::nullopt; }
+    bool Store(int, const std::string&) override { return false; }
+};
+
+// Fails in the last pass, after the users were written.
+class FailingPlans : public TOstrelMain {
+public:
+    using TOstrelMain::TOstrelMain;
+    int ConvertPlans() override { throw std::runtime_error("disk full"); }
+};
+
+TEST(CommunityPasswords, OneThatCannotBeStoredIsNamedAndNoneIsStoredByARolledBackRun)
+{
+    ConverterFolder c;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "T_CUSTOM3"}, {Row{1, "Anna", 0, "kvpw"}, Row{2, "Ben", 0, ""}}});
+    {
+        TOstrelMain main(c.Program());
+        main.SetKvPasswordStore(std::make_unique<NoSecretService>());
+        ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+        EXPECT_EQ(main.UnstoredPasswords(), std::vector<std::string>{"Anna"});
+        const auto lines = StepLines(c.StepLog());
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "   The community password of Anna could not be stored (no secret service): enter it "
+                            "again in the diary"),
+                  lines.end())
+            << c.StepLog();
+        EXPECT_NE(main.Summary().find("The community password of Anna could not be stored: enter it again in the diary."),
+                  std::string::npos)
+            << main.Summary();
+    }
+    // A run that fails after writing the user keeps no password.
+    ConverterFolder fresh;
+    fresh.old.AddItems({{"ITEMID", "NAME", "TYPE", "T_CUSTOM3"}, {Row{1, "Anna", 0, "kvpw"}}});
+    std::map<int, std::string> stored;
+    FailingPlans failing(fresh.Program());
+    failing.SetKvPasswordStore(std::make_unique<FakeKvStore>(stored));
+    EXPECT_EQ(failing.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    EXPECT_TRUE(stored.empty());
 }
 
 } // namespace

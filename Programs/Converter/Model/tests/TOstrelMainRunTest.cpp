@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
 namespace Vaskel::Converter {
 namespace {
 
@@ -72,12 +76,15 @@ TEST(TOstrelMainRun, ASourceThatDoesNotOpenSkipsEverythingElse)
     ConverterFolder c;
     std::ofstream(c.old.File(), std::ios::trunc) << "damaged beyond repair";
     TOstrelMain main(c.Program());
-    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
     const Lines lines = StepLines(c.StepLog());
     ASSERT_EQ(lines.size(), 4u) << c.StepLog();
     EXPECT_EQ(lines[0], "start");
     EXPECT_EQ(lines[1].rfind("TADOData::OpenDataBase: ", 0), 0u);   // the error, on the log, no message box
     EXPECT_EQ(lines[2], "FAILED: Open source db");
+    // The summary says it as a sentence, without the wrapper's method name.
+    EXPECT_EQ(main.Summary().rfind("The conversion failed: the file " + c.old.File().string(), 0), 0u)
+        << main.Summary();
     EXPECT_EQ(lines[3], "end");
 }
 
@@ -119,7 +126,7 @@ TEST(TOstrelMainRun, DatabaseErrorsOfAWizardRunGoToTheMessageSink)
     main.m_isTraining = true;
     main.m_sourcePath = (c.folder / "missing.vdb").string();
     main.m_targetPath = c.Destination().string();
-    EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Failed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("missing.vdb"), std::string::npos);
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: Open source db", "end"}));
@@ -154,6 +161,107 @@ TEST(IdList, TheLastMatchWins)
     EXPECT_EQ(list.NewId(5), 55);
     EXPECT_EQ(list.NewId(6), 60);
     EXPECT_EQ(list.NewId(7), -1);
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+using Row = std::vector<Db::Variant>;
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(TOstrelMainRun, ASourceThatIsNotAnOldDiaryDatabaseFailsBeforeAnythingIsWritten)
+{
+    ConverterFolder c;
+    // Another program's database where the old one is looked for.
+    std::filesystem::create_directories(c.folder / "Other");
+    const auto foreign = c.folder / "Other" / "k7.vdb";
+    {
+        Db::TADOConnection other;
+        other.SetCreateIfMissing(true);
+        other.SetDatabaseFile(foreign);
+        other.Open();
+        other.Execute("CREATE TABLE Customers (Name TEXT)");
+    }
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
+    const std::string before = FileBytes(c.Destination());
+
+    TOstrelMain main(c.Program());
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    const std::string sentence = foreign.string() + " is not a database of the previous version: it has no ITEMS table";
+    EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: " + sentence, "end"}));
+    EXPECT_EQ(main.Summary(), "The conversion failed: " + sentence + ". The diary's database was left as it was.");
+    EXPECT_EQ(FileBytes(c.Destination()), before);
+}
+
+TEST(TOstrelMainRun, AMissingDestinationSaysTheDiaryMustBeStartedOnce)
+{
+    ConverterFolder c;
+    std::filesystem::remove(c.Destination());
+    TOstrelMain main(c.Program());
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    const auto lines = StepLines(c.StepLog());
+    ASSERT_EQ(lines.size(), 3u) << c.StepLog();
+    EXPECT_EQ(lines[1], "FAILED: The diary's database " + c.Destination().string() +
+                            " does not exist: start the diary once so that it makes its database, then convert");
+    EXPECT_FALSE(std::filesystem::exists(c.Destination()));
+}
+
+// Writes a log file in the teams pass and dies there, as under kill -9.
+class KilledInAPass : public TOstrelMain {
+public:
+    KilledInAPass(const std::filesystem::path& program, std::filesystem::path note)
+        : TOstrelMain(program), m_note(std::move(note))
+    {
+    }
+    int ConvertTeams() override
+    {
+        const std::string file = LogFilePath(4711);
+        NoteLogFile(file);
+        std::ofstream(file) << "half a log";
+        std::ofstream(m_note) << m_sourceDb.WorkingFile().parent_path().string();
+        std::raise(SIGKILL);
+        return 0;
+    }
+
+private:
+    std::filesystem::path m_note;
+};
+
+TEST(TOstrelMainRun, WhatAKilledRunLeftBehindTheNextRunRemoves)
+{
+    ConverterFolder c;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE"}, {Row{1, "Anna", 0}}});
+    const auto note = c.folder / "copy-folder.txt";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            KilledInAPass main(c.Program(), note);
+            main.RunConversion(true);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const auto orphan = c.Program() / "Data" / "Log4711.dat";
+    ASSERT_TRUE(std::filesystem::exists(orphan));
+    std::string copyFolder;
+    std::getline(std::ifstream(note), copyFolder);
+    ASSERT_FALSE(copyFolder.empty());
+    ASSERT_TRUE(std::filesystem::exists(copyFolder));
+
+    TOstrelMain next(c.Program());
+    EXPECT_EQ(next.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_FALSE(std::filesystem::exists(copyFolder));
+    EXPECT_FALSE(std::filesystem::exists(c.Program() / "Data" / "Ostrel.pending"));
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type = 0"), 1);   // the killed run's rows never landed
 }
 
 } // namespace

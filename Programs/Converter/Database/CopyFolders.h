@@ -1,0 +1,19 @@
+#pragma once
+// The temporary folders that hold the working copies of old databases
+// ("ostrel-XXXXXX" in the temporary folder). Each names its owner, the
+// process and its start time, so that a later run can tell the folder of a
+// run that was killed from one still in use and remove it.
+#include <filesystem>
+
+namespace Vaskel::Converter {
+
+// Makes a new copy folder owned by this process; throws std::runtime_error
+// when it cannot.
+std::filesystem::path MakeCopyFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path());
+
+// Removes the copy folders under `under` whose owner has ended. A folder
+// without an owner note is left alone for a minute (its owner may be about
+// to write it). Returns how many were removed.
+int RemoveDeadCopyFolders(const std::filesystem::path& under = std::filesystem::temp_directory_path());
+
+} // namespace Vaskel::Converter

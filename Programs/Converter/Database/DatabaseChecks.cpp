@@ -1,0 +1,37 @@
+#include "Programs/Converter/Database/DatabaseChecks.h"
+
+#include "Programs/Converter/Database/TADOData.h"
+
+namespace Vaskel::Converter {
+
+namespace {
+
+bool HasTable(TADOData& db, const std::string& table)
+{
+    return db.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = ?",
+                           {table}) > 0;
+}
+
+} // namespace
+
+std::string OldDatabaseProblem(TADOData& sourceDb, const std::string& file)
+{
+    if (HasTable(sourceDb, "ITEMS"))
+        return {};
+    return file + " is not a database of the previous version: it has no ITEMS table";
+}
+
+std::string DestinationProblem(TADOData& targetDb, const std::string& file)
+{
+    if (HasTable(targetDb, "ITEM"))
+        return {};
+    return file + " is not a database of the diary: it has no Item table";
+}
+
+std::string MissingDestination(const std::string& file)
+{
+    return "The diary's database " + file +
+           " does not exist: start the diary once so that it makes its database, then convert";
+}
+
+} // namespace Vaskel::Converter

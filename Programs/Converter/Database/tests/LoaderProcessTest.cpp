@@ -1,0 +1,186 @@
+// The Jet reader in its child process: the real loader program on good and
+// hostile files, and stand-in children that crash, loop, fill the memory or
+// the error stream. Every bound in here is generous; only a runaway fails.
+#include "Programs/Converter/Database/CopyFolders.h"
+#include "Programs/Converter/Database/DatabaseChecks.h"
+#include "Programs/Converter/Database/LoaderProcess.h"
+#include "Programs/Converter/Database/TADOData.h"
+#include "Programs/Converter/TestKit/OldDatabaseFixture.h"
+
+#include "Common/OS/Process.h"
+#include "BuildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace Vaskel::Converter {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path Shared(const char* folder, const char* name)
+{
+    return std::filesystem::path(BuildPaths::sharedTestData) / folder / name;
+}
+
+TLoaderProcess RealLoader(TLoaderLimits limits = {})
+{
+    return TLoaderProcess(BuildPaths::loaderProgram, limits);
+}
+
+// A stand-in loader: a script run by its interpreter line.
+std::filesystem::path StandIn(const TestKit::TempFolder& folder, const std::string& body)
+{
+    const auto file = folder / "loader.sh";
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file;
+}
+
+std::string LoadError(const TLoaderProcess& loader, const std::filesystem::path& source,
+                      const std::filesystem::path& copy)
+{
+    try {
+        loader.Load(source, copy);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+long PeakResidentKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(LoaderProcess, AGoodJetFileArrivesWholeThroughTheChild)
+{
+    const auto jet = Shared("jet", "nwind.mdb");
+    if (!std::filesystem::exists(jet))
+        GTEST_SKIP() << "no shared Jet files at " << jet;
+    TestKit::TempFolder folder;
+    std::vector<std::string> tables;
+    RealLoader().Load(jet, folder / "copy.sqlite",
+                      [&](const std::string& table, int, int) {
+                          if (!table.empty() && (tables.empty() || tables.back() != table))
+                              tables.push_back(table);
+                      });
+    EXPECT_TRUE(std::filesystem::exists(folder / "copy.sqlite"));
+    EXPECT_FALSE(tables.empty());
+
+    // The wrapper reaches it the same way and removes its copy on close.
+    std::vector<std::string> errors;
+    TADOData db(TADOData::TAccess::ReadOnlyCopy, [&](const std::string& text) { errors.push_back(text); });
+    db.SetLoader(RealLoader());
+    ASSERT_TRUE(db.OpenDataBase(jet.string(), "")) << (errors.empty() ? "" : errors.front());
+    EXPECT_GT(db.QueryInteger("SELECT count(*) FROM Customers", {}), 0);
+    // Not a diary's old database: said in one sentence naming the file.
+    EXPECT_EQ(OldDatabaseProblem(db, jet.string()),
+              jet.string() + " is not a database of the previous version: it has no ITEMS table");
+    const auto copy = db.WorkingFile();
+    db.CloseDataBase();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+TEST(LoaderProcess, HostileJetFilesAreRefusedOrReadWithinBounds)
+{
+    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb"}) {
+        const auto file = Shared("hostile", name);
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "no hostile fixture " << file;
+        std::vector<std::string> errors;
+        TADOData db(TADOData::TAccess::ReadOnlyCopy, [&](const std::string& text) { errors.push_back(text); });
+        db.SetLoader(RealLoader());
+        const long peakBefore = PeakResidentKb();
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = db.OpenDataBase(file.string(), "");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 60s) << name;
+        EXPECT_LT(PeakResidentKb() - peakBefore, 200 * 1024) << name;
+        if (opened) {
+            EXPECT_FALSE(OldDatabaseProblem(db, file.string()).empty()) << name;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << name;
+            EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+            EXPECT_LT(errors[0].size(), 1000u) << "the message is one sentence, not the reader's output";
+        }
+    }
+}
+
+TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
+{
+    TestKit::TempFolder folder;
+    const auto source = folder / "k7.vdb";
+    std::ofstream(source) << "old";
+    const auto copy = folder / "copy.sqlite";
+    struct Case {
+        const char* what;
+        std::string script;
+        TLoaderLimits limits;
+        const char* expected;
+    };
+    TLoaderLimits tight;
+    tight.time = 1s;
+    tight.memoryBytes = 64u << 20;
+    tight.errorOutputBytes = 64u << 10;
+    TLoaderLimits smallMemory = tight;
+    smallMemory.time = 50s;
+    const Case cases[] = {
+        {"crash", "echo 'Customers\t0\t3'; touch \"$2\"; kill -SEGV $$", {}, "broke down on it (signal 11"},
+        {"loop", "exec sleep 600", tight, "reading it took longer than 1 s"},
+        {"memory", "x=0123456789abcdef; while :; do x=\"$x$x\"; sleep 0.05; done", smallMemory, "reading it needed more than 64 MB of memory"},
+        {"error flood", "exec cat /dev/zero >&2", tight, "reported faults without end"},
+        {"failure", "echo 'ERROR\tno catalog'; exit 1", {}, "could not be read: no catalog."},
+        {"no copy", "exit 0", {}, "its reader wrote no copy"},
+    };
+    for (const Case& c : cases) {
+        const TLoaderProcess loader(StandIn(folder, c.script), c.limits);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = LoadError(loader, source, copy);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << c.what;
+        EXPECT_EQ(error.rfind("The old database " + source.string() + " could not be read: ", 0), 0u)
+            << c.what << ": " << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(copy)) << c.what;
+    }
+
+    const TLoaderProcess missing(folder / "nowhere" / "OstrelLoader");
+    EXPECT_NE(LoadError(missing, source, copy).find("is missing"), std::string::npos);
+}
+
+TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
+{
+    TestKit::TempFolder folder;
+    const auto mine = MakeCopyFolder(folder.Path());
+    const auto dead = MakeCopyFolder(folder.Path());
+    // The note of a process that has ended: a child started and reaped.
+    const pid_t child = Os::SpawnProcess("/bin/true", {});
+    ASSERT_GT(child, 0);
+    Os::WaitForProcess(child);
+    std::ofstream(dead / "owner", std::ios::trunc) << child << " 12345\n";
+    std::ofstream(dead / "source.sqlite") << "copy";
+    // Ownerless and new: perhaps about to be noted. Other names: not ours.
+    std::filesystem::create_directory(folder / "ostrel-abcdef");
+    std::filesystem::create_directory(folder / "ostrel-test-abcdef");
+
+    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-abcdef"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-test-abcdef"));
+
+    // An old folder without a note is a run killed before it wrote one.
+    std::filesystem::last_write_time(folder / "ostrel-abcdef",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "ostrel-abcdef"));
+}
+
+} // namespace
+} // namespace Vaskel::Converter
