@@ -259,6 +259,17 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
              EXPECT_EQ(f.IbiSamples.Get(), (std::vector<double>{800, 812.5, 0}));
              EXPECT_TRUE(f.CorrectedSamples.Get().empty());
          }},
+        // Numbers beyond what the field can take are bad fields: their default.
+        {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>-2147483648</PERSONAL_YEAROFBIRTH>"
+         "<AVGHR>3000000000</AVGHR><MINALT>-1e30</MINALT><FEELING>99999999999</FEELING>",
+         [](TrainingLogFields& f) {
+             EXPECT_EQ(f.LogNxAge.Get(), 0);
+             EXPECT_EQ(f.AvgHr.Get(), 0);
+             EXPECT_EQ(f.MinAlt.Get(), 0);
+             EXPECT_EQ(f.Feeling.Get(), 2);
+         }},
+        {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>10000</PERSONAL_YEAROFBIRTH>",
+         [](TrainingLogFields& f) { EXPECT_EQ(f.LogNxAge.Get(), 0); }},
         {"<SAMPLE><HR>100</HR></SAMPLE><SAMPLE><ALT>5</ALT></SAMPLE>", [](TrainingLogFields& f) {
              EXPECT_EQ(f.HrSamples.Get(), (std::vector<int>{100, 0}));
              EXPECT_EQ(f.AltitudeSamples.Get(), (std::vector<int>{0, 5}));
