@@ -309,7 +309,8 @@ bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
                 --depth;
             skipPast(">");
         } else {
-            if (++elements > limits.MaxElements)
+            // The element lies one level below the open ones, self-closed or not.
+            if (++elements > limits.MaxElements || depth + 1 > limits.MaxDepth)
                 return false;
             // To the end of the start tag, past quoted attribute values.
             char quote = 0;
@@ -328,8 +329,8 @@ bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
                     last = c;
             }
             ++at;
-            if (last != '/' && ++depth > limits.MaxDepth)
-                return false;
+            if (last != '/')
+                ++depth;
         }
     }
     return true;

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
 
@@ -283,6 +284,31 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
         const int id = Read(3, athlete, athlete, "", record);
         ASSERT_GT(id, 0) << c.msg;
         c.check(Log(id)->GetFields());
+    }
+}
+
+TEST_P(LogRecordTest, HostileRecordFilesAreReadWithinBounds)
+{
+    struct Case {
+        const char* file;
+        bool stored;
+    };
+    // The year of birth -2147483648 once overflowed the age; the fuzzer's
+    // original names no message the reader knows and stores nothing.
+    const Case cases[] = {{"xml-yearofbirth-min.xml", true}, {"xml-ubsan-logrecord.xml", false}};
+    const int athlete = NewTestAthlete("Anna");
+    for (const Case& c : cases) {
+        const std::filesystem::path file = std::filesystem::path(BuildPaths::hostileTestData) / c.file;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "the shared test files are not beside the tree: " << file;
+        const Support::ResourceUse use;
+        const int id = Read(-1, athlete, athlete, file.string(), "");
+        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.file;
+        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.file;
+        ASSERT_EQ(id > 0, c.stored) << c.file;
+        if (id > 0) {
+            EXPECT_EQ(Log(id)->GetFields().LogNxAge.Get(), 0) << c.file;  // a bad year is no year
+        }
     }
 }
 
