@@ -136,6 +136,14 @@ std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const s
     zip_stat_t stat;
     if (zip_stat_index(archive, *found, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxSize)
         return std::nullopt;
+    // Only what the service writes, and data that fits in the archive: the
+    // zip library leaks when it fails to open an entry of another kind, and
+    // such an entry could not be read anyway.
+    const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((stat.valid & needed) != needed || stat.comp_size > archiveBytes.size()
+        || !zip_compression_method_supported(stat.comp_method, 0)
+        || (stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE))
+        return std::nullopt;
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, *found, 0));
     if (!file)
         return std::nullopt;
