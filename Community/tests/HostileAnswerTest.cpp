@@ -120,7 +120,7 @@ std::uint32_t Crc32(const std::string& data)
     return ~crc;
 }
 
-void Little(std::string& out, std::uint32_t value, int bytes)
+void PutLittle(std::string& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out += static_cast<char>((value >> (8 * i)) & 0xFFu);
@@ -137,43 +137,43 @@ std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>
         const std::uint32_t crc = Crc32(data);
         const auto size = static_cast<std::uint32_t>(data.size());
         const auto nameLength = static_cast<std::uint32_t>(name.size());
-        Little(local, 0x04034b50u, 4);
-        Little(local, 20, 2);  // version needed
-        Little(local, 0, 2);   // flags
-        Little(local, 0, 2);   // stored
-        Little(local, 0, 4);   // time and date
-        Little(local, crc, 4);
-        Little(local, size, 4);
-        Little(local, size, 4);
-        Little(local, nameLength, 2);
-        Little(local, 0, 2);
+        PutLittle(local, 0x04034b50u, 4);
+        PutLittle(local, 20, 2);  // version needed
+        PutLittle(local, 0, 2);   // flags
+        PutLittle(local, 0, 2);   // stored
+        PutLittle(local, 0, 4);   // time and date
+        PutLittle(local, crc, 4);
+        PutLittle(local, size, 4);
+        PutLittle(local, size, 4);
+        PutLittle(local, nameLength, 2);
+        PutLittle(local, 0, 2);
         local += name + data;
-        Little(central, 0x02014b50u, 4);
-        Little(central, 20, 2);  // made by
-        Little(central, 20, 2);
-        Little(central, 0, 2);
-        Little(central, 0, 2);
-        Little(central, 0, 4);
-        Little(central, crc, 4);
-        Little(central, size, 4);
-        Little(central, size, 4);
-        Little(central, nameLength, 2);
-        Little(central, 0, 2);   // extra
-        Little(central, 0, 2);   // comment
-        Little(central, 0, 2);   // disk
-        Little(central, 0, 2);   // internal attributes
-        Little(central, 0, 4);   // external attributes
-        Little(central, offset, 4);
+        PutLittle(central, 0x02014b50u, 4);
+        PutLittle(central, 20, 2);  // made by
+        PutLittle(central, 20, 2);
+        PutLittle(central, 0, 2);
+        PutLittle(central, 0, 2);
+        PutLittle(central, 0, 4);
+        PutLittle(central, crc, 4);
+        PutLittle(central, size, 4);
+        PutLittle(central, size, 4);
+        PutLittle(central, nameLength, 2);
+        PutLittle(central, 0, 2);   // extra
+        PutLittle(central, 0, 2);   // comment
+        PutLittle(central, 0, 2);   // disk
+        PutLittle(central, 0, 2);   // internal attributes
+        PutLittle(central, 0, 4);   // external attributes
+        PutLittle(central, offset, 4);
         central += name;
     }
     std::string archive = local + central;
-    Little(archive, 0x06054b50u, 4);
-    Little(archive, 0, 4);
-    Little(archive, static_cast<std::uint32_t>(entries.size()), 2);
-    Little(archive, static_cast<std::uint32_t>(entries.size()), 2);
-    Little(archive, static_cast<std::uint32_t>(central.size()), 4);
-    Little(archive, static_cast<std::uint32_t>(local.size()), 4);
-    Little(archive, 0, 2);
+    PutLittle(archive, 0x06054b50u, 4);
+    PutLittle(archive, 0, 4);
+    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    PutLittle(archive, static_cast<std::uint32_t>(central.size()), 4);
+    PutLittle(archive, static_cast<std::uint32_t>(local.size()), 4);
+    PutLittle(archive, 0, 2);
     return archive;
 }
 
