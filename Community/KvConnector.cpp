@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,6 +30,10 @@ const int HttpStatusText = 61601;      // "The service answered with HTTP status
 const int AnswerTooLargeText = 61602;  // "The answer of the service is too large"
 const int NoAnswerDocumentText = 61603;  // "The answer of the service holds no ResponseData.xml"
 const int NoWorkFolderText = 61604;    // "No private folder for the exchange files"
+const int DeadlineText = 61606;        // "The service did not answer within %d seconds"
+const int NotReadableText = 61607;     // "The answer of the service cannot be read"
+// The longest wait for a connection, within the exchange's deadline.
+const long ConnectSeconds = 30;
 
 CURL* Curl(void* handle)
 {
@@ -80,6 +86,13 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// Called by libcurl at least once a second during a transfer: a nonzero
+// result ends it, which is how a cancel from another thread takes effect.
+int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const TKvConnector*>(connector)->Cancelled() ? 1 : 0;
+}
+
 std::string ReadFileBytes(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -103,6 +116,9 @@ TKvConnector::TKvConnector(std::filesystem::path iniFile, std::filesystem::path 
 {
     const SwToolkit::TIniFile ini(m_iniFile);
     const int addressType = ini.ReadInteger(Section, "AddressType", 2);
+    m_deadline = ini.ReadInteger(Section, "ExchangeTimeout", DefaultDeadline);
+    if (m_deadline < 1)
+        m_deadline = DefaultDeadline;
     if (ini.ReadBool(Section, "UseProxy", false)) {
         const std::string host = ini.ReadString(Section, "Proxy", "");
         const int port = ini.ReadInteger(Section, "ProxyPort", 1);
@@ -137,7 +153,12 @@ TKvConnector::TKvConnector(std::filesystem::path iniFile, std::filesystem::path 
         curl_easy_setopt(http, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(http, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(http, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(http, CURLOPT_CONNECTTIMEOUT, 30L);
+        curl_easy_setopt(http, CURLOPT_CONNECTTIMEOUT, std::min<long>(ConnectSeconds, m_deadline));
+        // The whole exchange ends at its deadline, however slowly bytes come.
+        curl_easy_setopt(http, CURLOPT_TIMEOUT, static_cast<long>(m_deadline));
+        curl_easy_setopt(http, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(http, CURLOPT_XFERINFOFUNCTION, &KvTransferProgress);
+        curl_easy_setopt(http, CURLOPT_XFERINFODATA, this);
         // A stalled service ends the exchange instead of freezing the program.
         curl_easy_setopt(http, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(http, CURLOPT_LOW_SPEED_TIME, 120L);
@@ -162,13 +183,35 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
                        const std::vector<std::filesystem::path>& extraFiles)
 {
     m_response.clear();
+    m_document = TXml();
+    std::exception_ptr failure;
+    const std::function<void()> work = [&] {
+        try {
+            Exchange(requestName, zip, unzip, extraFiles);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    if (Cancelled())
+        failure = std::make_exception_ptr(std::runtime_error("cancelled"));
+    else if (m_runner)
+        m_runner(work, [this] { Cancel(); });
+    else
+        work();
+
     int result = 0;
-    try {
-        Exchange(requestName, zip, unzip, extraFiles);
-    } catch (const std::exception& error) {
+    if (failure) {
         m_response.clear();
-        SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
+        m_document = TXml();
         result = -1;
+        // A cancelled exchange is the user's own choice: nothing to tell.
+        if (!Cancelled()) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
+            }
+        }
     }
     DeleteTempFiles();
     return result;
@@ -215,19 +258,27 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
 
     if (sink.tooLarge)
         throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        throw std::runtime_error(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
         throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(code));
     if (status != 200)
         throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 
-    if (!unzip) {
-        m_response = std::move(sink.body);
-        return;
+    std::string answer = std::move(sink.body);
+    if (unzip) {
+        std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), MaxAnswerSize);
+        if (!document)
+            throw std::runtime_error(SwToolkit::FormatResString(NoAnswerDocumentText));
+        answer = std::move(*document);
     }
-    std::optional<std::string> answer = ReadZipEntry(sink.body, "ResponseData.xml", ZipPassword(), MaxAnswerSize);
-    if (!answer)
-        throw std::runtime_error(SwToolkit::FormatResString(NoAnswerDocumentText));
-    m_response = std::move(*answer);
+    // Read once, here: a text that is not well-formed (cut short, say) or
+    // beyond the document limits is a failed exchange, never an empty success.
+    TXml parsed;
+    if (!parsed.LoadXml(answer))
+        throw std::runtime_error(SwToolkit::FormatResString(NotReadableText));
+    m_response = std::move(answer);
+    m_document = std::move(parsed);
 }
 
 std::string TKvConnector::ZipRequest(const std::vector<std::filesystem::path>& extraFiles) const

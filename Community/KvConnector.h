@@ -13,12 +13,23 @@
 // 0700), never beside the program; archive and answer stay in memory.
 //
 // A failed exchange (no connection, an HTTP status other than 200, an answer
-// that is no archive holding "ResponseData.xml", more than 64 MiB) is shown
-// to the user as the error, ".", a line break and "Please check your network
-// connection.", and Send returns -1.
+// that is no archive holding exactly one "ResponseData.xml", more than
+// 64 MiB, a document that is not well-formed XML or beyond the document
+// limits, no answer within the deadline) is shown to the user as the error,
+// ".", a line break and "Please check your network connection.", and Send
+// returns -1. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
+// seconds (default 60) from its start, however slowly the service answers.
 //
-// One thread (the user interface's); one exchange at a time. Not copyable.
+// Send is called on one thread (the user interface's); one exchange at a
+// time. The runner, when set, carries the exchange itself to another thread
+// while the caller's window stays alive; Cancel may be called from any
+// thread and ends the exchange under way and every later Send until
+// ResetCancel. Not copyable.
+#include "Community/Xml.h"
+
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +44,7 @@ public:
     static constexpr const char* DefaultZipPassword = "tarnobex";
     // Answers and their inflated documents larger than this are refused.
     static constexpr std::size_t MaxAnswerSize = 64u * 1024u * 1024u;
+    static constexpr int DefaultDeadline = 60;
 
     // iniFile: the program's ini file. workFolder: where the request file is
     // written; empty makes a private folder in the user's runtime folder,
@@ -49,6 +61,19 @@ public:
 
     // The answer document of the last exchange; empty after a failure.
     const std::string& Response() const { return m_response; }
+    // The same, parsed once: the root element (an empty document after a failure).
+    const TXml& ResponseDocument() const { return m_document; }
+
+    // Runs `work` (the blocking part of an exchange) to its end, on any
+    // thread, and calls `cancel` when the user asks to stop it.
+    using Runner = std::function<void(const std::function<void()>& work, const std::function<void()>& cancel)>;
+    void SetRunner(Runner runner) { m_runner = std::move(runner); }
+    // Ends the exchange under way (soon, not at once) and refuses later ones.
+    void Cancel() { m_cancelled = true; }
+    void ResetCancel() { m_cancelled = false; }
+    bool Cancelled() const { return m_cancelled; }
+    // Seconds an exchange may take at most.
+    int Deadline() const { return m_deadline; }
     // Where the caller writes the request document before Send.
     std::filesystem::path RequestFile() const { return m_workFolder / "RequestData.xml"; }
 
@@ -75,6 +100,10 @@ private:
     int m_proxyPort = 0;
     void* m_http = nullptr;            // the libcurl easy handle, owned
     std::string m_response;
+    TXml m_document;
+    int m_deadline = DefaultDeadline;
+    Runner m_runner;
+    std::atomic<bool> m_cancelled{false};
 };
 
 } // namespace Vaskel::Community

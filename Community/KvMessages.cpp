@@ -1,10 +1,10 @@
 #include "Community/KvMessages.h"
 
+#include "Common/SWToolkit/CheckedInteger.h"
 #include "Common/SWToolkit/ShowMessage.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace Vaskel::Community {
 
@@ -26,23 +26,9 @@ std::string Lower(std::string text)
 
 } // namespace
 
-std::optional<int> ParseInteger(const std::string& text)
-{
-    std::string digits = Trimmed(text);
-    if (!digits.empty() && digits.front() == '+')
-        digits.erase(0, 1);
-    if (digits.empty())
-        return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<bool> ParseBoolean(const std::string& text)
 {
-    if (std::optional<int> number = ParseInteger(text))
+    if (std::optional<int> number = SwToolkit::CheckedInteger<int>(text))
         return *number != 0;
     const std::string word = Lower(Trimmed(text));
     if (word == "true")
@@ -91,13 +77,23 @@ signed char ReadAnswerHeader(const std::string& answer)
 {
     TXml document;
     document.LoadXml(answer);  // a text that does not parse leaves an empty document
-    TXml header = document.FindOrAddChild("HEADER");
-    const std::string number = header.FindOrAddChild("ERRNUMBER").GetContent();
-    const std::string description = header.FindOrAddChild("ERRDESC").GetContent();
+    return ReadAnswerHeader(document);
+}
+
+signed char ReadAnswerHeader(const TXml& answer)
+{
+    // Read without adding anything: the document may be read again afterwards.
+    const std::optional<TXml> header = answer.FindChild("HEADER");
+    const auto content = [&](const char* tag) {
+        const std::optional<TXml> child = header ? header->FindChild(tag) : std::nullopt;
+        return child ? child->GetContent() : std::string();
+    };
+    const std::string number = content("ERRNUMBER");
+    const std::string description = content("ERRDESC");
     if (description.empty() || description == "OK" || number.empty())
         return 0;
     signed char errorClass = -1;
-    if (const std::optional<int> value = ParseInteger(number)) {
+    if (const std::optional<int> value = SwToolkit::CheckedInteger<int>(number)) {
         if (*value >= 1 && *value <= 5)
             errorClass = 2;
         else if (*value == 4500 || *value == 4521)
@@ -108,22 +104,30 @@ signed char ReadAnswerHeader(const std::string& answer)
     return errorClass;
 }
 
-void ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item)
+bool ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item)
 {
     TXml document;
     if (!document.LoadXml(answer))
-        return;
-    const std::vector<TXml> names = document.SearchAllForTag("NAME");
-    const std::vector<TXml> ids = document.SearchAllForTag("KvID");
-    const std::vector<TXml> published = document.SearchAllForTag("PUBLISHED");
+        return true;
+    return ReadItemList(document, item);
+}
+
+bool ReadItemList(const TXml& answer, const std::function<void(const KvListItem&)>& item)
+{
+    const std::vector<TXml> names = answer.SearchAllForTag("NAME");
+    const std::vector<TXml> ids = answer.SearchAllForTag("KvID");
+    const std::vector<TXml> published = answer.SearchAllForTag("PUBLISHED");
     const std::size_t count = std::min({names.size(), ids.size(), published.size()});
+    if (count > MaxListItems)
+        return false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::optional<bool> isPublished = ParseBoolean(published[i].GetContent());
-        const std::optional<int> id = ParseInteger(ids[i].GetContent());
+        const std::optional<int> id = SwToolkit::CheckedInteger<int>(ids[i].GetContent());
         if (!isPublished || !id)
             continue;
         item(KvListItem{names[i].GetContent(), *id, *isPublished});
     }
+    return true;
 }
 
 } // namespace Vaskel::Community

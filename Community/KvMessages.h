@@ -5,6 +5,7 @@
 // The message names and the list ids they belong to are here too.
 #include "Community/Xml.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,6 +41,7 @@ TXml BuildHeader(const std::string& messageName, const KvCredentials& credential
 // that is no XML, a missing HEADER, an empty number or the description "OK"
 // is class 0. A number that is no decimal integer is class -1. For a class
 // other than 0 the service's description is shown to the user as it stands.
+signed char ReadAnswerHeader(const TXml& answer);
 signed char ReadAnswerHeader(const std::string& answer);
 
 // One item of a list answer.
@@ -49,15 +51,17 @@ struct KvListItem {
     bool Published = false;
 };
 
+// More items than any list of the service holds: such an answer is refused.
+inline constexpr std::size_t MaxListItems = 100000;
+
 // Hands every item of a list answer to `item`, in list order: the n-th NAME,
 // KvID and PUBLISHED (anywhere, breadth-first) make the n-th item, up to the
 // shortest of the three. An item whose KvID is no decimal integer, or whose
-// PUBLISHED is neither a number nor True/False, is skipped.
-void ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item);
+// PUBLISHED is neither a number nor True/False, is skipped. False, with no
+// item handed on, when the answer holds more than MaxListItems items.
+bool ReadItemList(const TXml& answer, const std::function<void(const KvListItem&)>& item);
+bool ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item);
 
-// Text to number the way the service writes them: optional blanks, an
-// optional sign and decimal digits, nothing else; none when out of range.
-std::optional<int> ParseInteger(const std::string& text);
 // A number (0 false, else true) or True/False in any letter case.
 std::optional<bool> ParseBoolean(const std::string& text);
 

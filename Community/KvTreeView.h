@@ -3,6 +3,7 @@
 // progress window, so that it stays free of the user interface. The main
 // program implements both over its tree frame and its wait window; tests
 // use fakes. Every call comes on the user-interface thread.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     // Shows the window (when hidden) with the text.
     virtual void ShowProgress(const std::string& text) = 0;
     virtual void Close() = 0;
+    // Runs the blocking work of an exchange to its end while the window
+    // stays alive, and calls `cancel` (from this thread) when the user asks
+    // to stop. The window's implementation runs `work` on another thread and
+    // keeps the user interface's events flowing meanwhile; this default runs
+    // it right here.
+    virtual void RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel)
+    {
+        (void)cancel;
+        work();
+    }
 };
 
 } // namespace Vaskel::Community

@@ -34,6 +34,7 @@ const int PublishedProgramListText = 908;
 const int CollectingText = 909;
 const int RemovingText = 910;
 const int NotWrittenText = 61605;
+const int TooLargeText = 61602;
 
 // Closes the progress window (and a batch update of the tree) however an
 // operation ends, also by an exception.
@@ -82,6 +83,24 @@ int ItemTypeOf(int listId)
 
 } // namespace
 
+// Marks an operation of the handler under way. Only the outermost one
+// clears a cancel left from before: a cancel then holds for the whole
+// operation, including the refresh that ends a send or a removal.
+class KvTree_Training::OperationScope {
+public:
+    explicit OperationScope(KvTree_Training& handler) : m_handler(handler)
+    {
+        if (m_handler.m_operations++ == 0)
+            m_handler.ResetCancel();
+    }
+    ~OperationScope() { --m_handler.m_operations; }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+private:
+    KvTree_Training& m_handler;
+};
+
 KvTree_Training::KvTree_Training(std::unique_ptr<IKvTree> tree, std::unique_ptr<IKvProgress> progress,
                                  std::filesystem::path iniFile, std::filesystem::path workFolder,
                                  Training::LogManager* logs)
@@ -92,6 +111,16 @@ KvTree_Training::KvTree_Training(std::unique_ptr<IKvTree> tree, std::unique_ptr<
       m_getProxy(this, static_cast<GetHandler>(&KvTree_Training::Notify)),
       m_sendProxy(this, static_cast<SendHandler>(&KvTree_Training::Notify))
 {
+    // The window's events go on while an exchange runs: a request that
+    // reaches the handler meanwhile (a drop, a click) is not started.
+    SetRunner([this](const std::function<void()>& work, const std::function<void()>& cancel) {
+        m_exchanging = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_exchanging};
+        Progress->RunWhileShown(work, cancel);
+    });
 }
 
 KvTree_Training::~KvTree_Training() = default;
@@ -115,6 +144,11 @@ void KvTree_Training::ShowProgress(const std::string& prefix, int textId)
 bool KvTree_Training::Exchange(const std::string& messageName, const std::optional<KvMessagePart>& part)
 {
     SaveRequest(RequestFile(), messageName, Credentials(), part);
+    return Answered(messageName);
+}
+
+bool KvTree_Training::Answered(const std::string& messageName)
+{
     return Send(messageName) == 0 && !Response().empty();
 }
 
@@ -146,6 +180,8 @@ void KvTree_Training::BuildRoot()
 
 void KvTree_Training::Reset()
 {
+    if (m_exchanging)
+        return;
     // The next user must not see the lists of the previous one.
     ClearStoredLists();
     ShowStored = false;
@@ -157,6 +193,9 @@ void KvTree_Training::Reset()
 
 void KvTree_Training::Refresh()
 {
+    if (m_exchanging)
+        return;
+    OperationScope operation(*this);
     if (ShowStored) {
         ShowStoredLists();
         return;
@@ -199,7 +238,7 @@ signed char KvTree_Training::BuildListRequest(int listId)
     if (!Exchange(name, part))
         return 1;
     ShowProgress({}, HandlingText);
-    const signed char result = ReadAnswerHeader(Response());
+    const signed char result = ReadAnswerHeader(ResponseDocument());
     if (result == 0)
         ReadItemList(listId);
     return result;
@@ -210,15 +249,19 @@ void KvTree_Training::ReadItemList(int listId)
     std::vector<TKvListPrevData>* stored = StoredList(listId);
     const int type = ItemTypeOf(listId);
     const double now = NowDateTime();
-    Community::ReadItemList(Response(), [&](const KvListItem& item) {
+    const bool read = Community::ReadItemList(ResponseDocument(), [&](const KvListItem& item) {
         const int image = StateImageOf(listId, item.Published);
         Tree->AddItem(item.Id, type, listId, item.Name, now, image, 0);
         stored->push_back(TKvListPrevData{item.Id, type, listId, item.Name, image});
     });
+    if (!read)
+        SwToolkit::ShowMessage(SwToolkit::FormatResString(TooLargeText));
 }
 
 void KvTree_Training::Search(const std::string& word)
 {
+    if (m_exchanging)
+        return;
     struct SearchScope {
         KvTree_Training& handler;
         ~SearchScope()
@@ -255,24 +298,27 @@ void KvTree_Training::ShowStoredLists()
 
 void KvTree_Training::StoreReceived(int itemType, int parentId, int ownerId)
 {
-    XMLDataToSaveEvent request(XMLDataToSave{itemType, parentId, ownerId, "", Response(), nullptr});
+    XMLDataToSaveEvent request(XMLDataToSave{itemType, parentId, ownerId, "", Response(), nullptr, &ResponseDocument()});
     XMLDataToSaveEvent::Publisher().Notify(request);
 }
 
 void KvTree_Training::Notify(const KvGetDataEvent& event)
 {
+    if (m_exchanging)
+        return;
+    OperationScope operation(*this);
     const KvGetData record = event.Value();
     const char* name = record.ItemType == LogType ? "R6003A" : record.ItemType == ProgramType ? "R6004A" : nullptr;
     if (!name)
         return;
-    for (std::size_t i = 0; i < record.Ids.size(); ++i) {
+    for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
         ProgressScope scope(*Progress);
         const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
         SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(record.Ids[i])});
         ShowProgress(prefix, SendingText);
-        if (Send(name) != 0 || Response().empty())
+        if (!Answered(name))
             continue;
-        if (ReadAnswerHeader(Response()) != 0)
+        if (ReadAnswerHeader(ResponseDocument()) != 0)
             continue;
         ShowProgress(prefix, HandlingText);
         StoreReceived(record.ItemType, record.ParentId, record.OwnerId);
@@ -281,11 +327,14 @@ void KvTree_Training::Notify(const KvGetDataEvent& event)
 
 void KvTree_Training::Notify(const KvSendDataEvent& event)
 {
+    if (m_exchanging)
+        return;
+    OperationScope operation(*this);
     const KvSendData record = event.Value();
     const std::string name = record.ItemType == LogType ? "R6005A" : "R6006A";
     {
         ProgressScope scope(*Progress);
-        for (std::size_t i = 0; i < record.Ids.size(); ++i) {
+        for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
             const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
             ShowProgress(prefix, CollectingText);
             bool written = false;
@@ -299,10 +348,10 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                 continue;
             }
             ShowProgress(prefix, SendingText);
-            const bool answered = Send(name) == 0 && !Response().empty();
+            const bool answered = Answered(name);
             ShowProgress(prefix, HandlingText);
             if (answered)
-                ReadAnswerHeader(Response());
+                ReadAnswerHeader(ResponseDocument());
         }
     }
     Refresh();
@@ -310,8 +359,13 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
 
 void KvTree_Training::RemoveSelected()
 {
+    if (m_exchanging)
+        return;
+    OperationScope operation(*this);
     const std::vector<KvTreeNode> selection = Tree->GetSelection();
     for (const KvTreeNode& node : selection) {
+        if (Cancelled())
+            break;
         const char* name = node.Type == LogType ? "R6007A" : node.Type == ProgramType ? "R6008A" : nullptr;
         if (!name)
             continue;
@@ -320,10 +374,10 @@ void KvTree_Training::RemoveSelected()
             ProgressScope scope(*Progress);
             SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(node.ID)});
             ShowProgress({}, RemovingText);
-            answered = Send(name) == 0 && !Response().empty();
+            answered = Answered(name);
         }
         if (answered)
-            ReadAnswerHeader(Response());
+            ReadAnswerHeader(ResponseDocument());
     }
     Refresh();
 }

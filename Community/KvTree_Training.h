@@ -7,7 +7,11 @@
 // the service connector itself and owns the one record exchange.
 //
 // Owns the tree and progress adapters it is given. Main thread only: every
-// operation blocks until its exchanges are done. Not copyable.
+// operation returns when its exchanges are done; each exchange runs through
+// the progress window's RunWhileShown, which may keep the window's events
+// flowing meanwhile. A request that arrives while an exchange runs is not
+// started. The progress window's cancel ends the operation under way.
+// Not copyable.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Community/KvConnector.h"
 #include "Community/KvMessages.h"
@@ -67,8 +71,12 @@ private:
     void ClearStoredLists();
     void ShowStoredLists();
     void StoreReceived(int itemType, int parentId, int ownerId);
+    class OperationScope;
+
     // Saves the request and exchanges it; true when an answer came.
     bool Exchange(const std::string& messageName, const std::optional<KvMessagePart>& part);
+    // Exchanges the request already written; true when an answer came.
+    bool Answered(const std::string& messageName);
     KvCredentials Credentials() const;
     std::vector<TKvListPrevData>* StoredList(int listId);
     void ShowProgress(const std::string& prefix, int textId);
@@ -83,6 +91,8 @@ private:
     std::vector<TKvListPrevData> PublishedLogs;
     std::vector<TKvListPrevData> PublishedPrograms;
     TXmlImportExport ImportExport;
+    bool m_exchanging = false;   // an exchange runs (the window's events still flow)
+    int m_operations = 0;        // nesting of operations under way
     // Last, so they unsubscribe first: no event reaches a half-destroyed handler.
     SwToolkit::TValueEventObserverProxy<KvTree_Training, KvGetDataEvent> m_getProxy;
     SwToolkit::TValueEventObserverProxy<KvTree_Training, KvSendDataEvent> m_sendProxy;

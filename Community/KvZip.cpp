@@ -116,44 +116,54 @@ std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const s
     ArchivePtr open(archive);
     zip_set_default_password(archive, password.c_str());
 
-    std::optional<std::string> content;
+    // The one entry of that name: an archive naming it twice is refused
+    // before anything is inflated (entries can share their compressed data,
+    // so every copy would cost a full inflation).
+    std::optional<zip_uint64_t> found;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* entryName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
         if (!entryName || name != entryName)
             continue;
-        zip_stat_t stat;
-        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxSize) {
-            content.reset();
-            continue;
-        }
-        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));
-        if (!file) {
-            content.reset();
-            continue;
-        }
-        // The stated size may lie: read at most one byte more than it and
-        // refuse anything that does not match it exactly.
-        std::string data(static_cast<std::size_t>(stat.size) + 1, '\0');
-        zip_int64_t total = 0;
-        while (total < static_cast<zip_int64_t>(data.size())) {
-            const zip_int64_t read = zip_fread(file.get(), data.data() + total, data.size() - static_cast<std::size_t>(total));
-            if (read <= 0) {
-                if (read < 0)
-                    total = -1;
-                break;
-            }
-            total += read;
-        }
-        if (total != static_cast<zip_int64_t>(stat.size)) {
-            content.reset();
-            continue;
-        }
-        data.resize(static_cast<std::size_t>(total));
-        content = std::move(data);
+        if (found)
+            return std::nullopt;
+        found = index;
     }
-    return content;
+    if (!found)
+        return std::nullopt;
+
+    zip_stat_t stat;
+    if (zip_stat_index(archive, *found, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxSize)
+        return std::nullopt;
+    // Only what the service writes, and data that fits in the archive: the
+    // zip library leaks when it fails to open an entry of another kind, and
+    // such an entry could not be read anyway.
+    const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((stat.valid & needed) != needed || stat.comp_size > archiveBytes.size()
+        || !zip_compression_method_supported(stat.comp_method, 0)
+        || (stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE))
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, *found, 0));
+    if (!file)
+        return std::nullopt;
+    // The stated size may lie: read at most one byte more than it and
+    // refuse anything that does not match it exactly.
+    std::string data(static_cast<std::size_t>(stat.size) + 1, '\0');
+    zip_int64_t total = 0;
+    while (total < static_cast<zip_int64_t>(data.size())) {
+        const zip_int64_t read = zip_fread(file.get(), data.data() + total, data.size() - static_cast<std::size_t>(total));
+        if (read <= 0) {
+            if (read < 0)
+                total = -1;
+            break;
+        }
+        total += read;
+    }
+    if (total != static_cast<zip_int64_t>(stat.size))
+        return std::nullopt;
+    data.resize(static_cast<std::size_t>(total));
+    return data;
 }
 
 } // namespace Vaskel::Community

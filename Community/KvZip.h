@@ -23,9 +23,9 @@ public:
 // Throws ZipError when a file cannot be read or the archive not made.
 std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std::optional<std::string>& password);
 
-// The content of the entry named exactly `name` (case counts, no folder) in
-// the archive; the last such entry wins. The password opens encrypted
-// entries. None when the bytes are no archive, hold no such entry, the entry
+// The content of the one entry named exactly `name` (case counts, no
+// folder) in the archive. The password opens encrypted entries. None when
+// the bytes are no archive, hold no such entry or more than one, the entry
 // cannot be read, or it inflates to more than maxSize bytes.
 std::optional<std::string> ReadZipEntry(const std::string& archive, const std::string& name, const std::string& password,
                                         std::size_t maxSize);

@@ -29,6 +29,9 @@ const int MaxZoneSeconds = 1296000;
 // Temperatures above this are the watches' "no sensor" value.
 const int MaxTemperature = 200;
 const std::size_t MaxLapText = sizeof(k7LapData::Name) - 1;
+// The years a date of the diary can fall in.
+const int FirstYear = 1;
+const int LastYear = 9999;
 
 int YearOf(SwToolkit::TDateTime value)
 {
@@ -133,7 +136,7 @@ const std::vector<HeaderKey>& HeaderKeys()
         k.push_back(IntKey("HRZONE5", &TrainingLogFields::LogPersonalHrZone5));
         // Calendar years both ways, so the age survives a round trip; read by ReadLog.
         k.push_back(WrittenOnly("PERSONAL_YEAROFBIRTH", [](TrainingLogFields& f) {
-            return IntText(YearOf(f.StartTime.Get()) - f.LogNxAge.Get());
+            return IntText(static_cast<long long>(YearOf(f.StartTime.Get())) - f.LogNxAge.Get());
         }));
         k.push_back(WrittenOnly("PERSONAL_LENGTH", [](TrainingLogFields& f) { return IntText(f.LogNxLength.Get()); }));
         k.push_back(WrittenOnly("PERSONAL_WEIGHT", [](TrainingLogFields& f) { return NumberText(f.LogWeight.Get(), 3); }));
@@ -370,10 +373,9 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId)
         if (key.Read)
             log.Keys.push_back(key.Read(msg));
     // A record without a year of birth gives age 0, not the start year.
-    const std::optional<TXml> birth = msg.FindChild("PERSONAL_YEAROFBIRTH");
-    const int age = birth && !birth->GetContent().empty()
-        ? YearOf(log.Start) - ReadInt(msg, "PERSONAL_YEAROFBIRTH", 0)
-        : 0;
+    // A year the calendar cannot hold is a bad field, read as none.
+    const std::optional<int> birth = ReadCheckedInt(msg, "PERSONAL_YEAROFBIRTH", FirstYear, LastYear);
+    const int age = birth ? YearOf(log.Start) - *birth : 0;
     log.Keys.push_back([age](TrainingLogFields& f) { f.LogNxAge.Set() = age; });
 
     for (const TXml& sample : msg.SearchAllForTag("SAMPLE")) {

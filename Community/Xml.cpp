@@ -285,8 +285,61 @@ void TXml::Clear()
     m_node = m_document->append_child(DefaultTag);
 }
 
-bool TXml::LoadXml(std::string_view text)
+bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
 {
+    std::size_t depth = 0;
+    std::size_t elements = 0;
+    std::size_t at = 0;
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            if (depth > 0)
+                --depth;
+            skipPast(">");
+        } else {
+            // The element lies one level below the open ones, self-closed or not.
+            if (++elements > limits.MaxElements || depth + 1 > limits.MaxDepth)
+                return false;
+            // To the end of the start tag, past quoted attribute values.
+            char quote = 0;
+            char last = 0;
+            for (++at; at < text.size(); ++at) {
+                const char c = text[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                if (!std::isspace(static_cast<unsigned char>(c)))
+                    last = c;
+            }
+            ++at;
+            if (last != '/')
+                ++depth;
+        }
+    }
+    return true;
+}
+
+bool TXml::LoadXml(std::string_view text, const TXmlLimits& limits)
+{
+    if (!WithinLimits(text, limits))
+        return false;
     const std::string declared = DeclaredEncoding(text);
     std::string utf8;
     if (IsLatin9(declared))
@@ -307,14 +360,14 @@ bool TXml::LoadXml(std::string_view text)
     return true;
 }
 
-bool TXml::LoadXmlFile(const std::filesystem::path& file)
+bool TXml::LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits)
 {
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
         return false;
     std::ostringstream content;
     content << stream.rdbuf();
-    return LoadXml(content.str());
+    return LoadXml(content.str(), limits);
 }
 
 } // namespace Vaskel::Community

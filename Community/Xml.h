@@ -12,6 +12,7 @@
 //
 // Copying a handle gives a second handle on the same element. Not
 // thread-safe: a document belongs to one thread.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,15 @@
 #include <pugixml.hpp>
 
 namespace Vaskel::Community {
+
+// Bounds on a document read from outside that no real record or answer
+// reaches: nesting depth and number of elements. A text beyond them is
+// refused before it is parsed, so that a hostile text costs a scan, not
+// the memory of its tree.
+struct TXmlLimits {
+    std::size_t MaxDepth = 64;
+    std::size_t MaxElements = 1000000;
+};
 
 class TXml {
 public:
@@ -75,9 +85,12 @@ public:
     void Clear();
 
     // Parses the text (its declaration names the encoding); on success the
-    // handle holds the parsed root element, on failure it keeps what it held.
-    bool LoadXml(std::string_view text);
-    bool LoadXmlFile(const std::filesystem::path& file);
+    // handle holds the parsed root element, on failure (not well-formed, or
+    // beyond the limits) it keeps what it held.
+    bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits());
+    bool LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits = TXmlLimits());
+    // Whether the text stays within the limits (a scan of its markup, no parse).
+    static bool WithinLimits(std::string_view text, const TXmlLimits& limits);
 
     bool SameElement(const TXml& other) const { return m_node == other.m_node; }
 

@@ -5,6 +5,7 @@
 // published synchronously on the user-interface thread; the one
 // TXmlImportExport answers them before publishing returns.
 #include "Common/SWToolkit/ValueEvent.h"
+#include "Community/Xml.h"
 
 #include <string>
 
@@ -17,6 +18,9 @@ struct XMLDataToSave {
     std::string FileName;  // a record file to read, when XmlText is empty
     std::string XmlText;   // the record itself
     int* NewId = nullptr;  // out, optional: the stored item's ID, -1 when nothing was stored
+    // The record already read (a service answer): when set, XmlText and
+    // FileName are not looked at and the text is not parsed again.
+    const TXml* Document = nullptr;
 };
 using XMLDataToSaveEvent = SwToolkit::TValueEvent<XMLDataToSave>;
 

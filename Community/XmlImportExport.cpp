@@ -52,10 +52,12 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     const XMLDataToSave request = event.Value();
     if (request.NewId)
         *request.NewId = -1;
-    if (request.XmlText.empty() && request.FileName.empty())
+    if (!request.Document && request.XmlText.empty() && request.FileName.empty())
         return;
     TXml document;
-    if (!request.XmlText.empty())
+    if (request.Document)
+        document = *request.Document;
+    else if (!request.XmlText.empty())
         document.LoadXml(request.XmlText);
     else
         document.LoadXmlFile(request.FileName);

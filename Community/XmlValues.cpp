@@ -1,5 +1,6 @@
 #include "Community/XmlValues.h"
 
+#include "Common/SWToolkit/CheckedInteger.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Community/KvMessages.h"
@@ -30,15 +31,16 @@ std::string ReadText(const TXml& parent, const std::string& tag, const std::stri
 
 int ReadInt(const TXml& parent, const std::string& tag, int defaultValue)
 {
+    return ReadCheckedInt(parent, tag, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+        .value_or(defaultValue);
+}
+
+std::optional<int> ReadCheckedInt(const TXml& parent, const std::string& tag, int min, int max)
+{
     const std::string text = Content(parent, tag);
     if (text.empty())
-        return defaultValue;
-    const double value = std::trunc(ReadNumberText(text));
-    if (!(value >= std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
+        return std::nullopt;
+    return SwToolkit::CheckedInteger<int>(ReadNumberText(text), min, max);
 }
 
 double ReadReal(const TXml& parent, const std::string& tag, double defaultValue)

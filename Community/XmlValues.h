@@ -8,13 +8,17 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Community/Xml.h"
 
+#include <optional>
 #include <string>
 
 namespace Vaskel::Community {
 
 std::string ReadText(const TXml& parent, const std::string& tag, const std::string& defaultValue);
-// A number truncated toward zero (12.9 gives 12, -3.7 gives -3), clamped to the int range.
+// A number truncated toward zero (12.9 gives 12, -3.7 gives -3); one beyond
+// the int range is a bad field and gives the default.
 int ReadInt(const TXml& parent, const std::string& tag, int defaultValue);
+// The same within [min, max]; none when missing, empty or out of that range.
+std::optional<int> ReadCheckedInt(const TXml& parent, const std::string& tag, int min, int max);
 double ReadReal(const TXml& parent, const std::string& tag, double defaultValue);
 // "05.03.2008 14:07:09"; a text that is no date-time is shown to the user and reads as 0.
 SwToolkit::TDateTime ReadDateTime(const TXml& parent, const std::string& tag, SwToolkit::TDateTime defaultValue);

@@ -1,5 +1,6 @@
 #include "Formats/VdfImportExport.h"
 
+#include "Common/SWToolkit/CheckedInteger.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Common/SWToolkit/ShowMessage.h"
@@ -25,6 +26,9 @@ using ImportHandler = void (TVdfImportExport::*)(const VDFDataToSaveEvent&);
 using ExportHandler = void (TVdfImportExport::*)(const Training::VdfExportDataEvent&);
 
 const int MaxTemperature = 200;
+// The years a date of the diary can fall in.
+const int FirstYear = 1;
+const int LastYear = 9999;
 
 int YearOf(SwToolkit::TDateTime value)
 {
@@ -74,8 +78,9 @@ std::optional<int> IntCell(TVaskelFileFormat& format)
     const std::optional<std::string> text = NextCell(format);
     if (!text)
         return std::nullopt;
-    // An int cell with decimals gives its whole part (35.000 is 35).
-    return Truncated(SwToolkit::MakeDouble(*text, true));
+    // An int cell with decimals gives its whole part (35.000 is 35); one
+    // beyond int is a bad cell, read as missing.
+    return SwToolkit::CheckedInteger<int>(SwToolkit::MakeDouble(*text, true));
 }
 
 std::optional<double> RealCell(TVaskelFileFormat& format)
@@ -185,7 +190,7 @@ void ReadRows(TVaskelFileFormat& format, Columns& columns)
             lap.AvgHR = IntCell(format).value_or(0);
             lap.Speed = RealCell(format).value_or(0);
             k2Distance += lap.Distance;
-            lap.SplitDistance = Truncated(k2Distance);
+            lap.SplitDistance = SwToolkit::CheckedInteger<int>(k2Distance).value_or(0);
             lap.SplitSpeed = lap.SplitTime != 0 ? lap.SplitDistance / lap.SplitTime : 0;
             columns.laps.push_back(lap);
         }
@@ -260,7 +265,9 @@ void TVdfImportExport::FillFormat(TrainingLogFields& f, TVaskelFileFormat& forma
     format.SetDouble("MAXOXYGENCONSUMPTION", f.MaxOxygenConsumption.Get());
     format.SetDouble("MAXBREATHINGFREQUENCY", f.MaxBreathingFrequency.Get());
     // The log's own year, so the age survives a round trip in any year.
-    format.SetInt("PERSONAL_YEAROFBIRTH", YearOf(f.StartTime.Get()) - f.LogNxAge.Get());
+    format.SetInt("PERSONAL_YEAROFBIRTH",
+                  SwToolkit::CheckedInteger<int>(static_cast<long long>(YearOf(f.StartTime.Get())) - f.LogNxAge.Get())
+                      .value_or(0));
     format.SetInt("PERSONAL_LENGTH", f.LogNxLength.Get());
     format.SetInt("PERSONAL_WEIGHT", Truncated(f.LogWeight.Get()));
     format.SetBool("PERSONAL_SMOKING", f.LogNxSmoking.Get());
@@ -423,6 +430,10 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         f.LogAnalyzed.Set() = true;
         f.StartTime.Set() = date;
         const auto has = [&](const char* key) { return format.Has(key); };
+        // A whole number of the header: one beyond int is a bad field, left unset.
+        const auto whole = [&](const char* key) {
+            return has(key) ? SwToolkit::CheckedInteger<int>(format.Double(key)) : std::nullopt;
+        };
         if (has("DISTANCE")) f.Distance.Set() = format.Double("DISTANCE");
         // The older form's INTERVAL is the store interval as well: it stays.
         if (has("INTERVAL")) f.StoreInterval.Set() = format.Int("INTERVAL");
@@ -435,36 +446,39 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         if (has("AVGHR")) f.AvgHr.Set() = format.Int("AVGHR");
         if (has("MINTEMP")) f.MinTemp.Set() = format.Int("MINTEMP");
         if (has("MAXTEMP")) f.MaxTemp.Set() = format.Int("MAXTEMP");
-        if (has("HRINTIME")) f.SecondInside.Set() = Truncated(format.Double("HRINTIME"));
-        if (has("MAXVENTILATION")) f.MaxVentilation.Set() = Truncated(format.Double("MAXVENTILATION"));
-        if (has("MAXOXYGENCONSUMPTION")) f.MaxOxygenConsumption.Set() = Truncated(format.Double("MAXOXYGENCONSUMPTION"));
-        if (has("MAXBREATHINGFREQUENCY")) f.MaxBreathingFrequency.Set() = Truncated(format.Double("MAXBREATHINGFREQUENCY"));
-        if (has("PERSONAL_YEAROFBIRTH")) f.LogNxAge.Set() = YearOf(date) - format.Int("PERSONAL_YEAROFBIRTH");
+        if (const auto value = whole("HRINTIME")) f.SecondInside.Set() = *value;
+        if (const auto value = whole("MAXVENTILATION")) f.MaxVentilation.Set() = *value;
+        if (const auto value = whole("MAXOXYGENCONSUMPTION")) f.MaxOxygenConsumption.Set() = *value;
+        if (const auto value = whole("MAXBREATHINGFREQUENCY")) f.MaxBreathingFrequency.Set() = *value;
+        // A year the calendar cannot hold is a bad field: the age stays unset.
+        if (has("PERSONAL_YEAROFBIRTH"))
+            if (const auto birth = SwToolkit::CheckedInteger<int>(format.Int("PERSONAL_YEAROFBIRTH"), FirstYear, LastYear))
+                f.LogNxAge.Set() = YearOf(date) - *birth;
         if (has("PERSONAL_LENGTH")) f.LogNxLength.Set() = format.Int("PERSONAL_LENGTH");
         if (has("PERSONAL_WEIGHT")) f.LogWeight.Set() = format.Int("PERSONAL_WEIGHT");
         if (has("PERSONAL_SMOKING")) f.LogNxSmoking.Set() = format.Bool("PERSONAL_SMOKING");
         if (has("PERSONAL_GENDER")) f.LogNxIsMale.Set() = format.Bool("PERSONAL_GENDER");
         if (has("PERSONAL_RESTINGHR")) f.LogNxRestHr.Set() = format.Int("PERSONAL_RESTINGHR");
-        if (has("PERSONAL_MAXHR")) f.LogNxMaxHr.Set() = Truncated(format.Double("PERSONAL_MAXHR"));
+        if (const auto value = whole("PERSONAL_MAXHR")) f.LogNxMaxHr.Set() = *value;
         if (has("PERSONAL_ACTIVITYCLASS")) f.LogNxActivityClass.Set() = format.Double("PERSONAL_ACTIVITYCLASS");
-        if (has("PERSONAL_MAXBREATHFREQUENCY"))
-            f.LogNxBreathingFrequence.Set() = Truncated(format.Double("PERSONAL_MAXBREATHFREQUENCY"));
+        if (const auto value = whole("PERSONAL_MAXBREATHFREQUENCY"))
+            f.LogNxBreathingFrequence.Set() = *value;
         if (has("PERSONAL_LUNGVOLUME")) f.LogNxLungVolume.Set() = format.Double("PERSONAL_LUNGVOLUME");
-        if (has("PERSONAL_MAXVENTILATION"))
-            f.LogNxMaxVentilation.Set() = Truncated(format.Double("PERSONAL_MAXVENTILATION"));
+        if (const auto value = whole("PERSONAL_MAXVENTILATION"))
+            f.LogNxMaxVentilation.Set() = *value;
         if (has("PERSONAL_EPOCLEVEL1")) f.LogPersonalEpocLevel1.Set() = format.Int("PERSONAL_EPOCLEVEL1");
         if (has("PERSONAL_EPOCLEVEL2")) f.LogPersonalEpocLevel2.Set() = format.Int("PERSONAL_EPOCLEVEL2");
         if (has("PERSONAL_EPOCLEVEL3")) f.LogPersonalEpocLevel3.Set() = format.Int("PERSONAL_EPOCLEVEL3");
         if (has("PERSONAL_EPOCLEVEL4")) f.LogPersonalEpocLevel4.Set() = format.Int("PERSONAL_EPOCLEVEL4");
         if (has("PEAKEPOC")) f.PeakEpoc.Set() = format.Double("PEAKEPOC");
-        if (has("HRABOVETIME")) f.SecondsAbove.Set() = Truncated(format.Double("HRABOVETIME"));
-        if (has("HRBELOWTIME")) f.SecondsBelow.Set() = Truncated(format.Double("HRBELOWTIME"));
-        if (has("ASCTIME")) f.AscentSeconds.Set() = Truncated(format.Double("ASCTIME"));
-        if (has("DSCTIME")) f.DescentSeconds.Set() = Truncated(format.Double("DSCTIME"));
-        if (has("TOTASC")) f.Ascent.Set() = Truncated(format.Double("TOTASC"));
-        if (has("TOTDSC")) f.Descent.Set() = Truncated(format.Double("TOTDSC"));
-        if (has("TOTENERGYCONSUMPTION")) f.TotalEnergyConsumption.Set() = Truncated(format.Double("TOTENERGYCONSUMPTION"));
-        if (has("TOTFATCONSUMPTION")) f.TotalFatConsumption.Set() = Truncated(format.Double("TOTFATCONSUMPTION"));
+        if (const auto value = whole("HRABOVETIME")) f.SecondsAbove.Set() = *value;
+        if (const auto value = whole("HRBELOWTIME")) f.SecondsBelow.Set() = *value;
+        if (const auto value = whole("ASCTIME")) f.AscentSeconds.Set() = *value;
+        if (const auto value = whole("DSCTIME")) f.DescentSeconds.Set() = *value;
+        if (const auto value = whole("TOTASC")) f.Ascent.Set() = *value;
+        if (const auto value = whole("TOTDSC")) f.Descent.Set() = *value;
+        if (const auto value = whole("TOTENERGYCONSUMPTION")) f.TotalEnergyConsumption.Set() = *value;
+        if (const auto value = whole("TOTFATCONSUMPTION")) f.TotalFatConsumption.Set() = *value;
         if (has("HRLIMITHIGH")) f.HrHighLimit.Set() = format.Int("HRLIMITHIGH");
         if (has("HRLIMITLOW")) f.HrLowLimit.Set() = format.Int("HRLIMITLOW");
         if (has("FEELING")) f.Feeling.Set() = format.Int("FEELING");

@@ -3,6 +3,7 @@
 // ini file in it, and a catcher for the messages shown to the user.
 #include "Common/SWToolkit/ShowMessage.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,5 +61,47 @@ private:
     SwToolkit::MessageHandler m_previous;
     std::vector<std::string> m_texts;
 };
+
+// Time and peak memory of a piece of work, measured from construction, to
+// bound hostile inputs generously (a runaway, not a slow machine, fails).
+// The peak is the process's high-water mark, reset at construction where
+// the kernel allows (otherwise only growth beyond the earlier peak counts).
+class ResourceUse {
+public:
+    ResourceUse()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_basePeak = PeakBytes();
+        m_start = std::chrono::steady_clock::now();
+    }
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    std::size_t PeakGrowthBytes() const
+    {
+        const std::size_t peak = PeakBytes();
+        return peak > m_basePeak ? peak - m_basePeak : 0;
+    }
+
+private:
+    static std::size_t PeakBytes()
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0)
+                return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024u;
+        return 0;
+    }
+
+    std::size_t m_basePeak = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The generous bounds: ten times what a hostile input may cost at most
+// (2 s, 100 MB), so that sanitizer builds pass and only a runaway fails.
+inline constexpr double HostileSecondsBound = 20.0;
+inline constexpr std::size_t HostileBytesBound = 1000u * 1024u * 1024u;
 
 } // namespace Vaskel::Community::Support

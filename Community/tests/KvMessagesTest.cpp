@@ -122,5 +122,26 @@ TEST(KvMessagesTest, PublishedTextsAndUnreadableItems)
     EXPECT_TRUE(names.empty());
 }
 
+TEST(KvMessagesTest, ListLongerThanAnyListOfTheServiceIsRefusedWhole)
+{
+    const auto list = [](std::size_t count) {
+        std::string text = "<VASKEL><LIST>";
+        for (std::size_t i = 0; i < count; ++i)
+            text += "<I><NAME>n</NAME><KvID>1</KvID><PUBLISHED>0</PUBLISHED></I>";
+        return text + "</LIST></VASKEL>";
+    };
+    TXml longest;
+    ASSERT_TRUE(longest.LoadXml(list(MaxListItems)));
+    std::size_t items = 0;
+    EXPECT_TRUE(ReadItemList(longest, [&](const KvListItem&) { ++items; }));
+    EXPECT_EQ(items, MaxListItems);
+
+    TXml beyond;
+    ASSERT_TRUE(beyond.LoadXml(list(MaxListItems + 1)));
+    items = 0;
+    EXPECT_FALSE(ReadItemList(beyond, [&](const KvListItem&) { ++items; }));
+    EXPECT_EQ(items, 0u);
+}
+
 } // namespace
 } // namespace Vaskel::Community

@@ -40,8 +40,17 @@ public:
         shown = true;
     }
     void Close() override { shown = false; }
+    void RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel) override
+    {
+        if (run)
+            run(work, cancel);
+        else
+            work();
+    }
     std::vector<std::string> texts;
     bool shown = false;
+    // What happens while an exchange runs (the window's events); none runs the work only.
+    std::function<void(const std::function<void()>& work, const std::function<void()>& cancel)> run;
 };
 
 const std::string OwnLogs = ScriptedService::Items({{"Run", 11, "0"}, {"Ride", 12, "true"}});
@@ -265,6 +274,32 @@ TEST_F(KvTreeTrainingTest, ProgressTextsOfFetches)
     KvGetDataEvent other(KvGetData{{11}, {"Run"}, 5, 5, 6});
     KvGetDataEvent::Publisher().Notify(other);
     EXPECT_EQ(service.Names().size(), posted);
+}
+
+TEST_F(KvTreeTrainingTest, CancelEndsTheWholeOperationAndNothingStartsDuringAnExchange)
+{
+    // While the first exchange runs, the window's events bring a refresh and
+    // another fetch (neither may start), then the user's cancel.
+    int exchanges = 0;
+    m_progress->run = [&](const std::function<void()>& work, const std::function<void()>& cancel) {
+        ++exchanges;
+        handler->Refresh();
+        handler->Notify(KvGetDataEvent(KvGetData{{99}, {"Other"}, 3, 5, 6}));
+        handler->RemoveSelected();
+        work();
+        cancel();
+    };
+    KvGetDataEvent three(KvGetData{{11, 12, 13}, {"Run", "Ride", "Swim"}, 3, 5, 6});
+    KvGetDataEvent::Publisher().Notify(three);
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(service.Names(), std::vector<std::string>{"R6003A"});
+    EXPECT_TRUE(shown.Texts().empty());
+    EXPECT_FALSE(m_progress->shown);
+
+    // The next operation starts afresh.
+    m_progress->run = nullptr;
+    handler->Refresh();
+    EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6003A", "R6001A", "R6002A", "R6009A", "R6010A"}));
 }
 
 TEST_F(KvTreeTrainingTest, SendWithoutARecordPostsNothingAndGoesOn)

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
 
@@ -259,6 +260,17 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
              EXPECT_EQ(f.IbiSamples.Get(), (std::vector<double>{800, 812.5, 0}));
              EXPECT_TRUE(f.CorrectedSamples.Get().empty());
          }},
+        // Numbers beyond what the field can take are bad fields: their default.
+        {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>-2147483648</PERSONAL_YEAROFBIRTH>"
+         "<AVGHR>3000000000</AVGHR><MINALT>-1e30</MINALT><FEELING>99999999999</FEELING>",
+         [](TrainingLogFields& f) {
+             EXPECT_EQ(f.LogNxAge.Get(), 0);
+             EXPECT_EQ(f.AvgHr.Get(), 0);
+             EXPECT_EQ(f.MinAlt.Get(), 0);
+             EXPECT_EQ(f.Feeling.Get(), 2);
+         }},
+        {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>10000</PERSONAL_YEAROFBIRTH>",
+         [](TrainingLogFields& f) { EXPECT_EQ(f.LogNxAge.Get(), 0); }},
         {"<SAMPLE><HR>100</HR></SAMPLE><SAMPLE><ALT>5</ALT></SAMPLE>", [](TrainingLogFields& f) {
              EXPECT_EQ(f.HrSamples.Get(), (std::vector<int>{100, 0}));
              EXPECT_EQ(f.AltitudeSamples.Get(), (std::vector<int>{0, 5}));
@@ -272,6 +284,31 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
         const int id = Read(3, athlete, athlete, "", record);
         ASSERT_GT(id, 0) << c.msg;
         c.check(Log(id)->GetFields());
+    }
+}
+
+TEST_P(LogRecordTest, HostileRecordFilesAreReadWithinBounds)
+{
+    struct Case {
+        const char* file;
+        bool stored;
+    };
+    // The year of birth -2147483648 once overflowed the age; the fuzzer's
+    // original names no message the reader knows and stores nothing.
+    const Case cases[] = {{"xml-yearofbirth-min.xml", true}, {"xml-ubsan-logrecord.xml", false}};
+    const int athlete = NewTestAthlete("Anna");
+    for (const Case& c : cases) {
+        const std::filesystem::path file = std::filesystem::path(BuildPaths::hostileTestData) / c.file;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "the shared test files are not beside the tree: " << file;
+        const Support::ResourceUse use;
+        const int id = Read(-1, athlete, athlete, file.string(), "");
+        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.file;
+        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.file;
+        ASSERT_EQ(id > 0, c.stored) << c.file;
+        if (id > 0) {
+            EXPECT_EQ(Log(id)->GetFields().LogNxAge.Get(), 0) << c.file;  // a bad year is no year
+        }
     }
 }
 

@@ -47,6 +47,39 @@ TEST(XmlTest, FailedLoadKeepsTheDocument)
     EXPECT_EQ(xml.FindOrAddChild("B").GetContent(), "1");
 }
 
+TEST(XmlTest, DocumentsBeyondTheLimitsAreRefused)
+{
+    const TXmlLimits limits{3, 5};
+    struct Case {
+        const char* text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"<A><B><C/></B></A>", true},
+        {"<A><B><C><D/></C></B></A>", false},                // four deep
+        {"<A><B/><B/><B/><B/></A>", true},                   // five elements
+        {"<A><B/><B/><B/><B/><B/></A>", false},              // six
+        {"<A><B><C></C></B><B><C></C></B></A>", true},      // closed levels count no more
+        {"<A><B><C><D", false},                              // unbalanced, cut short
+        // Markup that holds no element: comments, sections, declarations, attribute values.
+        {"<?xml version=\"1.0\"?><!DOCTYPE A><A><!-- <B><B><B><B> --><![CDATA[<B><B><B>]]></A>", true},
+        {"<A x=\"/>\" y='<B><B>'><B a=\">\"><C/></B></A>", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TXml::WithinLimits(c.text, limits), c.within) << c.text;
+
+    TXml xml;
+    ASSERT_TRUE(xml.LoadXml("<A><B>1</B></A>", limits));
+    EXPECT_FALSE(xml.LoadXml("<A><B><C><D>2</D></C></B></A>", limits));
+    EXPECT_EQ(xml.FindOrAddChild("B").GetContent(), "1");
+    // The default limits take a real long log: a day of samples every second.
+    std::string log = "<VASKEL><MSG>";
+    for (int i = 0; i < 86400; ++i)
+        log += "<SAMPLE><HR>120</HR><ALT>5</ALT><ST>1</ST><TM>x</TM></SAMPLE>";
+    log += "</MSG></VASKEL>";
+    EXPECT_TRUE(xml.LoadXml(log));
+}
+
 TEST(XmlTest, FindOrAddChildTakesTheFirstDirectChildOrAddsOne)
 {
     TXml xml;

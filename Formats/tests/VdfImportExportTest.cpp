@@ -1,5 +1,7 @@
 #include "Formats/VdfImportExport.h"
 
+#include "BuildPaths.h"
+
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/tests/NumberLocaleFixture.h"
 #include "Data/tests/TrDataLogsFixture.h"
@@ -277,6 +279,37 @@ TEST_P(VdfImportExportTest, HostileFilesAreRefusedCleanly)
         }
     }
     EXPECT_EQ(CountRows("Item"), items + stored);
+}
+
+TEST_P(VdfImportExportTest, NumbersBeyondTheirFieldAreBadFields)
+{
+    const std::filesystem::path hostile = std::filesystem::path(BuildPaths::hostileTestData) / "vdf-yearofbirth.vdf";
+    if (!std::filesystem::exists(hostile))
+        GTEST_SKIP() << "the shared test files are not beside the tree: " << hostile;
+    const int athlete = NewTestAthlete("Anna");
+    // The same file without the hostile values gives the fields they must keep.
+    const std::string header = "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSTARTTIME=05.03.2008 14:07.09\r\n";
+    const int plain = Import(WriteFile("plain.vdf", header + "[POINTS]\r\n"), athlete);
+    ASSERT_GT(plain, 0);
+    const auto plainLog = m_logs->GetLog(plain);
+    TrainingLogFields& expected = plainLog->GetFields();
+
+    // The year of birth -2147483648 once overflowed the age.
+    const int fromFixture = Import(hostile, athlete);
+    ASSERT_GT(fromFixture, 0);
+    EXPECT_EQ(m_logs->GetLog(fromFixture)->GetFields().LogNxAge.Get(), expected.LogNxAge.Get());
+
+    const int beyond = Import(WriteFile("beyond.vdf", header
+                                            + "PERSONAL_YEAROFBIRTH=10000\r\nHRINTIME=1e12\r\nTOTASC=-3e9\r\n"
+                                              "HRABOVETIME=125.9\r\n[POINTS]\r\n"),
+                              athlete);
+    ASSERT_GT(beyond, 0);
+    const auto beyondLog = m_logs->GetLog(beyond);
+    TrainingLogFields& f = beyondLog->GetFields();
+    EXPECT_EQ(f.LogNxAge.Get(), expected.LogNxAge.Get());
+    EXPECT_EQ(f.SecondInside.Get(), expected.SecondInside.Get());
+    EXPECT_EQ(f.Ascent.Get(), expected.Ascent.Get());
+    EXPECT_EQ(f.SecondsAbove.Get(), 125);  // within range: its whole part
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, VdfImportExportTest,

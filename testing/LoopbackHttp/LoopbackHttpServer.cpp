@@ -67,6 +67,9 @@ const char* Reason(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -211,9 +214,49 @@ void LoopbackHttpServer::Serve(int connection)
     const Reply reply = Answer(request);
     std::string head = "HTTP/1.1 " + std::to_string(reply.Status) + " " + Reason(reply.Status) + "\r\n"
         + "Content-Type: " + reply.ContentType + "\r\n"
-        + "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n"
-        + "Connection: close\r\n\r\n";
-    SendAll(connection, head) && SendAll(connection, reply.Body);
+        + "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.Headers)
+        head += name + ": " + value + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!SendAll(connection, head))
+        return;
+    const std::string_view body(reply.Body);
+    const std::size_t sent = std::min(body.size(), reply.StallAfter.value_or(body.size()));
+    if (reply.Drip.count() > 0) {
+        for (std::size_t i = 0; i < sent; ++i)
+            if (!Linger(connection, reply.Drip) || !SendAll(connection, body.substr(i, 1)))
+                return;
+    } else if (!SendAll(connection, body.substr(0, sent))) {
+        return;
+    }
+    if (reply.StallAfter)
+        Linger(connection, std::chrono::milliseconds(-1));
+}
+
+bool LoopbackHttpServer::Linger(int connection, std::chrono::milliseconds wait)
+{
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        int timeout = -1;
+        if (wait.count() >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return true;
+            timeout = static_cast<int>(left.count());
+        }
+        pollfd fds[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0)
+            continue;
+        if (fds[1].revents)
+            return false;
+        if (fds[0].revents) {
+            // The client sends nothing more: readable means it closed.
+            char ignored[256];
+            if (::recv(connection, ignored, sizeof ignored, MSG_DONTWAIT) <= 0)
+                return false;
+        }
+    }
 }
 
 } // namespace Vaskel::Testing

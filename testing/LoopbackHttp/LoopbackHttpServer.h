@@ -5,16 +5,23 @@
 // request it received for the test to inspect. One connection at a time,
 // each closed after its answer. Never listens on any other address.
 //
+// Replies can drip their body byte by byte or stall halfway, for tests of
+// a client's deadline; such a reply ends early when the client leaves or
+// the server is destroyed.
+//
 // The server runs its own thread; every member may be called from the
 // test's thread. Not copyable.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Testing {
@@ -28,9 +35,22 @@ public:
         std::string Body;
     };
     struct Reply {
+        Reply(int status = 200, std::string body = {}, std::string contentType = "application/octet-stream")
+            : Status(status), Body(std::move(body)), ContentType(std::move(contentType))
+        {
+        }
+
         int Status = 200;
         std::string Body;
         std::string ContentType = "application/octet-stream";
+        // Further header lines, e.g. {"Location", url} for a redirect.
+        std::map<std::string, std::string> Headers;
+        // A slow server: a pause before each byte of the body.
+        std::chrono::milliseconds Drip{0};
+        // A stalled server: after this many bytes of the body (the header
+        // always goes whole) nothing more is sent, and the connection stays
+        // open until the client leaves or the server ends.
+        std::optional<std::size_t> StallAfter;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -56,6 +76,8 @@ public:
 private:
     void Run();
     void Serve(int connection);
+    // Waits `wait` (forever when negative); false when the client left or the server ends.
+    bool Linger(int connection, std::chrono::milliseconds wait);
     Reply Answer(const Request& request);
 
     int m_listener = -1;

@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 
 #include "Community/KvTree_Training.h"
+#include "Programs/Trevalo/Community/KvExchangeWait.h"
 
 #include <QTreeView>
 
@@ -62,6 +63,22 @@ void TKvProgressAdapter::Close()
 {
     if (ProgressWindow().Close)
         ProgressWindow().Close();
+}
+
+void TKvProgressAdapter::RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel)
+{
+    const KvProgressWindow window = ProgressWindow();
+    if (window.OfferCancel)
+        window.OfferCancel(cancel);
+    struct Withdraw {
+        const KvProgressWindow& window;
+        ~Withdraw()
+        {
+            if (window.OfferCancel)
+                window.OfferCancel({});
+        }
+    } withdraw{window};
+    KvExchangeWait(window.Widget ? window.Widget() : nullptr).Run(work);
 }
 
 void RegisterKvTree()

@@ -11,6 +11,8 @@
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
 
 #include <functional>
+
+class QWidget;
 #include <string>
 
 namespace Vaskel::CommunityUi {
@@ -36,6 +38,11 @@ private:
 struct KvProgressWindow {
     std::function<void(const std::string& text)> Show;
     std::function<void()> Close;
+    // Offers a way to stop the exchange under way: the window calls `cancel`
+    // when the user asks; an empty function withdraws the offer.
+    std::function<void(std::function<void()> cancel)> OfferCancel;
+    // The window itself: while an exchange runs, user input goes to it alone.
+    std::function<QWidget*()> Widget;
 };
 void SetKvProgressWindow(KvProgressWindow window);
 
@@ -43,6 +50,8 @@ class TKvProgressAdapter : public Community::IKvProgress {
 public:
     void ShowProgress(const std::string& text) override;
     void Close() override;
+    // The exchange runs on a worker thread while the windows stay alive (KvExchangeWait).
+    void RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel) override;
 };
 
 using KvTreeFactory = SwToolkit::TFactory<Community::KvTreeHandler, Navigator::TfraTree*>;

@@ -11,6 +11,7 @@
 #include "Common/Ui/TranslationRuntime.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
+#include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 #include <optional>
@@ -64,6 +66,7 @@ struct AutoCreatedForms {
         delete zkSplash.data();
         zkAbout.reset();
         about.reset();
+        CommunityUi::SetKvProgressWindow({});
         progress.reset();
         delete splash.data();
         main.reset();
@@ -87,6 +90,23 @@ int RunApplication(const std::string& commandLine)
     forms.splash = new TfrmSplash();
     forms.progress = std::make_unique<TfrmProgress>();
     frmProgress = forms.progress.get();
+    // The community exchanges wait in it, with its Cancel button.
+    CommunityUi::SetKvProgressWindow(
+        {[](const std::string& text) {
+             if (frmProgress)
+                 frmProgress->ShowProgress(text);
+         },
+         [] {
+             if (frmProgress)
+                 frmProgress->close();
+         },
+         [](std::function<void()> cancel) {
+             if (!frmProgress)
+                 return;
+             frmProgress->OnCancel = cancel ? TfrmProgress::CancelHandler([cancel](QObject*) { cancel(); }) : nullptr;
+             frmProgress->btnCancel->setVisible(static_cast<bool>(cancel));
+         },
+         [] { return static_cast<QWidget*>(frmProgress); }});
     // The send dialog, the printed log, the EPOC calculator and the community
     // account dialog join the list here with their parts.
     forms.about = std::make_unique<TfrmAbout>();

@@ -4,6 +4,9 @@
 #include "Community/tests/ScriptedService.h"
 
 #include <QAbstractItemModel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -62,7 +65,7 @@ TEST_F(KvTreeFrameAdapterTest, RefreshFillsTheRealFrame)
     service.Script("R6001A", ScriptedService::Items({{"Run", 11, "0"}, {"Ride", 12, "1"}}));
     std::filesystem::create_directories(folder.Path() / "work");
     folder.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
-    SetKvProgressWindow({[this](const std::string& text) { progress.push_back(text); }, [this] { progress.push_back("closed"); }});
+    SetKvProgressWindow({[this](const std::string& text) { progress.push_back(text); }, [this] { progress.push_back("closed"); }, {}, {}});
     Community::KvTree_Training handler(std::make_unique<TKvTreeFrameAdapter>(frame), std::make_unique<TKvProgressAdapter>(),
                                        folder.Path() / "Trevalix.ini", folder.Path() / "work");
     handler.Refresh();
@@ -88,6 +91,74 @@ TEST_F(KvTreeFrameAdapterTest, RefreshFillsTheRealFrame)
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection[0].ID, -100);
     EXPECT_EQ(selection[0].Type, -100);
+}
+
+TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCancelsIt)
+{
+    // A service that takes the request and never answers; only the cancel ends the wait.
+    Testing::LoopbackHttpServer server;
+    server.SetHandler([](const Testing::LoopbackHttpServer::Request&) {
+        Testing::LoopbackHttpServer::Reply stall(200, "never whole");
+        stall.StallAfter = 0;
+        return stall;
+    });
+    Community::Support::ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "work");
+    folder.WriteFile("Trevalix.ini",
+                     "[Kestrova]\nAddressType=3\nAddress=" + server.Url("/k.asp") + "\nExchangeTimeout=600\n");
+
+    QWidget wait;
+    auto* cancelButton = new QPushButton("Cancel", &wait);
+    auto* other = new QPushButton("Refresh", window.get());
+    window->show();
+    wait.show();
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QMetaObject::Connection offered;
+    SetKvProgressWindow({[this](const std::string& text) { progress.push_back(text); },
+                         [this] { progress.push_back("closed"); },
+                         [&](std::function<void()> cancel) {
+                             QObject::disconnect(offered);
+                             if (cancel)
+                                 offered = QObject::connect(cancelButton, &QPushButton::clicked, cancel);
+                         },
+                         [&] { return &wait; }});
+
+    // The window's events go on during the exchange: a timer of the main
+    // thread sees the request reach the service, then the user clicks
+    // elsewhere (held back) and on Cancel.
+    int ticks = 0;
+    bool clicked = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        ++ticks;
+        if (clicked || server.Requests().empty())
+            return;
+        clicked = true;
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(cancelButton, Qt::LeftButton);
+    });
+    watcher.start(10);
+
+    Community::Support::ShownMessages shown;
+    const Community::Support::ResourceUse use;
+    Community::KvTree_Training handler(std::make_unique<TKvTreeFrameAdapter>(frame), std::make_unique<TKvProgressAdapter>(),
+                                       folder.Path() / "Trevalix.ini", folder.Path() / "work");
+    handler.Refresh();
+    watcher.stop();
+    SetKvProgressWindow({});
+
+    EXPECT_TRUE(clicked);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_LT(use.Seconds(), Community::Support::HostileSecondsBound);
+    // Cancelled: no further list is asked for, nothing is shown, the window is closed.
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(shown.Texts().empty());
+    EXPECT_EQ(progress.back(), "closed");
+    // Input reaches the other windows again.
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1);
 }
 
 } // namespace

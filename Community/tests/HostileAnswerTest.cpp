@@ -1,0 +1,324 @@
+// Answers a hostile or broken service can send: each ends the exchange as a
+// failure the user is told about, within its deadline and without a runaway
+// in time or memory.
+#include "BuildPaths.h"
+#include "Community/KvConnector.h"
+#include "Community/KvMessages.h"
+#include "Community/KvZip.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "testing/LoopbackHttp/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <future>
+#include <thread>
+
+namespace Vaskel::Community {
+namespace {
+
+using Support::ResourceUse;
+using Testing::LoopbackHttpServer;
+
+const char* const GoodAnswer =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER>"
+    "<NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>";
+
+class HostileAnswerTest : public ::testing::Test {
+protected:
+    // A connector for the loopback server with a deadline of `seconds`.
+    std::unique_ptr<TKvConnector> Connector(int seconds = 60)
+    {
+        std::filesystem::create_directories(folder.Path() / "work");
+        const std::filesystem::path ini = folder.WriteFile(
+            "Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + server.Url("/k.asp")
+                                + "\nExchangeTimeout=" + std::to_string(seconds) + "\n");
+        return std::make_unique<TKvConnector>(ini, folder.Path() / "work");
+    }
+    // An archive holding the files named by the pairs, in order (the same name may come twice).
+    std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        std::vector<std::filesystem::path> files;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::filesystem::path sub = folder.Path() / ("entry" + std::to_string(i));
+            std::filesystem::create_directories(sub);
+            std::ofstream(sub / entries[i].first, std::ios::binary) << entries[i].second;
+            files.push_back(sub / entries[i].first);
+        }
+        std::string zip = ZipFiles(files, std::string("tarnobex"));
+        for (const std::filesystem::path& file : files)
+            std::filesystem::remove_all(file.parent_path());
+        return zip;
+    }
+    // One exchange: its result, with what it showed the user.
+    int Exchange(TKvConnector& connector, std::vector<std::string>& shown)
+    {
+        EXPECT_TRUE(SaveRequest(connector.RequestFile(), "R6001A", {"anna", "pw"}, std::nullopt));
+        Support::ShownMessages messages;
+        const int result = connector.Send("R6001A");
+        shown = messages.Texts();
+        return result;
+    }
+    static std::filesystem::path Fixture(const std::string& name)
+    {
+        return std::filesystem::path(BuildPaths::hostileTestData) / name;
+    }
+
+    Support::ScratchFolder folder;
+    LoopbackHttpServer server;
+};
+
+TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
+{
+    struct Case {
+        const char* what;
+        std::string document;
+    };
+    const Case cases[] = {
+        {"cut short in the header", "<?xml version=\"1.0\"?><VASKEL><HEADER><ERRORNUMBER>1<"},
+        {"not well-formed", "<VASKEL><HEADER></VASKEL>"},
+        {"plain text", "Service unavailable"},
+        {"empty document", ""},
+        {"nested beyond the limit", [] {
+             std::string text;
+             for (int i = 0; i < 100; ++i)
+                 text += "<A>";
+             for (int i = 0; i < 100; ++i)
+                 text += "</A>";
+             return text;
+         }()},
+    };
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        server.Enqueue({200, Archive({{"ResponseData.xml", c.document}})});
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        EXPECT_TRUE(connector->Response().empty()) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << c.what;
+    }
+    // A sound answer afterwards still goes through, read once.
+    server.Enqueue({200, Archive({{"ResponseData.xml", GoodAnswer}})});
+    std::vector<std::string> shown;
+    ASSERT_EQ(Exchange(*connector, shown), 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ReadAnswerHeader(connector->ResponseDocument()), 0);
+    std::vector<std::string> names;
+    EXPECT_TRUE(ReadItemList(connector->ResponseDocument(), [&](const KvListItem& item) { names.push_back(item.Name); }));
+    EXPECT_EQ(names, std::vector<std::string>{"Lauf"});
+}
+
+// CRC-32 of the ZIP format (APPNOTE 4.4.7), bit by bit.
+std::uint32_t Crc32(const std::string& data)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutLittle(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFFu);
+}
+
+// An archive of stored, unencrypted entries written by hand after APPNOTE
+// (4.3.7, 4.3.12, 4.3.16): the zip library would not write one name twice.
+std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string local;
+    std::string central;
+    for (const auto& [name, data] : entries) {
+        const auto offset = static_cast<std::uint32_t>(local.size());
+        const std::uint32_t crc = Crc32(data);
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto nameLength = static_cast<std::uint32_t>(name.size());
+        PutLittle(local, 0x04034b50u, 4);
+        PutLittle(local, 20, 2);  // version needed
+        PutLittle(local, 0, 2);   // flags
+        PutLittle(local, 0, 2);   // stored
+        PutLittle(local, 0, 4);   // time and date
+        PutLittle(local, crc, 4);
+        PutLittle(local, size, 4);
+        PutLittle(local, size, 4);
+        PutLittle(local, nameLength, 2);
+        PutLittle(local, 0, 2);
+        local += name + data;
+        PutLittle(central, 0x02014b50u, 4);
+        PutLittle(central, 20, 2);  // made by
+        PutLittle(central, 20, 2);
+        PutLittle(central, 0, 2);
+        PutLittle(central, 0, 2);
+        PutLittle(central, 0, 4);
+        PutLittle(central, crc, 4);
+        PutLittle(central, size, 4);
+        PutLittle(central, size, 4);
+        PutLittle(central, nameLength, 2);
+        PutLittle(central, 0, 2);   // extra
+        PutLittle(central, 0, 2);   // comment
+        PutLittle(central, 0, 2);   // disk
+        PutLittle(central, 0, 2);   // internal attributes
+        PutLittle(central, 0, 4);   // external attributes
+        PutLittle(central, offset, 4);
+        central += name;
+    }
+    std::string archive = local + central;
+    PutLittle(archive, 0x06054b50u, 4);
+    PutLittle(archive, 0, 4);
+    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
+    PutLittle(archive, static_cast<std::uint32_t>(central.size()), 4);
+    PutLittle(archive, static_cast<std::uint32_t>(local.size()), 4);
+    PutLittle(archive, 0, 2);
+    return archive;
+}
+
+TEST_F(HostileAnswerTest, AnswerDocumentNamedTwiceIsRefused)
+{
+    std::unique_ptr<TKvConnector> connector = Connector();
+    // The hand-made archive itself is sound: with one answer document it is read.
+    server.Enqueue({200, StoredArchive({{"ResponseData.xml", GoodAnswer}})});
+    std::vector<std::string> shown;
+    ASSERT_EQ(Exchange(*connector, shown), 0);
+    EXPECT_EQ(connector->Response(), GoodAnswer);
+    server.Enqueue({200, StoredArchive({{"ResponseData.xml", GoodAnswer}, {"ResponseData.xml", GoodAnswer}})});
+    EXPECT_EQ(Exchange(*connector, shown), -1);
+    EXPECT_EQ(shown.size(), 1u);
+    // Another entry beside the one answer document is no reason to refuse.
+    server.Enqueue({200, Archive({{"Other.xml", "x"}, {"ResponseData.xml", GoodAnswer}})});
+    EXPECT_EQ(Exchange(*connector, shown), 0);
+}
+
+TEST_F(HostileAnswerTest, HostileArchivesEndQuicklyAndSmall)
+{
+    const char* const fixtures[] = {"answer-overlap-bomb-300.zip", "answer-deep-unbalanced.zip", "zip-leak.bin"};
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const char* name : fixtures) {
+        if (!std::filesystem::exists(Fixture(name)))
+            GTEST_SKIP() << "the shared test files are not beside the tree: " << Fixture(name);
+        server.Enqueue({200, Support::ReadFile(Fixture(name))});
+        const ResourceUse use;
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << name;
+        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << name;
+        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << name;
+        EXPECT_EQ(shown.size(), 1u) << name;
+        EXPECT_TRUE(connector->Response().empty()) << name;
+    }
+}
+
+TEST_F(HostileAnswerTest, ListBeyondTheElementLimitIsRefusedUnread)
+{
+    // 300,000 items: 1.2 million elements, more than any real list answer.
+    std::string document = "<VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER><LIST>";
+    for (int i = 0; i < 300000; ++i)
+        document += "<ITEM><NAME>n</NAME><KvID>" + std::to_string(i) + "</KvID><PUBLISHED>0</PUBLISHED></ITEM>";
+    document += "</LIST></VASKEL>";
+    std::unique_ptr<TKvConnector> connector = Connector();
+    server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
+    const ResourceUse use;
+    std::vector<std::string> shown;
+    EXPECT_EQ(Exchange(*connector, shown), -1);
+    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
+    EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(HostileAnswerTest, SlowStalledAndRedirectingServersEndAtTheDeadline)
+{
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Reply reply;
+    };
+    LoopbackHttpServer::Reply drip{200, std::string(1000, 'x')};
+    drip.Drip = std::chrono::milliseconds(300);
+    LoopbackHttpServer::Reply stall{200, Archive({{"ResponseData.xml", GoodAnswer}})};
+    stall.StallAfter = 10;
+    LoopbackHttpServer::Reply redirect{302, "moved", "text/plain"};
+    redirect.Headers["Location"] = server.Url("/elsewhere.asp");
+    const Case cases[] = {
+        {"one byte every 0.3 s", drip},
+        {"stalled after 10 bytes", stall},
+        {"redirect", redirect},
+    };
+    // One second for the whole exchange.
+    std::unique_ptr<TKvConnector> connector = Connector(1);
+    for (const Case& c : cases) {
+        const std::size_t posted = server.Requests().size();
+        server.Enqueue(c.reply);
+        const ResourceUse use;
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << c.what;
+        // A redirect is never followed.
+        EXPECT_EQ(server.Requests().size(), posted + 1) << c.what;
+    }
+}
+
+TEST_F(HostileAnswerTest, DeadlineIsToldInTheMessage)
+{
+    LoopbackHttpServer::Reply stall{200, "never whole"};
+    stall.StallAfter = 0;
+    server.Enqueue(stall);
+    std::unique_ptr<TKvConnector> connector = Connector(1);
+    EXPECT_EQ(connector->Deadline(), 1);
+    std::vector<std::string> shown;
+    EXPECT_EQ(Exchange(*connector, shown), -1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The service did not answer within 1 seconds.\nPlease check your network connection.");
+    // No setting, or one that is no positive number: a minute.
+    EXPECT_EQ(TKvConnector(folder.WriteFile("a.ini", "[Kestrova]\n"), folder.Path()).Deadline(), 60);
+    EXPECT_EQ(TKvConnector(folder.WriteFile("b.ini", "[Kestrova]\nExchangeTimeout=0\n"), folder.Path()).Deadline(), 60);
+}
+
+TEST_F(HostileAnswerTest, CancelEndsTheExchangeSilentlyAndRefusesTheNextUntilReset)
+{
+    std::promise<void> arrived;
+    std::future<void> requestArrived = arrived.get_future();
+    server.SetHandler([&](const LoopbackHttpServer::Request&) {
+        arrived.set_value();
+        LoopbackHttpServer::Reply stall{200, "held"};
+        stall.StallAfter = 0;
+        return stall;
+    });
+    std::unique_ptr<TKvConnector> connector = Connector(600);
+    // The exchange runs on another thread, as the program's window runs it;
+    // the user cancels once the request has reached the service.
+    bool workedElsewhere = false;
+    connector->SetRunner([&](const std::function<void()>& work, const std::function<void()>& cancel) {
+        const std::thread::id caller = std::this_thread::get_id();
+        std::thread worker([&] {
+            workedElsewhere = std::this_thread::get_id() != caller;
+            work();
+        });
+        ASSERT_EQ(requestArrived.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        cancel();
+        worker.join();
+    });
+    const ResourceUse use;
+    std::vector<std::string> shown;
+    EXPECT_EQ(Exchange(*connector, shown), -1);
+    EXPECT_TRUE(workedElsewhere);
+    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(connector->Cancelled());
+
+    // Cancelled: the next exchange is not even posted, until the cancel is reset.
+    connector->SetRunner({});
+    EXPECT_EQ(Exchange(*connector, shown), -1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    connector->ResetCancel();
+    server.SetHandler([&](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{200, Archive({{"ResponseData.xml", GoodAnswer}})};
+    });
+    EXPECT_EQ(Exchange(*connector, shown), 0);
+}
+
+} // namespace
+} // namespace Vaskel::Community
