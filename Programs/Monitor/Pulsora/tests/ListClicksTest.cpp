@@ -80,6 +80,16 @@ int ClickEveryBox(QWidget* root)
     return clicks;
 }
 
+// The monitor's managers write the coach's folder (beside the test program)
+// once more as the process ends: it is removed after them, by a handler
+// registered before they exist.
+char g_coachFolder[4096];
+void RemoveCoachFolder()
+{
+    std::error_code error;
+    fs::remove_all(g_coachFolder, error);
+}
+
 class ListClicks : public testing::Test {
 protected:
     ListClicks()
@@ -100,6 +110,11 @@ protected:
         // The diary's athletes, with a coach of this run's own (its folder
         // lies beside the test program).
         coach = "Clicks " + std::to_string(::getpid());
+        const std::string coachFolder = (Vaskel::Ui::TApplication::ExeName().parent_path() / coach).string();
+        if (coachFolder.size() < sizeof g_coachFolder) {
+            coachFolder.copy(g_coachFolder, coachFolder.size());
+            std::atexit(RemoveCoachFolder);
+        }
         const fs::path managerFile = folder / TAthletesFile::FileName;
         TAthletesFile(managerFile.string())
             .Write({FromDiary("Anna", 11), FromDiary("Bert", 12), FromDiary("Cleo", 13)}, coach, 12, 0, true);
@@ -111,7 +126,6 @@ protected:
         Vaskel::Ui::SetMessageAnswer({});
         Vaskel::SetErrorLogFile("");
         std::error_code error;
-        fs::remove_all(fs::path(Vaskel::Ui::TApplication::ExeName()).parent_path() / coach, error);
         fs::remove_all(folder, error);
     }
 

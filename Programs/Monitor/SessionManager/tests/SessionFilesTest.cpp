@@ -439,6 +439,27 @@ TEST_F(SessionFilesTest, ASaveCutShortAtAnyFileLeavesOneWholeRound)
     EXPECT_EQ(Listed(session), second);
 }
 
+TEST_F(SessionFilesTest, AnAthleteTheDiaryTakesDuringTheRecordingIsHandedOverWithTheSession)
+{
+    athletes[9] = Athlete(9, "Nine", 90, 0);   // created in the monitor
+    Publish<AthleteVisibleEvent>(AthleteVisibleData{9, true});
+    Publish<StartSessionEvent>(StartSessionData{});
+    tick.SetValue(tick.GetValue() + 1);
+    const std::string log = LogOf(9);
+    // "Send to Manager" answered: the diary's id for the athlete.
+    Publish<SetAthleteToManagerEvent>(SetAthleteToManagerData{9, 190});
+    tick.SetValue(tick.GetValue() + 1);
+    Publish<StopSessionEvent>(StopSessionData{});
+
+    answer = 1;
+    EXPECT_EQ(Save("Joined"), SaveSessionResult::Saved);
+    std::vector<LogTransferData> handed;
+    int coach = 0;
+    TLogTransferFile(Transfer().string()).Read(handed, coach);
+    EXPECT_EQ(Paths(handed), std::vector<std::string>{log});
+    EXPECT_EQ(AthleteLog(log).AthleteIdModel().GetValue(), 190);
+}
+
 TEST_F(SessionFilesTest, NothingIsSentWhenAFileCannotBeWrittenOrTheNameIsRefused)
 {
     Record({7, 2});
