@@ -48,11 +48,7 @@ MonitorAthleteData FromDiary(const char* name, int id)
     CopyText(athlete.Name, name);
     athlete.ID = id;
     athlete.MaxHR = 190;
-    athlete.HRZoneValue1 = 100;
-    athlete.HRZoneValue2 = 120;
-    athlete.HRZoneValue3 = 140;
-    athlete.HRZoneValue4 = 160;
-    athlete.HRZoneValue5 = 180;
+    athlete.HRZoneValue3 = 150;
     return athlete;
 }
 
