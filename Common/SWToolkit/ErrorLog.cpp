@@ -69,7 +69,7 @@ public:
     std::FILE* GetFile()
     {
         if (!m_file) {
-            m_file = std::fopen(m_fileName, "w");
+            m_file = std::fopen(m_fileName, m_append ? "a" : "w");
             if (m_file && m_header) {
                 std::fprintf(m_file, "------------------- Error Log %s -------------------\n",
                              HeaderDate().c_str());
@@ -89,7 +89,7 @@ public:
         if (!m_file)
             return;
         std::fclose(m_file);
-        m_file = std::fopen(m_fileName, "w");
+        m_file = std::fopen(m_fileName, m_append ? "a" : "w");
         if (!m_file)
             return;
         if (std::FILE* old = std::fopen(oldName.c_str(), "r")) {
@@ -105,6 +105,7 @@ public:
 
     const char* FileName() const { return m_fileName; }
     void SetHeader(bool written) { m_header = written; }
+    void SetAppend(bool append) { m_append = append; }
 
 private:
     ErrorFile() = default;
@@ -114,6 +115,7 @@ private:
     char m_fileName[4096] = "ErrorLog.txt";
     std::FILE* m_file = nullptr;     // open from the first line written
     bool m_header = true;            // the file begins with a header line
+    bool m_append = false;           // the first line goes after the earlier content
     Os::CriticalSection m_lock;      // every write and every rename
 };
 
@@ -155,6 +157,13 @@ void SetErrorLogHeader(bool written)
     ErrorFile& log = ErrorFile::Instance();
     SwToolkit::TLock<Os::CriticalSection> guard(log.Lock());
     log.SetHeader(written);
+}
+
+void SetErrorLogAppend(bool append)
+{
+    ErrorFile& log = ErrorFile::Instance();
+    SwToolkit::TLock<Os::CriticalSection> guard(log.Lock());
+    log.SetAppend(append);
 }
 
 std::string ErrorLogFileName()

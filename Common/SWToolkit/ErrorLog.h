@@ -24,6 +24,10 @@ void SetErrorLogFile(const std::string& fileName);
 // error file has none).
 void SetErrorLogHeader(bool written);
 
+// Whether the first line of the run goes after the file's earlier content
+// (false unless told otherwise before the first line is written).
+void SetErrorLogAppend(bool append);
+
 // Writes "[s.mmm] VERIFY(expression) failed: file: name, line: n" and returns
 // false. Use the VERIFY macro rather than calling it.
 bool VerifyFailed(const char* expression, const char* file, int line);

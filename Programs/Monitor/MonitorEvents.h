@@ -52,15 +52,26 @@ struct OpenSessionFileData { const char* Path; };
 using OpenSessionFileEvent = Event<OpenSessionFileData>;
 // How a save ended, answered into SaveSessionFileData::Result: the window
 // closes only on Saved; on NotHandedOver the session and its files stay and
-// the same save may be published again to retry the hand-over.
-enum class SaveSessionResult { Saved, NameRefused, NotWritten, NotHandedOver };
+// the same save may be published again to retry the hand-over, or the
+// session kept (KeepSessionData) for a hand-over from its file later.
+// NotLinked: saved, but no diary to hand the logs to.
+enum class SaveSessionResult { Saved, NameRefused, NotWritten, NotHandedOver, NotLinked };
 struct SaveSessionFileData {
     const char* Name;                       // as typed, no folder or extension
     SaveSessionResult* Result = nullptr;    // answer, when given
 };
 using SaveSessionFileEvent = Event<SaveSessionFileData>;
-struct DiscardData {};
+struct DiscardData { int* Deleted = nullptr; };   // answer: recordings deleted
 using DiscardSessionEvent = Event<DiscardData>;
+// Ends a saved session that the diary did not take whole; its files stay.
+struct KeepSessionData {};
+using KeepSessionEvent = Event<KeepSessionData>;
+// Hands the logs of a saved session file to the diary again.
+struct HandOverSessionData {
+    const std::string* Path;                // the session file
+    SaveSessionResult* Result = nullptr;    // answer, when given
+};
+using HandOverSessionFileEvent = Event<HandOverSessionData>;
 struct DeleteSessionData { const std::string* Path; };
 using DeleteSessionFileEvent = Event<DeleteSessionData>;
 struct RenameFileData {

@@ -2,7 +2,7 @@
 // second into Pulsora's main form (offscreen, 42 monitoring cells shown, a
 // recording running) for a minute, by default. The belts are simulated in a
 // child process, so the monitor's CPU time is its own. Prints:
-//  - the monitor's CPU time over wall time (goal: under 2 % of one core);
+//  - the monitor's CPU time over wall time (goal: under 1 % of one core);
 //  - broadcast latency, from the simulator's write to the receiver link's
 //    delivery to the belt, 50th/99th percentile and maximum (goal: p99
 //    under 50 ms);
@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -216,14 +217,21 @@ int main(int argc, char** argv)
         QElapsedTimer wall;
         wall.start();
         tick.start(1000);
-        QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
-        application.exec();
+        // A loop of its own: quitting the application would close the main
+        // form, whose running recording asks for a save in a modal window.
+        QEventLoop measuring;
+        QTimer::singleShot(seconds * 1000, &measuring, &QEventLoop::quit);
+        measuring.exec();
+        tick.stop();
         const double cpu = CpuSeconds() - cpuBefore;
         const double elapsed = double(wall.elapsed()) / 1000.0;
-        std::printf("monitor: %d belts, %zu cells shown, %.0f s: CPU %.3f s = %.2f %% of one core (goal < 2 %%)\n",
+        std::printf("monitor: %d belts, %zu cells shown, %.0f s: CPU %.3f s = %.2f %% of one core (goal < 1 %%)\n",
                     Belts, paired.size(), elapsed, cpu, 100.0 * cpu / elapsed);
         ::kill(belts, SIGTERM);
-        form.btnStopClick();
+        // Stopped and thrown away without the save window; the recording's
+        // logs go with it.
+        PublishEvent(StopSessionData{});
+        PublishEvent(DiscardData{});
     }
     ::close(pipeEnds[0]);
     reader.join();

@@ -29,8 +29,10 @@ SimulatedAntStick::~SimulatedAntStick()
         m_stopEvents = true;
     }
     m_eventWake.notify_all();
-    m_eventThread.join();
+    // The device stops first: with nobody reading the terminal any more, the
+    // event thread may be waiting in a send that only the stop ends.
     stop();
+    m_eventThread.join();
 }
 
 void SimulatedAntStick::setWatch(MemoryResponder* watch)
@@ -248,7 +250,12 @@ void SimulatedAntStick::handle(const Bytes& message)
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_channelOpen = m_scanning = true;
-            m_scanStart = std::chrono::steady_clock::now();
+            // One clock for the receiver's life: the belts keep counting
+            // their beats on it when a host opens the scan again.
+            if (!m_clockStarted) {
+                m_scanStart = std::chrono::steady_clock::now();
+                m_clockStarted = true;
+            }
         }
         sendUnlessSilent(ChannelEvent, {data[0], id, 0});
         break;

@@ -100,6 +100,7 @@ private:
     bool m_scanning = false;
     int m_ignoreVersions = 0;
     std::chrono::steady_clock::time_point m_scanStart;
+    bool m_clockStarted = false;
 };
 
 } // namespace Vaskel::Testing

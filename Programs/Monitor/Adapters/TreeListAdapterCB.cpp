@@ -60,8 +60,23 @@ TTreeListAdapterCB::TTreeListAdapterCB(QTreeWidget* tree, TreeListDataModelVecto
 {
     m_tree->clear();
     QObject::connect(m_tree, &QTreeWidget::itemChanged, m_tree, [this](QTreeWidgetItem* node, int column) {
-        if (column == CheckColumn && !m_settingCheck)
-            OnToggleClick(node, node->checkState(CheckColumn) == Qt::Checked);
+        if (column != CheckColumn || m_settingCheck)
+            return;
+        const TreeListData* row = RowOf(node);
+        if (row == nullptr)
+            return;
+        // What a toggle sets off (a pairing, an athlete shown) may remove
+        // this very row: it runs after the tree has finished with the item.
+        const int beltId = row->BeltId;
+        const int athleteId = row->AthleteId;
+        const bool ticked = node->checkState(CheckColumn) == Qt::Checked;
+        QMetaObject::invokeMethod(
+            &m_queue,
+            [this, beltId, athleteId, ticked] {
+                if (QTreeWidgetItem* now = NodeOf(beltId, athleteId))
+                    OnToggleClick(now, ticked);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -75,6 +90,17 @@ TTreeListAdapterCB::~TTreeListAdapterCB()
 TreeListData* TTreeListAdapterCB::RowOf(const QTreeWidgetItem* node)
 {
     return node ? static_cast<TreeListData*>(node->data(NameColumn, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+QTreeWidgetItem* TTreeListAdapterCB::NodeOf(int beltId, int athleteId) const
+{
+    for (int index = 0; index < m_tree->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* node = m_tree->topLevelItem(index);
+        const TreeListData* row = RowOf(node);
+        if (row && row->BeltId == beltId && row->AthleteId == athleteId)
+            return node;
+    }
+    return nullptr;
 }
 
 void TTreeListAdapterCB::SetChecked(QTreeWidgetItem* node, bool checked)
@@ -135,8 +161,11 @@ void TTreeListAdapterCB::OnToggleClick(QTreeWidgetItem* node, bool ticked)
         return;
     m_tree->setCurrentItem(node);
     if (m_kind == -1) {
-        PublishEvent(ShowBeltToAthleteData{row->BeltId});
+        // The box springs back first: pairing the belt in the dialog that
+        // opens takes this row away.
+        const int beltId = row->BeltId;
         SetChecked(node, false);
+        PublishEvent(ShowBeltToAthleteData{beltId});
         return;
     }
     if (!ticked) {

@@ -18,6 +18,8 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ValueModel.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +69,7 @@ public:
     int TickedCount() const { return m_ticked; }
     // The check column's handler: the box of the row was set to `ticked`.
     void OnToggleClick(QTreeWidgetItem* node, bool ticked);
+    QTreeWidgetItem* NodeOf(int beltId, int athleteId) const;
 
 private:
     void OnTreeListData(const TreeListDataEvent& event);
@@ -83,6 +86,9 @@ private:
     ModelToolkit::TTextModel m_nullText;
     Sources m_sources;
     bool m_settingCheck = false;
+    // Context of the toggles queued from the tree's change signal; pending
+    // ones are dropped with the adapter.
+    QObject m_queue;
     SwToolkit::TValueEventObserverProxy<TTreeListAdapterCB, TreeListDataEvent> m_observer{
         this, &TTreeListAdapterCB::OnTreeListData};
 };

@@ -287,7 +287,10 @@ TfraManagerAthletes::TfraManagerAthletes(AthleteListModels models, QWidget* owne
     connect(dxManagerAthletes, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int column) {
         if (column != CheckColumn || m_adapters->list->Refilling() || AthleteIdOf(node) == 0)
             return;
-        PublishEvent(SetMonitoringOnlyData{AthleteIdOf(node), node->checkState(CheckColumn) == Qt::Checked});
+        // The change refills this list: it runs after the list has
+        // finished with the item.
+        const SetMonitoringOnlyData change{AthleteIdOf(node), node->checkState(CheckColumn) == Qt::Checked};
+        QMetaObject::invokeMethod(this, [change] { PublishEvent(change); }, Qt::QueuedConnection);
     });
     connect(btnEditManager, &QPushButton::clicked, this, [models] {
         if (models.EditDiaryAthlete)

@@ -34,6 +34,9 @@ namespace {
 
 constexpr double PoundsPerKilogram = 2.2046;
 constexpr double CentimetresPerFoot = 30.48;
+constexpr int MissingText = 6615;
+constexpr int LevelOfActivityText = 6616;
+constexpr int WeightText = 6617;
 constexpr int DescriptionIds[13] = {1565, 1570, 1575, 1580, 1585, 1590, 1595, 1600, 1566, 1567, 1568, 1569, 1571};
 
 char Separator()
@@ -309,16 +312,25 @@ std::optional<int> TfrmAthleteSender::CheckedHeight()
 void TfrmAthleteSender::btnCreateClick()
 {
     QWidget* first = nullptr;
+    std::string missing;
     const int level = dbLevelOfActivity->currentIndex();
-    if (level < 0)
+    if (level < 0) {
         Reject(dbLevelOfActivity, first);
+        missing += "\n" + StringManager::Text(LevelOfActivityText);
+    }
     const std::optional<int> height = CheckedHeight();
     if (!height)
         Reject(dxHeight, first);
     const std::optional<double> weight = CheckedWeight();
-    if (!weight)
+    if (!weight) {
         Reject(dxWeight, first);
+        if (!ParseNumber(m_lastWeight))
+            missing += "\n" + StringManager::Text(WeightText);
+    }
     m_rejected = first;
+    // A wrong height has said so already; what is left empty is named.
+    if (!missing.empty())
+        ShowErrorMessage(StringManager::Format(MissingText, missing));
     if (first != nullptr)
         return;
     m_models.Smoker->SetValue(cbxSmoker->isChecked());

@@ -130,6 +130,8 @@ ChartMenu MakeChartMenu(QWidget* window)
     menu.PrintByIndividual->setObjectName(QStringLiteral("prPrintByIndividual"));
     menu.PrintByGroup = menu.Print->addAction(QObject::tr("Print by group"));
     menu.PrintByGroup->setObjectName(QStringLiteral("prPrintByGroup"));
+    menu.SaveAsPdf = menu.Print->addAction(QObject::tr("Save as PDF..."));
+    menu.SaveAsPdf->setObjectName(QStringLiteral("prSaveAsPdf"));
     menu.File->addSeparator();
     menu.Close = menu.File->addAction(QObject::tr("Close"));
     menu.Close->setObjectName(QStringLiteral("flClose"));

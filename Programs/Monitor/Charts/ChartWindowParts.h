@@ -55,6 +55,7 @@ struct ChartMenu {
     QMenu* Print;
     QAction* PrintByIndividual;
     QAction* PrintByGroup;
+    QAction* SaveAsPdf;
     QAction* Close;
 };
 ChartMenu MakeChartMenu(QWidget* window);

@@ -188,6 +188,7 @@ TfrmRealTimeChart::TfrmRealTimeChart(int athleteId, std::function<void()> closed
     flPrint = menu.Print;
     prPrintByIndividual = menu.PrintByIndividual;
     prPrintByGroup = menu.PrintByGroup;
+    menu.SaveAsPdf->setVisible(false);   // the live chart is not printed
     flClose = menu.Close;
     connect(flClose, &QAction::triggered, this, &TfrmRealTimeChart::flCloseClick);
 

@@ -9,6 +9,8 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -21,6 +23,7 @@ namespace Vaskel::Monitor {
 
 namespace {
 
+constexpr int PdfNotWrittenText = 6618;
 constexpr int kSessionHrBeyond = 5;   // bpm the heart-rate axis reaches past a value
 
 std::string LogName(AthleteLog& log, std::size_t size)
@@ -42,6 +45,10 @@ SessionChartModels SessionChartModels::Program()
     m.SessionName = &session.SessionNameModel();
     m.SelectedLogs = &session.SelectedLogsModel();
     m.HasPrinter = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+    m.AskPdfPath = [](QWidget* owner) {
+        return Ui::FromQString(QFileDialog::getSaveFileName(owner, QObject::tr("Save as PDF"), QString(),
+                                                            QObject::tr("PDF files (*.pdf)")));
+    };
     return m;
 }
 
@@ -232,11 +239,13 @@ TfrmChart::TfrmChart(SessionChartModels models, QWidget* owner) : Ui::TForm(owne
     flPrint = menu.Print;
     prPrintByIndividual = menu.PrintByIndividual;
     prPrintByGroup = menu.PrintByGroup;
+    prSaveAsPdf = menu.SaveAsPdf;
     flClose = menu.Close;
     // One print holds every chosen athlete; there is no print per athlete.
     prPrintByIndividual->setEnabled(false);
     connect(flClose, &QAction::triggered, this, &TfrmChart::flCloseClick);
     connect(prPrintByGroup, &QAction::triggered, this, &TfrmChart::prPrintByGroupClick);
+    connect(prSaveAsPdf, &QAction::triggered, this, &TfrmChart::prSaveAsPdfClick);
 
     Chart1 = new MonitorChart;
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -305,6 +314,21 @@ void TfrmChart::prPrintByGroupClick()
     // Without a printer the preview prints into a PDF file.
     TfrmPrint print(PrintModels{m_models.SelectedLogs, m_models.SessionName}, this);
     print.Preview(!printer);
+}
+
+// The same page as the print, into a PDF file of the user's choice.
+void TfrmChart::prSaveAsPdfClick()
+{
+    if (m_models.SelectedLogs == nullptr || m_models.SessionName == nullptr || !m_models.AskPdfPath)
+        return;
+    std::string path = m_models.AskPdfPath(this);
+    if (path.empty())
+        return;
+    if (QFileInfo(Ui::ToQString(path)).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        path += ".pdf";
+    TfrmPrint print(PrintModels{m_models.SelectedLogs, m_models.SessionName}, this);
+    if (!print.SavePdf(Ui::ToQString(path)))
+        ShowErrorMessage(StringManager::Format(PdfNotWrittenText, path));
 }
 
 } // namespace Vaskel::Monitor

@@ -42,6 +42,8 @@ struct SessionChartModels {
     ModelToolkit::ITextModel* SessionName = nullptr;
     ChartLogsModel* SelectedLogs = nullptr;   // chosen for printing
     std::function<bool()> HasPrinter;         // the system lists a printer
+    // The PDF file the user names for the print; empty: cancelled.
+    std::function<std::string(QWidget* owner)> AskPdfPath = {};
 
     // The session manager's models and the system's printers.
     static SessionChartModels Program();
@@ -108,6 +110,7 @@ public:
     QMenu* flPrint;
     QAction* prPrintByIndividual;
     QAction* prPrintByGroup;
+    QAction* prSaveAsPdf;
     QAction* flClose;
     ChartAthleteList* dxAthletes;
     MonitorChart* Chart1;
@@ -117,6 +120,7 @@ public:
 
     void flCloseClick() { CloseForm(); }
     void prPrintByGroupClick();
+    void prSaveAsPdfClick();
 
 private:
     class PrintEnabler;

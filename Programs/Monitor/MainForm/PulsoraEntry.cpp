@@ -12,13 +12,56 @@
 #include <QApplication>
 
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <memory>
 
 namespace Vaskel::Monitor {
 
+namespace {
+
+constexpr std::uintmax_t LongestKeptRun = 1 << 20;
+
+// Leaves in the log only the last run before this one (at most its last
+// megabyte), so a crashed run's lines survive the next start and the file
+// does not grow from run to run.
+void KeepLastRun(const std::filesystem::path& log)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(log, error)))
+        return;
+    std::string text;
+    {
+        std::ifstream file(log, std::ios::binary);
+        const std::uintmax_t size = std::filesystem::file_size(log, error);
+        if (error)
+            return;
+        if (size > LongestKeptRun)
+            file.seekg(std::streamoff(size - LongestKeptRun));
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const std::size_t run = text.rfind("------------------- Error Log ");
+    if (run != std::string::npos && (run == 0 || text[run - 1] == '\n'))
+        text.erase(0, run);
+    const std::filesystem::path trimmed = log.string() + ".new";
+    {
+        std::ofstream file(trimmed, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush())
+            return;
+    }
+    std::filesystem::rename(trimmed, log, error);
+}
+
+} // namespace
+
 void StartErrorLog(const std::filesystem::path& programFolder, const std::string& managerFile)
 {
-    SetErrorLogFile((programFolder / "Monitor_Errors.txt").string());
+    const std::filesystem::path log = programFolder / "Monitor_Errors.txt";
+    KeepLastRun(log);
+    SetErrorLogAppend(true);
+    SetErrorLogFile(log.string());
     DebugTrace() << "Starting Vaskel Monitor\n";
     DebugTrace() << "Manager file: " << managerFile << "\n";
 }

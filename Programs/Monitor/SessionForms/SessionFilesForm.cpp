@@ -5,6 +5,7 @@
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/MonitorEvents.h"
 #include "Programs/Monitor/SessionForms/PanelColor.h"
+#include "Programs/Monitor/SessionManager/SessionManager.h"
 #include "Programs/Monitor/SessionManager/SessionName.h"
 
 #include "Common/Ui/MessageBox.h"
@@ -33,12 +34,17 @@ constexpr int NameNotUsableText = 6600;
 constexpr int SavingText = 6607;
 constexpr int NotHandedOverText = 6608;
 constexpr int HandOverText = 6609;
+constexpr int DiscardCountQuestionText = 6610;
+
+bool AskYesNo(const std::string& text, int caption)
+{
+    return Ui::MessageDlg(text, StringManager::Text(caption), Ui::mtConfirmation, Ui::mbYesNo) == Ui::mrYes;
+}
 
 bool AskYesNo(int question, int caption, const std::string& argument = {})
 {
-    const std::string text =
-        argument.empty() ? StringManager::Format(question) : StringManager::Format(question, argument);
-    return Ui::MessageDlg(text, StringManager::Text(caption), Ui::mtConfirmation, Ui::mbYesNo) == Ui::mrYes;
+    return AskYesNo(argument.empty() ? StringManager::Format(question) : StringManager::Format(question, argument),
+                    caption);
 }
 
 } // namespace
@@ -47,7 +53,8 @@ SessionFilesModels SessionFilesModels::Program()
 {
     ApplicationManager& application = ApplicationManager::Instance();
     return SessionFilesModels{&application.SessionFilesModel(), &application.SessionFileCountModel(),
-                              &application.SessionNameFreeCheck(), &application.RenameAllowedCheck()};
+                              &application.SessionNameFreeCheck(), &application.RenameAllowedCheck(),
+                              [] { return SessionManager::Instance().RecordingCount(); }};
 }
 
 TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesModels models)
@@ -79,6 +86,8 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     mnuDelete->setObjectName("mnuDelete");
     mnuRename = pmFiles->addAction(tr("Rename"));
     mnuRename->setObjectName("mnuRename");
+    mnuHandOver = pmFiles->addAction(Ui::ToQString(StringManager::Text(HandOverText)));
+    mnuHandOver->setObjectName("mnuHandOver");
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName("pnlBottom");
@@ -103,6 +112,9 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     btnOpen->setObjectName("btnOpen");
     btnCancel = new QPushButton(tr("Cancel"), pnlBottom);
     btnCancel->setObjectName("btnCancel");
+    btnKeep = new QPushButton(tr("Keep"), pnlBottom);
+    btnKeep->setObjectName("btnKeep");
+    btnKeep->hide();
 
     auto* bottom = new QVBoxLayout(pnlBottom);
     bottom->addWidget(lblSessionName);
@@ -111,7 +123,7 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     bottom->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* button : {btnSave, btnOpen, btnDiscard, btnCancel})
+    for (QPushButton* button : {btnSave, btnOpen, btnKeep, btnDiscard, btnCancel})
         buttons->addWidget(button);
     bottom->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
@@ -124,6 +136,8 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     m_openControl = std::make_unique<TSessionFileControlAdapter>(btnOpen, nullptr, models.Count);
     m_renameControl = std::make_unique<TSessionFileControlAdapter>(nullptr, mnuRename, models.Count);
     m_deleteControl = std::make_unique<TSessionFileControlAdapter>(nullptr, mnuDelete, models.Count);
+    m_handOverControl = std::make_unique<TSessionFileControlAdapter>(nullptr, mnuHandOver, models.Count);
+    m_recordings = models.Recordings;
     m_saveAdapter = std::make_unique<TFileNameSaveAdapter>(txtFileName, btnSave, models.NameFree);
     PublishEvent(ListSessionFilesData{});
 
@@ -141,6 +155,8 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSessionFiles::btnCancelClick);
     connect(mnuDelete, &QAction::triggered, this, &TfrmSessionFiles::mnuDeleteClick);
     connect(mnuRename, &QAction::triggered, this, &TfrmSessionFiles::mnuRenameClick);
+    connect(mnuHandOver, &QAction::triggered, this, &TfrmSessionFiles::mnuHandOverClick);
+    connect(btnKeep, &QPushButton::clicked, this, &TfrmSessionFiles::btnKeepClick);
     connect(dxFileList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmFiles->popup(dxFileList->viewport()->mapToGlobal(at)); });
 }
@@ -149,6 +165,7 @@ TfrmSessionFiles::~TfrmSessionFiles()
 {
     Ui::ReleaseControls(this);
     m_saveAdapter.reset();
+    m_handOverControl.reset();
     m_deleteControl.reset();
     m_renameControl.reset();
     m_openControl.reset();
@@ -163,14 +180,22 @@ void TfrmSessionFiles::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
-    if (!m_closeAllowed)
+    // A saved session the diary has not taken whole is kept as it is;
+    // only a session never saved asks before it is thrown away.
+    if (!m_closeAllowed && m_handOverName)
+        Keep();
+    else if (!m_closeAllowed)
         AskDiscard();
     canClose = m_closeAllowed;
 }
 
 bool TfrmSessionFiles::AskDiscard()
 {
-    if (!AskYesNo(DiscardQuestionText, ConfirmCaptionText)) {
+    const int recordings = m_recordings ? m_recordings() : 0;
+    const bool yes = recordings > 0 ? AskYesNo(StringManager::Format(DiscardCountQuestionText, recordings),
+                                               ConfirmCaptionText)
+                                    : AskYesNo(DiscardQuestionText, ConfirmCaptionText);
+    if (!yes) {
         m_closeAllowed = false;
         SetModalResult(Ui::mrNone);
         return false;
@@ -178,6 +203,30 @@ bool TfrmSessionFiles::AskDiscard()
     PublishEvent(DiscardData{});
     m_closeAllowed = true;
     return true;
+}
+
+void TfrmSessionFiles::Keep()
+{
+    PublishEvent(KeepSessionData{});
+    m_handOverName.reset();
+    m_closeAllowed = true;
+}
+
+void TfrmSessionFiles::btnKeepClick()
+{
+    if (m_saving || !m_handOverName)
+        return;
+    Keep();
+    SetModalResult(Ui::mrOk);
+}
+
+void TfrmSessionFiles::mnuHandOverClick()
+{
+    const std::string path = m_list->FocusedPath();
+    if (m_saving || path.empty())
+        return;
+    SaveSessionResult result = SaveSessionResult::Saved;
+    PublishEvent(HandOverSessionData{&path, &result});
 }
 
 void TfrmSessionFiles::btnSaveClick()
@@ -221,6 +270,7 @@ void TfrmSessionFiles::Save(const std::string& name)
     btnSave->setEnabled(true);
     switch (result) {
     case SaveSessionResult::Saved:
+    case SaveSessionResult::NotLinked:
         m_handOverName.reset();
         m_closeAllowed = true;
         lblStatus->hide();
@@ -230,6 +280,7 @@ void TfrmSessionFiles::Save(const std::string& name)
         // The file is written; only the hand-over of the same session is left.
         m_handOverName = name;
         btnSave->setText(Ui::ToQString(StringManager::Text(HandOverText)));
+        btnKeep->show();
         lblStatus->setText(Ui::ToQString(StringManager::Text(NotHandedOverText)));
         return;
     case SaveSessionResult::NameRefused:

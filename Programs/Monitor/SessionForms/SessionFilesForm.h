@@ -18,6 +18,7 @@
 
 #include "Common/Ui/Form.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct SessionFilesModels {
     ModelToolkit::IValueModel<int>* Count = nullptr;
     TFileNameSaveAdapter::NameCheck* NameFree = nullptr;
     TTreeListAdapter::RenameCheck* RenameAllowed = nullptr;
+    // How many recordings a discard deletes.
+    std::function<int()> Recordings = {};
     static SessionFilesModels Program();
 };
 
@@ -57,9 +60,11 @@ public:
     QPushButton* btnDiscard;
     QPushButton* btnOpen;
     QPushButton* btnCancel;
+    QPushButton* btnKeep;   // after a hand-over the diary did not take whole
     QMenu* pmFiles;
     QAction* mnuDelete;
     QAction* mnuRename;
+    QAction* mnuHandOver;
 
     void btnSaveClick();
     void btnDiscardClick();
@@ -67,6 +72,8 @@ public:
     void btnCancelClick();
     void mnuDeleteClick();
     void mnuRenameClick();
+    void btnKeepClick();
+    void mnuHandOverClick();
 
     bool CloseAllowed() const { return m_closeAllowed; }
     TTreeListAdapter& ListAdapter() { return *m_list; }
@@ -77,6 +84,7 @@ protected:
 
 private:
     bool AskDiscard();
+    void Keep();
     void Save(const std::string& name);
 
     bool m_openMode;
@@ -88,6 +96,8 @@ private:
     std::unique_ptr<TSessionFileControlAdapter> m_openControl;
     std::unique_ptr<TSessionFileControlAdapter> m_renameControl;
     std::unique_ptr<TSessionFileControlAdapter> m_deleteControl;
+    std::unique_ptr<TSessionFileControlAdapter> m_handOverControl;
+    std::function<int()> m_recordings;
     std::unique_ptr<TFileNameSaveAdapter> m_saveAdapter;
 };
 

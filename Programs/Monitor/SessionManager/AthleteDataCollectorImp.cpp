@@ -154,6 +154,16 @@ void AthleteDataCollectorImp::OnSetMonitoringOnly(const SetMonitoringOnlyStatusE
         m_monitoringOnly = event.Value().MonitoringOnly;
 }
 
+// The diary took the athlete during the recording: the log goes to the
+// diary with the rest of the session.
+void AthleteDataCollectorImp::OnSetAthleteToManager(const SetAthleteToManagerEvent& event)
+{
+    if (event.Value().AthleteId != m_athleteId || event.Value().ManagerItemId <= 0)
+        return;
+    m_log.AthleteIdModel().SetValue(event.Value().ManagerItemId);
+    m_log.Save();
+}
+
 // The beats follow the heart rate to the new belt: what the old belt queued
 // is kept, its queuing stops, and the new belt queues while recording.
 void AthleteDataCollectorImp::OnUpdateAthleteBeltModel(const UpdateAthleteBeltModelEvent& event)

@@ -45,6 +45,7 @@ private:
     void OnUpdateAthlete(const UpdateAthleteEvent& event);
     void OnAthleteRemoved(const AthleteRemovedEvent& event);
     void OnSetMonitoringOnly(const SetMonitoringOnlyStatusEvent& event);
+    void OnSetAthleteToManager(const SetAthleteToManagerEvent& event);
     void OnUpdateAthleteBeltModel(const UpdateAthleteBeltModelEvent& event);
     void FillTimeGap();
     void DrainBelt();
@@ -55,6 +56,7 @@ private:
     Proxy<UpdateAthleteEvent> m_updateProxy{this, &AthleteDataCollectorImp::OnUpdateAthlete};
     Proxy<AthleteRemovedEvent> m_removedProxy{this, &AthleteDataCollectorImp::OnAthleteRemoved};
     Proxy<SetMonitoringOnlyStatusEvent> m_monitoringOnlyProxy{this, &AthleteDataCollectorImp::OnSetMonitoringOnly};
+    Proxy<SetAthleteToManagerEvent> m_toManagerProxy{this, &AthleteDataCollectorImp::OnSetAthleteToManager};
     Proxy<UpdateAthleteBeltModelEvent> m_beltModelProxy{this, &AthleteDataCollectorImp::OnUpdateAthleteBeltModel};
 
     BeltSource m_belts;

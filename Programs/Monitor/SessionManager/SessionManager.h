@@ -28,6 +28,7 @@ public:
     ModelToolkit::IValueModel<LogList>& SelectedLogsModel() { return m_imp->SelectedLogsModel(); }
     ModelToolkit::IValueModel<std::vector<int>>& ChartAthletesModel() { return m_imp->ChartAthletesModel(); }
     ModelToolkit::ITextModel& AthleteNameOf(int athleteId) { return m_imp->AthleteNameOf(athleteId); }
+    int RecordingCount() const { return m_imp->RecordingCount(); }
 
 private:
     friend class SwToolkit::TSingleton<SessionManager>;

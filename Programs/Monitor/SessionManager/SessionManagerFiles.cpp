@@ -6,6 +6,7 @@
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
 #include "Programs/Monitor/ApplicationManager/SessionData.h"
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
+#include "Programs/Monitor/SessionManager/HandOverAnswer.h"
 #include "Programs/Monitor/SessionManager/SessionName.h"
 #include "MonitorLink/Files/MonitorProtocol.h"
 #include "MonitorLink/Files/TLogTransferFile.h"
@@ -25,6 +26,10 @@ constexpr int NameNotUsableText = 6600;
 constexpr int NotWrittenText = 6601;
 constexpr int PartlyHandedOverText = 6602;
 constexpr int NotAnsweredText = 6603;
+constexpr int NotLinkedText = 6611;
+constexpr int AllTakenText = 6612;
+constexpr int NoReasonText = 6613;
+constexpr int NothingToHandOverText = 6614;
 
 constexpr int TeamTransferKind = 3;
 constexpr int TrainingTransferKind = 2;
@@ -59,7 +64,7 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
     }
 
     std::vector<SessionFilePath> sessionPaths;
-    std::vector<LogTransferData> handOver;
+    Transfer transfer{name, m_sessionStartTime, double(m_sessionTime.GetValue()), {}};
     bool pathsFit = true;
     for (const auto& [id, collector] : m_athleteLogMap) {
         const std::string logPath = collector->LogPath();
@@ -72,65 +77,179 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
             continue;
         LogTransferData log;
         pathsFit = log.SetPath(logPath) && pathsFit;
-        handOver.push_back(log);
+        transfer.Logs.push_back(log);
     }
 
-    SessionData session(*path);
-    session.SessionNameModel().SetText(name.c_str());
-    session.LogFilePathsModel().SetValue(sessionPaths);
-    if (!pathsFit || !session.Save()) {
-        ShowErrorMessage(StringManager::Format(NotWrittenText, *path));
-        return SaveSessionResult::NotWritten;
-    }
-
-    DebugTrace() << "Send " << handOver.size() << " logs to manager\n";
-    if (!handOver.empty()) {
-        const SaveSessionResult result = HandOver(name, handOver);
-        if (result != SaveSessionResult::Saved)
-            return result;   // the session stays for another try
-    }
-    ClearSession();
-    return SaveSessionResult::Saved;
-}
-
-SaveSessionResult SessionManagerImp::HandOver(const std::string& name,
-                                                              const std::vector<LogTransferData>& logs)
-{
-    const Diary& diary = m_surroundings.Manager;
-    const std::string transferPath = (std::filesystem::path(m_sessionFolder) / TLogTransferFile::FileName).string();
-    // The record carries the path whole or not at all.
-    if (transferPath.size() > LogTransferPathMax) {
-        ShowErrorMessage(StringManager::Format(NotWrittenText, transferPath));
-        return SaveSessionResult::NotWritten;
-    }
+    // The session file and the transfer file replace the previous ones as
+    // a set, so neither ever names the logs of another save.
     {
-        TLogTransferFile transfer(transferPath);
-        transfer.SessionNameModel.SetText(name.c_str());
-        transfer.StartTimeModel.SetValue(m_sessionStartTime);
-        transfer.DurationModel.SetValue(double(m_sessionTime.GetValue()));
-        if (!transfer.Write(logs, diary.CoachId())) {
-            ShowErrorMessage(StringManager::Format(NotWrittenText, transferPath));
+        SaveRound round(m_sessionFolder, m_surroundings.SaveStep);
+        const std::string staged = round.Stage(std::filesystem::path(*path).filename().string());
+        bool written = pathsFit && !staged.empty();
+        if (written) {
+            SessionData session(staged);
+            session.SessionNameModel().SetText(name.c_str());
+            session.LogFilePathsModel().SetValue(sessionPaths);
+            written = session.Save();
+        }
+        if (!written) {
+            ShowErrorMessage(StringManager::Format(NotWrittenText, *path));
+            return SaveSessionResult::NotWritten;
+        }
+        if (!transfer.Logs.empty() && !StageTransfer(round, transfer))
+            return SaveSessionResult::NotWritten;
+        if (!round.Commit()) {
+            ShowErrorMessage(StringManager::Format(NotWrittenText, *path));
             return SaveSessionResult::NotWritten;
         }
     }
-    // A monitor started without the diary has nobody to hand the logs to;
-    // its session is saved all the same.
-    if (!diary.Linked())
-        return SaveSessionResult::Saved;
+    m_savedAs = *path;
 
+    DebugTrace() << "Send " << transfer.Logs.size() << " logs to manager\n";
+    const SaveSessionResult result =
+        transfer.Logs.empty() ? SaveSessionResult::Saved : SendHandOver(transfer.Logs);
+    if (result == SaveSessionResult::NotHandedOver)
+        return result;   // the session stays for another try
+    ClearSession();
+    return result;
+}
+
+std::string SessionManagerImp::TransferPath() const
+{
+    return (std::filesystem::path(m_sessionFolder) / TLogTransferFile::FileName).string();
+}
+
+bool SessionManagerImp::StageTransfer(SaveRound& round, const Transfer& transfer)
+{
+    const std::string transferPath = TransferPath();
+    // The record carries the path whole or not at all.
+    const std::string staged = round.Stage(TLogTransferFile::FileName);
+    bool written = transferPath.size() <= LogTransferPathMax && !staged.empty();
+    if (written) {
+        TLogTransferFile file(staged);
+        file.SessionNameModel.SetText(transfer.Name.c_str());
+        file.StartTimeModel.SetValue(transfer.Start);
+        file.DurationModel.SetValue(transfer.Duration);
+        written = file.Write(transfer.Logs, m_surroundings.Manager.CoachId());
+    }
+    if (!written)
+        ShowErrorMessage(StringManager::Format(NotWrittenText, transferPath));
+    return written;
+}
+
+SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferData>& logs)
+{
+    const Diary& diary = m_surroundings.Manager;
+    // A monitor started without the diary has nobody to hand the logs to;
+    // its session is saved all the same, and the coach is told.
+    if (!diary.Linked()) {
+        ShowErrorMessage(StringManager::Format(NotLinkedText));
+        return SaveSessionResult::NotLinked;
+    }
+    const std::string transferPath = TransferPath();
+    HandOverAnswer::Remove(m_sessionFolder);
     ManagerMessage message;
     message.CoachId = diary.CoachId();
     message.Type = std::int8_t(diary.IsTeamEdition() ? TeamTransferKind : TrainingTransferKind);
     std::memcpy(message.Data, transferPath.data(), transferPath.size());
     const std::optional<long long> answer = diary.Send(message);
     const long long listed = static_cast<long long>(logs.size());
-    if (answer && *answer == listed)
+    if (answer && *answer == listed) {
+        HandOverAnswer::Remove(m_sessionFolder);
         return SaveSessionResult::Saved;
+    }
+
+    // Which logs the diary left, and why, as far as it said.
+    const std::vector<HandOverAnswerLine> lines = HandOverAnswer::Read(m_sessionFolder);
+    HandOverAnswer::Remove(m_sessionFolder);
+    std::string refused;
+    for (const LogTransferData& log : logs) {
+        const std::string path = log.Path();
+        const auto said = std::find_if(lines.begin(), lines.end(),
+                                       [&path](const HandOverAnswerLine& line) { return line.Path == path; });
+        if (said != lines.end() && said->Taken())
+            continue;
+        const std::string why = said == lines.end() ? StringManager::Text(NoReasonText)
+                                : said->Text.empty() ? said->State + " (" + said->Reason + ")"
+                                                     : said->Text;
+        refused += "\n" + std::filesystem::path(path).stem().string() + ": " + why;
+    }
     if (answer)
-        ShowErrorMessage(StringManager::Format(PartlyHandedOverText, int(*answer), int(listed)));
+        ShowErrorMessage(StringManager::Format(PartlyHandedOverText, int(*answer), int(listed), refused));
     else
-        ShowErrorMessage(StringManager::Format(NotAnsweredText));
+        ShowErrorMessage(StringManager::Format(NotAnsweredText, refused));
     return SaveSessionResult::NotHandedOver;
+}
+
+void SessionManagerImp::OnKeepSession(const KeepSessionEvent&)
+{
+    // Only a saved session: its files name every log that stays.
+    if (m_savedAs.empty() || m_recording.GetValue())
+        return;
+    ClearSession();
+}
+
+void SessionManagerImp::OnHandOverSessionFile(const HandOverSessionFileEvent& event)
+{
+    const SaveSessionResult result =
+        HandOverSessionFile(event.Value().Path ? *event.Value().Path : std::string());
+    if (event.Value().Result)
+        *event.Value().Result = result;
+}
+
+SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::optional<std::string> own =
+        SessionFilePathOf(m_sessionFolder, file.stem().string());
+    if (!own || fs::path(*own) != file || !fs::is_regular_file(file)) {
+        ShowErrorMessage(StringManager::Format(NotWrittenText, path));
+        return SaveSessionResult::NotWritten;
+    }
+    std::vector<SessionFilePath> listed;
+    {
+        SessionData session(path);
+        listed = session.LogFilePathsModel().GetValue();
+    }
+    Transfer transfer{file.stem().string(), {}, 0, {}};
+    for (const SessionFilePath& record : listed) {
+        const std::string logPath = SessionData::PathOf(record);
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(logPath, error)))
+            continue;
+        AthleteLog log(logPath);
+        // As at the save: only the diary's athletes, and not those the coach
+        // keeps for monitoring only.
+        AthleteData athlete = DefaultAthlete();
+        if (log.AthleteIdModel().GetValue() <= 0 ||
+            (m_surroundings.FindAthlete(log.MonitorIdModel().GetValue(), athlete) && athlete.MonitoringOnly))
+            continue;
+        if (transfer.Logs.empty())
+            transfer.Start = log.StartTimeModel().GetValue();
+        transfer.Duration = std::max(transfer.Duration, log.DurationModel().GetValue());
+        LogTransferData data;
+        if (data.SetPath(logPath))
+            transfer.Logs.push_back(data);
+    }
+    if (transfer.Logs.empty()) {
+        ShowErrorMessage(StringManager::Format(NothingToHandOverText));
+        return SaveSessionResult::Saved;
+    }
+    {
+        SaveRound round(m_sessionFolder, m_surroundings.SaveStep);
+        if (!StageTransfer(round, transfer))
+            return SaveSessionResult::NotWritten;
+        if (!round.Commit()) {
+            ShowErrorMessage(StringManager::Format(NotWrittenText, TransferPath()));
+            return SaveSessionResult::NotWritten;
+        }
+    }
+    DebugTrace() << "Send " << transfer.Logs.size() << " logs to manager\n";
+    const SaveSessionResult result = SendHandOver(transfer.Logs);
+    if (result == SaveSessionResult::Saved)
+        ShowErrorMessage(StringManager::Format(AllTakenText, int(transfer.Logs.size())));
+    return result;
 }
 
 void SessionManagerImp::OnOpenSessionFile(const OpenSessionFileEvent& event)

@@ -4,6 +4,7 @@
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/BeltManager/HrMonTick.h"
 #include "Programs/Monitor/SessionManager/LogFileName.h"
+#include "MonitorLink/Files/TLogTransferFile.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -52,6 +53,9 @@ SessionManagerImp::SessionManagerImp(Surroundings surroundings)
 {
     m_surroundings.Tick->Subscribe(this);
     m_sessionFolder = m_surroundings.SessionFolder();
+    // A save cut short last time is settled before any session is read.
+    if (!m_sessionFolder.empty())
+        SaveRound::Recover(m_sessionFolder);
 }
 
 SessionManagerImp::~SessionManagerImp()
@@ -211,6 +215,7 @@ void SessionManagerImp::ClearSession()
     m_backupSaveIterator = m_athleteLogMap.end();
     m_chartAthletes.SetValue({});
     m_laps.SetValue({});
+    m_savedAs.clear();
 }
 
 void SessionManagerImp::ResetTimes()
@@ -220,20 +225,38 @@ void SessionManagerImp::ResetTimes()
     m_lapTime.SetValue(0);
 }
 
-void SessionManagerImp::OnDiscard(const DiscardSessionEvent&)
+void SessionManagerImp::OnDiscard(const DiscardSessionEvent& event)
 {
+    namespace fs = std::filesystem;
     std::vector<std::string> paths;
     for (auto& [id, collector] : m_athleteLogMap)
         paths.push_back(collector->LogPath());
-    ClearSession();
     std::error_code error;
-    const auto folder = std::filesystem::weakly_canonical(m_sessionFolder, error);
+    // The files that name the logs go before the logs: a session saved
+    // before the diary refused it, and the transfer file listing them.
+    if (!m_savedAs.empty())
+        fs::remove(m_savedAs, error);
+    const std::string transferPath = TransferPath();
+    if (fs::is_regular_file(fs::symlink_status(transferPath, error))) {
+        std::vector<LogTransferData> listed;
+        int coach = 0;
+        TLogTransferFile(transferPath).Read(listed, coach);
+        if (std::any_of(listed.begin(), listed.end(), [&paths](const LogTransferData& log) {
+                return std::find(paths.begin(), paths.end(), log.Path()) != paths.end();
+            }))
+            fs::remove(transferPath, error);
+    }
+    ClearSession();
+    int deleted = 0;
+    const auto folder = fs::weakly_canonical(m_sessionFolder, error);
     for (const auto& path : paths) {
         // Only our own logs: a path that left the sessions folder is kept.
-        const auto file = std::filesystem::weakly_canonical(path, error);
-        if (!error && file.parent_path() == folder)
-            std::filesystem::remove(file, error);
+        const auto file = fs::weakly_canonical(path, error);
+        if (!error && file.parent_path() == folder && fs::remove(file, error))
+            ++deleted;
     }
+    if (event.Value().Deleted)
+        *event.Value().Deleted = deleted;
 }
 
 void SessionManagerImp::OnClose(const SaveSessionOnCloseEvent&)

@@ -12,6 +12,7 @@
 // only; not copyable.
 #include "Programs/Monitor/SessionManager/SessionEvents.h"
 #include "Programs/Monitor/SessionManager/AthleteDataCollector.h"
+#include "Programs/Monitor/SessionManager/SaveRound.h"
 #include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
 #include "MonitorLink/Files/AthleteLog.h"
 
@@ -52,6 +53,7 @@ public:
         BeltSource Belts;
         ModelToolkit::IValueModel<unsigned int>* Tick;    // not owned; outlives the manager
         Diary Manager = Diary::Program();
+        SaveRound::StepHook SaveStep = {};   // tests cut a save short here
     };
     // The program's: the application manager, the belt manager, HrMonTick.
     static Surroundings Program();
@@ -76,6 +78,9 @@ public:
     // The athlete's collector, null when none.
     AthleteDataCollector* CollectorOf(int athleteId);
 
+    // The recordings of the current session (one log file each).
+    int RecordingCount() const { return int(m_athleteLogMap.size()); }
+
     // Ends a stopped session: times, laps, chart list and collectors.
     void ClearSession();
     // Fills the session logs from a session file of the older layout, which
@@ -98,8 +103,19 @@ private:
     void OnDeleteAthlete(const DeleteAthleteEvent& event);
     void OnSaveSessionFile(const SaveSessionFileEvent& event);
     void OnOpenSessionFile(const OpenSessionFileEvent& event);
+    void OnKeepSession(const KeepSessionEvent& event);
+    void OnHandOverSessionFile(const HandOverSessionFileEvent& event);
     SaveSessionResult SaveSession(const std::string& name);
-    SaveSessionResult HandOver(const std::string& name, const std::vector<LogTransferData>& logs);
+    SaveSessionResult HandOverSessionFile(const std::string& path);
+    struct Transfer {
+        std::string Name;
+        SwToolkit::time_type Start{};
+        double Duration = 0;
+        std::vector<LogTransferData> Logs;
+    };
+    std::string TransferPath() const;
+    bool StageTransfer(SaveRound& round, const Transfer& transfer);
+    SaveSessionResult SendHandOver(const std::vector<LogTransferData>& logs);
     void OnTick();
 
     AthleteData DefaultAthlete() const;
@@ -122,6 +138,8 @@ private:
     Proxy<DeleteAthleteEvent> m_deleteProxy{this, &SessionManagerImp::OnDeleteAthlete};
     Proxy<SaveSessionFileEvent> m_saveProxy{this, &SessionManagerImp::OnSaveSessionFile};
     Proxy<OpenSessionFileEvent> m_openProxy{this, &SessionManagerImp::OnOpenSessionFile};
+    Proxy<KeepSessionEvent> m_keepProxy{this, &SessionManagerImp::OnKeepSession};
+    Proxy<HandOverSessionFileEvent> m_handOverProxy{this, &SessionManagerImp::OnHandOverSessionFile};
 
     ModelToolkit::TValueModel<int> m_sessionTime{0};
     ModelToolkit::TValueModel<int> m_lapTime{0};
@@ -141,6 +159,9 @@ private:
     ModelToolkit::TValueModel<LogList> m_selectedLogs;
     ModelToolkit::TValueModel<std::vector<int>> m_chartAthletes;
     ModelToolkit::TTextModel m_noName;
+    // The session file the current session was saved to while the diary
+    // has not taken it whole; empty before a save.
+    std::string m_savedAs;
 };
 
 } // namespace Vaskel::Monitor

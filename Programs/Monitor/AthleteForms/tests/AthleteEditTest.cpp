@@ -7,6 +7,7 @@
 #include "Programs/Monitor/WindowManager/WindowManagerImp.h"
 #include "testing/FormCheck/FormCheck.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -301,6 +302,7 @@ TEST(BeltFrame, CollapsingReportsItsHeightAndTheAssignBoxSpringsBack)
     PublishEvent<TLData*>(&data);
     ASSERT_EQ(belts.dxTreeList1->topLevelItemCount(), 1);
     belts.dxTreeList1->topLevelItem(0)->setCheckState(2, Qt::Checked);
+    QCoreApplication::processEvents();   // the box acts once the tree is done with the row
     EXPECT_EQ(belts.dxTreeList1->topLevelItem(0)->checkState(2), Qt::Unchecked);
 }
 

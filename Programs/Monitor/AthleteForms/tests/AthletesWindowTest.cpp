@@ -6,6 +6,7 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,7 @@ TEST_F(ListsTest, ListsReportTheirFirstAthleteAndFollowTheirModels)
     // Monitoring only: stored, refilled, the first athlete focused again.
     changes.ids.clear();
     diary.dxManagerAthletes->topLevelItem(0)->setCheckState(8, Qt::Checked);
+    QCoreApplication::processEvents();   // the change refills the list once it is done with the row
     EXPECT_EQ(coach.application.managerAthletes.GetValue()[0].MonitoringOnly, 1);
     EXPECT_EQ(diary.dxManagerAthletes->topLevelItem(0)->checkState(8), Qt::Checked);
     ASSERT_FALSE(changes.ids.empty());   // once per notification of the list
@@ -183,7 +185,8 @@ TEST_F(SenderTest, MetricValuesAreCheckedBeforeAnyIsWritten)
         const char* message;
     };
     const Case cases[] = {{"72.55", "180", false, ""},
-                          {"", "180", false, ""},
+                          {"", "180", false,
+                           "The athlete cannot be sent to the diary yet. Missing:\nWeight: enter the athlete's weight"},
                           {"72.5", "99.9", false, "Height should be between 100 - 300 cm"},
                           {"72.5", "300.1", false, "Height should be between 100 - 300 cm"},
                           {"30", "180", false, "Weight should be between 40 - 250 kg"},
@@ -204,6 +207,17 @@ TEST_F(SenderTest, MetricValuesAreCheckedBeforeAnyIsWritten)
         }
     }
     EXPECT_EQ(manager.WeightModel().GetValue(), 72.5);
+
+    // No level of activity chosen: OK says so and sends nothing.
+    coach.trace.messages.clear();
+    coach.sent.clear();
+    Fill(sender, "72.5", "180");
+    sender.dbLevelOfActivity->setCurrentIndex(-1);
+    sender.btnCreateClick();
+    EXPECT_EQ(sender.RejectedControl(), sender.dbLevelOfActivity);
+    EXPECT_EQ(coach.trace.messages, std::vector<std::string>{"The athlete cannot be sent to the diary yet. "
+                                                             "Missing:\nLevel of activity: choose one"});
+    EXPECT_TRUE(coach.sent.empty());
 }
 
 TEST_F(SenderTest, CancelPutsTheUnitsBackAndOkSendsTheRecord)

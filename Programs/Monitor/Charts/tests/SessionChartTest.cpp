@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ struct Session {
     }
     SessionChartModels Models()
     {
-        return SessionChartModels{&logs, &name, &selected, [this] { return printer; }};
+        return SessionChartModels{&logs, &name, &selected, [this] { return printer; },
+                                  [this](QWidget*) { return askPdf ? askPdf() : std::string(); }};
     }
 
     QTemporaryDir folder;
@@ -63,6 +65,7 @@ struct Session {
     Model::TValueModel<ChartLogList> selected;
     Model::TTextModel name{"/home/coach/Monitor Coach/Sessions/Morning run.log"};
     bool printer = true;
+    std::function<std::string()> askPdf;
 };
 
 struct Heard {
@@ -174,6 +177,27 @@ TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToP
     EXPECT_EQ(messages, (std::vector<std::string>{"No default printer detected!"}));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(format, QPrinter::PdfFormat);
+
+    // The same page straight into a PDF file the user names; ".pdf" is added.
+    struct Errors {
+        void On(const ShowErrorMessageEvent& e) { shown.push_back(e.Value().Message); }
+        std::vector<std::string> shown;
+        Vaskel::SwToolkit::TValueEventObserverProxy<Errors, ShowErrorMessageEvent> p{this, &Errors::On};
+    } errors;
+    const std::string folder = session.folder.path().toStdString();
+    std::string asked = folder + "/Tuesday";
+    session.askPdf = [&asked] { return asked; };
+    TfrmChart named(session.Models());
+    named.prSaveAsPdf->trigger();
+    QFile pdf(QString::fromStdString(folder + "/Tuesday.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+    EXPECT_TRUE(errors.shown.empty());
+    // A file that cannot be written says so.
+    asked = folder + "/missing/x.pdf";
+    named.prSaveAsPdf->trigger();
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_NE(errors.shown[0].find("The PDF file could not be written"), std::string::npos) << errors.shown[0];
 }
 
 // ---- the print

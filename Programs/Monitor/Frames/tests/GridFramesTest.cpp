@@ -8,6 +8,7 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 
 #include <QLabel>
+#include <QCoreApplication>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,7 @@ protected:
     void Tick(TfraPairedAthletes& frame, int index, bool on)
     {
         frame.dxAthletes->topLevelItem(index)->setCheckState(2, on ? Qt::Checked : Qt::Unchecked);
+        QCoreApplication::processEvents();   // a toggle acts once the tree is done with the row
     }
 
     Heard heard;
@@ -174,6 +176,7 @@ TEST_F(ListTest, ABeltRowsBoxIsAButtonThatSpringsBack)
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "301");
     tree.topLevelItem(0)->setCheckState(2, Qt::Checked);
+    QCoreApplication::processEvents();
     EXPECT_EQ(tree.topLevelItem(0)->checkState(2), Qt::Unchecked);
     EXPECT_EQ(heard.events, Strings{"assign belt 301"});
 }

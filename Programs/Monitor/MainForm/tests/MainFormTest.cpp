@@ -76,6 +76,7 @@ TEST(PulsoraEntry, TheStartLinesGoBesideTheProgramWhateverTheWorkingFolder)
     EXPECT_NE(log.find("Manager file: \n", start), std::string::npos);
     EXPECT_FALSE(fs::exists(elsewhere / "Monitor_Errors.txt"));
     Vaskel::SetErrorLogFile("");
+    Vaskel::SetErrorLogAppend(false);
     fs::remove_all(program);
 
     char name[] = "Pulsora";
@@ -83,6 +84,25 @@ TEST(PulsoraEntry, TheStartLinesGoBesideTheProgramWhateverTheWorkingFolder)
     char* withPath[] = {name, path};
     EXPECT_EQ(ManagerFileArgument(2, withPath), "/home/coach/My \"Manager\" file.dat");
     EXPECT_EQ(ManagerFileArgument(1, withPath), "");
+}
+
+TEST(PulsoraEntry, TheErrorLogKeepsThePreviousRunsLinesAndNoEarlierOnes)
+{
+    const fs::path program = fs::temp_directory_path() / ("pulsora-runs-" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    std::ofstream(program / "Monitor_Errors.txt") << "------------------- Error Log 1 -------------------\n"
+                                                     "[0.001] the run before the last\n"
+                                                     "------------------- Error Log 2 -------------------\n"
+                                                     "[0.002] the last run, which crashed\n";
+    StartErrorLog(program, "");
+    const std::string log = ReadFile(program / "Monitor_Errors.txt");
+    EXPECT_EQ(log.find("the run before the last"), std::string::npos) << log;
+    const std::size_t last = log.find("[0.002] the last run, which crashed\n");
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_NE(log.find("Starting Vaskel Monitor\n", last), std::string::npos) << log;
+    Vaskel::SetErrorLogFile("");
+    Vaskel::SetErrorLogAppend(false);
+    fs::remove_all(program);
 }
 
 TEST(MainFormAdapters, BoundsComeBackNormalOrMaximized)

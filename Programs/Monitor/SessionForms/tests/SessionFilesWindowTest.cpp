@@ -53,17 +53,28 @@ struct Published {
             *event.Value().Result = answer;
     }
     void OnDiscard(const DiscardSessionEvent&) { ++discards; }
+    void OnKeep(const KeepSessionEvent&) { ++keeps; }
+    void OnHandOver(const HandOverSessionFileEvent& event)
+    {
+        handOvers.push_back(*event.Value().Path);
+        if (event.Value().Result)
+            *event.Value().Result = SaveSessionResult::Saved;
+    }
     void OnOpen(const OpenSessionFileEvent& event) { opens.emplace_back(event.Value().Path); }
     void OnError(const ShowErrorMessageEvent& event) { errors.push_back(event.Value().Message); }
 
     Strings saves;
     int discards = 0;
+    int keeps = 0;
+    Strings handOvers;
     Strings opens;
     Strings errors;   // as the main form would show them
     SaveSessionResult answer = SaveSessionResult::Saved;
     std::function<void()> during;   // runs while the save is published
     Proxy<SaveSessionFileEvent> save{this, &Published::OnSave};
     Proxy<DiscardSessionEvent> discard{this, &Published::OnDiscard};
+    Proxy<KeepSessionEvent> keep{this, &Published::OnKeep};
+    Proxy<HandOverSessionFileEvent> handOver{this, &Published::OnHandOver};
     Proxy<OpenSessionFileEvent> open{this, &Published::OnOpen};
     Proxy<ShowErrorMessageEvent> error{this, &Published::OnError};
 };
@@ -121,10 +132,12 @@ protected:
     }
     ~SessionFilesWindowTest() override { fs::remove_all(m_program); }
 
+    int recordings = 0;
+
     SessionFilesModels Models()
     {
         return SessionFilesModels{&manager.sessionFiles, &manager.sessionFileCount, &manager.sessionNameFreeCheck,
-                                  &manager.renameAllowedCheck};
+                                  &manager.renameAllowedCheck, [this] { return recordings; }};
     }
     // A saved session: its file names its logs.
     fs::path AddSession(const std::string& name, const std::vector<std::string>& logs = {})
@@ -229,8 +242,9 @@ TEST_F(SessionFilesWindowTest, AFailedHandOverKeepsTheWindowAndOffersTheHandOver
     EXPECT_EQ(window.ModalResult(), Ui::mrNone);
     EXPECT_EQ(window.btnSave->text(), "Hand over");
     EXPECT_TRUE(window.btnSave->isEnabled());
-    EXPECT_EQ(window.lblStatus->text(),
-              "The session is saved, but the diary has not taken all its logs.\nPress Hand over to try again.");
+    EXPECT_EQ(window.lblStatus->text(), "The session is saved, but the diary has not taken all its logs.\nPress Hand "
+                                        "over to try again, or Keep to close with every recording kept for a later "
+                                        "hand-over.");
     EXPECT_TRUE(window.txtFileName->isReadOnly());
 
     // The session's own file is there now: trying again is no replace question.
@@ -249,6 +263,59 @@ TEST_F(SessionFilesWindowTest, AFailedHandOverKeepsTheWindowAndOffersTheHandOver
     EXPECT_EQ(second.ModalResult(), Ui::mrNone);
     EXPECT_FALSE(second.txtFileName->isReadOnly());
     EXPECT_EQ(second.btnSave->text(), "Save");
+}
+
+TEST_F(SessionFilesWindowTest, AfterARefusedHandOverClosingKeepsTheSessionAndDiscardSaysWhatItDeletes)
+{
+    recordings = 12;
+    {
+        TfrmSessionFiles window(nullptr, TfrmSessionFiles::SaveMode, Models());
+        window.show();
+        Boxes no(Ui::mrNo);
+        window.btnDiscardClick();
+        ASSERT_EQ(no.asked.size(), 1u);
+        EXPECT_EQ(no.asked[0].text, "Are you sure that you don't want to save this session?\n12 recordings will be "
+                                    "deleted: their heart rates and laps will be lost.");
+        EXPECT_FALSE(window.btnKeep->isVisibleTo(&window));
+
+        Type(window.txtFileName, "Relay");
+        published.answer = SaveSessionResult::NotHandedOver;
+        window.btnSaveClick();
+        EXPECT_TRUE(window.btnKeep->isVisibleTo(&window));
+        // The title bar closes it without a question and keeps every file.
+        EXPECT_TRUE(window.close());
+        EXPECT_EQ(no.asked.size(), 1u);
+        EXPECT_EQ(published.keeps, 1);
+        EXPECT_EQ(published.discards, 0);
+    }
+    {
+        TfrmSessionFiles window(nullptr, TfrmSessionFiles::SaveMode, Models());
+        Type(window.txtFileName, "Sprint");
+        window.btnSaveClick();
+        Boxes boxes;
+        window.btnKeepClick();
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(published.keeps, 2);
+        EXPECT_EQ(window.ModalResult(), Ui::mrOk);
+    }
+    // A session without a diary link is saved: the window closes.
+    TfrmSessionFiles alone(nullptr, TfrmSessionFiles::SaveMode, Models());
+    Type(alone.txtFileName, "Alone");
+    published.answer = SaveSessionResult::NotLinked;
+    alone.btnSaveClick();
+    EXPECT_EQ(alone.ModalResult(), Ui::mrOk);
+    EXPECT_TRUE(alone.CloseAllowed());
+}
+
+TEST_F(SessionFilesWindowTest, HandOverOnARowHandsThatSessionOver)
+{
+    const fs::path saved = AddSession("Monday");
+    TfrmSessionFiles window(nullptr, TfrmSessionFiles::OpenMode, Models());
+    ASSERT_EQ(window.dxFileList->topLevelItemCount(), 1);
+    EXPECT_TRUE(window.mnuHandOver->isEnabled());
+    window.dxFileList->setCurrentItem(window.dxFileList->topLevelItem(0));
+    window.mnuHandOver->trigger();
+    EXPECT_EQ(published.handOvers, Strings{saved.string()});
 }
 
 TEST_F(SessionFilesWindowTest, DiscardingAndClosingInSaveModeAskFirstOpenModeDoesNot)

@@ -2,6 +2,7 @@
 // receiver window over the window-message layer, opening saved sessions
 // and reading the older one-file layout, with real files in a real folder.
 #include "Programs/Monitor/SessionManager/SessionManagerImp.h"
+#include "Programs/Monitor/SessionManager/HandOverAnswer.h"
 #include "Programs/Monitor/SessionManager/SessionName.h"
 #include "Programs/Monitor/ApplicationManager/SessionData.h"
 #include "MonitorLink/Files/MonitorProtocol.h"
@@ -17,6 +18,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <iterator>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -109,8 +112,15 @@ protected:
             [](const ManagerMessage& message) -> std::optional<long long> {
                 return MonitorMessageHandler::Instance().SendForAnswer(message);
             }};
-        return {FindIn(athletes), [this] { return folder.path.string(); }, [this] { return now; }, belts.Source(), &tick,
-                diaryEnd};
+        SessionManagerImp::Surroundings surroundings{
+            FindIn(athletes), [this] { return folder.path.string(); }, [this] { return now; }, belts.Source(), &tick,
+            diaryEnd};
+        // A save cut short as by a kill at the step numbered cutAt.
+        surroundings.SaveStep = [this](const std::string&) {
+            if (steps++ == cutAt)
+                ::_exit(9);
+        };
+        return surroundings;
     }
     // Records a session of the given athletes for `seconds` and stops it.
     void Record(std::initializer_list<int> ids, int seconds = 3)
@@ -150,6 +160,8 @@ protected:
     TValueModel<unsigned> tick{0};
     time_type now{2008, 3, 7, 9, 5, 3, 0};
     bool team = true;
+    int steps = 0;
+    int cutAt = -1;
     Os::LRESULT answer = 2;
     FakeWindow diary{ManagerReceiverClass};
     Messages messages;
@@ -252,6 +264,202 @@ TEST_F(SessionFilesTest, AHandOverTheDiaryDoesNotConfirmKeepsTheSessionForAnothe
     EXPECT_EQ(Listed(session).size(), 3u);
 }
 
+// The diary's answer file, as the diary writes it beside the transfer file.
+void WriteAnswer(const fs::path& folder, const std::vector<std::string>& lines)
+{
+    std::ofstream file(folder / "Monitor_Logs_Answer.txt");
+    for (const auto& line : lines)
+        file << line << "\n";
+}
+
+TEST(HandOverAnswerTest, OnlyWholeLinesOfAKnownStateAreTakenAndNothingBeyondAMegabyte)
+{
+    TempFolder folder;
+    WriteAnswer(folder.path, {"imported\t\t/s/a.vml\t", "refused\tathlete\t/s/b.vml\tNot in the diary.",
+                              "failed\tstore\t/s/c.vml\tNo room\x07 left.", "deleted\tx\t/s/d.vml\tunknown state",
+                              "refused\tonly two fields", "", std::string(9000, 'x')});
+    const auto lines = HandOverAnswer::Read(folder.path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].Taken());
+    EXPECT_EQ(lines[1].Path, "/s/b.vml");
+    EXPECT_EQ(lines[1].Text, "Not in the diary.");
+    EXPECT_FALSE(lines[1].Taken());
+    EXPECT_EQ(lines[2].Text, "No room  left.");   // no control characters reach a message
+
+    std::ofstream(folder.path / HandOverAnswer::FileName, std::ios::app) << std::string(HandOverAnswer::LargestFile, '\n');
+    EXPECT_TRUE(HandOverAnswer::Read(folder.path).empty());
+    HandOverAnswer::Remove(folder.path);
+    EXPECT_FALSE(fs::exists(folder.path / HandOverAnswer::FileName));
+    fs::create_symlink("/etc/passwd", folder.path / HandOverAnswer::FileName);
+    EXPECT_TRUE(HandOverAnswer::Read(folder.path).empty());
+}
+
+TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSessionFile)
+{
+    Record({7, 2, 5});   // 5 is monitoring only
+    const std::vector<std::string> logs = {LogOf(2), LogOf(5), LogOf(7)};
+    const fs::path session = folder.path / "Friday.log";
+    // The diary takes Two's log and refuses Seven's: Seven was deleted there.
+    diary.Answer = [&](const Os::WindowMessage& message) -> Os::LRESULT {
+        WriteAnswer(folder.path, {"imported\t\t" + logs[0] + "\t",
+                                  "refused\tathlete\t" + logs[2] + "\tThe athlete of this log is not in the diary."});
+        return message.data ? 1 : 0;
+    };
+    EXPECT_EQ(Save("Friday"), SaveSessionResult::NotHandedOver);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("The diary took 1 of the session's 2 logs"), std::string::npos);
+    EXPECT_NE(messages.shown[0].find(fs::path(logs[2]).stem().string() + ": The athlete of this log is not in the diary."),
+              std::string::npos)
+        << messages.shown[0];
+    EXPECT_EQ(messages.shown[0].find(fs::path(logs[0]).stem().string()), std::string::npos) << messages.shown[0];
+
+    // The coach closes the window and keeps the session for later.
+    Publish<KeepSessionEvent>(KeepSessionData{});
+    EXPECT_EQ(manager->CollectorOf(7), nullptr);
+    EXPECT_EQ(manager->RecordingCount(), 0);
+    for (const auto& log : logs)
+        EXPECT_TRUE(fs::exists(log)) << log;
+    EXPECT_EQ(Listed(session), logs);
+    std::vector<LogTransferData> handed;
+    int coach = 0;
+    TLogTransferFile(Transfer().string()).Read(handed, coach);
+    EXPECT_EQ(Paths(handed), (std::vector<std::string>{logs[0], logs[2]}));
+
+    // The diary is stopped: nobody answers, and nothing goes.
+    MonitorMessageHandler::Instance().SetWaitPump({});
+    MonitorMessageHandler::Instance().SetSendTimeout(std::chrono::milliseconds(300));
+    const std::string path = session.string();
+    SaveSessionResult result = SaveSessionResult::Saved;
+    Publish<HandOverSessionFileEvent>(HandOverSessionData{&path, &result});
+    EXPECT_EQ(result, SaveSessionResult::NotHandedOver);
+    diary.WaitFor(2);
+    for (const auto& log : logs)
+        EXPECT_TRUE(fs::exists(log)) << log;
+    EXPECT_TRUE(fs::exists(session));
+
+    // Later the diary knows Seven again and takes both.
+    MonitorMessageHandler::Instance().SetWaitPump([this] { diary.Dispatch(); });
+    diary.Answer = [](const Os::WindowMessage& message) -> Os::LRESULT { return message.data ? 2 : 0; };
+    messages.shown.clear();
+    Publish<HandOverSessionFileEvent>(HandOverSessionData{&path, &result});
+    EXPECT_EQ(result, SaveSessionResult::Saved);
+    ASSERT_EQ(diary.received.size(), 3u);
+    EXPECT_EQ(diary.received[2].data.number, 3u);
+    TLogTransferFile(Transfer().string()).Read(handed, coach);
+    EXPECT_EQ(Paths(handed), (std::vector<std::string>{logs[0], logs[2]}));
+    char name[64] = {};
+    TLogTransferFile(Transfer().string()).SessionNameModel.GetText(name, sizeof name);
+    EXPECT_STREQ(name, "Friday");
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary took all 2 logs of the session."});
+    EXPECT_FALSE(fs::exists(folder.path / "Monitor_Logs_Answer.txt"));
+}
+
+TEST_F(SessionFilesTest, DiscardDeletesTheRecordingsAndEveryFileThatNamesThem)
+{
+    // Never saved: only the logs.
+    Record({7, 2, 5});
+    std::vector<std::string> logs = {LogOf(2), LogOf(5), LogOf(7)};
+    EXPECT_EQ(manager->RecordingCount(), 3);
+    int deleted = -1;
+    Publish<DiscardSessionEvent>(DiscardData{&deleted});
+    EXPECT_EQ(deleted, 3);
+    for (const auto& log : logs)
+        EXPECT_FALSE(fs::exists(log)) << log;
+
+    // A transfer file of an earlier session stays; a session the diary did
+    // not take goes with its session file and its transfer file.
+    // (The shown athletes stay shown: each session records all three.)
+    Record({});
+    ASSERT_EQ(Save("Earlier"), SaveSessionResult::Saved);
+    const std::string earlier = Listed(folder.path / "Earlier.log").at(0);
+    Record({});
+    logs = {LogOf(2), LogOf(5), LogOf(7)};
+    answer = 0;
+    ASSERT_EQ(Save("Refused"), SaveSessionResult::NotHandedOver);
+    ASSERT_TRUE(fs::exists(Transfer()));
+    Publish<DiscardSessionEvent>(DiscardData{&deleted});
+    EXPECT_EQ(deleted, 3);
+    EXPECT_FALSE(fs::exists(folder.path / "Refused.log"));
+    EXPECT_FALSE(fs::exists(Transfer()));
+    for (const auto& log : logs)
+        EXPECT_FALSE(fs::exists(log)) << log;
+    EXPECT_TRUE(fs::exists(folder.path / "Earlier.log"));
+    EXPECT_TRUE(fs::exists(earlier));
+}
+
+TEST_F(SessionFilesTest, ASaveCutShortAtAnyFileLeavesOneWholeRound)
+{
+    // Round one is saved whole.
+    Record({7, 2});
+    const std::vector<std::string> first = {LogOf(2), LogOf(7)};
+    ASSERT_EQ(Save("Monday"), SaveSessionResult::Saved);
+    const fs::path session = folder.path / "Monday.log";
+    auto bytesOf = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string firstSession = bytesOf(session);
+    const std::string firstTransfer = bytesOf(Transfer());
+
+    // Round two of another session under the same name, cut short at each
+    // step in a child process: before the journal, before each file is
+    // moved into place, and after the last.
+    Record({7, 2});
+    const std::vector<std::string> second = {LogOf(2), LogOf(7)};
+    for (int cut = 0; cut < 4; ++cut) {
+        SCOPED_TRACE(cut);
+        std::ofstream(session, std::ios::binary | std::ios::trunc) << firstSession;
+        std::ofstream(Transfer(), std::ios::binary | std::ios::trunc) << firstTransfer;
+        steps = 0;
+        cutAt = cut;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Save("Monday");
+            ::_exit(0);   // not reached: the hook ends the child first
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 9);
+        cutAt = -1;
+
+        // The next start settles the folder before anything reads it.
+        SessionManagerImp restarted(Surroundings());
+        std::vector<LogTransferData> handed;
+        int coach = 0;
+        TLogTransferFile(Transfer().string()).Read(handed, coach);
+        const std::vector<std::string>& round = cut == 0 ? first : second;
+        EXPECT_EQ(Listed(session), round);
+        EXPECT_EQ(Paths(handed), round);
+        EXPECT_FALSE(fs::exists(folder.path / ".saving"));
+    }
+    // Uncut, the save goes on to the diary.
+    EXPECT_EQ(Save("Monday"), SaveSessionResult::Saved);
+    EXPECT_EQ(Listed(session), second);
+}
+
+TEST_F(SessionFilesTest, AnAthleteTheDiaryTakesDuringTheRecordingIsHandedOverWithTheSession)
+{
+    athletes[9] = Athlete(9, "Nine", 90, 0);   // created in the monitor
+    Publish<AthleteVisibleEvent>(AthleteVisibleData{9, true});
+    Publish<StartSessionEvent>(StartSessionData{});
+    tick.SetValue(tick.GetValue() + 1);
+    const std::string log = LogOf(9);
+    // "Send to Manager" answered: the diary's id for the athlete.
+    Publish<SetAthleteToManagerEvent>(SetAthleteToManagerData{9, 190});
+    tick.SetValue(tick.GetValue() + 1);
+    Publish<StopSessionEvent>(StopSessionData{});
+
+    answer = 1;
+    EXPECT_EQ(Save("Joined"), SaveSessionResult::Saved);
+    std::vector<LogTransferData> handed;
+    int coach = 0;
+    TLogTransferFile(Transfer().string()).Read(handed, coach);
+    EXPECT_EQ(Paths(handed), std::vector<std::string>{log});
+    EXPECT_EQ(AthleteLog(log).AthleteIdModel().GetValue(), 190);
+}
+
 TEST_F(SessionFilesTest, NothingIsSentWhenAFileCannotBeWrittenOrTheNameIsRefused)
 {
     Record({7, 2});
@@ -273,10 +481,13 @@ TEST_F(SessionFilesTest, AMonitorWithoutTheDiarySavesWithoutAHandOver)
 {
     MonitorMessageHandler::Instance().SetTargetWindow(0);
     Record({7});
-    EXPECT_EQ(Save("Alone"), SaveSessionResult::Saved);
+    EXPECT_EQ(Save("Alone"), SaveSessionResult::NotLinked);
     EXPECT_TRUE(fs::exists(Transfer()));
     EXPECT_TRUE(diary.received.empty());
     EXPECT_EQ(manager->CollectorOf(7), nullptr);
+    // The coach is told that nothing reached the diary.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("no diary is linked"), std::string::npos) << messages.shown[0];
 }
 
 TEST_F(SessionFilesTest, OpeningASessionSelectsAllItsLogsEvenWhenTheyWereDeleted)
