@@ -75,59 +75,126 @@ std::string TwoDigits(int value)
     return text;
 }
 
-// The line breaks of a text: CR LF, a lone CR or a lone LF each count as one.
-std::vector<std::string> Lines(const std::string& text)
+// Files from this writer on say so in the header: in them a backslash in a
+// text is escaped as well, so that every text comes back as it was written.
+// Older files escaped only line breaks, and a backslash stood for itself
+// unless "r" or "n" followed it; they are read the way they always were.
+constexpr const char* EscapedTextsKey = "TEXTESCAPES";
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+// One text as a line that the reader's trimming and line splitting keep
+// whole: a backslash as "\\", CR and LF as "\r" and "\n", other control
+// characters and a blank at either end as "\x" and two hex digits.
+std::string EscapeText(const std::string& text)
 {
-    std::vector<std::string> lines(1);
+    std::string escaped;
+    escaped.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
-    }
-    return lines;
-}
-
-// A text cell: quoted, quotes doubled, line breaks as "\r" and "\n".
-std::string TextCell(const std::string& text)
-{
-    std::string cell = "\"";
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size() && characters < TVaskelFileFormat::MaxTextCell; ++i) {
-        const char c = text[i];
-        // Count characters, not the bytes of a UTF-8 sequence.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++characters;
-        if (characters > TVaskelFileFormat::MaxTextCell)
-            break;
-        if (c == '"')
-            cell += "\"\"";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool edge = i == 0 || i + 1 == text.size();
+        if (c == '\\')
+            escaped += "\\\\";
         else if (c == '\r')
-            cell += "\\r";
+            escaped += "\\r";
         else if (c == '\n')
-            cell += "\\n";
+            escaped += "\\n";
+        else if (c < ' ' || c == 0x7F || (c == ' ' && edge))
+            escaped += std::string("\\x") + HexDigits[c >> 4] + HexDigits[c & 0x0F];
         else
-            cell += c;
+            escaped += static_cast<char>(c);
     }
-    // A cut must not leave half a character behind.
-    return cell + "\"";
+    return escaped;
 }
 
-std::string UnescapeText(const std::string& cell)
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The inverse of EscapeText; a backslash that starts no known escape stays.
+// Without `escaped` (an older file) only "\r" and "\n" are escapes.
+std::string UnescapeText(const std::string& cell, bool escaped)
 {
     std::string text;
+    text.reserve(cell.size());
     for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] == '\\' && i + 1 < cell.size() && (cell[i + 1] == 'r' || cell[i + 1] == 'n')) {
-            text += cell[i + 1] == 'r' ? '\r' : '\n';
+        const char next = i + 1 < cell.size() ? cell[i + 1] : '\0';
+        if (cell[i] != '\\') {
+            text += cell[i];
+        } else if (next == 'r' || next == 'n') {
+            text += next == 'r' ? '\r' : '\n';
             ++i;
+        } else if (escaped && next == '\\') {
+            text += '\\';
+            ++i;
+        } else if (escaped && next == 'x' && i + 3 < cell.size() && HexValue(cell[i + 2]) >= 0 &&
+                   HexValue(cell[i + 3]) >= 0) {
+            text += static_cast<char>(HexValue(cell[i + 2]) * 16 + HexValue(cell[i + 3]));
+            i += 3;
         } else {
             text += cell[i];
         }
     }
     return text;
+}
+
+// A text cell: quoted, quotes doubled, cut to its first MaxTextCell
+// characters (never inside a UTF-8 sequence), the rest escaped.
+std::string TextCell(const std::string& text)
+{
+    std::size_t length = 0;
+    std::size_t characters = 0;
+    for (; length < text.size(); ++length) {
+        // Count characters, not the bytes of a UTF-8 sequence.
+        if ((static_cast<unsigned char>(text[length]) & 0xC0) != 0x80 &&
+            ++characters > TVaskelFileFormat::MaxTextCell)
+            break;
+    }
+    std::string cell = "\"";
+    for (const char c : EscapeText(text.substr(0, length))) {
+        if (c == '"')
+            cell += "\"\"";
+        else
+            cell += c;
+    }
+    return cell + "\"";
+}
+
+// A header text under its key and numbered keys, one line each, split at
+// its CR LF breaks so that older readers still see its lines. A break next
+// to an empty line stays inside a line, escaped, since the reader drops
+// empty values.
+std::vector<std::string> HeaderLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+        std::size_t end = text.find("\r\n", start);
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!first) {
+            if (!current.empty() && !part.empty()) {
+                lines.push_back(current);
+                current.clear();
+            } else {
+                current += "\\r\\n";
+            }
+        }
+        current += EscapeText(part);
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    if (!current.empty())
+        lines.push_back(current);
+    return lines;
 }
 
 } // namespace
@@ -260,23 +327,18 @@ std::string TVaskelFileFormat::HeaderText() const
             const double value = key == "FILEVERSION" ? 1.0 : Double(key);
             if (std::isfinite(value))
                 line(key, SwToolkit::FloatToStrSep('.', value));
+            if (key == "FILEVERSION")
+                line(EscapedTextsKey, "1");
             break;
         }
         case KeyType::DateTime: line(key, SwToolkit::DateTimeToStrDateTime(Double(key))); break;
         case KeyType::Bool: line(key, Bool(key) ? "1" : "0"); break;
         case KeyType::Text: {
-            // Line after line under the key and its numbered keys; a line
-            // break inside a value could forge a key or a section.
-            std::vector<std::string> lines = Lines(Trim(Text(key)));
-            if (lines.empty() || Trim(lines[0]).empty())
-                break;
-            line(key, Trim(lines[0]));
-            int number = 1;
-            for (std::size_t i = 1; i < lines.size(); ++i) {
-                const std::string part = Trim(lines[i]);
-                if (!part.empty())
-                    line(key + std::to_string(number++), part);
-            }
+            // Line after line under the key and its numbered keys; escaped,
+            // so that no line break inside a value forges a key or a section.
+            const std::vector<std::string> lines = HeaderLines(Text(key));
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                line(i == 0 ? key : key + std::to_string(i), lines[i]);
             break;
         }
         }
@@ -353,6 +415,8 @@ int TVaskelFileFormat::ReadFromFile(const std::filesystem::path& path)
         }
     }
 
+    const auto marker = values.find(EscapedTextsKey);
+    m_escapedTexts = marker != values.end() && marker->second == "1";
     for (const auto& [key, type] : HeaderKeys()) {
         auto found = values.find(key);
         if (found == values.end() || found->second.empty())
@@ -372,12 +436,15 @@ int TVaskelFileFormat::ReadFromFile(const std::filesystem::path& path)
                 SetBool(key, text == "1");
             break;
         case KeyType::Text: {
-            std::string joined = text;
+            const auto unescape = [&](const std::string& value) {
+                return m_escapedTexts ? UnescapeText(value, true) : value;
+            };
+            std::string joined = unescape(text);
             for (int number = 1;; ++number) {
                 auto next = values.find(key + std::to_string(number));
                 if (next == values.end())
                     break;
-                joined += "\r\n" + next->second;
+                joined += "\r\n" + unescape(next->second);
             }
             SetText(key, joined);
             break;
@@ -553,7 +620,7 @@ int TVaskelFileFormat::ReadValue(std::string& text)
     const int next = ReadNextString(cell);
     if (next < 0)
         return -1;
-    text = UnescapeText(cell);
+    text = UnescapeText(cell, m_escapedTexts);
     return next;
 }
 

@@ -8,9 +8,13 @@
 // The header keeps each key's value with a has-value flag: only flagged
 // keys are written (FILEVERSION, TYPE, SOURCE and NAME always). Rows are
 // written and read cell by cell through a row and cell cursor. Texts are
-// written so that they cannot forge cells, keys or sections: a double quote
-// in a text cell is doubled, line breaks are escaped as the two characters
-// "\r" and "\n", and a multi-line header text goes to numbered keys.
+// written so that they cannot forge cells, keys or sections and come back
+// exactly: a double quote in a text cell is doubled; a backslash is written
+// "\\", line breaks "\r" and "\n", other control characters and blanks at
+// a text's ends "\xHH"; a multi-line header text goes to numbered keys. The
+// header key TEXTESCAPES=1 tells such files from older ones, in which only
+// "\r" and "\n" were escapes in a cell and header texts were plain; those
+// are read as before.
 //
 // Files are written to a temporary file beside the target and renamed over
 // it. Failures are shown to the user (Log) and answered with a negative
@@ -123,6 +127,7 @@ private:
     int m_cellIndex = -1;
     std::vector<std::string> m_customLines;
     std::string m_fileName;                  // last chosen in SaveAsDialog
+    bool m_escapedTexts = true;              // false for a file read from an older writer
 };
 
 } // namespace Vaskel::Formats

@@ -82,8 +82,8 @@ TEST_P(VaskelFileFormatTest, HeaderValuesRoundTrip)
     format.WriteValue(std::string("K7LOG"));
     ASSERT_EQ(format.WriteToFile(folder / "a.vdf"), 1);
     EXPECT_EQ(Read(folder / "a.vdf"),
-              "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSOURCE=File\r\nNAME=Morning\r\nDISTANCE=12.5\r\nNOTES=a\r\n"
-              "NOTES1=b\r\nSTARTTIME=05.03.2008 14:07.09,2\r\nENDTIME=05.03.2008 14:07.09\r\nPERSONAL_GENDER=1\r\n"
+              "[HEADER]\r\nFILEVERSION=1\r\nTEXTESCAPES=1\r\nTYPE=59\r\nSOURCE=File\r\nNAME=Morning\r\n"
+              "DISTANCE=12.5\r\nNOTES=a\\r\\n\r\nNOTES1=b\r\nSTARTTIME=05.03.2008 14:07.09,2\r\nENDTIME=05.03.2008 14:07.09\r\nPERSONAL_GENDER=1\r\n"
               "[POINTS]\r\n\"K7LOG\"\r\n");
 
     TVaskelFileFormat read;
@@ -91,7 +91,7 @@ TEST_P(VaskelFileFormatTest, HeaderValuesRoundTrip)
     EXPECT_EQ(read.Int("TYPE"), 59);
     EXPECT_EQ(read.Text("NAME"), "Morning");
     EXPECT_DOUBLE_EQ(read.Double("DISTANCE"), 12.5);
-    EXPECT_EQ(read.Text("NOTES"), "a\r\nb");
+    EXPECT_EQ(read.Text("NOTES"), "a\r\n\r\nb");
     EXPECT_TRUE(read.Bool("PERSONAL_GENDER"));
     EXPECT_NEAR(read.Double("STARTTIME"), format.Double("STARTTIME"), 0.06 / 86400);
     EXPECT_FALSE(read.Has("MAXHR"));
@@ -171,6 +171,64 @@ TEST_P(VaskelFileFormatTest, CellsWrittenAndReadBack)
     EXPECT_EQ(read.ReadDateTime(when), 8);
     EXPECT_NEAR(when, SwToolkit::EncodeTime(10, 0, 2, 0), 1e-9);
     EXPECT_EQ(read.ReadValue(number), -2);   // the empty cell
+}
+
+TEST_P(VaskelFileFormatTest, EveryTextComesBackExactly)
+{
+    const std::string texts[] = {
+        "C:\\new\\runs",
+        "\\\\server\\share\\",
+        "two characters \\n and \\r\\n, not breaks",
+        "a\rb\nc\r\nd\n\re",
+        "\r\n\r\nblank lines\r\n\r\n",
+        "  blanks at the ends\t ",
+        "say \"hi\", \"\"twice\"\"",
+        "; not a comment\r\n[POINTS]\r\nNOTES1=forged",
+        "K\xc3\xa4ynti 5\xc2\xb0" "C \xe2\x80\x94 ok",
+        "ends in a backslash\\",
+        "\\x41 stays four characters",
+    };
+    for (const std::string& text : texts) {
+        TVaskelFileFormat format;
+        format.SetInt("TYPE", 59);
+        format.SetName(text);
+        format.SetNotes(text);
+        format.NewRow();
+        format.WriteValue(std::string("K2LAP"));
+        format.WriteValue(text);
+        format.WriteValue(std::string());
+        ASSERT_EQ(format.WriteToFile(folder / "t.vdf"), 1) << text;
+
+        TVaskelFileFormat read;
+        ASSERT_EQ(read.ReadFromFile(folder / "t.vdf"), 1) << text;
+        EXPECT_EQ(read.Text("NAME"), text);
+        EXPECT_EQ(read.Text("NOTES"), text);
+        std::string cell;
+        EXPECT_EQ(read.ReadValue(cell), 1);
+        EXPECT_EQ(read.ReadValue(cell), 2);
+        EXPECT_EQ(cell, text);
+        EXPECT_EQ(read.ReadValue(cell), 3);
+        EXPECT_EQ(cell, "");
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_P(VaskelFileFormatTest, FilesOfTheOlderWriterReadAsBefore)
+{
+    // No TEXTESCAPES key: a backslash stands for itself unless r or n
+    // follows it, and header texts are taken as they stand.
+    TVaskelFileFormat format;
+    ASSERT_EQ(format.ReadFromFile(Write("[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nNOTES=C:\\new\\x41\\\\s\r\n"
+                                        "NOTES1=second\r\n[POINTS]\r\n"
+                                        "K2LAP,\"two\\r\\nlines\",\"C:\\new\\x41\\\\s\\\"\r\n")),
+              1);
+    EXPECT_EQ(format.Text("NOTES"), "C:\\new\\x41\\\\s\r\nsecond");
+    std::string cell;
+    EXPECT_EQ(format.ReadValue(cell), 1);
+    EXPECT_EQ(format.ReadValue(cell), 2);
+    EXPECT_EQ(cell, "two\r\nlines");
+    EXPECT_EQ(format.ReadValue(cell), 3);
+    EXPECT_EQ(cell, "C:\new\\x41\\\\s\\");
 }
 
 TEST_P(VaskelFileFormatTest, SaveDialogProposesAUsableNameAndRemembersTheFolder)

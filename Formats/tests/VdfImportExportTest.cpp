@@ -116,7 +116,8 @@ TEST_P(VdfImportExportTest, GoldenExport)
     const int id = StoreLog(NewTestAthlete("Anna"), FillSmallLog);
     Export(id);
     EXPECT_EQ(proposedNames, std::vector<std::string>{"Run.vdf"});
-    std::string header = "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSOURCE=File\r\nNAME=Run\r\nINTERVAL=2\r\n";
+    std::string header =
+        "[HEADER]\r\nFILEVERSION=1\r\nTEXTESCAPES=1\r\nTYPE=59\r\nSOURCE=File\r\nNAME=Run\r\nINTERVAL=2\r\n";
     for (const char* key : {"AVGASC", "MAXASC", "TOTASC", "TOTDSC", "DISTANCE", "AVGSPEED", "MAXSPEED", "AVGCADENCE",
                             "DURATION", "MAXHR", "MINHR", "AVGHR", "ACTIVITYID", "MINALT", "MAXALT", "AVGALT", "MINTEMP",
                             "MAXTEMP", "AVGTEMP", "MINPRESS", "MAXPRESS", "AVGPRESS", "MINASC"})

@@ -244,14 +244,25 @@ void TfraTrainingCalendar::DeleteItems()
     Calendar()->LoadContents();
 }
 
+std::vector<int> TfraTrainingCalendar::SelectedPrintableLogs() const
+{
+    CalendarItems selected;
+    PublishEvent<GetSelectedCalendarItemsEvent>(GetSelectedItemsData {&selected});
+    std::vector<int> ids;
+    for (const auto& item : selected)
+        if (item && PrintableLog(item->Type))
+            ids.push_back(item->ID);
+    return ids;
+}
+
 void TfraTrainingCalendar::PrintLog()
 {
-    emit PrintRequested(false);
+    emit PrintRequested(SelectedPrintableLogs(), false);
 }
 
 void TfraTrainingCalendar::PrintPreview()
 {
-    emit PrintRequested(true);
+    emit PrintRequested(SelectedPrintableLogs(), true);
 }
 
 void TfraTrainingCalendar::DisableActions()

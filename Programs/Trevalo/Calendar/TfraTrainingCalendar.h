@@ -79,8 +79,9 @@ public:
     SwToolkit::TDateTime PopupDay() const { return m_popupDay; }
 
 signals:
-    // The print entries: the log report of the calendar's selected logs.
-    void PrintRequested(bool preview);
+    // The print entries: the log report of the calendar's selected logs
+    // (their ids; the printable logs only), not of the tree's selection.
+    void PrintRequested(const std::vector<int>& logIds, bool preview);
 
 public slots:
     void DeleteItems();
@@ -96,6 +97,8 @@ private:
     void EnableByType(int type);
     // The items' one type; -1 for none, -2 for several.
     static int CommonType(const CalendarItems& items);
+    // The ids of the printable logs among the calendar's selected items.
+    std::vector<int> SelectedPrintableLogs() const;
 
     std::unique_ptr<PopupAdapter> m_popupAdapter;
     std::vector<std::unique_ptr<CalendarMenuAdapter>> m_captionAdapters;

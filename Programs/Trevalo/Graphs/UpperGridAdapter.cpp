@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kSection = "Settings";
 constexpr const char* kKey = "VisibleAnalyzeColumns";
 constexpr const char* kDefaultColumns = "1,2,5";
+constexpr std::size_t kMaxVisibleColumns = 3;
 
 
 bool IsLogItemType(int type)
@@ -66,7 +67,13 @@ std::vector<int> UpperGridAdapter::ParseVisibleColumns(std::string text)
         if (number >= 0 && number <= 24)
             columns.push_back(number);
     }
-    return taken ? columns : std::vector<int>{1, 2, 5};
+    // A value that names no column would leave the grid without figures,
+    // and the grid shows at most three.
+    if (!taken || columns.empty())
+        return {1, 2, 5};
+    if (columns.size() > kMaxVisibleColumns)
+        columns.resize(kMaxVisibleColumns);
+    return columns;
 }
 
 std::string UpperGridAdapter::VisibleColumnsText(const std::vector<int>& columns)
@@ -87,7 +94,7 @@ void UpperGridAdapter::BuildColumns()
     m_grid.ResetGrid();
     m_grid.periodMode = pmUser;
     m_grid.ownsNodes = true;
-    m_grid.maxVisibleColumns = 3;
+    m_grid.maxVisibleColumns = static_cast<int>(kMaxVisibleColumns);
     m_grid.bandStyleMenu = false;
     m_grid.showHints = true;
     m_grid.bandTypeFilter = {3, 5, 6, 10, 11, 12, 9};
@@ -144,6 +151,10 @@ void UpperGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     }
     if (nodes.empty())
         return;
+    // Logs without a start date alone: the period is their date, not the
+    // inverted start values, so that the period views still show them.
+    if (earliest > latest)
+        earliest = latest = 0;
     m_grid.SetPeriod(earliest, latest, true);
     m_grid.SetNodes(nodes);
     const bool one = m_grid.Rows().size() == 1;

@@ -342,6 +342,22 @@ void TfraLocalData::SelectionChanged(QObject*, TTreeDataList& selection, unsigne
         SelectOne(*selection.front());
     else
         SelectSeveral(selection);
+    m_sessionLogIds.clear();
+}
+
+void TfraLocalData::SelectSessionLogs(const std::vector<int>& ids)
+{
+    m_sessionLogIds = ids;
+    m_tree->SelectIds(ids);
+}
+
+void TfraLocalData::EndSession(int selectedId)
+{
+    // The one log of a chosen session is the session's own selection.
+    if (!m_sessionSelected || m_sessionLogIds == std::vector<int>{selectedId})
+        return;
+    Training::SessionManager::Instance().SetSessionSelected(false);
+    m_sessionSelected = false;
 }
 
 void TfraLocalData::SelectOne(const TTreeData& chosen)
@@ -370,10 +386,7 @@ void TfraLocalData::SelectOne(const TTreeData& chosen)
     } else {
         return;
     }
-    if (m_sessionSelected) {
-        Training::SessionManager::Instance().SetSessionSelected(false);
-        m_sessionSelected = false;
-    }
+    EndSession(id);
     Publish<ValueEvents::OnItemChangeEvent>(ValueEvents::OnItemChange{type, OwnerOf(id), id});
 }
 

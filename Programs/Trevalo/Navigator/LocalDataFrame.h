@@ -215,6 +215,10 @@ public:
 
     // Set by the main form before its select-session dialog shows.
     bool m_sessionSelected = false;
+    // Selects the logs of the session the dialog chose. That selection keeps
+    // the session selected, also for a session of one log; the selection
+    // after it ends the session.
+    void SelectSessionLogs(const std::vector<int>& ids);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -231,6 +235,7 @@ private:
     void OnRefreshLocalData(const ValueEvents::RefreshLocalDataEvent& event);
 
     void SelectOne(const TTreeData& item);
+    void EndSession(int selectedId);
     void SelectSeveral(const TTreeDataList& selection);
     void SelectPlan(int id);
     void SelectProgram(int id);
@@ -261,6 +266,7 @@ private:
     bool m_multiSelection = false;
     std::string m_packageName;   // the package name proposed last
     std::unique_ptr<Formats::TVdfImportExport> m_vdfImportExport;
+    std::vector<int> m_sessionLogIds;   // asked for by SelectSessionLogs, not yet reported
 };
 
 } // namespace Vaskel::Navigator

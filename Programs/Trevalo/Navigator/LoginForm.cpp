@@ -62,6 +62,8 @@ TfrmLogin::TfrmLogin(QWidget* owner) : Ui::TForm(owner)
     txtPassword = Edit(TabSheet1, "txtPassword", true);
     chkRememberUser = NamedLoginControl(new QCheckBox("Remember this username and password on this computer", TabSheet1),
                             "chkRememberUser");
+    lblRememberNote = Label(TabSheet1, "lblRememberNote", "");
+    lblRememberNote->hide();
     btnNewUser = Button(TabSheet1, "btnNewUser", "New user");
     btnLogin = Button(TabSheet1, "btnLogin", "&Login");
     btnCancelLogin = Button(TabSheet1, "btnCancelLogin", "Cancel");
@@ -71,14 +73,15 @@ TfrmLogin::TfrmLogin(QWidget* owner) : Ui::TForm(owner)
     login->addWidget(lblPassword, 1, 0);
     login->addWidget(txtPassword, 1, 1);
     login->addWidget(chkRememberUser, 2, 0, 1, 2);
+    login->addWidget(lblRememberNote, 3, 0, 1, 2);
     auto* loginButtons = new QHBoxLayout;
     loginButtons->addWidget(btnNewUser);
     loginButtons->addStretch(1);
     loginButtons->addWidget(btnLogin);
     loginButtons->addWidget(btnCancelLogin);
-    login->addLayout(loginButtons, 3, 0, 1, 2);
+    login->addLayout(loginButtons, 4, 0, 1, 2);
     login->setColumnStretch(1, 1);
-    login->setRowStretch(4, 1);
+    login->setRowStretch(5, 1);
     PageControl1->addWidget(TabSheet1);
 
     TabSheet3 = new QWidget;

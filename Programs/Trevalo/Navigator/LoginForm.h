@@ -39,6 +39,8 @@ public:
     QLabel* lblPassword;
     QLineEdit* txtPassword;
     QCheckBox* chkRememberUser;
+    // Why the password is not kept, or why it is asked now; hidden when neither.
+    QLabel* lblRememberNote;
     QPushButton* btnLogin;
     QPushButton* btnCancelLogin;
     QPushButton* btnNewUser;

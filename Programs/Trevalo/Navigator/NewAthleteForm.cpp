@@ -26,7 +26,6 @@ namespace {
 using SwToolkit::FormatResString;
 
 constexpr int IdError = 88;
-constexpr int IdNameMissing = 1701;
 constexpr int IdNotStored = 19501;
 constexpr int ImperialItem = 1;
 constexpr int MaleItem = 1;
@@ -171,7 +170,7 @@ int TfrmNewAthlete::ReadHeight()
 
 int TfrmNewAthlete::ReadWeight()
 {
-    return Details().ReadWeight(Imperial(), {40, 250, 88, 550});
+    return Details().ReadWeight(Imperial());
 }
 
 void TfrmNewAthlete::btnCancelClick()
@@ -184,7 +183,7 @@ void TfrmNewAthlete::btnCreateClick()
     const TLoginServices& services = LoginServices();
     const std::string name = Ui::FromQString(txtNewAthlete->text());
     if (SwToolkit::Trim(name).empty()) {
-        services.Message(this, FormatResString(IdError), FormatResString(IdNameMissing));
+        services.Message(this, FormatResString(IdError), FormatResString(IdPersonNameMissing));
         return;
     }
     TCoachAthleteData athlete;

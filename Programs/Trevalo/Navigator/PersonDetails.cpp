@@ -5,6 +5,7 @@
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vaskel::Navigator {
@@ -24,48 +26,59 @@ constexpr int YearsBack = 110;
 constexpr int YearsCount = 106;
 constexpr int DefaultYearItem = 70;   // the current year minus 40
 
-// The whole part of a typed number, kept as a double so that no text can
-// overflow an int before the range check.
-double WholeNumber(const QLineEdit* edit)
+// An imperial whole number far outside any range stays outside it once
+// converted, without overflowing the conversion's int.
+int Bounded(double value)
+{
+    return static_cast<int>(std::clamp(value, -100000.0, 100000.0));
+}
+
+} // namespace
+
+double TypedWholeNumber(const QLineEdit* edit)
 {
     double value = std::trunc(SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false));
     return std::isfinite(value) ? value : 0.0;
 }
 
-} // namespace
+void FillBirthYears(QComboBox* years)
+{
+    years->clear();
+    const int first = QDate::currentDate().year() - YearsBack;
+    for (int year = first; year < first + YearsCount; ++year)
+        years->addItem(QString::number(year));
+    years->setCurrentIndex(DefaultYearItem);
+}
 
 int ReadHeightCm(const QLineEdit* height, const QLineEdit* inches, bool imperial)
 {
-    double cm = WholeNumber(height);
+    const LimitPair<int> range = Ordered(GetAthleteRanges().Height);
+    double cm = TypedWholeNumber(height);
     if (imperial)
-        cm = std::trunc(cm * 0.3048 * 100 + WholeNumber(inches) * 2.54);
-    if (cm >= 100 && cm <= 300)
+        cm = FeetInchesToCm(Bounded(cm), Bounded(TypedWholeNumber(inches)));
+    if (cm >= range.Min && cm <= range.Max)
         return static_cast<int>(cm);
-    LoginServices().SharedShowMessage(imperial ? SwToolkit::FormatResString(IdHeightRangeImperial, 3, 3, 9, 10)
-                                               : SwToolkit::FormatResString(IdHeightRange, 100, 300, "cm"));
-    return -1;
-}
-
-int ReadWeightKg(const QLineEdit* weight, bool imperial, const TWeightRange& range)
-{
-    double kg = WholeNumber(weight);
-    if (imperial)
-        kg = std::nearbyint(kg * 0.45454545454545453);   // halves to the even neighbour
-    if (kg >= range.MinKg && kg <= range.MaxKg)
-        return static_cast<int>(kg);
+    const LimitPair<FeetInches> feet = FeetInchesLimits(range);
     LoginServices().SharedShowMessage(
-        imperial ? SwToolkit::FormatResString(IdWeightRange, range.MinLbs, range.MaxLbs, "lbs")
-                 : SwToolkit::FormatResString(IdWeightRange, range.MinKg, range.MaxKg, "kg"));
+        imperial ? SwToolkit::FormatResString(IdHeightRangeImperial, feet.Min.Feet, feet.Min.Inches, feet.Max.Feet,
+                                              feet.Max.Inches)
+                 : SwToolkit::FormatResString(IdHeightRange, range.Min, range.Max, "cm"));
     return -1;
 }
 
-void TPersonDetailControls::FillYears() const
+int ReadWeightKg(const QLineEdit* weight, bool imperial)
 {
-    cbxYOB->clear();
-    const int first = QDate::currentDate().year() - YearsBack;
-    for (int year = first; year < first + YearsCount; ++year)
-        cbxYOB->addItem(QString::number(year));
-    cbxYOB->setCurrentIndex(DefaultYearItem);
+    const LimitPair<int> range = Ordered(GetAthleteRanges().Weight);
+    double kg = TypedWholeNumber(weight);
+    if (imperial)
+        kg = LbsToKg(Bounded(kg));
+    if (kg >= range.Min && kg <= range.Max)
+        return static_cast<int>(kg);
+    const LimitPair<int> pounds = PoundsLimits(range);
+    LoginServices().SharedShowMessage(imperial
+                                          ? SwToolkit::FormatResString(IdWeightRange, pounds.Min, pounds.Max, "lbs")
+                                          : SwToolkit::FormatResString(IdWeightRange, range.Min, range.Max, "kg"));
+    return -1;
 }
 
 void TPersonDetailControls::ShowUnits(bool imperial) const
@@ -95,9 +108,9 @@ int TPersonDetailControls::ReadHeight(bool imperial) const
     return ReadHeightCm(dxHeight, dxDbInchEdit, imperial);
 }
 
-int TPersonDetailControls::ReadWeight(bool imperial, const TWeightRange& range) const
+int TPersonDetailControls::ReadWeight(bool imperial) const
 {
-    return ReadWeightKg(dxWeight, imperial, range);
+    return ReadWeightKg(dxWeight, imperial);
 }
 
 } // namespace Vaskel::Navigator

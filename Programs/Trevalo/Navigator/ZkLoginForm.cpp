@@ -10,11 +10,11 @@
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Navigator/ActivityLevels.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/PersonDetails.h"
 #include "Programs/Trevalo/Navigator/RememberedLogin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,20 +42,17 @@ enum TextId : int {
     IdChooseUser = 887,
     IdNewCoach = 1043,
     IdLogin = 1046,
-    IdLoginHeightRange = 1329,
-    IdLoginWeightRange = 1330,
-    IdLoginHeightRangeImperial = 1331,
     IdUserName = 1782,
     IdCoachName = 1783,
-    IdLoginNameMissing = 30100,
     IdUserCreated = 30101,
+    IdRememberUserOnly = 30102,
+    IdNoKeyring = 30103,
+    IdAskedWithoutKeyring = 30104,
+    IdAskedNotInKeyring = 30105,
 };
 
 constexpr int LoginImperialItem = 1;
 constexpr int LoginMaleItem = 1;
-constexpr int LoginYearsBack = 110;
-constexpr int LoginYearsCount = 106;
-constexpr int LoginDefaultYearItem = 70;   // the current year minus 40
 
 template <class Control>
 Control* Detail(Control* control, const char* name)
@@ -67,14 +64,6 @@ Control* Detail(Control* control, const char* name)
 QLabel* DetailLabel(QWidget* page, const char* name, const char* text)
 {
     return Detail(new QLabel(QString::fromUtf8(text), page), name);
-}
-
-// The whole part of a typed number, kept as a double so that no text can
-// overflow an int before the range check.
-double LoginWholeNumber(const QLineEdit* edit)
-{
-    double value = std::trunc(SwToolkit::MakeDouble(Ui::FromQString(edit->text()), false));
-    return std::isfinite(value) ? value : 0.0;
 }
 
 } // namespace
@@ -196,7 +185,28 @@ void TfrmZkLogin::GetCoaches(TTrData* data)
         int key = remembered.Remember ? remembered.UserToRemember : remembered.LastLoggedIn;
         dxUserName->setCurrentIndex(key == 0 ? -1 : dxUserName->findData(key));
         SetPageTexts(1);
+        ShowRememberNote(remembered);
     });
+}
+
+void TfrmZkLogin::ShowRememberNote(const TRememberedUser& remembered)
+{
+    // The password is offered to be kept only where a keyring can keep it.
+    const bool keyring = m_passwords != nullptr && m_passwords->Available();
+    chkRememberUser->setText(keyring ? QStringLiteral("Remember this username and password on this computer")
+                                     : Ui::ResCaption(IdRememberUserOnly));
+    // A remembered user who cannot be logged in without the dialog needs
+    // the password typed.
+    const bool asked = remembered.Remember && dxUserName->findData(remembered.UserToRemember) >= 0 &&
+                       RememberedLoginUser(*m_data, m_iniFile, m_passwords) < 0;
+    int note = 0;
+    if (asked)
+        note = keyring ? IdAskedNotInKeyring : IdAskedWithoutKeyring;
+    else if (!keyring)
+        note = IdNoKeyring;
+    lblRememberNote->setText(note != 0 ? Ui::ResCaption(note) : QString());
+    lblRememberNote->setVisible(note != 0);
+    FitToPage();
 }
 
 void TfrmZkLogin::FillUserList()
@@ -316,11 +326,7 @@ void TfrmZkLogin::btnNewUserClick()
     ShowUnits(imperial);
     grpUnit->SetItemIndex(imperial ? LoginImperialItem : 0);
 
-    cbxYOB->clear();
-    const int first = QDate::currentDate().year() - LoginYearsBack;
-    for (int year = first; year < first + LoginYearsCount; ++year)
-        cbxYOB->addItem(QString::number(year));
-    cbxYOB->setCurrentIndex(LoginDefaultYearItem);
+    FillBirthYears(cbxYOB);
 
     dbLevelOfActivity->setCurrentIndex(0);
     ShowActivityLevelText(0);
@@ -362,17 +368,17 @@ void TfrmZkLogin::grpUnitClick()
         const auto text = [](double value) { return QString::number(static_cast<long long>(value)); };
         if (!dxHeight->text().trimmed().isEmpty() || !dxDbInchEdit->text().trimmed().isEmpty()) {
             if (imperial) {
-                const double inches = std::round(LoginWholeNumber(dxHeight) / 2.54);
+                const double inches = std::round(TypedWholeNumber(dxHeight) / 2.54);
                 dxHeight->setText(text(std::floor(inches / 12)));
                 dxDbInchEdit->setText(text(inches - 12 * std::floor(inches / 12)));
             } else {
-                dxHeight->setText(text(std::trunc(LoginWholeNumber(dxHeight) * 30.48 + LoginWholeNumber(dxDbInchEdit) * 2.54)));
+                dxHeight->setText(text(std::trunc(TypedWholeNumber(dxHeight) * 30.48 + TypedWholeNumber(dxDbInchEdit) * 2.54)));
                 dxDbInchEdit->clear();
             }
         }
         if (!dxWeight->text().trimmed().isEmpty())
-            dxWeight->setText(text(imperial ? std::nearbyint(LoginWholeNumber(dxWeight) * 2.2)
-                                            : std::nearbyint(LoginWholeNumber(dxWeight) * 0.45454545454545453)));
+            dxWeight->setText(text(imperial ? std::nearbyint(TypedWholeNumber(dxWeight) * 2.2)
+                                            : std::nearbyint(TypedWholeNumber(dxWeight) * 0.45454545454545453)));
     }
     ShowUnits(imperial);
 }
@@ -390,26 +396,12 @@ void TfrmZkLogin::ShowActivityLevelText(int position)
 
 int TfrmZkLogin::ReadHeight()
 {
-    double height = LoginWholeNumber(dxHeight);
-    if (Imperial())
-        height = std::trunc(height * 0.3048 * 100 + LoginWholeNumber(dxDbInchEdit) * 2.54);
-    if (height >= 100 && height <= 300)
-        return static_cast<int>(height);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdLoginHeightRangeImperial, 3, 3, 9, 10)
-                                                 : FormatResString(IdLoginHeightRange, 100, 300, "cm"));
-    return -1;
+    return ReadHeightCm(dxHeight, dxDbInchEdit, Imperial());
 }
 
 int TfrmZkLogin::ReadWeight()
 {
-    double weight = LoginWholeNumber(dxWeight);
-    if (Imperial())
-        weight = std::nearbyint(weight * 0.45454545454545453);   // halves to the even neighbour
-    if (weight >= 30 && weight <= 250)
-        return static_cast<int>(weight);
-    LoginServices().SharedShowMessage(Imperial() ? FormatResString(IdLoginWeightRange, 66, 550, "lbs")
-                                                 : FormatResString(IdLoginWeightRange, 30, 250, "kg"));
-    return -1;
+    return ReadWeightKg(dxWeight, Imperial());
 }
 
 void TfrmZkLogin::btnCreateClick()
@@ -430,7 +422,7 @@ void TfrmZkLogin::CreateUser()
         return;
     }
     if (SwToolkit::Trim(name).empty()) {
-        services.Message(this, FormatResString(IdLoginError), FormatResString(IdLoginNameMissing));
+        services.Message(this, FormatResString(IdLoginError), FormatResString(IdPersonNameMissing));
         txtNewUser->setFocus();
         return;
     }

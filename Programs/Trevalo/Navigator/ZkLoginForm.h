@@ -29,6 +29,8 @@ class TRadioGroup;
 
 namespace Vaskel::Navigator {
 
+struct TRememberedUser;
+
 class TfrmZkLogin : public TfrmLogin {
     Q_OBJECT
 
@@ -99,6 +101,9 @@ private:
     void ShowActivityLevelText(int position);
     void ShowLoginPage();
     void FillUserList();
+    // The remember box offers the password only with a keyring; the note
+    // under it says why a password is not kept or is asked now.
+    void ShowRememberNote(const TRememberedUser& remembered);
     bool Imperial() const;
     void ShowUnits(bool imperial);
 

@@ -102,6 +102,7 @@ struct TfrmEditCoachAthlete::Adapters {
 TfrmEditCoachAthlete::TfrmEditCoachAthlete(QWidget* owner) : Ui::TForm(owner), m_adapters(std::make_unique<Adapters>())
 {
     setObjectName(QStringLiteral("frmEditCoachAthlete"));
+    CoachAthleteModel().UseBodyRanges();
     ChooseColor = [this](QColor current) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(current, this);
         return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
@@ -682,14 +683,15 @@ void TfrmEditCoachAthlete::btnCalcTrainingLevelsClick()
 void TfrmEditCoachAthlete::ShowRefused(QWidget* control)
 {
     const Navigator::AthleteRanges& ranges = Navigator::GetAthleteRanges();
-    const FeetInches shortest = MetresToFeetInches(ranges.Height.Min * 0.01);
-    const FeetInches tallest = MetresToFeetInches(ranges.Height.Max * 0.01);
-    const std::string heightCm = Ui::FromQString(Ui::ResCaption(StrHeightRange, ranges.Height.Min, ranges.Height.Max, "cm"));
+    const Navigator::LimitPair<int> height = Navigator::Ordered(ranges.Height);
+    const Navigator::LimitPair<int> weight = Navigator::Ordered(ranges.Weight);
+    const Navigator::LimitPair<Navigator::FeetInches> feet = Navigator::FeetInchesLimits(height);
+    const Navigator::LimitPair<int> pounds = Navigator::PoundsLimits(weight);
+    const std::string heightCm = Ui::FromQString(Ui::ResCaption(StrHeightRange, height.Min, height.Max, "cm"));
     const std::string heightFt = Ui::FromQString(
-        Ui::ResCaption(StrHeightFeetRange, shortest.Feet, shortest.Inches, tallest.Feet, tallest.Inches));
-    const std::string weightKg = Ui::FromQString(Ui::ResCaption(StrWeightRange, ranges.Weight.Min, ranges.Weight.Max, "kg"));
-    const std::string weightLbs = Ui::FromQString(Ui::ResCaption(
-        StrWeightRange, KilogramsToPounds(ranges.Weight.Min), KilogramsToPounds(ranges.Weight.Max), "lbs"));
+        Ui::ResCaption(StrHeightFeetRange, feet.Min.Feet, feet.Min.Inches, feet.Max.Feet, feet.Max.Inches));
+    const std::string weightKg = Ui::FromQString(Ui::ResCaption(StrWeightRange, weight.Min, weight.Max, "kg"));
+    const std::string weightLbs = Ui::FromQString(Ui::ResCaption(StrWeightRange, pounds.Min, pounds.Max, "lbs"));
     struct Refusal {
         QWidget* control;
         int page;

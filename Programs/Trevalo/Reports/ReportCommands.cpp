@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Reports/ReportCommands.h"
 
 #include "Common/Ui/MessageBox.h"
+#include "Formats/ReportAdapter.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Reports/MultiLogReport.h"
 #include "Programs/Trevalo/Reports/PrintLog.h"
@@ -46,9 +47,13 @@ void TReportCommands::PrintPreview()
     Ui::ShowErrors("TfraMain::flPrintpreviewClick:", [this] { m_printLog->Preview(m_mainForm); });
 }
 
-void TReportCommands::PrintRequested(bool preview)
+void TReportCommands::PrintRequested(const std::vector<int>& logIds, bool preview)
 {
+    TReportAdapter& adapter = TReportAdapter::Instance();
+    const std::vector<std::int32_t> announced = adapter.GetSelectedLogs();
+    adapter.OnSelectedLogs(std::vector<std::int32_t>(logIds.begin(), logIds.end()));
     preview ? PrintPreview() : Print();
+    adapter.OnSelectedLogs(announced);
 }
 
 TReportCommands::SummaryLists TReportCommands::SelectedSummaryLists() const
@@ -109,7 +114,7 @@ void TReportCommands::SelectSession()
 void TReportCommands::OnSelectSessionLogs(const ValueEvents::SelectSessionLogsEvent& event)
 {
     if (m_tree != nullptr)
-        m_tree->Tree()->SelectIds(event.Value().sessionLogIds);
+        m_tree->SelectSessionLogs(event.Value().sessionLogIds);
 }
 
 } // namespace Vaskel::Reports

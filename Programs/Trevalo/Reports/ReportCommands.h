@@ -55,8 +55,9 @@ public:
 public slots:
     void Print();
     void PrintPreview();
-    // The calendar's print entries.
-    void PrintRequested(bool preview);
+    // The calendar's print entries: the report of exactly these logs; the
+    // selection the tree announced stays for the next print from the tree.
+    void PrintRequested(const std::vector<int>& logIds, bool preview);
     void PrintSummary();
     void SummaryPreview();
     void SelectSession();

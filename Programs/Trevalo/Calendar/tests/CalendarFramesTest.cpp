@@ -27,6 +27,7 @@ namespace {
 
 using SwToolkit::EncodeDate;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 std::shared_ptr<CalendarItemAbs> Item(int type, int id = 1)
 {
@@ -181,6 +182,31 @@ TEST_F(CalendarFramesTest, DeletingAPlanAsksFirst)
         EXPECT_EQ(CountRows("Plan"), 0);
         EXPECT_TRUE(m_frame->Calendar()->Items().empty());
     }
+}
+
+TEST_F(CalendarFramesTest, PrintingHandsOnTheCalendarsSelectedLogs)
+{
+    const double day = EncodeDate(2026, 3, 3);
+    const int run = Log(3, "Run", day + 10 / 24.0);
+    const int ride = Log(3, "Ride", day + 12 / 24.0);
+    Log(5, "Manual", day + 14 / 24.0);   // no printed report for a hand-entered log
+    Log(3, "Elsewhere", day + 40);   // another month
+    m_frame->Reload(true);
+    m_frame->SetViewMode(2);
+    m_frame->Strategy()->SetDate(day);
+    m_frame->Strategy()->SelectShownRange();
+    ASSERT_EQ(m_frame->Calendar()->Selected().size(), 3u);
+
+    std::vector<std::pair<std::vector<int>, bool>> requests;
+    QObject::connect(m_frame.get(), &TfraTrainingCalendar::PrintRequested,
+                     [&](const std::vector<int>& ids, bool preview) { requests.emplace_back(ids, preview); });
+    m_frame->PrintLog();
+    m_frame->PrintPreview();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_THAT(requests[0].first, UnorderedElementsAre(run, ride));
+    EXPECT_FALSE(requests[0].second);
+    EXPECT_THAT(requests[1].first, UnorderedElementsAre(run, ride));
+    EXPECT_TRUE(requests[1].second);
 }
 
 TEST_F(CalendarFramesTest, DoubleClickZoomsIntoTheClickedDate)

@@ -38,9 +38,11 @@ TEST(UpperGridAdapter, VisibleColumnsOfTheIniValue)
         const char* text;
         std::vector<int> columns;
     };
-    for (const Case& c : std::vector<Case>{{"1,2,5", {1, 2, 5}}, {"", {1, 2, 5}}, {"7,30,3", {7, 3}}, {"30", {}},
-                                           {"4,x,5", {4}}, {"1,2,5,7", {1, 2, 5, 7}}, {"12 ,1", {12}},
-                                           {"1, 2", {1, 2}}, {"x", {1, 2, 5}}})
+    // No valid column gives the default; more than the grid's three are cut.
+    for (const Case& c : std::vector<Case>{{"1,2,5", {1, 2, 5}}, {"", {1, 2, 5}}, {"7,30,3", {7, 3}}, {"30", {1, 2, 5}},
+                                           {"25,99", {1, 2, 5}}, {"4,x,5", {4}}, {"1,2,5,7", {1, 2, 5}},
+                                           {"0,24,30,9,3", {0, 24, 9}}, {"12 ,1", {12}}, {"1, 2", {1, 2}},
+                                           {"x", {1, 2, 5}}})
         EXPECT_EQ(UpperGridAdapter::ParseVisibleColumns(c.text), c.columns) << c.text;
     EXPECT_EQ(UpperGridAdapter::VisibleColumnsText({7, 3}), "7,3");
     EXPECT_EQ(UpperGridAdapter::VisibleColumnsText({}), "");
@@ -92,6 +94,27 @@ TEST(UpperGridAdapter, OneTopNodePerAthleteAndKind)
     EXPECT_EQ(grid.periodMode, pmWeekly);
     CommonModels::Instance().GridMode().SetValue(4);
     EXPECT_EQ(grid.periodMode, pmUser);
+}
+
+TEST(UpperGridAdapter, LogsWithoutStartDatesKeepThePeriodViewsFilled)
+{
+    Names names;
+    TfraTreeGrid grid;
+    UpperGridAdapter adapter(grid, Testing::NewTempFolder() / "none.ini");
+    adapter.FillRows({Row(3, 1, 10, 0), Row(3, 1, 11, 0)});
+    EXPECT_EQ(grid.periodFrom, 0);
+    EXPECT_EQ(grid.periodTo, 0);
+    for (int mode : {0, 1, 2, 3}) {
+        CommonModels::Instance().GridMode().SetValue(mode);
+        EXPECT_FALSE(grid.Rows().empty()) << "mode " << mode;
+    }
+    CommonModels::Instance().GridMode().SetValue(4);
+
+    // One dated log among them sets the period to its date alone.
+    const double day = SwToolkit::EncodeDate(2023, 5, 1);
+    adapter.FillRows({Row(3, 1, 10, 0), Row(3, 1, 11, day)});
+    EXPECT_EQ(grid.periodFrom, day);
+    EXPECT_EQ(grid.periodTo, day);
 }
 
 TEST(UpperGridAdapter, NamesCompareWithoutCase)

@@ -131,6 +131,12 @@ TfrmLogMergeWizard::~TfrmLogMergeWizard()
     m_adapter.reset();
 }
 
+void TfrmLogMergeWizard::FormClose(Ui::TCloseAction& action)
+{
+    m_adapter->FormClose(ModalResult());
+    Ui::TForm::FormClose(action);
+}
+
 void TfrmLogMergeWizard::CreateButtons()
 {
     Panel1 = Named(new QWidget(this), "Panel1");

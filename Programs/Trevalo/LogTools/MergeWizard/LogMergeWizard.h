@@ -83,6 +83,9 @@ public:
     ChartComponent* ExerciseDataChart;
     QCPGraph* Series1;
 
+protected:
+    void FormClose(Ui::TCloseAction& action) override;
+
 private:
     void CreateButtons();
     void CreateSteps();

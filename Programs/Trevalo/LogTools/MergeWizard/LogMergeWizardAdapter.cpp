@@ -236,7 +236,8 @@ void TfrmLogMergeWizardAdapter::btnNextClick()
         Merge(true);
         break;
     case ResultPage:
-        form->SetModalResult(Ui::mrOk);   // the merged log stays
+        resultSettled = true;   // the merged log stays
+        form->SetModalResult(Ui::mrOk);
         break;
     default:
         break;
@@ -257,9 +258,20 @@ void TfrmLogMergeWizardAdapter::Merge(bool fromMismatchPage)
         return;
     }
     controller.GetStoreMergedLogCommand().Execute();
+    if (controller.GetMergedLogId() <= 0)
+        return;
+    resultSettled = false;
     if (fromMismatchPage)
         form->newLogLabel->setVisible(true);
     ShowPage(ResultPage);
+}
+
+void TfrmLogMergeWizardAdapter::DiscardUnaccepted()
+{
+    if (resultSettled)
+        return;
+    resultSettled = true;
+    controller.GetDiscardMergedLogCommand().Execute();
 }
 
 void TfrmLogMergeWizardAdapter::btnBackClick()
@@ -277,8 +289,13 @@ void TfrmLogMergeWizardAdapter::btnBackClick()
 void TfrmLogMergeWizardAdapter::btnCancelClick()
 {
     // The button's modal result closes the wizard afterwards, on every page.
-    if (form->wizardPages->currentIndex() == ResultPage)
-        controller.GetDiscardMergedLogCommand().Execute();
+    DiscardUnaccepted();
+}
+
+void TfrmLogMergeWizardAdapter::FormClose(int modalResult)
+{
+    if (modalResult != Ui::mrOk)
+        DiscardUnaccepted();
 }
 
 void TfrmLogMergeWizardAdapter::OnLogChanged(const ValueEvents::LogChangedEvent&)

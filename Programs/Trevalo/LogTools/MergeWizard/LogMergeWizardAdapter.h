@@ -54,6 +54,9 @@ public:
     void btnNextClick();
     void btnBackClick();
     void btnCancelClick();
+    // The wizard closes (Cancel, Escape, the window's close box): a merged
+    // log the user did not accept with Next is deleted.
+    void FormClose(int modalResult);
     void page1Show();
     void page2Show();
     void page3Show();
@@ -70,13 +73,17 @@ private:
     // Next takes a log of the tree's kind: then it is the picked log.
     void SelectionRule(QTreeWidget* tree, int id, int type);
     // Aligns the logs; stores the merged log and shows the result page, or
-    // tells that nothing matched and closes.
+    // tells that nothing matched and closes. When the log cannot be stored
+    // (the data module has told the user) the wizard stays on its page.
     void Merge(bool fromMismatchPage);
+    // Deletes the merged log once, unless the user accepted it.
+    void DiscardUnaccepted();
     void OnLogChanged(const ValueEvents::LogChangedEvent& event);
     std::string Text(int id) const;
 
     LogMergeController controller;
     TfrmLogMergeWizard* form;   // not owned
+    bool resultSettled = true;  // the merged log on the result page was accepted or deleted
     SwToolkit::TValueEventObserverProxy<TfrmLogMergeWizardAdapter, ValueEvents::LogChangedEvent> logChangedObserver {
         this, &TfrmLogMergeWizardAdapter::OnLogChanged};
 

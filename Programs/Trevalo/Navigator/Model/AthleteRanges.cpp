@@ -2,6 +2,8 @@
 
 #include "Common/SWToolkit/K2SIniFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace Vaskel::Navigator {
@@ -53,10 +55,58 @@ std::filesystem::path ProgramIniPath()
     return file;
 }
 
+namespace {
+
+std::unique_ptr<AthleteRanges>& ProcessRanges()
+{
+    static std::unique_ptr<AthleteRanges> ranges;
+    return ranges;
+}
+
+// The lowest and highest whole number n whose conversion lies inside
+// `limits`, for a conversion that never decreases; n is about a limit
+// times `perUnit`.
+// A hand-edited absurd limit gives an end near the bound, not an overflow.
+template <class Convert>
+LimitPair<int> ImperialEnds(const LimitPair<int>& given, double perUnit, Convert convert)
+{
+    constexpr double Bound = 1e6;
+    constexpr int Steps = 8;   // the estimate is off by less than this
+    const LimitPair<int> limits = Ordered(given);
+    int lowest = static_cast<int>(std::floor(std::clamp(limits.Min * perUnit, -Bound, Bound))) - 2;
+    for (int step = 0; step < Steps && convert(lowest) < limits.Min; ++step)
+        ++lowest;
+    int highest = static_cast<int>(std::ceil(std::clamp(limits.Max * perUnit, -Bound, Bound))) + 2;
+    for (int step = 0; step < Steps && highest > lowest && convert(highest) > limits.Max; ++step)
+        --highest;
+    return {std::max(lowest, 0), std::max(highest, 0)};
+}
+
+} // namespace
+
 const AthleteRanges& GetAthleteRanges()
 {
-    static const AthleteRanges ranges(ProgramIniPath());
-    return ranges;
+    std::unique_ptr<AthleteRanges>& ranges = ProcessRanges();
+    if (!ranges)
+        ranges = std::make_unique<AthleteRanges>(ProgramIniPath());
+    return *ranges;
+}
+
+void SetAthleteRanges(std::unique_ptr<AthleteRanges> ranges)
+{
+    ProcessRanges() = std::move(ranges);
+}
+
+LimitPair<int> PoundsLimits(const LimitPair<int>& kilograms)
+{
+    return ImperialEnds(kilograms, 2.2, LbsToKg);
+}
+
+LimitPair<FeetInches> FeetInchesLimits(const LimitPair<int>& centimetres)
+{
+    const LimitPair<int> inches =
+        ImperialEnds(centimetres, 1 / 2.54, [](int total) { return FeetInchesToCm(total / 12, total % 12); });
+    return {{inches.Min / 12, inches.Min % 12}, {inches.Max / 12, inches.Max % 12}};
 }
 
 } // namespace Vaskel::Navigator

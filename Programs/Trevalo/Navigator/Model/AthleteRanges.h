@@ -6,9 +6,17 @@
 // run (a read-only file is only read). Limits are kept as read, also where a
 // lower key exceeds its upper key; the settings model orders each pair.
 //
+// Every form that takes a weight or a height (the login's new-user page, the
+// new-athlete dialog, the profile editor) checks it against these limits,
+// and in pounds or feet and inches against the imperial ends derived from
+// them, so that all forms accept and refuse the same values.
+//
 // GetAthleteRanges reads the program's own ini file once per process.
 // Main thread. Copyable.
+#include "Programs/Trevalo/Navigator/Model/PersonUnits.h"
+
 #include <filesystem>
+#include <memory>
 
 namespace Vaskel::Navigator {
 
@@ -37,5 +45,20 @@ std::filesystem::path ProgramIniPath();
 
 // The ranges of the program's ini file, read on the first call.
 const AthleteRanges& GetAthleteRanges();
+// Puts other ranges in place of the program's (a test's own limits); an
+// empty pointer makes the next GetAthleteRanges read the ini file again.
+void SetAthleteRanges(std::unique_ptr<AthleteRanges> ranges);
+
+// The pair with its lower limit first (the file may hold them either way).
+inline LimitPair<int> Ordered(const LimitPair<int>& limits)
+{
+    return limits.Max < limits.Min ? LimitPair<int>{limits.Max, limits.Min} : limits;
+}
+
+// The lightest and heaviest whole pounds that LbsToKg turns into a weight
+// inside `kilograms`: the ends a form names when it refuses a weight in pounds.
+LimitPair<int> PoundsLimits(const LimitPair<int>& kilograms);
+// Likewise the shortest and tallest feet and inches for FeetInchesToCm.
+LimitPair<FeetInches> FeetInchesLimits(const LimitPair<int>& centimetres);
 
 } // namespace Vaskel::Navigator

@@ -62,6 +62,8 @@ public:
     ModelToolkit::IValueModel<bool>* GetUpdateACModel() { return m_imp->GetUpdateACModel(); }
     ModelToolkit::IValueModel<bool>* GetUpdatePPModel() { return m_imp->GetUpdatePPModel(); }
     ModelToolkit::ITextModel* GetPasswordTextModel() { return m_imp->GetPasswordTextModel(); }
+    // The weight and height limits of the ranges the program uses now.
+    void UseBodyRanges() { m_imp->UseBodyRanges(GetAthleteRanges()); }
 
 private:
     friend class SwToolkit::TSingleton<TCoachAthleteModel>;

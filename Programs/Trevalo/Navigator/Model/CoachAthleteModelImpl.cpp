@@ -67,6 +67,19 @@ TCoachAthleteModelImpl::TCoachAthleteModelImpl(const AthleteRanges& ranges)
                        m_record.HRZone5Color, m_record.HRZone6Color}) {
         m_zoneColors.emplace_back(colour);
     }
+    UseBodyRanges(ranges);
+}
+
+void TCoachAthleteModelImpl::UseBodyRanges(const AthleteRanges& ranges)
+{
+    const LimitPair<int> pounds = PoundsLimits(ranges.Weight);
+    const LimitPair<int> height = Ordered(ranges.Height);
+    m_weightKgRange = IntRange(ranges.Weight.Min, ranges.Weight.Max);
+    m_weightLbsRange = IntRange(pounds.Min, pounds.Max);
+    m_heightCmRange = IntRange(height.Min, height.Max);
+    // The feet a height inside the limits shows as (a typed height in
+    // centimetres passes through the feet box too).
+    m_heightFtRange = IntRange(CmToFeetInches(height.Min).Feet, CmToFeetInches(height.Max).Feet);
 }
 
 void TCoachAthleteModelImpl::OnRetrieveCoachAthlete()
@@ -176,7 +189,12 @@ void TCoachAthleteModelImpl::HeightCmTaken()
 
 void TCoachAthleteModelImpl::HeightFeetInchesTaken()
 {
-    m_heightCm = FeetInchesToCm(m_heightFt, m_heightInch);
+    // Only a height inside the centimetre range: the feet and inches of a
+    // typed height outside it must not slip it past that range.
+    const int centimetres = FeetInchesToCm(m_heightFt, m_heightInch);
+    if (!m_heightCmValue.Accepts(centimetres))
+        return;
+    m_heightCm = centimetres;
     Announce(m_heightCmValue);
 }
 

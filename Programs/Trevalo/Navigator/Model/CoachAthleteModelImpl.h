@@ -72,6 +72,8 @@ public:
     using Choices = std::vector<std::pair<T, std::string>>;
 
     explicit TCoachAthleteModelImpl(const AthleteRanges& ranges);
+    // The weight and height limits of `ranges` from now on (both unit systems).
+    void UseBodyRanges(const AthleteRanges& ranges);
     TCoachAthleteModelImpl(const TCoachAthleteModelImpl&) = delete;
     TCoachAthleteModelImpl& operator=(const TCoachAthleteModelImpl&) = delete;
 
@@ -157,10 +159,10 @@ private:
     int m_heightInch = 0;
 
     ModelToolkit::TTextAcceptor<char> m_digits{"0123456789", true};
-    IntRange m_weightKgRange{30, 200};
-    IntRange m_weightLbsRange{66, 440};
-    IntRange m_heightCmRange{100, 300};
-    IntRange m_heightFtRange{3, 9};
+    IntRange m_weightKgRange{0, 0};    // these four from the ranges
+    IntRange m_weightLbsRange{0, 0};
+    IntRange m_heightCmRange{0, 0};
+    IntRange m_heightFtRange{0, 0};
     IntRange m_heightInchRange{0, 11};
     IntRange m_yearRange{1900, 2500};
     IntRange m_restingHRRange;

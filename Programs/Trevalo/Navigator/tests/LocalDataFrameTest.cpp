@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 
+#include "Data/SessionManager.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
 
@@ -130,6 +131,30 @@ TEST_F(LocalDataFrameTest, EachSelectionPublishesItsEventsInOrder)
         if (c.what != std::string("three logs")) {
             EXPECT_EQ(EmptyFrameShown(), c.emptyFrame) << c.what;
         }
+    }
+}
+
+TEST_F(LocalDataFrameTest, ASessionOfOneLogStaysSelectedUntilTheNextSelection)
+{
+    const int session = Item(m_user, 3, "Session log");
+    const int other = Item(m_user, 3, "Other log");
+    Requery();
+    Frame();
+    Training::SessionManager& sessions = Training::SessionManager::Instance();
+    for (const std::vector<int>& logs : {std::vector<int>{session}, std::vector<int>{session, other}}) {
+        SCOPED_TRACE(logs.size());
+        // The select-session dialog: the flag before it shows, the session
+        // chosen in it, then its logs selected in the tree.
+        Frame().m_sessionSelected = true;
+        sessions.SetSessionSelected(true);
+        Frame().SelectSessionLogs(logs);
+        Frame().Tree()->NotifySelection();
+        EXPECT_TRUE(sessions.IsSessionSelected());
+        EXPECT_TRUE(Frame().m_sessionSelected);
+        // The user's next single selection, even of the same log, ends it.
+        Select({session});
+        EXPECT_FALSE(sessions.IsSessionSelected());
+        EXPECT_FALSE(Frame().m_sessionSelected);
     }
 }
 

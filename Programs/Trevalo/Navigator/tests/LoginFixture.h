@@ -4,6 +4,9 @@
 // dialog tells the user instead of showing it.
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@ protected:
     {
         TrDataFixture::SetUp();
         m_ini = m_folder / "Trevalix.ini";
+        // The default limits, from a file of the test's own.
+        SetAthleteRanges(std::make_unique<AthleteRanges>(m_folder / "Ranges.ini"));
         TLoginServices services;
         services.TeamEdition = [this] { return m_teamEdition; };
         services.PrepareLogin = [this] { ++m_prepared; };
@@ -46,6 +51,7 @@ protected:
     void TearDown() override
     {
         SetLoginServices({});
+        SetAthleteRanges(nullptr);
         TrDataFixture::TearDown();
     }
 

@@ -66,13 +66,13 @@ TEST_F(PersonDialogsTest, HeightAndWeightInBothUnitSystems)
         int kg;
         const char* message;
     } weights[] = {
-        {false, "39", -1, "Weight should be between 40 - 250 kg"},
-        {false, "40", 40, nullptr},
-        {false, "250", 250, nullptr},
-        {false, "251", -1, "Weight should be between 40 - 250 kg"},
-        {true, "87", 40, nullptr},   // 39.5 kg
-        {true, "86", -1, "Weight should be between 88 - 550 lbs"},
-        {true, "550", 250, nullptr},
+        {false, "29", -1, "Weight should be between 30 - 200 kg"},
+        {false, "30", 30, nullptr},
+        {false, "200", 200, nullptr},
+        {false, "201", -1, "Weight should be between 30 - 200 kg"},
+        {true, "65", 30, nullptr},   // 29.5 kg
+        {true, "64", -1, "Weight should be between 65 - 441 lbs"},
+        {true, "441", 200, nullptr},
     };
     for (const auto& c : weights) {
         dialog.grpUnit->SetItemIndex(c.imperial ? 1 : 0);
@@ -89,7 +89,7 @@ TEST_F(PersonDialogsTest, HeightAndWeightInBothUnitSystems)
         const char* height;
         const char* inches;
         int cm;
-    } heights[] = {{false, "180", "", 180}, {false, "99", "", -1}, {true, "6", "0", 182}, {true, "5", "11", 180},
+    } heights[] = {{false, "180", "", 180}, {false, "99", "", -1}, {true, "6", "0", 183}, {true, "5", "11", 180},
                    {true, "3", "2", -1}};
     for (const auto& c : heights) {
         dialog.grpUnit->SetItemIndex(c.imperial ? 1 : 0);

@@ -319,7 +319,7 @@ TEST_F(NewUserPageTest, AMismatchedConfirmationOrABlankNameCreatesNobody)
     m_shown.clear();
     FillIn("   ", "one", "one", "172", "61");
     m_login->btnCreate->click();
-    EXPECT_EQ(m_shown, (std::vector<ShownMessage>{{"Error", "Please enter a name for the new user.", false}}));
+    EXPECT_EQ(m_shown, (std::vector<ShownMessage>{{"Error", "You have to type athlete name first.", false}}));
     EXPECT_EQ(m_login->PageControl1->currentIndex(), 1);
     EXPECT_EQ(m_login->SelectedUserId, -1);
     EXPECT_EQ(CountRows("Item", "Type = 0"), 0);
@@ -327,10 +327,13 @@ TEST_F(NewUserPageTest, AMismatchedConfirmationOrABlankNameCreatesNobody)
 
 TEST_F(NewUserPageTest, HeightAndWeightAreReadInTheChosenUnitsAndChecked)
 {
+    // The ranges' defaults: 100 to 300 cm, 30 to 200 kg. In imperial units
+    // the ends named are the first values taken: 3'4'' is 101.6 cm (3'3'' is
+    // 99.06), 65 lbs 29.5 kg, 441 lbs 200.45 kg.
     const std::string metricHeight = "Height should be between 100 - 300 cm";
-    const std::string imperialHeight = "Height should be between 3'3'' - 9'10''";
-    const std::string metricWeight = "Weight should be between 30 - 250 kg";
-    const std::string imperialWeight = "Weight should be between 66 - 550 lbs";
+    const std::string imperialHeight = "Height should be between 3'4'' - 9'10''";
+    const std::string metricWeight = "Weight should be between 30 - 200 kg";
+    const std::string imperialWeight = "Weight should be between 65 - 441 lbs";
     struct Case {
         bool imperial;
         const char* height;
@@ -341,14 +344,15 @@ TEST_F(NewUserPageTest, HeightAndWeightAreReadInTheChosenUnitsAndChecked)
     } cases[] = {
         {false, "99", "", -1, "29", -1},
         {false, "100", "", 100, "30", 30},
-        {false, "300", "", 300, "250", 250},
-        {false, "180.9", "", 180, "251", -1},
+        {false, "300", "", 300, "200", 200},
+        {false, "180.9", "", 180, "201", -1},
         {false, "1e300", "", -1, "-70", -1},
         {true, "5", "11", 180, "154", 70},
         {true, "3", "3", -1, "65", 30},
-        {true, "9", "10", 299, "64", -1},
-        {true, "9", "11", -1, "551", 250},
-        {true, "", "", -1, "552", -1},
+        {true, "3", "4", 102, "64", -1},
+        {true, "9", "10", 300, "441", 200},
+        {true, "9", "11", -1, "442", -1},
+        {true, "", "", -1, "1e300", -1},
     };
     for (const Case& c : cases) {
         OpenNewUserPage(c.imperial);
@@ -462,6 +466,45 @@ TEST_F(ZkLoginFormTest, RememberKeepsThePasswordInTheKeyringAndNowhereElse)
     m_login->GetCoaches(m_data.get());
     ASSERT_EQ(ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, user, "secret", false); }), Ui::mrOk);
     EXPECT_EQ(keyring.Lookup(user), std::nullopt);
+}
+
+TEST_F(ZkLoginFormTest, WithoutAKeyringTheBoxKeepsTheUserOnlyAndTheNextStartSaysWhyItAsks)
+{
+    const int user = NewUser("Anna", "secret");
+    const auto note = [this] {
+        return m_login->lblRememberNote->isHidden() ? std::string() : m_login->lblRememberNote->text().toStdString();
+    };
+    Vaskel::Testing::MemoryKvStore noKeyring(false);
+    m_login->SetPasswordStore(&noKeyring);
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(m_login->chkRememberUser->text(), "Remember this username on this computer");
+    EXPECT_EQ(note(), "No keyring (secret service) runs on this desktop:\nthe password cannot be kept and is asked "
+                      "at every start.");
+    ASSERT_EQ(ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, user, "secret", true); }), Ui::mrOk);
+    EXPECT_EQ(noKeyring.Lookup(user), std::nullopt);
+
+    // The next start cannot log in alone; the dialog has the user chosen and says why it asks.
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &noKeyring), -1);
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(ShownUser(), user);
+    EXPECT_EQ(note(), "Your password is asked because no keyring\n(secret service) runs on this desktop to keep it.");
+
+    // With a keyring the box offers the password too; until it holds it, the dialog says so.
+    Vaskel::Testing::MemoryKvStore keyring;
+    m_login->SetPasswordStore(&keyring);
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(m_login->chkRememberUser->text(), "Remember this username and password on this computer");
+    EXPECT_EQ(note(), "Your password is asked because the keyring\nholds no valid password for this user.");
+    ASSERT_EQ(ShowModal([&](TfrmZkLogin& login) { TypeAndLogin(login, user, "secret", true); }), Ui::mrOk);
+    EXPECT_EQ(RememberedLoginUser(*m_data, m_ini, &keyring), user);
+
+    // A user without a password needs no keyring to be logged in: no note.
+    const int open = NewUser("Ben");
+    WriteIni(true, open, open);
+    m_login->SetPasswordStore(&noKeyring);
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(note(), "No keyring (secret service) runs on this desktop:\nthe password cannot be kept and is asked "
+                      "at every start.");
 }
 
 // Shown with the remembered user chosen, the dialog takes the typed text in

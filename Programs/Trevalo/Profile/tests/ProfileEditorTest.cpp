@@ -96,9 +96,9 @@ TEST_F(ProfileEditorTest, ARefusedValueShowsItsPageAndMessage)
         {"max HR", false, &TfrmEditCoachAthlete::editMaxHR, "30", 1,
          "Maximum heart rate value should be between 100 - 255 beat/min"},
         {"weight in kg", false, &TfrmEditCoachAthlete::editWeight_Kg, "20", 1, "Weight should be between 30 - 200 kg"},
-        // 30 and 200 kg are 66 and 440 lbs (x 2.2).
+        // 65 lbs is 29.5 kg, taken as 30; 441 lbs is 200.5 kg, taken as 200.
         {"weight in lbs", true, &TfrmEditCoachAthlete::editWeight_Lbs, "20", 1,
-         "Weight should be between 66 - 440 lbs"},
+         "Weight should be between 65 - 441 lbs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,11 +4,13 @@
 // the settings model; message boxes are answered OK and their texts kept.
 #include "Common/Ui/MessageBox.h"
 #include "Data/tests/TrDataFixture.h"
+#include "Programs/Trevalo/Navigator/Model/AthleteRanges.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModelImpl.h"
 
 #include <QLineEdit>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ protected:
     void SetUp() override
     {
         TrDataFixture::SetUp();
+        // The default limits, from a file of the test's own.
+        Navigator::SetAthleteRanges(std::make_unique<Navigator::AthleteRanges>(m_folder / "Ranges.ini"));
         TCoachAthleteData person;
         person.Type = 0;
         person.Name = "Ben";
@@ -39,6 +43,12 @@ protected:
         Handler().Load(m_ben, 0);
         RetrieveCoachAthleteEvent::Instance();
         RetrieveCoachAthleteEvent::Publisher().Notify(RetrieveCoachAthleteEvent(RetrieveCoachAthlete {}));
+    }
+
+    void TearDown() override
+    {
+        Navigator::SetAthleteRanges(nullptr);
+        TrDataFixture::TearDown();
     }
 
     TCoachAthleteData Stored()

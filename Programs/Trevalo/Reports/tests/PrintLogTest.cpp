@@ -5,7 +5,9 @@
 #include "Data/tests/StoredLogs.h"
 #include "Programs/Trevalo/Graphs/GraphEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/Reports/ReportCommands.h"
 #include "Programs/Trevalo/Reports/ReportPrinting.h"
+#include "Formats/ReportAdapter.h"
 #include "Programs/Trevalo/Reports/tests/PdfPages.h"
 
 #include <QPrintPreviewDialog>
@@ -151,6 +153,40 @@ TEST_F(PrintLogTest, PrintAndPreviewDrawThroughThePrinter)
     EXPECT_NE(Testing::PdfText(pdf).find("Printed"), std::string::npos);
 
     EXPECT_EQ(Testing::PreviewPageCount([&] { report.Preview(nullptr); }), 1);
+}
+
+// The summary's heart-rate data; the log report asks for none.
+struct NoHrData : IGetUserHrData {
+    int GetUserHrData(int, std::vector<int>&) override { return 0; }
+};
+
+TEST_F(PrintLogTest, TheCalendarPrintsExactlyItsLogs)
+{
+    const int treeLog = StoreLog("FromTheTree", 1);
+    const int first = StoreLog("CalendarFirst", 1);
+    const int second = StoreLog("CalendarSecond", 0);
+    SelectLogs({treeLog});   // what the tree announced last
+    QWidget mainForm;
+    NoHrData hrData;
+    TReportCommands commands(&mainForm, nullptr, hrData);
+    const std::string pdf = folder + "/calendar.pdf";
+    PrinterHook previous = SetPrinterHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    commands.PrintRequested({first, second}, false);
+    SetPrinterHook(previous);
+    EXPECT_EQ(commands.qrPrintLog().logDataSet.logIds, (std::vector<std::int32_t>{first, second}));
+    const std::string text = Testing::PdfText(pdf);
+    EXPECT_NE(text.find("CalendarFirst"), std::string::npos);
+    EXPECT_NE(text.find("CalendarSecond"), std::string::npos);
+    EXPECT_EQ(text.find("FromTheTree"), std::string::npos);
+    // The tree's selection is what a print from the tree prints afterwards.
+    EXPECT_EQ(TReportAdapter::Instance().GetSelectedLogs(), std::vector<std::int32_t>{treeLog});
+
+    EXPECT_EQ(Testing::PreviewPageCount([&] { commands.PrintRequested({second}, true); }), 1);
+    EXPECT_EQ(commands.qrPrintLog().logDataSet.logIds, std::vector<std::int32_t>{second});
 }
 
 } // namespace

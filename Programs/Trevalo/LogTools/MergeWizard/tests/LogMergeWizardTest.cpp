@@ -16,9 +16,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -362,6 +365,55 @@ TEST_F(LogMergeWizardTest, AcceptKeepsTheMergedLogAndDiscardDeletesIt)
         EXPECT_EQ(Rows("ID = " + std::to_string(merged)), accept ? 1 : 0);
         EXPECT_EQ(Rows("ID = " + std::to_string(watch)), 1);
     }
+}
+
+TEST_F(LogMergeWizardTest, EscapeOrTheCloseBoxOnTheResultPageDeletesTheMergedLog)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(WatchStart);
+    const auto escape = [this] { QTest::keyClick(&W(), Qt::Key_Escape); };
+    const auto closeBox = [this] { W().close(); };
+    for (const auto& leave : {std::function<void()>(escape), std::function<void()>(closeBox)}) {
+        Open(watch);
+        W().show();
+        ToBeltAndNext(belt);
+        ASSERT_EQ(Page(), TfrmLogMergeWizardAdapter::ResultPage);
+        const int merged = W().Adapter().Controller().GetMergedLogId();
+        ASSERT_EQ(Rows("ID = " + std::to_string(merged)), 1);
+        leave();
+        EXPECT_FALSE(W().isVisible());
+        EXPECT_EQ(Rows("ID = " + std::to_string(merged)), 0);
+        EXPECT_EQ(Rows("ID = " + std::to_string(watch)), 1);
+    }
+    // Accepted with Next, the log outlives the wizard's closing.
+    Open(watch);
+    W().show();
+    ToBeltAndNext(belt);
+    const int merged = W().Adapter().Controller().GetMergedLogId();
+    Next();
+    W().CloseForm();
+    EXPECT_EQ(Rows("ID = " + std::to_string(merged)), 1);
+}
+
+TEST_F(LogMergeWizardTest, AMergedLogThatCannotBeStoredKeepsTheWizardOnItsPage)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(WatchStart);
+    const int items = Items();
+    m_data->Cnn.Execute("CREATE TEMP TRIGGER refuse_items BEFORE INSERT ON Item "
+                        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    Open(watch);
+    ToBeltAndNext(belt);
+    m_data->Cnn.Execute("DROP TRIGGER refuse_items");
+    EXPECT_EQ(Page(), TfrmLogMergeWizardAdapter::BeltPage);
+    EXPECT_EQ(W().ModalResult(), Ui::mrNone);
+    EXPECT_LT(W().Adapter().Controller().GetMergedLogId(), 0);
+    EXPECT_EQ(Items(), items);
+    EXPECT_TRUE(m_queue.queued.empty());
+    // Cancel then leaves the logs as they were.
+    Cancel();
+    EXPECT_EQ(W().ModalResult(), mrCancel);
+    EXPECT_EQ(Items(), items);
 }
 
 TEST_F(LogMergeWizardTest, CancelBeforeTheResultStoresNothing)

@@ -86,5 +86,35 @@ TEST(AthleteRangesTest, AReadOnlyFileIsOnlyRead)
     EXPECT_EQ(TIniFile(file).ReadSection("HRSettings"), std::vector<std::string>{"Weight_Max"});
 }
 
+TEST(AthleteRangesTest, ImperialEndsAreTheFirstValuesTheMetricLimitsTake)
+{
+    // Pounds x 1/2.2 rounded: 65 lbs is 29.5 kg (30), 64 lbs 29.1; 441 lbs is
+    // 200.45 kg, 442 lbs 200.9; 219 lbs 99.5, 661 lbs 300.45. Feet and inches
+    // x 2.54 cm rounded: 1'0'' is 30.48 cm; 6'6'' 198.12, 6'7'' 200.66;
+    // 3'4'' 101.6, 3'3'' 99.06; 9'10'' 299.72, 9'11'' 302.26.
+    struct Case {
+        LimitPair<int> metric;
+        int minPounds, maxPounds;
+        FeetInches shortest, tallest;
+    };
+    const Case cases[] = {
+        {{30, 200}, 65, 441, {1, 0}, {6, 6}},
+        {{200, 30}, 65, 441, {1, 0}, {6, 6}},   // a pair kept the other way round
+        {{100, 300}, 219, 661, {3, 4}, {9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metric.Min);
+        EXPECT_EQ(PoundsLimits(c.metric).Min, c.minPounds);
+        EXPECT_EQ(PoundsLimits(c.metric).Max, c.maxPounds);
+        const LimitPair<FeetInches> feet = FeetInchesLimits(c.metric);
+        EXPECT_EQ(feet.Min.Feet, c.shortest.Feet);
+        EXPECT_EQ(feet.Min.Inches, c.shortest.Inches);
+        EXPECT_EQ(feet.Max.Feet, c.tallest.Feet);
+        EXPECT_EQ(feet.Max.Inches, c.tallest.Inches);
+    }
+    // An absurd hand-edited limit neither overflows nor hangs.
+    EXPECT_GE(PoundsLimits({30, 2000000000}).Max, 441);
+}
+
 } // namespace
 } // namespace Vaskel::Navigator
