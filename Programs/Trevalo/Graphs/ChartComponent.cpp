@@ -1,5 +1,8 @@
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 
+#include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
+
+#include <QFontMetricsF>
 #include <QToolTip>
 
 #include <cmath>
@@ -40,7 +43,26 @@ protected:
         for (const auto& [value, label] : TextTicks())
             if (range.contains(value))
                 ticks.push_back(value);
-        return ticks;
+        return Spaced(ticks);
+    }
+
+    // Text labels closer than a line to one above them are left out, from
+    // the top down, so that the highest (the level reached) always reads.
+    QVector<double> Spaced(const QVector<double>& ticks) const
+    {
+        if (m_axis->orientation() != Qt::Vertical || m_axis->axisRect()->height() <= 0 || ticks.size() < 2)
+            return ticks;
+        const double line = QFontMetricsF(m_axis->tickLabelFont()).height();
+        QVector<double> kept;
+        double lastPixel = 0;
+        for (auto tick = ticks.crbegin(); tick != ticks.crend(); ++tick) {
+            const double pixel = m_axis->coordToPixel(*tick);
+            if (kept.isEmpty() || std::fabs(pixel - lastPixel) >= line) {
+                kept.push_front(*tick);
+                lastPixel = pixel;
+            }
+        }
+        return kept;
     }
 
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
@@ -94,8 +116,8 @@ ChartComponent::ChartComponent(QWidget* parent) : QCustomPlot(parent), m_main(ax
 {
     setNoAntialiasingOnDrag(true);
     setInteractions(QCP::Interactions());
-    m_main->setAutoMargins(QCP::msBottom);
-    m_main->setMargins(QMargins(kSideMargin, 8, kSideMargin, 0));
+    // At least the designed side margins; texts that need more get more.
+    new AxisMarginFitter(this, m_main, QMargins(kSideMargin, 8, kSideMargin, 0));
     // The strips cover the plot exactly, not inside the legend's padding.
     m_main->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
     m_main->axis(QCPAxis::atLeft)->setVisible(false);
