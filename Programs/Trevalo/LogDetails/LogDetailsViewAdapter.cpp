@@ -84,6 +84,9 @@ void LogDetailsViewAdapter::FillMarks()
         for (int column = 0; column < static_cast<int>(MarkColumn::Count); ++column)
             node->setText(column, Ui::ToQString(LapCellText(laps[i], i, static_cast<MarkColumn>(column))));
     }
+    // A handful of laps: every heading and value reads whole.
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
     m_frame->pcLogDetails->setCurrentWidget(m_frame->tsMarks);
 }
 
