@@ -6,10 +6,12 @@
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
 
 #include "Common/SWToolkit/TDateTime.h"
+#include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,32 @@ TEST(AxisTexts, TheLogBookAndTheTrainingEffectViewShowWholeLabelsAtTwoFontSizes)
             EXPECT_FALSE(frame.ChartLogBook->xAxis->tickVectorLabels().isEmpty());
         }
     }
+}
+
+TEST(AxisTexts, BarsInLogOrderNameTheDaysOfTheirLogs)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ZkTools::TfraLogBook frame;
+    frame.resize(700, 320);
+    frame.show();
+    ZkTools::LogBookAdapter adapter(&frame);
+    // The tree is the view in front: the bars stand side by side in log order.
+    for (bool calendar : {true, false})
+        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
+            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
+    std::vector<UpperGridData> rows = LongLogs();
+    rows.resize(3);   // 2, 4 and 6 November 2026
+    adapter.FillChart(rows);
+    Settle(*frame.ChartLogBook);
+    std::vector<QString> labels;   // the places beside the bars stay empty
+    for (const QString& label : frame.ChartLogBook->xAxis->tickVectorLabels())
+        if (!label.isEmpty())
+            labels.push_back(label);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(labels,
+              (std::vector<QString>{"02.11.26", "04.11.26", "06.11.26"}));
+    EXPECT_TRUE(CutLabels(*frame.ChartLogBook).empty()) << ::testing::PrintToString(CutLabels(*frame.ChartLogBook));
 }
 
 TEST(AxisTexts, LevelCaptionsCloserThanALineLeaveOutTheLowerOne)
