@@ -1,8 +1,8 @@
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 
 #include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
+#include "Programs/Trevalo/Graphs/ChartTools.h"
 
-#include <QFontMetricsF>
 #include <QToolTip>
 
 #include <cmath>
@@ -43,26 +43,7 @@ protected:
         for (const auto& [value, label] : TextTicks())
             if (range.contains(value))
                 ticks.push_back(value);
-        return Spaced(ticks);
-    }
-
-    // Text labels closer than a line to one above them are left out, from
-    // the top down, so that the highest (the level reached) always reads.
-    QVector<double> Spaced(const QVector<double>& ticks) const
-    {
-        if (m_axis->orientation() != Qt::Vertical || m_axis->axisRect()->height() <= 0 || ticks.size() < 2)
-            return ticks;
-        const double line = QFontMetricsF(m_axis->tickLabelFont()).height();
-        QVector<double> kept;
-        double lastPixel = 0;
-        for (auto tick = ticks.crbegin(); tick != ticks.crend(); ++tick) {
-            const double pixel = m_axis->coordToPixel(*tick);
-            if (kept.isEmpty() || std::fabs(pixel - lastPixel) >= line) {
-                kept.push_front(*tick);
-                lastPixel = pixel;
-            }
-        }
-        return kept;
+        return SpacedTicks(*m_axis, ticks);
     }
 
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override

@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
+#include "Programs/Trevalo/Graphs/ChartTools.h"
 #include "Programs/Trevalo/Graphs/K2SLineLevels.h"
 #include "Programs/Trevalo/Graphs/TLogBookElement.h"
 #include "Common/Ui/QtText.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -71,6 +73,11 @@ public:
             if (stop || next <= value)
                 break;
             value = next;
+        }
+        if (m_kind == Level) {
+            // Levels close together would write their numbers over one another.
+            std::sort(ticks.begin(), ticks.end());
+            ticks = SpacedTicks(*m_axis, ticks);
         }
         if (subTicks != nullptr)
             subTicks->clear();

@@ -4,6 +4,7 @@
 // another.
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
+#include "Programs/Trevalo/Graphs/TLogBookCharter.h"
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
@@ -95,6 +96,15 @@ TEST(AxisTexts, TheLogBookAndTheTrainingEffectViewShowWholeLabelsAtTwoFontSizes)
                 << ::testing::PrintToString(CutLabels(*frame.ChartLogBook));
             // The time axis names the days.
             EXPECT_FALSE(frame.ChartLogBook->xAxis->tickVectorLabels().isEmpty());
+            // The level numbers of the training-effect strip lie a line apart at least.
+            if (trainingEffect) {
+                QCPAxis* levels = adapter.Charter()->levelAxis;
+                const QVector<double> ticks = levels->tickVector();
+                EXPECT_FALSE(ticks.isEmpty());
+                const double line = QFontMetricsF(levels->tickLabelFont()).height();
+                for (int i = 1; i < ticks.size(); ++i)
+                    EXPECT_GE(std::fabs(levels->coordToPixel(ticks[i]) - levels->coordToPixel(ticks[i - 1])), line);
+            }
         }
     }
 }
