@@ -1,18 +1,23 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSizeGrip>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
+#include <QTreeView>
 
 namespace Vaskel::Testing {
 namespace {
@@ -108,6 +113,118 @@ void CheckSizeGrip(const QWidget* grip, const QWidget* window, const QList<QWidg
             faults.push_back("the size grip covers " + NameOf(widget));
 }
 
+std::string HeaderText(const QAbstractItemView& view, int column)
+{
+    const QAbstractItemModel* model = view.model();
+    return model == nullptr ? std::string()
+                            : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+}
+
+// The width a header section needs for its text, its icon and, where it
+// shows, its sort mark, as the header's style draws them.
+int NeededSectionWidth(const QHeaderView& header, int logical)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.section = logical;
+    option.orientation = header.orientation();
+    option.text = header.model()->headerData(logical, header.orientation(), Qt::DisplayRole).toString();
+    option.icon = qvariant_cast<QIcon>(header.model()->headerData(logical, header.orientation(), Qt::DecorationRole));
+    option.textAlignment = header.defaultAlignment();
+    if (header.isSortIndicatorShown() && header.sortIndicatorSection() == logical)
+        option.sortIndicator = header.sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                               : QStyleOptionHeader::SortUp;
+    const QFont font = header.font();
+    option.fontMetrics = QFontMetrics(font);
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+void CheckHeader(const QAbstractItemView& view, const QHeaderView* header, std::vector<std::string>& faults)
+{
+    if (header == nullptr || !header->isVisible() || header->model() == nullptr)
+        return;
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical) || header->sectionSize(logical) == 0 ||
+            header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty())
+            continue;
+        const int needed = NeededSectionWidth(*header, logical);
+        if (header->sectionSize(logical) < needed)
+            faults.push_back(NameOf(&view) + ": header \"" + HeaderText(view, logical) + "\" is " +
+                             std::to_string(header->sectionSize(logical)) + " wide, its text needs " +
+                             std::to_string(needed));
+    }
+}
+
+// The rows a view shows now, top to bottom (at most a screenful).
+std::vector<QModelIndex> ShownRows(const QAbstractItemView& view)
+{
+    std::vector<QModelIndex> rows;
+    const int height = view.viewport()->height();
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view)) {
+        for (QModelIndex row = tree->indexAt(QPoint(1, 1)); row.isValid() && rows.size() < 500;
+             row = tree->indexBelow(row)) {
+            if (tree->visualRect(row).top() >= height)
+                break;
+            rows.push_back(row.siblingAtColumn(0));
+        }
+        return rows;
+    }
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; row < model->rowCount(view.rootIndex()) && rows.size() < 500; ++row) {
+        const QModelIndex index = model->index(row, 0, view.rootIndex());
+        const QRect place = view.visualRect(index);
+        if (place.bottom() < 0)
+            continue;
+        if (place.top() >= height)
+            break;
+        rows.push_back(index);
+    }
+    return rows;
+}
+
+bool ColumnHidden(const QAbstractItemView& view, int column)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->isColumnHidden(column);
+    if (const auto* table = qobject_cast<const QTableView*>(&view))
+        return table->isColumnHidden(column);
+    return column > 0;   // a list shows its first column only
+}
+
+// Every shown cell is at least as wide as its text with the view's margins.
+void CheckCells(const QAbstractItemView& view, std::vector<std::string>& faults)
+{
+    const QAbstractItemModel* model = view.model();
+    if (model == nullptr)
+        return;
+    for (const QModelIndex& row : ShownRows(view)) {
+        for (int column = 0; column < model->columnCount(row.parent()); ++column) {
+            if (ColumnHidden(view, column))
+                continue;
+            const QModelIndex cell = row.siblingAtColumn(column);
+            if (view.indexWidget(cell) != nullptr || cell.data(Qt::DisplayRole).toString().isEmpty())
+                continue;
+            const QRect place = view.visualRect(cell);
+            const int needed = view.sizeHintForIndex(cell).width();
+            if (place.width() > 0 && place.width() < needed) {
+                faults.push_back(NameOf(&view) + ": cell \"" + cell.data(Qt::DisplayRole).toString().toStdString() +
+                                 "\" under \"" + HeaderText(view, column) + "\" is " + std::to_string(place.width()) +
+                                 " wide, its text needs " + std::to_string(needed));
+                return;   // one cut cell names the column; the next rows say the same
+            }
+        }
+    }
+}
+
+void CheckItemView(const QAbstractItemView& view, std::vector<std::string>& faults)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+        CheckHeader(view, tree->isHeaderHidden() ? nullptr : tree->header(), faults);
+    else if (const auto* table = qobject_cast<const QTableView*>(&view))
+        CheckHeader(view, table->horizontalHeader(), faults);
+    CheckCells(view, faults);
+}
+
 } // namespace
 
 std::vector<std::string> FormFaults(QWidget& window)
@@ -130,6 +247,8 @@ std::vector<std::string> FormFaults(QWidget& window)
             CheckInsideParent(widget, faults);
         }
         CheckOverlaps(widget, &window, faults);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
+            CheckItemView(*view, faults);
     }
     CheckOverlaps(&window, &window, faults);
     return faults;

@@ -9,6 +9,11 @@
 // that each fill their parent are docked over one another (the one in front
 // shows) and do not count as overlapping.
 //
+// Inside every visible tree, table and list view: each shown header section
+// is as wide as its text (with sort mark and icon) needs, and each cell in
+// the rows the view shows is as wide as its text needs, so that nothing is
+// cut to "…". One cut cell is named per view.
+//
 // The window is laid out first (its layouts activated, pending events run).
 // Main thread; needs a QApplication.
 #include <QFont>

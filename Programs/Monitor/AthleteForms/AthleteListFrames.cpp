@@ -211,6 +211,8 @@ QTreeWidget* TfraAthleteBase::MakeList(const char* name, bool withMonitoringOnly
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->header()->setStretchLastSection(false);
+    // The stretched name column never gets narrower than its heading.
+    list->header()->setMinimumSectionSize(list->header()->sectionSizeHint(0));
     pnlMain->layout()->addWidget(list);
     return list;
 }

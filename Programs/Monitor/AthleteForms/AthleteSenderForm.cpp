@@ -113,7 +113,7 @@ TfrmAthleteSender::TfrmAthleteSender(AthleteSenderModels models, QWidget* owner)
     txtAthleteName->setReadOnly(true);
     column->addWidget(txtAthleteName);
 
-    auto* units = new QGroupBox(tr("Measurent units"), panel);
+    auto* units = new QGroupBox(tr("Measurement units"), panel);
     units->setObjectName("grpUnit");
     auto* unitRow = new QHBoxLayout(units);
     rbMetric = new QRadioButton(tr("Metric"), units);

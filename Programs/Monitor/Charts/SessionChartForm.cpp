@@ -192,6 +192,9 @@ void TLapListAdapter::Fill()
         if (!laps.empty())
             new QTreeWidgetItem(m_list);
     }
+    // The last column stretches; the others fit their headings and values.
+    for (int column = 0; column + 1 < m_list->columnCount(); ++column)
+        m_list->resizeColumnToContents(column);
 }
 
 void TLapListAdapter::OnAthleteLaps(const AthleteLapsVisibleEvent& event)

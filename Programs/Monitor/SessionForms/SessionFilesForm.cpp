@@ -12,8 +12,10 @@
 #include "Common/Ui/QtText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +78,9 @@ TfrmSessionFiles::TfrmSessionFiles(QWidget* owner, int openMode, SessionFilesMod
     dxFileList->header()->setSectionsMovable(true);
     dxFileList->header()->setSectionResizeMode(QHeaderView::Interactive);
     dxFileList->setColumnWidth(colFileName, 220);
+    // The name and a whole date side by side, at any font.
+    const QString widestDate = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    dxFileList->setMinimumWidth(220 + dxFileList->fontMetrics().horizontalAdvance(widestDate) + 48);
     dxFileList->sortItems(colDate, Qt::AscendingOrder);
     dxFileList->setSortingEnabled(true);
     dxFileList->setContextMenuPolicy(Qt::CustomContextMenu);

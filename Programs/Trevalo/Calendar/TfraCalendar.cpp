@@ -116,7 +116,7 @@ void TfraCalendar::BuildControls()
     btnShowDate->setIcon(look->standardIcon(QStyle::SP_FileDialogContentsView));
     btnAthletes = MakeButton(commandPanel, "btnAthletes", QStringLiteral("Select athletes"), true);
     btnAthletes->setIcon(look->standardIcon(QStyle::SP_DirHomeIcon));
-    btnActivities = MakeButton(commandPanel, "btnActivities", QStringLiteral("Select activites"), true);
+    btnActivities = MakeButton(commandPanel, "btnActivities", QStringLiteral("Select activities"), true);
     btnActivities->setText(QStringLiteral("A"));
     QFont bold = btnActivities->font();
     bold.setBold(true);

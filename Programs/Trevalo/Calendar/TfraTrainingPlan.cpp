@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Vaskel::Calendar {
 namespace {
 
@@ -199,6 +201,9 @@ void TfraTrainingPlan::BuildControls()
     treeListItems->setColumnWidth(colNameIndex, 180);
     for (int zone = 0; zone < 6; ++zone)
         treeListItems->setColumnWidth(colZone1Index + zone, 60);
+    for (int column = 0; column < treeListItems->columnCount(); ++column)
+        treeListItems->setColumnWidth(column, std::max(treeListItems->columnWidth(column),
+                                                       treeListItems->header()->sectionSizeHint(column)));
 
     panelBottom = Named(new QWidget(this), "panelBottom");
     auto* buttons = new QHBoxLayout(panelBottom);
@@ -238,6 +243,12 @@ void TfraTrainingPlan::RowsChanged()
         node->setFlags(node->flags() | Qt::ItemIsEditable);
     }
     colDurationChange();
+    // Columns at least as wide as their headings and values, at any font.
+    for (int column = 0; column < treeListItems->columnCount(); ++column) {
+        const int designed = treeListItems->columnWidth(column);
+        treeListItems->resizeColumnToContents(column);
+        treeListItems->setColumnWidth(column, std::max(designed, treeListItems->columnWidth(column)));
+    }
 }
 
 void TfraTrainingPlan::SetViewMode(int mode, int target)

@@ -55,6 +55,7 @@ TfraDevice::TfraDevice(QWidget* owner, DeviceSettings::TfraDeviceSettings* setti
     tree->SetTypeFilter(NewestFirst);
     panMain->layout()->addWidget(tree);   // client-aligned
     tree->SetStateImages(images);
+    UpdateButtons();
     if (m_controller) {
         m_controller->Subscribe(this);
         m_controller->setDeleteConfirmation(this);
@@ -83,13 +84,11 @@ void TfraDevice::BuildControls()
     btnDownloadSelected = new QToolButton(commandPanel);
     btnDownloadSelected->setObjectName("btnDownloadSelected");
     btnDownloadSelected->setAutoRaise(true);
-    btnDownloadSelected->setToolTip("Transfer selected log(s)");
     btnDownloadSelected->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     btnDownloadSelected->setEnabled(false);
     btnDeleteLog = new QToolButton(commandPanel);
     btnDeleteLog->setObjectName("btnDeleteLog");
     btnDeleteLog->setAutoRaise(true);
-    btnDeleteLog->setToolTip("Delete selected log(s)");
     btnDeleteLog->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     btnDeleteLog->setEnabled(false);
     row->addWidget(btnDownloadSelected);
@@ -234,6 +233,14 @@ void TfraDevice::UpdateButtons()
 {
     btnDeleteLog->setEnabled(m_logSelected);
     btnDownloadSelected->setEnabled(m_logSelected && m_targetAllowed);
+    // A grey button says what it waits for.
+    btnDeleteLog->setToolTip(m_logSelected ? QStringLiteral("Delete selected log(s)")
+                                           : QStringLiteral("Delete selected log(s): first select logs of the device"));
+    btnDownloadSelected->setToolTip(
+        !m_logSelected     ? QStringLiteral("Transfer selected log(s): first select logs of the device")
+        : !m_targetAllowed ? QStringLiteral("Transfer selected log(s): first select a person or a folder "
+                                            "in the diary to receive them")
+                           : QStringLiteral("Transfer selected log(s)"));
     mnuDelete->setVisible(btnDeleteLog->isEnabled());
     mnuDownload->setVisible(btnDownloadSelected->isEnabled());
 }

@@ -1,9 +1,10 @@
 #include "Programs/Trevalo/Devices/LogCaption.h"
 
+#include "Common/SWToolkit/TDateTime.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace Vaskel::Devices {
@@ -20,16 +21,20 @@ std::string DurationText(SwToolkit::TimeSpan duration)
     QTime time(static_cast<int>(ticks / TicksPerHour), static_cast<int>(ticks % TicksPerHour / TicksPerMinute),
                static_cast<int>(ticks % TicksPerMinute / TicksPerSecond),
                static_cast<int>(ticks % TicksPerSecond / TicksPerMillisecond));
-    QLocale locale;
     // Qt's long format names the time zone, which a duration does not have.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*(\\(t+\\)|\\bt+\\b)")));
-    return Ui::FromQString(locale.toString(time, format.trimmed()));
+    const QLocale locale;
+    return Ui::FromQString(locale.toString(time, Ui::WallClockTimeFormat(locale)));
 }
 
 std::string LogCaption(SwToolkit::DateTime start, SwToolkit::TimeSpan duration)
 {
-    return start.Format("%c") + " (" + DurationText(duration) + ")";
+    // The watch's own clock, written as every other date of the diary.
+    const std::int64_t ticks = start.Ticks() % TicksPerDay;
+    const SwToolkit::TDateTime moment =
+        SwToolkit::EncodeDate(start.Year(), start.Month(), start.Day()) +
+        SwToolkit::EncodeTime(static_cast<int>(ticks / TicksPerHour), static_cast<int>(ticks % TicksPerHour / TicksPerMinute),
+                              static_cast<int>(ticks % TicksPerMinute / TicksPerSecond), 0);
+    return Ui::FromQString(Ui::WallClockDateTimeText(moment)) + " (" + DurationText(duration) + ")";
 }
 
 } // namespace Vaskel::Devices

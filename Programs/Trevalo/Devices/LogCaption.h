@@ -1,7 +1,7 @@
 #pragma once
 // The captions under which the device frame and the transfer wizard list a
-// log stored on a device: its start as the C library formats "%c", then its
-// duration in parentheses, shown as a time of day in the user's long time
+// log stored on a device: its start in the user's short date and wall-clock
+// time (as every date of the diary reads), then its duration in parentheses, shown as a time of day in the user's long time
 // format (hours within a day, minutes, seconds).
 #include "Common/SWToolkit/DateTime.h"
 
@@ -14,7 +14,8 @@ namespace Vaskel::Devices {
 // h:mm:ss. Whole days are dropped; a negative duration counts as 0.
 std::string DurationText(SwToolkit::TimeSpan duration);
 
-// "<start %c> (<duration>)".
+// "<short date> <time of day> (<duration>)"; the start keeps the watch's
+// clock, whatever the machine's time zone.
 std::string LogCaption(SwToolkit::DateTime start, SwToolkit::TimeSpan duration);
 
 } // namespace Vaskel::Devices

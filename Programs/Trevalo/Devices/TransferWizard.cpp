@@ -172,15 +172,15 @@ void TfrmTransferWizard::BuildControls()
     trLocalData->setSortingEnabled(true);
     trLocalData->sortByColumn(0, Qt::AscendingOrder);
 
-    tabTransfer = MakePage(pcWizard, "tabTransfer", "Transfering logs", GroupBox9, TransferGroupText);
+    tabTransfer = MakePage(pcWizard, "tabTransfer", "Transferring logs", GroupBox9, TransferGroupText);
     GroupBox9->setObjectName("GroupBox9");
     GroupBox9->layout()->addWidget(new QLabel("Progress", GroupBox9));
     ProgressBar1 = Add(GroupBox9, new QProgressBar(GroupBox9), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    tabRemoveLogs = MakePage(pcWizard, "tabRemoveLogs", "Choose if you want delete transfered logs", group,
-                             "Transfered logs can now be removed from device");
+    tabRemoveLogs = MakePage(pcWizard, "tabRemoveLogs", "Choose if you want to delete transferred logs", group,
+                             "Transferred logs can now be removed from the device");
     lblDeleteLogsInfo = Add(group, WrappedLabel(DeleteInfoText, group), "lblDeleteLogsInfo");
     rdoDeleteLogs = Add(group, new QRadioButton("Yes", group), "rdoDeleteLogs");
     rdoNoDelete = Add(group, new QRadioButton("No", group), "rdoNoDelete");

@@ -1,5 +1,8 @@
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 
+#include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
+#include "Programs/Trevalo/Graphs/ChartTools.h"
+
 #include <QToolTip>
 
 #include <cmath>
@@ -40,7 +43,7 @@ protected:
         for (const auto& [value, label] : TextTicks())
             if (range.contains(value))
                 ticks.push_back(value);
-        return ticks;
+        return SpacedTicks(*m_axis, ticks);
     }
 
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
@@ -94,8 +97,8 @@ ChartComponent::ChartComponent(QWidget* parent) : QCustomPlot(parent), m_main(ax
 {
     setNoAntialiasingOnDrag(true);
     setInteractions(QCP::Interactions());
-    m_main->setAutoMargins(QCP::msBottom);
-    m_main->setMargins(QMargins(kSideMargin, 8, kSideMargin, 0));
+    // At least the designed side margins; texts that need more get more.
+    new AxisMarginFitter(this, m_main, QMargins(kSideMargin, 8, kSideMargin, 0));
     // The strips cover the plot exactly, not inside the legend's padding.
     m_main->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
     m_main->axis(QCPAxis::atLeft)->setVisible(false);

@@ -2,6 +2,8 @@
 
 #include <qcustomplot.h>
 
+#include <QFontMetricsF>
+
 #include <cmath>
 #include <limits>
 
@@ -37,6 +39,23 @@ void SetStripPosition(QCPAxisRect& main, QCPAxis* axis, double start, double end
     place.setTop(start / 100);
     place.setBottom(end / 100);
     inset->setInsetRect(index, place);
+}
+
+QVector<double> SpacedTicks(const QCPAxis& axis, const QVector<double>& ticks)
+{
+    if (axis.orientation() != Qt::Vertical || axis.axisRect()->height() <= 0 || ticks.size() < 2)
+        return ticks;
+    const double line = QFontMetricsF(axis.tickLabelFont()).height();
+    QVector<double> kept;
+    double lastPixel = 0;
+    for (auto tick = ticks.crbegin(); tick != ticks.crend(); ++tick) {
+        const double pixel = axis.coordToPixel(*tick);
+        if (kept.isEmpty() || std::fabs(pixel - lastPixel) >= line) {
+            kept.push_front(*tick);
+            lastPixel = pixel;
+        }
+    }
+    return kept;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // with it when whoever made them goes. Main thread only.
 #include <QColor>
 #include <QObject>
+#include <QVector>
 
 #include <functional>
 
@@ -24,6 +25,11 @@ namespace Vaskel {
 QCPAxisRect* AddStripRect(QCustomPlot& chart, QCPAxisRect& main, double start, double end);
 // Moves the strip of the axis to `start` to `end` percent of the height.
 void SetStripPosition(QCPAxisRect& main, QCPAxis* axis, double start, double end);
+// The ticks of a vertical axis (ascending) without those whose labels would
+// come closer than a line to the one above, taken from the top down so that
+// the highest always reads. Other axes, and an axis not laid out yet, keep
+// all their ticks.
+QVector<double> SpacedTicks(const QCPAxis& axis, const QVector<double>& ticks);
 
 class TColorLineTool : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
+#include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
 #include "Programs/Trevalo/Graphs/ChartTools.h"
 #include "Programs/Trevalo/Graphs/TLogBookCharter.h"
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
@@ -64,6 +65,8 @@ void LogBookAdapter::SetUpChart()
     chart->yAxis->setVisible(false);
     chart->yAxis2->setVisible(false);
     chart->axisRect()->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
+    // The designed margins are the least; longer texts or a larger font widen them.
+    new AxisMarginFitter(chart, chart->axisRect(), chart->axisRect()->margins());
     charter = std::make_unique<TLogBookCharter>(chart);
     charter->SetGrouping(TLogBookCharter::groupYear, nullptr);
     charter->onGroupingChanged = [this] { OnGroupingChanged(); };

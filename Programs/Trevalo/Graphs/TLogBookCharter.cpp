@@ -4,8 +4,11 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
+#include "Programs/Trevalo/Graphs/ChartTools.h"
 #include "Programs/Trevalo/Graphs/K2SLineLevels.h"
 #include "Programs/Trevalo/Graphs/TLogBookElement.h"
+#include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 
 #include <qcustomplot.h>
 
@@ -15,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -69,6 +73,11 @@ public:
             if (stop || next <= value)
                 break;
             value = next;
+        }
+        if (m_kind == Level) {
+            // Levels close together would write their numbers over one another.
+            std::sort(ticks.begin(), ticks.end());
+            ticks = SpacedTicks(*m_axis, ticks);
         }
         if (subTicks != nullptr)
             subTicks->clear();
@@ -355,10 +364,24 @@ std::string TLogBookCharter::TimeLabel(double value) const
     case groupYear:
         return std::to_string(date.year());
     case groupOrder:
-        return {};
+        return OrderLabel(value);
     default:
         return QString::number(value).toStdString();
     }
+}
+
+std::string TLogBookCharter::OrderLabel(double position) const
+{
+    // Bars side by side in the order of the logs: each names its log's day,
+    // so that the time axis still tells when.
+    if (barElement == nullptr)
+        return {};
+    const TLogBookElement::Bars& order = barElement->SeriesOf(TLogBookElement::Order);
+    const TLogBookElement::Bars& logs = barElement->SeriesOf(TLogBookElement::Log);
+    for (std::size_t i = 0; i < order.x.size() && i < logs.x.size(); ++i)
+        if (order.x[i] == position)
+            return Ui::FromQString(Ui::ShortDateText(logs.x[i]));
+    return {};
 }
 
 std::string TLogBookCharter::ValueLabel(double value) const

@@ -54,6 +54,9 @@ public:
 
     // Labels and label steps, as the axes' tickers ask for them.
     std::string TimeLabel(double value) const;
+    // The time-axis label of a bar position when the bars stand in log order:
+    // the short date of the log there, or empty.
+    std::string OrderLabel(double position) const;
     std::string ValueLabel(double value) const;
     // The value of the label after `value` on the axis; `stop` ends the labels.
     double NextLabel(const QCPAxis* axis, int index, double value, bool& stop);

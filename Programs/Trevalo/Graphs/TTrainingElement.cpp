@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
 
-#include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 
 namespace Vaskel {
 
@@ -22,7 +23,7 @@ void TTrainingElement::LineLevelsMarkGetText(int level, int index, std::string& 
             if (index >= 0 && index < Count()) {
                 const LinePoint& point = linePoints[std::size_t(index)];
                 if (point.date != 0)
-                    text += "\n" + SwToolkit::DateTimeToStrDateTime(point.date);
+                    text += "\n" + Ui::FromQString(Ui::WallClockDateTimeText(point.date));
                 if (!point.label.empty())
                     text += "\n" + point.label;
             }

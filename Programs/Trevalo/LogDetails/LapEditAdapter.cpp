@@ -4,13 +4,12 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/CommittingAdapters.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "LogTools/Laps/LapMarks.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 
-#include <QDateTime>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -100,15 +99,17 @@ int TLapEditAdapter::AddMark()
 
 std::string DateText(const double& dateTime)
 {
-    return QLocale().toString(Ui::ToQDateTime(dateTime).date(), QLocale::ShortFormat).toStdString();
+    return Ui::FromQString(Ui::ShortDateText(dateTime));
+}
+
+std::string TimeText(double dateTime)
+{
+    return Ui::FromQString(Ui::WallClockTimeText(dateTime));
 }
 
 std::string DateTimeText(const double& dateTime)
 {
-    const QDateTime when = Ui::ToQDateTime(dateTime);
-    const QLocale locale;
-    return (locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), QLocale::LongFormat))
-        .toStdString();
+    return Ui::FromQString(Ui::WallClockDateTimeText(dateTime));
 }
 
 std::string DateTimeText(const SwToolkit::time_type& t)

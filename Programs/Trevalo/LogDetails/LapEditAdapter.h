@@ -11,7 +11,7 @@
 // stored a change. Main thread only; not copyable.
 //
 // DateText and DateTimeText write a date-time (days since 1899-12-30, or a
-// time record) in the user's short date and long time formats.
+// time record) in the user's short date and wall-clock time formats.
 #include "Common/Storage/k7LapData.h"
 #include "Common/SWToolkit/TimeType.h"
 #include "Common/SWToolkit/ValueModel.h"
@@ -34,7 +34,8 @@ public:
     TLapEditAdapter& operator=(const TLapEditAdapter&) = delete;
 
     // Stores the edited text (an existing lap) or adds the new mark; a time
-    // at or after the log's end is refused with a message. An index that is
+    // at or after the log's end is refused with a message (the dialog then
+    // stays open with what was typed). An index that is
     // neither -1 nor one of the log's laps stores nothing.
     void CommitLapName();
     // The shown log's duration in seconds, as read at construction.
@@ -58,6 +59,8 @@ private:
 };
 
 std::string DateText(const double& dateTime);
+// The time of day alone, as DateTimeText writes it.
+std::string TimeText(double dateTime);
 std::string DateTimeText(const double& dateTime);
 std::string DateTimeText(const SwToolkit::time_type& t);
 

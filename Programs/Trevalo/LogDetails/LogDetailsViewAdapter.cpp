@@ -1,5 +1,8 @@
 #include "Programs/Trevalo/LogDetails/LogDetailsViewAdapter.h"
 
+#include "Programs/Trevalo/LogDetails/LapEditAdapter.h"
+#include "Programs/Trevalo/LogDetails/Model/Formatters.h"
+
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
@@ -27,6 +30,8 @@ LogDetailsViewAdapter::LogDetailsViewAdapter(TfraLogDetails* frame)
       m_dataButton(frame->btnData)
 {
     frame->lstData->setModel(m_samples);
+    // The details write dates and times as the samples list and the grids do.
+    Formatters::UseDateTimeTexts([](double value) { return DateText(value); }, &TimeText);
     LogDetailsFacade& facade = Facade();
     m_bindings.Bind(*frame, facade, m_refresh);
     QLabel* const shares[] = {frame->hrZone1Percent, frame->hrZone2Percent, frame->hrZone3Percent,
@@ -79,6 +84,9 @@ void LogDetailsViewAdapter::FillMarks()
         for (int column = 0; column < static_cast<int>(MarkColumn::Count); ++column)
             node->setText(column, Ui::ToQString(LapCellText(laps[i], i, static_cast<MarkColumn>(column))));
     }
+    // A handful of laps: every heading and value reads whole.
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
     m_frame->pcLogDetails->setCurrentWidget(m_frame->tsMarks);
 }
 

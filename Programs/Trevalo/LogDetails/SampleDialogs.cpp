@@ -81,10 +81,13 @@ TfrmAddMark::TfrmAddMark(QWidget* owner, int lapIndex)
     setObjectName("TfrmAddMark");
     setWindowTitle("Add mark");
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Split time", this), 0, 0, 1, 2);
+    // The field reads hours:minutes.seconds; the caption says so, since the
+    // maximum below is written with tenths and 15:00.0 would otherwise pass
+    // for a quarter of an hour.
+    grid->addWidget(Named(new QLabel("Split time (hh:mm.ss)", this), "lblSplitTime"), 0, 0, 1, 2);
     medtDuration = Named(new QLineEdit(this), "medtDuration");
     medtDuration->setInputMask(DurationMask);
-    medtDuration->setToolTip("hh:mm");
+    medtDuration->setToolTip("hh:mm.ss");
     grid->addWidget(medtDuration, 1, 0);
     lblDuration = Named(new QLabel(this), "lblDuration");
     grid->addWidget(lblDuration, 1, 1);
@@ -131,7 +134,16 @@ void TfrmAddMark::SetMarkTime(double seconds)
 void TfrmAddMark::btnAddClick()
 {
     m_lapAdapter->CommitLapName();
-    SetModalResult(m_lapAdapter->committed ? Ui::mrOk : Ui::mrCancel);
+    if (m_lapAdapter->committed) {
+        SetModalResult(Ui::mrOk);
+    } else if (m_addMode) {
+        // A refused time has been explained; the user corrects it without
+        // typing the notes again.
+        medtDuration->setFocus();
+        medtDuration->selectAll();
+    } else {
+        SetModalResult(Ui::mrCancel);
+    }
 }
 
 } // namespace Vaskel::Training

@@ -1,10 +1,15 @@
 #include "testing/FormCheck/FormCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSizeGrip>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -92,6 +97,92 @@ TEST(FormFaults, ASizeGripMayLieOverAPanelButNotOverItsText)
     button->setGeometry(200 - button->sizeHint().width(), 40 - button->sizeHint().height(),
                         button->sizeHint().width(), button->sizeHint().height());
     EXPECT_THAT(FormFaults(window), ElementsAre("the size grip covers btnCancel"));
+}
+
+// A grid whose columns were sized for one font: the header and the cell
+// texts of the rows it shows must read whole.
+struct Grid {
+    QWidget window;
+    QTreeWidget* tree = new QTreeWidget(&window);
+
+    explicit Grid(int columnWidth)
+    {
+        tree->setObjectName("lstLogs");
+        tree->setHeaderLabels({"Date", "Duration"});
+        for (int row = 0; row < 3; ++row)
+            new QTreeWidgetItem(tree, {"13.12.2026", "01:00:00,0"});
+        tree->setRootIsDecorated(false);
+        tree->header()->setStretchLastSection(false);
+        tree->setColumnWidth(0, columnWidth);
+        tree->setColumnWidth(1, columnWidth);
+        auto* grid = new QGridLayout(&window);
+        grid->addWidget(tree, 0, 0);
+        window.resize(400, 200);
+        window.show();
+    }
+};
+
+TEST(FormFaults, WalksTheHeaderAndTheShownCellsOfAView)
+{
+    struct Case {
+        const char* name;
+        double fontFactor;
+        int columnWidth;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"wide columns", 1.0, 160, true},
+        {"wide columns at a larger font", 1.5, 160, true},
+        {"narrow columns", 1.0, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFontScale font(c.fontFactor);
+        Grid grid(c.columnWidth);
+        const std::vector<std::string> faults = FormFaults(grid.window);
+        if (c.whole) {
+            EXPECT_THAT(faults, IsEmpty());
+            continue;
+        }
+        EXPECT_THAT(faults, ::testing::Contains(::testing::HasSubstr("lstLogs: header \"Duration\" is 30 wide")));
+        EXPECT_THAT(faults, ::testing::Contains(::testing::HasSubstr("lstLogs: cell \"13.12.2026\" under \"Date\"")));
+    }
+}
+
+TEST(FormFaults, ColumnsSizedForTheUsualFontAreCutAtALargerOne)
+{
+    QFontMetrics usual(QApplication::font());
+    const int fitting = usual.horizontalAdvance("01:00:00,0") + 24;
+    {
+        Grid grid(fitting);
+        EXPECT_THAT(FormFaults(grid.window), IsEmpty());
+    }
+    ScopedFontScale larger(1.5);
+    Grid grid(fitting);
+    // The first cut cell names the view: the date column, one row down.
+    EXPECT_THAT(FormFaults(grid.window), ElementsAre(::testing::StartsWith("lstLogs: cell \"13.12.2026\" under \"Date\"")));
+}
+
+TEST(FormFaults, AHiddenColumnAndAnEmptyHeaderAreLeftAlone)
+{
+    QWidget window;
+    auto* table = new QTableView(&window);
+    table->setObjectName("grdSamples");
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({"", "A rather long heading"});
+    model.setItem(0, 0, new QStandardItem("a text far wider than its column"));
+    table->setModel(&model);
+    table->setColumnWidth(0, 20);
+    table->setColumnHidden(1, true);
+    table->horizontalHeader()->setStretchLastSection(false);
+    // Column 0 is narrow and holds a long text: only that cell is named.
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(table, 0, 0);
+    window.resize(300, 200);
+    window.show();
+    const std::vector<std::string> faults = FormFaults(window);
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_THAT(faults[0], ::testing::StartsWith("grdSamples: cell \"a text far wider than its column\""));
 }
 
 } // namespace

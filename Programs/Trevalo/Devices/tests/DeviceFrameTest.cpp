@@ -191,8 +191,8 @@ TEST_F(DeviceFrameTest, TreeShowsEachDeviceWithItsLogsFromTheControllersList)
         std::string text;
     };
     const Caption captions[] = {
-        {0, logs[0].start.Format("%c") + " (1:30:00)"},
-        {1, logs[1].start.Format("%c") + " (1:00:00)"},
+        {0, LogCaption(logs[0].start, logs[0].duration)},
+        {1, LogCaption(logs[1].start, logs[1].duration)},
         {2, "Invalid log"},
     };
     for (const Caption& c : captions) {
@@ -224,14 +224,15 @@ TEST_F(DeviceFrameTest, ButtonsFollowTheSelectionAndTheNavigatorsItem)
         int itemType;       // the navigator's item
         bool canDelete;
         bool canTransfer;
+        const char* transferHint;   // what a grey transfer button says it waits for
     };
     const Case cases[] = {
-        {"logs, user", true, 0, true, true},
-        {"logs, athlete", true, 2, true, true},
-        {"logs, folder", true, 4, true, true},
-        {"logs, team", true, 1, true, false},
-        {"logs, log", true, 3, true, false},
-        {"device, athlete", false, 2, false, false},
+        {"logs, user", true, 0, true, true, ""},
+        {"logs, athlete", true, 2, true, true, ""},
+        {"logs, folder", true, 4, true, true, ""},
+        {"logs, team", true, 1, true, false, "first select a person or a folder"},
+        {"logs, log", true, 3, true, false, "first select a person or a folder"},
+        {"device, athlete", false, 2, false, false, "first select logs of the device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +245,13 @@ TEST_F(DeviceFrameTest, ButtonsFollowTheSelectionAndTheNavigatorsItem)
         EXPECT_EQ(m_frame->btnDownloadSelected->isEnabled(), c.canTransfer);
         EXPECT_EQ(m_frame->mnuDelete->isVisible(), c.canDelete);
         EXPECT_EQ(m_frame->mnuDownload->isVisible(), c.canTransfer);
+        const std::string hint = m_frame->btnDownloadSelected->toolTip().toStdString();
+        if (*c.transferHint != '\0')
+            EXPECT_NE(hint.find(c.transferHint), std::string::npos) << hint;
+        else
+            EXPECT_EQ(hint, "Transfer selected log(s)");
+        EXPECT_EQ(m_frame->btnDeleteLog->toolTip().toStdString().find("first select") == std::string::npos,
+                  c.canDelete);
     }
 }
 

@@ -49,8 +49,11 @@ TEST_F(LogCaptionTest, CaptionIsTheStartThenTheDurationInParentheses)
 {
     Use("cs_CZ");
     DateTime start = DateTime::FromFields(2008, 5, 14, 10, 0, 0, 0);
-    EXPECT_EQ(LogCaption(start, TimeSpan(90 * TicksPerMinute)), start.Format("%c") + " (1:30:00)");
-    EXPECT_EQ(start.Format("%c"), "Wed May 14 10:00:00 2008");
+    // The Czech short date and the long time without its zone.
+    EXPECT_EQ(LogCaption(start, TimeSpan(90 * TicksPerMinute)), "14.05.08 10:00:00 (1:30:00)");
+    Use("de_DE");
+    EXPECT_EQ(LogCaption(DateTime::FromFields(2026, 12, 13, 14, 7, 0, 0), TimeSpan(40 * TicksPerMinute)),
+              "13.12.26 14:07:00 (00:40:00)");
 }
 
 } // namespace

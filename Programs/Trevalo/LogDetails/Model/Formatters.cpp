@@ -32,7 +32,16 @@ std::string LocaleText(double dateTime, const char* format)
     return text.str();
 }
 
+Formatters::DateTimeWriter g_dateWriter = nullptr;
+Formatters::DateTimeWriter g_timeWriter = nullptr;
+
 } // namespace
+
+void Formatters::UseDateTimeTexts(DateTimeWriter date, DateTimeWriter time)
+{
+    g_dateWriter = date;
+    g_timeWriter = time;
+}
 
 std::string Formatters::FormatDuration(double seconds)
 {
@@ -51,12 +60,12 @@ std::string Formatters::FormatPercent(int percent)
 
 std::string Formatters::FormatTime(double dateTime)
 {
-    return LocaleText(dateTime, "%X");
+    return g_timeWriter != nullptr ? g_timeWriter(dateTime) : LocaleText(dateTime, "%X");
 }
 
 std::string Formatters::FormatDate(double dateTime)
 {
-    return LocaleText(dateTime, "%x");
+    return g_dateWriter != nullptr ? g_dateWriter(dateTime) : LocaleText(dateTime, "%x");
 }
 
 } // namespace Vaskel::Training

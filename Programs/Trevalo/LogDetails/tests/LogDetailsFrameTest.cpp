@@ -15,6 +15,7 @@
 #include "Programs/Trevalo/LogDetails/Model/SampleCutter.h"
 #include "Programs/Trevalo/LogDetails/SampleListModel.h"
 #include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,30 @@ TEST_F(LogDetailsFrame, ASelectedLogIsShownOnItsPages)
     EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails);
     frame->btnDetails2->click();
     EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails2);
+}
+
+TEST_F(LogDetailsFrame, TheMarksListShowsItsHeadingsAndValuesWholeAtTwoFontSizes)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(7200);
+        log.GetLaps().SetValue({Lap(3600, 3600, 42195, 42195), Lap(7200, 3600, 84390, 42195)});
+    });
+    for (double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        Testing::ScopedFontScale font(factor);
+        frame = std::make_unique<Training::TfraLogDetails>(nullptr);
+        frame->resize(900, 360);
+        frame->show();
+        Select(id);
+        frame->btnMarks->click();
+        ASSERT_EQ(frame->listMarks->topLevelItemCount(), 2);
+        std::vector<std::string> cut;
+        for (const std::string& fault : Testing::FormFaults(*frame))
+            if (fault.rfind("listMarks", 0) == 0)
+                cut.push_back(fault);
+        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    }
 }
 
 TEST_F(LogDetailsFrame, DeletingAMarkMergesItIntoTheNextLapInTheFile)

@@ -117,21 +117,55 @@ TEST_F(MarkDialog, AMarkAtATypedTimeGoesInOrderIntoTheFile)
     EXPECT_STREQ(laps[2].Name, "final");
 }
 
-TEST_F(MarkDialog, ATimeAtTheEndIsRefusedWithAMessage)
+TEST_F(MarkDialog, ARefusedTimeKeepsTheDialogAndWhatWasTyped)
+{
+    // 15:00.00 meant as a quarter of an hour reads as fifteen hours; the
+    // time at the very end is refused too. Both leave the dialog open.
+    for (const char* typed : {"15:00.00", "00:20.00"}) {
+        SCOPED_TRACE(typed);
+        int result = -1;
+        QString notesAfter, timeAfter, caption;
+        ModalAnswers answers(Ui::mrOk, [&](Ui::TForm& form) {
+            auto& dialog = static_cast<Training::TfrmAddMark&>(form);
+            Type(dialog.medtDuration, typed);
+            dialog.memMarkNotes->setPlainText("Bridge after the long climb");
+            dialog.btnAdd->click();
+            result = dialog.ModalResult();
+            notesAfter = dialog.memMarkNotes->toPlainText();
+            timeAfter = dialog.medtDuration->text();
+            caption = dialog.findChild<QLabel*>("lblSplitTime")->text();
+            dialog.btnCancel->click();
+        });
+        frame->btnAddMark->click();
+        EXPECT_EQ(result, Ui::mrNone);
+        EXPECT_EQ(notesAfter, "Bridge after the long climb");
+        EXPECT_EQ(timeAfter, typed);
+        EXPECT_EQ(caption, "Split time (hh:mm.ss)");
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_NE(answers.asked[0].find("| The added mark must be before end time"), std::string::npos);
+        EXPECT_EQ(StoredLaps().size(), 2u);
+        EXPECT_EQ(frame->listMarks->topLevelItemCount(), 2);
+    }
+}
+
+TEST_F(MarkDialog, ACorrectedTimeAfterARefusalIsAdded)
 {
     int result = -1;
     ModalAnswers answers(Ui::mrOk, [&](Ui::TForm& form) {
         auto& dialog = static_cast<Training::TfrmAddMark&>(form);
-        Type(dialog.medtDuration, "00:20.00");
+        Type(dialog.medtDuration, "15:00.00");
+        dialog.memMarkNotes->setPlainText("Quarter");
+        dialog.btnAdd->click();
+        Type(dialog.medtDuration, "00:15.00");
         dialog.btnAdd->click();
         result = dialog.ModalResult();
     });
     frame->btnAddMark->click();
-    EXPECT_EQ(result, Ui::mrCancel);
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_NE(answers.asked[0].find("| The added mark must be before end time"), std::string::npos);
-    EXPECT_EQ(StoredLaps().size(), 2u);
-    EXPECT_EQ(frame->listMarks->topLevelItemCount(), 2);
+    EXPECT_EQ(result, Ui::mrOk);
+    const std::vector<k7LapData> laps = StoredLaps();
+    ASSERT_EQ(laps.size(), 3u);
+    EXPECT_EQ(laps[1].SplitTime, 900.0);
+    EXPECT_STREQ(laps[1].Name, "Quarter");
 }
 
 TEST_F(MarkDialog, ASelectedMarkProposesItsTime)

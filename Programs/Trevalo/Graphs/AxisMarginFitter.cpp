@@ -1,0 +1,75 @@
+#include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
+
+#include <qcustomplot.h>
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace Vaskel {
+
+namespace {
+
+// A little air between the texts and the widget's edge.
+constexpr int kSlack = 4;
+
+} // namespace
+
+AxisMarginFitter::AxisMarginFitter(QCustomPlot* chart, QCPAxisRect* main, QMargins minimum)
+    : QObject(chart), m_chart(chart), m_main(main), m_minimum(minimum)
+{
+    m_main->setAutoMargins(QCP::msNone);
+    m_main->setMargins(minimum);
+    connect(chart, &QCustomPlot::afterLayout, this, &AxisMarginFitter::Fit);
+}
+
+int AxisMarginFitter::NeededSpace(const QCPAxis& axis)
+{
+    if (!axis.visible())
+        return 0;
+    const bool vertical = axis.orientation() == Qt::Vertical;
+    int labels = 0;
+    if (axis.tickLabels()) {
+        const QFontMetrics metrics(axis.tickLabelFont());
+        for (const QString& text : axis.tickVectorLabels()) {
+            const QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, text);
+            labels = std::max(labels, vertical ? box.width() : box.height());
+        }
+        if (labels > 0)
+            labels += axis.tickLabelPadding();
+    }
+    int title = 0;
+    if (!axis.label().isEmpty())
+        title = QFontMetrics(axis.labelFont()).height() + axis.labelPadding();
+    return axis.offset() + std::max(0, axis.tickLengthOut()) + labels + title + axis.padding() + kSlack;
+}
+
+QMargins AxisMarginFitter::Needed() const
+{
+    QMargins needed = m_minimum;
+    std::vector<QCPAxisRect*> rects{m_main};
+    for (QCPLayoutElement* element : m_main->insetLayout()->elements(false))
+        if (auto* strip = qobject_cast<QCPAxisRect*>(element); strip != nullptr && strip->visible())
+            rects.push_back(strip);
+    for (QCPAxisRect* rect : rects) {
+        for (QCPAxis* axis : rect->axes(QCPAxis::atLeft))
+            needed.setLeft(std::max(needed.left(), NeededSpace(*axis)));
+        for (QCPAxis* axis : rect->axes(QCPAxis::atRight))
+            needed.setRight(std::max(needed.right(), NeededSpace(*axis)));
+    }
+    for (QCPAxis* axis : m_main->axes(QCPAxis::atBottom))
+        needed.setBottom(std::max(needed.bottom(), NeededSpace(*axis)));
+    needed.setTop(m_main->margins().top());
+    return needed;
+}
+
+void AxisMarginFitter::Fit()
+{
+    const QMargins needed = Needed();
+    if (needed == m_main->margins())
+        return;
+    m_main->setMargins(needed);
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace Vaskel
