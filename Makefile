@@ -57,7 +57,7 @@ FUZZ_JOBS    ?= 3
 FUZZ_TIMEOUT ?= 30
 FUZZ_TARGETS ?= storage_fuzz ini_fuzz filter_fuzz device_memory_fuzz value_text_fuzz \
   ant_broadcast_fuzz kv_zip_fuzz kv_answer_fuzz kv_record_fuzz vdf_import_fuzz csv_table_fuzz \
-  monitor_files_fuzz jet_loader_fuzz
+  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz
 # The shared test files beside the tree; each target's seeds from them are
 # copied into the fuzz build at run time (they never enter the tree).
 TESTDATA ?= $(CURDIR)/../shared/testdata
@@ -76,7 +76,8 @@ FUZZ_OPTIONS_jet_loader_fuzz = -close_fd_mask=2
 # One target's run: its shared seeds copied (a note when the shared files
 # are not there: it then starts from its own seeds), then the fuzzer.
 # Undefined behaviour ends an input like a crash: the fuzz build recovers
-# from it otherwise, and the finding would scroll by unnoticed.
+# from it otherwise, and the finding would scroll by unnoticed. Leaks inside
+# system libraries are suppressed (fuzz/lsan.supp); ours end the run.
 define fuzz_run
 	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/seeds/$(1) $(FUZZ_BUILD)/crashes
 	@for seed in $(FUZZ_SEEDS_$(1)); do \
@@ -84,7 +85,8 @@ define fuzz_run
 	  else echo "note: $(TESTDATA)/$$seed not found (set TESTDATA)"; fi; \
 	done
 	@echo "== $(1): $(FUZZ_SECONDS) s on $(FUZZ_JOBS) workers"
-	@cd $(FUZZ_BUILD)/crashes && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ../bin/$(1) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	@cd $(FUZZ_BUILD)/crashes && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp ../bin/$(1) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
 	  -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 -malloc_limit_mb=100 -detect_leaks=1 -print_final_stats=1 \
 	  $(FUZZ_OPTIONS_$(1)) ../corpus/$(1) ../seeds/$(1) $(CURDIR)/fuzz/corpus/$(1)
 

@@ -6,11 +6,20 @@
 #include "Community/KvMessages.h"
 
 #include <algorithm>
+#include "Common/SWToolkit/ErrorLog.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 using namespace Vaskel::Community;
+
+// Damaged inputs write check lines; they would fill the working folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Vaskel::SetErrorLogFile("/dev/null");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -14,6 +14,8 @@
 #include "Programs/Monitor/ApplicationManager/ApplicationData.h"
 #include "Programs/Monitor/ApplicationManager/SessionData.h"
 
+#include "Common/SWToolkit/ErrorLog.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +120,13 @@ std::string Content(const std::string& path)
 }
 
 } // namespace
+
+// Damaged inputs write check lines; they would fill the working folder.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Vaskel::SetErrorLogFile("/dev/null");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
