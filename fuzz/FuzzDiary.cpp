@@ -83,6 +83,14 @@ FuzzDiary::FuzzDiary() : m_folder(FuzzFolder() / "diary")
     m_athlete = SavePerson(*m_data, 2, "Athlete", m_user);
 }
 
+int FuzzDiary::ItemCount()
+{
+    Db::TADOQuery query(&m_data->Cnn);
+    query.SetSQL("SELECT count(*) FROM Item");
+    query.Open();
+    return query.Fields(0).AsInteger();
+}
+
 FuzzDiary::~FuzzDiary()
 {
     m_data.reset();

@@ -25,6 +25,8 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
     int User() const { return m_user; }
     int Athlete() const { return m_athlete; }
+    // The rows of the Item table: what a refused input must leave as it was.
+    int ItemCount();
 
     ~FuzzDiary();
 

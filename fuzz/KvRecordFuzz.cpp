@@ -17,23 +17,11 @@
 
 using namespace Vaskel;
 
-namespace {
-
-int CountItems(TTrData& data)
-{
-    Db::TADOQuery query(&data.Cnn);
-    query.SetSQL("SELECT count(*) FROM Item");
-    query.Open();
-    return query.Fields(0).AsInteger();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::FuzzDiary& diary = Fuzz::FuzzDiary::ForNextInput();
     Community::TXmlImportExport exchange(&diary.Logs());
-    const int before = CountItems(diary.Data());
+    const int before = diary.ItemCount();
 
     int newId = -1;
     Community::XMLDataToSaveEvent request(Community::XMLDataToSave{
@@ -43,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         // A refusal of the data module passes on to the tree handler.
     }
-    if (newId < 0 && CountItems(diary.Data()) != before)
+    if (newId < 0 && diary.ItemCount() != before)
         std::abort();   // a refused record left rows behind
     return 0;
 }

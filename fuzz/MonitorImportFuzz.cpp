@@ -25,14 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int CountItems(TTrData& data)
-{
-    Db::TADOQuery query(&data.Cnn);
-    query.SetSQL("SELECT count(*) FROM Item");
-    query.Open();
-    return query.Fields(0).AsInteger();
-}
-
 // The monitor's session folder with a transfer file naming "Athlete.vml",
 // written for the coach of the diary the input goes to.
 fs::path SessionFolder(int coachId)
@@ -61,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::FuzzDiary& diary = Fuzz::FuzzDiary::ForNextInput();
     const fs::path folder = SessionFolder(diary.User());
     Fuzz::WriteInput(folder / "Athlete.vml", data, size);
-    const int before = CountItems(diary.Data());
+    const int before = diary.ItemCount();
 
     Training::SessionManager sessions(diary.Folder() / "Session.dat");
     sessions.SetCoach(diary.User());
@@ -79,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MonitorLogImport::UpdateLapHeartRates(*log);
     }
     MonitorLogImport::Report(result, folder.string());
-    if (result.imported.empty() && CountItems(diary.Data()) != before)
+    if (result.imported.empty() && diary.ItemCount() != before)
         std::abort();   // a log not imported left rows behind
     return 0;
 }

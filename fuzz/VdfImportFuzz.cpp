@@ -19,14 +19,6 @@ using namespace Vaskel;
 
 namespace {
 
-int CountItems(TTrData& data)
-{
-    Db::TADOQuery query(&data.Cnn);
-    query.SetSQL("SELECT count(*) FROM Item");
-    query.Open();
-    return query.Fields(0).AsInteger();
-}
-
 // The import never asks where to write.
 std::optional<std::string> NoDialog(const std::string&, const std::string&, const std::string&,
                                     const std::filesystem::path&)
@@ -42,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::WriteInput(file, data, size);
     Fuzz::FuzzDiary& diary = Fuzz::FuzzDiary::ForNextInput();
     Formats::TVdfImportExport exchange(&NoDialog, diary.Folder() / "Trevalix.ini", &diary.Logs());
-    const int before = CountItems(diary.Data());
+    const int before = diary.ItemCount();
 
     int newId = -1;
     Formats::VDFDataToSaveEvent request(Formats::VDFDataToSave{diary.Athlete(), diary.Athlete(), file.string(), &newId});
@@ -51,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         // A refusal of the data module passes on to the navigator.
     }
-    if (newId < 0 && CountItems(diary.Data()) != before)
+    if (newId < 0 && diary.ItemCount() != before)
         std::abort();   // a refused file left rows behind
     return 0;
 }
