@@ -39,12 +39,23 @@ void RemoveDeadFolders(const std::filesystem::path& parent)
     }
 }
 
+// TMPDIR when set; else memory (/dev/shm) when there is one: the readers
+// flush what they store to disk, and on a disk the flushes cost more than
+// the reading.
+std::filesystem::path ParentFolder()
+{
+    std::error_code error;
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 } // namespace
 
 const std::filesystem::path& FuzzFolder()
 {
     if (g_folder.empty()) {
-        const std::filesystem::path parent = std::filesystem::temp_directory_path();
+        const std::filesystem::path parent = ParentFolder();
         RemoveDeadFolders(parent);
         std::string pattern = (parent / (Prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))

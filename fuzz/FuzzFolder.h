@@ -1,8 +1,9 @@
 #pragma once
 // The files of the targets whose readers take a path: one folder per fuzzing
-// process under the system's temporary folder, removed when the process
-// ends. A worker that crashed or was killed cannot remove its own, so the
-// first use also removes the folders of processes that no longer run.
+// process under the temporary folder (in memory where there is one), removed
+// when the process ends. A worker that crashed or was killed cannot remove
+// its own, so the first use also removes the folders of processes that no
+// longer run.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
