@@ -69,8 +69,13 @@ FUZZ_SEEDS_vdf_import_fuzz  = hostile/vdf-yearofbirth.vdf
 # only the converter's loader process contains, so they would end every run
 # at its start.
 FUZZ_SEEDS_jet_loader_fuzz  = jet/DateTestDatabase.mdb
-# Options of single targets: libmdb warns on the error stream for every
-# damaged page (libFuzzer keeps its own reports with the stream closed).
+# Options of single targets: dictionaries of the tags and keys of the
+# service's documents and the text log format; libmdb warns on the error
+# stream for every damaged page (libFuzzer keeps its own reports with the
+# stream closed).
+FUZZ_OPTIONS_kv_record_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
+FUZZ_OPTIONS_kv_answer_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
+FUZZ_OPTIONS_vdf_import_fuzz = -dict=$(CURDIR)/fuzz/dict/textlog.dict
 FUZZ_OPTIONS_jet_loader_fuzz = -close_fd_mask=2
 
 # One target's run: its shared seeds copied (a note when the shared files
