@@ -3,7 +3,8 @@
 # make test-tsan  the threaded components' tests under ThreadSanitizer
 #            (TSAN_REPEAT=20 runs each test up to 20 times, stopping at a failure)
 # make fuzz  builds the libFuzzer targets with clang and runs each for
-#            FUZZ_SECONDS on FUZZ_JOBS workers from its seed corpus
+#            FUZZ_SECONDS on FUZZ_JOBS workers from its seed corpus and the
+#            shared test files under TESTDATA (FUZZ_TARGETS=... picks some)
 BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
