@@ -14,6 +14,7 @@
 #include "SDK/Sorvik/OrbBroadcastParser.h"
 #include "SDK/Sorvik/OrbDeviceRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
