@@ -3,7 +3,8 @@
 # make test-tsan  the threaded components' tests under ThreadSanitizer
 #            (TSAN_REPEAT=20 runs each test up to 20 times, stopping at a failure)
 # make fuzz  builds the libFuzzer targets with clang and runs each for
-#            FUZZ_SECONDS on FUZZ_JOBS workers from its seed corpus
+#            FUZZ_SECONDS on FUZZ_JOBS workers from its seed corpus and the
+#            shared test files under TESTDATA (FUZZ_TARGETS=... picks some)
 BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
@@ -53,15 +54,51 @@ test-tsan: deps
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS    ?= 3
-FUZZ_TARGETS ?= storage_fuzz ini_fuzz filter_fuzz device_memory_fuzz value_text_fuzz
+# An input that takes longer than this many seconds counts as a freeze.
+FUZZ_TIMEOUT ?= 30
+FUZZ_TARGETS ?= storage_fuzz ini_fuzz filter_fuzz device_memory_fuzz value_text_fuzz \
+  ant_broadcast_fuzz kv_zip_fuzz kv_answer_fuzz kv_record_fuzz vdf_import_fuzz csv_table_fuzz \
+  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz
+# The shared test files beside the tree; each target's seeds from them are
+# copied into the fuzz build at run time (they never enter the tree).
+TESTDATA ?= $(CURDIR)/../shared/testdata
+FUZZ_SEEDS_kv_zip_fuzz      = hostile/answer-overlap-bomb-300.zip hostile/answer-deep-unbalanced.zip hostile/zip-leak.bin
+FUZZ_SEEDS_kv_answer_fuzz   = hostile/xml-ubsan-logrecord.xml
+FUZZ_SEEDS_kv_record_fuzz   = hostile/xml-yearofbirth-min.xml hostile/xml-ubsan-logrecord.xml
+FUZZ_SEEDS_vdf_import_fuzz  = hostile/vdf-yearofbirth.vdf
+# The hostile Jet files are left out: they fault inside libmdb itself, which
+# only the converter's loader process contains, so they would end every run
+# at its start.
+FUZZ_SEEDS_jet_loader_fuzz  = jet/DateTestDatabase.mdb
+# Options of single targets: dictionaries of the tags and keys of the
+# service's documents and the text log format; libmdb warns on the error
+# stream for every damaged page (libFuzzer keeps its own reports with the
+# stream closed).
+FUZZ_OPTIONS_kv_record_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
+FUZZ_OPTIONS_kv_answer_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
+FUZZ_OPTIONS_vdf_import_fuzz = -dict=$(CURDIR)/fuzz/dict/textlog.dict
+FUZZ_OPTIONS_jet_loader_fuzz = -close_fd_mask=2
+
+# One target's run: its shared seeds copied (a note when the shared files
+# are not there: it then starts from its own seeds), then the fuzzer.
+# Undefined behaviour ends an input like a crash: the fuzz build recovers
+# from it otherwise, and the finding would scroll by unnoticed. Leaks inside
+# system libraries are suppressed (fuzz/lsan.supp); ours end the run.
+define fuzz_run
+	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/seeds/$(1) $(FUZZ_BUILD)/crashes
+	@for seed in $(FUZZ_SEEDS_$(1)); do \
+	  if [ -f "$(TESTDATA)/$$seed" ]; then cp -f "$(TESTDATA)/$$seed" $(FUZZ_BUILD)/seeds/$(1)/; \
+	  else echo "note: $(TESTDATA)/$$seed not found (set TESTDATA)"; fi; \
+	done
+	@echo "== $(1): $(FUZZ_SECONDS) s on $(FUZZ_JOBS) workers"
+	@cd $(FUZZ_BUILD)/crashes && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp ../bin/$(1) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	  -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 -malloc_limit_mb=100 -detect_leaks=1 -print_final_stats=1 \
+	  $(FUZZ_OPTIONS_$(1)) ../corpus/$(1) ../seeds/$(1) $(CURDIR)/fuzz/corpus/$(1)
+
+endef
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTREVALIX_FUZZ=ON -DTREVALIX_BENCH=OFF -DTREVALIX_LEAN_DEBUG_INFO=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@for target in $(FUZZ_TARGETS); do \
-	  corpus=$(FUZZ_BUILD)/corpus/$$target; mkdir -p $$corpus $(FUZZ_BUILD)/crashes; \
-	  echo "== $$target: $(FUZZ_SECONDS) s on $(FUZZ_JOBS) workers"; \
-	  (cd $(FUZZ_BUILD)/crashes && ../bin/$$target -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
-	    -rss_limit_mb=2048 -malloc_limit_mb=100 -detect_leaks=1 -print_final_stats=1 \
-	    ../corpus/$$target $(CURDIR)/fuzz/corpus/$$target) || exit 1; \
-	done
+	$(foreach t,$(FUZZ_TARGETS),$(call fuzz_run,$(t)))
