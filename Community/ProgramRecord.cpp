@@ -4,6 +4,8 @@
 #include "Community/XmlValues.h"
 #include "Data/ProgramExchange.h"
 
+#include <limits>
+
 namespace Vaskel::Community {
 
 namespace {
@@ -41,26 +43,43 @@ TXml SessionElement(const TPSession& plan)
     return session;
 }
 
+// The store keeps a session's day and training effect as unsigned 16-bit
+// numbers, its zones as signed 16-bit numbers and its duration as a whole
+// number of seconds. A value beyond those is a bad field read as none: the
+// program's row is stored before its sessions, so a value the store refuses
+// would leave an empty program behind.
+constexpr int SmallMin = -32768;
+constexpr int SmallMax = 32767;
+constexpr int UnsignedSmallMax = 65535;
+
+double ReadRealWithin(const TXml& parent, const std::string& tag, double min, double max)
+{
+    const double value = ReadReal(parent, tag, 0);
+    return value >= min && value < max + 1 ? value : 0;
+}
+
 TPSession ReadSessionElement(const TXml& session)
 {
     TPSession plan;
     plan.Name = ReadText(session, "NAME", "No name");
     plan.Notes = ReadText(session, "NOTES", "");
-    plan.Duration = ReadReal(session, "DURATION", 0);
+    plan.Duration = ReadRealWithin(session, "DURATION", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     plan.Distance = ReadReal(session, "DISTANCE", 0);
     plan.ActivityName = ReadText(session, "ACTIVITY", "");
     plan.ActivityID = ReadInt(session, "ACTIVITYID", 0);
-    plan.TrainingEffect = ReadInt(session, "STRESSLEVEL", 0);
+    plan.TrainingEffect = ReadCheckedInt(session, "STRESSLEVEL", 0, UnsignedSmallMax).value_or(0);
     plan.Date = ReadDateTime(session, "DATE", NowDateTime());
-    plan.Day = ReadInt(session, "EVENTDAY", 0);
+    plan.Day = ReadCheckedInt(session, "EVENTDAY", 0, UnsignedSmallMax).value_or(0);
     for (int i = 1; i <= 3; ++i)
         plan.CustomNames[static_cast<std::size_t>(i - 1)] = ReadText(session, Numbered("CUSTOMNAME", i), "");
     for (int i = 1; i <= 3; ++i)
         plan.CustomValues[static_cast<std::size_t>(i - 1)] = ReadText(session, Numbered("CUSTOMVALUE", i), "");
     for (int i = 1; i <= 6; ++i)
-        plan.ZoneDurations[static_cast<std::size_t>(i - 1)] = ReadReal(session, Numbered("HRZONE", i), 0);
+        plan.ZoneDurations[static_cast<std::size_t>(i - 1)] =
+            ReadRealWithin(session, Numbered("HRZONE", i), SmallMin, SmallMax);
     for (int i = 0; i <= 4; ++i)
-        plan.ZoneLimits[static_cast<std::size_t>(i)] = ReadReal(session, Numbered("HRZONEVALUE", i), 0);
+        plan.ZoneLimits[static_cast<std::size_t>(i)] =
+            ReadRealWithin(session, Numbered("HRZONEVALUE", i), SmallMin, SmallMax);
     for (int i = 1; i <= 4; ++i)
         plan.EpocLevels[static_cast<std::size_t>(i - 1)] = ReadInt(session, Numbered("EPOC_L", i), 0);
     return plan;

@@ -223,6 +223,38 @@ TEST_P(ProgramRecordTest, RoundTripOnTheDataModule)
     EXPECT_DOUBLE_EQ(stored->Plans[0].Duration, -3);
 }
 
+// Values the store cannot hold are bad fields read as none: the record is
+// stored whole instead of leaving an empty program behind a refusal.
+TEST_P(ProgramRecordTest, SessionValuesBeyondTheStoreReadAsNone)
+{
+    const int folder = NewTestAthlete("Anna");
+    const struct {
+        const char* tag;
+        const char* text;
+    } cases[] = {
+        {"EVENTDAY", "-5"},          {"EVENTDAY", "65536"},   {"EVENTDAY", "99999999999"},
+        {"STRESSLEVEL", "70000"},    {"HRZONE2", "40000"},    {"HRZONEVALUE1", "-1e9"},
+        {"DURATION", "1e300"},
+    };
+    for (const auto& c : cases) {
+        const std::string record = std::string("<VASKEL><HEADER><MSGNAME>R6006A</MSGNAME></HEADER><MSG>"
+                                               "<NAME>Block</NAME><SESSION><") +
+                                   c.tag + ">" + c.text + "</" + c.tag + "></SESSION></MSG></VASKEL>";
+        const int id = Read(-1, folder, folder, "", record);
+        ASSERT_GT(id, 0) << c.tag << " " << c.text;
+        const TPDataFields* stored = nullptr;
+        m_data->GetTPs(id, stored);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->Plans.size(), 1u) << c.tag << " " << c.text;
+        const TPSession& plan = stored->Plans[0];
+        EXPECT_EQ(plan.Day, 0);
+        EXPECT_EQ(plan.TrainingEffect, 0);
+        EXPECT_DOUBLE_EQ(plan.ZoneDurations[1], 0);
+        EXPECT_DOUBLE_EQ(plan.ZoneLimits[1], 0);
+        EXPECT_DOUBLE_EQ(plan.Duration, 0);
+    }
+}
+
 INSTANTIATE_IN_BOTH_LOCALES(ProgramRecordTest);
 
 } // namespace
