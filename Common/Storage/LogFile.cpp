@@ -99,7 +99,37 @@ void* LogFile::Find(std::string_view name, std::string_view tag) const
     return entry ? entry->value : nullptr;
 }
 
-void LogFile::Load()
+namespace {
+
+bool CheckHeader(const FileHeader& header)
+{
+    if (!VERIFY(header.verify()))
+        return false;
+    return VERIFY_AS(header.offset() >= static_cast<std::int64_t>(sizeof(header)),
+                     "header.offset() >= sizeof(header)");
+}
+
+// Reports a text part that the file does not hold whole.
+bool CheckTextFits(bool fits)
+{
+    return VERIFY_AS(fits, "file.read(buf.get(), sizeof(char), contentsSize)");
+}
+
+template <std::size_t I>
+bool TakeVector(void* object, const unsigned char* file, std::int64_t fileSize)
+{
+    using E = typename TagTypeOf<I>::type::value_type;
+    return static_cast<TLogVector<E>*>(object)->LoadFrom(file, fileSize);
+}
+
+using VectorTaker = bool (*)(void*, const unsigned char*, std::int64_t);
+constexpr VectorTaker takeVector[TagCount - FirstVectorTag] = {
+    &TakeVector<5>, &TakeVector<6>, &TakeVector<7>, &TakeVector<8>,
+    &TakeVector<9>, &TakeVector<10>, &TakeVector<11>, &TakeVector<12>};
+
+} // namespace
+
+void LogFile::Load(LoadScope scope)
 {
     if (m_source.fileName.empty())
         return;
@@ -107,41 +137,76 @@ void LogFile::Load()
     if (!file.isOpen())
         return;
     m_source.identity = file.identity();
+    const std::int64_t fileSize = file.size();
 
     FileHeader header;
+    if (scope == LoadScope::Whole && fileSize >= static_cast<std::int64_t>(sizeof(header)) &&
+        static_cast<std::uint64_t>(fileSize) <= std::numeric_limits<std::size_t>::max()) {
+        // Not zero-filled: the read overwrites every byte or fails.
+        const std::size_t size = static_cast<std::size_t>(fileSize);
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+        if (file.read(bytes.get(), 1, size)) {
+            std::memcpy(&header, bytes.get(), sizeof(header));
+            if (!CheckHeader(header) || header.offset() == static_cast<std::int64_t>(sizeof(header)))
+                return;
+            if (!CheckTextFits(fileSize >= header.offset()))
+                return;
+            // The text is split in place, so it gets a copy of its own with a
+            // NUL behind it; the binary part stays as it was read.
+            const std::size_t contentsSize = static_cast<std::size_t>(header.offset()) - sizeof(header);
+            std::unique_ptr<char[]> text(new char[contentsSize + 1]);
+            std::memcpy(text.get(), bytes.get() + sizeof(header), contentsSize);
+            text[contentsSize] = '\0';
+            ParseText(text.get(), header.offset(), fileSize);
+            TakeVectors(bytes.get(), fileSize);
+            return;
+        }
+        // The file shrank since it was opened: read it as far as it goes.
+        if (!file.seek(0))
+            return;
+    }
+
     if (!VERIFY(file.read(&header, sizeof(header), 1)))
         return;
-    if (!VERIFY(header.verify()))
-        return;
-    if (!VERIFY_AS(header.offset() >= static_cast<std::int64_t>(sizeof(header)),
-                   "header.offset() >= sizeof(header)"))
+    if (!CheckHeader(header))
         return;
     if (header.offset() == static_cast<std::int64_t>(sizeof(header)))
         return;
 
     // The text part is read whole; a damaged offset must not make us
     // allocate more than the file holds.
-    const std::int64_t fileSize = file.size();
     const std::size_t contentsSize = static_cast<std::size_t>(header.offset()) - sizeof(header);
     const bool fits = fileSize >= header.offset();
     std::unique_ptr<char[]> buf(new char[fits ? contentsSize + 1 : 1]);
-    if (!VERIFY_AS(fits && file.read(buf.get(), sizeof(char), contentsSize),
-                   "file.read(buf.get(), sizeof(char), contentsSize)"))
+    if (!CheckTextFits(fits && file.read(buf.get(), sizeof(char), contentsSize)))
         return;
     buf[contentsSize] = '\0';
+    ParseText(buf.get(), header.offset(), fileSize);
+}
 
+void LogFile::ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize)
+{
     // Entries are split in place: each 0x1E becomes the end of its entry's
     // text. A NUL inside the text part ends it; text after the last 0x1E is
     // an unterminated entry and is ignored.
-    char* const end = buf.get() + std::strlen(buf.get());
+    char* const end = text + std::strlen(text);
     int reportsLeft = UnknownTagReports;
-    for (char* entry = buf.get(); entry < end;) {
+    for (char* entry = text; entry < end;) {
         char* const stop = static_cast<char*>(std::memchr(entry, EntryEnd, static_cast<std::size_t>(end - entry)));
         if (!stop)
             break;
         *stop = '\0';
-        ParseEntry(entry, header.offset(), fileSize, reportsLeft);
+        ParseEntry(entry, binaryOffset, fileSize, reportsLeft);
         entry = stop + 1;
+    }
+}
+
+void LogFile::TakeVectors(const unsigned char* file, std::int64_t fileSize)
+{
+    for (const value_type& entry : m_entries) {
+        const std::size_t j = FindTag(TagOfKey(entry.key));
+        if (j >= FirstVectorTag && j < TagCount)
+            takeVector[j - FirstVectorTag](entry.value, file, fileSize);
     }
 }
 
