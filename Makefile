@@ -7,7 +7,7 @@
 BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
-LEAN     ?= OFF
+LEAN     ?= ON
 UNITY    ?= OFF
 PCH      ?= OFF
 JOBS     ?= $(shell nproc)
