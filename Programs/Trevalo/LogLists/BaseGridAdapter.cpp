@@ -249,9 +249,9 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        band.texts.push_back(cell.text);
-        band.values.resize(band.texts.size() - 1, NoValue);
+        band.values.resize(band.texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
+        band.texts.push_back(std::move(cell.text));
     }
 }
 
