@@ -41,9 +41,9 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     // How much Load reads: the header and the text part, the binary part
-    // left on disk until a vector is asked for; or the whole file with one
-    // open and one read, every vector's elements included (for a reader
-    // that wants all series at once).
+    // left on disk until a vector is asked for; or the whole file through
+    // one open, every vector's elements included, those that follow each
+    // other in one read (for a reader that wants all series at once).
     enum class LoadScope { Header, Whole };
 
     // Reads the file into entries. A missing file gives no entries and no
@@ -104,7 +104,7 @@ public:
 
 private:
     void ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize);
-    void TakeVectors(const unsigned char* file, std::int64_t fileSize);
+    void ReadVectors(SwToolkit::CFile& file);
     void ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fileSize, int& reportsLeft);
     value_type* FindEntry(std::string_view name, std::string_view tag);
     const value_type* FindEntry(std::string_view name, std::string_view tag) const;

@@ -10,10 +10,8 @@
 // thread at a time.
 #include "Common/Storage/CFile.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,65 +67,29 @@ public:
             return false;
         if (file.identity() != m_source->identity || !file.seek(m_position))
             return false;
-        // The bytes pass through a small block that stays in the cache and
-        // are appended from there, so the elements are written once and
-        // never zero-filled first.
-        const std::size_t count = static_cast<std::size_t>(m_count);
-        const std::size_t blockElements = std::min(count, BlockBytes / sizeof(T));
-        const std::unique_ptr<T[]> block(new T[blockElements]);
-        auto elements = std::make_shared<Elements>();
-        elements->reserve(count);
-        for (std::size_t done = 0; done < count;) {
-            const std::size_t part = std::min(count - done, blockElements);
-            if (!file.read(block.get(), sizeof(T), part))
-                return false;
-            elements->insert(elements->end(), block.get(), block.get() + part);
-            done += part;
-        }
+        auto elements = std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+        if (!file.read(elements->data(), sizeof(T), elements->size()))
+            return false;
         m_elements = std::move(elements);
         m_loaded = true;
         return true;
     }
 
-    // Takes the elements from `file`, the first `fileSize` bytes of the file
-    // the vector was read from, held in memory (a whole-file load); false,
-    // with the vector unchanged, when they do not lie inside those bytes.
-    bool LoadFrom(const unsigned char* file, std::int64_t fileSize)
+    // For a read of many vectors at once: an unread vector's room for its
+    // elements, to be filled by the caller's read and installed by Adopt.
+    // Null when there is nothing to read. The room is zero-filled (a
+    // std::vector holds only elements it made); a copy from a buffer,
+    // the only way around that, costs more than the fill.
+    std::shared_ptr<Elements> Room() const
     {
-        if (m_count == 0)
-            m_loaded = true;
-        if (m_loaded)
-            return true;
-        const std::int64_t bytes = static_cast<std::int64_t>(m_count) * static_cast<std::int64_t>(sizeof(T));
-        if (!file || m_count < 0 || m_position < 0 || fileSize < 0 || m_position > fileSize - bytes)
-            return false;
-        // Elements that lie at an offset aligned for T are taken straight
-        // from the bytes; others pass through a small aligned block that
-        // stays in the cache. Either way the new elements are written once
-        // and never zero-filled.
-        const unsigned char* first = file + m_position;
-        if (reinterpret_cast<std::uintptr_t>(first) % alignof(T) == 0) {
-            const T* elements = reinterpret_cast<const T*>(first);
-            m_elements = std::make_shared<Elements>(elements, elements + m_count);
-            m_loaded = true;
-            return true;
-        }
-        const std::size_t count = static_cast<std::size_t>(m_count);
-        const std::size_t blockElements = std::min(count, BlockBytes / sizeof(T));
-        const std::unique_ptr<T[]> block(new T[blockElements]);
-        const unsigned char* from = first;
-        auto elements = std::make_shared<Elements>();
-        elements->reserve(count);
-        for (std::size_t left = count; left > 0;) {
-            const std::size_t part = std::min(left, blockElements);
-            std::memcpy(block.get(), from, part * sizeof(T));
-            elements->insert(elements->end(), block.get(), block.get() + part);
-            from += part * sizeof(T);
-            left -= part;
-        }
+        if (m_loaded || m_count <= 0)
+            return nullptr;
+        return std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+    }
+    void Adopt(std::shared_ptr<Elements> elements)
+    {
         m_elements = std::move(elements);
         m_loaded = true;
-        return true;
     }
 
     // Replaces the elements; the vector then counts as loaded. Those who
@@ -154,10 +116,6 @@ public:
     std::int64_t Position() const { return m_position; }
 
 private:
-    // Bytes pass through a block of this size on their way into the
-    // elements: small enough to stay in the cache.
-    static constexpr std::size_t BlockBytes = 64 * 1024;
-
     static const Elements& Empty()
     {
         static const Elements empty;

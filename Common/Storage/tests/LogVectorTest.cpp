@@ -201,9 +201,9 @@ TEST_F(LogVectorTest, WholeFileLoadTakesEveryVectorAtAnyByteOffset)
     EXPECT_FALSE(file.IsModified());
 }
 
-TEST_F(LogVectorTest, LazyLoadReadsVectorsLongerThanOneBlock)
+TEST_F(LogVectorTest, LongVectorsReadTheSameEitherWay)
 {
-    // More than one 64 KiB block of doubles, with a distinct value at each place.
+    // 160 KB of doubles behind a 1-byte vector, a distinct value at each place.
     std::vector<double> series(20000);
     for (std::size_t k = 0; k < series.size(); ++k)
         series[k] = static_cast<double>(k) * 0.5 - 17;
