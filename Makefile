@@ -8,7 +8,7 @@
 BUILD    ?= build
 SANITIZE ?= OFF
 BENCH    ?= ON
-LEAN     ?= OFF
+LEAN     ?= ON
 UNITY    ?= OFF
 PCH      ?= OFF
 JOBS     ?= $(shell nproc)

@@ -195,9 +195,12 @@ void nuxBuilder::addSpectralPart()
     const int L = truncated(m_values.get(V::FIR_filter_length));
     std::string spectralSource = "input:0";
     if (L > 1) {
-        addPiece("FIRfilterForLFHF",
-                 std::make_unique<firFilterFunction>(L, m_values.get(V::breath_frequency_lower_limit),
-                                                     m_values.get(V::breath_frequency_upper_limit)));
+        // A chunk of samples per execution: the filter's work per value is
+        // small beside what one execution of a piece costs the host.
+        addAt("FIRfilterForLFHF",
+              std::make_unique<firFilterFunction>(L, m_values.get(V::breath_frequency_lower_limit),
+                                                  m_values.get(V::breath_frequency_upper_limit)),
+              m_samplingTicks * m_chunk);
         connect("FIRfilterForLFHF", "input:0", m_samplingTicks);
         spectralSource = "FIRfilterForLFHF:0";
     }

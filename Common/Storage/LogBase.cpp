@@ -2,9 +2,9 @@
 
 namespace Vaskel::Storage {
 
-LogBase::LogBase(const std::string& fileName) : m_file(fileName)
+LogBase::LogBase(const std::string& fileName, LogFile::LoadScope scope) : m_file(fileName)
 {
-    m_file.Load();
+    m_file.Load(scope);
 }
 
 LogBase::LogBase(const std::string& fileName, bool read, int mode) : m_file(fileName)

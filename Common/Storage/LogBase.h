@@ -4,8 +4,9 @@
 // declares one field member per stored value (LogField.h); the fields
 // register themselves here in construction order.
 //
-// Construction reads the file's header and text part. Save flushes every
-// field in registration order and writes the file when anything changed.
+// Construction reads the file's header and text part (or, when asked, the
+// whole file). Save flushes every field in registration order and writes
+// the file when anything changed.
 // Destruction saves what the fields flushed from their own destructors.
 // Not copyable; one thread at a time.
 #include "Common/Storage/LogFile.h"
@@ -28,7 +29,8 @@ protected:
 
 class LogBase {
 public:
-    explicit LogBase(const std::string& fileName);
+    explicit LogBase(const std::string& fileName,
+                     LogFile::LoadScope scope = LogFile::LoadScope::Header);
     // A file that may be read only when `read` (a file that is not to be
     // trusted reads as empty and is replaced by the next save), saved with
     // the permission bits `mode` (-1: those of the file replaced).

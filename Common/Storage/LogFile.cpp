@@ -3,7 +3,10 @@
 #include "Common/Storage/CFile.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/uio.h>
 #include <limits>
 #include <memory>
 
@@ -99,7 +102,94 @@ void* LogFile::Find(std::string_view name, std::string_view tag) const
     return entry ? entry->value : nullptr;
 }
 
-void LogFile::Load()
+namespace {
+
+bool CheckHeader(const FileHeader& header)
+{
+    if (!VERIFY(header.verify()))
+        return false;
+    return VERIFY_AS(header.offset() >= static_cast<std::int64_t>(sizeof(header)),
+                     "header.offset() >= sizeof(header)");
+}
+
+// Reports a text part that the file does not hold whole.
+bool CheckTextFits(bool fits)
+{
+    return VERIFY_AS(fits, "file.read(buf.get(), sizeof(char), contentsSize)");
+}
+
+// Reads the parts from `offset` on, going on after a short read; the bytes
+// that arrived (fewer at the file's end or on an error).
+std::int64_t ReadFully(int fd, std::vector<iovec>& parts, std::int64_t offset)
+{
+    std::int64_t total = 0;
+    std::size_t at = 0;
+    while (at < parts.size()) {
+        const ssize_t got = ::preadv(fd, parts.data() + at, static_cast<int>(parts.size() - at),
+                                     static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += got;
+        for (std::size_t left = static_cast<std::size_t>(got); left > 0 && at < parts.size();) {
+            iovec& part = parts[at];
+            const std::size_t used = std::min(left, part.iov_len);
+            part.iov_base = static_cast<char*>(part.iov_base) + used;
+            part.iov_len -= used;
+            left -= used;
+            if (part.iov_len == 0)
+                ++at;
+        }
+        while (at < parts.size() && parts[at].iov_len == 0)
+            ++at;
+    }
+    return total;
+}
+
+// One unread vector's room, as the whole-file read fills it.
+struct VectorRoom {
+    std::int64_t position = 0;       // absolute offset in the file
+    std::size_t bytes = 0;
+    void* data = nullptr;            // where its bytes go
+    std::shared_ptr<void> elements;  // the room itself, a std::vector of the tag's type
+    void* object = nullptr;          // the TLogVector
+    std::size_t tag = 0;
+};
+
+template <std::size_t I>
+bool MakeRoom(void* object, VectorRoom& room)
+{
+    using E = typename TagTypeOf<I>::type::value_type;
+    auto* vector = static_cast<TLogVector<E>*>(object);
+    auto elements = vector->Room();
+    if (!elements)
+        return false;
+    room.position = vector->Position();
+    room.bytes = elements->size() * sizeof(E);
+    room.data = elements->data();
+    room.elements = std::move(elements);
+    return true;
+}
+
+template <std::size_t I>
+void AdoptRoom(VectorRoom& room)
+{
+    using E = typename TagTypeOf<I>::type::value_type;
+    static_cast<TLogVector<E>*>(room.object)->Adopt(std::static_pointer_cast<std::vector<E>>(room.elements));
+}
+
+using RoomMaker = bool (*)(void*, VectorRoom&);
+using RoomAdopter = void (*)(VectorRoom&);
+constexpr RoomMaker makeRoom[TagCount - FirstVectorTag] = {
+    &MakeRoom<5>, &MakeRoom<6>, &MakeRoom<7>, &MakeRoom<8>, &MakeRoom<9>, &MakeRoom<10>, &MakeRoom<11>, &MakeRoom<12>};
+constexpr RoomAdopter adoptRoom[TagCount - FirstVectorTag] = {
+    &AdoptRoom<5>, &AdoptRoom<6>, &AdoptRoom<7>, &AdoptRoom<8>,
+    &AdoptRoom<9>, &AdoptRoom<10>, &AdoptRoom<11>, &AdoptRoom<12>};
+
+} // namespace
+
+void LogFile::Load(LoadScope scope)
 {
     if (m_source.fileName.empty())
         return;
@@ -107,41 +197,87 @@ void LogFile::Load()
     if (!file.isOpen())
         return;
     m_source.identity = file.identity();
+    const std::int64_t fileSize = file.size();
 
     FileHeader header;
     if (!VERIFY(file.read(&header, sizeof(header), 1)))
         return;
-    if (!VERIFY(header.verify()))
-        return;
-    if (!VERIFY_AS(header.offset() >= static_cast<std::int64_t>(sizeof(header)),
-                   "header.offset() >= sizeof(header)"))
+    if (!CheckHeader(header))
         return;
     if (header.offset() == static_cast<std::int64_t>(sizeof(header)))
         return;
 
     // The text part is read whole; a damaged offset must not make us
     // allocate more than the file holds.
-    const std::int64_t fileSize = file.size();
     const std::size_t contentsSize = static_cast<std::size_t>(header.offset()) - sizeof(header);
     const bool fits = fileSize >= header.offset();
     std::unique_ptr<char[]> buf(new char[fits ? contentsSize + 1 : 1]);
-    if (!VERIFY_AS(fits && file.read(buf.get(), sizeof(char), contentsSize),
-                   "file.read(buf.get(), sizeof(char), contentsSize)"))
+    if (!CheckTextFits(fits && file.read(buf.get(), sizeof(char), contentsSize)))
         return;
     buf[contentsSize] = '\0';
+    ParseText(buf.get(), header.offset(), fileSize);
+    if (scope == LoadScope::Whole)
+        ReadVectors(file);
+}
 
+void LogFile::ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize)
+{
     // Entries are split in place: each 0x1E becomes the end of its entry's
     // text. A NUL inside the text part ends it; text after the last 0x1E is
     // an unterminated entry and is ignored.
-    char* const end = buf.get() + std::strlen(buf.get());
+    char* const end = text + std::strlen(text);
     int reportsLeft = UnknownTagReports;
-    for (char* entry = buf.get(); entry < end;) {
+    for (char* entry = text; entry < end;) {
         char* const stop = static_cast<char*>(std::memchr(entry, EntryEnd, static_cast<std::size_t>(end - entry)));
         if (!stop)
             break;
         *stop = '\0';
-        ParseEntry(entry, header.offset(), fileSize, reportsLeft);
+        ParseEntry(entry, binaryOffset, fileSize, reportsLeft);
         entry = stop + 1;
+    }
+}
+
+void LogFile::ReadVectors(SwToolkit::CFile& file)
+{
+    std::FILE* stream = file.get();
+    const int fd = stream ? ::fileno(stream) : -1;
+    if (fd < 0)
+        return;   // no file to read at offsets: the vectors are read when asked for
+    std::vector<VectorRoom> rooms;
+    for (const value_type& entry : m_entries) {
+        const std::size_t j = FindTag(TagOfKey(entry.key));
+        VectorRoom room;
+        if (j >= FirstVectorTag && j < TagCount && makeRoom[j - FirstVectorTag](entry.value, room)) {
+            room.object = entry.value;
+            room.tag = j;
+            rooms.push_back(std::move(room));
+        }
+    }
+    std::sort(rooms.begin(), rooms.end(),
+              [](const VectorRoom& a, const VectorRoom& b) { return a.position < b.position; });
+    // Vectors that follow each other without a gap are read with one call,
+    // straight into their rooms; a vector that overlaps the one before it,
+    // or a read that comes up short, is left to be read when asked for.
+    constexpr std::size_t maxParts = 512;
+    std::size_t first = 0;
+    while (first < rooms.size()) {
+        std::size_t last = first + 1;
+        std::int64_t end = rooms[first].position + static_cast<std::int64_t>(rooms[first].bytes);
+        while (last < rooms.size() && last - first < maxParts && rooms[last].position == end) {
+            end += static_cast<std::int64_t>(rooms[last].bytes);
+            ++last;
+        }
+        std::vector<iovec> parts(last - first);
+        for (std::size_t k = first; k < last; ++k)
+            parts[k - first] = iovec{rooms[k].data, rooms[k].bytes};
+        const std::int64_t wanted = end - rooms[first].position;
+        if (ReadFully(fd, parts, rooms[first].position) == wanted) {
+            for (std::size_t k = first; k < last; ++k)
+                adoptRoom[rooms[k].tag - FirstVectorTag](rooms[k]);
+        }
+        first = last;
+        while (first < rooms.size() && rooms[first].position < end)
+            ++first;   // overlapping: read on its own when asked for
     }
 }
 

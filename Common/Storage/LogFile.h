@@ -40,9 +40,16 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Reads the header and the text part into entries; the binary part is
-    // left on disk. A missing file gives no entries and no message.
-    void Load();
+    // How much Load reads: the header and the text part, the binary part
+    // left on disk until a vector is asked for; or the whole file through
+    // one open, every vector's elements included, those that follow each
+    // other in one read (for a reader that wants all series at once).
+    enum class LoadScope { Header, Whole };
+
+    // Reads the file into entries. A missing file gives no entries and no
+    // message; a damaged one is reported and read as far as it can be,
+    // whatever the scope.
+    void Load(LoadScope scope = LoadScope::Header);
 
     static std::string MakeKey(std::string_view name, std::string_view tag);
 
@@ -96,6 +103,8 @@ public:
     const std::vector<value_type>& Entries() const { return m_entries; }
 
 private:
+    void ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize);
+    void ReadVectors(SwToolkit::CFile& file);
     void ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fileSize, int& reportsLeft);
     value_type* FindEntry(std::string_view name, std::string_view tag);
     const value_type* FindEntry(std::string_view name, std::string_view tag) const;

@@ -11,6 +11,7 @@
 #include "Common/Storage/CFile.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,23 @@ public:
         m_elements = std::move(elements);
         m_loaded = true;
         return true;
+    }
+
+    // For a read of many vectors at once: an unread vector's room for its
+    // elements, to be filled by the caller's read and installed by Adopt.
+    // Null when there is nothing to read. The room is zero-filled (a
+    // std::vector holds only elements it made); a copy from a buffer,
+    // the only way around that, costs more than the fill.
+    std::shared_ptr<Elements> Room() const
+    {
+        if (m_loaded || m_count <= 0)
+            return nullptr;
+        return std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+    }
+    void Adopt(std::shared_ptr<Elements> elements)
+    {
+        m_elements = std::move(elements);
+        m_loaded = true;
     }
 
     // Replaces the elements; the vector then counts as loaded. Those who

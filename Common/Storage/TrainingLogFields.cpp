@@ -2,8 +2,8 @@
 
 namespace Vaskel::Training {
 
-TrainingLogFields::TrainingLogFields(const std::string& path)
-    : Storage::LogBase(path)
+TrainingLogFields::TrainingLogFields(const std::string& path, Storage::LogFile::LoadScope scope)
+    : Storage::LogBase(path, scope)
     , LogId(*this, "LOGID")
     , AthleteName(*this, "ATHLETENAME")
     , AthleteId(*this, "ATHLETEID")

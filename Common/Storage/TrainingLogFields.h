@@ -19,8 +19,9 @@ class TrainingLogFields : public Storage::LogBase {
 public:
     // Opens the file at `path`; a path that does not exist gives a log whose
     // fields all read their zero values, and nothing is created on disk
-    // until the first save.
-    explicit TrainingLogFields(const std::string& path);
+    // until the first save. LoadScope::Whole reads every series at once.
+    explicit TrainingLogFields(const std::string& path,
+                               Storage::LogFile::LoadScope scope = Storage::LogFile::LoadScope::Header);
 
     // Field order as stored, with the units the values are kept in: speeds in
     // m/s, distances in metres, durations in seconds, heart rates in beats

@@ -1,16 +1,25 @@
 // Full analysis of long recordings through the engine facade. Goals: a
 // 24-hour recording (about 143,000 beats) in at most half the time of the
-// NumPy/SciPy pipeline of the shared baselines, measured in the same run on
-// the same beats, and heap use during the run that does not grow with the
-// length beyond the result series (under 8 MB at every length).
+// NumPy/SciPy pipeline of the shared baselines, and heap use during the run
+// that does not grow with the length beyond the result series (under 8 MB
+// at every length).
 //
 // The beats come from the baseline script (`hrv_scipy.py hours file`),
 // which also reports its own analysis time; without Python and SciPy the
 // benchmark falls back to a synthetic recording of its own and reports no
 // ratio. TREVALIX_SCIPY_BASELINE overrides the script's path.
 //
-// Counters: sciPySeconds, the script's analysis time; ratioToSciPy, the mean
-// time of one analysis here divided by it; peakHeapMB, the largest heap in
+// freshProcesses compares like with like: the script times its analyse()
+// inside a fresh interpreter, so its one-time costs (first calls into
+// SciPy) count; the engine is timed the same way, in a fresh process of
+// this program (`engine_bench --analyse-once beats-file`) timing its
+// analysis (beat correction included) of the same beats. Each side runs
+// five times, alternated; the fastest of each is compared.
+// Counters: sciPySeconds, engineSeconds (fastest of five each) and
+// ratioToSciPy, their quotient.
+//
+// analyse measures memory in this process (iterations after the first are
+// warm, so it gives no ratio). Counters: peakHeapMB, the largest heap in
 // use above the facade's starting point, sampled at every progress report of
 // the run (the last one while the network still exists) and after it;
 // seriesMB, what the series of the data table and the facade's result arrays
@@ -29,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <random>
@@ -70,15 +80,20 @@ std::string baselineScript()
     return overridden && *overridden ? overridden : BuildPaths::scipyBaselineScript;
 }
 
-// Runs the baseline for `hours`; its beats are written to a temporary file
-// and read back. Empty beats when Python, SciPy or the script is missing.
-baselineRun runBaseline(int hours)
+std::string beatsFileName()
+{
+    return "/tmp/trevalix-engine-bench-" + std::to_string(getpid()) + ".txt";
+}
+
+// Runs the baseline for `hours` in a fresh interpreter; its beats are
+// written to `beatsFile` and read back (the file is removed unless
+// `keepFile`). Empty beats when Python, SciPy or the script is missing.
+baselineRun runBaseline(int hours, const std::string& beatsFile = beatsFileName(), bool keepFile = false)
 {
     baselineRun run;
     const std::string script = baselineScript();
     if (script.empty() || access(script.c_str(), R_OK) != 0)
         return run;
-    const std::string beatsFile = "/tmp/trevalix-engine-bench-" + std::to_string(getpid()) + ".txt";
     // Debian's interpreter carries python3-scipy; another one on the path may not.
     const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     const std::string command =
@@ -97,7 +112,8 @@ baselineRun runBaseline(int hours)
     std::ifstream file(beatsFile);
     for (double beat = 0; file >> beat;)
         run.beats.push_back(beat);
-    std::remove(beatsFile.c_str());
+    if (!keepFile)
+        std::remove(beatsFile.c_str());
     if (run.seconds <= 0)
         run.beats.clear();
     return run;
@@ -132,32 +148,34 @@ void samplePeak(attributes* state)
                                               (seriesBytes(state->data) - baselineSeries));
 }
 
+void describePerson(nux& engine)
+{
+    engine.setAge(35);
+    engine.setHeight(180);
+    engine.setWeight(75);
+    engine.setSex(true);
+    engine.setActivityClass(5);
+}
+
 void analyse(benchmark::State& state)
 {
     const int hours = static_cast<int>(state.range(0));
-    baselineRun reference = runBaseline(hours);
+    const baselineRun reference = runBaseline(hours);
     const std::vector<double> beats =
         reference.beats.empty() ? syntheticRecording(static_cast<double>(hours) * 3600) : reference.beats;
     double peakHeap = 0;
     double beyond = 0;
     double series = 0;
-    double ourSeconds = 0;
     for (auto _ : state) {
         nux engine;
-        engine.setAge(35);
-        engine.setHeight(180);
-        engine.setWeight(75);
-        engine.setSex(true);
-        engine.setActivityClass(5);
+        describePerson(engine);
         engine.setIBI(beats.data(), static_cast<int>(beats.size()));
         engine.state().progressCallback = samplePeak;
         baseline = heapInUse();
         baselineSeries = seriesBytes(engine.state().data);
         peak = baseline;
         peakBeyond = 0;
-        const auto begin = std::chrono::steady_clock::now();
         engine.analyze();
-        ourSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         samplePeak(nullptr);
         peakHeap = std::max(peakHeap, static_cast<double>(peak - baseline));
         beyond = std::max(beyond, peakBeyond);
@@ -175,13 +193,94 @@ void analyse(benchmark::State& state)
     state.counters["seriesMB"] = series / megabyte;
     state.counters["beyondSeriesMB"] = beyond / megabyte;
     state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    if (reference.seconds > 0 && state.iterations() > 0) {
-        state.counters["sciPySeconds"] = reference.seconds;
-        state.counters["ratioToSciPy"] = ourSeconds / static_cast<double>(state.iterations()) / reference.seconds;
+}
+
+// The child's side of freshProcesses: reads the beats, times one analysis
+// and prints its seconds. Exit status 1 when the file holds no beats.
+int analyseOnce(const char* beatsFile)
+{
+    std::vector<double> beats;
+    std::ifstream file(beatsFile);
+    for (double beat = 0; file >> beat;)
+        beats.push_back(beat);
+    if (beats.empty())
+        return 1;
+    const auto begin = std::chrono::steady_clock::now();
+    nux engine;
+    describePerson(engine);
+    engine.setIBI(beats.data(), static_cast<int>(beats.size()));
+    engine.analyze();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    benchmark::DoNotOptimize(engine.hrData.get());
+    std::printf("analysis %.6f\n", seconds);
+    return 0;
+}
+
+// Seconds an analysis took in a fresh process of this program; 0 on failure.
+double engineInFreshProcess(const std::string& beatsFile)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 0;
+    self[length] = '\0';
+    const std::string command = "'" + std::string(self) + "' --analyse-once '" + beatsFile + "'";
+    double seconds = 0;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe))
+            if (std::strncmp(line, "analysis ", 9) == 0)
+                seconds = std::atof(line + 9);
+        if (pclose(pipe) != 0)
+            seconds = 0;
     }
+    return seconds;
+}
+
+void freshProcesses(benchmark::State& state)
+{
+    const int hours = static_cast<int>(state.range(0));
+    constexpr int rounds = 5;
+    const std::string beatsFile = beatsFileName();
+    double sciPy = 0;
+    double engine = 0;
+    for (auto _ : state) {
+        sciPy = 0;
+        engine = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const baselineRun reference = runBaseline(hours, beatsFile, true);
+            if (reference.seconds <= 0) {
+                std::remove(beatsFile.c_str());
+                state.SkipWithError("the SciPy baseline did not run");
+                return;
+            }
+            const double ours = engineInFreshProcess(beatsFile);
+            std::remove(beatsFile.c_str());
+            if (ours <= 0) {
+                state.SkipWithError("the engine's process failed");
+                return;
+            }
+            sciPy = round == 0 ? reference.seconds : std::min(sciPy, reference.seconds);
+            engine = round == 0 ? ours : std::min(engine, ours);
+        }
+    }
+    state.counters["sciPySeconds"] = sciPy;
+    state.counters["engineSeconds"] = engine;
+    state.counters["ratioToSciPy"] = engine / sciPy;
 }
 
 } // namespace
 
 // Hours of recording.
 BENCHMARK(analyse)->Arg(2)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(freshProcesses)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--analyse-once") == 0)
+        return analyseOnce(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

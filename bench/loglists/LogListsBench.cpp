@@ -1,5 +1,7 @@
 // Goals: 20,000 rows in daily bands under 200 ms, in yearly bands under
-// 100 ms, widths included. Runs on the offscreen platform.
+// 100 ms, widths included, also on the first fill in a fresh process:
+//   loglists_bench --benchmark_filter=DailyBands --benchmark_min_time=1x
+// times exactly that one fill. Runs on the offscreen platform.
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 

@@ -1,6 +1,7 @@
 // A 24-hour log: 86,400 one-second samples in 8 series, 100,000 beat
-// intervals and 50 laps. Goals: save and full load within 1.5 times plain
-// I/O of the same bytes; opening for the header values under 1 ms.
+// intervals and 50 laps. Goals: save within 1.5 times and a full load
+// within 1.2 times plain I/O of the same bytes; opening for the header
+// values under 1 ms.
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -64,6 +65,17 @@ void WriteDayLog()
     log.Save();
 }
 
+void ReadEverything(TrainingLogFields&& log)
+{
+    benchmark::DoNotOptimize(log.LogId.Get());
+    for (TVectorField<int>* field : {&log.HrSamples, &log.VentilationSamples, &log.AltitudeSamples, &log.TempSamples})
+        benchmark::DoNotOptimize(field->Get().data());
+    for (TVectorField<double>* field :
+         {&log.EffortSamples, &log.EnergySamples, &log.DistanceSamples, &log.SpeedSamples, &log.IbiSamples})
+        benchmark::DoNotOptimize(field->Get().data());
+    benchmark::DoNotOptimize(log.Laps.Get().data());
+}
+
 std::size_t DayLogBytes()
 {
     return static_cast<std::size_t>(std::filesystem::file_size(DayLog()));
@@ -84,19 +96,22 @@ void BM_Save(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 
+// Every field read, series included: the file is read whole at once.
 void BM_FullLoad(benchmark::State& state)
 {
     WriteDayLog();
-    for (auto _ : state) {
-        TrainingLogFields log(DayLog());
-        benchmark::DoNotOptimize(log.LogId.Get());
-        for (TVectorField<int>* field : {&log.HrSamples, &log.VentilationSamples, &log.AltitudeSamples, &log.TempSamples})
-            benchmark::DoNotOptimize(field->Get().data());
-        for (TVectorField<double>* field : {&log.EffortSamples, &log.EnergySamples, &log.DistanceSamples,
-                                            &log.SpeedSamples, &log.IbiSamples})
-            benchmark::DoNotOptimize(field->Get().data());
-        benchmark::DoNotOptimize(log.Laps.Get().data());
-    }
+    for (auto _ : state)
+        ReadEverything(TrainingLogFields(DayLog(), LogFile::LoadScope::Whole));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
+}
+
+// The same when the log is opened for its header and each series is read
+// when first asked for.
+void BM_FullLoadSeriesBySeries(benchmark::State& state)
+{
+    WriteDayLog();
+    for (auto _ : state)
+        ReadEverything(TrainingLogFields(DayLog()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
 }
 
@@ -163,6 +178,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFwriteFsyncRename)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoadSeriesBySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
 

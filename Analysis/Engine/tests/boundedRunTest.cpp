@@ -197,15 +197,25 @@ TEST_F(boundedRunTest, StreamsStayWithinTheirNegotiatedSizeWhateverTheLength)
 TEST_F(boundedRunTest, AnInterruptInTheMiddleOfAChunkLeavesNothingAlive)
 {
     const recording r = recordings(90)[1];
+    // Small execution chunks, so that the run takes many chunks of
+    // scheduler steps; the writes of a whole run, counted in a run that is
+    // not stopped.
+    constexpr int chunk = 20;
+    int total = 0;
+    analyse(
+        r, [&](offlineJigsaw& builder) { builder.setStreamObserver([&](const jigsawStream&) { ++total; }); }, chunk);
+    ASSERT_GT(total, 40);
+    const int stopAt = total / 4;
     nux engine;
     attributes& state = prepare(engine, r);
+    state.values.set(nuxValues::execution_chunk_size, chunk, qNames::plain);
     int writes = 0;
     try {
         runOfflineAnalysis(state.data, state, "", [&](nuxData& d, nuxTemporaries& record) {
             auto builder = std::make_unique<countedBuilder>(d, record);
             builder->setStreamObserver([&](const jigsawStream&) {
-                // Halfway through the input's second chunk of the run.
-                if (++writes == 300)
+                // A quarter into the run, in the middle of a chunk.
+                if (++writes == stopAt)
                     state.stopRequest = 1;
             });
             return std::unique_ptr<offlineJigsaw>(std::move(builder));
@@ -214,7 +224,7 @@ TEST_F(boundedRunTest, AnInterruptInTheMiddleOfAChunkLeavesNothingAlive)
     } catch (const frmException& e) {
         EXPECT_EQ(e.code(), errorNames::userInterrupt);
     }
-    EXPECT_GE(writes, 300);
+    EXPECT_GE(writes, stopAt);
     EXPECT_EQ(countedBuilder::live, 0);
     // The run went on only to the end of its chunk of scheduler steps.
     EXPECT_LT(state.data.series[nuxData::HROutput].length(), 80 * 60);

@@ -78,13 +78,16 @@ TEST_F(LogFileCorruptionTest, DamagedFilesGiveTheirCheckLineAndNoCrash)
         {"text after the last separator", MakeFile(good + "@INTVALUE b 2"), "", {"@INTVALUE a"}},
         {"NUL inside the text part", MakeFile(good + std::string("\0", 1) + "@INTVALUE b 2" + RS), "", {"@INTVALUE a"}},
     };
+    // Reading the whole file at once reports and keeps exactly the same.
+    for (const auto scope : {LogFile::LoadScope::Header, LogFile::LoadScope::Whole})
     for (const DamagedFile& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(scope == LogFile::LoadScope::Whole ? "whole file" : "header only");
         const std::string path = Path("damaged.dat");
         WriteBytes(path, c.bytes);
         const std::string before = LogLines();
         LogFile file(path);
-        file.Load();
+        file.Load(scope);
         std::vector<std::string> keys;
         for (const auto& entry : file.Entries())
             keys.push_back(entry.key);

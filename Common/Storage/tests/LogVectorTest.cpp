@@ -155,3 +155,69 @@ TEST_F(LogVectorTest, SharedElementsStayAsTheyWereWhenTheEntryIsSetAgain)
     EXPECT_EQ(file.ShareVector<double>("a"), nullptr);
     EXPECT_EQ(file.ShareVector<int>("missing"), nullptr);
 }
+
+TEST_F(LogVectorTest, WholeFileLoadTakesEveryVectorAtAnyByteOffset)
+{
+    // Vectors of every width back to back behind a 3-byte one, so that none
+    // of the wider ones lies at an aligned offset.
+    const std::vector<unsigned char> bytes{1, 2, 255};
+    const std::vector<short> shorts{-2, 30000};
+    const std::vector<int> ints{-7, 1 << 30, 42};
+    const std::vector<float> floats{0.5f, -1e30f};
+    const std::vector<double> doubles{3.25, -1e-300, 1e300};
+    {
+        LogFile file(Path("whole.dat"));
+        file.SetValue("b", bytes);
+        file.SetValue("s", shorts);
+        file.SetValue("i", ints);
+        file.SetValue("f", floats);
+        file.SetValue("d", doubles);
+        file.SetValue("n", 5);
+        ASSERT_TRUE(file.Save());
+    }
+    LogFile file(Path("whole.dat"));
+    file.Load(LogFile::LoadScope::Whole);
+    // Everything is in memory: the file is no longer needed.
+    std::filesystem::remove(Path("whole.dat"));
+    ASSERT_EQ(file.Entries().size(), 6u);
+    std::vector<unsigned char> b;
+    std::vector<short> s;
+    std::vector<int> i;
+    std::vector<float> f;
+    std::vector<double> d;
+    int n = 0;
+    EXPECT_TRUE(file.GetValue("b", b));
+    EXPECT_TRUE(file.GetValue("s", s));
+    EXPECT_TRUE(file.GetValue("i", i));
+    EXPECT_TRUE(file.GetValue("f", f));
+    EXPECT_TRUE(file.GetValue("d", d));
+    EXPECT_TRUE(file.GetValue("n", n));
+    EXPECT_EQ(b, bytes);
+    EXPECT_EQ(s, shorts);
+    EXPECT_EQ(i, ints);
+    EXPECT_EQ(f, floats);
+    EXPECT_EQ(d, doubles);
+    EXPECT_EQ(n, 5);
+    EXPECT_FALSE(file.IsModified());
+}
+
+TEST_F(LogVectorTest, LongVectorsReadTheSameEitherWay)
+{
+    // 160 KB of doubles behind a 1-byte vector, a distinct value at each place.
+    std::vector<double> series(20000);
+    for (std::size_t k = 0; k < series.size(); ++k)
+        series[k] = static_cast<double>(k) * 0.5 - 17;
+    {
+        LogFile file(Path("long.dat"));
+        file.SetValue("c", std::vector<char>{'x'});
+        file.SetValue("d", series);
+        ASSERT_TRUE(file.Save());
+    }
+    for (const auto scope : {LogFile::LoadScope::Header, LogFile::LoadScope::Whole}) {
+        LogFile file(Path("long.dat"));
+        file.Load(scope);
+        std::vector<double> read;
+        EXPECT_TRUE(file.GetValue("d", read));
+        EXPECT_EQ(read, series);
+    }
+}

@@ -31,20 +31,13 @@ void SampleListModel::Fill(const LogDetailsFacade& facade)
 {
     beginResetModel();
     const TrainingLogDetailsModel& details = *facade.m_details;
-    m_heartRate = details.m_heartRateSamples.Samples();
-    m_epoc = details.m_effortSamples.Samples();
-    m_ventilation = details.m_ventilationSamples.Samples();
-    m_vo2 = details.m_vo2Samples.Samples();
-    m_respiration = details.m_respirationSamples.Samples();
-    m_energy = details.m_energySamples.Samples();
-    m_altitude = details.m_altitudeSamples.Samples();
-    m_distance = details.m_distanceSamples.Samples();
-    m_speed = details.m_speedSamples.Samples();
-    m_cadence = details.m_cadenceSamples.Samples();
-    m_temperature = details.m_temperatureSamples.Samples();
-    m_view = SampleSeriesView{&m_heartRate, &m_epoc,     &m_ventilation, &m_vo2,     &m_respiration, &m_energy,
-                              &m_altitude,  &m_distance, &m_speed,       &m_cadence, &m_temperature,
-                              details.m_storeInterval.GetValue(), details.m_logStartTime};
+    m_view = SampleSeriesView{&details.m_heartRateSamples.Samples(),  &details.m_effortSamples.Samples(),
+                              &details.m_ventilationSamples.Samples(), &details.m_vo2Samples.Samples(),
+                              &details.m_respirationSamples.Samples(), &details.m_energySamples.Samples(),
+                              &details.m_altitudeSamples.Samples(),    &details.m_distanceSamples.Samples(),
+                              &details.m_speedSamples.Samples(),       &details.m_cadenceSamples.Samples(),
+                              &details.m_temperatureSamples.Samples(), details.m_storeInterval.GetValue(),
+                              details.m_logStartTime};
     m_rows = static_cast<int>(m_view.Rows());
     endResetModel();
 }

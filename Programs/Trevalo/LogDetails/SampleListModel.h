@@ -1,8 +1,10 @@
 #pragma once
 // SampleListModel: the rows of the details frame's samples list, one per
 // sample of the shown log. Cells are made when the view asks for them, so
-// a day of samples fills the list at once and scrolls smoothly; the model
-// keeps copies of the series it was filled with. Main thread.
+// a day of samples fills the list at once and scrolls smoothly. The model
+// reads the details model's series in place (a day of samples is not
+// copied), so that details model must outlive it; a series that shrinks
+// before the next Fill leaves its cells empty. Main thread.
 #include "Programs/Trevalo/LogDetails/Model/DetailsLists.h"
 
 #include <QAbstractTableModel>
@@ -19,7 +21,7 @@ class SampleListModel : public QAbstractTableModel {
 public:
     explicit SampleListModel(QObject* parent = nullptr);
 
-    // Copies the facade's series; every row is made anew.
+    // Binds to the facade's series; every row is made anew.
     void Fill(const LogDetailsFacade& facade);
     void Clear();
 
@@ -33,8 +35,6 @@ public:
     int StoreInterval() const { return m_view.storeInterval; }
 
 private:
-    std::vector<int> m_heartRate, m_ventilation, m_vo2, m_respiration, m_altitude, m_cadence, m_temperature;
-    std::vector<double> m_epoc, m_energy, m_distance, m_speed;
     SampleSeriesView m_view;
     int m_rows = 0;
 };

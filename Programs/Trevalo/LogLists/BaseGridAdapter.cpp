@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace Vaskel::ZkTools {
@@ -38,8 +38,8 @@ constexpr int kFeelingTexts[5] = {1030, 1034, 1025, 1035, 1040};
 std::string General(double value, int digits)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 GridCell Number(double value, int digits, const std::string& unit)
@@ -249,9 +249,9 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        band.texts.push_back(cell.text);
-        band.values.resize(band.texts.size() - 1, NoValue);
+        band.values.resize(band.texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
+        band.texts.push_back(std::move(cell.text));
     }
 }
 

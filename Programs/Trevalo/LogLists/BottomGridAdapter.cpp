@@ -115,6 +115,7 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     }
     m_grid.SetPeriod(earliest, latest, true);
     m_grid.SetNodes(nodes);
+    m_grid.AutoSizeColumns();
     if (m_grid.Rows().size() == 1)
         m_grid.FullExpand(*m_grid.Rows().front());
 }

@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace Vaskel::ZkTools {
 
 namespace {
@@ -244,9 +246,22 @@ void TfraTreeGrid::ContentChanged()
 
 void TfraTreeGrid::WidthsChanged()
 {
+    // Columns that were never sized by their content still show their
+    // captions whole.
     const auto& columns = Columns();
     for (std::size_t c = 0; c < columns.size(); ++c)
-        m_header->resizeSection(static_cast<int>(c), columns[c].width);
+        m_header->resizeSection(static_cast<int>(c),
+                                std::max(columns[c].width, MeasureCaption(columns[c].caption, static_cast<int>(c))));
+}
+
+int TfraTreeGrid::MeasureCaption(const std::string& caption, int) const
+{
+    if (caption.empty())
+        return 0;
+    // The header draws the caption with a sort mark behind it when its
+    // column is sorted, inside 3 pixels each side and the section's frame.
+    const QFontMetrics metrics = m_header->fontMetrics();
+    return metrics.horizontalAdvance(Ui::ToQString(caption) + QStringLiteral(" \u25BC")) + 12;
 }
 
 void TfraTreeGrid::FillChooser()
@@ -267,9 +282,9 @@ int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow
 {
     if (text.empty())
         return 0;
-    // Large grids hold hundreds of thousands of cells: plain ASCII texts add
-    // up the advances of their characters (looked up once per font); other
-    // texts are measured whole, each distinct text once.
+    // Large grids hold hundreds of thousands of cells: short plain ASCII
+    // texts add up the advances of their characters (looked up once per
+    // font); other texts are measured whole, each distinct text once.
     const int kind = groupRow && (showNodeSums || showSummaryBand) ? 1 : 0;
     MeasureCache& cache = m_measured[kind];
     if (cache.advances.empty()) {
@@ -280,15 +295,15 @@ int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow
         for (int c = 32; c < 128; ++c)
             cache.advances[static_cast<std::size_t>(c)] = cache.metrics->horizontalAdvance(QChar(c));
     }
+    // Rounded advances add up their rounding: long texts are measured whole.
     int width = 0;
-    bool ascii = true;
-    for (char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code >= 128) {
+    bool ascii = text.size() <= 16;
+    for (std::size_t i = 0; ascii && i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code < 32 || code >= 128)
             ascii = false;
-            break;
-        }
-        width += cache.advances[code];
+        else
+            width += cache.advances[code];
     }
     if (!ascii) {
         auto found = cache.texts.find(text);
@@ -297,8 +312,11 @@ int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow
         width = found->second;
     }
     width += 8;
-    if (column == colCaption)
+    if (column == colCaption) {
         width += treeRep->indentation() + treeRep->iconSize().width() + 4;
+        if (checkBoxes)   // the entry's box is drawn over the right end of the cell
+            width += 30;
+    }
     return width;
 }
 

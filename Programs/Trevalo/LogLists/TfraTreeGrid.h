@@ -82,6 +82,7 @@ protected:
     void ContentChanged() override;
     void WidthsChanged() override;
     int MeasureCell(const std::string& text, int column, bool groupRow) const override;
+    int MeasureCaption(const std::string& caption, int column) const override;
     void Log(const std::string& text) override;
     void ShowRefusal(const std::string& text) override;
     std::string ShortDate(TDateTime date) const override;

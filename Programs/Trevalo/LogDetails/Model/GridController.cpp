@@ -21,7 +21,7 @@ std::string ActivityName(int activityId)
 {
     for (const auto& [id, name] : ActivityChoices().GetValue())
         if (id == activityId)
-            return name.substr(0, 199);
+            return name;
     return {};
 }
 

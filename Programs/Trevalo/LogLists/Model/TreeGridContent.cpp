@@ -99,6 +99,11 @@ int TreeGridContent::MeasureCell(const std::string& text, int, bool) const
     return static_cast<int>(CharacterCount(text)) * 7;
 }
 
+int TreeGridContent::MeasureCaption(const std::string&, int) const
+{
+    return 0;
+}
+
 void TreeGridContent::Log(const std::string& text)
 {
     SwToolkit::ShowMessage(text);
@@ -567,8 +572,11 @@ void TreeGridContent::AutoSizeColumns()
             for (const auto& child : row->children)
                 measure(*child, false);
         }
-        // A column never goes below its own minimum (the caption column's 120).
-        column.width = std::max(AutoColumnWidth(best, static_cast<int>(length), column.minWidth), column.minWidth);
+        // A column never goes below its own minimum (the caption column's
+        // 120), nor below what its widest text and its caption need: the
+        // rule's upper bound would cut long values.
+        column.width = std::max({AutoColumnWidth(best, static_cast<int>(length), column.minWidth), column.minWidth,
+                                 best, MeasureCaption(column.caption, static_cast<int>(c))});
     }
     WidthsChanged();
 }

@@ -179,6 +179,9 @@ protected:
     // Pixels the text needs in the column (0 for an empty text). Only the
     // longest texts of a column are measured.
     virtual int MeasureCell(const std::string& text, int column, bool groupRow) const;
+    // Pixels the column's header needs to show its caption whole (with a
+    // sort mark); 0 without a window.
+    virtual int MeasureCaption(const std::string& caption, int column) const;
     // Shows an error of a rebuild step; the default uses the plain message.
     virtual void Log(const std::string& text);
     // Shows message 926; the default uses the plain message.

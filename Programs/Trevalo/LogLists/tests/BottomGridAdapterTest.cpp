@@ -4,6 +4,13 @@
 #include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 
+#include "Programs/Trevalo/LogLists/BandedHeader.h"
+#include "Programs/Trevalo/LogLists/TreeGridModel.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTreeView>
+
 #include <gtest/gtest.h>
 
 namespace Vaskel::ZkTools {
@@ -116,5 +123,61 @@ TEST_F(BottomGridAdapterTest, GraphPagesSwitchTheBoxesKeepingTheirTicks)
     EXPECT_FALSE(grid.CheckBoxEntry(*grid.Rows()[0])->ticked);
 }
 
+// Every caption and every value of a full row reads whole, at the default
+// font and at one and a half times its size, however long the value.
+TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
+{
+    const QFont original = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(font);
+        TfraTreeGrid shown;
+        BottomGridAdapter filler(shown);
+        UpperGridData log = Row(3, 7, SwToolkit::EncodeDate(2026, 12, 13) + 0.59, "Evening intervals on the hill");
+        log.activity = "Cross-country skiing, classic technique, " + std::string(170, 'x') + " and the end";
+        log.duration = 35999.9;
+        log.end = log.start + 0.4;
+        log.distance = 123456;
+        log.avgSpeed = 12.3;
+        log.avgCadence = 182;
+        log.maxHr = 199;
+        log.peakEpoc = 234.5;
+        log.maxOxygenConsumption = 65;
+        log.energy = 12345;
+        log.maxAltitude = 2345;
+        log.weight = 180;
+        filler.FillRows({log});
+        shown.resize(1590, 400);
+        shown.show();
+        QCoreApplication::processEvents();
+
+        const QHeaderView* header = shown.Header();
+        const QFontMetrics headerMetrics = header->fontMetrics();
+        const QFontMetrics cellMetrics = shown.treeRep->fontMetrics();
+        ASSERT_EQ(static_cast<std::size_t>(header->count()), shown.Columns().size());
+        const GridRow& row = *shown.Rows().front();
+        for (int c = 0; c < header->count(); ++c) {
+            const auto& column = shown.Columns()[static_cast<std::size_t>(c)];
+            SCOPED_TRACE(column.caption);
+            // The caption, with the sort mark a sorted column adds, inside
+            // the 3-pixel margins the header leaves.
+            EXPECT_GE(header->sectionSize(c) - 6,
+                      headerMetrics.horizontalAdvance(QString::fromStdString(column.caption) + " \u25BC"));
+            const std::string& text = row.cells[static_cast<std::size_t>(c)].text;
+            if (c == TfraTreeGrid::colCaption || text.empty())
+                continue;
+            EXPECT_GE(shown.treeRep->visualRect(shown.Model()->index(0, c)).width() - 6,
+                      cellMetrics.horizontalAdvance(QString::fromStdString(text)))
+                << text;
+        }
+        // The activity is the whole name, not its first 199 characters.
+        EXPECT_EQ(row.cells[8].text, log.activity);
+    }
+    QApplication::setFont(original);
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools
+

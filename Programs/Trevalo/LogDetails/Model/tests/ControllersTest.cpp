@@ -121,6 +121,18 @@ TEST_F(Controllers, RowsOfItemsThatAreNotLogsKeepWhatTheirTypeCarries)
     EXPECT_EQ(rows[2].name, "item 40");
 }
 
+TEST_F(Controllers, ALogRowShowsItsActivityNameWhole)
+{
+    // Names come from the user's activity list and may be of any length.
+    const std::string longName = std::string(150, 'A') + " " + std::string(150, 'B');
+    const PluggedActivities activities({{5, longName}});
+    const int id = Store([](TrainingLog& log) { log.GetActivityId().SetValue(5); });
+    SelectItems({Item(3, id)});
+    const auto rows = m_grid->Rows.GetValue();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].activity, longName);
+}
+
 TEST_F(Controllers, ALogRowIsCompletedFromTheStoredLog)
 {
     const PluggedActivities activities({{11, "Running"}, {12, "Rowing"}});
