@@ -2,7 +2,7 @@
 // file loads without a crash, a leak or undefined behaviour, and what it
 // loads, written and loaded again, is the same table: no cell text can forge
 // cells or rows.
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "Formats/CsvTable.h"
 

@@ -7,7 +7,7 @@
 //
 // libmdb warns on the error stream for every damaged page it meets; run
 // with -close_fd_mask=2 (libFuzzer keeps its own reports).
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
 

@@ -6,7 +6,7 @@
 // stored or refused without a crash, a leak or undefined behaviour (the
 // overflows of outside numbers among it), and a refused record stores
 // nothing.
-#include "fuzz/FuzzDiary.h"
+#include "fuzz/support/FuzzDiary.h"
 
 #include "Community/XmlDataEvents.h"
 #include "Community/XmlImportExport.h"

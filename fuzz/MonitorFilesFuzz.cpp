@@ -5,7 +5,7 @@
 // same bytes and every value is read as the programs read it. Any file
 // reads without a crash, a leak or undefined behaviour, every text of a
 // fixed record ends inside it, and reading leaves the file as it was.
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "MonitorLink/Files/AthleteLog.h"
 #include "MonitorLink/Files/TAthletesFile.h"

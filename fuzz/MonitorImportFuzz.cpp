@@ -6,8 +6,8 @@
 // laps' heart rates. Any log is imported, skipped or failed without a
 // crash, a leak or undefined behaviour, and a log not imported leaves no
 // rows behind.
-#include "fuzz/FuzzDiary.h"
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzDiary.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "Data/SessionManager.h"
 #include "Data/TrainingLog.h"

@@ -4,8 +4,8 @@
 // database. Any file is stored or refused without a crash, a leak or
 // undefined behaviour (the overflows of outside numbers among it), and a
 // refused file stores nothing.
-#include "fuzz/FuzzDiary.h"
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzDiary.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "Formats/VdfEvents.h"
 #include "Formats/VdfImportExport.h"

@@ -40,7 +40,7 @@ namespace {
 using namespace Vaskel::Monitor;
 namespace fs = std::filesystem;
 
-constexpr int Belts = 3;
+constexpr int ClickedBelts = 3;
 
 MonitorAthleteData FromDiary(const char* name, int id)
 {
@@ -98,7 +98,7 @@ protected:
             ::setenv(name, (folder / name).c_str(), 1);
         }
         Vaskel::SetErrorLogFile((folder / "Monitor_Errors.txt").string());
-        for (int i = 0; i < Belts; ++i)
+        for (int i = 0; i < ClickedBelts; ++i)
             receiver.addTeamBelt(Vaskel::Testing::SimulatedBelt(std::uint16_t(101 + i), 60 + 5 * i, 90 + 5 * i));
         ::setenv("TREVALIX_SERIAL_PORTS",
                  ("COM" + std::to_string(receiver.portNumber()) + "=" + receiver.path() + "," + ReceiverName).c_str(),
@@ -139,7 +139,7 @@ TEST_F(ListClicks, EveryTickableRowOfEveryListTicksAndUnticks)
         TMonitorMainForm form(ProgramWindows());
         form.show();
         ASSERT_TRUE(QTest::qWaitFor(
-            [] { return BeltManager::Instance().ActiveBeltsModel().GetValue().size() == Belts; }, 30000));
+            [] { return BeltManager::Instance().ActiveBeltsModel().GetValue().size() == ClickedBelts; }, 30000));
 
         // A modal window a click opens: its own lists clicked, then accepted.
         bool answering = false;
@@ -169,7 +169,7 @@ TEST_F(ListClicks, EveryTickableRowOfEveryListTicksAndUnticks)
         // The belts list's Assign box opens the belt dialog, whose pairing
         // takes the row away.
         const int formClicks = ClickEveryBox(&form);
-        EXPECT_GE(formClicks, Belts);
+        EXPECT_GE(formClicks, ClickedBelts);
         EXPECT_GE(dialogs, 1);
         EXPECT_FALSE(ApplicationManager::Instance().PairedAthletesModel().GetValue().empty());
         // With a belt paired, the paired athletes list has boxes too.

@@ -1,6 +1,6 @@
-#include "fuzz/FuzzDiary.h"
+#include "fuzz/support/FuzzDiary.h"
 
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/ShowMessage.h"

@@ -1,4 +1,4 @@
-#include "fuzz/FuzzFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 
 #include <signal.h>
 #include <unistd.h>
