@@ -1,10 +1,14 @@
 // The team monitor end to end: the diary's end of the link runs as a process
-// of its own (diary_probe: the real receiver window, import, analysis worker
-// and data module on a database of its folder, a coach and 12 athletes) and
-// writes the manager file; Pulsora's main form, with the program's own
-// windows and frames, runs here on that file with a simulated team receiver
-// of 12 belts on a pseudo-terminal. The test pairs the belts, records with
-// two laps and a pause, stops and saves, and asks the diary what it holds.
+// of its own (diary_probe: the edition's factory, the real receiver window,
+// import, analysis worker and data module on a database of its folder, a
+// coach, 12 athletes and another user) and writes the manager file;
+// Pulsora's main form, with the program's own windows and frames, runs here
+// on that file with a simulated team receiver of 12 belts on a
+// pseudo-terminal. In the coach edition the test pairs the belts, records
+// with two laps and a pause, stops and saves, and asks the diary what it
+// holds: the analysed logs' lap heart rates are checked against the beats
+// the monitor recorded. In the training edition the diary hands the monitor
+// its logged-in user alone.
 // The monitor's managers are process-wide, so each test needs a process of
 // its own, as ctest runs them.
 // Before Qt: the stick has a member named emit.
@@ -19,6 +23,9 @@
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
 #include "Programs/Monitor/Pulsora/MonitorWiring.h"
 
+#include "MonitorLink/Files/AthleteLog.h"
+#include "MonitorLink/Files/TAthletesFile.h"
+
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
@@ -32,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +82,8 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
 // answers read line by line from its standard output.
 class DiaryProbe {
 public:
-    DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach)
+    DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach,
+               const std::string& edition)
     {
         // Session.dat and Data/ go beside the program, so it runs from a copy.
         const fs::path program = folder / "diary_probe";
@@ -88,7 +98,9 @@ public:
             ::close(in[1]);
             ::close(out[0]);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(program.c_str(), program.c_str(), monitorProgram.c_str(), coach.c_str(), static_cast<char*>(nullptr));
+            const std::string option = "--edition=" + edition;
+            ::execl(program.c_str(), program.c_str(), option.c_str(), monitorProgram.c_str(), coach.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);
@@ -151,6 +163,8 @@ struct LoggedLog {
     double duration = 0;
     std::size_t beats = 0;
     std::size_t laps = 0;
+    int type = 0;
+    std::vector<int> lapHr;
 };
 
 struct DiaryReport {
@@ -176,8 +190,10 @@ DiaryReport Parse(const std::vector<std::string>& lines)
         } else if (word == "log") {
             int id = 0;
             LoggedLog log;
-            std::string a, d, b, l;
-            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps;
+            std::string a, d, b, l, t, h;
+            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps >> t >> log.type >> h;
+            for (int hr; in >> hr;)
+                log.lapHr.push_back(hr);
             report.logs[id] = log;
         }
     }
@@ -203,8 +219,10 @@ protected:
         }
         fs::create_directories(folder / "diary");
         Vaskel::SetErrorLogFile((folder / "Monitor_Errors.txt").string());
+        // Each belt beats within 3 bpm of its own rate, so that every lap's
+        // average stands apart from the others' and from 0.
         for (int i = 0; i < Belts; ++i)
-            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 60 + 5 * i, 90 + 5 * i));
+            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 70 + 5 * i, 73 + 5 * i));
         ::setenv("TREVALIX_SERIAL_PORTS",
                  ("COM" + std::to_string(receiver.portNumber()) + "=" + receiver.path() + "," + ReceiverName).c_str(),
                  1);
@@ -224,15 +242,21 @@ protected:
             fs::remove_all(folder);
     }
 
-    // Starts the diary, then the monitor's main form on the diary's manager
-    // file, with a session-files window that saves under the given name.
-    void Start()
+    // Starts the diary in the edition given, then the monitor's main form on
+    // the diary's manager file, with a session-files window that saves
+    // under the given name.
+    void Start(const std::string& edition = "coach")
     {
         // The monitor keeps its coach's folder beside its program: a name of
         // this run's own keeps parallel runs apart.
         const std::string coach = "Coach " + std::to_string(::getpid());
-        probe = std::make_unique<DiaryProbe>(folder / "diary", Vaskel::Ui::TApplication::ExeName(), coach);
-        const std::string line = probe->Line();
+        probe = std::make_unique<DiaryProbe>(folder / "diary", Vaskel::Ui::TApplication::ExeName(), coach, edition);
+        std::string line = probe->Line();
+        std::istringstream announced(line);
+        std::string word, named, userWord;
+        announced >> word >> named >> userWord >> userId;
+        ASSERT_EQ(word + " " + named, "edition " + edition) << line;
+        line = probe->Line();
         ASSERT_EQ(line.rfind("manager ", 0), 0u) << line;
         managerFile = line.substr(8);
         monitorCoachFolder = Vaskel::Ui::TApplication::ExeName().parent_path() / coach;
@@ -299,7 +323,8 @@ protected:
     }
 
     // Rec, a lap, a pause, Rec again, a second lap, Stop: the session-files
-    // window opens and saves.
+    // window opens and saves. Each lap lasts a few seconds, so that it holds
+    // beats of its own.
     void RecordAndStop()
     {
         auto& time = PresentationManager::Instance().SessionTimeModel();
@@ -308,15 +333,15 @@ protected:
             ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 20000));
         };
         form->btnRecClick();
-        waitSeconds(3);
+        waitSeconds(5);
         form->btnLap1->click();
-        waitSeconds(1);
+        waitSeconds(2);
         form->btnPauseClick();
         PumpUntil([] { return false; }, 1500);
         form->btnPauseClick();
-        waitSeconds(2);
+        waitSeconds(3);
         form->btnLap2->click();
-        waitSeconds(1);
+        waitSeconds(4);
         recordedSeconds = time.GetValue();
         form->btnStopClick();
     }
@@ -355,6 +380,60 @@ protected:
         EXPECT_EQ(athletes.size(), std::size_t(Belts));
     }
 
+    // The report once every log is analysed and its laps have their heart
+    // rates, or the last report when that does not come within the bound.
+    DiaryReport AnalysedReport()
+    {
+        DiaryReport report;
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            report = Parse(probe->Report());
+            bool done = report.logs.size() == std::size_t(Belts);
+            for (const auto& [id, log] : report.logs)
+                done = done && log.type == 3 &&
+                       std::all_of(log.lapHr.begin(), log.lapHr.end(), [](int hr) { return hr > 0; });
+            if (done || timer.elapsed() > 120000)
+                return report;
+            PumpUntil([] { return false; }, 200);
+        }
+    }
+
+    // Each lap's average heart rate worked out from the beats the monitor
+    // recorded: the beats that fall between the lap's marks (the beat times
+    // are the running sums of the intervals; the first interval has no beat
+    // before it), 60000 over their mean interval, rounded down. The diary's
+    // rates come through the analysis of the same beats, so they agree
+    // within a few bpm.
+    static std::map<int, std::vector<double>> LapRatesFromTheBeats(const std::vector<fs::path>& sessionLogs)
+    {
+        std::map<int, std::vector<double>> rates;
+        for (const fs::path& path : sessionLogs) {
+            AthleteLog log(path.string());
+            std::vector<double> intervals = log.IbiSamplesModel().GetValue();
+            if (!intervals.empty())
+                intervals.erase(intervals.begin());
+            std::vector<double> lapRates;
+            double start = 0;
+            for (const MonitorLapData& lap : log.LapsModel().GetValue()) {
+                const double end = lap.SessionTime;
+                double time = 0, sum = 0;
+                int count = 0;
+                for (double interval : intervals) {
+                    time += interval / 1000.0;
+                    if (time > start && time <= end) {
+                        sum += interval;
+                        ++count;
+                    }
+                }
+                lapRates.push_back(count > 0 ? std::floor(60000.0 / (sum / count)) : 0.0);
+                start = end;
+            }
+            rates[log.AthleteIdModel().GetValue()] = lapRates;
+        }
+        return rates;
+    }
+
     static constexpr const char* ReceiverName = "Vaskel Orb Team USB Receiver";
     SimulatedAntStick receiver{981, ReceiverName, 250};
     fs::path folder;
@@ -366,6 +445,7 @@ protected:
     std::vector<SaveSessionResult> saves;
     std::function<void(QDialog&)> onFailedSave;
     int recordedSeconds = 0;
+    int userId = 0;   // the diary's logged-in user
 };
 
 TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
@@ -375,8 +455,22 @@ TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
     ASSERT_EQ(saves, std::vector<SaveSessionResult>{SaveSessionResult::Saved});
 
-    const DiaryReport report = Parse(probe->Report());
+    const DiaryReport report = AnalysedReport();
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(report));
+
+    // Analysed, each log's laps carry the average heart rates of the beats recorded in them.
+    const std::map<int, std::vector<double>> byHand = LapRatesFromTheBeats(SessionFiles(".vml"));
+    for (const auto& [id, log] : report.logs) {
+        SCOPED_TRACE("log " + std::to_string(id) + " of athlete " + std::to_string(log.athlete));
+        EXPECT_EQ(log.type, 3);
+        ASSERT_EQ(byHand.count(log.athlete), 1u);
+        const std::vector<double>& expected = byHand.at(log.athlete);
+        ASSERT_EQ(log.lapHr.size(), expected.size());
+        for (std::size_t lap = 0; lap < expected.size(); ++lap) {
+            EXPECT_GT(log.lapHr[lap], 0) << "lap " << lap;
+            EXPECT_NEAR(log.lapHr[lap], expected[lap], 3.0) << "lap " << lap;
+        }
+    }
 
     // Every exchange file is this user's alone.
     std::vector<fs::path> exchanged = SessionFiles(".vml");
@@ -421,6 +515,23 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
     ASSERT_EQ(shown.size(), 1u);
 
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
+}
+
+TEST_F(TeamMonitorEndToEnd, TheTrainingEditionHandsTheMonitorItsLoggedInUserAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("training"));
+    std::vector<MonitorAthleteData> athletes;
+    std::string coachName;
+    int coachId = 0, window = 0;
+    bool coachEdition = true;
+    TAthletesFile(managerFile).Read(athletes, coachName, coachId, window, coachEdition);
+    // Not the coach's athletes, not the other user of the database.
+    ASSERT_EQ(athletes.size(), 1u);
+    EXPECT_EQ(athletes[0].ID, userId);
+    EXPECT_EQ(std::string(athletes[0].Name), "Coach " + std::to_string(::getpid()));
+    EXPECT_EQ(coachId, userId);
+    EXPECT_FALSE(coachEdition);
+    EXPECT_NE(window, 0);
 }
 
 } // namespace
