@@ -168,8 +168,9 @@ TEST_F(StartUpTest, TheEditionFollowsTheStartOptionThenTheIniKey)
             trace += " " + argument;
         SCOPED_TRACE(trace);
         fs::remove(folder / "Trevalix.ini");
-        if (c.key != nullptr)
+        if (c.key != nullptr) {
             ASSERT_TRUE(SwToolkit::TIniFile(folder / "Trevalix.ini").WriteString("Settings", "Edition", c.key));
+        }
         EXPECT_EQ(Start(c.arguments), 0);
         const std::string log = ErrorLog();
         const std::size_t last = log.rfind("Main window: ");
