@@ -11,9 +11,15 @@ CManagerFactory::~CManagerFactory() = default;
 
 CTrainingFactory::CTrainingFactory(const std::filesystem::path& dataFolder,
                                    ModelToolkit::TPluggableValueModel<bool>& editionFlag)
+    : CTrainingFactory(dataFolder, editionFlag, false)
+{
+}
+
+CTrainingFactory::CTrainingFactory(const std::filesystem::path& dataFolder,
+                                   ModelToolkit::TPluggableValueModel<bool>& editionFlag, bool coachEdition)
     : CManagerFactory(dataFolder)
 {
-    editionFlag.SetModel(std::make_unique<ModelToolkit::TValueModel<bool>>(false));
+    editionFlag.SetModel(std::make_unique<ModelToolkit::TValueModel<bool>>(coachEdition));
 }
 
 } // namespace Vaskel

@@ -58,8 +58,11 @@ void TTrData::SendCoachAthletes(int coachId)
 
 void TTrData::SendUserAthletes(int userId)
 {
+    // The user alone: the monitor file is readable by the monitor and its
+    // coach file, and other users' names, heart rates and zones are theirs.
     ItemQuery.Close();
-    ItemQuery.SetSQL(std::string(AthleteColumns) + "WHERE i.Type = 0");
+    ItemQuery.SetSQL(std::string(AthleteColumns) + "WHERE i.Type = 0 AND i.ID = ?");
+    ItemQuery.Parameters().Add(userId);
     PublishAthletes(ItemQuery, ProgramFolder(m_dataFolder), userId, m_personNames[userId]);
 }
 

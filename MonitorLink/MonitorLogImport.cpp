@@ -11,11 +11,13 @@
 #include "Data/TrainingLog.h"
 
 #include "Common/Db/ADOConnection.h"
+#include "Common/OS/FileReplace.h"
 #include "Common/Db/ADOQuery.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -34,6 +36,7 @@ namespace {
 // The note with which a stored log remembers the session log it came from.
 constexpr const char* SourceEntry = "MONITORSOURCE";
 constexpr const char* SessionLogExtension = ".vml";
+constexpr const char* NotASessionLog = "The file is not a session log of this monitor.";
 // A log longer than this is taken for a damaged one.
 constexpr double LongestLogSeconds = 31.0 * 24 * 3600;
 
@@ -139,6 +142,7 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
         result.skipped.push_back(path);
         return result;
     }
+    result.transferAccepted = true;
     TLogTransferFile transfer(path);
     std::vector<LogTransferData> logs;
     int coachId = 0;
@@ -149,29 +153,36 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
 
     for (const LogTransferData& record : logs) {
         const fs::path log = record.Path();
+        LogAnswer answer{"", "", log.string(), ""};
         // Only the monitor's own logs beside the transfer file.
         const fs::path resolved = fs::canonical(log, error);
         if (error || log.extension() != SessionLogExtension || resolved.parent_path() != folder ||
             !OwnPlainFile(log)) {
             result.skipped.push_back(log.string());
+            result.answers.push_back({"refused", "path", log.string(), NotASessionLog});
             continue;
         }
         int id = 0;
-        switch (ImportMonitorLog(log, coachId, kind, id)) {
+        switch (ImportMonitorLog(log, coachId, kind, id, answer)) {
         case Outcome::Imported:
             result.imported.push_back(id);
             ++result.inDiary;
+            answer.state = "imported";
             break;
         case Outcome::AlreadyThere:
             ++result.inDiary;
+            answer.state = "indiary";
             break;
         case Outcome::Skipped:
             result.skipped.push_back(log.string());
+            answer.state = "refused";
             break;
         case Outcome::Failed:
             result.failed.push_back(log.string());
+            answer.state = "failed";
             break;
         }
+        result.answers.push_back(std::move(answer));
     }
     if (result.imported.empty())
         return result;
@@ -227,15 +238,22 @@ int MonitorLogImport::FindImported(int athleteId, const std::string& source)
     return 0;
 }
 
-MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& path, int coachId, int kind, int& newId)
+MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& path, int coachId, int kind, int& newId,
+                                                             LogAnswer& answer)
 {
     const std::optional<std::string> source = OwnPlainFile(path);
-    if (!source)
+    if (!source) {
+        answer.reason = "path";
+        answer.text = NotASessionLog;
         return Outcome::Skipped;
+    }
     AthleteLog monitorLog(path.string());
     const int athleteId = monitorLog.AthleteIdModel().GetValue();
     if (!IsAthleteOfCoach(athleteId, coachId, kind)) {
         DebugTrace() << "MonitorLogImport: athlete " << athleteId << " is not one of coach " << coachId << "\n";
+        answer.reason = "athlete";
+        answer.text = kind == TrainingKind ? "The diary takes only the logged-in user's own log."
+                                           : "The athlete of this log is not one of the coach's athletes in the diary.";
         return Outcome::Skipped;
     }
     if (FindImported(athleteId, *source) > 0)
@@ -251,6 +269,8 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
     const bool analyzed = monitorLog.LogAnalyzedModel().GetValue();
     if (!std::isfinite(duration) || duration < 0 || duration > LongestLogSeconds) {
         DebugTrace() << "MonitorLogImport: damaged duration in " << path.string() << "\n";
+        answer.reason = "damaged";
+        answer.text = "The log is damaged.";
         return Outcome::Failed;
     }
     if (!intervals.empty())
@@ -343,12 +363,36 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
             std::error_code ignored;
             fs::remove(file, ignored);
         }
+        answer.reason = "store";
+        answer.text = "The diary could not store the log.";
         return Outcome::Failed;
     }
     if (m_services.Analyze)
         m_services.Analyze(id);
     newId = id;
     return Outcome::Imported;
+}
+
+bool MonitorLogImport::WriteAnswer(const Result& result, const std::string& transferPath)
+{
+    if (!result.transferAccepted)
+        return false;
+    // A field never holds the separators of the lines and fields.
+    auto field = [](std::string text) {
+        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        return text;
+    };
+    std::string text;
+    for (const LogAnswer& answer : result.answers)
+        text += field(answer.state) + '\t' + field(answer.reason) + '\t' + field(answer.path) + '\t' +
+                field(answer.text) + '\n';
+    const fs::path file = fs::path(transferPath).parent_path() / AnswerFileName;
+    const Os::FilePart part{text.data(), text.size()};
+    std::string error;
+    if (Os::ReplaceFileContent(file.string(), std::span(&part, 1), &error, 0600))
+        return true;
+    DebugTrace() << "MonitorLogImport: cannot write " << file.string() << ": " << error << "\n";
+    return false;
 }
 
 std::string MonitorLogImport::Report(const Result& result, const std::string& transferPath)
@@ -402,7 +446,10 @@ int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int firs
 void MonitorLogImport::UpdateLapHeartRates(Training::TrainingLog& log)
 {
     auto lock = log.Lock();
-    if (log.GetLogType().GetValue() != MonitorLogType)
+    // The analysis gives the log its analysed type before it announces it:
+    // a monitor log is known by the note of its source as well.
+    std::string source;
+    if (log.GetLogType().GetValue() != MonitorLogType && !log.GetFields().GetLogFile().GetValue(SourceEntry, source))
         return;
     std::vector<Training::k7LapData> laps = log.GetLaps().GetValue();
     if (laps.empty())

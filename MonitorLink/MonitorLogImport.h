@@ -50,14 +50,31 @@ public:
         std::function<std::filesystem::path()> MonitorFolder;
     };
 
+    // What became of one listed log, as the monitor is told it (the answer
+    // file): state "imported", "indiary", "refused" or "failed"; for the last
+    // two a reason ("path", "athlete", "damaged", "store") and a sentence.
+    struct LogAnswer {
+        std::string state;
+        std::string reason;
+        std::string path;
+        std::string text;
+    };
+
     // What one hand-over did.
     struct Result {
+        bool transferAccepted = false;      // the transfer file could be read
         int listed = 0;
         int inDiary = 0;                    // imported now or before
         std::vector<int> imported;          // new log ids, in transfer order
         std::vector<std::string> skipped;   // paths refused or missing
         std::vector<std::string> failed;    // paths whose storing failed
+        std::vector<LogAnswer> answers;     // one per listed log, in transfer order
     };
+
+    // The file beside the transfer file in which the diary tells the monitor
+    // what became of each listed log: one line per log, the four fields of
+    // LogAnswer separated by tabs.
+    static constexpr const char* AnswerFileName = "Monitor_Logs_Answer.txt";
 
     // Edition kinds of the transfer record.
     static constexpr int TeamKind = 3;
@@ -72,12 +89,17 @@ public:
 
     Result ImportTransferFile(const std::string& path, int kind);
 
-    // After the analysis of a monitor log: each lap's average heart rate from
-    // the analysed samples; other logs are left alone. Saves the log.
+    // After the analysis of a monitor log (type 6, or any type once it notes
+    // the session log it came from): each lap's average heart rate from the
+    // analysed samples; other logs are left alone. Saves the log.
     static void UpdateLapHeartRates(Training::TrainingLog& log);
     // The whole-number average of samples[first, end), indices limited to
     // the samples; 0 for an empty range.
     static int AverageHeartRate(const std::vector<int>& samples, int first, int end);
+    // Writes the answer file beside an accepted transfer file (replaced
+    // whole, readable by this user only); false when it could not be
+    // written or the transfer file was not accepted.
+    static bool WriteAnswer(const Result& result, const std::string& transferPath);
     // The one message about the logs the hand-over left out; empty when none.
     static std::string Report(const Result& result, const std::string& transferPath);
     // Copies at most SessionLogLimit ids and a 0 after them.
@@ -87,7 +109,8 @@ public:
 
 private:
     enum class Outcome { Imported, AlreadyThere, Skipped, Failed };
-    Outcome ImportMonitorLog(const std::filesystem::path& path, int coachId, int kind, int& newId);
+    // `answer` gets the reason and sentence of a log not taken.
+    Outcome ImportMonitorLog(const std::filesystem::path& path, int coachId, int kind, int& newId, LogAnswer& answer);
     bool MayReadTransferFile(const std::filesystem::path& path) const;
     bool IsAthleteOfCoach(int athleteId, int coachId, int kind);
     int FindImported(int athleteId, const std::string& source);

@@ -192,6 +192,8 @@ int TTrainingWinMessageReceiver::ImportTransferFile(const std::string& path, int
     }
     MonitorLogImport import(std::move(services));
     const MonitorLogImport::Result result = import.ImportTransferFile(path, kind);
+    // Which logs were left out, and why, before the monitor hears the count.
+    MonitorLogImport::WriteAnswer(result, path);
     // The monitor waits for the answer; the report comes after it.
     const std::string report = MonitorLogImport::Report(result, path);
     if (!report.empty())

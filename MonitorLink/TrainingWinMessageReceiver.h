@@ -63,8 +63,10 @@ public:
     void SendCoachesFile(const ValueEvents::SendMonitorCoachFileDataEvent& event);
     void UpdateLapHeartRates(const ValueEvents::LogIsAnalyzedEvent& event);
 
-    // Imports the sessions' logs listed in the transfer file; the number of
-    // listed logs now in the diary.
+    // Imports the sessions' logs listed in the transfer file and tells the
+    // monitor what became of each in the answer file beside it
+    // (MonitorLogImport::WriteAnswer); the number of listed logs now in the
+    // diary.
     int ImportTransferFile(const std::string& path, int kind);
 
     // What the diary stores for an athlete record, or nothing when the

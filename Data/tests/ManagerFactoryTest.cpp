@@ -24,5 +24,21 @@ TEST(ManagerFactoryTest, TrainingFactoryMakesOneDataModuleAndClearsTheEditionFla
     std::filesystem::remove_all(folder);
 }
 
+TEST(ManagerFactoryTest, CoachFactoryMakesTheDataModuleAndSetsTheEditionFlag)
+{
+    auto folder = Db::Testing::MakeTempFolder();
+    {
+        ModelToolkit::TPluggableValueModel<bool> edition;
+        CCoachFactory factory(folder / "Data", edition);
+        ASSERT_NE(factory.GetDataModule(), nullptr);
+        EXPECT_TRUE(factory.GetDataModule()->ItemTable.Active());
+        EXPECT_TRUE(edition.GetValue());
+        // Reached as the one factory type the program knows.
+        CTrainingFactory& asTraining = factory;
+        EXPECT_EQ(asTraining.GetDataModule(), factory.GetDataModule());
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace Vaskel

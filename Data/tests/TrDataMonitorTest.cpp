@@ -72,12 +72,27 @@ TEST_F(TrDataMonitorTest, CoachModeSendsTheCoachsAthletesAndOwnRow)
         }
     }
 
-    Ask(4, 0);
-    ASSERT_EQ(m_athletes.records.size(), 2u);
-    EXPECT_EQ(m_athletes.records[1].Athletes.size(), 2u);   // the two users
     Ask(7, 0);   // unknown mode: nothing
-    EXPECT_EQ(m_athletes.records.size(), 2u);
+    EXPECT_EQ(m_athletes.records.size(), 1u);
     EXPECT_TRUE(m_coaches.records.empty());
+}
+
+TEST_F(TrDataMonitorTest, TrainingModesSendTheOneUserAlone)
+{
+    const int other = NewUser("Other");
+    LogIn(other);
+    NewTestAthlete("Athlete of other");
+    LogIn(m_user);
+    NewTestAthlete("Athlete of coach");
+
+    Ask(4, 0);   // the logged-in user
+    Ask(3, other);   // the user named
+    ASSERT_EQ(m_athletes.records.size(), 2u);
+    EXPECT_EQ(Ids(m_athletes.records[0].Athletes), std::vector<int>{m_user});
+    EXPECT_STREQ(m_athletes.records[0].Athletes[0].Name, "Coach");
+    EXPECT_EQ(m_athletes.records[0].CoachId, m_user);
+    EXPECT_EQ(Ids(m_athletes.records[1].Athletes), std::vector<int>{other});
+    EXPECT_EQ(m_athletes.records[1].CoachName, "Other");
 }
 
 TEST(MonitorNameTest, LongNameIsCutTo511Bytes)

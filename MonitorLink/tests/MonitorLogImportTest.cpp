@@ -82,6 +82,14 @@ protected:
         return import.ImportTransferFile(transfer.string(), kind);
     }
     std::shared_ptr<Training::TrainingLog> Log(int id) { return m_logs->GetLog(id); }
+    std::vector<std::string> AnswerLines() const
+    {
+        std::ifstream in(Sessions() / MonitorLogImport::AnswerFileName);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
     std::vector<std::string> DataFiles()
     {
         std::vector<std::string> names;
@@ -332,10 +340,73 @@ TEST_F(MonitorLogImportTest, TheReceiverAnswersTheMonitorWithTheLogsInTheDiary)
     std::memcpy(bytes.data(), transfer.c_str(), transfer.string().size());
     EXPECT_EQ(Send(monitor, 3, bytes), 1);
     EXPECT_EQ(CountRows("Item", "Type = 6"), 1);
+    // The monitor can read which log was refused, and why, once the send returned.
+    EXPECT_EQ(AnswerLines(), (std::vector<std::string>{
+                                 "imported\t\t" + (Sessions() / "Ada.vml").string() + "\t",
+                                 "refused\tathlete\t" + (Sessions() / "Nobody.vml").string() +
+                                     "\tThe athlete of this log is not one of the coach's athletes in the diary.",
+                             }));
     Os::FunctorMgr::Instance().ExecutePosted();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Nobody.vml"), std::string::npos);
     SwToolkit::SetMessageHandler(previous);
+}
+
+TEST_F(MonitorLogImportTest, TheAnswerSaysWhatBecameOfEachListedLog)
+{
+    const int ada = NewTestAthlete("Ada");
+    const fs::path outside = m_folder / "Outside.vml";
+    fs::copy_file(WriteLog("Ada_0.vml", ada), outside);
+    const fs::path imported = WriteLog("Ada_1.vml", ada);
+    const fs::path damaged = WriteLog("Ada_2.vml", ada);
+    {
+        AthleteLog log(damaged.string());
+        log.DurationModel().SetValue(-5.0);
+        ASSERT_TRUE(log.Save());
+    }
+    const fs::path stranger = WriteLog("Stranger.vml", 987654);
+    const fs::path transfer = WriteTransfer({outside, imported, damaged, stranger}, m_user);
+    const auto first = Import(transfer);
+    ASSERT_TRUE(MonitorLogImport::WriteAnswer(first, transfer.string()));
+    struct Expected {
+        const char* state;
+        const char* reason;
+        fs::path path;
+    };
+    const Expected expected[] = {
+        {"refused", "path", outside}, {"imported", "", imported}, {"failed", "damaged", damaged},
+        {"refused", "athlete", stranger}};
+    auto check = [&](const std::vector<std::string>& lines, const char* firstState) {
+        ASSERT_EQ(lines.size(), std::size(expected));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            const std::string state = i == 1 ? firstState : expected[i].state;
+            const std::string start = state + "\t" + expected[i].reason + "\t" + expected[i].path.string() + "\t";
+            EXPECT_EQ(lines[i].substr(0, start.size()), start);
+            // A sentence for each log not taken, none for the others.
+            EXPECT_EQ(lines[i].size() > start.size(), *expected[i].reason != '\0');
+        }
+    };
+    check(AnswerLines(), "imported");
+    EXPECT_EQ((fs::status(Sessions() / MonitorLogImport::AnswerFileName).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Handed over again: the log taken before is in the diary; the answer is replaced.
+    ASSERT_TRUE(MonitorLogImport::WriteAnswer(Import(transfer), transfer.string()));
+    check(AnswerLines(), "indiary");
+
+    // The training edition takes only the user's own log, and says so.
+    const auto training = Import(WriteTransfer({WriteLog("Ada_3.vml", ada)}, m_user), MonitorLogImport::TrainingKind);
+    ASSERT_EQ(training.answers.size(), 1u);
+    EXPECT_EQ(training.answers[0].state, "refused");
+    EXPECT_EQ(training.answers[0].reason, "athlete");
+    EXPECT_EQ(training.answers[0].text, "The diary takes only the logged-in user's own log.");
+
+    // A transfer file that is not read gets no answer file.
+    const fs::path elsewhere = m_folder / "Monitor_Logs.dat";
+    fs::copy_file(transfer, elsewhere);
+    EXPECT_FALSE(MonitorLogImport::WriteAnswer(Import(elsewhere), elsewhere.string()));
+    EXPECT_FALSE(fs::exists(m_folder / MonitorLogImport::AnswerFileName));
 }
 
 TEST(LapHeartRateTest, AveragesComeFromTheAnalysedSamplesOfMonitorLogs)
@@ -357,12 +428,24 @@ TEST(LapHeartRateTest, AveragesComeFromTheAnalysedSamplesOfMonitorLogs)
     MonitorLogImport::UpdateLapHeartRates(log);
     EXPECT_EQ(log.GetLaps().GetValue()[0].AvgHR, 0);
 
-    log.GetLogType().SetValue(6);
+    log.GetLogType().SetValue(3);   // analysed, with no monitor source: untouched
     MonitorLogImport::UpdateLapHeartRates(log);
-    auto updated = log.GetLaps().GetValue();
-    EXPECT_EQ(updated[0].AvgHR, 129);   // samples 0..59: 100..159
-    EXPECT_EQ(updated[1].AvgHR, 189);   // samples 60..119: 160..219
-    EXPECT_EQ(updated[2].AvgHR, 259);   // samples 120..199 (the rest): 220..299
+    EXPECT_EQ(log.GetLaps().GetValue()[0].AvgHR, 0);
+
+    // A monitor log before the analysis (type 6) and after it (type 3, its
+    // source noted at the import).
+    for (int type : {6, 3}) {
+        SCOPED_TRACE(type);
+        log.GetLaps().SetValue(laps);
+        log.GetLogType().SetValue(type);
+        if (type == 3)
+            log.GetFields().GetLogFile().SetValue("MONITORSOURCE", "Ada_1.vml|100|1.0");
+        MonitorLogImport::UpdateLapHeartRates(log);
+        auto updated = log.GetLaps().GetValue();
+        EXPECT_EQ(updated[0].AvgHR, 129);   // samples 0..59: 100..159
+        EXPECT_EQ(updated[1].AvgHR, 189);   // samples 60..119: 160..219
+        EXPECT_EQ(updated[2].AvgHR, 259);   // samples 120..199 (the rest): 220..299
+    }
 
     // A first lap within the first two seconds has no range.
     laps.assign(1, Training::k7LapData{});

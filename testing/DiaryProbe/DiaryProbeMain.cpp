@@ -1,16 +1,20 @@
-// diary_probe <monitor program> <coach name>
+// diary_probe [--edition=coach|training] <monitor program> <coach name>
 //
-// The diary as the team monitor meets it, without its windows: a data module
-// on "Data/training.mdb" beside this program (made anew: the coach and
-// the athletes "Athlete 01" to "Athlete 12"), the team edition, the analysis
-// worker, and the monitor link's receiver window. It registers the monitor
+// The diary as the team monitor meets it, without its windows: the factory
+// of the edition asked for (the coach edition unless told otherwise) and its
+// data module on "Data/training.mdb" beside this program (made anew: the
+// coach, the athletes "Athlete 01" to "Athlete 12" and a second user "Other
+// User"), the analysis worker, and the monitor link's receiver window. In
+// the training edition the coach is the logged-in user and the athletes
+// stay in the database, as another diary's would. It registers the monitor
 // program given, writes the manager file as the "Start Vaskel Monitor"
 // command does (the monitor is not started: the caller runs it) and prints
+//     edition <coach|training> user <the logged-in user's id>
 //     manager <path of the manager athletes file>
 // Then it serves its window and reads commands from standard input:
 //     report   prints a line per session of the coach with its log ids,
 //              "logs <n>", a line per monitor log (log, athlete, duration,
-//              beats, laps, the laps' heart rates) and "end"
+//              beats, laps, type, the laps' heart rates) and "end"
 //     quit     (or the end of input) stops the worker and ends the program
 // Messages the diary would show go to standard error.
 // Run it from a folder of its own: Session.dat and Data/ go beside it.
@@ -27,6 +31,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
+#include "Data/ManagerFactory.h"
 #include "Data/SessionManager.h"
 #include "Data/TrData.h"
 #include "MonitorLink/MonitorStarter.h"
@@ -39,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -92,9 +98,11 @@ void Report(TTrData& data, int coach)
             std::cout << "log " << id << " unreadable\n";
             continue;
         }
+        // The analysis worker may be writing it.
+        auto lock = log->Lock();
         std::cout << "log " << id << " athlete " << log->GetAthleteId().GetValue() << " duration "
                   << log->GetDuration().GetValue() << " beats " << log->GetIbiSamples().GetValue().size() << " laps "
-                  << log->GetLaps().GetValue().size() << " lapHr";
+                  << log->GetLaps().GetValue().size() << " type " << log->GetLogType().GetValue() << " lapHr";
         for (const auto& lap : log->GetLaps().GetValue())
             std::cout << " " << lap.AvgHR;
         std::cout << "\n";
@@ -106,10 +114,23 @@ void Report(TTrData& data, int coach)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <monitor program> <coach name>\n", argv[0]);
+    bool coachEdition = true;
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]).rfind("--edition=", 0) == 0) {
+        const std::string edition = std::string(argv[1]).substr(10);
+        if (edition != "coach" && edition != "training") {
+            std::fprintf(stderr, "diary_probe: unknown edition %s\n", edition.c_str());
+            return 2;
+        }
+        coachEdition = edition == "coach";
+        first = 2;
+    }
+    if (argc - first != 2) {
+        std::fprintf(stderr, "usage: %s [--edition=coach|training] <monitor program> <coach name>\n", argv[0]);
         return 2;
     }
+    const std::string monitorProgram = argv[first];
+    const std::string coachName = argv[first + 1];
     QApplication application(argc, argv);
     Ui::TApplication vcl;
     const fs::path folder = Ui::TApplication::ExeName().parent_path();
@@ -120,32 +141,38 @@ int main(int argc, char** argv)
         return static_cast<int>(Ui::mrOk);
     });
     Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
-    ModelToolkit::TValueModel<bool> teamEdition{true};
-    ZkTools::CommonModels::Instance().EditionFlag().SetModel(&teamEdition, false);
-
     fs::remove_all(folder / "Data");
     fs::create_directories(folder / "Data");
-    auto data = std::make_unique<TTrData>(folder / "Data");
-    const int coach = NewPerson(*data, 0, argv[2], -1);
+    // The factory plugs the edition flag that the link follows.
+    auto& editionFlag = ZkTools::CommonModels::Instance().EditionFlag();
+    std::unique_ptr<CTrainingFactory> factory =
+        coachEdition ? std::make_unique<CCoachFactory>(folder / "Data", editionFlag)
+                     : std::make_unique<CTrainingFactory>(folder / "Data", editionFlag);
+    TTrData* data = factory->GetDataModule();
+    const int coach = NewPerson(*data, 0, coachName, -1);
     data->SetCurrentCoach(coach);
     SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(coach);
     for (int i = 1; i <= Athletes; ++i)
         NewPerson(*data, 2, (i < 10 ? "Athlete 0" : "Athlete ") + std::to_string(i), coach);
+    NewPerson(*data, 0, "Other User", -1);
+    data->SetCurrentCoach(coach);
     Training::SessionManager::Instance().SetCoach(coach);
     Analysis::InstallAnalysisWorker(*data);
 
-    Os::Registry().WriteString(Monitor::MonitorRegistryKey, Monitor::MonitorPathValue, argv[1]);
+    Os::Registry().WriteString(Monitor::MonitorRegistryKey, Monitor::MonitorPathValue, monitorProgram);
     auto link = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, folder, &data->Cnn);
     if (!link->Receiver()) {
         std::fprintf(stderr, "diary_probe: no receiver window\n");
         return 1;
     }
-    Monitor::TMonitorStarter starter(link->Receiver()->GetHandle(),
-                                     {folder, true, [](const fs::path&, const std::vector<std::string>&) { return true; }});
+    Monitor::TMonitorStarter starter(
+        link->Receiver()->GetHandle(),
+        {folder, editionFlag.GetValue(), [](const fs::path&, const std::vector<std::string>&) { return true; }});
     if (!starter.Start() || starter.AthletesFilePath().empty()) {
         std::fprintf(stderr, "diary_probe: the manager file was not written\n");
         return 1;
     }
+    std::cout << "edition " << (coachEdition ? "coach" : "training") << " user " << coach << "\n";
     std::cout << "manager " << starter.AthletesFilePath() << std::endl;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -162,7 +189,7 @@ int main(int argc, char** argv)
 
     link.reset();
     Analysis::UninstallAnalysisWorker(*data);
-    data.reset();
-    ZkTools::CommonModels::Instance().EditionFlag().SetModel(nullptr, false);
+    factory.reset();
+    editionFlag.SetModel(nullptr, false);
     return 0;
 }

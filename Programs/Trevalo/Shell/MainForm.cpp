@@ -668,7 +668,11 @@ void TfraMain::LoginCancelled()
 void TfraMain::ReadLayout()
 {
     const SwToolkit::TIniFile ini = ProgramIni();
-    m_layout = TMainFormLayout::Read(ini, DataModule().CurrentCoachId());
+    const int userId = DataModule().CurrentCoachId();
+    // A first start has no layout to restore: the window then fills most of
+    // the screen, whole on it.
+    m_layout = TMainFormLayout::Stored(ini, userId) ? TMainFormLayout::Read(ini, userId)
+                                                    : TMainFormLayout::FirstStart(AvailableScreenOf(*this));
     ApplyLayout(m_layout, LayoutControls());
     for (Ui::TfraBaseFrame* frame : {static_cast<Ui::TfraBaseFrame*>(fraLocalData),
                                      static_cast<Ui::TfraBaseFrame*>(fraDevice), static_cast<Ui::TfraBaseFrame*>(fraKvcom)})

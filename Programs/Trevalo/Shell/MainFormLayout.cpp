@@ -40,6 +40,23 @@ TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId
     return layout;
 }
 
+bool TMainFormLayout::Stored(const SwToolkit::TIniFile& ini, int userId)
+{
+    return ini.SectionExists(Section(userId));
+}
+
+TMainFormLayout TMainFormLayout::FirstStart(const QRect& screen)
+{
+    TMainFormLayout layout;
+    layout.Width = screen.width() * 4 / 5;
+    layout.Height = screen.height() * 4 / 5;
+    layout.Left = screen.left() + (screen.width() - layout.Width) / 2;
+    layout.Top = screen.top() + (screen.height() - layout.Height) / 2;
+    layout.panUpperRightProportion = static_cast<int>(layout.Height * 0.66);
+    layout.panLowerRightProportion = static_cast<int>(layout.Height * 0.33);
+    return layout;
+}
+
 bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId) const
 {
     const std::string section = Section(userId);
@@ -72,6 +89,14 @@ QRect AvailableScreen(const QRect& window)
 }
 
 } // namespace
+
+QRect AvailableScreenOf(const QWidget& widget)
+{
+    QScreen* screen = widget.screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
 
 // The margins the window manager's frame adds around the window's inside;
 // none while the window has no frame (yet).

@@ -46,6 +46,12 @@ struct TMainFormLayout {
 
     static std::string Section(int userId);
     static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId);
+    // Whether a layout was ever written for the user.
+    static bool Stored(const SwToolkit::TIniFile& ini, int userId);
+    // The layout of a first start on this screen area: a window of 80 % of
+    // its width and height (inside), centred, the right-hand heights 0.66
+    // and 0.33 of it.
+    static TMainFormLayout FirstStart(const QRect& screen);
     // False when the ini file could not be written.
     bool Write(SwToolkit::TIniFile& ini, int userId) const;
 
@@ -82,5 +88,8 @@ TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLa
 // The window rectangle moved (and, when larger, shrunk) so that it lies
 // inside the screen's available area.
 QRect ClampToScreen(const QRect& window, const QRect& screen);
+// The available area of the screen that shows the widget (the primary one
+// while it shows on none).
+QRect AvailableScreenOf(const QWidget& widget);
 
 } // namespace Vaskel::Shell

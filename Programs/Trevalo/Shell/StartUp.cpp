@@ -16,6 +16,7 @@
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Shell/AboutForm.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
+#include "Programs/Trevalo/Shell/Edition.h"
 #include "Programs/Trevalo/Shell/MainForm.h"
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,9 +80,10 @@ int RunApplication(const std::string& commandLine)
     if (IsMonitorRequest(commandLine))
         RecordMonitorRequest();
     Ui::TApplication application;
+    // Before the first message box, which carries the title.
+    application.SetTitle(ApplicationTitle(CurrentEdition()));
     if (!CheckDatabaseFile())
         return 1;
-    application.SetTitle(ApplicationTitle);
     application.ProcessMessages();
 
     AutoCreatedForms forms;
@@ -132,12 +135,14 @@ int RunApplication(const std::string& commandLine)
 
 std::string CommandLine(int argc, char** argv)
 {
+    return CommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + std::max(argc, 1)));
+}
+
+std::string CommandLine(const std::vector<std::string>& arguments)
+{
     std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        line += (i > 0 ? " " : "") + arguments[i];
     return line;
 }
 
@@ -247,7 +252,11 @@ int RunTrevalix(int argc, char** argv, const VersionInfo& version)
                  << version.GetBuild() << " =========\n";
     if (!mutexFailure.empty())
         DebugTrace() << "Single-instance check not possible: " << mutexFailure << "\n";
-    const std::string commandLine = CommandLine(argc, argv);
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + std::max(argc, 1));
+    const Edition edition = ChooseEdition(arguments, IniFileName());
+    SetEdition(edition);
+    DebugTrace() << "Edition: " << (edition == Edition::Coach ? "coach" : "training") << "\n";
+    const std::string commandLine = CommandLine(arguments);
     QApplication qtApplication(argc, argv);
 
     if (second) {

@@ -4,17 +4,20 @@
 // forms and the message loop. A second start brings the running program's
 // login window, else its main window, to the front and ends.
 //
+// The edition option is read first (Edition.h) and is not part of the
+// command line the rest sees.
+//
 // Runs once per process, on the main thread. Returns the process's exit code:
 // 0, or 1 when the database file is missing.
 #include "Programs/Trevalo/Shell/VersionInfo.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Vaskel::Shell {
 
 inline constexpr const char* ProductName = "Trevalo";
-inline constexpr const char* ApplicationTitle = "Vaskel Corvane";
 inline constexpr const char* MonitorKeyword = "Monitor";
 // The log of a start that finds the program running: in the user's runtime
 // folder (the temporary folder when that cannot be had), never the running
@@ -27,6 +30,7 @@ int RunTrevalix(int argc, char** argv, const VersionInfo& version);
 // The command line as one text: the arguments after the program's name,
 // joined by single blanks.
 std::string CommandLine(int argc, char** argv);
+std::string CommandLine(const std::vector<std::string>& arguments);
 // Whether the command line asks for the team monitor: exactly "Monitor".
 bool IsMonitorRequest(const std::string& commandLine);
 

@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
+#include "Programs/Trevalo/Shell/Edition.h"
 
 namespace Vaskel::Shell {
 
@@ -10,9 +11,11 @@ CTrainingFactory& TrainingFactory()
 {
     static const bool setUp = [] {
         Training::ApplicationLogicSetup setup;
-        setup.makeFactory = [] {
-            return std::make_unique<CTrainingFactory>(DatabaseFile().parent_path(),
-                                                      ZkTools::CommonModels::Instance().EditionFlag());
+        setup.makeFactory = []() -> std::unique_ptr<CTrainingFactory> {
+            auto& flag = ZkTools::CommonModels::Instance().EditionFlag();
+            if (CurrentEdition() == Edition::Coach)
+                return std::make_unique<CCoachFactory>(DatabaseFile().parent_path(), flag);
+            return std::make_unique<CTrainingFactory>(DatabaseFile().parent_path(), flag);
         };
         Training::ApplicationLogic::SetUp(std::move(setup));
         return true;

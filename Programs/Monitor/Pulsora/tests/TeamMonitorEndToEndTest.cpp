@@ -1,10 +1,13 @@
 // The team monitor end to end: the diary's end of the link runs as a process
-// of its own (diary_probe: the real receiver window, import, analysis worker
-// and data module on a database of its folder, a coach and 12 athletes) and
-// writes the manager file; Pulsora's main form, with the program's own
-// windows and frames, runs here on that file with a simulated team receiver
-// of 12 belts on a pseudo-terminal. The test pairs the belts, records with
-// two laps and a pause, stops and saves, and asks the diary what it holds.
+// of its own (diary_probe: the edition's factory, the real receiver window,
+// import, analysis worker and data module on a database of its folder, a
+// coach, 12 athletes and another user) and writes the manager file;
+// Pulsora's main form, with the program's own windows and frames, runs here
+// on that file with a simulated team receiver of 12 belts on a
+// pseudo-terminal. In the coach edition the test pairs the belts, records
+// with two laps and a pause, stops and saves, and asks the diary what it
+// holds once it has analysed the logs. In the training edition the diary
+// hands the monitor its logged-in user alone.
 // The monitor's managers are process-wide, so each test needs a process of
 // its own, as ctest runs them.
 // Before Qt: the stick has a member named emit.
@@ -18,6 +21,8 @@
 #include "Programs/Monitor/MonitorEvents.h"
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
 #include "Programs/Monitor/Pulsora/MonitorWiring.h"
+
+#include "MonitorLink/Files/TAthletesFile.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Application.h"
@@ -73,7 +78,8 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
 // answers read line by line from its standard output.
 class DiaryProbe {
 public:
-    DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach)
+    DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach,
+               const std::string& edition)
     {
         // Session.dat and Data/ go beside the program, so it runs from a copy.
         const fs::path program = folder / "diary_probe";
@@ -88,7 +94,9 @@ public:
             ::close(in[1]);
             ::close(out[0]);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(program.c_str(), program.c_str(), monitorProgram.c_str(), coach.c_str(), static_cast<char*>(nullptr));
+            const std::string option = "--edition=" + edition;
+            ::execl(program.c_str(), program.c_str(), option.c_str(), monitorProgram.c_str(), coach.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);
@@ -151,6 +159,8 @@ struct LoggedLog {
     double duration = 0;
     std::size_t beats = 0;
     std::size_t laps = 0;
+    int type = 0;
+    std::vector<int> lapHr;
 };
 
 struct DiaryReport {
@@ -176,8 +186,10 @@ DiaryReport Parse(const std::vector<std::string>& lines)
         } else if (word == "log") {
             int id = 0;
             LoggedLog log;
-            std::string a, d, b, l;
-            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps;
+            std::string a, d, b, l, t, h;
+            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps >> t >> log.type >> h;
+            for (int hr; in >> hr;)
+                log.lapHr.push_back(hr);
             report.logs[id] = log;
         }
     }
@@ -203,8 +215,9 @@ protected:
         }
         fs::create_directories(folder / "diary");
         Vaskel::SetErrorLogFile((folder / "Monitor_Errors.txt").string());
+        // Each belt beats within 3 bpm of its own rate.
         for (int i = 0; i < Belts; ++i)
-            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 60 + 5 * i, 90 + 5 * i));
+            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 70 + 5 * i, 73 + 5 * i));
         ::setenv("TREVALIX_SERIAL_PORTS",
                  ("COM" + std::to_string(receiver.portNumber()) + "=" + receiver.path() + "," + ReceiverName).c_str(),
                  1);
@@ -224,15 +237,21 @@ protected:
             fs::remove_all(folder);
     }
 
-    // Starts the diary, then the monitor's main form on the diary's manager
-    // file, with a session-files window that saves under the given name.
-    void Start()
+    // Starts the diary in the edition given, then the monitor's main form on
+    // the diary's manager file, with a session-files window that saves
+    // under the given name.
+    void Start(const std::string& edition = "coach")
     {
         // The monitor keeps its coach's folder beside its program: a name of
         // this run's own keeps parallel runs apart.
         const std::string coach = "Coach " + std::to_string(::getpid());
-        probe = std::make_unique<DiaryProbe>(folder / "diary", Vaskel::Ui::TApplication::ExeName(), coach);
-        const std::string line = probe->Line();
+        probe = std::make_unique<DiaryProbe>(folder / "diary", Vaskel::Ui::TApplication::ExeName(), coach, edition);
+        std::string line = probe->Line();
+        std::istringstream announced(line);
+        std::string word, named, userWord;
+        announced >> word >> named >> userWord >> userId;
+        ASSERT_EQ(word + " " + named, "edition " + edition) << line;
+        line = probe->Line();
         ASSERT_EQ(line.rfind("manager ", 0), 0u) << line;
         managerFile = line.substr(8);
         monitorCoachFolder = Vaskel::Ui::TApplication::ExeName().parent_path() / coach;
@@ -299,24 +318,25 @@ protected:
     }
 
     // Rec, a lap, a pause, Rec again, a second lap, Stop: the session-files
-    // window opens and saves.
+    // window opens and saves. A minute in all: the analysis takes logs of
+    // 50 s and more.
     void RecordAndStop()
     {
         auto& time = PresentationManager::Instance().SessionTimeModel();
         auto waitSeconds = [&](int seconds) {
             const int until = time.GetValue() + seconds;
-            ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 20000));
+            ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 1000 * seconds + 20000));
         };
         form->btnRecClick();
-        waitSeconds(3);
+        waitSeconds(25);
         form->btnLap1->click();
-        waitSeconds(1);
+        waitSeconds(2);
         form->btnPauseClick();
         PumpUntil([] { return false; }, 1500);
         form->btnPauseClick();
-        waitSeconds(2);
+        waitSeconds(22);
         form->btnLap2->click();
-        waitSeconds(1);
+        waitSeconds(12);
         recordedSeconds = time.GetValue();
         form->btnStopClick();
     }
@@ -355,6 +375,24 @@ protected:
         EXPECT_EQ(athletes.size(), std::size_t(Belts));
     }
 
+    // The report once every log is analysed, or the last report when that
+    // does not come within the bound.
+    DiaryReport AnalysedReport()
+    {
+        DiaryReport report;
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            report = Parse(probe->Report());
+            bool done = report.logs.size() == std::size_t(Belts);
+            for (const auto& [id, log] : report.logs)
+                done = done && log.type == 3;
+            if (done || timer.elapsed() > 120000)
+                return report;
+            PumpUntil([] { return false; }, 200);
+        }
+    }
+
     static constexpr const char* ReceiverName = "Vaskel Orb Team USB Receiver";
     SimulatedAntStick receiver{981, ReceiverName, 250};
     fs::path folder;
@@ -366,6 +404,7 @@ protected:
     std::vector<SaveSessionResult> saves;
     std::function<void(QDialog&)> onFailedSave;
     int recordedSeconds = 0;
+    int userId = 0;   // the diary's logged-in user
 };
 
 TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
@@ -375,8 +414,12 @@ TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
     ASSERT_EQ(saves, std::vector<SaveSessionResult>{SaveSessionResult::Saved});
 
-    const DiaryReport report = Parse(probe->Report());
+    const DiaryReport report = AnalysedReport();
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(report));
+
+    // A minute of beats is enough for the analysis: every log is analysed.
+    for (const auto& [id, log] : report.logs)
+        EXPECT_EQ(log.type, 3) << report.text;
 
     // Every exchange file is this user's alone.
     std::vector<fs::path> exchanged = SessionFiles(".vml");
@@ -421,6 +464,23 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
     ASSERT_EQ(shown.size(), 1u);
 
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
+}
+
+TEST_F(TeamMonitorEndToEnd, TheTrainingEditionHandsTheMonitorItsLoggedInUserAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("training"));
+    std::vector<MonitorAthleteData> athletes;
+    std::string coachName;
+    int coachId = 0, window = 0;
+    bool coachEdition = true;
+    TAthletesFile(managerFile).Read(athletes, coachName, coachId, window, coachEdition);
+    // Not the coach's athletes, not the other user of the database.
+    ASSERT_EQ(athletes.size(), 1u);
+    EXPECT_EQ(athletes[0].ID, userId);
+    EXPECT_EQ(std::string(athletes[0].Name), "Coach " + std::to_string(::getpid()));
+    EXPECT_EQ(coachId, userId);
+    EXPECT_FALSE(coachEdition);
+    EXPECT_NE(window, 0);
 }
 
 } // namespace

@@ -73,6 +73,28 @@ TEST_F(MainFormLayoutTest, WriteToAReadOnlyFileFails)
     EXPECT_EQ(TMainFormLayout::Read(ini, 1).Top, 5);
 }
 
+TEST_F(MainFormLayoutTest, AFirstStartFillsFourFifthsOfTheScreenCentred)
+{
+    struct Case {
+        QRect screen;
+        TMainFormLayout expected;
+    };
+    const Case cases[] = {
+        // 1280 x 1024: 1024 x 819 at 128,102; the right-hand heights 0.66 and 0.33 of 819.
+        {QRect(0, 0, 1280, 1024), {102, 128, 819, 1024, 207, 200, 100, 100, 540, 270, false, false, false}},
+        // A second screen to the right, its top under a 30 px panel.
+        {QRect(1920, 30, 1600, 870), {117, 2080, 696, 1280, 207, 200, 100, 100, 459, 229, false, false, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMainFormLayout::FirstStart(c.screen), c.expected);
+
+    // Only a layout written before counts as stored.
+    EXPECT_FALSE(TMainFormLayout::Stored(ini, 3));
+    WriteIni("[Layout4]\nTop=1\n");
+    EXPECT_FALSE(TMainFormLayout::Stored(ini, 3));
+    EXPECT_TRUE(TMainFormLayout::Stored(ini, 4));
+}
+
 TEST(ClampToScreenTest, WindowIsKeptOnTheVisibleScreen)
 {
     const QRect screen(0, 0, 1280, 1024);

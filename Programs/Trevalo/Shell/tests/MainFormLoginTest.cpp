@@ -144,10 +144,16 @@ TEST_F(MainFormLoginTest, NewUsersLayoutComesBackAtTheNextStart)
     ShowForm();
     ASSERT_EQ(Data().CurrentCoachId(), user);
     EXPECT_FALSE(Ini().SectionExists("Layout" + std::to_string(user)));
-    // No stored layout: the default 800 x 600 window at 0,0, as far as the screen holds it.
-    const QSize frame = form->frameGeometry().size() - form->size();
-    EXPECT_EQ(form->size(), QSize(800, 600).boundedTo(form->screen()->availableGeometry().size() - frame));
-    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    // No stored layout (a first start): the window whole on the screen,
+    // about 80 % of it, centred.
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry())) << screen.width() << "x" << screen.height();
+    EXPECT_NEAR(form->width(), screen.width() * 0.8, 2.0);
+    EXPECT_NEAR(form->height(), screen.height() * 0.8, 2.0);
+    EXPECT_NEAR(form->geometry().center().x(), screen.center().x(), 2.0);
+    EXPECT_NEAR(form->geometry().center().y(), screen.center().y(), 2.0);
+    // The graphs and the grid share the right-hand side as at every start.
+    EXPECT_GT(form->panBottom->height(), 0);
 
     form->move(10, 20);
     form->resize(700, 500);

@@ -138,6 +138,48 @@ TEST_F(StartUpTest, OnlyTheExactCommandLineMonitorIsRecorded)
     }
 }
 
+TEST_F(StartUpTest, TheEditionFollowsTheStartOptionThenTheIniKey)
+{
+    fs::create_directory(folder / "Data");
+    const std::string training = "Main window: Trevalo version 2.3.0 | Vaskel Trevalo | Team menu hidden\n";
+    const std::string coach = "Main window: Corvane version 2.3.0 | Vaskel Corvane | Team menu shown\n";
+    struct Case {
+        const char* key;   // [Settings] Edition=, or none
+        std::vector<std::string> arguments;
+        const std::string& shown;
+        int monitor;
+    };
+    const Case cases[] = {
+        {nullptr, {}, training, 0},
+        {nullptr, {"--edition=coach"}, coach, 0},
+        {nullptr, {"--edition=training"}, training, 0},
+        {"coach", {}, coach, 0},
+        {"Coach", {"--edition=training"}, training, 0},
+        {"training", {"--edition=coach"}, coach, 0},
+        // The option is not part of the command line the monitor request is read from.
+        {"training", {"--edition=coach", "Monitor"}, coach, 1},
+        // A value naming no edition is passed over.
+        {"team", {"--edition=corvane"}, training, 0},
+        {"team", {"--edition=corvane", "--edition=coach"}, coach, 0},
+    };
+    for (const Case& c : cases) {
+        std::string trace = c.key == nullptr ? "(no key)" : c.key;
+        for (const std::string& argument : c.arguments)
+            trace += " " + argument;
+        SCOPED_TRACE(trace);
+        fs::remove(folder / "Trevalix.ini");
+        if (c.key != nullptr) {
+            ASSERT_TRUE(SwToolkit::TIniFile(folder / "Trevalix.ini").WriteString("Settings", "Edition", c.key));
+        }
+        EXPECT_EQ(Start(c.arguments), 0);
+        const std::string log = ErrorLog();
+        const std::size_t last = log.rfind("Main window: ");
+        ASSERT_NE(last, std::string::npos) << log;
+        EXPECT_EQ(log.substr(last, c.shown.size()), c.shown);
+        EXPECT_EQ(MonitorSetting(), c.monitor);
+    }
+}
+
 TEST_F(StartUpTest, MissingDatabaseAndDataFolderEndsTheProgram)
 {
     EXPECT_EQ(Start(), 1);

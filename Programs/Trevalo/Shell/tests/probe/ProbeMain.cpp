@@ -6,9 +6,13 @@
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Shell/MainForm.h"
 #include "Programs/Trevalo/Shell/StartUp.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QEvent>
 #include <QTimer>
 
@@ -22,8 +26,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->objectName() == "TfraMain")
+        if (event->type() == QEvent::Show && watched->objectName() == "TfraMain") {
+            // What the edition shows: the window's and the application's titles, the Team menu.
+            const auto* form = static_cast<Vaskel::Shell::TfraMain*>(watched);
+            Vaskel::DebugTrace() << "Main window: " << form->windowTitle().toStdString() << " | "
+                                 << QGuiApplication::applicationDisplayName().toStdString() << " | Team menu "
+                                 << (form->mnuTeam->menuAction()->isVisible() ? "shown" : "hidden") << "\n";
             QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        }
         return false;
     }
 };

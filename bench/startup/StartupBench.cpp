@@ -1,0 +1,225 @@
+// startup_bench [rounds]
+//
+// How long the diary takes from its start until its login window is on the
+// screen, against a bare Qt Widgets window (startup_bare) on the same X
+// display: each round starts both, one after the other, the order changing
+// every round, and times each from the spawn to the X server's map of its
+// first top-level window whose title begins with the expected text ("Login"
+// for the diary, "Bare window" for the yardstick). The program is then ended.
+//
+// The diary runs from a folder of its own (a copy of the program beside the
+// device library, an empty Data folder, its own configuration and runtime
+// folders); one start of each program before the rounds makes the database
+// and warms the file cache. Run it on a display where nothing else maps
+// windows and no window manager reparents them (Xvfb :41, DISPLAY=:41).
+#include "BuildPaths.h"
+#include "Common/OS/Process.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int StartTimeoutMs = 60000;
+
+class Display {
+public:
+    Display()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_netName = Atom("_NET_WM_NAME");
+        m_utf8 = Atom("UTF8_STRING");
+        xcb_flush(m_connection);
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+
+    bool Usable() const { return !xcb_connection_has_error(m_connection); }
+
+    // Drops the events that came before.
+    void Drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+    // Waits for the map of a top-level window whose title begins with
+    // `prefix`; the moment it was seen, or nothing after the timeout.
+    std::optional<Clock::time_point> WaitForMap(const std::string& prefix, int timeoutMs)
+    {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        while (Clock::now() < until) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const Clock::time_point seen = Clock::now();
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+                std::free(event);
+                if (mapped && Title(window).rfind(prefix, 0) == 0)
+                    return seen;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            ::poll(&descriptor, 1, int(std::max<long long>(1, std::min<long long>(left, 100))));
+            if (xcb_connection_has_error(m_connection))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 256), nullptr);
+        std::string text;
+        if (reply) {
+            text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        std::size_t(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
+        return text;
+    }
+
+    std::string Title(xcb_window_t window)
+    {
+        std::string title = Property(window, m_netName, m_utf8);
+        return title.empty() ? Property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : title;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_netName = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+};
+
+struct Program {
+    const char* name;
+    fs::path path;
+    std::string titlePrefix;
+    std::vector<double> milliseconds;
+};
+
+// Starts the program, times it to the map of its window and ends it; a
+// negative time when the window did not come.
+double TimeStart(Display& display, const Program& program)
+{
+    display.Drain();
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Vaskel::Os::SpawnProcess(program.path, {});
+    if (pid < 0)
+        return -1;
+    const std::optional<Clock::time_point> mapped = display.WaitForMap(program.titlePrefix, StartTimeoutMs);
+    ::kill(pid, SIGTERM);
+    Vaskel::Os::WaitForProcess(pid);
+    return mapped ? std::chrono::duration<double, std::milli>(*mapped - start).count() : -1;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The diary's own folder: the program, the device library beside it, an
+// empty Data folder; configuration and runtime folders of its own.
+fs::path PrepareDiaryFolder()
+{
+    char pattern[] = "/tmp/startup-bench-XXXXXX";
+    const fs::path folder = ::mkdtemp(pattern);
+    for (const char* name : {"config", "runtime"}) {
+        fs::create_directories(folder / name);
+        fs::permissions(folder / name, fs::perms::owner_all);
+    }
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    fs::create_directories(folder / "program" / "Data");
+    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{BuildPaths::trevalix, "Trevalix"},
+                                   {BuildPaths::fenwyr, "libFenwyr.so"}}) {
+        std::error_code error;
+        fs::create_hard_link(from, folder / "program" / to, error);
+        if (error)
+            fs::copy_file(from, folder / "program" / to, fs::copy_options::overwrite_existing);
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "startup_bench: no DISPLAY; run it on an X display of its own (Xvfb :41)\n");
+        return 2;
+    }
+    Display display;
+    if (!display.Usable()) {
+        std::fprintf(stderr, "startup_bench: cannot open the display %s\n", std::getenv("DISPLAY"));
+        return 2;
+    }
+    const fs::path folder = PrepareDiaryFolder();
+    Program diary{"Trevalix (login window)", folder / "program" / "Trevalix", "Login", {}};
+    Program bare{"bare Qt Widgets window", BuildPaths::bareWindow, "Bare window", {}};
+
+    // The first start makes the database; both warm the file cache.
+    for (Program* program : {&diary, &bare})
+        if (TimeStart(display, *program) < 0) {
+            std::fprintf(stderr, "startup_bench: no window of %s within %d ms\n", program->name, StartTimeoutMs);
+            fs::remove_all(folder);
+            return 1;
+        }
+    for (int round = 0; round < rounds; ++round) {
+        Program* order[2] = {&diary, &bare};
+        if (round % 2 == 1)
+            std::swap(order[0], order[1]);
+        for (Program* program : order) {
+            const double ms = TimeStart(display, *program);
+            if (ms >= 0)
+                program->milliseconds.push_back(ms);
+        }
+    }
+    fs::remove_all(folder);
+
+    std::printf("start -> window mapped, %d alternated rounds (ms)\n", rounds);
+    for (const Program* program : {&diary, &bare}) {
+        std::printf("  %-26s median %7.1f  rounds", program->name, Median(program->milliseconds));
+        for (double ms : program->milliseconds)
+            std::printf(" %.0f", ms);
+        std::printf("\n");
+    }
+    const double yardstick = Median(bare.milliseconds);
+    if (yardstick > 0)
+        std::printf("  ratio %.2f (goal <= 1.5)\n", Median(diary.milliseconds) / yardstick);
+    return 0;
+}
