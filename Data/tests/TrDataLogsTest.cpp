@@ -2,6 +2,7 @@
 
 #include "Common/SWToolkit/DateTime.h"
 #include "Common/SWToolkit/TDateTime.h"
+#include "Data/LogLookup.h"
 #include "Data/tests/TrDataLogsFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,21 @@ TEST_F(TrDataLogsTest, DownloadedLogSurvivesARestartWithEveryField)
     EXPECT_STREQ(storedLaps[1].Name, "lap two");
     EXPECT_EQ(storedLaps[1].LapTime, 301.5);
     EXPECT_EQ(Column("Log", id, "AthleteId").AsInteger(), reloaded->GetAthleteId().GetValue());
+}
+
+TEST_F(TrDataLogsTest, ALogIsFoundByItsStartToTheSecond)
+{
+    const int athlete = NewTestAthlete("Anna");
+    // 2008-05-01 is day 39569; 12:30:45.5 is 45045.5 s into it.
+    const double start = 39569 + 45045.5 / 86400;
+    EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start));
+    TrainingLog* log = m_data->InstantiateLog(athlete, athlete, 6, "2008-05-01 12:30:45.500");
+    log->GetStartTime().SetValue(start);   // as a download fills it; kept to the whole second
+    ASSERT_TRUE(m_data->CommitLog(log));
+    EXPECT_TRUE(HasLogStartingAt(m_data->Cnn, start));
+    EXPECT_TRUE(HasLogStartingAt(m_data->Cnn, start + 0.3 / 86400));
+    EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start + 2.0 / 86400));
+    EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start - 1.0));
 }
 
 // A download of many logs: all are instantiated before any is committed, so

@@ -167,7 +167,10 @@ void TfraDevice::Refill(int status)
         ++m_nodeCounter;
         for (int index = static_cast<int>(device.logs.size()) - 1; index >= 0; --index) {
             const IDeviceController::logHeader& log = device.logs[static_cast<std::size_t>(index)];
-            tree->AddItem(index, LogNodeType, deviceNode, NodeCaption(log),
+            std::string caption = NodeCaption(log);
+            if (InDiary && log.duration.Ticks() != 0 && InDiary(log.start))
+                caption += " (in the diary)";
+            tree->AddItem(index, LogNodeType, deviceNode, caption,
                           Training::LogDownload::dayNumber(log.start), LogImage, extra);
             ++m_nodeCounter;
         }

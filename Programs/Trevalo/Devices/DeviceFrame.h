@@ -21,6 +21,7 @@
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
 #include "SDK/DevicePolicy/IDeviceController.h"
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -90,6 +91,10 @@ public:
     QAction* mnuDownload;
     QAction* mnuDelete;
     Navigator::TfraTree* tree;
+
+    // Whether a log starting at the moment is already in the diary; set by
+    // the main window from the data module. Such logs are marked in the tree.
+    std::function<bool(SwToolkit::DateTime start)> InDiary;
 
     bool WizardArmed() const { return m_wizardArmed; }
     bool LogSelected() const { return m_logSelected; }

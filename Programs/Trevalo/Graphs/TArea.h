@@ -53,7 +53,9 @@ public:
         void SetVisible(bool shown);
         void SetColor(int color);
         void SetTransparency(int percent);
-        void SetMarkTextEnabled(bool enabled) { markTextEnabled = enabled; }
+        // Point series (laps, peaks) also show their marks on the chart; the
+        // marks of long line and area series would bury the curves.
+        void SetMarkTextEnabled(bool enabled);
         void SetMarkTextFunction(MarkTextFunction* function) { markTextFunction = function; }
         void SetShownFunction(ShownFunction* function) { shownFunction = function; }
         const std::string& GetName() const { return name; }

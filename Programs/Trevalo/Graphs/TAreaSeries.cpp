@@ -82,6 +82,13 @@ void TArea::TSeries::SetVisible(bool shown)
     chart->RefreshMarks(chartSeries);
 }
 
+void TArea::TSeries::SetMarkTextEnabled(bool enabled)
+{
+    markTextEnabled = enabled;
+    if (kind == Points)
+        chart->SetMarksVisible(chartSeries, enabled);
+}
+
 void TArea::TSeries::SetColor(int color)
 {
     const QColor qcolor = Ui::ToQColor(color);

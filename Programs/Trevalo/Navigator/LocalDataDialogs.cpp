@@ -1,9 +1,11 @@
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 
+#include "Common/OS/IniFile.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/Navigator/LoginServices.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
 
 #include <QFileDialog>
@@ -14,6 +16,8 @@ namespace Vaskel::Navigator {
 namespace {
 
 constexpr int IdAthlete = 1320;
+const char* const FolderSection = "Settings";
+const char* const FolderKey = "LastFileFolder";
 
 // "Description|*.EXT|..." as Qt's name filters, one per pair.
 QStringList NameFilters(const std::string& filter)
@@ -30,6 +34,22 @@ QStringList NameFilters(const std::string& filter)
 
 } // namespace
 
+std::string StartFolder(const std::filesystem::path& iniFile, const std::string& fallback)
+{
+    const std::string last = SwToolkit::TIniFile(iniFile).ReadString(FolderSection, FolderKey, std::string());
+    std::error_code error;
+    if (!last.empty() && std::filesystem::is_directory(last, error))
+        return last;
+    return fallback;
+}
+
+void RememberFolder(const std::filesystem::path& iniFile, const std::string& chosenFile)
+{
+    const std::string folder = std::filesystem::path(chosenFile).parent_path().string();
+    if (!folder.empty())
+        SwToolkit::TIniFile(iniFile).WriteString(FolderSection, FolderKey, folder);
+}
+
 std::optional<std::pair<std::string, int>> ChooseFileToOpen(QWidget* owner, const std::string& filter)
 {
     QFileDialog dialog(owner);
@@ -37,8 +57,12 @@ std::optional<std::pair<std::string, int>> ChooseFileToOpen(QWidget* owner, cons
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList filters = NameFilters(filter);
     dialog.setNameFilters(filters);
+    const std::string folder = StartFolder(ProgramIniFile(), std::string());
+    if (!folder.empty())
+        dialog.setDirectory(Ui::ToQString(folder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    RememberFolder(ProgramIniFile(), Ui::FromQString(dialog.selectedFiles().front()));
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return std::make_pair(Ui::FromQString(dialog.selectedFiles().front()), index > 0 ? index : 1);
 }
@@ -52,12 +76,15 @@ std::optional<std::string> ChooseFileToSave(QWidget* owner, const std::string& f
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(NameFilters(filter));
     dialog.setDefaultSuffix(Ui::ToQString(defaultExt));
-    if (!initialFolder.empty())
-        dialog.setDirectory(Ui::ToQString(initialFolder));
+    const std::string folder = StartFolder(ProgramIniFile(), initialFolder);
+    if (!folder.empty())
+        dialog.setDirectory(Ui::ToQString(folder));
     dialog.selectFile(Ui::ToQString(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return Ui::FromQString(dialog.selectedFiles().front());
+    std::string chosen = Ui::FromQString(dialog.selectedFiles().front());
+    RememberFolder(ProgramIniFile(), chosen);
+    return chosen;
 }
 
 int RunNewAthleteDialog(QWidget* owner, int parentId)

@@ -4,6 +4,7 @@
 // dialog; the hourglass of its long commands. Main thread.
 #include <QApplication>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,14 @@ public:
     THourGlass& operator=(const THourGlass&) = delete;
 };
 
+// The folder a file dialog opens in: the last one a file was chosen in, as
+// kept in the ini file, while it still exists; otherwise `fallback`.
+std::string StartFolder(const std::filesystem::path& iniFile, const std::string& fallback);
+// Keeps the folder of the chosen file for the next dialog.
+void RememberFolder(const std::filesystem::path& iniFile, const std::string& chosenFile);
+
 // The file chosen and the 1-based index of the filter it was chosen with.
+// Both dialogs open in the last folder used (the program's ini file).
 std::optional<std::pair<std::string, int>> ChooseFileToOpen(QWidget* owner, const std::string& filter);
 // The path chosen (with defaultExt added when the name has no extension);
 // the dialog asks before overwriting.

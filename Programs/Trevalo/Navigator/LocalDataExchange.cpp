@@ -156,7 +156,9 @@ void TfraLocalData::mnuExportXMLClick()
         }
         if (files.empty())
             throw PackageError("none of the selected items could be written");
-        WritePackage(PackagePath(*chosen), files);
+        const std::filesystem::path package = PackagePath(*chosen);
+        WritePackage(package, files);
+        Ui::ShowMessage("The package was written to " + package.string());
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("The package was not written: ") + error.what());
     }
@@ -193,8 +195,7 @@ void TfraLocalData::mnuExportToCVSClick()
         auto lock = log->Lock();
         written = SwToolkit::TExportToCVS::Instance().Export(*chosen, *log);
     }
-    if (!written)
-        Ui::ShowMessage("The log could not be written to " + *chosen);
+    Ui::ShowMessage(written ? "The log was written to " + *chosen : "The log could not be written to " + *chosen);
 }
 
 } // namespace Vaskel::Navigator

@@ -70,7 +70,7 @@ TfrmNewAthlete::TfrmNewAthlete(QWidget* owner, const std::string& title) : Ui::T
     cmbGender->addItems({"Female", "Male"});
     cbxSmoker = Named(new QCheckBox("Smoker", this), "cbxSmoker");
     grpUnit = Named(new Ui::TRadioGroup(this), "grpUnit");
-    grpUnit->setTitle("Measurent units");
+    grpUnit->setTitle("Measurement units");
     grpUnit->SetItems({"Metric", "Imperial"});
     grpUnit->SetColumns(2);
     btnCreate = Named(new QPushButton("OK", this), "btnCreate");

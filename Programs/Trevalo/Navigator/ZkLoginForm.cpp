@@ -107,7 +107,7 @@ TfrmZkLogin::TfrmZkLogin(QWidget* owner) : TfrmLogin(owner), m_iniFile(ProgramIn
     cmbGender->addItems({"Female", "Male"});
     cbxSmoker = Detail(new QCheckBox("Smoker", page), "cbxSmoker");
     grpUnit = Detail(new Ui::TRadioGroup(page), "grpUnit");
-    grpUnit->setTitle("Measurent units");
+    grpUnit->setTitle("Measurement units");
     grpUnit->SetItems({"Metric", "Imperial"});
     grpUnit->SetColumns(2);
     for (QLineEdit* number : {dxHeight, dxDbInchEdit, dxWeight})

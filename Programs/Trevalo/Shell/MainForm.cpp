@@ -14,6 +14,7 @@
 #include "Common/Ui/ViewAdapters.h"
 #include "Common/Ui/WindowRegistration.h"
 #include "LogTools/LogCommunicator.h"
+#include "Data/LogLookup.h"
 #include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
 #include "Programs/Trevalo/LogTools/SplitConfirmation.h"
 #include "Programs/Trevalo/Common/AskForm.h"
@@ -62,6 +63,7 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
+#include "SDK/DevicePolicy/LogDownloadMath.h"
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include <QAction>
@@ -361,6 +363,9 @@ void TfraMain::CreateFrames()
     fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
     Dock(fraDeviceSettings, panBottom);
     fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
+    fraDevice->InDiary = [](SwToolkit::DateTime start) {
+        return HasLogStartingAt(DataModule().Cnn, Training::LogDownload::dayNumber(start));
+    };
     Dock(fraDevice, panDevice);
     m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes, [] () -> TTrData& { return DataModule(); },
                                                      [this] { VwTreeViewClick(); });

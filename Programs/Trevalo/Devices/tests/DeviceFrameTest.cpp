@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,25 @@ TEST_F(DeviceFrameTest, TreeShowsEachDeviceWithItsLogsFromTheControllersList)
     }
     // The first device is focused.
     EXPECT_EQ(m_frame->tree->NodeData(m_frame->tree->GetTreeList()->currentIndex())->ID, 2000);
+}
+
+TEST_F(DeviceFrameTest, LogsAlreadyInTheDiaryAreMarked)
+{
+    // The diary holds the watch's second log, started a day after the first.
+    std::vector<double> asked;
+    const double inDiary = Training::LogDownload::dayNumber(SwToolkit::DateTime::FromFields(2008, 5, 15, 10, 0, 0, 0));
+    m_frame->InDiary = [&](SwToolkit::DateTime start) {
+        asked.push_back(Training::LogDownload::dayNumber(start));
+        return asked.back() == inDiary;
+    };
+    DeviceItem* watch = m_controller.Connect("K7 Anna", {Minutes90, TimeSpan(25 * 60 * TicksPerMinute), TimeSpan(0)});
+    ASSERT_NE(watch, nullptr);
+    const auto& logs = m_controller.getDevices()[0].logs;
+    EXPECT_EQ(m_frame->tree->NodeData(Log(2000, 1))->Title, LogCaption(logs[1].start, logs[1].duration) + " (in the diary)");
+    EXPECT_EQ(m_frame->tree->NodeData(Log(2000, 0))->Title, LogCaption(logs[0].start, logs[0].duration));
+    // An invalid log is never looked up.
+    EXPECT_EQ(m_frame->tree->NodeData(Log(2000, 2))->Title, "Invalid log");
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), Training::LogDownload::dayNumber(logs[2].start)), 0);
 }
 
 TEST_F(DeviceFrameTest, DeviceWithoutLogsShowsOnlyItsNode)

@@ -150,6 +150,71 @@ TEST_F(GraphDrawingTest, OneSelectedLogIsDrawnInFullAtOnce)
     EXPECT_EQ(listener.changes, 2);
 }
 
+// The text items the chart shows for one series, with where they stand.
+std::vector<std::pair<QString, QPointF>> MarkItems(const ChartComponent& chart, const QCPGraph* series)
+{
+    std::vector<std::pair<QString, QPointF>> found;
+    for (int i = 0; i < chart.itemCount(); ++i) {
+        const auto* text = qobject_cast<const QCPItemText*>(chart.item(i));
+        if (text != nullptr && text->visible() && text->position->keyAxis() == series->keyAxis() &&
+            text->position->valueAxis() == series->valueAxis())
+            found.emplace_back(text->text(), text->position->coords());
+    }
+    return found;
+}
+
+TEST_F(GraphDrawingTest, LapMarksStandOnTheChartAtTheEndOfEachLap)
+{
+    const int id = Store([](TrainingLog& log) {
+        SmallLog(log);
+        log.GetDuration().SetValue(400);
+        Training::k7LapData first;
+        first.SplitTime = 90;
+        first.LapTime = 90;
+        Training::k7LapData second;
+        second.SplitTime = 330;
+        second.LapTime = 240;
+        log.GetLaps().SetValue({first, second});
+    });
+    chart.show();
+    Select({id});
+    const std::string n = std::to_string(id);
+    TArea::TSeries* laps = Series(12, "AREA_LAPS_" + n);
+    ASSERT_NE(laps, nullptr);
+    using Marks = std::vector<std::pair<QString, QPointF>>;
+    EXPECT_EQ(MarkItems(chart, laps->GetChartSeries()),
+              (Marks{{"00:01:30,0", QPointF(90, 1)}, {"00:05:30,0", QPointF(330, 1)}}));
+    // The EPOC peak is a point series too and says what it is; the sample
+    // curves carry no marks.
+    TArea::TSeries* peak = Series(1, "AREA_EPOC_PEAK_" + n);
+    EXPECT_EQ(chart.MarkTexts(peak->GetChartSeries()), std::vector<QString>{"Epoc: 9 ml/kg\nTime: 00:00:02,0"});
+    EXPECT_TRUE(chart.MarkTexts(Series(0, "AREA_HR_" + n)->GetChartSeries()).empty());
+
+    // The marks follow the laps onto the clock: the second lap ends 330 s
+    // after the 06:00:00 start.
+    adapter.SetAxisMode(GraphViewAdapter::Date, true);
+    const Marks onClock = MarkItems(chart, laps->GetChartSeries());
+    ASSERT_EQ(onClock.size(), 2u);
+    EXPECT_NEAR(onClock[1].second.x(), 46000.25 + 330.0 / 86400, 1e-9);
+    adapter.SetAxisMode(GraphViewAdapter::Duration, true);
+
+    // Switched off with the marks button's series kind, and back.
+    adapter.SeriesVisibility()[11] = false;
+    adapter.ApplyAreaVisibility();
+    EXPECT_TRUE(MarkItems(chart, laps->GetChartSeries()).empty());
+    adapter.SeriesVisibility()[11] = true;
+    adapter.ApplyAreaVisibility();
+    EXPECT_EQ(MarkItems(chart, laps->GetChartSeries()).size(), 2u);
+
+    // A log without laps leaves no marks behind.
+    const int plain = Store([](TrainingLog& log) {
+        SmallLog(log);
+        log.GetLaps().SetValue({});
+    });
+    Select({plain});
+    EXPECT_TRUE(MarkItems(chart, laps->GetChartSeries()).empty());
+}
+
 TEST_F(GraphDrawingTest, SeveralLogsWaitForTheCompareViewAndKeepTheirColours)
 {
     const int a = Store(SmallLog);

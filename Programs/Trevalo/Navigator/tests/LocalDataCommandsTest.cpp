@@ -1,6 +1,8 @@
 // The training-data tree's popup menus, create commands, and package and
 // text-log import and export.
+#include "Common/OS/IniFile.h"
 #include "Common/Ui/MessageBox.h"
+#include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/TreeListView.h"
@@ -230,6 +232,11 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
         proposed.push_back(name);
         return std::optional<std::string>(chosen.string());
     };
+    std::vector<std::string> told;
+    Ui::ScopedMessageAnswer toldAnswer([&](const Ui::MessageRequest& request) {
+        told.push_back(request.text);
+        return Ui::mrOk;
+    });
 
     Select({log3});
     frame.mnuExportXMLClick();
@@ -244,6 +251,8 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
                                                  "R6013A " + std::to_string(log10) + " 1.xml"}));
     const std::filesystem::path package = m_folder / "Out.vte";
     ASSERT_TRUE(std::filesystem::exists(package));
+    // The user is told where the package went.
+    EXPECT_EQ(told, std::vector<std::string>(2, "The package was written to " + package.string()));
     const std::vector<PackageEntry> entries = ReadPackage(package);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].content, "R6005A " + std::to_string(log3));
@@ -273,6 +282,21 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
     EXPECT_EQ(read, (std::vector<std::string>{"R6005A " + std::to_string(log3), "R6013A " + std::to_string(log10)}));
     ASSERT_FALSE(readPaths.empty());
     EXPECT_FALSE(std::filesystem::exists(readPaths.front().parent_path()));
+}
+
+TEST_F(LocalDataCommandsTest, FileDialogsOpenInTheLastFolderUsed)
+{
+    const std::filesystem::path ini = m_folder / "Folders.ini";
+    const std::filesystem::path exports = m_folder / "Exports";
+    std::filesystem::create_directories(exports);
+    // Nothing chosen yet: the caller's folder.
+    EXPECT_EQ(StartFolder(ini, "/fallback"), "/fallback");
+    RememberFolder(ini, (exports / "Run.vte").string());
+    EXPECT_EQ(StartFolder(ini, "/fallback"), exports.string());
+    EXPECT_EQ(SwToolkit::TIniFile(ini).ReadString("Settings", "LastFileFolder", ""), exports.string());
+    // A folder removed since is not offered.
+    std::filesystem::remove_all(exports);
+    EXPECT_EQ(StartFolder(ini, ""), "");
 }
 
 TEST_F(LocalDataCommandsTest, AHostilePackageIsRefusedWhole)

@@ -257,9 +257,15 @@ TEST_F(MainFormTreeTest, AVdfExportImportedOnAnotherAthleteAppearsThereAndIsQueu
     Tree().SaveFile = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
         return std::optional<std::string>(csv.string());
     };
+    std::vector<std::string> told;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        told.push_back(request.text);
+        return Ui::mrOk;
+    });
     Select(log);
     form->mnuExportToCSV->trigger();
     EXPECT_GT(std::filesystem::file_size(csv), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{"The log was written to " + csv.string()});
 }
 
 class MainFormTeamTest : public MainFormTreeTest {
