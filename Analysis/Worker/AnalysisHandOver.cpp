@@ -29,9 +29,13 @@ int AnalysedType(int logType)
 // A result truncated toward zero to a whole number. The engine's arithmetic
 // leaves a few units in the last place on whole results (beats of 750 ms give
 // 79.99999999999997 per minute): a value that close to a whole number is that
-// number, or a steady 80 per minute would be stored as 79.
+// number, or a steady 80 per minute would be stored as 79. A result the
+// engine could not reach (not a number: a log too short for its longest
+// window) is stored as 0, not as whatever the conversion would make of it.
 int WholeTowardZero(double value)
 {
+    if (!std::isfinite(value))
+        return 0;
     const double nearest = std::round(value);
     if (std::abs(value - nearest) <= 1e-9 * std::max(1.0, std::abs(value)))
         return static_cast<int>(nearest);

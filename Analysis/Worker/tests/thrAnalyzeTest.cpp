@@ -281,6 +281,29 @@ TEST_F(ThrAnalyzeTest, ASteadyRateIsStoredAsThatRate)
     }
 }
 
+// Seventy seconds of beats pass the acceptance test (50 s) but are shorter
+// than the engine's longest window: the engine reaches no result at all.
+// The log is analysed without a heart-rate series, and the maxima it could
+// not reach are stored as 0.
+TEST_F(ThrAnalyzeTest, ALogTooShortForTheEngineIsStoredWithoutResults)
+{
+    MakeLog(30, std::vector<double>(88, 800.0));
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(30);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(30);
+    EXPECT_TRUE(log->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(log->GetLogType().GetValue(), 3);
+    EXPECT_TRUE(log->GetHrSamples().GetValue().empty());
+    EXPECT_EQ(log->GetAvgHr().GetValue(), 0);
+    EXPECT_EQ(log->GetMaxVentilation().GetValue(), 0);
+    EXPECT_EQ(log->GetMaxOxygenConsumption().GetValue(), 0);
+    EXPECT_EQ(log->GetMaxBreathingFrequency().GetValue(), 0);
+    EXPECT_EQ(log->GetTotalEnergyConsumption().GetValue(), 0);
+}
+
 TEST_F(ThrAnalyzeTest, PersonCalculations)
 {
     TthrAnalyze worker(true, &m_logs);

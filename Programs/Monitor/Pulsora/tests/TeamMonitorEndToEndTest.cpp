@@ -22,6 +22,7 @@
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
 #include "Programs/Monitor/Pulsora/MonitorWiring.h"
 
+#include "MonitorLink/Files/AthleteLog.h"
 #include "MonitorLink/Files/TAthletesFile.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
@@ -37,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +199,40 @@ DiaryReport Parse(const std::vector<std::string>& lines)
     return report;
 }
 
+// The average heart rate of each lap of a session log, worked out from the
+// recorded beats: the beats that end within the lap (a beat's time is the sum
+// of the intervals up to it), as beats per minute of their own duration.
+// What the monitor adds to keep step with the session time (the bridge at a
+// pause and at the stop) is no beat: intervals more than a fifth away from
+// the lap's median are left out.
+std::vector<double> LapAveragesFromBeats(AthleteLog& log)
+{
+    const std::vector<double> intervals = log.IbiSamplesModel().GetValue();
+    std::vector<double> averages;
+    double from = 0;
+    for (const MonitorLapData& lap : log.LapsModel().GetValue()) {
+        std::vector<double> inLap;
+        double time = 0;
+        for (double interval : intervals) {
+            time += interval / 1000.0;
+            if (interval > 0 && time >= from && time < lap.SessionTime)
+                inLap.push_back(interval);
+        }
+        std::vector<double> sorted = inLap;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+        double beats = 0, spanned = 0;
+        for (double interval : inLap)
+            if (std::abs(interval - median) <= median / 5) {
+                ++beats;
+                spanned += interval;
+            }
+        averages.push_back(spanned > 0 ? 60000.0 * beats / spanned : 0.0);
+        from = lap.SessionTime;
+    }
+    return averages;
+}
+
 bool OwnerOnly(const fs::path& path)
 {
     struct stat status {};
@@ -318,9 +355,12 @@ protected:
     }
 
     // Rec, a lap, a pause, Rec again, a second lap, Stop: the session-files
-    // window opens and saves. A minute in all: the analysis takes logs of
-    // 50 s and more.
-    void RecordAndStop()
+    // window opens and saves. The legs' lengths in seconds: a minute in all
+    // is enough for the hand-over (the diary takes logs of 50 s and more),
+    // but the analysis reaches its results only with about a minute and a
+    // half of beats (its longest window); a shorter log is analysed without
+    // a heart-rate series.
+    void RecordAndStop(int firstLeg = 25, int secondLeg = 22, int lastLeg = 12)
     {
         auto& time = PresentationManager::Instance().SessionTimeModel();
         auto waitSeconds = [&](int seconds) {
@@ -328,15 +368,15 @@ protected:
             ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 1000 * seconds + 20000));
         };
         form->btnRecClick();
-        waitSeconds(25);
+        waitSeconds(firstLeg);
         form->btnLap1->click();
         waitSeconds(2);
         form->btnPauseClick();
         PumpUntil([] { return false; }, 1500);
         form->btnPauseClick();
-        waitSeconds(22);
+        waitSeconds(secondLeg);
         form->btnLap2->click();
-        waitSeconds(12);
+        waitSeconds(lastLeg);
         recordedSeconds = time.GetValue();
         form->btnStopClick();
     }
@@ -411,15 +451,31 @@ TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(PairTheBelts());
-    ASSERT_NO_FATAL_FAILURE(RecordAndStop());
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop(45, 40, 30));
     ASSERT_EQ(saves, std::vector<SaveSessionResult>{SaveSessionResult::Saved});
 
     const DiaryReport report = AnalysedReport();
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(report));
 
-    // A minute of beats is enough for the analysis: every log is analysed.
+    // Every log is analysed, and each lap's average heart rate is the one
+    // its recorded beats give: the diary stores whole beats per minute,
+    // truncated, so the whole part of the beats' average within 1.
     for (const auto& [id, log] : report.logs)
         EXPECT_EQ(log.type, 3) << report.text;
+    std::map<int, std::vector<double>> recorded;
+    for (const fs::path& file : SessionFiles(".vml")) {
+        AthleteLog log(file.string());
+        recorded[log.AthleteIdModel().GetValue()] = LapAveragesFromBeats(log);
+    }
+    for (const auto& [id, log] : report.logs) {
+        const std::vector<double>& expected = recorded[log.athlete];
+        ASSERT_EQ(log.lapHr.size(), expected.size()) << report.text;
+        for (std::size_t lap = 0; lap < expected.size(); ++lap) {
+            EXPECT_GT(expected[lap], 0.0) << "log " << id << " lap " << lap + 1;
+            EXPECT_NEAR(log.lapHr[lap], std::floor(expected[lap]), 1.0)
+                << "log " << id << " lap " << lap + 1 << "\n" << report.text;
+        }
+    }
 
     // Every exchange file is this user's alone.
     std::vector<fs::path> exchanged = SessionFiles(".vml");
