@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -169,8 +170,7 @@ TfraTreeGrid::TfraTreeGrid(QWidget* owner) : QWidget(owner)
     treeColumns->setColumnCount(2);
     treeColumns->setHeaderHidden(true);
     treeColumns->setRootIsDecorated(false);
-    treeColumns->setFixedWidth(ChooserWidth());
-    treeColumns->setColumnWidth(colCheckColumns, 30);
+    treeColumns->setColumnWidth(colCheckColumns, kChooserCheckWidth);
     treeColumns->viewport()->installEventFilter(this);
 
     HintTimer->setInterval(1000);
@@ -274,6 +274,9 @@ void TfraTreeGrid::FillChooser()
         item->setText(colColumns, Ui::ToQString(row.name));
         item->setFlags(Qt::ItemIsEnabled);
     }
+    // An open chooser opens as wide as its names need at the present font.
+    if (ChooserWidth() > 0)
+        SetChooserWidth(ChooserOpenWidth());
     treeColumns->setFixedWidth(ChooserWidth());
     treeColumns->setUpdatesEnabled(true);
 }
@@ -349,6 +352,20 @@ QRect TfraTreeGrid::CheckBoxRect(const QRect& cell)
     return QRect(cell.right() - 30, cell.top() + 2, 12, 12);
 }
 
+void TfraTreeGrid::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The children may take the new font after this frame does: measure
+    // once they all have it.
+    if (event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, [this] {
+            if (ChooserWidth() > 0 && !timColumns->isActive()) {
+                SetChooserWidth(ChooserOpenWidth());
+                treeColumns->setFixedWidth(ChooserWidth());
+            }
+        }, Qt::QueuedConnection);
+}
+
 bool TfraTreeGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == treeRep->viewport()) {
@@ -420,10 +437,30 @@ void TfraTreeGrid::timColumnsTimer()
 {
     timColumns->stop();
     const int width = treeColumns->width() + (timColumnsTag == 1 ? 10 : -10);
-    SetChooserWidth(std::max(width, 0));
+    const int open = ChooserOpenWidth();
+    SetChooserWidth(std::clamp(width, 0, open));
     treeColumns->setFixedWidth(ChooserWidth());
-    if (width > 0 && width < 151)
+    if (width > 0 && width < open)
         timColumns->start();
+}
+
+int TfraTreeGrid::ChooserOpenWidth()
+{
+    // Every column name whole beside its check box, with room for the
+    // scroll bar a short frame shows; never narrower than the usual width.
+    // A larger font widens the check column too (the header's least
+    // section grows with the font).
+    int check = std::max(kChooserCheckWidth, treeColumns->header()->minimumSectionSize());
+    int names = 0;
+    for (int row = 0; row < treeColumns->topLevelItemCount(); ++row) {
+        const QModelIndex box = treeColumns->model()->index(row, colCheckColumns);
+        check = std::max(check, treeColumns->sizeHintForIndex(box).width());
+        names = std::max(names, treeColumns->sizeHintForIndex(box.siblingAtColumn(colColumns)).width());
+    }
+    if (treeColumns->columnWidth(colCheckColumns) != check)
+        treeColumns->setColumnWidth(colCheckColumns, check);
+    const int scrollBar = treeColumns->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, treeColumns);
+    return std::max(kChooserOpenWidth, check + names + scrollBar + 2 * treeColumns->frameWidth());
 }
 
 void TfraTreeGrid::treeColumnsMouseDown(QPoint point)

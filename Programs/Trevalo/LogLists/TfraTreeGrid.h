@@ -88,9 +88,15 @@ protected:
     std::string ShortDate(TDateTime date) const override;
     bool ReadDateTime(const std::string& text, TDateTime& value) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr int kChooserCheckWidth = 30;
+    static constexpr int kChooserOpenWidth = 151;
     void FillChooser();
+    // Sizes the chooser's check column for the present font and returns
+    // the width the opened chooser slides to.
+    int ChooserOpenWidth();
     // The check box's rectangle in a caption cell.
     static QRect CheckBoxRect(const QRect& cell);
 

@@ -4,10 +4,12 @@
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/Ui/MessageBox.h"
+#include "testing/FormCheck/FormCheck.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +139,8 @@ TEST_F(TfraTreeGridTest, BandHeaderSlidesTheChooserShutAndOpenAgain)
     grid.SetPeriod(SwToolkit::EncodeDate(2026, 3, 2), SwToolkit::EncodeDate(2026, 3, 3), true);
     grid.show();
     QCoreApplication::processEvents();
+    const int opened = grid.treeColumns->width();
+    ASSERT_GT(opened, 0);
     grid.treeRepBandClick(0);
     EXPECT_EQ(grid.Bands()[0].caption, "Show Columns");
     while (grid.timColumns->isActive())
@@ -146,7 +150,29 @@ TEST_F(TfraTreeGridTest, BandHeaderSlidesTheChooserShutAndOpenAgain)
     EXPECT_EQ(grid.Bands()[0].caption, "Hide Columns");
     while (grid.timColumns->isActive())
         QSignalSpy(grid.timColumns, &QTimer::timeout).wait(1000);
-    EXPECT_EQ(grid.treeColumns->width(), 160);
+    EXPECT_EQ(grid.treeColumns->width(), opened);
+}
+
+TEST_F(TfraTreeGridTest, TheOpenChooserShowsLongColumnNamesWholeInAShortFrameAtALargeFont)
+{
+    grid.ResetGrid();
+    for (const char* name : {"Avg. Speed", "Max. Heart Rate", "Training Load", "Recovery Time", "Distance",
+                             "Duration", "Calories", "Ascent", "Descent", "Sport"})
+        grid.AddColumn(name, smCount);
+    grid.SetPeriod(SwToolkit::EncodeDate(2026, 3, 2), SwToolkit::EncodeDate(2026, 3, 3), true);
+    grid.resize(700, 90);   // short enough for the chooser's scroll bar
+    grid.show();
+    QCoreApplication::processEvents();
+    // The larger font arrives after the grid was built, as when the user
+    // changes the desktop's font size.
+    Vaskel::Testing::ScopedFontScale font(1.5);
+    QTest::qWait(50);
+    ASSERT_TRUE(grid.treeColumns->verticalScrollBar()->isVisible());
+    for (int row = 0; row < grid.treeColumns->topLevelItemCount(); ++row) {
+        const QModelIndex name = grid.treeColumns->model()->index(row, TfraTreeGrid::colColumns);
+        EXPECT_GE(grid.treeColumns->visualRect(name).width(), grid.treeColumns->sizeHintForIndex(name).width())
+            << name.data().toString().toStdString();
+    }
 }
 
 TEST_F(TfraTreeGridTest, HintsNameTheTotalAndTheBand)
