@@ -38,11 +38,13 @@ void TOstrelMain::ReportDatabaseError(const std::string& text)
     // the closing summary.
     const auto method = text.rfind("TADOData::", 0) == 0 ? text.find(": ") : std::string::npos;
     m_lastDatabaseError = method == std::string::npos ? text : text.substr(method + 2);
-    if (m_silentRun) {
+    // An error while the passes read or write leaves something unconverted:
+    // the run is partial, and the step log names what went wrong.
+    if (m_inPasses)
+        m_partial = true;
+    if (m_silentRun || m_inPasses)
         WriteStepLog(text + "\n");
-        return;
-    }
-    if (m_messageSink)
+    if (!m_silentRun && m_messageSink)
         m_messageSink(text);
 }
 
@@ -116,6 +118,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
         } else if (const std::string wrong = DestinationProblem(m_targetDb, m_targetDatabase); !wrong.empty()) {
             fail(wrong, wrong);
         } else {
+            m_inPasses = true;
             CheckSourceColumns(m_sourceDb);
             RemoveLeftovers();
             // A silent run pairs what the destination holds already, as the
@@ -132,6 +135,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             m_journal->Finish();
             m_journal.reset();
             StorePasswords();
+            m_inPasses = false;
         }
         m_targetDb.CloseDataBase();
         m_sourceDb.CloseDataBase();
@@ -139,6 +143,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
         ReleaseData();
         m_stepLog.reset();
     } catch (const std::exception& error) {
+        m_inPasses = false;
         UndoRun();
         WriteStepLog(std::string("ERROR:") + error.what() + "\n");
         m_stepLog.reset();

@@ -206,6 +206,7 @@ private:
     std::unique_ptr<Training::IKvPasswordStore> m_kvPasswords;
     std::unique_ptr<TStepLog> m_stepLog;
     bool m_silentRun = false;
+    bool m_inPasses = false;   // from the source column check to the stored passwords
     bool m_partial = false;
     std::string m_failure;
     std::string m_lastDatabaseError;

@@ -250,5 +250,20 @@ TEST_F(LogsPass, BeatFilesBehindALinkedFolderThatLeadsOutsideAreLeftOut)
         << c.StepLog();
 }
 
+
+TEST_F(LogsPass, ASampleTableThatCannotBeReadMakesThePartialRunNameTheError)
+{
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("ALTER TABLE TRACKPOINTS RENAME TO TRACKPOINTS_GONE");
+    old.Close();
+    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_TRUE(main.PartialRun());
+    EXPECT_NE(c.StepLog().find("TRACKPOINTS"), std::string::npos) << c.StepLog();
+    EXPECT_NE(main.Summary().find("Some records were skipped: Ostrelrun.log names them."), std::string::npos)
+        << main.Summary();
+}
+
 } // namespace
 } // namespace Vaskel::Converter
