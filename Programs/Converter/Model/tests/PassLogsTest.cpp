@@ -56,6 +56,15 @@ protected:
         main.m_skippedUsers = {2};
     }
 
+    void ChangeOldDatabase(const std::string& sql)
+    {
+        Db::TADOConnection old;
+        old.SetDatabaseFile(c.old.File());
+        old.Open();
+        old.Execute(sql);
+        old.Close();
+    }
+
     ConverterFolder c;
     TOstrelMain main{c.Program()};
 };
@@ -236,11 +245,7 @@ TEST_F(LogsPass, BeatFilesBehindALinkedFolderThatLeadsOutsideAreLeftOut)
     std::filesystem::create_directories(c.folder / "Elsewhere");
     std::ofstream(c.folder / "Elsewhere" / "62.txt") << "700\n710\n";
     std::filesystem::create_directory_symlink(c.folder / "Elsewhere", oldData / "linked");
-    Db::TADOConnection old;
-    old.SetDatabaseFile(c.old.File());
-    old.Open();
-    old.Execute("UPDATE ITEMS SET T_CUSTOM1 = 'linked\\62.txt' WHERE ITEMID = 62");
-    old.Close();
+    ChangeOldDatabase("UPDATE ITEMS SET T_CUSTOM1 = 'linked\\62.txt' WHERE ITEMID = 62");
     ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
     const auto lines = StepLines(c.StepLog());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -253,11 +258,7 @@ TEST_F(LogsPass, BeatFilesBehindALinkedFolderThatLeadsOutsideAreLeftOut)
 
 TEST_F(LogsPass, ASampleTableThatCannotBeReadMakesThePartialRunNameTheError)
 {
-    Db::TADOConnection old;
-    old.SetDatabaseFile(c.old.File());
-    old.Open();
-    old.Execute("ALTER TABLE TRACKPOINTS RENAME TO TRACKPOINTS_GONE");
-    old.Close();
+    ChangeOldDatabase("ALTER TABLE TRACKPOINTS RENAME TO TRACKPOINTS_GONE");
     ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
     EXPECT_TRUE(main.PartialRun());
     EXPECT_NE(c.StepLog().find("TRACKPOINTS"), std::string::npos) << c.StepLog();
