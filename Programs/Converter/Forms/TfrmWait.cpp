@@ -4,12 +4,15 @@
 #include "Programs/Converter/Model/ConverterTexts.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Vaskel::Converter {
 
@@ -45,7 +48,11 @@ TfrmWait::TfrmWait(QWidget* owner)
     btnClose->hide();
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(btnClose, 0, Qt::AlignHCenter);
-    setMinimumWidth(308);
+    // Wide enough for the window manager to show the whole title beside its
+    // buttons (title bars use a bold face of about the application's size).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(std::max(308, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 120));
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
