@@ -13,6 +13,11 @@
 #                                    runs no two tests holding the lock at once
 #     [ISOLATED_SUITES <suites>...]  test suites whose tests each need a fresh
 #                                    process (process-wide state they set up)
+#     [START_FIRST]                  its test processes run long (real-time
+#                                    sessions, whole windows under the
+#                                    sanitizers): CTest starts them before the
+#                                    short ones, so none is left running alone
+#                                    at the end of a run on few cores
 #     [NO_TESTS])
 #
 include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
@@ -23,7 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
 # scripts/check-layers holds every component's includes to these lists.
 # Sources are globbed so that adding a file needs no edit here.
 function(trevalix_component name)
-  cmake_parse_arguments(C "NO_TESTS;QT_TESTS" "LABEL;EXCLUDE;TEST_LOCK" "DEPS;TEST_DEPS;INCLUDES;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(C "NO_TESTS;QT_TESTS;START_FIRST" "LABEL;EXCLUDE;TEST_LOCK" "DEPS;TEST_DEPS;INCLUDES;ISOLATED_SUITES" ${ARGN})
   if(NOT C_LABEL)
     set(C_LABEL ${name})
   endif()
@@ -60,7 +65,12 @@ function(trevalix_component name)
     target_compile_options(${name}_tests PRIVATE -O0)
     trevalix_test_pch(${name}_tests "${C_TEST_DEPS}")
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    trevalix_suite_tests(${name}_tests LABEL ${C_LABEL} LOCK "${C_TEST_LOCK}" ISOLATED ${C_ISOLATED_SUITES})
+    set(cost 0)
+    if(C_START_FIRST)
+      set(cost 1000)
+    endif()
+    trevalix_suite_tests(${name}_tests LABEL ${C_LABEL} LOCK "${C_TEST_LOCK}" COST ${cost}
+      ISOLATED ${C_ISOLATED_SUITES})
   endif()
 endfunction()
 
@@ -119,7 +129,7 @@ endfunction()
 # Consecutive suites share a process up to TREVALIX_TESTS_PER_PROCESS test
 # cases.
 function(trevalix_suite_tests target)
-  cmake_parse_arguments(A "" "LABEL;LOCK" "ISOLATED" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;LOCK;COST" "ISOLATED" ${ARGN})
   set(prefix ${target})
   string(REGEX REPLACE "_tests$" "" prefix ${target})
   set(exe "$<TARGET_FILE:${target}>")
@@ -133,7 +143,7 @@ function(trevalix_suite_tests target)
      OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"${suites_file}\")
     include(\"\${script}\")
     trevalix_write_suite_tests(EXECUTABLE \"${exe}\" NAME [=[${prefix}]=] OUTPUT \"${suites_file}\"
-      WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL [=[${A_LABEL}]=] LOCK [=[${A_LOCK}]=]
+      WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL [=[${A_LABEL}]=] LOCK [=[${A_LOCK}]=] COST ${A_COST}
       MAX_TESTS ${TREVALIX_TESTS_PER_PROCESS}
       ISOLATED ${A_ISOLATED})
   endif()

@@ -10,14 +10,17 @@
 #
 # trevalix_write_suite_tests(EXECUTABLE <path> NAME <prefix> OUTPUT <file>
 #     WORKING_DIRECTORY <dir> LABEL <label> MAX_TESTS <n> [LOCK <resource>]
-#     [ISOLATED <suite>...])
+#     [COST <n>] [ISOLATED <suite>...])
+#
+# A COST above 0 makes CTest start the tests before those without one (a
+# fresh build has no timings of earlier runs to order them by).
 #
 # Tests are named <prefix>:<suite>, <prefix>:<first suite>..<last suite>, or
 # <prefix>:<suite>.<test> when isolated.
 cmake_policy(VERSION 3.25)
 
 function(trevalix_write_suite_tests)
-  cmake_parse_arguments(A "" "EXECUTABLE;NAME;OUTPUT;WORKING_DIRECTORY;LABEL;MAX_TESTS;LOCK" "ISOLATED" ${ARGN})
+  cmake_parse_arguments(A "" "EXECUTABLE;NAME;OUTPUT;WORKING_DIRECTORY;LABEL;MAX_TESTS;LOCK;COST" "ISOLATED" ${ARGN})
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND "${A_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${A_WORKING_DIRECTORY}"
@@ -58,6 +61,9 @@ function(trevalix_write_suite_tests)
   set(properties "LABELS [=[${A_LABEL}]=] ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY [=[${A_WORKING_DIRECTORY}]=]")
   if(A_LOCK)
     string(APPEND properties " RESOURCE_LOCK [=[${A_LOCK}]=]")
+  endif()
+  if(A_COST GREATER 0)
+    string(APPEND properties " COST ${A_COST}")
   endif()
   set(script "")
   macro(add_group name filter)
