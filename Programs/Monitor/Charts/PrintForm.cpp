@@ -7,11 +7,9 @@
 #include <QDate>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPicture>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -24,12 +22,6 @@ constexpr double kHeaderHeight = 28;
 constexpr double kNameHeight = 30;
 constexpr double kPictureHeight = 50;  // the space under the chart
 constexpr int kHrMargin = 15;          // bpm below the lowest and above the highest heart rate
-
-TfrmPrint::PreviewHook& PreviewHookSlot()
-{
-    static TfrmPrint::PreviewHook hook;
-    return hook;
-}
 
 QPageLayout PageLayout()
 {
@@ -175,49 +167,38 @@ void TfrmPrint::Paint(QPainter& painter, const QSizeF& size)
     painter.restore();
 }
 
-void TfrmPrint::Print(QPrinter& printer)
+bool TfrmPrint::Draw(QPagedPaintDevice& device)
 {
-    QPainter painter(&printer);
-    const double scale = printer.resolution() / kDpi;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int resolution = device.logicalDpiX();
+    const double scale = resolution / kDpi;
     painter.scale(scale, scale);
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF page = device.pageLayout().paintRectPixels(resolution);
     Paint(painter, page.size() / scale);
+    return painter.end();
 }
 
-bool TfrmPrint::SavePdf(const QString& path)
+Ui::PrintDocument TfrmPrint::Document()
 {
-    QPdfWriter writer(path);
-    writer.setResolution(int(kDpi));
-    writer.setPageLayout(PageLayout());
-    writer.setTitle(m_title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    Paint(painter, writer.pageLayout().paintRectPixels(int(kDpi)).size());
-    return painter.end();
+    Ui::PrintDocument document;
+    document.title = m_title;
+    document.caption = tr("Print Session");
+    document.layout = PageLayout();
+    document.pdfResolution = int(kDpi);
+    document.draw = [this](QPagedPaintDevice& device) { return Draw(device); };
+    return document;
+}
+
+bool TfrmPrint::SavePdf(const std::string& path, std::string* reason)
+{
+    return Ui::PrintPreview(Document()).WritePdf(path, reason);
 }
 
 void TfrmPrint::Preview(bool toPdf)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(PageLayout());
-    if (toPdf)
-        printer.setOutputFormat(QPrinter::PdfFormat);
-    QPrintPreviewDialog dialog(&printer, parentWidget());
-    dialog.setWindowTitle(tr("Print Session"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { Print(*target); });
-    if (PreviewHookSlot()) {
-        PreviewHookSlot()(dialog, printer);
-        return;
-    }
-    dialog.exec();
-}
-
-TfrmPrint::PreviewHook TfrmPrint::SetPreviewHook(PreviewHook hook)
-{
-    PreviewHook previous = std::move(PreviewHookSlot());
-    PreviewHookSlot() = std::move(hook);
-    return previous;
+    Ui::PrintPreview(Document()).Show(parentWidget(), toPdf);
 }
 
 } // namespace Vaskel::Monitor

@@ -7,24 +7,25 @@
 // rate (not below 0) to 15 above the highest. The chart follows the chosen
 // logs and the caption the session name.
 //
-// The page is painted with QPainter: into a PDF file (SavePdf), onto a
-// printer (Print), or in a print preview (Preview). The form itself is
-// never shown. Main thread only.
+// The page is painted with QPainter on whatever device the shared print
+// preview hands it: a PDF file (SavePdf), a printer or the print preview
+// (Preview). The form itself is never shown. Main thread only.
 #include "Programs/Monitor/Charts/ChartCaptionAdapter.h"
 #include "Programs/Monitor/Charts/MonitorChart.h"
 #include "Programs/Monitor/Charts/MonitorLapsSeries.h"
 #include "Programs/Monitor/Charts/MonitorLineSeries.h"
 #include "MonitorLink/Files/AthleteLog.h"
 
+#include "Common/Ui/Print/PrintPreview.h"
+
 #include <QWidget>
 
-#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
-class QPrintPreviewDialog;
 
 namespace Vaskel::Monitor {
 
@@ -74,18 +75,17 @@ public:
 
     // Paints the page into `size` (pixels at 96 dpi, the page less its margins).
     void Paint(QPainter& painter, const QSizeF& size);
-    // Paints the page on a printer set up by the caller.
-    void Print(QPrinter& printer);
-    // Writes the page to a PDF file; false when the file cannot be written.
-    bool SavePdf(const QString& path);
+    // Paints the page on a printer or PDF writer that carries the page
+    // layout; false when the device cannot be painted on.
+    bool Draw(QPagedPaintDevice& device);
+    // The page as a document of the shared print preview: A4 across.
+    Ui::PrintDocument Document();
+    // Writes the page to a PDF file; false when the file cannot be written,
+    // with the system's reason in `reason`.
+    bool SavePdf(const std::string& path, std::string* reason = nullptr);
     // Shows the print preview, from which the user prints; with `toPdf` the
     // preview prints into a PDF file the user names.
     void Preview(bool toPdf = false);
-
-    // While a hook is set, Preview hands it the dialog, set up and not yet
-    // shown, instead of showing it (tests). Returns the previous hook.
-    using PreviewHook = std::function<void(QPrintPreviewDialog& dialog, QPrinter& printer)>;
-    static PreviewHook SetPreviewHook(PreviewHook hook);
 
 private:
     QString m_title;

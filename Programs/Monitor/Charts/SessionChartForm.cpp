@@ -7,10 +7,9 @@
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Common/Ui/QtText.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -45,10 +44,7 @@ SessionChartModels SessionChartModels::Program()
     m.SessionName = &session.SessionNameModel();
     m.SelectedLogs = &session.SelectedLogsModel();
     m.HasPrinter = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
-    m.AskPdfPath = [](QWidget* owner) {
-        return Ui::FromQString(QFileDialog::getSaveFileName(owner, QObject::tr("Save as PDF"), QString(),
-                                                            QObject::tr("PDF files (*.pdf)")));
-    };
+    m.AskPdfPath = [](QWidget* owner) { return Ui::PrintPreview::AskPdfFileName(owner, QObject::tr("Save as PDF")); };
     return m;
 }
 
@@ -324,14 +320,14 @@ void TfrmChart::prSaveAsPdfClick()
 {
     if (m_models.SelectedLogs == nullptr || m_models.SessionName == nullptr || !m_models.AskPdfPath)
         return;
-    std::string path = m_models.AskPdfPath(this);
-    if (path.empty())
+    const std::string asked = m_models.AskPdfPath(this);
+    if (asked.empty())
         return;
-    if (QFileInfo(Ui::ToQString(path)).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
-        path += ".pdf";
+    const std::string path = Ui::PrintPreview::WithPdfEnding(asked);
     TfrmPrint print(PrintModels{m_models.SelectedLogs, m_models.SessionName}, this);
-    if (!print.SavePdf(Ui::ToQString(path)))
-        ShowErrorMessage(StringManager::Format(PdfNotWrittenText, path));
+    std::string reason;
+    if (!print.SavePdf(path, &reason))
+        ShowErrorMessage(StringManager::Format(PdfNotWrittenText, path) + "\n" + reason);
 }
 
 } // namespace Vaskel::Monitor

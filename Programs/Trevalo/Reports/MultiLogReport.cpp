@@ -1,12 +1,11 @@
 #include "Programs/Trevalo/Reports/MultiLogReport.h"
 
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/Reports/ReportCanvas.h"
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
 
 #include <QApplication>
 #include <QPicture>
-#include <QPrinter>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -332,25 +331,28 @@ bool TfrmMultiLogReport::Render(QPagedPaintDevice& device)
     return true;
 }
 
-void TfrmMultiLogReport::SetUpPrinter(QPrinter& printer)
+Ui::PrintDocument TfrmMultiLogReport::Document()
 {
-    printer.setPageLayout(PageLayout());
-    printer.setDocName("Report");
+    Ui::PrintDocument document;
+    document.title = QStringLiteral("Report");
+    document.layout = PageLayout();
+    document.draw = [this](QPagedPaintDevice& device) { return Render(device); };
+    return document;
 }
 
 bool TfrmMultiLogReport::ExportPdf(const std::string& fileName)
 {
-    return WritePdf(fileName, PageLayout(), "Report", [this](QPagedPaintDevice& device) { return Render(device); });
+    return Ui::PrintPreview(Document()).WritePdf(fileName);
 }
 
 bool TfrmMultiLogReport::PrintForm()
 {
-    return RunPrint(this, &TfrmMultiLogReport::SetUpPrinter, [this](QPrinter& printer) { return Render(printer); });
+    return Ui::PrintPreview(Document()).Print(this);
 }
 
 void TfrmMultiLogReport::Preview()
 {
-    RunPreview(this, &TfrmMultiLogReport::SetUpPrinter, [this](QPrinter& printer) { return Render(printer); });
+    Ui::PrintPreview(Document()).Show(this);
 }
 
 } // namespace Vaskel::Reports

@@ -8,6 +8,7 @@
 //
 // Made for one command without owner: set userHrData, CreateReport once,
 // then PrintForm, Preview or ExportPdf, then destroy. Main thread only.
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Formats/SessionReportModel.h"
 
 #include <QWidget>
@@ -16,7 +17,6 @@
 
 class QCustomPlot;
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace Vaskel::Reports {
 
@@ -42,7 +42,8 @@ public:
     // when they do not fit under it).
     bool Render(QPagedPaintDevice& device);
 
-    static void SetUpPrinter(QPrinter& printer);
+    // The page as a document of the shared print preview: A4 across.
+    Ui::PrintDocument Document();
 
     TSessionReportModel& Model() { return m_model; }
     QCustomPlot* chartMain;

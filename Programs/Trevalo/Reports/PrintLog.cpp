@@ -1,10 +1,11 @@
 #include "Programs/Trevalo/Reports/PrintLog.h"
 
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Common/Ui/QtText.h"
 #include "Formats/LogReportModel.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Reports/ReportAdapterLink.h"
 #include "Programs/Trevalo/Reports/ReportCanvas.h"
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
 
 #include <QDate>
 #include <QLocale>
@@ -49,13 +50,27 @@ TqrPrintLog::TqrPrintLog(QObject* owner)
     lapDataSet.Open();
 }
 
+std::string TqrPrintLog::ReportTitle()
+{
+    // The product's name, as the window titles give it, in capitals.
+    return ZkTools::CommonModels::Instance().EditionFlag().GetValue() ? "VASKEL CORVANE" : "VASKEL TREVALO";
+}
+
 void TqrPrintLog::SetUpPrinter(QPrinter& printer)
 {
-    printer.setPageLayout(PortraitPageLayout());
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPrintRange(QPrinter::AllPages);
-    printer.setDocName("VASKEL TREVALO");
+}
+
+Ui::PrintDocument TqrPrintLog::Document()
+{
+    Ui::PrintDocument document;
+    document.title = Ui::ToQString(ReportTitle());
+    document.layout = PortraitPageLayout();
+    document.setUp = &TqrPrintLog::SetUpPrinter;
+    document.draw = [this](QPagedPaintDevice& device) { return PrintTo(device); };
+    return document;
 }
 
 void TqrPrintLog::QuickRepBeforePrint()
@@ -78,7 +93,8 @@ void TqrPrintLog::QuickRepBeforePrint()
 bool TqrPrintLog::Render(QPagedPaintDevice& device)
 {
     TLogReportModel model(logDataSet, lapDataSet);
-    const TLogReport report = model.Build();
+    TLogReport report = model.Build();
+    report.title = ReportTitle();
     TReportCanvas canvas(device, TLogReportModel::PrintableWidth, QStringLiteral("Verdana"));
     if (!canvas.IsActive())
         return false;
@@ -134,18 +150,17 @@ bool TqrPrintLog::PrintTo(QPagedPaintDevice& device)
 
 bool TqrPrintLog::ExportPdf(const std::string& fileName)
 {
-    return WritePdf(fileName, PortraitPageLayout(), "VASKEL TREVALO",
-                    [this](QPagedPaintDevice& device) { return PrintTo(device); });
+    return Ui::PrintPreview(Document()).WritePdf(fileName);
 }
 
 bool TqrPrintLog::Print(QWidget* parent)
 {
-    return RunPrint(parent, &TqrPrintLog::SetUpPrinter, [this](QPrinter& printer) { return PrintTo(printer); });
+    return Ui::PrintPreview(Document()).Print(parent);
 }
 
 void TqrPrintLog::Preview(QWidget* parent)
 {
-    RunPreview(parent, &TqrPrintLog::SetUpPrinter, [this](QPrinter& printer) { return PrintTo(printer); });
+    Ui::PrintPreview(Document()).Show(parent);
 }
 
 } // namespace Vaskel::Reports

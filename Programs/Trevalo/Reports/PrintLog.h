@@ -10,6 +10,7 @@
 // chart's place stays empty.
 //
 // Main thread only. Not copyable.
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Formats/LogDataSet.h"
 
 #include <QImage>
@@ -44,8 +45,14 @@ public:
     // The print preview window, modal.
     void Preview(QWidget* parent);
 
-    // Sets up a printer for the report's paper and margins.
+    // Sets up a printer for the report: one copy, no duplex, all pages.
     static void SetUpPrinter(QPrinter& printer);
+    // The report's title at the head of every page and the document's
+    // name: the edition's name in capitals.
+    static std::string ReportTitle();
+    // The report as a document of the shared print preview: A4 upright,
+    // 10 mm margins.
+    Ui::PrintDocument Document();
 
     TLogDataSet logDataSet;
     TLapDataSet lapDataSet;

@@ -5,6 +5,7 @@
 
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/Print/PrintPreview.h"
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QFile>
@@ -168,12 +169,12 @@ TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToP
     });
     int previews = 0;
     QPrinter::OutputFormat format = QPrinter::NativeFormat;
-    const auto previous = TfrmPrint::SetPreviewHook([&](QPrintPreviewDialog&, QPrinter& printer) {
+    const auto previous = Vaskel::Ui::PrintPreview::SetPreviewHook([&](QPrintPreviewDialog&, QPrinter& printer) {
         ++previews;
         format = printer.outputFormat();
     });
     chart.prPrintByGroup->trigger();
-    TfrmPrint::SetPreviewHook(previous);
+    Vaskel::Ui::PrintPreview::SetPreviewHook(previous);
     EXPECT_EQ(messages, (std::vector<std::string>{"No default printer detected!"}));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(format, QPrinter::PdfFormat);
@@ -197,7 +198,7 @@ TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToP
     asked = folder + "/missing/x.pdf";
     named.prSaveAsPdf->trigger();
     ASSERT_EQ(errors.shown.size(), 1u);
-    EXPECT_NE(errors.shown[0].find("The PDF file could not be written"), std::string::npos) << errors.shown[0];
+    EXPECT_EQ(errors.shown[0], "The PDF file could not be written:\n" + asked + "\nNo such file or directory");
 }
 
 // ---- the print
@@ -254,14 +255,16 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
     session.Add(2, "Ben", samples);
     TfrmPrint print(PrintModels{&session.selected, &session.name});
     const QString path = session.folder.filePath("print.pdf");
-    ASSERT_TRUE(print.SavePdf(path));
+    ASSERT_TRUE(print.SavePdf(path.toStdString()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
     // A4 landscape: 842 x 595 points.
     EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 84[12][.0-9]* 595[.0-9]*\\]")));
-    EXPECT_FALSE(print.SavePdf(session.folder.filePath("missing/print.pdf")));
+    std::string reason;
+    EXPECT_FALSE(print.SavePdf(session.folder.filePath("missing/print.pdf").toStdString(), &reason));
+    EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
 }
 
 TEST(SessionChartTest, EachTextIsWholeAtTwoFontSizes)

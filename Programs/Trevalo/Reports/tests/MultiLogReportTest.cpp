@@ -3,7 +3,6 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Data/SessionManager.h"
 #include "Data/tests/StoredLogs.h"
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
 #include "Programs/Trevalo/Reports/tests/PdfPages.h"
 
 #include <QPrintPreviewDialog>

@@ -1,11 +1,12 @@
 #pragma once
 // A PDF file's pages as pictures (pdftoppm) and as text (pdftotext), both
 // from poppler-utils, so that a test looks at what a reader of the file sees.
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
+#include "Common/Ui/Print/PrintPreview.h"
 
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -73,15 +74,16 @@ inline double ColourShare(const QImage& page)
 inline int PreviewPageCount(const std::function<void()>& show)
 {
     int pages = -1;
-    Reports::PreviewHook previous = Reports::SetPreviewHook([&](QPrintPreviewDialog& dialog) {
-        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-        if (preview == nullptr)
-            return;
-        preview->updatePreview();
-        pages = preview->pageCount();
-    });
+    const Ui::PrintPreview::PreviewHook previous =
+        Ui::PrintPreview::SetPreviewHook([&](QPrintPreviewDialog& dialog, QPrinter&) {
+            auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+            if (preview == nullptr)
+                return;
+            preview->updatePreview();
+            pages = preview->pageCount();
+        });
     show();
-    Reports::SetPreviewHook(previous);
+    Ui::PrintPreview::SetPreviewHook(previous);
     return pages;
 }
 

@@ -3,10 +3,11 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Data/tests/StoredLogs.h"
+#include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Graphs/GraphEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Reports/ReportCommands.h"
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Formats/ReportAdapter.h"
 #include "Programs/Trevalo/Reports/tests/PdfPages.h"
 
@@ -140,19 +141,54 @@ TEST_F(PrintLogTest, PrintAndPreviewDrawThroughThePrinter)
 {
     SelectLogs({StoreLog("Printed", 1)});
     const std::string pdf = folder + "/printed.pdf";
-    PrinterHook previous = SetPrinterHook([&](QPrinter& printer) {
+    Ui::PrintPreview::PrinterHook previous = Ui::PrintPreview::SetPrinterHook([&](QPrinter& printer) {
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;
     });
     EXPECT_TRUE(report.Print(nullptr));
-    SetPrinterHook([](QPrinter&) { return false; });
+    Ui::PrintPreview::SetPrinterHook([](QPrinter&) { return false; });
     EXPECT_FALSE(report.Print(nullptr));   // cancelled
-    SetPrinterHook(previous);
+    Ui::PrintPreview::SetPrinterHook(previous);
     EXPECT_NE(Testing::PdfText(pdf).find("Printed"), std::string::npos);
 
     EXPECT_EQ(Testing::PreviewPageCount([&] { report.Preview(nullptr); }), 1);
+}
+
+TEST_F(PrintLogTest, TheTitleNamesTheEditionOnThePageAndThePrinter)
+{
+    SelectLogs({StoreLog("Titled", 1)});
+    struct Case {
+        bool coach;
+        const char* title;
+        const char* otherTitle;
+    };
+    const Case cases[] = {{false, "VASKEL TREVALO", "VASKEL CORVANE"}, {true, "VASKEL CORVANE", "VASKEL TREVALO"}};
+    auto& edition = ZkTools::CommonModels::Instance().EditionFlag();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        edition.SetModel(std::make_unique<ModelToolkit::TValueModel<bool>>(c.coach));
+        const std::string pdf = folder + (c.coach ? "/coach.pdf" : "/training.pdf");
+        QString docName;
+        const Ui::PrintPreview::PrinterHook previous = Ui::PrintPreview::SetPrinterHook([&](QPrinter& printer) {
+            docName = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        });
+        EXPECT_TRUE(report.Print(nullptr));
+        Ui::PrintPreview::SetPrinterHook(previous);
+        EXPECT_EQ(docName.toStdString(), c.title);
+        const std::string text = Testing::PdfText(pdf);
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.otherTitle), std::string::npos);
+        // A PDF file of the report carries the title too.
+        const std::string exported = folder + "/exported.pdf";
+        ASSERT_TRUE(report.ExportPdf(exported));
+        EXPECT_NE(Testing::PdfText(exported).find(c.title), std::string::npos);
+    }
+    edition.SetModel(nullptr, false);
 }
 
 // The summary's heart-rate data; the log report asks for none.
@@ -170,13 +206,13 @@ TEST_F(PrintLogTest, TheCalendarPrintsExactlyItsLogs)
     NoHrData hrData;
     TReportCommands commands(&mainForm, nullptr, hrData);
     const std::string pdf = folder + "/calendar.pdf";
-    PrinterHook previous = SetPrinterHook([&](QPrinter& printer) {
+    Ui::PrintPreview::PrinterHook previous = Ui::PrintPreview::SetPrinterHook([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;
     });
     commands.PrintRequested({first, second}, false);
-    SetPrinterHook(previous);
+    Ui::PrintPreview::SetPrinterHook(previous);
     EXPECT_EQ(commands.qrPrintLog().logDataSet.logIds, (std::vector<std::int32_t>{first, second}));
     const std::string text = Testing::PdfText(pdf);
     EXPECT_NE(text.find("CalendarFirst"), std::string::npos);

@@ -5,11 +5,11 @@
 // layout while the session stands and in the logs layout after a new choice.
 #include "Data/SessionManager.h"
 #include "Data/TrainingLog.h"
+#include "Common/Ui/Print/PrintPreview.h"
 #include "Data/tests/LogTestSupport.h"
 #include "Formats/ReportAdapter.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Reports/MultiLogReport.h"
-#include "Programs/Trevalo/Reports/ReportPrinting.h"
 #include "Programs/Trevalo/Reports/SelectSessionForm.h"
 #include "Programs/Trevalo/Reports/tests/PdfPages.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
@@ -110,13 +110,14 @@ protected:
     std::pair<bool, std::string> PreviewSummary()
     {
         std::pair<bool, std::string> seen{false, "not shown"};
-        Reports::PreviewHook previous = Reports::SetPreviewHook([&](QPrintPreviewDialog& dialog) {
-            auto* report = qobject_cast<Reports::TfrmMultiLogReport*>(dialog.parentWidget());
-            ASSERT_NE(report, nullptr);
-            seen = {report->Model().sessionLayout, report->Model().texts["txtAthletes"]};
-        });
+        const Ui::PrintPreview::PreviewHook previous =
+            Ui::PrintPreview::SetPreviewHook([&](QPrintPreviewDialog& dialog, QPrinter&) {
+                auto* report = qobject_cast<Reports::TfrmMultiLogReport*>(dialog.parentWidget());
+                ASSERT_NE(report, nullptr);
+                seen = {report->Model().sessionLayout, report->Model().texts["txtAthletes"]};
+            });
         form->mnuSummaryPreview->trigger();
-        Reports::SetPreviewHook(previous);
+        Ui::PrintPreview::SetPreviewHook(previous);
         return seen;
     }
 };
@@ -137,13 +138,13 @@ TEST_F(MainFormReports, ThreeSelectedLogsPrintWithTheirLapsAndTheChart)
     ASSERT_TRUE(form->flPrint->isEnabled());
 
     const std::string pdf = (Vaskel::Shell::Testing::ShellTestFolder() / "logs.pdf").string();
-    Reports::PrinterHook previous = Reports::SetPrinterHook([&](QPrinter& printer) {
+    const Ui::PrintPreview::PrinterHook previous = Ui::PrintPreview::SetPrinterHook([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;
     });
     form->flPrint->trigger();
-    Reports::SetPrinterHook(previous);
+    Ui::PrintPreview::SetPrinterHook(previous);
 
     const std::string pages = (Vaskel::Shell::Testing::ShellTestFolder() / "pages").string();
     std::filesystem::create_directories(pages);
