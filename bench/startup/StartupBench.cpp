@@ -1,4 +1,4 @@
-// startup_bench [rounds]
+// startup_bench [rounds [typing pause in ms]]
 //
 // How long the diary takes from its start until its login window is on the
 // screen, against a bare Qt Widgets window (startup_bare) on the same X
@@ -8,7 +8,8 @@
 // for the diary, "Bare window" for the yardstick).
 //
 // In the diary's rounds the user then logs in: after a pause as long as a
-// user takes to type (the window goes on working meanwhile), the password
+// user takes to type (1500 ms unless given; the window goes on working
+// meanwhile, and 0 times a login as quick as a machine), the password
 // and Return are sent to the login window, and the time from the Return to
 // the map of the main window ("Trevalo ...") is taken. The password check
 // (a memory-hard hash, slow on purpose) is timed on its own in this process
@@ -191,7 +192,7 @@ struct Program {
 constexpr const char* Password = "pw";
 constexpr xcb_keysym_t ReturnKey = 0xff0d;
 // About what a user takes to type a short password once the login shows.
-constexpr int TypingPauseMs = 1500;
+int TypingPauseMs = 1500;
 
 // Starts the program and times it to the map of its window; with a login
 // time, logs in after the typing pause and times the Return to the map of
@@ -295,6 +296,8 @@ fs::path PrepareDiaryFolder()
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (argc > 2)
+        TypingPauseMs = std::max(0, std::atoi(argv[2]));
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "startup_bench: no DISPLAY; run it on an X display of its own (Xvfb :41)\n");
         return 2;
