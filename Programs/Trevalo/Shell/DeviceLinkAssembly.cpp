@@ -74,3 +74,14 @@ void TDeviceLinkAssembly::Close()
 }
 
 } // namespace Vaskel::Shell
+
+namespace Vaskel::Shell {
+
+void TDeviceLinkAssembly::CloseUnassembled(Link link)
+{
+    if (link.devices != nullptr)
+        link.devices->close();
+    (link.connections != nullptr ? link.connections : &Training::ConnectionManager::Instance())->close();
+}
+
+} // namespace Vaskel::Shell

@@ -56,6 +56,10 @@ public:
     // The facade, the host and the policy go; the frames that read them are
     // gone first. Later calls do nothing.
     void ReleaseDeviceObjects();
+    // The close of a link for which no assembly was made (the window closed
+    // before it made its device objects): a lent device manager closes, the
+    // process's is not reached; the connection manager stops.
+    static void CloseUnassembled(Link link);
     // Releases the device objects, then the device items go while the
     // library is still bound and the connection manager stops. Once.
     void Close();

@@ -54,6 +54,7 @@
 #include "Programs/Trevalo/Calendar/TfraEventDetails.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingPlan.h"
 #include "Programs/Trevalo/Shell/CommonForm.h"
+#include "Programs/Trevalo/Shell/DeferredSteps.h"
 #include "Programs/Trevalo/Shell/ItemTypeImages.h"
 #include "Programs/Trevalo/Shell/MainFormLogin.h"
 #include "Programs/Trevalo/Shell/MonitorProgram.h"
@@ -74,6 +75,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -117,6 +119,15 @@ void Dock(Ui::TfraBaseFrame* frame, QWidget* panel)
 {
     frame->setParent(panel);
     static_cast<QGridLayout*>(panel->layout())->addWidget(frame, 0, 0);
+}
+
+// Shows the panel's frames made while the window was being shown, as the
+// window's own show would have: all but those hidden on purpose.
+void ShowNewChildren(QWidget* panel)
+{
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide) && !child->isWindow())
+            child->show();
 }
 
 // The ask dialog's message form: the shared one, else one of the owner's own.
@@ -198,24 +209,25 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
         DebugTrace() << "TfraMain ctor start\n";
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
         m_firstShowPending = true;
-        CreateFrames();
+        // The frames are made in steps once the login is on the screen
+        // (see FormShow); the login completes them before it announces the
+        // user, so every frame hears of it as if made here.
+        ScheduleFrames();
         SetCaption();
         // The merge tools reach the stored logs only through the communicator.
         Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), &DataModule());
         // A confirmed log split asks on a dialog of this form.
         Training::InstallSplitConfirmation(this);
         Ui::Application().SetOnActivate([this] { FormActivate(); });
-        // Logs the data module commits are analysed in the background from
-        // here on; the worker asks its questions through the ask dialog.
         m_analysisDialogs = std::make_unique<TAnalysisAskDialogs>(this);
-        if (m_deviceLink)
-            m_deviceLink->InstallWorker(m_analysisDialogs.get());
-        PlugLoginServices();
+        PlugLoginServices([form = QPointer<TfraMain>(this)] {
+            if (form)
+                form->CompleteFrames();
+        });
         m_registration = new Ui::TWindowRegistration(this, "TfraMain");
         // The edition is plugged by now: the receiver takes its messages.
         m_monitorLink = std::make_unique<Trevalo::TMonitorLinkAssembly>(nullptr, ProgramFolder(), &DataModule().Cnn);
         mnuLaunchMonitor->setVisible(m_monitorLink->IsMonitorInstalled());
-        ConnectCommands();
         DebugTrace() << "TfraMain ctor end\n";
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("TfraMain::TfraMain:") + error.what());
@@ -343,43 +355,73 @@ void TfraMain::CreateControls()
     layout->addWidget(mainStatusBar);
 }
 
-void TfraMain::CreateFrames()
+void TfraMain::ScheduleFrames()
 {
-    DebugTrace() << "CreateFrames start\n";
-    // The worker is made anew when it is installed: imported logs go to the current one.
-    struct CurrentWorker final : Training::IAnalyzeLog {
-        void AnalyzeLog(int logId) override { TthrAnalyze::Instance().AnalyzeLog(logId); }
-    };
-    static CurrentWorker currentWorker;
-    fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &currentWorker);
-    fraLocalData->SetImages(&imgItemTypes);
-    Dock(fraLocalData, panLogbook);
-    fraKvcom = new CommunityUi::TfraKvcom(panWWW);
-    fraKvcom->SetImages(&imgItemTypes);
-    Dock(fraKvcom, panWWW);
-    // The calendar frame joins here with its part.
-    m_deviceLink = std::make_unique<TDeviceLinkAssembly>(DataModule(), m_link, [this] { RestoreDefaultCursor(); });
-    m_deviceLink->Policy()->progress().Subscribe(this);
-    fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
-    Dock(fraDeviceSettings, panBottom);
-    fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
-    fraDevice->InDiary = [](SwToolkit::DateTime start) {
-        return HasLogStartingAt(DataModule().Cnn, Training::LogDownload::dayNumber(start));
-    };
-    Dock(fraDevice, panDevice);
-    m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes, [] () -> TTrData& { return DataModule(); },
-                                                     [this] { VwTreeViewClick(); });
-    fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
-    fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
-    static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
-    // The empty frame shares the cell and lies over the graphs while the root says so.
-    if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
-        fraEmpty1->raise();
-    fraActiveUser = new Profile::TfraActiveUser(panBottom);
-    Dock(fraActiveUser, panBottom);
-    // The training program and event details frames join here with their
-    // parts.
-    DebugTrace() << "CreateFrames end\n";
+    m_frameSteps = new TDeferredSteps(
+        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::TfraMain:") + message); }, this);
+    m_frameSteps->Add([this] {
+        DebugTrace() << "CreateFrames start\n";
+        // The worker is made anew when it is installed: imported logs go to the current one.
+        struct CurrentWorker final : Training::IAnalyzeLog {
+            void AnalyzeLog(int logId) override { TthrAnalyze::Instance().AnalyzeLog(logId); }
+        };
+        static CurrentWorker currentWorker;
+        fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &currentWorker);
+        fraLocalData->SetImages(&imgItemTypes);
+        Dock(fraLocalData, panLogbook);
+    });
+    m_frameSteps->Add([this] {
+        fraKvcom = new CommunityUi::TfraKvcom(panWWW);
+        fraKvcom->SetImages(&imgItemTypes);
+        Dock(fraKvcom, panWWW);
+    });
+    m_frameSteps->Add([this] {
+        m_deviceLink = std::make_unique<TDeviceLinkAssembly>(DataModule(), m_link, [this] { RestoreDefaultCursor(); });
+        m_deviceLink->Policy()->progress().Subscribe(this);
+        fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
+        Dock(fraDeviceSettings, panBottom);
+        fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
+        fraDevice->InDiary = [](SwToolkit::DateTime start) {
+            return HasLogStartingAt(DataModule().Cnn, Training::LogDownload::dayNumber(start));
+        };
+        Dock(fraDevice, panDevice);
+    });
+    m_frameSteps->Add([this] {
+        m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes,
+                                                         []() -> TTrData& { return DataModule(); },
+                                                         [this] { VwTreeViewClick(); });
+    });
+    m_frameSteps->Add([this] {
+        fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
+        fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
+        static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
+        // The empty frame shares the cell and lies over the graphs while the root says so.
+        if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
+            fraEmpty1->raise();
+    });
+    m_frameSteps->Add([this] {
+        fraActiveUser = new Profile::TfraActiveUser(panBottom);
+        Dock(fraActiveUser, panBottom);
+        DebugTrace() << "CreateFrames end\n";
+    });
+    m_frameSteps->Add([this] {
+        // Logs the data module commits are analysed in the background from
+        // here on; the worker asks its questions through the ask dialog.
+        if (m_deviceLink)
+            m_deviceLink->InstallWorker(m_analysisDialogs.get());
+        ConnectCommands();
+    });
+}
+
+void TfraMain::CompleteFrames()
+{
+    if (m_frameSteps != nullptr)
+        m_frameSteps->Complete();
+}
+
+bool TfraMain::FramesComplete() const
+{
+    return m_frameSteps == nullptr || m_frameSteps->Done();
 }
 
 void TfraMain::ReleaseDeviceObjects()
@@ -414,8 +456,12 @@ void TfraMain::ReleaseDeviceObjects()
 void TfraMain::CloseDeviceLink()
 {
     ReleaseDeviceObjects();
-    if (m_deviceLink)
+    if (m_deviceLink) {
         m_deviceLink->Close();
+        return;
+    }
+    // Closed before its device objects were made: the link closes all the same.
+    TDeviceLinkAssembly::CloseUnassembled(m_link);
 }
 
 void TfraMain::ConnectCommands()
@@ -566,11 +612,18 @@ void TfraMain::FormShow()
 {
     if (!m_firstShowPending)
         return;
+    // The frames are made while the login waits for the user, from its
+    // first paint on: the login comes on the screen before them.
+    const auto startFrames = [this](QWidget& login) {
+        if (m_frameSteps != nullptr)
+            m_frameSteps->StartAfterPaintOf(login);
+    };
     // The calendar gets the data module here.
-    if (FirstShowLogin(this, DataModule()) == LoginResult::Cancelled) {
+    if (FirstShowLogin(this, DataModule(), startFrames) == LoginResult::Cancelled) {
         LoginCancelled();
         return;
     }
+    CompleteFrames();
     // The graph buttons' models, event details and community account
     // frames join the bottom area here with their parts.
     fraLogDetails = new Training::TfraLogDetails(panBottom);
@@ -626,6 +679,9 @@ void TfraMain::FormShow()
             return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
         });
     }
+    // Frames made after the window began to show are not shown with it.
+    for (QWidget* panel : {panLogbook, panDevice, panWWW, panMain, panBottom})
+        ShowNewChildren(panel);
     ReadLayout();
     PublishView(false);
 }
@@ -665,6 +721,9 @@ void TfraMain::OnMultiselectedItems(const ValueEvents::MultiselectedItemsEvent&)
 
 void TfraMain::LoginCancelled()
 {
+    // Nothing more is made for a window that closes.
+    if (m_frameSteps != nullptr)
+        m_frameSteps->Stop();
     // The window is being shown: it closes once that is done, and the
     // program ends through the close.
     QMetaObject::invokeMethod(this, [this] { CloseForm(); }, Qt::QueuedConnection);

@@ -5,7 +5,10 @@
 // worker threads hand to the main thread, builds the three docking areas
 // (left column of three stacked panels, main area, bottom area) and the main
 // menu, subscribes to the events through which other parts reach it, and
-// makes the window known to a second start of the program. Its first show
+// makes the window known to a second start of the program. The frames of
+// the areas are made once the login is on the screen, in steps from the
+// event loop while the user types (CompleteFrames makes the rest at once);
+// the login completes them before it announces the user. Its first show
 // logs a user in, places the bottom frames and restores the user's layout.
 // Closing it writes the layout, shuts the program's links down and ends the
 // message loop; destroying it drops every subscription and closes the
@@ -96,6 +99,7 @@ namespace Vaskel::Shell {
 
 class TAnalysisAskDialogs;
 class TAppConfigurer;
+class TDeferredSteps;
 class TMainFormCalendar;
 class TfraEmpty;
 using Ui::TVaskelSplitter;
@@ -123,6 +127,10 @@ public:
     bool RunTransferWizard();
 
     bool FirstShowPending() const { return m_firstShowPending; }
+    // Makes the frames and device objects not made yet, now. Idempotent.
+    void CompleteFrames();
+    // The frames and device objects are all made.
+    bool FramesComplete() const;
     // The form has closed (the message loop has nothing more to run).
     bool Closed() const { return m_closed; }
     // The window other programs reach (0 when it could not be registered).
@@ -210,7 +218,10 @@ protected:
 
 private:
     void CreateControls();
-    void CreateFrames();
+    // The frames and device objects, made in steps from the event loop once
+    // the login is on the screen; whatever is left is made when the login
+    // is about to announce its user, or when the first show needs them.
+    void ScheduleFrames();
     void ConnectCommands();
     // The device frame, the settings frame and facade and the policy go (in
     // this order); the wizard lets go of the policy first. Once.
@@ -266,7 +277,8 @@ private:
     // to its uninstall (destructor).
     std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;
     TDeviceLinkAssembly::Link m_link;
-    // The parts below the window, made by CreateFrames.
+    TDeferredSteps* m_frameSteps = nullptr;   // a Qt child
+    // The parts below the window, made by the frame steps.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     std::unique_ptr<TMainFormCalendar> m_calendar;
     std::unique_ptr<Calendar::TPlanFrames> m_plans;   // the plan editors; made at the first show

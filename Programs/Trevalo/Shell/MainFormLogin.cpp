@@ -15,17 +15,26 @@
 
 namespace Vaskel::Shell {
 
-void PlugLoginServices()
+void PlugLoginServices(std::function<void()> prepare)
 {
+    if (!prepare)
+        prepare = [] {};
     Navigator::TLoginServices services;
     services.TeamEdition = [] { return ZkTools::CommonModels::Instance().EditionFlag().GetValue(); };
     // The activity choices must follow the user about to be announced. A new
     // user's personal values come from the analysis worker's calculations.
-    services.PrepareLogin = [] { ZkTools::ActivityModels::Instance(); };
-    services.CalcPersonalParameters = [](TCoachAthleteData& person) {
+    services.PrepareLogin = [prepare] {
+        prepare();
+        ZkTools::ActivityModels::Instance();
+    };
+    services.CalcPersonalParameters = [prepare](TCoachAthleteData& person) {
+        prepare();
         TthrAnalyze::Instance().CalcPersonalParameters(person);
     };
-    services.CalcEpocLevels = [](TCoachAthleteData& person) { TthrAnalyze::Instance().CalcEpocLevels(person); };
+    services.CalcEpocLevels = [prepare](TCoachAthleteData& person) {
+        prepare();
+        TthrAnalyze::Instance().CalcEpocLevels(person);
+    };
     services.Message = [](QWidget* owner, const std::string& caption, const std::string& text) {
         TfrmAsk ask(owner);
         return ask.Message(caption, text);
@@ -80,7 +89,7 @@ LoginResult RunLoginDialog(Navigator::TfrmZkLogin& dialog, TTrData& data, int* u
     return LoginResult::LoggedIn;
 }
 
-LoginResult FirstShowLogin(QWidget* owner, TTrData& data)
+LoginResult FirstShowLogin(QWidget* owner, TTrData& data, const std::function<void(QWidget&)>& shown)
 {
     const int remembered = Navigator::RememberedLoginUser(data, IniFileName(), &LoginPasswordStore(data));
     if (remembered >= 0) {
@@ -88,7 +97,10 @@ LoginResult FirstShowLogin(QWidget* owner, TTrData& data)
         return LoginResult::LoggedIn;
     }
     // The data tree's timer is stopped here while the dialog shows, once the tree exists.
-    return RunLoginDialog(*CreateLoginDialog(owner), data);
+    const std::unique_ptr<Navigator::TfrmZkLogin> dialog = CreateLoginDialog(owner);
+    if (shown)
+        shown(*dialog);
+    return RunLoginDialog(*dialog, data);
 }
 
 } // namespace Vaskel::Shell

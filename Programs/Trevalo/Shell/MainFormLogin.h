@@ -8,6 +8,7 @@
 // user ticks "Remember"); otherwise the dialog asks, with the user chosen
 // and the focus in the password field. The dialog and the remembered-user
 // rule read and write the program's ini file (IniFileName). Main thread.
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -25,8 +26,10 @@ class TfrmZkLogin;
 namespace Vaskel::Shell {
 
 // Gives the login dialog what it needs of the program: the edition and the
-// program's ask dialog. Once, before the first login.
-void PlugLoginServices();
+// program's ask dialog. Once, before the first login. prepare runs before a
+// user is announced and before a new user's values are calculated (the
+// program's parts that hear of it must exist by then).
+void PlugLoginServices(std::function<void()> prepare = {});
 
 // Where remembered login passwords are kept: the desktop keyring, one entry
 // per database file and user, unless another store was put in place (tests
@@ -43,7 +46,8 @@ enum class LoginResult { LoggedIn, Cancelled };
 // Fills and shows the dialog; the chosen user after OK.
 LoginResult RunLoginDialog(Navigator::TfrmZkLogin& dialog, TTrData& data, int* userId = nullptr);
 
-// The first show's login: the remembered user, else the dialog.
-LoginResult FirstShowLogin(QWidget* owner, TTrData& data);
+// The first show's login: the remembered user, else the dialog; shown gets
+// the dialog just before it shows.
+LoginResult FirstShowLogin(QWidget* owner, TTrData& data, const std::function<void(QWidget&)>& shown = {});
 
 } // namespace Vaskel::Shell

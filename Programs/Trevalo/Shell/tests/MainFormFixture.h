@@ -189,6 +189,8 @@ protected:
         if (auto* login = qobject_cast<Navigator::TfrmZkLogin*>(&shown)) {
             ++loginsShown;
             loginWindowRegistered = Os::FindWindow("TfrmZkLogin") != 0;
+            if (whileLoginShows)
+                whileLoginShows(*login);
             if (m_loginUser < 0)
                 return;   // left open: closed with Cancel
             login->dxUserName->setCurrentIndex(login->dxUserName->findData(m_loginUser));
@@ -220,6 +222,8 @@ protected:
     }
 
     std::unique_ptr<TfraMain> form;
+    // Runs while the login dialog is open, before it is answered.
+    std::function<void(Navigator::TfrmZkLogin&)> whileLoginShows;
     int loginsShown = 0;
     bool loginWindowRegistered = false;   // while the last login dialog was shown
     std::vector<std::string> messages;   // caption|texts| of the other dialogs shown

@@ -28,7 +28,13 @@ namespace {
 
 class MainFormTest : public Shell::Testing::MainFormFixture {
 protected:
-    MainFormTest() { form = MakeMainForm(); }
+    // The frames come once the login shows; these tests reach them without a
+    // login, so they are made at once.
+    MainFormTest()
+    {
+        form = MakeMainForm();
+        form->CompleteFrames();
+    }
 };
 
 TEST_F(MainFormTest, TrainingEditionCaptionAndHiddenTeamMenu)
