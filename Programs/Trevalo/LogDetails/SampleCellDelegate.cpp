@@ -76,6 +76,8 @@ bool SampleCellDelegate::DrawPlain(QPainter* painter, const QStyleOptionViewItem
         return false;   // to be shortened with an ellipsis
     const QFontMetricsF metrics(option.font);
     const int lineHeight = static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    if (lineHeight > textRect.height())
+        return false;   // to be cut at the cell's edges
     const QRect line = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignVCenter, QSize(textRect.width(), lineHeight),
                                            textRect);
 

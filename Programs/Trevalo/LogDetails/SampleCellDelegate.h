@@ -36,7 +36,7 @@ private:
 
     mutable QFont m_font;                          // the font the glyphs belong to
     mutable QRawFont m_rawFont;
-    mutable std::array<quint32, PlainLimit> m_glyphs;   // per character; 0: not looked up, or none
+    mutable std::array<quint32, PlainLimit> m_glyphs{};   // per character; 0: not looked up, or none
 };
 
 } // namespace Vaskel::Training

@@ -227,16 +227,24 @@ TEST_F(LogDetailsFrame, SamplesInViewAfterAScrollAreDrawnAsTheToolkitDrawsThem)
     EXPECT_EQ(list.model()->index(top, 1).data().toString(), "03:38:06,0");
     EXPECT_EQ(list.model()->index(top, 2).data().toString(), "103 bpm");
 
-    // One column narrow enough that its texts are shortened.
+    // One column narrow enough that its texts are shortened; the list's
+    // font, one a little larger and one too tall for the rows.
     list.horizontalHeader()->resizeSection(static_cast<int>(Training::SampleColumn::LogTime), 30);
-    const QImage drawn = list.viewport()->grab().toImage();
     QStyledItemDelegate toolkit;
     QAbstractItemDelegate* own = list.itemDelegate();
-    list.setItemDelegate(&toolkit);
-    const QImage expected = list.viewport()->grab().toImage();
-    list.setItemDelegate(own);
-    ASSERT_EQ(drawn.size(), expected.size());
-    EXPECT_TRUE(drawn == expected);
+    const QFont listFont = list.font();
+    for (const double scale : {1.0, 1.2, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = listFont;
+        font.setPointSizeF(listFont.pointSizeF() * scale);
+        list.setFont(font);
+        const QImage drawn = list.viewport()->grab().toImage();
+        list.setItemDelegate(&toolkit);
+        const QImage expected = list.viewport()->grab().toImage();
+        list.setItemDelegate(own);
+        ASSERT_EQ(drawn.size(), expected.size());
+        EXPECT_TRUE(drawn == expected);
+    }
 }
 
 TEST_F(LogDetailsFrame, CuttingSamplesSplitsAndDeletesByIds)
