@@ -117,6 +117,20 @@ void BM_FullLoadSeriesBySeries(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
 }
 
+// The diary's way: the log opened for its header first, then every series
+// read together when the log is shown.
+void BM_FullLoadAfterHeader(benchmark::State& state)
+{
+    WriteDayLog();
+    for (auto _ : state) {
+        TrainingLogFields log(DayLog());
+        benchmark::DoNotOptimize(log.StartTime.Get());
+        log.GetLogFile().LoadVectors();
+        ReadEverything(std::move(log));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
+}
+
 void BM_HeaderOnlyOpen(benchmark::State& state)
 {
     WriteDayLog();
@@ -214,6 +228,7 @@ BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFwriteFsyncRename)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoadSeriesBySeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoadAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScatteredRead<true>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
