@@ -101,6 +101,12 @@ TrainingLog::TrainingLog(const std::string& fileName)
 // Destroying the field set writes what was changed and not saved.
 TrainingLog::~TrainingLog() = default;
 
+void TrainingLog::LoadSeries()
+{
+    auto lock = Lock();
+    m_imp->GetLogFile().LoadVectors();
+}
+
 void TrainingLog::Discard()
 {
     auto lock = Lock();

@@ -44,6 +44,10 @@ public:
     // Writes every changed field; false when the file could not be written
     // (the changes stay pending). A log that was only read writes nothing.
     bool Save();
+    // Reads every series (laps included) that is not in memory yet through
+    // one open of the file, for a reader that is about to use them all; a
+    // series read one by one opens the file each time.
+    void LoadSeries();
     // The log was deleted: pending and later changes are dropped and the
     // file is never written again by this object.
     void Discard();

@@ -179,6 +179,18 @@ void AdoptRoom(VectorRoom& room)
     static_cast<TLogVector<E>*>(room.object)->Adopt(std::static_pointer_cast<std::vector<E>>(room.elements));
 }
 
+template <std::size_t I>
+bool Unread(const void* object)
+{
+    using E = typename TagTypeOf<I>::type::value_type;
+    const auto* vector = static_cast<const TLogVector<E>*>(object);
+    return !vector->IsLoaded() && vector->Count() > 0;
+}
+
+using UnreadTest = bool (*)(const void*);
+constexpr UnreadTest unread[TagCount - FirstVectorTag] = {
+    &Unread<5>, &Unread<6>, &Unread<7>, &Unread<8>, &Unread<9>, &Unread<10>, &Unread<11>, &Unread<12>};
+
 using RoomMaker = bool (*)(void*, VectorRoom&);
 using RoomAdopter = void (*)(VectorRoom&);
 constexpr RoomMaker makeRoom[TagCount - FirstVectorTag] = {
@@ -217,6 +229,21 @@ void LogFile::Load(LoadScope scope)
     buf[contentsSize] = '\0';
     ParseText(buf.get(), header.offset(), fileSize);
     if (scope == LoadScope::Whole)
+        ReadVectors(file);
+}
+
+void LogFile::LoadVectors()
+{
+    if (m_source.fileName.empty())
+        return;
+    const bool any = std::any_of(m_entries.begin(), m_entries.end(), [](const value_type& entry) {
+        const std::size_t j = FindTag(TagOfKey(entry.key));
+        return j >= FirstVectorTag && j < TagCount && unread[j - FirstVectorTag](entry.value);
+    });
+    if (!any)
+        return;   // nothing to open the file for
+    SwToolkit::CFile file(m_source.fileName, "rb");
+    if (file.isOpen() && file.identity() == m_source.identity)
         ReadVectors(file);
 }
 

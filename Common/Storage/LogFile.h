@@ -51,6 +51,13 @@ public:
     // whatever the scope.
     void Load(LoadScope scope = LoadScope::Header);
 
+    // Reads the elements of every vector not in memory yet through one open
+    // of the file that Load read, those that follow each other in one read:
+    // the rest of a whole load for a file first opened for its header.
+    // Vectors it cannot read so (the file replaced or shortened since,
+    // overlapping elements) stay unread and are read alone when asked for.
+    void LoadVectors();
+
     static std::string MakeKey(std::string_view name, std::string_view tag);
 
     // The value object of the first entry with this name and tag, or null.

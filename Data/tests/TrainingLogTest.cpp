@@ -87,6 +87,30 @@ TEST_F(TrainingLogTest, SeriesAreCopiesReadFromTheFile)
     EXPECT_EQ(log.GetHrSamples().GetValue(), (std::vector<int>{120, 121, 122}));
 }
 
+TEST_F(TrainingLogTest, AllSeriesLoadedAtOnceNeedTheFileNoLonger)
+{
+    k7LapData lap{};
+    lap.HR = 150;
+    {
+        TrainingLog log(Path());
+        log.GetHrSamples().SetValue({120, 121, 122});
+        log.GetSpeedSamples().SetValue({2.5, 3.0});
+        log.GetLaps().SetValue({lap});
+        ASSERT_TRUE(log.Save());
+    }
+    TrainingLog log(Path());
+    auto lock = log.Lock();
+    log.LoadSeries();
+    std::filesystem::remove(Path());
+    EXPECT_EQ(log.GetHrSamples().GetValue(), (std::vector<int>{120, 121, 122}));
+    EXPECT_EQ(log.GetSpeedSamples().GetValue(), (std::vector<double>{2.5, 3.0}));
+    ASSERT_EQ(log.GetLaps().GetValue().size(), 1u);
+    EXPECT_EQ(log.GetLaps().GetValue()[0].HR, 150);
+    EXPECT_TRUE(log.GetCadenceSamples().GetValue().empty());   // never stored
+    EXPECT_TRUE(log.Save());
+    EXPECT_FALSE(std::filesystem::exists(Path()));   // only read: nothing written
+}
+
 TEST_F(TrainingLogTest, SettingTheSameValueNotifiesAndRewritesTheFile)
 {
     {

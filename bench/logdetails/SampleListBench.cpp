@@ -5,9 +5,11 @@
 #include "Data/LogManager.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
+#include "Programs/Trevalo/LogDetails/SampleCellDelegate.h"
 #include "Programs/Trevalo/LogDetails/SampleListModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -77,11 +79,19 @@ void BM_FillAndScrollSampleList(benchmark::State& state)
         LogDetailsFacade facade(details);
         RefreshLogDetailsEvent::Instance();
         RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(RefreshLogDetails{1}));
-        // Set up as the frame sets up its list: one line a cell.
+        // Set up as the frame sets up its list: one line a cell, no row
+        // numbers, its column widths.
+        SampleCellDelegate delegate;   // outlives the view
         QTableView view;
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
         view.setWordWrap(false);
+        view.setItemDelegate(&delegate);
+        view.verticalHeader()->setVisible(false);
+        view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
+        view.horizontalHeader()->setDefaultSectionSize(110);
         SampleListModel model;
         view.setModel(&model);
+        view.horizontalHeader()->resizeSection(static_cast<int>(SampleColumn::CalendarTime), 170);
         view.resize(900, 300);
         view.show();
         for (auto _ : state) {

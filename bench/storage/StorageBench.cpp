@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <numeric>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,6 +117,20 @@ void BM_FullLoadSeriesBySeries(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
 }
 
+// The diary's way: the log opened for its header first, then every series
+// read together when the log is shown.
+void BM_FullLoadAfterHeader(benchmark::State& state)
+{
+    WriteDayLog();
+    for (auto _ : state) {
+        TrainingLogFields log(DayLog());
+        benchmark::DoNotOptimize(log.StartTime.Get());
+        log.GetLogFile().LoadVectors();
+        ReadEverything(std::move(log));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(DayLogBytes()));
+}
+
 void BM_HeaderOnlyOpen(benchmark::State& state)
 {
     WriteDayLog();
@@ -172,6 +188,39 @@ void BM_PlainFread(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+// What the zero fill before a whole load's read costs: the same bytes read
+// with one scattered read into ten rooms that are zero-filled first (as the
+// engine's vectors are) or left uninitialised (as a room of another type
+// than std::vector could be).
+template <bool ZeroFill>
+void BM_ScatteredRead(benchmark::State& state)
+{
+    WriteDayLog();
+    constexpr std::size_t parts = 10;
+    const std::size_t count = DayLogBytes() / parts / sizeof(int);
+    const int fd = ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<void>> rooms;
+        std::vector<iovec> iov;
+        for (std::size_t k = 0; k < parts; ++k) {
+            if constexpr (ZeroFill) {
+                auto room = std::make_shared<std::vector<int>>(count);
+                iov.push_back(iovec{room->data(), count * sizeof(int)});
+                rooms.push_back(std::move(room));
+            } else {
+                std::shared_ptr<int[]> room(new int[count]);
+                iov.push_back(iovec{room.get(), count * sizeof(int)});
+                rooms.push_back(std::move(room));
+            }
+        }
+        benchmark::DoNotOptimize(::preadv(fd, iov.data(), static_cast<int>(iov.size()), 0));
+        benchmark::DoNotOptimize(rooms.data());
+    }
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(parts * count * sizeof(int)));
+}
+
 } // namespace
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
@@ -179,8 +228,11 @@ BENCHMARK(BM_PlainFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFwriteFsyncRename)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoadSeriesBySeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoadAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScatteredRead<true>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<false>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -78,16 +78,26 @@ TEST_F(LogFileCorruptionTest, DamagedFilesGiveTheirCheckLineAndNoCrash)
         {"text after the last separator", MakeFile(good + "@INTVALUE b 2"), "", {"@INTVALUE a"}},
         {"NUL inside the text part", MakeFile(good + std::string("\0", 1) + "@INTVALUE b 2" + RS), "", {"@INTVALUE a"}},
     };
-    // Reading the whole file at once reports and keeps exactly the same.
-    for (const auto scope : {LogFile::LoadScope::Header, LogFile::LoadScope::Whole})
+    // Reading the whole file at once, or the vectors together after the
+    // header, reports and keeps exactly the same.
+    const struct {
+        const char* what;
+        LogFile::LoadScope scope;
+        bool vectorsAfter;
+    } modes[] = {{"header only", LogFile::LoadScope::Header, false},
+                 {"whole file", LogFile::LoadScope::Whole, false},
+                 {"header, then the vectors", LogFile::LoadScope::Header, true}};
+    for (const auto& mode : modes)
     for (const DamagedFile& c : cases) {
         SCOPED_TRACE(c.what);
-        SCOPED_TRACE(scope == LogFile::LoadScope::Whole ? "whole file" : "header only");
+        SCOPED_TRACE(mode.what);
         const std::string path = Path("damaged.dat");
         WriteBytes(path, c.bytes);
         const std::string before = LogLines();
         LogFile file(path);
-        file.Load(scope);
+        file.Load(mode.scope);
+        if (mode.vectorsAfter)
+            file.LoadVectors();
         std::vector<std::string> keys;
         for (const auto& entry : file.Entries())
             keys.push_back(entry.key);

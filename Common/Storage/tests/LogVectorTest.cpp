@@ -221,3 +221,58 @@ TEST_F(LogVectorTest, LongVectorsReadTheSameEitherWay)
         EXPECT_EQ(read, series);
     }
 }
+
+TEST_F(LogVectorTest, VectorsLeftAfterTheHeaderAreReadTogetherLater)
+{
+    LogFile file(path);
+    file.Load();
+    std::vector<int> a;
+    EXPECT_TRUE(file.GetValue("a", a));
+    // The elements change in place after the first read: only the unread
+    // vector takes the new bytes, and once read it no longer needs the file.
+    WriteBytes(path, Bytes(10, 20));
+    file.LoadVectors();
+    std::filesystem::remove(path);
+    std::vector<int> b;
+    EXPECT_TRUE(file.GetValue("a", a));
+    EXPECT_TRUE(file.GetValue("b", b));
+    EXPECT_EQ(a, std::vector<int>{1});
+    EXPECT_EQ(b, std::vector<int>{20});
+    EXPECT_FALSE(file.IsModified());
+}
+
+TEST_F(LogVectorTest, VectorsLeftAfterTheHeaderAreNotTakenFromAnotherOrShortenedFile)
+{
+    const struct {
+        const char* what;
+        void (*change)(const std::filesystem::path& path, const std::string& bytes);
+    } cases[] = {
+        {"replaced by a rename",
+         [](const std::filesystem::path& path, const std::string& bytes) {
+             const auto other = path.parent_path() / "other.dat";
+             WriteBytes(other, bytes);
+             std::filesystem::rename(other, path);
+         }},
+        {"cut short in place",
+         [](const std::filesystem::path& path, const std::string& bytes) {
+             WriteBytes(path, bytes.substr(0, bytes.size() - 2));
+         }},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.what);
+        WriteBytes(path, Bytes(1, 2));
+        LogFile file(path);
+        file.Load();
+        change.change(path, Bytes(10, 20));
+        file.LoadVectors();
+        const auto* a = static_cast<TLogVector<int>*>(file.Find("a", "@INTVECTOR"));
+        const auto* b = static_cast<TLogVector<int>*>(file.Find("b", "@INTVECTOR"));
+        ASSERT_TRUE(a && b);
+        EXPECT_FALSE(a->IsLoaded());
+        EXPECT_FALSE(b->IsLoaded());
+        std::vector<int> v{3};
+        EXPECT_FALSE(file.GetValue("b", v));
+        EXPECT_EQ(v, std::vector<int>{3});
+        file.Clear();
+    }
+}

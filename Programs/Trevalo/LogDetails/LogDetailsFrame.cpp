@@ -15,6 +15,7 @@
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/DetailsLists.h"
 #include "Programs/Trevalo/LogDetails/Model/SampleCutter.h"
+#include "Programs/Trevalo/LogDetails/SampleCellDelegate.h"
 #include "Programs/Trevalo/LogDetails/SampleListModel.h"
 
 #include <QAction>
@@ -157,6 +158,7 @@ void TfraLogDetails::CreateControls()
     lstData->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstData->setSortingEnabled(false);   // always in log time order
     lstData->setWordWrap(false);          // one-line cells: no line breaking while drawing
+    lstData->setItemDelegate(new SampleCellDelegate(lstData));
     lstData->verticalHeader()->setVisible(false);
     lstData->verticalHeader()->setDefaultSectionSize(lstData->fontMetrics().height() + 4);
     lstData->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -42,6 +42,7 @@ void TrainingLogDetailsModel::BindLog()
         return;
     TrainingLog& log = *m_log;
     auto lock = log.Lock();
+    log.LoadSeries();   // every series is bound below
 
     m_logId.SetValue(log.GetLogId().GetValue());
     m_storeInterval.SetValue(log.GetStoreInterval().GetValue());

@@ -21,7 +21,9 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QHeaderView>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -193,6 +195,56 @@ TEST_F(LogDetailsFrame, SamplesListAndItsPopup)
     SelectRows(0, 1);
     frame->mnuCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 2);
+}
+
+// The list's cells are drawn by a delegate of its own; after a jump into a
+// long log the rows in view show the samples of that place, drawn as the
+// toolkit's own delegate draws them (selected rows included). Texts too wide
+// for their cell are shortened the toolkit's way.
+TEST_F(LogDetailsFrame, SamplesInViewAfterAScrollAreDrawnAsTheToolkitDrawsThem)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(20000);
+        std::vector<int> rates(10000);
+        for (std::size_t k = 0; k < rates.size(); ++k)
+            rates[k] = 60 + static_cast<int>(k % 100);
+        log.GetHrSamples().SetValue(rates);
+        log.GetSpeedSamples().SetValue(std::vector<double>(10000, 2.5));
+        log.GetTempSamples().SetValue(std::vector<int>(10000, -3));
+    });
+    Select(id);
+    frame->btnData->click();
+    QTableView& list = *frame->lstData;
+    ASSERT_EQ(list.model()->rowCount(), 10000);
+    list.scrollTo(list.model()->index(6543, 0), QAbstractItemView::PositionAtTop);
+    SelectRows(6545, 6546);
+    QCoreApplication::processEvents();
+
+    const int top = list.rowAt(0);
+    ASSERT_EQ(top, 6543);
+    // Row 6543 lies 13,086 s into the log; its heart rate is 60 + 43.
+    EXPECT_EQ(list.model()->index(top, 1).data().toString(), "03:38:06,0");
+    EXPECT_EQ(list.model()->index(top, 2).data().toString(), "103 bpm");
+
+    // One column narrow enough that its texts are shortened; the list's
+    // font, one a little larger and one too tall for the rows.
+    list.horizontalHeader()->resizeSection(static_cast<int>(Training::SampleColumn::LogTime), 30);
+    QStyledItemDelegate toolkit;
+    QAbstractItemDelegate* own = list.itemDelegate();
+    const QFont listFont = list.font();
+    for (const double scale : {1.0, 1.2, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = listFont;
+        font.setPointSizeF(listFont.pointSizeF() * scale);
+        list.setFont(font);
+        const QImage drawn = list.viewport()->grab().toImage();
+        list.setItemDelegate(&toolkit);
+        const QImage expected = list.viewport()->grab().toImage();
+        list.setItemDelegate(own);
+        ASSERT_EQ(drawn.size(), expected.size());
+        EXPECT_TRUE(drawn == expected);
+    }
 }
 
 TEST_F(LogDetailsFrame, CuttingSamplesSplitsAndDeletesByIds)
