@@ -95,7 +95,7 @@ QVariant TreeGridModel::data(const QModelIndex& index, int role) const
     const auto column = static_cast<std::size_t>(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return column < row->cells.size() ? Ui::ToQString(row->cells[column].text) : QString();
+        return Ui::ToQString(m_content.CellText(*row, column));
     case Qt::DecorationRole:
         if (column == 0 && row->imageIndex >= 0)
             return Image(row->imageIndex);

@@ -16,4 +16,15 @@ struct GridCell {
     bool Empty() const { return text.empty(); }
 };
 
+// A cell seen where its text is kept (a group row's own cell or the entry a
+// child row shows), without copying the text. Valid while the rows stand.
+struct GridCellRef {
+    const std::string* text = nullptr;
+    double value = NoValue;
+
+    bool HasValue() const { return !std::isnan(value); }
+    bool Empty() const { return text->empty(); }
+    GridCell Copy() const { return {*text, value}; }
+};
+
 } // namespace Vaskel::ZkTools

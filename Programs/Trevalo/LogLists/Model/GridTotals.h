@@ -13,6 +13,7 @@
 
 namespace Vaskel::ZkTools {
 
+GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells);
 GridCell GridTotal(GridSumMethod method, const std::vector<const GridCell*>& cells);
 GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells);
 

@@ -162,6 +162,82 @@ void TreeGridContent::RemoveRows(bool deleteNodes)
             row->node = nullptr;
         }
     m_rows.clear();
+    m_entries.clear();
+    m_slots = 0;
+}
+
+int TreeGridContent::PeriodBandCount() const
+{
+    return static_cast<int>(std::count_if(m_bands.begin(), m_bands.end(),
+                                          [](const GridBandHeader& band) { return band.kind == GridBandHeader::Period; }));
+}
+
+void TreeGridContent::ResetEntries()
+{
+    m_periodBands = PeriodBandCount();
+    m_entries.assign(static_cast<std::size_t>(m_slots) * static_cast<std::size_t>(m_periodBands), -1);
+}
+
+std::int32_t TreeGridContent::NewSlot()
+{
+    m_entries.resize(m_entries.size() + static_cast<std::size_t>(m_periodBands), -1);
+    return m_slots++;
+}
+
+// Period bands follow the caption band without a gap: band 1 is the first.
+std::int32_t& TreeGridContent::EntryOf(const GridRow& row, int band)
+{
+    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
+                     static_cast<std::size_t>(band - 1)];
+}
+
+std::int32_t TreeGridContent::EntryOf(const GridRow& row, int band) const
+{
+    if (row.slot < 0 || row.slot >= m_slots || band < 1 || band > m_periodBands)
+        return -1;
+    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
+                     static_cast<std::size_t>(band - 1)];
+}
+
+GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
+{
+    static const std::string none;
+    if (column > 0 && column < m_columns.size()) {
+        const GridColumn& col = m_columns[column];
+        const std::int32_t entry = EntryOf(row, col.band);
+        const GridNode* node = entry >= 0 ? row.OwnNode() : nullptr;
+        if (node != nullptr && static_cast<std::size_t>(entry) < node->bands.size()) {
+            // An entry fills as many columns of its band as it has texts.
+            const GridBand& band = node->bands[static_cast<std::size_t>(entry)];
+            const auto position = static_cast<std::size_t>(col.position);
+            const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
+            if (col.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
+                return {&none, NoValue};
+            const std::string& text = band.texts[dataIndex];
+            return {&text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
+        }
+    }
+    if (column < row.cells.size())
+        return {&row.cells[column].text, row.cells[column].value};
+    return {&none, NoValue};
+}
+
+bool TreeGridContent::ShowsText(const GridRow& row, int column) const
+{
+    return !CellText(row, static_cast<std::size_t>(column)).empty();
+}
+
+// The row's own cells take over what its entry shows in the band, so that a
+// total can replace one of them.
+void TreeGridContent::KeepEntryCells(GridRow& row, int band)
+{
+    if (EntryOf(static_cast<const GridRow&>(row), band) < 0)
+        return;
+    row.cells.resize(m_columns.size());
+    for (std::size_t c = 1; c < m_columns.size(); ++c)
+        if (m_columns[c].band == band)
+            row.cells[c] = CellAt(row, c);
+    EntryOf(row, band) = -1;
 }
 
 void TreeGridContent::ClearNodes()
@@ -198,6 +274,7 @@ void TreeGridContent::ClearGrid()
             for (auto& child : row->children)
                 child->cells.resize(1);
         }
+        ResetEntries();
     } catch (const std::exception& error) {
         Log(std::string("TfraTreeGrid::ClearGrid :") + error.what());
     }
@@ -300,11 +377,7 @@ void TreeGridContent::PopulateGrid()
             AddColumns(start, end);
             start = end;
         }
-        for (auto& row : m_rows) {
-            row->cells.resize(m_columns.size());
-            for (auto& child : row->children)
-                child->cells.resize(m_columns.size());
-        }
+        ResetEntries();
         m_chooser.clear();
         if (columnChooser) {
             for (std::size_t i = 0; i < columnNames.size(); ++i)
@@ -322,22 +395,21 @@ GridRow& TreeGridContent::NewChild(GridRow& group)
 {
     auto child = std::make_unique<GridRow>();
     child->parent = &group;
-    child->cells.resize(m_columns.size());
+    child->slot = NewSlot();
     group.children.push_back(std::move(child));
     return *group.children.back();
 }
 
-void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, int column)
+void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column)
 {
     try {
-        const auto at = static_cast<std::size_t>(column);
         GridRow* target = &group;
         if (valuesInChildRows)
             target = group.children.empty() ? &NewChild(group) : group.children.front().get();
-        if (!target->cells[at].Empty()) {
+        if (ShowsText(*target, column)) {
             target = nullptr;
             for (auto& child : group.children)
-                if (child->cells[at].Empty()) {
+                if (!ShowsText(*child, column)) {
                     target = child.get();
                     break;
                 }
@@ -351,18 +423,9 @@ void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, int co
         } else {
             target->imageIndex = -1;
         }
-        const std::size_t count = std::min(band.texts.size(), visibleColumns.size());
-        const int bandOfColumn = m_columns[at].band;
-        std::size_t filled = 0;
-        for (std::size_t c = at; c < m_columns.size() && filled < count; ++c) {
-            if (m_columns[c].band != bandOfColumn)
-                break;
-            const auto dataIndex = static_cast<std::size_t>(m_columns[c].props.dataIndex);
-            GridCell& cell = target->cells[c];
-            cell.text = dataIndex < band.texts.size() ? band.texts[dataIndex] : std::string();
-            cell.value = cell.text.empty() ? NoValue : band.ValueAt(dataIndex);
-            ++filled;
-        }
+        // The row shows the entry's texts in the band's columns, read from
+        // the entry when asked for.
+        EntryOf(*target, m_columns[static_cast<std::size_t>(column)].band) = entry;
     } catch (const std::exception& error) {
         Log(std::string("TfraTreeGrid::AddValueToCol :") + error.what());
     }
@@ -375,15 +438,15 @@ GridSumMethod TreeGridContent::MethodOf(int dataIndex) const
                : smNone;
 }
 
-GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<const GridCell*>& cells,
+GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<GridCellRef>& cells,
                                 std::string* caption) const
 {
     const GridSumMethod method = MethodOf(dataIndex);
     if (method != smExternal)
         return GridTotal(method, cells);
     std::vector<std::string> texts;
-    for (const GridCell* cell : cells)
-        texts.push_back(cell->text);
+    for (const GridCellRef& cell : cells)
+        texts.push_back(*cell.text);
     if (caption != nullptr)
         return {OnTotalSummary ? OnTotalSummary(texts, position, dataIndex, *caption) : std::string(), NoValue};
     return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
@@ -397,25 +460,27 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         GridRow& row = *owned;
         row.node = node;
         row.imageIndex = node->imageIndex;
-        row.cells.resize(m_columns.size());
+        row.slot = NewSlot();
         row.cells[0] = {node->caption, NoValue};
         m_rows.push_back(std::move(owned));
 
-        for (const GridBand& band : node->bands) {
+        for (std::size_t entry = 0; entry < node->bands.size(); ++entry) {
+            const GridBand& band = node->bands[entry];
+            const auto index = static_cast<std::int32_t>(entry);
             if (!node->allBands && !band.included)
                 continue;
             if (!bandTypeFilter.empty() && !Contains(bandTypeFilter, band.itemType))
                 continue;
             if (periodMode == pmUser) {
                 if (m_columns.size() > 1 && m_columns[1].hasProps && m_columns[1].band != m_summaryBand)
-                    AddValueToCol(row, band, 1);
+                    AddValueToCol(row, band, index, 1);
                 continue;
             }
             for (std::size_t c = 1; c < m_columns.size(); ++c) {
                 const GridColumn& column = m_columns[c];
                 if (column.hasProps && column.band != m_summaryBand && column.props.from <= band.date &&
                     band.date < column.props.to) {
-                    AddValueToCol(row, band, static_cast<int>(c));
+                    AddValueToCol(row, band, index, static_cast<int>(c));
                     break;
                 }
             }
@@ -425,22 +490,28 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         const bool totals = columnNames.size() == sumMethods.size() || showNodeSums || showSummaryBand || last;
         if (!totals || row.children.empty())
             return;
-        std::vector<std::vector<const GridCell*>> perPosition;
-        std::vector<const GridCell*> collected;
+        if (showNodeSums || showSummaryBand)
+            row.cells.resize(m_columns.size());
+        std::vector<std::vector<GridCellRef>> perPosition;
+        std::vector<GridCellRef> collected;
         for (std::size_t c = 1; c < m_columns.size(); ++c) {
             const GridColumn& column = m_columns[c];
             if (column.band == 0 || column.band == m_summaryBand)
                 continue;
             collected.clear();
-            for (const auto& child : row.children)
-                if (!child->cells[c].Empty())
-                    collected.push_back(&child->cells[c]);
+            for (const auto& child : row.children) {
+                const GridCellRef cell = CellRefAt(*child, c);
+                if (!cell.Empty())
+                    collected.push_back(cell);
+            }
             const auto position = static_cast<std::size_t>(column.position);
             if (perPosition.size() <= position)
                 perPosition.resize(position + 1);
             perPosition[position].insert(perPosition[position].end(), collected.begin(), collected.end());
-            if (showNodeSums && !collected.empty())
+            if (showNodeSums && !collected.empty()) {
+                KeepEntryCells(row, column.band);
                 row.cells[c] = Total(DataIndexAt(column.position), column.position, collected, nullptr);
+            }
         }
         if (showSummaryBand && m_summaryBand >= 0) {
             const std::size_t firstSummary = m_columns.size() - static_cast<std::size_t>(m_summaryColumns);
@@ -518,8 +589,8 @@ void TreeGridContent::GroupByPeriod()
         if (row->node == nullptr)
             continue;
         double key = 0;
-        if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < row->cells.size()) {
-            const GridCell& cell = row->cells[static_cast<std::size_t>(sortColumnIndex)];
+        if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < m_columns.size()) {
+            const GridCell cell = CellAt(*row, static_cast<std::size_t>(sortColumnIndex));
             key = cell.HasValue() ? cell.value : SwToolkit::MakeDouble(cell.text, false);
         }
         keyed.emplace_back(key, row->node);
@@ -541,42 +612,53 @@ void TreeGridContent::GroupByPeriod()
 
 void TreeGridContent::AutoSizeColumns()
 {
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        GridColumn& column = m_columns[c];
-        // The longest text (or the caption) decides the length; only texts
-        // near that length are measured, as the widest cell is among them.
-        std::size_t length = CharacterCount(column.caption);
-        std::size_t longest = 0;
-        const auto lengthOf = [&](const GridRow& row) {
-            const std::string& text = row.cells[c].text;
-            if (!text.empty())
-                longest = std::max(longest, CharacterCount(text));
-        };
-        for (const auto& row : m_rows) {
-            lengthOf(*row);
-            for (const auto& child : row->children)
-                lengthOf(*child);
-        }
-        length = std::max(length, longest);
-        int best = -1;
-        const auto measure = [&](const GridRow& row, bool groupRow) {
-            const std::string& text = row.cells[c].text;
-            if (text.empty() || CharacterCount(text) + 3 < longest)
-                return;
+    // Measuring every cell of a long grid costs more than the whole fill, so
+    // the widest cell is looked for among a sample: every group row, the
+    // first and last rows, evenly spaced rows between them, and every text
+    // longer than all measured before it in its column (so the longest text
+    // of a column is always measured). The longest text's length counts in
+    // full.
+    constexpr std::size_t kEnds = 64;
+    constexpr std::size_t kSpread = 256;
+    std::size_t total = m_rows.size();
+    for (const auto& row : m_rows)
+        total += row->children.size();
+    const std::size_t step = std::max<std::size_t>(1, total / kSpread);
+    const std::size_t count = m_columns.size();
+    std::vector<std::size_t> longest(count, 0);
+    std::vector<std::size_t> measuredBytes(count, 0);
+    std::vector<int> best(count, -1);
+    std::size_t index = 0;
+    const auto visit = [&](const GridRow& row, bool groupRow) {
+        const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
+        ++index;
+        for (std::size_t c = 0; c < count; ++c) {
+            const std::string& text = CellText(row, c);
+            if (text.empty())
+                continue;
+            if (text.size() > longest[c])   // a text has no more characters than bytes
+                longest[c] = std::max(longest[c], CharacterCount(text));
+            if (!sampled && text.size() <= measuredBytes[c])
+                continue;
+            measuredBytes[c] = std::max(measuredBytes[c], text.size());
             const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
-            if (fit != 0 && fit > best)
-                best = fit;
-        };
-        for (const auto& row : m_rows) {
-            measure(*row, true);
-            for (const auto& child : row->children)
-                measure(*child, false);
+            if (fit != 0 && fit > best[c])
+                best[c] = fit;
         }
+    };
+    for (const auto& row : m_rows) {
+        visit(*row, true);
+        for (const auto& child : row->children)
+            visit(*child, false);
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        GridColumn& column = m_columns[c];
+        const std::size_t length = std::max(CharacterCount(column.caption), longest[c]);
         // A column never goes below its own minimum (the caption column's
         // 120), nor below what its widest text and its caption need: the
         // rule's upper bound would cut long values.
-        column.width = std::max({AutoColumnWidth(best, static_cast<int>(length), column.minWidth), column.minWidth,
-                                 best, MeasureCaption(column.caption, static_cast<int>(c))});
+        column.width = std::max({AutoColumnWidth(best[c], static_cast<int>(length), column.minWidth), column.minWidth,
+                                 best[c], MeasureCaption(column.caption, static_cast<int>(c))});
     }
     WidthsChanged();
 }
@@ -624,8 +706,8 @@ int TreeGridContent::CompareSubNodes(const GridRow& a, const GridRow& b) const
     if (valuesInChildRows && (a.parent == nullptr || a.parent != b.parent))
         return 0;
     const auto column = static_cast<std::size_t>(m_sortedColumn);
-    const GridCell& x = a.cells[column];
-    const GridCell& y = b.cells[column];
+    const GridCell x = CellAt(a, column);
+    const GridCell y = CellAt(b, column);
     if (x.Empty() || y.Empty()) {
         if (x.Empty() && y.Empty())
             return 0;
@@ -649,13 +731,13 @@ int TreeGridContent::Compare(const GridRow& a, const GridRow& b) const
     case Comparator::Captions:
         if (a.imageIndex != b.imageIndex)
             return a.imageIndex > b.imageIndex ? -1 : 1;
-        return SortDirection(CompareBytes(a.cells[column].text, b.cells[column].text));
+        return SortDirection(CompareBytes(CellText(a, column), CellText(b, column)));
     case Comparator::SubNodes:
         return CompareSubNodes(a, b);
     case Comparator::Summaries:
         if (a.parent != nullptr && a.parent == b.parent)
             return CompareSubNodes(a, b);
-        return SortDirection(CompareCellTexts(a.cells[column], b.cells[column]));
+        return SortDirection(CompareCellTexts(CellAt(a, column), CellAt(b, column)));
     case Comparator::External: {
         int result = 0;
         if (OnExternalCompare)
@@ -693,7 +775,7 @@ GridBand* TreeGridContent::CheckBoxEntry(const GridRow& row)
     if (row.parent == nullptr && valuesInChildRows)
         return nullptr;
     GridNode* node = row.OwnNode();
-    if (node == nullptr || row.cells.size() < 2 || row.cells[1].Empty())
+    if (node == nullptr || m_columns.size() < 2 || !ShowsText(row, 1))
         return nullptr;
     for (GridBand& band : node->bands)
         if (band.id == row.stateIndex)
@@ -734,7 +816,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
             case smNone:
             case smExternal: return {};
             }
-            text = row.cells[0].text + ":\n" + text;
+            text = CellText(row, 0) + ":\n" + text;
             if (col.band == m_summaryBand)
                 text = SwToolkit::FormatResString(16) + " " + text;
             else if (periodMode != pmUser)

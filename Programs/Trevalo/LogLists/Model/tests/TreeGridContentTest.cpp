@@ -102,15 +102,15 @@ TEST_F(TreeGridContentTest, EntriesStackPerDayAndGroupRowsCarryTotals)
     ASSERT_EQ(group.children.size(), 3u);
     const int first = FirstColumnOf(day);
     const int second = FirstColumnOf(day + 1);
-    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "01:30:00,0");
-    EXPECT_EQ(group.children[2]->cells[std::size_t(first + 1)].text, "00:10:00,0");
-    EXPECT_EQ(group.children[0]->cells[std::size_t(second + 1)].text, "00:20:00,0");
-    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "02:25:30,5");
-    EXPECT_EQ(group.cells[std::size_t(first + 2)].text, "147.7 bpm");   // (150 + 153 + 140) / 3
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(first + 1)), "01:30:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[2], std::size_t(first + 1)), "00:10:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(second + 1)), "00:20:00,0");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 1)), "02:25:30,5");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 2)), "147.7 bpm");   // (150 + 153 + 140) / 3
     // The summary band totals every day.
     const std::size_t summary = grid.Columns().size() - 3;
-    EXPECT_EQ(group.cells[summary + 1].text, "02:45:30,5");
-    EXPECT_EQ(group.cells[summary + 2].text, "140.8 bpm");              // 563 / 4
+    EXPECT_EQ(grid.CellText(group, summary + 1), "02:45:30,5");
+    EXPECT_EQ(grid.CellText(group, summary + 2), "140.8 bpm");              // 563 / 4
 }
 
 TEST_F(TreeGridContentTest, ValuesInTheGroupRowWhenChildRowsAreOff)
@@ -124,9 +124,9 @@ TEST_F(TreeGridContentTest, ValuesInTheGroupRowWhenChildRowsAreOff)
     grid.SetNodes({node});
     const GridRow& group = *grid.Rows()[0];
     const int first = FirstColumnOf(day);
-    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "00:01:00,0");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 1)), "00:01:00,0");
     ASSERT_EQ(group.children.size(), 1u);
-    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "00:02:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(first + 1)), "00:02:00,0");
 }
 
 TEST_F(TreeGridContentTest, FilteredOutEntriesLeaveAGroupRowWithoutTotals)
@@ -140,8 +140,8 @@ TEST_F(TreeGridContentTest, FilteredOutEntriesLeaveAGroupRowWithoutTotals)
     grid.SetNodes({node});
     const GridRow& group = *grid.Rows()[0];
     EXPECT_TRUE(group.children.empty());
-    for (std::size_t c = 1; c < group.cells.size(); ++c)
-        EXPECT_TRUE(group.cells[c].Empty());
+    for (std::size_t c = 1; c < grid.Columns().size(); ++c)
+        EXPECT_TRUE(grid.CellText(group, c).empty());
 }
 
 TEST_F(TreeGridContentTest, PeriodsGivenBackwardsOrEmptyShowNothing)
