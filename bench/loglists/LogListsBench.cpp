@@ -1,7 +1,9 @@
 // Goals: 20,000 rows in daily bands under 200 ms, in yearly bands under
 // 100 ms, widths included, also on the first fill in a fresh process:
-//   loglists_bench --benchmark_filter=DailyBands --benchmark_min_time=1x
-// times exactly that one fill. Runs on the offscreen platform.
+//   loglists_bench --benchmark_filter=DailyBandsFirstFill
+// times exactly that one fill (a fresh process per case; the FirstFill
+// cases run one iteration). sqlite_compare.sh times the sqlite3 command-line
+// shell on the same rows for comparison. Runs on the offscreen platform.
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
@@ -110,6 +112,9 @@ void YearlyBands(benchmark::State& state) { Fill(state, pmYearly, 3 * 365); }
 BENCHMARK(RowTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DailyBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(YearlyBands)->Unit(benchmark::kMillisecond);
+// Run each alone in a fresh process to time the first fill.
+BENCHMARK(DailyBands)->Name("DailyBandsFirstFill")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(YearlyBands)->Name("YearlyBandsFirstFill")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

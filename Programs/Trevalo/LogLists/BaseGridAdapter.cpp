@@ -168,7 +168,7 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    band.texts.reserve(band.texts.size() + count);
+    band.texts.reserve(band.texts.size() + count, 8 * count);
     band.values.reserve(band.texts.size() + count);
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
@@ -251,7 +251,7 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
         }
         band.values.resize(band.texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
-        band.texts.push_back(std::move(cell.text));
+        band.texts.push_back(cell.text);
     }
 }
 

@@ -50,7 +50,7 @@ GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells)
     std::vector<GridCellRef> refs;
     refs.reserve(cells.size());
     for (const GridCell& cell : cells)
-        refs.push_back({&cell.text, cell.value});
+        refs.push_back({cell.text, cell.value});
     return GridTotal(method, refs);
 }
 
@@ -59,7 +59,7 @@ GridCell GridTotal(GridSumMethod method, const std::vector<const GridCell*>& cel
     std::vector<GridCellRef> refs;
     refs.reserve(cells.size());
     for (const GridCell* cell : cells)
-        refs.push_back({&cell->text, cell->value});
+        refs.push_back({cell->text, cell->value});
     return GridTotal(method, refs);
 }
 

@@ -29,14 +29,14 @@ bool Contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::size_t CharacterCount(const std::string& text)
+std::size_t CharacterCount(std::string_view text)
 {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Byte-wise, unsigned; an empty text is the smallest.
-int CompareBytes(const std::string& a, const std::string& b)
+int CompareBytes(std::string_view a, std::string_view b)
 {
     const int result = a.compare(b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
@@ -94,7 +94,7 @@ void TreeGridContent::EndUpdate()
         ContentChanged();
 }
 
-int TreeGridContent::MeasureCell(const std::string& text, int, bool) const
+int TreeGridContent::MeasureCell(std::string_view text, int, bool) const
 {
     return static_cast<int>(CharacterCount(text)) * 7;
 }
@@ -201,7 +201,6 @@ std::int32_t TreeGridContent::EntryOf(const GridRow& row, int band) const
 
 GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
 {
-    static const std::string none;
     if (column > 0 && column < m_columns.size()) {
         const GridColumn& col = m_columns[column];
         const std::int32_t entry = EntryOf(row, col.band);
@@ -212,14 +211,14 @@ GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) c
             const auto position = static_cast<std::size_t>(col.position);
             const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
             if (col.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
-                return {&none, NoValue};
-            const std::string& text = band.texts[dataIndex];
-            return {&text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
+                return {};
+            const std::string_view text = band.texts[dataIndex];
+            return {text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
         }
     }
     if (column < row.cells.size())
-        return {&row.cells[column].text, row.cells[column].value};
-    return {&none, NoValue};
+        return {row.cells[column].text, row.cells[column].value};
+    return {};
 }
 
 bool TreeGridContent::ShowsText(const GridRow& row, int column) const
@@ -446,7 +445,7 @@ GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<G
         return GridTotal(method, cells);
     std::vector<std::string> texts;
     for (const GridCellRef& cell : cells)
-        texts.push_back(*cell.text);
+        texts.emplace_back(cell.text);
     if (caption != nullptr)
         return {OnTotalSummary ? OnTotalSummary(texts, position, dataIndex, *caption) : std::string(), NoValue};
     return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
@@ -554,7 +553,7 @@ void TreeGridContent::OrderBands(GridNode& node) const
         const auto index = static_cast<std::size_t>(sortDataIndex);
         GridCell cell;
         if (index < band.texts.size())
-            cell.text = band.texts[index];
+            cell.text = std::string(band.texts[index]);
         cell.value = cell.text.empty() ? NoValue : band.ValueAt(index);
         return cell;
     };
@@ -633,7 +632,7 @@ void TreeGridContent::AutoSizeColumns()
         const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
         ++index;
         for (std::size_t c = 0; c < count; ++c) {
-            const std::string& text = CellText(row, c);
+            const std::string_view text = CellText(row, c);
             if (text.empty())
                 continue;
             if (text.size() > longest[c])   // a text has no more characters than bytes
@@ -816,7 +815,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
             case smNone:
             case smExternal: return {};
             }
-            text = CellText(row, 0) + ":\n" + text;
+            text = std::string(CellText(row, 0)) + ":\n" + text;
             if (col.band == m_summaryBand)
                 text = SwToolkit::FormatResString(16) + " " + text;
             else if (periodMode != pmUser)
@@ -838,7 +837,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
             const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
             if (entry >= node->bands.size() || dataIndex >= node->bands[entry].texts.size())
                 return {};
-            const std::string value = SwToolkit::Trim(node->bands[entry].texts[dataIndex]);
+            const std::string value = SwToolkit::Trim(std::string(node->bands[entry].texts[dataIndex]));
             if (value.empty() || value == "-")
                 return {};
             text = node->caption + ":\n" + node->bands[entry].caption;

@@ -125,7 +125,7 @@ public:
     // What the row shows in the column: its own cell, or the text and number
     // of the entry it shows in the column's period band. Empty past the end.
     GridCellRef CellRefAt(const GridRow& row, std::size_t column) const;
-    const std::string& CellText(const GridRow& row, std::size_t column) const { return *CellRefAt(row, column).text; }
+    std::string_view CellText(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).text; }
     GridCell CellAt(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).Copy(); }
 
     // Read access for the window and the tests.
@@ -188,7 +188,7 @@ protected:
     virtual void WidthsChanged() {}
     // Pixels the text needs in the column (0 for an empty text). Only the
     // longest texts of a column are measured.
-    virtual int MeasureCell(const std::string& text, int column, bool groupRow) const;
+    virtual int MeasureCell(std::string_view text, int column, bool groupRow) const;
     // Pixels the column's header needs to show its caption whole (with a
     // sort mark); 0 without a window.
     virtual int MeasureCaption(const std::string& caption, int column) const;

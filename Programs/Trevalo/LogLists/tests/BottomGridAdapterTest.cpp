@@ -165,7 +165,7 @@ TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
             // the 3-pixel margins the header leaves.
             EXPECT_GE(header->sectionSize(c) - 6,
                       headerMetrics.horizontalAdvance(QString::fromStdString(column.caption) + " \u25BC"));
-            const std::string& text = shown.CellText(row, static_cast<std::size_t>(c));
+            const std::string text(shown.CellText(row, static_cast<std::size_t>(c)));
             if (c == TfraTreeGrid::colCaption || text.empty())
                 continue;
             EXPECT_GE(shown.treeRep->visualRect(shown.Model()->index(0, c)).width() - 6,
