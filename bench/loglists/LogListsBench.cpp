@@ -29,6 +29,7 @@ constexpr int kAthletes = 40;
 std::vector<UpperGridData> Rows(int days)
 {
     std::vector<UpperGridData> rows;
+    rows.reserve(kRows);   // no freed blocks left behind for the fill to reuse
     const double first = Vaskel::SwToolkit::EncodeDate(2020, 1, 6);
     for (int i = 0; i < kRows; ++i) {
         UpperGridData row;
@@ -65,6 +66,8 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         adapter.GetColumnInfo(id);
     grid.resize(1200, 600);
     grid.show();
+    // The grid stands painted, empty, before the user's selection fills it.
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         grid.ClearNodes();
         std::vector<GridNode*> nodes(kAthletes);

@@ -399,21 +399,27 @@ GridRow& TreeGridContent::NewChild(GridRow& group)
     return *group.children.back();
 }
 
-void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column)
+void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column,
+                                    std::size_t& firstOpen)
 {
     try {
         GridRow* target = &group;
         if (valuesInChildRows)
             target = group.children.empty() ? &NewChild(group) : group.children.front().get();
         if (ShowsText(*target, column)) {
+            // The first child row still empty in the column; the ones before
+            // firstOpen were all filled by earlier entries of this group.
             target = nullptr;
-            for (auto& child : group.children)
-                if (!ShowsText(*child, column)) {
-                    target = child.get();
+            for (std::size_t i = firstOpen; i < group.children.size(); ++i)
+                if (!ShowsText(*group.children[i], column)) {
+                    target = group.children[i].get();
+                    firstOpen = i;
                     break;
                 }
-            if (target == nullptr)
+            if (target == nullptr) {
                 target = &NewChild(group);
+                firstOpen = group.children.size() - 1;
+            }
         }
         if (periodMode == pmUser) {
             target->stateIndex = band.id;
@@ -463,6 +469,13 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         row.cells[0] = {node->caption, NoValue};
         m_rows.push_back(std::move(owned));
 
+        // The first column of each period band, in increasing time.
+        std::vector<std::size_t> firstColumns;
+        for (std::size_t c = 1; c < m_columns.size(); ++c)
+            if (m_columns[c].hasProps && m_columns[c].band != m_summaryBand &&
+                (firstColumns.empty() || m_columns[firstColumns.back()].band != m_columns[c].band))
+                firstColumns.push_back(c);
+        std::vector<std::size_t> firstOpen(static_cast<std::size_t>(m_periodBands) + 1, 0);
         for (std::size_t entry = 0; entry < node->bands.size(); ++entry) {
             const GridBand& band = node->bands[entry];
             const auto index = static_cast<std::int32_t>(entry);
@@ -472,17 +485,19 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
                 continue;
             if (periodMode == pmUser) {
                 if (m_columns.size() > 1 && m_columns[1].hasProps && m_columns[1].band != m_summaryBand)
-                    AddValueToCol(row, band, index, 1);
+                    AddValueToCol(row, band, index, 1, firstOpen[static_cast<std::size_t>(m_columns[1].band)]);
                 continue;
             }
-            for (std::size_t c = 1; c < m_columns.size(); ++c) {
-                const GridColumn& column = m_columns[c];
-                if (column.hasProps && column.band != m_summaryBand && column.props.from <= band.date &&
-                    band.date < column.props.to) {
-                    AddValueToCol(row, band, index, static_cast<int>(c));
-                    break;
-                }
-            }
+            // The bands follow each other without overlap: the last one that
+            // starts no later than the date is the only one that can hold it.
+            const auto after = std::upper_bound(firstColumns.begin(), firstColumns.end(), band.date,
+                                                [&](TDateTime date, std::size_t c) { return date < m_columns[c].props.from; });
+            if (after == firstColumns.begin())
+                continue;
+            const GridColumn& column = m_columns[*(after - 1)];
+            if (column.props.from <= band.date && band.date < column.props.to)
+                AddValueToCol(row, band, index, static_cast<int>(*(after - 1)),
+                              firstOpen[static_cast<std::size_t>(column.band)]);
         }
         row.expanded = node->expanded;
 
@@ -491,8 +506,12 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
             return;
         if (showNodeSums || showSummaryBand)
             row.cells.resize(m_columns.size());
-        std::vector<std::vector<GridCellRef>> perPosition;
-        std::vector<GridCellRef> collected;
+        // Kept from node to node: freeing them would hand their pages back
+        // to the system and take fresh ones for the next node.
+        std::vector<std::vector<GridCellRef>>& perPosition = m_perPosition;
+        std::vector<GridCellRef>& collected = m_collected;
+        for (auto& cells : perPosition)
+            cells.clear();
         for (std::size_t c = 1; c < m_columns.size(); ++c) {
             const GridColumn& column = m_columns[c];
             if (column.band == 0 || column.band == m_summaryBand)

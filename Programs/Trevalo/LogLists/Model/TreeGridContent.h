@@ -209,7 +209,7 @@ private:
     void ClearGrid();
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
-    void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column);
+    void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column, std::size_t& firstOpen);
     std::int32_t NewSlot();
     std::int32_t& EntryOf(const GridRow& row, int band);
     std::int32_t EntryOf(const GridRow& row, int band) const;
@@ -241,6 +241,9 @@ private:
     std::vector<std::int32_t> m_entries;
     std::int32_t m_slots = 0;
     int m_periodBands = 0;
+    // Scratch of AddNode: the cells each total is taken over.
+    std::vector<std::vector<GridCellRef>> m_perPosition;
+    std::vector<GridCellRef> m_collected;
     int m_summaryColumns = 0;
     int m_summaryBand = -1;
     Comparator m_comparator = Comparator::External;
