@@ -199,22 +199,32 @@ std::int32_t TreeGridContent::EntryOf(const GridRow& row, int band) const
                      static_cast<std::size_t>(band - 1)];
 }
 
+const GridBand* TreeGridContent::ShownEntry(const GridRow& row, int band) const
+{
+    const std::int32_t entry = EntryOf(row, band);
+    const GridNode* node = entry >= 0 ? row.OwnNode() : nullptr;
+    return node != nullptr && static_cast<std::size_t>(entry) < node->bands.size()
+               ? &node->bands[static_cast<std::size_t>(entry)]
+               : nullptr;
+}
+
+// An entry fills as many columns of its band as it has texts.
+GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column)
+{
+    const auto position = static_cast<std::size_t>(column.position);
+    const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
+    if (column.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
+        return {};
+    const std::string_view text = band.texts[dataIndex];
+    return {text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
+}
+
 GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
 {
     if (column > 0 && column < m_columns.size()) {
         const GridColumn& col = m_columns[column];
-        const std::int32_t entry = EntryOf(row, col.band);
-        const GridNode* node = entry >= 0 ? row.OwnNode() : nullptr;
-        if (node != nullptr && static_cast<std::size_t>(entry) < node->bands.size()) {
-            // An entry fills as many columns of its band as it has texts.
-            const GridBand& band = node->bands[static_cast<std::size_t>(entry)];
-            const auto position = static_cast<std::size_t>(col.position);
-            const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
-            if (col.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
-                return {};
-            const std::string_view text = band.texts[dataIndex];
-            return {text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
-        }
+        if (const GridBand* band = ShownEntry(row, col.band))
+            return EntryCell(*band, col);
     }
     if (column < row.cells.size())
         return {row.cells[column].text, row.cells[column].value};
@@ -646,22 +656,44 @@ void TreeGridContent::AutoSizeColumns()
     std::vector<std::size_t> longest(count, 0);
     std::vector<std::size_t> measuredBytes(count, 0);
     std::vector<int> best(count, -1);
+    // The columns of each period band: [first, end).
+    std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_periodBands) + 1);
+    for (std::size_t c = 1; c < count; ++c) {
+        const int band = m_columns[c].band;
+        if (band < 1 || band > m_periodBands)
+            continue;
+        auto& range = bandColumns[static_cast<std::size_t>(band)];
+        if (range.second == 0)
+            range.first = c;
+        range.second = c + 1;
+    }
     std::size_t index = 0;
     const auto visit = [&](const GridRow& row, bool groupRow) {
         const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
         ++index;
-        for (std::size_t c = 0; c < count; ++c) {
-            const std::string_view text = CellText(row, c);
+        const auto consider = [&](std::size_t c, std::string_view text) {
             if (text.empty())
-                continue;
+                return;
             if (text.size() > longest[c])   // a text has no more characters than bytes
                 longest[c] = std::max(longest[c], CharacterCount(text));
             if (!sampled && text.size() <= measuredBytes[c])
-                continue;
+                return;
             measuredBytes[c] = std::max(measuredBytes[c], text.size());
             const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
             if (fit != 0 && fit > best[c])
                 best[c] = fit;
+        };
+        // The row's own cells, where no entry shows instead, then the entries.
+        for (std::size_t c = 0; c < row.cells.size() && c < count; ++c)
+            if (c == 0 || ShownEntry(row, m_columns[c].band) == nullptr)
+                consider(c, row.cells[c].text);
+        for (int b = 1; b <= m_periodBands; ++b) {
+            const GridBand* band = ShownEntry(row, b);
+            if (band == nullptr)
+                continue;
+            const auto& range = bandColumns[static_cast<std::size_t>(b)];
+            for (std::size_t c = range.first; c < range.second; ++c)
+                consider(c, EntryCell(*band, m_columns[c]).text);
         }
     };
     for (const auto& row : m_rows) {

@@ -214,6 +214,8 @@ private:
     std::int32_t& EntryOf(const GridRow& row, int band);
     std::int32_t EntryOf(const GridRow& row, int band) const;
     bool ShowsText(const GridRow& row, int column) const;
+    const GridBand* ShownEntry(const GridRow& row, int band) const;
+    static GridCellRef EntryCell(const GridBand& band, const GridColumn& column);
     void KeepEntryCells(GridRow& row, int band);
     void ResetEntries();
     int PeriodBandCount() const;

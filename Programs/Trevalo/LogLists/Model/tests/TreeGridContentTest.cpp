@@ -220,11 +220,79 @@ TEST_F(TreeGridContentTest, DailyRegroupingOrdersGroupsAndEntries)
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 1}));
 }
 
+TEST_F(TreeGridContentTest, ALongTextAnywhereInALongGridWidensItsColumn)
+{
+    // 3,000 entries of one day stack into 3,000 child rows. Column widths
+    // are measured on a sample of rows, but a text longer than the others
+    // counts wherever it stands: in the middle, or in the very last row.
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    struct Case {
+        std::size_t at;
+        const char* where;
+    };
+    for (const Case& c : {Case{1501, "middle"}, Case{2999, "last"}}) {
+        SCOPED_TRACE(c.where);
+        auto* node = new GridNode;
+        node->caption = "athlete";
+        for (int i = 0; i < 3000; ++i)
+            node->bands.push_back(Entry(i, day + 0.5, "00:01:00,0", 60, "1 bpm", 1));
+        // 60 characters; the default measure is 7 pixels a character.
+        node->bands[c.at].texts = {"log", "00:01:00,0", std::string(54, 'x') + " bpm 1"};
+        grid.SetNodes({node});
+        grid.AutoSizeColumns();
+        ASSERT_EQ(grid.Rows()[0]->children.size(), 3000u);
+        const int hr = FirstColumnOf(day) + 2;
+        EXPECT_EQ(grid.Columns()[std::size_t(hr)].width, 420);   // 60 x 7
+        // The duration column holds only 10-character texts: 10 x 7 = 70
+        // beats 10 x 5.3, and 30 pixels of margin come on top.
+        EXPECT_EQ(grid.Columns()[std::size_t(hr - 1)].width, 100);
+        grid.ClearNodes();
+    }
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools
 
 namespace Vaskel::ZkTools {
 namespace {
+
+// One band with child rows under totalled group rows, as the analysis grid
+// has it: a click on a value column orders groups by their totals and the
+// child rows by the entries' own numbers.
+TEST(OneBandChildRowsTest, GroupsSortByTotalsAndChildRowsByTheirEntries)
+{
+    Content grid;
+    grid.AddColumn("Name", smNone);
+    grid.AddColumn("Duration", smSumTime);
+    grid.periodMode = pmUser;
+    grid.showSummaryBand = false;
+    grid.PopulateGrid();
+    auto* a = new GridNode;
+    a->caption = "a";
+    a->bands = {Entry(1, 1, "00:10:00,0", 600, "", NoValue), Entry(2, 1, "00:01:00,0", 60, "", NoValue),
+                Entry(3, 1, "00:30:00,0", 1800, "", NoValue)};
+    auto* b = new GridNode;
+    b->caption = "b";
+    b->bands = {Entry(4, 1, "01:00:00,0", 3600, "", NoValue)};
+    grid.SetNodes({a, b});
+    ASSERT_EQ(grid.Columns().size(), 3u);
+    grid.ColumnClick(2);
+    ASSERT_EQ(grid.Rows().size(), 2u);
+    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "b");   // 01:00:00 before 00:41:00
+    const GridRow& group = *grid.Rows()[1];
+    EXPECT_EQ(grid.CellText(group, 2), "00:41:00,0");
+    std::vector<std::string> order;
+    for (const auto& child : group.children)
+        order.emplace_back(grid.CellText(*child, 2));
+    EXPECT_EQ(order, (std::vector<std::string>{"00:30:00,0", "00:10:00,0", "00:01:00,0"}));
+    grid.ColumnClick(2);
+    order.clear();
+    for (const auto& child : grid.Rows()[0]->children)
+        order.emplace_back(grid.CellText(*child, 2));
+    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "a");
+    EXPECT_EQ(order, (std::vector<std::string>{"00:01:00,0", "00:10:00,0", "00:30:00,0"}));
+}
 
 // One-band grid with one entry per group row, as the bottom log list has it.
 class OneBandSortTest : public ::testing::Test {
