@@ -168,8 +168,12 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    band.texts.reserve(band.texts.size() + count, 8 * count);
-    band.values.reserve(band.texts.size() + count);
+    // Built in a buffer kept from row to row, so the entry's copy takes one
+    // block of just the size it needs.
+    GridTexts& texts = m_texts;
+    texts = band.texts;
+    texts.reserve(texts.size() + count, 16 * count);
+    band.values.reserve(texts.size() + count);
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
         GridCell cell;
@@ -249,10 +253,11 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        band.values.resize(band.texts.size(), NoValue);
+        band.values.resize(texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
-        band.texts.push_back(cell.text);
+        texts.push_back(cell.text);
     }
+    band.texts = texts;
 }
 
 void BaseGridAdapter::FillRowTexts(GridBand& band, const UpperGridData& row) const
