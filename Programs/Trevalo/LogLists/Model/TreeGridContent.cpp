@@ -279,9 +279,9 @@ void TreeGridContent::ClearGrid()
         m_summaryBand = -1;
         templatePending = true;
         for (auto& row : m_rows) {
-            row->cells.resize(1);
+            row->cells.resize(std::min<std::size_t>(row->cells.size(), 1));
             for (auto& child : row->children)
-                child->cells.resize(1);
+                child->cells.resize(std::min<std::size_t>(child->cells.size(), 1));
         }
         ResetEntries();
     } catch (const std::exception& error) {
@@ -434,6 +434,8 @@ void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::i
         if (periodMode == pmUser) {
             target->stateIndex = band.id;
             target->imageIndex = band.imageIndex;
+            if (target->cells.empty())
+                target->cells.resize(1);
             target->cells[0] = {band.caption, NoValue};
         } else {
             target->imageIndex = -1;
@@ -476,6 +478,7 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         row.node = node;
         row.imageIndex = node->imageIndex;
         row.slot = NewSlot();
+        row.cells.resize(1);
         row.cells[0] = {node->caption, NoValue};
         m_rows.push_back(std::move(owned));
 
@@ -522,13 +525,21 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         std::vector<GridCellRef>& collected = m_collected;
         for (auto& cells : perPosition)
             cells.clear();
+        int shownBand = -1;   // the band m_shown holds the children's entries of
         for (std::size_t c = 1; c < m_columns.size(); ++c) {
             const GridColumn& column = m_columns[c];
             if (column.band == 0 || column.band == m_summaryBand)
                 continue;
+            if (column.band != shownBand) {
+                shownBand = column.band;
+                m_shown.clear();
+                for (const auto& child : row.children)
+                    m_shown.push_back(ShownEntry(*child, column.band));
+            }
             collected.clear();
-            for (const auto& child : row.children) {
-                const GridCellRef cell = CellRefAt(*child, c);
+            for (std::size_t i = 0; i < row.children.size(); ++i) {
+                const GridCellRef cell = m_shown[i] != nullptr ? EntryCell(*m_shown[i], column)
+                                                               : CellRefAt(*row.children[i], c);
                 if (!cell.Empty())
                     collected.push_back(cell);
             }

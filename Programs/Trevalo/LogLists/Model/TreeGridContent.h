@@ -32,10 +32,11 @@ struct GridRow {
     bool expanded = false;
     int position = 0;                // among its siblings; numbered by the view after each rebuild
     std::int32_t slot = -1;          // the row's line in the content's table of shown entries
-    // cells[0] is the caption. Only a row given cells of its own (totals)
-    // holds one per column; what an entry shows is read from the entry
-    // itself through the content (TreeGridContent::CellAt).
-    std::vector<GridCell> cells = std::vector<GridCell>(1);
+    // cells[0] is the caption (child rows of a dated band style have none).
+    // Only a row given cells of its own (totals) holds one per column; what
+    // an entry shows is read from the entry itself through the content
+    // (TreeGridContent::CellAt).
+    std::vector<GridCell> cells;
     std::vector<std::unique_ptr<GridRow>> children;
 
     GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
@@ -246,6 +247,7 @@ private:
     // Scratch of AddNode: the cells each total is taken over.
     std::vector<std::vector<GridCellRef>> m_perPosition;
     std::vector<GridCellRef> m_collected;
+    std::vector<const GridBand*> m_shown;   // per child row: its entry in one band
     int m_summaryColumns = 0;
     int m_summaryBand = -1;
     Comparator m_comparator = Comparator::External;
