@@ -168,11 +168,12 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    // Built in a buffer kept from row to row, so the entry's copy takes one
-    // block of just the size it needs.
-    GridTexts& texts = m_texts;
-    texts = band.texts;
-    texts.reserve(texts.size() + count, 16 * count);
+    // Built in a buffer kept from row to row, so the entry's texts take one
+    // block of just the size they need.
+    GridTextsBuilder& texts = m_texts;
+    texts.Clear();
+    for (std::size_t i = 0; i < band.texts.size(); ++i)
+        texts.Add(band.texts[i]);
     band.values.reserve(texts.size() + count);
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
@@ -255,9 +256,9 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
         }
         band.values.resize(texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
-        texts.push_back(cell.text);
+        texts.Add(cell.text);
     }
-    band.texts = texts;
+    texts.AssignTo(band.texts);
 }
 
 void BaseGridAdapter::FillRowTexts(GridBand& band, const UpperGridData& row) const

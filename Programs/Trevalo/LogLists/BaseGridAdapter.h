@@ -68,7 +68,7 @@ private:
     enum class Kind { Full, AvgHr, Short, Name };
     void Fill(GridBand& band, const UpperGridData& row, Kind kind) const;
 
-    mutable GridTexts m_texts;   // scratch of Fill
+    mutable GridTextsBuilder m_texts;   // scratch of Fill
 };
 
 } // namespace Vaskel::ZkTools

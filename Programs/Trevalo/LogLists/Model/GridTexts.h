@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vaskel::ZkTools {
 
@@ -60,6 +61,7 @@ public:
     bool operator==(const GridTexts& other) const { return m_count == other.m_count && m_data == other.m_data; }
 
 private:
+    friend class GridTextsBuilder;
     static constexpr std::size_t kEnd = sizeof(std::uint32_t);
 
     std::size_t Characters() const { return m_count * kEnd; }
@@ -72,6 +74,39 @@ private:
 
     std::string m_data;          // the end of each text, then the characters
     std::size_t m_count = 0;
+};
+
+// Collects texts one after another, each at the cost of an append, and gives
+// them as GridTexts of just the size they need. Reused, it allocates nothing
+// once it has held the longest set of texts.
+class GridTextsBuilder {
+public:
+    void Clear()
+    {
+        m_ends.clear();
+        m_chars.clear();
+    }
+
+    void Add(std::string_view text)
+    {
+        m_chars.append(text);
+        m_ends.push_back(static_cast<std::uint32_t>(m_chars.size()));
+    }
+
+    std::size_t size() const { return m_ends.size(); }
+
+    void AssignTo(GridTexts& texts) const
+    {
+        texts.m_data.clear();
+        texts.m_data.reserve(m_ends.size() * GridTexts::kEnd + m_chars.size());
+        texts.m_data.append(reinterpret_cast<const char*>(m_ends.data()), m_ends.size() * GridTexts::kEnd);
+        texts.m_data.append(m_chars);
+        texts.m_count = m_ends.size();
+    }
+
+private:
+    std::vector<std::uint32_t> m_ends;
+    std::string m_chars;
 };
 
 } // namespace Vaskel::ZkTools

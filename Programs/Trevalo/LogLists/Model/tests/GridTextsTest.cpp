@@ -30,6 +30,23 @@ TEST(GridTextsTest, TextsComeBackAsGivenWhateverTheirLengthOrPosition)
     EXPECT_FALSE(copy == texts);   // one more (empty) text
 }
 
+TEST(GridTextsTest, TheBuilderGivesTheSameTextsAgainAndAgain)
+{
+    GridTextsBuilder builder;
+    for (const auto& set : {std::vector<std::string>{"1:00:00", "", "152 bpm"}, std::vector<std::string>{"x"}}) {
+        builder.Clear();
+        for (const std::string& text : set)
+            builder.Add(text);
+        GridTexts texts = {"old"};
+        builder.AssignTo(texts);
+        EXPECT_EQ(All(texts), set);
+        GridTexts pushed;
+        for (const std::string& text : set)
+            pushed.push_back(text);
+        EXPECT_EQ(texts, pushed);
+    }
+}
+
 TEST(GridTextsTest, ResizeAddsEmptyTextsOrDropsTheLast)
 {
     GridTexts texts = {"a", "bc", "def"};
