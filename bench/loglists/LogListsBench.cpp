@@ -10,6 +10,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,11 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         adapter.GetColumnInfo(id);
     grid.resize(1200, 600);
     grid.show();
-    // The grid stands painted, empty, before the user's selection fills it.
+    // The grid stands painted, empty, before the user's selection fills it:
+    // its window is exposed and its first paint done.
+    for (int round = 0; round < 500 && !(grid.windowHandle() && grid.windowHandle()->isExposed()); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    grid.repaint();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         grid.ClearNodes();
