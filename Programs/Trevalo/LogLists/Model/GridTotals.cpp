@@ -54,15 +54,6 @@ GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells)
     return GridTotal(method, refs);
 }
 
-GridCell GridTotal(GridSumMethod method, const std::vector<const GridCell*>& cells)
-{
-    std::vector<GridCellRef> refs;
-    refs.reserve(cells.size());
-    for (const GridCell* cell : cells)
-        refs.push_back({cell->text, cell->value});
-    return GridTotal(method, refs);
-}
-
 GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells)
 {
     double sum = 0;

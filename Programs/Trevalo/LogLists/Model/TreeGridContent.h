@@ -187,8 +187,8 @@ protected:
     virtual void ContentChanged() {}
     // Told after the column widths changed.
     virtual void WidthsChanged() {}
-    // Pixels the text needs in the column (0 for an empty text). Only the
-    // longest texts of a column are measured.
+    // Pixels the text needs in the column (0 for an empty text). Column
+    // widths measure a sample of the texts (AutoSizeColumns).
     virtual int MeasureCell(std::string_view text, int column, bool groupRow) const;
     // Pixels the column's header needs to show its caption whole (with a
     // sort mark); 0 without a window.
