@@ -1,13 +1,16 @@
 // Goals: 20,000 rows in daily bands under 200 ms, in yearly bands under
 // 100 ms, widths included, also on the first fill in a fresh process:
-//   loglists_bench --benchmark_filter=DailyBands --benchmark_min_time=1x
-// times exactly that one fill. Runs on the offscreen platform.
+//   loglists_bench --benchmark_filter=DailyBandsFirstFill
+// times exactly that one fill (a fresh process per case; the FirstFill
+// cases run one iteration). sqlite_compare.sh times the sqlite3 command-line
+// shell on the same rows for comparison. Runs on the offscreen platform.
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/TDateTime.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +30,7 @@ constexpr int kAthletes = 40;
 std::vector<UpperGridData> Rows(int days)
 {
     std::vector<UpperGridData> rows;
+    rows.reserve(kRows);   // no freed blocks left behind for the fill to reuse
     const double first = Vaskel::SwToolkit::EncodeDate(2020, 1, 6);
     for (int i = 0; i < kRows; ++i) {
         UpperGridData row;
@@ -63,6 +67,12 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         adapter.GetColumnInfo(id);
     grid.resize(1200, 600);
     grid.show();
+    // The grid stands painted, empty, before the user's selection fills it:
+    // its window is exposed and its first paint done.
+    for (int round = 0; round < 500 && !(grid.windowHandle() && grid.windowHandle()->isExposed()); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    grid.repaint();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         grid.ClearNodes();
         std::vector<GridNode*> nodes(kAthletes);
@@ -110,6 +120,9 @@ void YearlyBands(benchmark::State& state) { Fill(state, pmYearly, 3 * 365); }
 BENCHMARK(RowTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DailyBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(YearlyBands)->Unit(benchmark::kMillisecond);
+// Run each alone in a fresh process to time the first fill.
+BENCHMARK(DailyBands)->Name("DailyBandsFirstFill")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(YearlyBands)->Name("YearlyBandsFirstFill")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

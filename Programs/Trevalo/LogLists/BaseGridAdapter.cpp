@@ -168,8 +168,13 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    band.texts.reserve(band.texts.size() + count);
-    band.values.reserve(band.texts.size() + count);
+    // Built in a buffer kept from row to row, so the entry's texts take one
+    // block of just the size they need.
+    GridTextsBuilder& texts = m_texts;
+    texts.Clear();
+    for (std::size_t i = 0; i < band.texts.size(); ++i)
+        texts.Add(band.texts[i]);
+    band.values.reserve(texts.size() + count);
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
         GridCell cell;
@@ -249,10 +254,11 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        band.values.resize(band.texts.size(), NoValue);
+        band.values.resize(texts.size(), NoValue);
         band.values.push_back(cell.text.empty() ? NoValue : cell.value);
-        band.texts.push_back(std::move(cell.text));
+        texts.Add(cell.text);
     }
+    texts.AssignTo(band.texts);
 }
 
 void BaseGridAdapter::FillRowTexts(GridBand& band, const UpperGridData& row) const

@@ -67,6 +67,8 @@ protected:
 private:
     enum class Kind { Full, AvgHr, Short, Name };
     void Fill(GridBand& band, const UpperGridData& row, Kind kind) const;
+
+    mutable GridTextsBuilder m_texts;   // scratch of Fill
 };
 
 } // namespace Vaskel::ZkTools

@@ -281,7 +281,7 @@ void TfraTreeGrid::FillChooser()
     treeColumns->setUpdatesEnabled(true);
 }
 
-int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow) const
+int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) const
 {
     if (text.empty())
         return 0;
@@ -309,9 +309,10 @@ int TfraTreeGrid::MeasureCell(const std::string& text, int column, bool groupRow
             width += cache.advances[code];
     }
     if (!ascii) {
-        auto found = cache.texts.find(text);
+        const std::string key(text);
+        auto found = cache.texts.find(key);
         if (found == cache.texts.end())
-            found = cache.texts.emplace(text, cache.metrics->horizontalAdvance(Ui::ToQString(text))).first;
+            found = cache.texts.emplace(key, cache.metrics->horizontalAdvance(Ui::ToQString(key))).first;
         width = found->second;
     }
     width += 8;

@@ -81,7 +81,7 @@ protected:
     void ContentAboutToChange() override;
     void ContentChanged() override;
     void WidthsChanged() override;
-    int MeasureCell(const std::string& text, int column, bool groupRow) const override;
+    int MeasureCell(std::string_view text, int column, bool groupRow) const override;
     int MeasureCaption(const std::string& caption, int column) const override;
     void Log(const std::string& text) override;
     void ShowRefusal(const std::string& text) override;

@@ -94,8 +94,10 @@ QVariant TreeGridModel::data(const QModelIndex& index, int role) const
         return {};
     const auto column = static_cast<std::size_t>(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return column < row->cells.size() ? Ui::ToQString(row->cells[column].text) : QString();
+    case Qt::DisplayRole: {
+        const std::string_view text = m_content.CellText(*row, column);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Qt::DecorationRole:
         if (column == 0 && row->imageIndex >= 0)
             return Image(row->imageIndex);

@@ -5,6 +5,7 @@
 #include "Programs/Trevalo/LogLists/Model/GridRecords.h"
 
 #include <string>
+#include <string_view>
 
 namespace Vaskel::ZkTools {
 
@@ -14,6 +15,17 @@ struct GridCell {
 
     bool HasValue() const { return !std::isnan(value); }
     bool Empty() const { return text.empty(); }
+};
+
+// A cell seen where its text is kept (a group row's own cell or the entry a
+// child row shows), without copying the text. Valid while the rows stand.
+struct GridCellRef {
+    std::string_view text;
+    double value = NoValue;
+
+    bool HasValue() const { return !std::isnan(value); }
+    bool Empty() const { return text.empty(); }
+    GridCell Copy() const { return {std::string(text), value}; }
 };
 
 } // namespace Vaskel::ZkTools

@@ -4,6 +4,8 @@
 // a data column (GridSumMethod), the band style (PeriodMode) and what a
 // period column shows (ColProps). Plain values; a GridNode handed to the
 // grid belongs to it while the grid owns its nodes.
+#include "Programs/Trevalo/LogLists/Model/GridTexts.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,7 +45,7 @@ struct GridBand {
     std::int32_t itemType = 0;   // matched against the type filter and the check-box types
     std::int32_t color = 0;      // icon and check-box colour (red in the low byte)
     bool ticked = false;         // check-box state
-    std::vector<std::string> texts;  // one text per data column, by data index
+    GridTexts texts;             // one text per data column, by data index
     // The number each text shows (seconds for durations), by data index; NaN
     // or missing where there is none. Totals add these, never the texts, so
     // a text in exponent notation or with a unit still totals right.

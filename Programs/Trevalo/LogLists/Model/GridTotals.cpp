@@ -16,16 +16,16 @@ std::string WithUnit(double value, const std::string& unit)
 }
 
 // The earliest cell whose number beats all others (larger when `largest`).
-GridCell Extreme(const std::vector<const GridCell*>& cells, bool largest)
+GridCell Extreme(const std::vector<GridCellRef>& cells, bool largest)
 {
-    const GridCell* best = nullptr;
-    for (const GridCell* cell : cells) {
-        if (!cell->HasValue())
+    const GridCellRef* best = nullptr;
+    for (const GridCellRef& cell : cells) {
+        if (!cell.HasValue())
             continue;
-        if (best == nullptr || (largest ? cell->value > best->value : cell->value < best->value))
-            best = cell;
+        if (best == nullptr || (largest ? cell.value > best->value : cell.value < best->value))
+            best = &cell;
     }
-    return best != nullptr ? *best : GridCell{};
+    return best != nullptr ? best->Copy() : GridCell{};
 }
 
 } // namespace
@@ -47,25 +47,25 @@ std::string CellUnit(const GridCell& cell)
 
 GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells)
 {
-    std::vector<const GridCell*> pointers;
-    pointers.reserve(cells.size());
+    std::vector<GridCellRef> refs;
+    refs.reserve(cells.size());
     for (const GridCell& cell : cells)
-        pointers.push_back(&cell);
-    return GridTotal(method, pointers);
+        refs.push_back({cell.text, cell.value});
+    return GridTotal(method, refs);
 }
 
-GridCell GridTotal(GridSumMethod method, const std::vector<const GridCell*>& cells)
+GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells)
 {
     double sum = 0;
     int numbers = 0;
-    for (const GridCell* cell : cells) {
-        if (cell->HasValue()) {
-            sum += cell->value;
+    for (const GridCellRef& cell : cells) {
+        if (cell.HasValue()) {
+            sum += cell.value;
             ++numbers;
         }
     }
     const bool unitTotal = method == smAverageUnit || method == smSumUnit;
-    const std::string unit = cells.empty() || !unitTotal ? std::string() : CellUnit(*cells.front());
+    const std::string unit = cells.empty() || !unitTotal ? std::string() : CellUnit(cells.front().Copy());
     switch (method) {
     case smAverageTime: {
         const double mean = numbers == 0 || sum == 0 ? 0 : sum / numbers;

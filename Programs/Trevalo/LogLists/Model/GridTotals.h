@@ -13,7 +13,7 @@
 
 namespace Vaskel::ZkTools {
 
-GridCell GridTotal(GridSumMethod method, const std::vector<const GridCell*>& cells);
+GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells);
 GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells);
 
 // The unit of a cell: what follows its number ("152 bpm" gives "bpm",

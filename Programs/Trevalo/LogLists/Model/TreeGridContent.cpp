@@ -29,14 +29,14 @@ bool Contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::size_t CharacterCount(const std::string& text)
+std::size_t CharacterCount(std::string_view text)
 {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Byte-wise, unsigned; an empty text is the smallest.
-int CompareBytes(const std::string& a, const std::string& b)
+int CompareBytes(std::string_view a, std::string_view b)
 {
     const int result = a.compare(b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
@@ -94,7 +94,7 @@ void TreeGridContent::EndUpdate()
         ContentChanged();
 }
 
-int TreeGridContent::MeasureCell(const std::string& text, int, bool) const
+int TreeGridContent::MeasureCell(std::string_view text, int, bool) const
 {
     return static_cast<int>(CharacterCount(text)) * 7;
 }
@@ -162,6 +162,91 @@ void TreeGridContent::RemoveRows(bool deleteNodes)
             row->node = nullptr;
         }
     m_rows.clear();
+    m_entries.clear();
+    m_slots = 0;
+}
+
+int TreeGridContent::PeriodBandCount() const
+{
+    return static_cast<int>(std::count_if(m_bands.begin(), m_bands.end(),
+                                          [](const GridBandHeader& band) { return band.kind == GridBandHeader::Period; }));
+}
+
+void TreeGridContent::ResetEntries()
+{
+    m_periodBands = PeriodBandCount();
+    m_entries.assign(static_cast<std::size_t>(m_slots) * static_cast<std::size_t>(m_periodBands), -1);
+}
+
+std::int32_t TreeGridContent::NewSlot()
+{
+    m_entries.resize(m_entries.size() + static_cast<std::size_t>(m_periodBands), -1);
+    return m_slots++;
+}
+
+// Period bands follow the caption band without a gap: band 1 is the first.
+std::int32_t& TreeGridContent::EntryOf(const GridRow& row, int band)
+{
+    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
+                     static_cast<std::size_t>(band - 1)];
+}
+
+std::int32_t TreeGridContent::EntryOf(const GridRow& row, int band) const
+{
+    if (row.slot < 0 || row.slot >= m_slots || band < 1 || band > m_periodBands)
+        return -1;
+    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
+                     static_cast<std::size_t>(band - 1)];
+}
+
+const GridBand* TreeGridContent::ShownEntry(const GridRow& row, int band) const
+{
+    const std::int32_t entry = EntryOf(row, band);
+    const GridNode* node = entry >= 0 ? row.OwnNode() : nullptr;
+    return node != nullptr && static_cast<std::size_t>(entry) < node->bands.size()
+               ? &node->bands[static_cast<std::size_t>(entry)]
+               : nullptr;
+}
+
+// An entry fills as many columns of its band as it has texts.
+GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column)
+{
+    const auto position = static_cast<std::size_t>(column.position);
+    const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
+    if (column.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
+        return {};
+    const std::string_view text = band.texts[dataIndex];
+    return {text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
+}
+
+GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
+{
+    if (column > 0 && column < m_columns.size()) {
+        const GridColumn& col = m_columns[column];
+        if (const GridBand* band = ShownEntry(row, col.band))
+            return EntryCell(*band, col);
+    }
+    if (column < row.cells.size())
+        return {row.cells[column].text, row.cells[column].value};
+    return {};
+}
+
+bool TreeGridContent::ShowsText(const GridRow& row, int column) const
+{
+    return !CellText(row, static_cast<std::size_t>(column)).empty();
+}
+
+// The row's own cells take over what its entry shows in the band, so that a
+// total can replace one of them.
+void TreeGridContent::KeepEntryCells(GridRow& row, int band)
+{
+    if (EntryOf(static_cast<const GridRow&>(row), band) < 0)
+        return;
+    row.cells.resize(m_columns.size());
+    for (std::size_t c = 1; c < m_columns.size(); ++c)
+        if (m_columns[c].band == band)
+            row.cells[c] = CellAt(row, c);
+    EntryOf(row, band) = -1;
 }
 
 void TreeGridContent::ClearNodes()
@@ -194,10 +279,11 @@ void TreeGridContent::ClearGrid()
         m_summaryBand = -1;
         templatePending = true;
         for (auto& row : m_rows) {
-            row->cells.resize(1);
+            row->cells.resize(std::min<std::size_t>(row->cells.size(), 1));
             for (auto& child : row->children)
-                child->cells.resize(1);
+                child->cells.resize(std::min<std::size_t>(child->cells.size(), 1));
         }
+        ResetEntries();
     } catch (const std::exception& error) {
         Log(std::string("TfraTreeGrid::ClearGrid :") + error.what());
     }
@@ -300,11 +386,7 @@ void TreeGridContent::PopulateGrid()
             AddColumns(start, end);
             start = end;
         }
-        for (auto& row : m_rows) {
-            row->cells.resize(m_columns.size());
-            for (auto& child : row->children)
-                child->cells.resize(m_columns.size());
-        }
+        ResetEntries();
         m_chooser.clear();
         if (columnChooser) {
             for (std::size_t i = 0; i < columnNames.size(); ++i)
@@ -322,47 +404,45 @@ GridRow& TreeGridContent::NewChild(GridRow& group)
 {
     auto child = std::make_unique<GridRow>();
     child->parent = &group;
-    child->cells.resize(m_columns.size());
+    child->slot = NewSlot();
     group.children.push_back(std::move(child));
     return *group.children.back();
 }
 
-void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, int column)
+void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column,
+                                    std::size_t& firstOpen)
 {
     try {
-        const auto at = static_cast<std::size_t>(column);
         GridRow* target = &group;
         if (valuesInChildRows)
             target = group.children.empty() ? &NewChild(group) : group.children.front().get();
-        if (!target->cells[at].Empty()) {
+        if (ShowsText(*target, column)) {
+            // The first child row still empty in the column; the ones before
+            // firstOpen were all filled by earlier entries of this group.
             target = nullptr;
-            for (auto& child : group.children)
-                if (child->cells[at].Empty()) {
-                    target = child.get();
+            for (std::size_t i = firstOpen; i < group.children.size(); ++i)
+                if (!ShowsText(*group.children[i], column)) {
+                    target = group.children[i].get();
+                    firstOpen = i;
                     break;
                 }
-            if (target == nullptr)
+            if (target == nullptr) {
                 target = &NewChild(group);
+                firstOpen = group.children.size() - 1;
+            }
         }
         if (periodMode == pmUser) {
             target->stateIndex = band.id;
             target->imageIndex = band.imageIndex;
+            if (target->cells.empty())
+                target->cells.resize(1);
             target->cells[0] = {band.caption, NoValue};
         } else {
             target->imageIndex = -1;
         }
-        const std::size_t count = std::min(band.texts.size(), visibleColumns.size());
-        const int bandOfColumn = m_columns[at].band;
-        std::size_t filled = 0;
-        for (std::size_t c = at; c < m_columns.size() && filled < count; ++c) {
-            if (m_columns[c].band != bandOfColumn)
-                break;
-            const auto dataIndex = static_cast<std::size_t>(m_columns[c].props.dataIndex);
-            GridCell& cell = target->cells[c];
-            cell.text = dataIndex < band.texts.size() ? band.texts[dataIndex] : std::string();
-            cell.value = cell.text.empty() ? NoValue : band.ValueAt(dataIndex);
-            ++filled;
-        }
+        // The row shows the entry's texts in the band's columns, read from
+        // the entry when asked for.
+        EntryOf(*target, m_columns[static_cast<std::size_t>(column)].band) = entry;
     } catch (const std::exception& error) {
         Log(std::string("TfraTreeGrid::AddValueToCol :") + error.what());
     }
@@ -375,15 +455,15 @@ GridSumMethod TreeGridContent::MethodOf(int dataIndex) const
                : smNone;
 }
 
-GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<const GridCell*>& cells,
+GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<GridCellRef>& cells,
                                 std::string* caption) const
 {
     const GridSumMethod method = MethodOf(dataIndex);
     if (method != smExternal)
         return GridTotal(method, cells);
     std::vector<std::string> texts;
-    for (const GridCell* cell : cells)
-        texts.push_back(cell->text);
+    for (const GridCellRef& cell : cells)
+        texts.emplace_back(cell.text);
     if (caption != nullptr)
         return {OnTotalSummary ? OnTotalSummary(texts, position, dataIndex, *caption) : std::string(), NoValue};
     return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
@@ -397,50 +477,80 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         GridRow& row = *owned;
         row.node = node;
         row.imageIndex = node->imageIndex;
-        row.cells.resize(m_columns.size());
+        row.slot = NewSlot();
+        row.cells.resize(1);
         row.cells[0] = {node->caption, NoValue};
         m_rows.push_back(std::move(owned));
 
-        for (const GridBand& band : node->bands) {
+        // The first column of each period band, in increasing time.
+        std::vector<std::size_t> firstColumns;
+        for (std::size_t c = 1; c < m_columns.size(); ++c)
+            if (m_columns[c].hasProps && m_columns[c].band != m_summaryBand &&
+                (firstColumns.empty() || m_columns[firstColumns.back()].band != m_columns[c].band))
+                firstColumns.push_back(c);
+        std::vector<std::size_t> firstOpen(static_cast<std::size_t>(m_periodBands) + 1, 0);
+        for (std::size_t entry = 0; entry < node->bands.size(); ++entry) {
+            const GridBand& band = node->bands[entry];
+            const auto index = static_cast<std::int32_t>(entry);
             if (!node->allBands && !band.included)
                 continue;
             if (!bandTypeFilter.empty() && !Contains(bandTypeFilter, band.itemType))
                 continue;
             if (periodMode == pmUser) {
                 if (m_columns.size() > 1 && m_columns[1].hasProps && m_columns[1].band != m_summaryBand)
-                    AddValueToCol(row, band, 1);
+                    AddValueToCol(row, band, index, 1, firstOpen[static_cast<std::size_t>(m_columns[1].band)]);
                 continue;
             }
-            for (std::size_t c = 1; c < m_columns.size(); ++c) {
-                const GridColumn& column = m_columns[c];
-                if (column.hasProps && column.band != m_summaryBand && column.props.from <= band.date &&
-                    band.date < column.props.to) {
-                    AddValueToCol(row, band, static_cast<int>(c));
-                    break;
-                }
-            }
+            // The bands follow each other without overlap: the last one that
+            // starts no later than the date is the only one that can hold it.
+            const auto after = std::upper_bound(firstColumns.begin(), firstColumns.end(), band.date,
+                                                [&](TDateTime date, std::size_t c) { return date < m_columns[c].props.from; });
+            if (after == firstColumns.begin())
+                continue;
+            const GridColumn& column = m_columns[*(after - 1)];
+            if (column.props.from <= band.date && band.date < column.props.to)
+                AddValueToCol(row, band, index, static_cast<int>(*(after - 1)),
+                              firstOpen[static_cast<std::size_t>(column.band)]);
         }
         row.expanded = node->expanded;
 
         const bool totals = columnNames.size() == sumMethods.size() || showNodeSums || showSummaryBand || last;
         if (!totals || row.children.empty())
             return;
-        std::vector<std::vector<const GridCell*>> perPosition;
-        std::vector<const GridCell*> collected;
+        if (showNodeSums || showSummaryBand)
+            row.cells.resize(m_columns.size());
+        // Kept from node to node: freeing them would hand their pages back
+        // to the system and take fresh ones for the next node.
+        std::vector<std::vector<GridCellRef>>& perPosition = m_perPosition;
+        std::vector<GridCellRef>& collected = m_collected;
+        for (auto& cells : perPosition)
+            cells.clear();
+        int shownBand = -1;   // the band m_shown holds the children's entries of
         for (std::size_t c = 1; c < m_columns.size(); ++c) {
             const GridColumn& column = m_columns[c];
             if (column.band == 0 || column.band == m_summaryBand)
                 continue;
+            if (column.band != shownBand) {
+                shownBand = column.band;
+                m_shown.clear();
+                for (const auto& child : row.children)
+                    m_shown.push_back(ShownEntry(*child, column.band));
+            }
             collected.clear();
-            for (const auto& child : row.children)
-                if (!child->cells[c].Empty())
-                    collected.push_back(&child->cells[c]);
+            for (std::size_t i = 0; i < row.children.size(); ++i) {
+                const GridCellRef cell = m_shown[i] != nullptr ? EntryCell(*m_shown[i], column)
+                                                               : CellRefAt(*row.children[i], c);
+                if (!cell.Empty())
+                    collected.push_back(cell);
+            }
             const auto position = static_cast<std::size_t>(column.position);
             if (perPosition.size() <= position)
                 perPosition.resize(position + 1);
             perPosition[position].insert(perPosition[position].end(), collected.begin(), collected.end());
-            if (showNodeSums && !collected.empty())
+            if (showNodeSums && !collected.empty()) {
+                KeepEntryCells(row, column.band);
                 row.cells[c] = Total(DataIndexAt(column.position), column.position, collected, nullptr);
+            }
         }
         if (showSummaryBand && m_summaryBand >= 0) {
             const std::size_t firstSummary = m_columns.size() - static_cast<std::size_t>(m_summaryColumns);
@@ -483,7 +593,7 @@ void TreeGridContent::OrderBands(GridNode& node) const
         const auto index = static_cast<std::size_t>(sortDataIndex);
         GridCell cell;
         if (index < band.texts.size())
-            cell.text = band.texts[index];
+            cell.text = std::string(band.texts[index]);
         cell.value = cell.text.empty() ? NoValue : band.ValueAt(index);
         return cell;
     };
@@ -518,8 +628,8 @@ void TreeGridContent::GroupByPeriod()
         if (row->node == nullptr)
             continue;
         double key = 0;
-        if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < row->cells.size()) {
-            const GridCell& cell = row->cells[static_cast<std::size_t>(sortColumnIndex)];
+        if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < m_columns.size()) {
+            const GridCell cell = CellAt(*row, static_cast<std::size_t>(sortColumnIndex));
             key = cell.HasValue() ? cell.value : SwToolkit::MakeDouble(cell.text, false);
         }
         keyed.emplace_back(key, row->node);
@@ -541,42 +651,75 @@ void TreeGridContent::GroupByPeriod()
 
 void TreeGridContent::AutoSizeColumns()
 {
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        GridColumn& column = m_columns[c];
-        // The longest text (or the caption) decides the length; only texts
-        // near that length are measured, as the widest cell is among them.
-        std::size_t length = CharacterCount(column.caption);
-        std::size_t longest = 0;
-        const auto lengthOf = [&](const GridRow& row) {
-            const std::string& text = row.cells[c].text;
-            if (!text.empty())
-                longest = std::max(longest, CharacterCount(text));
-        };
-        for (const auto& row : m_rows) {
-            lengthOf(*row);
-            for (const auto& child : row->children)
-                lengthOf(*child);
-        }
-        length = std::max(length, longest);
-        int best = -1;
-        const auto measure = [&](const GridRow& row, bool groupRow) {
-            const std::string& text = row.cells[c].text;
-            if (text.empty() || CharacterCount(text) + 3 < longest)
+    // Measuring every cell of a long grid costs more than the whole fill, so
+    // the widest cell is looked for among a sample: every group row, the
+    // first and last rows, evenly spaced rows between them, and every text
+    // longer than all measured before it in its column (so the longest text
+    // of a column is always measured). The longest text's length counts in
+    // full.
+    constexpr std::size_t kEnds = 64;
+    constexpr std::size_t kSpread = 256;
+    std::size_t total = m_rows.size();
+    for (const auto& row : m_rows)
+        total += row->children.size();
+    const std::size_t step = std::max<std::size_t>(1, total / kSpread);
+    const std::size_t count = m_columns.size();
+    std::vector<std::size_t> longest(count, 0);
+    std::vector<std::size_t> measuredBytes(count, 0);
+    std::vector<int> best(count, -1);
+    // The columns of each period band: [first, end).
+    std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_periodBands) + 1);
+    for (std::size_t c = 1; c < count; ++c) {
+        const int band = m_columns[c].band;
+        if (band < 1 || band > m_periodBands)
+            continue;
+        auto& range = bandColumns[static_cast<std::size_t>(band)];
+        if (range.second == 0)
+            range.first = c;
+        range.second = c + 1;
+    }
+    std::size_t index = 0;
+    const auto visit = [&](const GridRow& row, bool groupRow) {
+        const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
+        ++index;
+        const auto consider = [&](std::size_t c, std::string_view text) {
+            if (text.empty())
                 return;
+            if (text.size() > longest[c])   // a text has no more characters than bytes
+                longest[c] = std::max(longest[c], CharacterCount(text));
+            if (!sampled && text.size() <= measuredBytes[c])
+                return;
+            measuredBytes[c] = std::max(measuredBytes[c], text.size());
             const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
-            if (fit != 0 && fit > best)
-                best = fit;
+            if (fit != 0 && fit > best[c])
+                best[c] = fit;
         };
-        for (const auto& row : m_rows) {
-            measure(*row, true);
-            for (const auto& child : row->children)
-                measure(*child, false);
+        // The row's own cells, where no entry shows instead, then the entries.
+        for (std::size_t c = 0; c < row.cells.size() && c < count; ++c)
+            if (c == 0 || ShownEntry(row, m_columns[c].band) == nullptr)
+                consider(c, row.cells[c].text);
+        for (int b = 1; b <= m_periodBands; ++b) {
+            const GridBand* band = ShownEntry(row, b);
+            if (band == nullptr)
+                continue;
+            const auto& range = bandColumns[static_cast<std::size_t>(b)];
+            for (std::size_t c = range.first; c < range.second; ++c)
+                consider(c, EntryCell(*band, m_columns[c]).text);
         }
+    };
+    for (const auto& row : m_rows) {
+        visit(*row, true);
+        for (const auto& child : row->children)
+            visit(*child, false);
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        GridColumn& column = m_columns[c];
+        const std::size_t length = std::max(CharacterCount(column.caption), longest[c]);
         // A column never goes below its own minimum (the caption column's
         // 120), nor below what its widest text and its caption need: the
         // rule's upper bound would cut long values.
-        column.width = std::max({AutoColumnWidth(best, static_cast<int>(length), column.minWidth), column.minWidth,
-                                 best, MeasureCaption(column.caption, static_cast<int>(c))});
+        column.width = std::max({AutoColumnWidth(best[c], static_cast<int>(length), column.minWidth), column.minWidth,
+                                 best[c], MeasureCaption(column.caption, static_cast<int>(c))});
     }
     WidthsChanged();
 }
@@ -624,8 +767,8 @@ int TreeGridContent::CompareSubNodes(const GridRow& a, const GridRow& b) const
     if (valuesInChildRows && (a.parent == nullptr || a.parent != b.parent))
         return 0;
     const auto column = static_cast<std::size_t>(m_sortedColumn);
-    const GridCell& x = a.cells[column];
-    const GridCell& y = b.cells[column];
+    const GridCell x = CellAt(a, column);
+    const GridCell y = CellAt(b, column);
     if (x.Empty() || y.Empty()) {
         if (x.Empty() && y.Empty())
             return 0;
@@ -649,13 +792,13 @@ int TreeGridContent::Compare(const GridRow& a, const GridRow& b) const
     case Comparator::Captions:
         if (a.imageIndex != b.imageIndex)
             return a.imageIndex > b.imageIndex ? -1 : 1;
-        return SortDirection(CompareBytes(a.cells[column].text, b.cells[column].text));
+        return SortDirection(CompareBytes(CellText(a, column), CellText(b, column)));
     case Comparator::SubNodes:
         return CompareSubNodes(a, b);
     case Comparator::Summaries:
         if (a.parent != nullptr && a.parent == b.parent)
             return CompareSubNodes(a, b);
-        return SortDirection(CompareCellTexts(a.cells[column], b.cells[column]));
+        return SortDirection(CompareCellTexts(CellAt(a, column), CellAt(b, column)));
     case Comparator::External: {
         int result = 0;
         if (OnExternalCompare)
@@ -693,7 +836,7 @@ GridBand* TreeGridContent::CheckBoxEntry(const GridRow& row)
     if (row.parent == nullptr && valuesInChildRows)
         return nullptr;
     GridNode* node = row.OwnNode();
-    if (node == nullptr || row.cells.size() < 2 || row.cells[1].Empty())
+    if (node == nullptr || m_columns.size() < 2 || !ShowsText(row, 1))
         return nullptr;
     for (GridBand& band : node->bands)
         if (band.id == row.stateIndex)
@@ -734,7 +877,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
             case smNone:
             case smExternal: return {};
             }
-            text = row.cells[0].text + ":\n" + text;
+            text = std::string(CellText(row, 0)) + ":\n" + text;
             if (col.band == m_summaryBand)
                 text = SwToolkit::FormatResString(16) + " " + text;
             else if (periodMode != pmUser)
@@ -756,7 +899,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
             const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
             if (entry >= node->bands.size() || dataIndex >= node->bands[entry].texts.size())
                 return {};
-            const std::string value = SwToolkit::Trim(node->bands[entry].texts[dataIndex]);
+            const std::string value = SwToolkit::Trim(std::string(node->bands[entry].texts[dataIndex]));
             if (value.empty() || value == "-")
                 return {};
             text = node->caption + ":\n" + node->bands[entry].caption;

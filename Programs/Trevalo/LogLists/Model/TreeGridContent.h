@@ -31,7 +31,12 @@ struct GridRow {
     std::int32_t stateIndex = -1;    // the entry's id in the one-band style
     bool expanded = false;
     int position = 0;                // among its siblings; numbered by the view after each rebuild
-    std::vector<GridCell> cells;     // one per column; cells[0] is the caption
+    std::int32_t slot = -1;          // the row's line in the content's table of shown entries
+    // cells[0] is the caption (child rows of a dated band style have none).
+    // Only a row given cells of its own (totals) holds one per column; what
+    // an entry shows is read from the entry itself through the content
+    // (TreeGridContent::CellAt).
+    std::vector<GridCell> cells;
     std::vector<std::unique_ptr<GridRow>> children;
 
     GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
@@ -118,6 +123,12 @@ public:
     // Three-way comparison of two cells of the column sortDataIndex.
     int CompareCellTexts(const GridCell& a, const GridCell& b) const;
 
+    // What the row shows in the column: its own cell, or the text and number
+    // of the entry it shows in the column's period band. Empty past the end.
+    GridCellRef CellRefAt(const GridRow& row, std::size_t column) const;
+    std::string_view CellText(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).text; }
+    GridCell CellAt(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).Copy(); }
+
     // Read access for the window and the tests.
     const std::vector<GridColumn>& Columns() const { return m_columns; }
     const std::vector<GridBandHeader>& Bands() const { return m_bands; }
@@ -176,9 +187,9 @@ protected:
     virtual void ContentChanged() {}
     // Told after the column widths changed.
     virtual void WidthsChanged() {}
-    // Pixels the text needs in the column (0 for an empty text). Only the
-    // longest texts of a column are measured.
-    virtual int MeasureCell(const std::string& text, int column, bool groupRow) const;
+    // Pixels the text needs in the column (0 for an empty text). Column
+    // widths measure a sample of the texts (AutoSizeColumns).
+    virtual int MeasureCell(std::string_view text, int column, bool groupRow) const;
     // Pixels the column's header needs to show its caption whole (with a
     // sort mark); 0 without a window.
     virtual int MeasureCaption(const std::string& caption, int column) const;
@@ -199,12 +210,21 @@ private:
     void ClearGrid();
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
-    void AddValueToCol(GridRow& group, const GridBand& band, int column);
+    void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column, std::size_t& firstOpen);
+    std::int32_t NewSlot();
+    std::int32_t& EntryOf(const GridRow& row, int band);
+    std::int32_t EntryOf(const GridRow& row, int band) const;
+    bool ShowsText(const GridRow& row, int column) const;
+    const GridBand* ShownEntry(const GridRow& row, int band) const;
+    static GridCellRef EntryCell(const GridBand& band, const GridColumn& column);
+    void KeepEntryCells(GridRow& row, int band);
+    void ResetEntries();
+    int PeriodBandCount() const;
     void RemoveRows(bool deleteNodes);
     GridRow& NewChild(GridRow& group);
     std::string BandCaption(TDateTime from) const;
     GridSumMethod MethodOf(int dataIndex) const;
-    GridCell Total(int dataIndex, int position, const std::vector<const GridCell*>& cells, std::string* caption) const;
+    GridCell Total(int dataIndex, int position, const std::vector<GridCellRef>& cells, std::string* caption) const;
     void OrderBands(GridNode& node) const;
     int Compare(const GridRow& a, const GridRow& b) const;
     int CompareSubNodes(const GridRow& a, const GridRow& b) const;
@@ -217,6 +237,17 @@ private:
     std::vector<GridBandHeader> m_bands;
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<ChooserRow> m_chooser;
+    // Per row slot and period band: the index of the entry (in the bands of
+    // the row's node) the row shows there, -1 for none. One flat table
+    // instead of a cell per column and row: most cells of a wide period
+    // grid are empty, and a shown cell is read from its entry.
+    std::vector<std::int32_t> m_entries;
+    std::int32_t m_slots = 0;
+    int m_periodBands = 0;
+    // Scratch of AddNode: the cells each total is taken over.
+    std::vector<std::vector<GridCellRef>> m_perPosition;
+    std::vector<GridCellRef> m_collected;
+    std::vector<const GridBand*> m_shown;   // per child row: its entry in one band
     int m_summaryColumns = 0;
     int m_summaryBand = -1;
     Comparator m_comparator = Comparator::External;

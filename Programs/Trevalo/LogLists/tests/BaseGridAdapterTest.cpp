@@ -79,7 +79,10 @@ protected:
         GridBand band;
         band.itemType = row.itemType;
         (adapter.*fill)(band, row);
-        return band.texts;
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < band.texts.size(); ++i)
+            texts.emplace_back(band.texts[i]);
+        return texts;
     }
 
     TfraTreeGrid grid;
@@ -181,7 +184,9 @@ TEST_F(BaseGridAdapterTest, PlanRowsShowTheShortColumns)
     EXPECT_TRUE(std::all_of(texts.begin() + 1, texts.end(), [](const auto& t) { return t.empty(); }));
     GridBand empty;
     adapter.AddEmptyTexts(empty);
-    EXPECT_EQ(empty.texts, std::vector<std::string>(25));
+    ASSERT_EQ(empty.texts.size(), 25u);
+    for (std::size_t i = 0; i < empty.texts.size(); ++i)
+        EXPECT_EQ(empty.texts[i], "");
 }
 
 TEST_F(BaseGridAdapterTest, FewerOrMoreColumnNamesGiveFewerOrEmptyTexts)

@@ -77,7 +77,7 @@ TEST_F(BottomGridAdapterTest, OneLogShowsItsTextsAndATickedBoxThatPublishes)
     EXPECT_EQ(row.cells[0].text, "Morning run");
     EXPECT_EQ(row.imageIndex, 3);
     EXPECT_EQ(grid.Columns()[11].caption, "Avg HR");   // "Date" at column 1 ... "Feeling" at 24
-    EXPECT_EQ(row.cells[11].text, "152 bpm");
+    EXPECT_EQ(grid.CellText(row, 11), "152 bpm");
     GridBand* entry = grid.CheckBoxEntry(row);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->ticked);
@@ -165,7 +165,7 @@ TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
             // the 3-pixel margins the header leaves.
             EXPECT_GE(header->sectionSize(c) - 6,
                       headerMetrics.horizontalAdvance(QString::fromStdString(column.caption) + " \u25BC"));
-            const std::string& text = row.cells[static_cast<std::size_t>(c)].text;
+            const std::string text(shown.CellText(row, static_cast<std::size_t>(c)));
             if (c == TfraTreeGrid::colCaption || text.empty())
                 continue;
             EXPECT_GE(shown.treeRep->visualRect(shown.Model()->index(0, c)).width() - 6,
@@ -173,7 +173,7 @@ TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
                 << text;
         }
         // The activity is the whole name, not its first 199 characters.
-        EXPECT_EQ(row.cells[8].text, log.activity);
+        EXPECT_EQ(shown.CellText(row, 8), log.activity);
     }
     QApplication::setFont(original);
 }

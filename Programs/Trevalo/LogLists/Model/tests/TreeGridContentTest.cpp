@@ -102,15 +102,15 @@ TEST_F(TreeGridContentTest, EntriesStackPerDayAndGroupRowsCarryTotals)
     ASSERT_EQ(group.children.size(), 3u);
     const int first = FirstColumnOf(day);
     const int second = FirstColumnOf(day + 1);
-    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "01:30:00,0");
-    EXPECT_EQ(group.children[2]->cells[std::size_t(first + 1)].text, "00:10:00,0");
-    EXPECT_EQ(group.children[0]->cells[std::size_t(second + 1)].text, "00:20:00,0");
-    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "02:25:30,5");
-    EXPECT_EQ(group.cells[std::size_t(first + 2)].text, "147.7 bpm");   // (150 + 153 + 140) / 3
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(first + 1)), "01:30:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[2], std::size_t(first + 1)), "00:10:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(second + 1)), "00:20:00,0");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 1)), "02:25:30,5");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 2)), "147.7 bpm");   // (150 + 153 + 140) / 3
     // The summary band totals every day.
     const std::size_t summary = grid.Columns().size() - 3;
-    EXPECT_EQ(group.cells[summary + 1].text, "02:45:30,5");
-    EXPECT_EQ(group.cells[summary + 2].text, "140.8 bpm");              // 563 / 4
+    EXPECT_EQ(grid.CellText(group, summary + 1), "02:45:30,5");
+    EXPECT_EQ(grid.CellText(group, summary + 2), "140.8 bpm");              // 563 / 4
 }
 
 TEST_F(TreeGridContentTest, ValuesInTheGroupRowWhenChildRowsAreOff)
@@ -124,9 +124,9 @@ TEST_F(TreeGridContentTest, ValuesInTheGroupRowWhenChildRowsAreOff)
     grid.SetNodes({node});
     const GridRow& group = *grid.Rows()[0];
     const int first = FirstColumnOf(day);
-    EXPECT_EQ(group.cells[std::size_t(first + 1)].text, "00:01:00,0");
+    EXPECT_EQ(grid.CellText(group, std::size_t(first + 1)), "00:01:00,0");
     ASSERT_EQ(group.children.size(), 1u);
-    EXPECT_EQ(group.children[0]->cells[std::size_t(first + 1)].text, "00:02:00,0");
+    EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(first + 1)), "00:02:00,0");
 }
 
 TEST_F(TreeGridContentTest, FilteredOutEntriesLeaveAGroupRowWithoutTotals)
@@ -140,8 +140,8 @@ TEST_F(TreeGridContentTest, FilteredOutEntriesLeaveAGroupRowWithoutTotals)
     grid.SetNodes({node});
     const GridRow& group = *grid.Rows()[0];
     EXPECT_TRUE(group.children.empty());
-    for (std::size_t c = 1; c < group.cells.size(); ++c)
-        EXPECT_TRUE(group.cells[c].Empty());
+    for (std::size_t c = 1; c < grid.Columns().size(); ++c)
+        EXPECT_TRUE(grid.CellText(group, c).empty());
 }
 
 TEST_F(TreeGridContentTest, PeriodsGivenBackwardsOrEmptyShowNothing)
@@ -220,11 +220,79 @@ TEST_F(TreeGridContentTest, DailyRegroupingOrdersGroupsAndEntries)
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 1}));
 }
 
+TEST_F(TreeGridContentTest, ALongTextAnywhereInALongGridWidensItsColumn)
+{
+    // 3,000 entries of one day stack into 3,000 child rows. Column widths
+    // are measured on a sample of rows, but a text longer than the others
+    // counts wherever it stands: in the middle, or in the very last row.
+    const double day = EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    struct Case {
+        std::size_t at;
+        const char* where;
+    };
+    for (const Case& c : {Case{1501, "middle"}, Case{2999, "last"}}) {
+        SCOPED_TRACE(c.where);
+        auto* node = new GridNode;
+        node->caption = "athlete";
+        for (int i = 0; i < 3000; ++i)
+            node->bands.push_back(Entry(i, day + 0.5, "00:01:00,0", 60, "1 bpm", 1));
+        // 60 characters; the default measure is 7 pixels a character.
+        node->bands[c.at].texts = {"log", "00:01:00,0", std::string(54, 'x') + " bpm 1"};
+        grid.SetNodes({node});
+        grid.AutoSizeColumns();
+        ASSERT_EQ(grid.Rows()[0]->children.size(), 3000u);
+        const int hr = FirstColumnOf(day) + 2;
+        EXPECT_EQ(grid.Columns()[std::size_t(hr)].width, 420);   // 60 x 7
+        // The duration column holds only 10-character texts: 10 x 7 = 70
+        // beats 10 x 5.3, and 30 pixels of margin come on top.
+        EXPECT_EQ(grid.Columns()[std::size_t(hr - 1)].width, 100);
+        grid.ClearNodes();
+    }
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools
 
 namespace Vaskel::ZkTools {
 namespace {
+
+// One band with child rows under totalled group rows, as the analysis grid
+// has it: a click on a value column orders groups by their totals and the
+// child rows by the entries' own numbers.
+TEST(OneBandChildRowsTest, GroupsSortByTotalsAndChildRowsByTheirEntries)
+{
+    Content grid;
+    grid.AddColumn("Name", smNone);
+    grid.AddColumn("Duration", smSumTime);
+    grid.periodMode = pmUser;
+    grid.showSummaryBand = false;
+    grid.PopulateGrid();
+    auto* a = new GridNode;
+    a->caption = "a";
+    a->bands = {Entry(1, 1, "00:10:00,0", 600, "", NoValue), Entry(2, 1, "00:01:00,0", 60, "", NoValue),
+                Entry(3, 1, "00:30:00,0", 1800, "", NoValue)};
+    auto* b = new GridNode;
+    b->caption = "b";
+    b->bands = {Entry(4, 1, "01:00:00,0", 3600, "", NoValue)};
+    grid.SetNodes({a, b});
+    ASSERT_EQ(grid.Columns().size(), 3u);
+    grid.ColumnClick(2);
+    ASSERT_EQ(grid.Rows().size(), 2u);
+    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "b");   // 01:00:00 before 00:41:00
+    const GridRow& group = *grid.Rows()[1];
+    EXPECT_EQ(grid.CellText(group, 2), "00:41:00,0");
+    std::vector<std::string> order;
+    for (const auto& child : group.children)
+        order.emplace_back(grid.CellText(*child, 2));
+    EXPECT_EQ(order, (std::vector<std::string>{"00:30:00,0", "00:10:00,0", "00:01:00,0"}));
+    grid.ColumnClick(2);
+    order.clear();
+    for (const auto& child : grid.Rows()[0]->children)
+        order.emplace_back(grid.CellText(*child, 2));
+    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "a");
+    EXPECT_EQ(order, (std::vector<std::string>{"00:01:00,0", "00:10:00,0", "00:30:00,0"}));
+}
 
 // One-band grid with one entry per group row, as the bottom log list has it.
 class OneBandSortTest : public ::testing::Test {
