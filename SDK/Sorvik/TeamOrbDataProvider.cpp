@@ -139,14 +139,16 @@ void TeamOrbDataProviderImp::ScanPorts()
     }
     bool changed = !dropped.empty();
     dropped.clear();
-
-    std::vector<PortInfo> ports;
-    PortInfo::enumeratePorts(ports, true);
     {
+        // A receiver is there: no need to look through, and open, every
+        // serial port of the machine every few seconds.
         std::lock_guard lock(m_listenersLock);
         if (!m_listeners.empty())
             return;
     }
+
+    std::vector<PortInfo> ports;
+    PortInfo::enumeratePorts(ports, true);
 
     const int candidate = ChoosePort(ports, m_isTeam);
     if (candidate != 0) {
@@ -280,23 +282,31 @@ void OrbListener::Notify(CommPort::EventSet events)
     // probe is left to the read job; a closed-down listener queues nothing.
     if (!m_provider.m_running || !(events & CommPort::rxChar) || !m_isOpen)
         return;
-    std::lock_guard lock(m_provider.m_listenersLock);
-    if (m_provider.m_thread.isStopped())
+    // One job takes everything that came until it runs: the broadcasts of a
+    // burst share one hand-over to the functor thread.
+    if (m_readQueued.exchange(true))
         return;
-    for (const auto& entry : m_provider.m_listeners) {
-        if (entry.get() == this) {
-            // The job holds its own reference, so no copy dies on this thread.
-            m_provider.m_thread.queue().push(
-                new SwToolkit::TMemberFunctor1<OrbListener, void, std::shared_ptr<OrbListener>>(
-                    this, &OrbListener::ReadLoop, entry),
-                true);
-            return;
+    std::lock_guard lock(m_provider.m_listenersLock);
+    if (!m_provider.m_thread.isStopped()) {
+        for (const auto& entry : m_provider.m_listeners) {
+            if (entry.get() == this) {
+                // The job holds its own reference, so no copy dies on this thread.
+                m_provider.m_thread.queue().push(
+                    new SwToolkit::TMemberFunctor1<OrbListener, void, std::shared_ptr<OrbListener>>(
+                        this, &OrbListener::ReadLoop, entry),
+                    true);
+                return;
+            }
         }
     }
+    m_readQueued = false;
 }
 
 void OrbListener::ReadLoop(std::shared_ptr<OrbListener> self)
 {
+    // Cleared before the reading: bytes that come from here on are either
+    // read below or bring a job of their own.
+    m_readQueued = false;
     if (!m_provider.m_running || !IsAlive())
         return;
     unsigned char buffer[100];

@@ -74,7 +74,7 @@ public:
     bool IsAlive();
     int PortNumber() const { return m_portNumber; }
 
-    // A port thread: queues a read job when data came.
+    // A port thread: queues a read job when data came and none is waiting.
     void Notify(Communication::CommPort::EventSet events) override;
     // Functor thread: parses everything waiting.
     void ReadLoop(std::shared_ptr<OrbListener> self);
@@ -85,6 +85,7 @@ private:
     void WaitAfterReset(int count);
 
     std::atomic<bool> m_isOpen{false};
+    std::atomic<bool> m_readQueued{false};   // a read job waits on the functor thread
     TeamOrbDataProviderImp& m_provider;
     Communication::CommPort m_port;
     const int m_portNumber;
