@@ -111,19 +111,27 @@ struct Latencies {
     std::map<std::uint16_t, std::vector<std::int64_t>> sent, received;
 };
 
+// Subscribed before the receiver's threads start (the event's publisher
+// takes no lock); records from `from` on.
 class Heard : public Vaskel::Sorvik::OrbDataObserver {
 public:
-    explicit Heard(Latencies& latencies) : m_latencies(latencies) { Vaskel::Sorvik::OrbDataEvent::Publisher().Subscribe(this); }
+    Heard(Latencies& latencies, const std::atomic<std::int64_t>& from) : m_latencies(latencies), m_from(from)
+    {
+        Vaskel::Sorvik::OrbDataEvent::Publisher().Subscribe(this);
+    }
     ~Heard() { Vaskel::Sorvik::OrbDataEvent::Publisher().Unsubscribe(this); }
     void Notify(const Vaskel::Sorvik::OrbDataEventBase& event) override
     {
         const std::int64_t at = NowNs();
+        if (at < m_from)
+            return;
         std::lock_guard<std::mutex> guard(m_latencies.lock);
         m_latencies.received[std::uint16_t(event.Value().id & 0xFFFF)].push_back(at);
     }
 
 private:
     Latencies& m_latencies;
+    const std::atomic<std::int64_t>& m_from;
 };
 
 void PrintPercentiles(const char* what, std::vector<double> ms)
@@ -209,6 +217,7 @@ int main(int argc, char** argv)
     Vaskel::SetErrorLogFile("/dev/null");
     AppConfigurer::SetManagerFilePath("");
     std::vector<double> ticks;
+    Heard heard(latencies, measureFrom);
     {
         TMonitorMainForm form(ProgramWindows());
         form.resize(1400, 1000);
@@ -243,7 +252,6 @@ int main(int argc, char** argv)
             form.Timer1Timer();
             ticks.push_back(double(took.nsecsElapsed()) / 1e6);
         });
-        Heard heard(latencies);
         {
             std::lock_guard<std::mutex> guard(latencies.lock);
             latencies.received.clear();

@@ -39,6 +39,10 @@ bool IsDeviceGone(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
+// The port whose thread this is, if any: a port cannot close itself from
+// one of its own threads, which the close must join.
+thread_local const void* t_portOfThread = nullptr;
+
 } // namespace
 
 PosixCommPort::PosixCommPort() = default;
@@ -157,7 +161,10 @@ bool PosixCommPort::isAvailable(const PortEntry& port)
 
 void PosixCommPort::closeIfGone()
 {
-    if (m_ioError == DeviceGone && m_open)
+    // On a port thread (a handler reading) the close is left to the next
+    // caller from outside; the queue already tells the reader nothing more
+    // comes.
+    if (m_ioError == DeviceGone && m_open && t_portOfThread != this)
         close();
 }
 
@@ -172,6 +179,7 @@ void PosixCommPort::reportError(int error)
 
 void PosixCommPort::readerLoop()
 {
+    t_portOfThread = this;
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     unsigned char buffer[256];
     while (!m_stop) {
@@ -206,6 +214,7 @@ void PosixCommPort::readerLoop()
 
 void PosixCommPort::eventLoop()
 {
+    t_portOfThread = this;
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     bool cts = m_linesAtOpen.first;
     bool dsr = m_linesAtOpen.second;

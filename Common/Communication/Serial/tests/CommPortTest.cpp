@@ -185,20 +185,27 @@ TEST_F(CommPortTest, ModemLinesOfAPseudoTerminalComeFromTheSimulator)
     m_port.unsubscribe(&waiter);
 }
 
-TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
+// Pulls the cable under a waiting read: the read gives up at once and the
+// next write finds the port closed.
+void ExpectAPulledCableEndsTheRead(CommPort& port, SimulatedDevice& device)
 {
-    ASSERT_TRUE(m_port.open(WatchPort));
-    auto reading = std::async(std::launch::async, [this] {
+    auto reading = std::async(std::launch::async, [&port] {
         unsigned char buffer[8];
-        return m_port.read(buffer, 8, 60000);   // far longer than any test may take
+        return port.read(buffer, 8, 60000);   // far longer than any test may take
     });
-    m_watch.pullCable();
+    device.pullCable();
     EXPECT_EQ(reading.get(), 0);
 
     const unsigned char byte = 1;
-    EXPECT_FALSE(m_port.write(&byte, 1));
-    EXPECT_EQ(m_port.getLastError(), CommPort::ErrorClosed);
-    EXPECT_FALSE(m_port.isOpen());
+    EXPECT_FALSE(port.write(&byte, 1));
+    EXPECT_EQ(port.getLastError(), CommPort::ErrorClosed);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
+{
+    ASSERT_TRUE(m_port.open(WatchPort));
+    ExpectAPulledCableEndsTheRead(m_port, m_watch);
 }
 
 TEST(CommPortEchoTest, HalfDuplexWriteChecksTheEcho)
@@ -242,16 +249,7 @@ TEST(CommPortWithoutLinesTest, EveryWriteIsToldAndAPulledCableStillEndsTheRead)
         EXPECT_EQ(echo, byte);
     }
 
-    auto reading = std::async(std::launch::async, [&port] {
-        unsigned char buffer[8];
-        return port.read(buffer, 8, 60000);   // far longer than any test may take
-    });
-    line.pullCable();
-    EXPECT_EQ(reading.get(), 0);
-    const unsigned char byte = 1;
-    EXPECT_FALSE(port.write(&byte, 1));
-    EXPECT_EQ(port.getLastError(), CommPort::ErrorClosed);
-    EXPECT_FALSE(port.isOpen());
+    ExpectAPulledCableEndsTheRead(port, line);
     port.unsubscribe(&waiter);
     PortTable::Instance().remove(BarePort);
 }
