@@ -139,14 +139,16 @@ void TeamOrbDataProviderImp::ScanPorts()
     }
     bool changed = !dropped.empty();
     dropped.clear();
-
-    std::vector<PortInfo> ports;
-    PortInfo::enumeratePorts(ports, true);
     {
+        // A receiver is there: no need to look through, and open, every
+        // serial port of the machine every few seconds.
         std::lock_guard lock(m_listenersLock);
         if (!m_listeners.empty())
             return;
     }
+
+    std::vector<PortInfo> ports;
+    PortInfo::enumeratePorts(ports, true);
 
     const int candidate = ChoosePort(ports, m_isTeam);
     if (candidate != 0) {
@@ -276,37 +278,19 @@ bool OrbListener::IsAlive()
 
 void OrbListener::Notify(CommPort::EventSet events)
 {
-    // The port must not be closed from inside its own notification, so the
-    // probe is left to the read job; a closed-down listener queues nothing.
+    // The broadcasts are parsed here, on the port's reader thread, as they
+    // come: no hand-over to another thread per broadcast. The set-up's
+    // replies are read by the functor thread before m_isOpen is set, and a
+    // gone device is closed by the scan's probe, never from in here.
     if (!m_provider.m_running || !(events & CommPort::rxChar) || !m_isOpen)
         return;
-    std::lock_guard lock(m_provider.m_listenersLock);
-    if (m_provider.m_thread.isStopped())
-        return;
-    for (const auto& entry : m_provider.m_listeners) {
-        if (entry.get() == this) {
-            // The job holds its own reference, so no copy dies on this thread.
-            m_provider.m_thread.queue().push(
-                new SwToolkit::TMemberFunctor1<OrbListener, void, std::shared_ptr<OrbListener>>(
-                    this, &OrbListener::ReadLoop, entry),
-                true);
-            return;
-        }
-    }
-}
-
-void OrbListener::ReadLoop(std::shared_ptr<OrbListener> self)
-{
-    if (!m_provider.m_running || !IsAlive())
-        return;
-    unsigned char buffer[100];
+    unsigned char buffer[256];
     for (;;) {
         const int count = m_port.read(buffer, sizeof buffer, 0);
         if (count <= 0)
             break;
         m_parser.Parse(buffer, std::size_t(count));
     }
-    self.reset();
 }
 
 } // namespace Vaskel::Sorvik

@@ -8,8 +8,10 @@
 // Progress and results leave as OrbConnectionData and OrbConfigData events.
 //
 // Construction starts the provider's timer and functor threads; destruction
-// stops them and closes the listener. Every search, set-up, read and parse
-// (and so every event) runs on the functor thread. Not copyable.
+// stops them and closes the listener. Every search and set-up (and so every
+// connection and configuration event) runs on the functor thread; once set
+// up, the receiver's bytes are parsed, and OrbDataEvent published, on its
+// port's reader thread. Not copyable.
 #include "SDK/Sorvik/TeamOrbTimings.h"
 
 #include <memory>

@@ -3,9 +3,8 @@
 // thread), the functor thread, and the listener on the receiver's port.
 //
 // m_running and m_scanPending are read by several threads; m_listeners is
-// changed only on the functor thread, and read by the port threads, always
-// under m_listenersLock, which is never held while a job runs or a listener
-// is destroyed.
+// changed only on the functor thread, always under m_listenersLock, which
+// is never held while a job runs or a listener is destroyed.
 #include "SDK/Sorvik/OrbBroadcastParser.h"
 #include "SDK/Sorvik/TeamOrbTimings.h"
 
@@ -74,10 +73,9 @@ public:
     bool IsAlive();
     int PortNumber() const { return m_portNumber; }
 
-    // A port thread: queues a read job when data came.
+    // The port's reader thread: parses everything that came, publishing
+    // each broadcast on that thread.
     void Notify(Communication::CommPort::EventSet events) override;
-    // Functor thread: parses everything waiting.
-    void ReadLoop(std::shared_ptr<OrbListener> self);
 
 private:
     void Open();

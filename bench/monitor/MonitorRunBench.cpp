@@ -2,13 +2,15 @@
 // second into Pulsora's main form (offscreen, 42 monitoring cells shown, a
 // recording running) for a minute, by default. The belts are simulated in a
 // child process, so the monitor's CPU time is its own. Prints:
-//  - the monitor's CPU time over wall time (goal: under 1 % of one core);
+//  - the monitor's CPU time over wall time (goal: under 1 % of one core),
+//    without the bench's own thread that records the sending times;
 //  - broadcast latency, from the simulator's write to the receiver link's
 //    delivery to the belt, 50th/99th percentile and maximum (goal: p99
 //    under 50 ms);
 //  - tick time, the one-second tick that brings every belt's value into the
 //    42 cells (goal: p99 under 50 ms).
-//   QT_QPA_PLATFORM=offscreen monitor_run_bench [seconds]
+//   QT_QPA_PLATFORM=offscreen taskset -c 4,5 monitor_run_bench [seconds]
+// (with two CPUs the belts run on the first, the monitor on the other.)
 // Before Qt: the stick has a member named emit.
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
@@ -35,6 +37,8 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
@@ -63,6 +67,13 @@ double CpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds(clockid_t clock)
+{
+    timespec used {};
+    ::clock_gettime(clock, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 struct Sent {
@@ -100,19 +111,27 @@ struct Latencies {
     std::map<std::uint16_t, std::vector<std::int64_t>> sent, received;
 };
 
+// Subscribed before the receiver's threads start (the event's publisher
+// takes no lock); records from `from` on.
 class Heard : public Vaskel::Sorvik::OrbDataObserver {
 public:
-    explicit Heard(Latencies& latencies) : m_latencies(latencies) { Vaskel::Sorvik::OrbDataEvent::Publisher().Subscribe(this); }
+    Heard(Latencies& latencies, const std::atomic<std::int64_t>& from) : m_latencies(latencies), m_from(from)
+    {
+        Vaskel::Sorvik::OrbDataEvent::Publisher().Subscribe(this);
+    }
     ~Heard() { Vaskel::Sorvik::OrbDataEvent::Publisher().Unsubscribe(this); }
     void Notify(const Vaskel::Sorvik::OrbDataEventBase& event) override
     {
         const std::int64_t at = NowNs();
+        if (at < m_from)
+            return;
         std::lock_guard<std::mutex> guard(m_latencies.lock);
         m_latencies.received[std::uint16_t(event.Value().id & 0xFFFF)].push_back(at);
     }
 
 private:
     Latencies& m_latencies;
+    const std::atomic<std::int64_t>& m_from;
 };
 
 void PrintPercentiles(const char* what, std::vector<double> ms)
@@ -135,10 +154,35 @@ int main(int argc, char** argv)
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return 1;
+    // Given two cores or more, the belts take the first and the monitor the
+    // rest: on a shared core the monitor's reader, woken by a write, runs
+    // before the belts note its time, and the broadcast would be matched
+    // with the one before it, 250 ms earlier.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool split = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+    int beltsCpu = 0;
+    while (split && !CPU_ISSET(beltsCpu, &allowed))
+        ++beltsCpu;
     const pid_t belts = ::fork();
     if (belts == 0) {
         ::close(pipeEnds[0]);
+        if (split) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(beltsCpu, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
         RunBelts(pipeEnds[1]);
+    }
+    if (split) {
+        CPU_CLR(beltsCpu, &allowed);
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
+        std::printf("monitor_run_bench: belts on CPU %d, the monitor on the %d others\n", beltsCpu,
+                    CPU_COUNT(&allowed));
+    } else {
+        std::printf("monitor_run_bench: belts and monitor share one CPU; a broadcast heard before its\n"
+                    "  sending time is noted counts 250 ms late (give two CPUs for exact figures)\n");
     }
     ::close(pipeEnds[1]);
     std::uint16_t length = 0;
@@ -173,6 +217,7 @@ int main(int argc, char** argv)
     Vaskel::SetErrorLogFile("/dev/null");
     AppConfigurer::SetManagerFilePath("");
     std::vector<double> ticks;
+    Heard heard(latencies, measureFrom);
     {
         TMonitorMainForm form(ProgramWindows());
         form.resize(1400, 1000);
@@ -207,12 +252,15 @@ int main(int argc, char** argv)
             form.Timer1Timer();
             ticks.push_back(double(took.nsecsElapsed()) / 1e6);
         });
-        Heard heard(latencies);
         {
             std::lock_guard<std::mutex> guard(latencies.lock);
             latencies.received.clear();
             measureFrom = NowNs();
         }
+        // The recorder of the belts' sending times is the bench's own work.
+        clockid_t recorderClock {};
+        ::pthread_getcpuclockid(reader.native_handle(), &recorderClock);
+        const double recorderBefore = ThreadCpuSeconds(recorderClock);
         const double cpuBefore = CpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -223,7 +271,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(seconds * 1000, &measuring, &QEventLoop::quit);
         measuring.exec();
         tick.stop();
-        const double cpu = CpuSeconds() - cpuBefore;
+        const double cpu = CpuSeconds() - cpuBefore - (ThreadCpuSeconds(recorderClock) - recorderBefore);
         const double elapsed = double(wall.elapsed()) / 1000.0;
         std::printf("monitor: %d belts, %zu cells shown, %.0f s: CPU %.3f s = %.2f %% of one core (goal < 1 %%)\n",
                     Belts, paired.size(), elapsed, cpu, 100.0 * cpu / elapsed);

@@ -33,6 +33,7 @@ public:
     bool setDtr(bool) override { return true; }
     bool getCts() override { return false; }
     bool getDsr() override { return false; }
+    bool canChange() const override { return false; }
 };
 
 } // namespace

@@ -14,6 +14,9 @@ public:
     virtual bool setDtr(bool on) = 0;
     virtual bool getCts() = 0;
     virtual bool getDsr() = 0;
+    // False for lines that never change (none there), so nobody needs to
+    // keep looking at them.
+    virtual bool canChange() const { return true; }
 };
 
 // The lines of an open terminal device, through its driver.

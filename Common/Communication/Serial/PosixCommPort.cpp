@@ -39,6 +39,10 @@ bool IsDeviceGone(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
+// The port whose thread this is, if any: a port cannot close itself from
+// one of its own threads, which the close must join.
+thread_local const void* t_portOfThread = nullptr;
+
 } // namespace
 
 PosixCommPort::PosixCommPort() = default;
@@ -157,7 +161,10 @@ bool PosixCommPort::isAvailable(const PortEntry& port)
 
 void PosixCommPort::closeIfGone()
 {
-    if (m_ioError == DeviceGone && m_open)
+    // On a port thread (a handler reading) the close is left to the next
+    // caller from outside; the queue already tells the reader nothing more
+    // comes.
+    if (m_ioError == DeviceGone && m_open && t_portOfThread != this)
         close();
 }
 
@@ -172,6 +179,7 @@ void PosixCommPort::reportError(int error)
 
 void PosixCommPort::readerLoop()
 {
+    t_portOfThread = this;
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     unsigned char buffer[256];
     while (!m_stop) {
@@ -206,27 +214,37 @@ void PosixCommPort::readerLoop()
 
 void PosixCommPort::eventLoop()
 {
+    t_portOfThread = this;
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     bool cts = m_linesAtOpen.first;
     bool dsr = m_linesAtOpen.second;
     const std::shared_ptr<IModemLines> modemLines = lines();
+    // Modem lines have no wake-up of their own: lines that can change are
+    // looked at now and then; otherwise the thread sleeps until a write or
+    // the close wakes it.
+    const bool watchLines = modemLines->canChange();
+    const auto woken = [this] { return m_stop || m_txEmptyPending; };
     std::unique_lock<std::mutex> guard(m_eventWaitLock);
     while (!m_stop) {
-        // Modem lines have no wake-up of their own: look at them now and then.
-        m_eventWake.wait_for(guard, std::chrono::milliseconds(50));
+        if (watchLines)
+            m_eventWake.wait_for(guard, std::chrono::milliseconds(s_linePeriod), woken);
+        else
+            m_eventWake.wait(guard, woken);
         if (m_stop)
             break;
         EventSet events = 0;
         if (m_txEmptyPending.exchange(false))
             events |= txEmpty;
-        const bool newCts = modemLines->getCts();
-        const bool newDsr = modemLines->getDsr();
-        if (newCts != cts)
-            events |= ctsChanged;
-        if (newDsr != dsr)
-            events |= dsrChanged;
-        cts = newCts;
-        dsr = newDsr;
+        if (watchLines) {
+            const bool newCts = modemLines->getCts();
+            const bool newDsr = modemLines->getDsr();
+            if (newCts != cts)
+                events |= ctsChanged;
+            if (newDsr != dsr)
+                events |= dsrChanged;
+            cts = newCts;
+            dsr = newDsr;
+        }
         if (events) {
             guard.unlock();
             publish(events);
@@ -392,7 +410,12 @@ bool PosixCommPort::plainWrite(const unsigned char* data, std::size_t length)
     const bool result = done == length;
     m_lastError = VERIFY(result) ? ErrorNone : ErrorWriteFailed;
     if (result) {
-        m_txEmptyPending = true;
+        {
+            // Under the event thread's lock, so a thread that has just found
+            // nothing to do cannot miss this and sleep on.
+            std::lock_guard<std::mutex> guard(m_eventWaitLock);
+            m_txEmptyPending = true;
+        }
         m_eventWake.notify_all();
     }
     return result;

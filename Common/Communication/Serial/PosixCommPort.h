@@ -8,6 +8,8 @@
 // When the device goes away (a pulled cable: the far end hung up) the reader
 // marks the queue broken, so a waiting read returns at once, and the next
 // operation closes the port, which then reports error 6 until opened again.
+// Modem lines that are not there (a pseudo-terminal without a simulator's
+// lines) are never looked at, so an idle port costs no wake-ups at all.
 //
 // Locks, always in this order: the port lock (open, close, write), the I/O
 // lock (open, close, read, flush, count, the echo write), the queue's own.
@@ -47,6 +49,8 @@ public:
     static constexpr unsigned s_halfDuplexTimeout = 1000;
     // How long a write may wait for room in the device's buffer.
     static constexpr int s_writeTimeout = 5000;
+    // How often modem lines that can change are looked at, in ms.
+    static constexpr int s_linePeriod = 50;
 
 private:
     static constexpr int DeviceGone = 5;   // the I/O error state after a hang-up

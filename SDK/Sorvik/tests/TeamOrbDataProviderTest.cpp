@@ -57,10 +57,12 @@ TEST(TeamOrbDataProvider, TheReceiverIsThePortNamedWithTheMakerAndOrbTeamPreferr
 // The provider's events, as they come on its functor thread.
 class Events : public SwToolkit::IObserver<const ConnectionEvent&>,
                public SwToolkit::IObserver<const ConfigEvent&>,
-               public SwToolkit::IObserver<const HrBeltEvent&> {
+               public SwToolkit::IObserver<const HrBeltEvent&>,
+               public OrbDataObserver {
 public:
     Events()
     {
+        OrbDataEventBase::Publisher().Subscribe(this);
         ConnectionEvent::Publisher().Subscribe(this);
         ConfigEvent::Publisher().Subscribe(this);
         HrBeltEvent::Publisher().Subscribe(this);
@@ -70,10 +72,12 @@ public:
         HrBeltEvent::Publisher().Unsubscribe(this);
         ConfigEvent::Publisher().Unsubscribe(this);
         ConnectionEvent::Publisher().Unsubscribe(this);
+        OrbDataEventBase::Publisher().Unsubscribe(this);
     }
     void Notify(const ConnectionEvent& event) override { Add([&] { connections.push_back(event.Value()); }); }
     void Notify(const ConfigEvent& event) override { Add([&] { configs.push_back(event.Value()); }); }
     void Notify(const HrBeltEvent& event) override { Add([&] { belts.insert(DeviceNumber(event.Value()->GetId())); }); }
+    void Notify(const OrbDataEventBase& event) override { Add([&] { heard.push_back(DeviceNumber(event.Value().id)); }); }
 
     template <class Predicate>
     bool WaitFor(Predicate done)
@@ -91,6 +95,7 @@ public:
     std::vector<OrbConnectionData> connections;
     std::vector<OrbConfigData> configs;
     std::set<std::uint16_t> belts;
+    std::vector<std::uint16_t> heard;   // the device number of each broadcast
 
 private:
     template <class Change>
@@ -211,6 +216,27 @@ TEST(TeamOrbDataProvider, TwentyFourBeltsAreHeardAndAPulledReceiverIsDropped)
         ASSERT_TRUE(events.WaitFor([](Events& e) { return e.configs.size() == 2; })) << log.Text();
         EXPECT_EQ(events.Read([](Events& e) { return e.configs.back(); }), (OrbConfigData{0, false}));
     }
+}
+
+TEST(TeamOrbDataProvider, ABurstOfBroadcastsIsHeardWholeAndInOrder)
+{
+    SimulatedAntStick receiver(884, TeamName, 250);
+    Events events;
+    TeamOrbDataProvider provider(Quick());
+    ASSERT_TRUE(events.WaitFor([](Events& e) { return !e.configs.empty(); }));
+    ASSERT_TRUE(receiver.scanning());
+
+    // Back to back, far more than come between two wake-ups of the link: a
+    // broadcast is neither lost nor passed by a later one.
+    std::vector<std::uint16_t> sent;
+    for (std::uint16_t number = 1000; number < 1300; ++number) {
+        const auto counter = std::uint8_t(number);
+        receiver.sendMessage(0x4E, {0x00, std::uint8_t(number >> 8), std::uint8_t(number & 0xFF), 0x04, 0x02,
+                                    1, counter, 0x10, 0x27, 0x30, 0x24, 0x50, 0x21});
+        sent.push_back(number);
+    }
+    ASSERT_TRUE(events.WaitFor([&](Events& e) { return e.heard.size() >= sent.size(); }));
+    EXPECT_EQ(events.Read([](Events& e) { return e.heard; }), sent);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 namespace {
 
 using Vaskel::Communication::CommPort;
+using Vaskel::Communication::PortEntry;
+using Vaskel::Communication::PortTable;
 using Vaskel::Testing::SimulatedDevice;
 using Vaskel::Testing::SimulatedWatch;
 using Bytes = std::vector<std::uint8_t>;
@@ -47,6 +49,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_events |= events;
         m_changed.notify_all();
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events = 0;
     }
     bool waitFor(CommPort::EventSet wanted)
     {
@@ -178,20 +185,27 @@ TEST_F(CommPortTest, ModemLinesOfAPseudoTerminalComeFromTheSimulator)
     m_port.unsubscribe(&waiter);
 }
 
-TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
+// Pulls the cable under a waiting read: the read gives up at once and the
+// next write finds the port closed.
+void ExpectAPulledCableEndsTheRead(CommPort& port, SimulatedDevice& device)
 {
-    ASSERT_TRUE(m_port.open(WatchPort));
-    auto reading = std::async(std::launch::async, [this] {
+    auto reading = std::async(std::launch::async, [&port] {
         unsigned char buffer[8];
-        return m_port.read(buffer, 8, 60000);   // far longer than any test may take
+        return port.read(buffer, 8, 60000);   // far longer than any test may take
     });
-    m_watch.pullCable();
+    device.pullCable();
     EXPECT_EQ(reading.get(), 0);
 
     const unsigned char byte = 1;
-    EXPECT_FALSE(m_port.write(&byte, 1));
-    EXPECT_EQ(m_port.getLastError(), CommPort::ErrorClosed);
-    EXPECT_FALSE(m_port.isOpen());
+    EXPECT_FALSE(port.write(&byte, 1));
+    EXPECT_EQ(port.getLastError(), CommPort::ErrorClosed);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
+{
+    ASSERT_TRUE(m_port.open(WatchPort));
+    ExpectAPulledCableEndsTheRead(m_port, m_watch);
 }
 
 TEST(CommPortEchoTest, HalfDuplexWriteChecksTheEcho)
@@ -207,6 +221,52 @@ TEST(CommPortEchoTest, HalfDuplexWriteChecksTheEcho)
     line.corruptAt = 6;
     EXPECT_FALSE(port.write(data, 4));
     EXPECT_EQ(port.getLastError(), CommPort::ErrorEcho);
+}
+
+// A bare pseudo-terminal has no modem lines of its own, as a receiver whose
+// driver keeps them to itself: with nothing to look at, the port still tells
+// of every write, reads, closes and notices a pulled cable.
+TEST(CommPortWithoutLinesTest, EveryWriteIsToldAndAPulledCableStillEndsTheRead)
+{
+    EchoDevice line(903);
+    constexpr int BarePort = 904;
+    PortTable::Instance().add(PortEntry{BarePort, line.path(), "Bare line", nullptr});
+    CommPort port;
+    EventWaiter waiter;
+    port.subscribe(&waiter);
+    ASSERT_TRUE(port.open(BarePort));
+    EXPECT_FALSE(port.getCts());
+    EXPECT_FALSE(port.getDsr());
+
+    // One write after another, each told on its own: none is missed by a
+    // thread that went to sleep just then.
+    for (unsigned char byte = 0; byte < 40; ++byte) {
+        waiter.clear();
+        ASSERT_TRUE(port.write(&byte, 1));
+        ASSERT_TRUE(waiter.waitFor(CommPort::txEmpty)) << int{byte};
+        unsigned char echo = 0xFF;
+        ASSERT_EQ(port.read(&echo, 1, Generous), 1);
+        EXPECT_EQ(echo, byte);
+    }
+
+    ExpectAPulledCableEndsTheRead(port, line);
+    port.unsubscribe(&waiter);
+    PortTable::Instance().remove(BarePort);
+}
+
+TEST(CommPortWithoutLinesTest, ACloseWakesTheIdlePortAtOnce)
+{
+    EchoDevice line(905);
+    constexpr int BarePort = 906;
+    PortTable::Instance().add(PortEntry{BarePort, line.path(), "Bare line", nullptr});
+    // Opened and closed again and again: a close that could not wake the
+    // sleeping port would hang here.
+    for (int round = 0; round < 20; ++round) {
+        CommPort port;
+        ASSERT_TRUE(port.open(BarePort)) << round;
+        EXPECT_TRUE(port.close()) << round;
+    }
+    PortTable::Instance().remove(BarePort);
 }
 
 } // namespace

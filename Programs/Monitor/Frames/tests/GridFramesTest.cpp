@@ -7,6 +7,7 @@
 
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -166,6 +167,32 @@ TEST_F(ListTest, TicksShowAthletesUpToTheLimit)
     frame.ListAdapter().ClearChecks();
     EXPECT_EQ(heard.events, (Strings{"hide 1", "hide 3"}));
     EXPECT_EQ(frame.ListAdapter().TickedCount(), 0);
+}
+
+TEST_F(ListTest, TheHeartRateColumnFitsItsTextsAsTheyChange)
+{
+    TfraPairedAthletes frame(nullptr, sources, &rows);
+    frame.resize(400, 600);
+    frame.show();
+    QTreeWidget& list = *frame.dxAthletes;
+    const auto fits = [&list] {
+        QCoreApplication::processEvents();   // the column is fitted once the values are in
+        const QAbstractItemView& view = list;   // Qt's own measure of the texts
+        return list.columnWidth(1) >= view.sizeHintForColumn(1) &&
+               list.columnWidth(1) >= list.header()->sectionSizeHint(1);
+    };
+    EXPECT_TRUE(fits());   // the header's text alone
+    for (int id = 1; id <= 42; ++id)
+        Announce(0, id);
+    EXPECT_TRUE(fits());
+    for (int value : {188, 61, 203, 0}) {
+        for (int id = 1; id <= 42; ++id)
+            hr[id].SetValue(value + id % 3);
+        EXPECT_TRUE(fits()) << value;
+    }
+    const int rowHeight = list.visualItemRect(list.topLevelItem(0)).height();
+    for (int row = 1; row < list.topLevelItemCount(); ++row)
+        EXPECT_EQ(list.visualItemRect(list.topLevelItem(row)).height(), rowHeight) << row;
 }
 
 TEST_F(ListTest, ABeltRowsBoxIsAButtonThatSpringsBack)
