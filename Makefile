@@ -12,6 +12,10 @@ LEAN     ?= ON
 UNITY    ?= OFF
 PCH      ?= OFF
 JOBS     ?= $(shell nproc)
+# One test more than there are cores: some tests wait in real time (recorded
+# team sessions, child processes with time limits, windows being mapped), and
+# a core left idle while they wait is a slower run.
+TEST_JOBS ?= $(shell expr $(JOBS) + 1)
 
 .PHONY: all deps configure build test run run-monitor clean test-tsan fuzz
 
@@ -27,7 +31,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 run: build
 	@if [ -x $(BUILD)/bin/Trevalix ]; then exec $(BUILD)/bin/Trevalix; \
