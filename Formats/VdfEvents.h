@@ -3,8 +3,10 @@
 // stored log as a text log file (VdfExportData) and read one text log file
 // into a new stored log (VDFDataToSave). Published synchronously on the
 // user-interface thread.
+#include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEvent.h"
 
+#include <functional>
 #include <string>
 
 namespace Vaskel::Training {
@@ -12,6 +14,8 @@ namespace Vaskel::Training {
 struct VdfExportData {
     int LogId = 0;
     std::string ApplicationFolder;   // not used by the export
+    std::string* WrittenTo = nullptr;   // out, optional: the file chosen, empty when none was
+    bool* Written = nullptr;            // out, optional: whether the whole file was written there
 };
 using VdfExportDataEvent = SwToolkit::TValueEvent<VdfExportData>;
 
@@ -24,6 +28,9 @@ struct VDFDataToSave {
     int AthleteId = -1;     // the person the navigator shows
     std::string FileName;   // full path of the file to read
     int* NewId = nullptr;   // out, optional: the new log's ID, -1 when nothing was stored
+    // Optional: asked with the log's start time once the file is read and
+    // before anything is stored; false leaves the diary as it was.
+    std::function<bool(SwToolkit::TDateTime start)> Admit;
 };
 using VDFDataToSaveEvent = SwToolkit::TValueEvent<VDFDataToSave>;
 

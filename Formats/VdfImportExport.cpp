@@ -361,6 +361,10 @@ void TVdfImportExport::FillFormat(TrainingLogFields& f, TVaskelFileFormat& forma
 void TVdfImportExport::Export(const Training::VdfExportDataEvent& event)
 {
     const Training::VdfExportData request = event.Value();
+    if (request.WrittenTo)
+        request.WrittenTo->clear();
+    if (request.Written)
+        *request.Written = false;
     std::shared_ptr<Training::TrainingLog> log = m_logs->GetLog(request.LogId);
     if (!log)
         return;
@@ -369,8 +373,12 @@ void TVdfImportExport::Export(const Training::VdfExportDataEvent& event)
     std::string name = log->GetFields().LogName.Get() + ".vdf";
     if (format.SaveAsDialog(name, m_dialog, m_iniFile) != 0)
         return;
+    if (request.WrittenTo)
+        *request.WrittenTo = name;
     FillFormat(log->GetFields(), format);
-    format.WriteToFile(name);
+    const bool written = format.WriteToFile(name) >= 0;
+    if (request.Written)
+        *request.Written = written;
 }
 
 void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
@@ -400,6 +408,8 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
     const SwToolkit::TDateTime date = format.Has("STARTTIME") ? format.Double("STARTTIME") : Now();
     const std::string name =
         format.Has("NAME") ? format.Text("NAME") : std::filesystem::path(request.FileName).filename().string();
+    if (request.Admit && !request.Admit(date))
+        return;
 
     // Everything is read before anything is stored.
     Columns columns;

@@ -1,9 +1,10 @@
 #pragma once
 // TVdfImportExport connects the data navigator to the text log format: on
 // VdfExportData it lets the user choose a file and writes the stored log
-// there; on VDFDataToSave it reads a text log file into a new stored log
-// (Item row, Log row and file in one transaction) and queues it for
-// analysis unless it is a manual log (type 5).
+// there and tells the caller where and whether it wrote; on VDFDataToSave it
+// reads a text log file, asks the request's Admit hook with the log's start
+// time, and stores it as a new log (Item row, Log row and file in one
+// transaction) and queues it for analysis unless it is a manual log (type 5).
 //
 // The navigator makes one while it lives. The dialog, the log manager and
 // the analysis queue are not owned. Main thread only; not copyable.

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = diary.ItemCount();
 
     int newId = -1;
-    Formats::VDFDataToSaveEvent request(Formats::VDFDataToSave{diary.Athlete(), diary.Athlete(), file.string(), &newId});
+    Formats::VDFDataToSaveEvent request(Formats::VDFDataToSave{diary.Athlete(), diary.Athlete(), file.string(), &newId, {}});
     try {
         Formats::VDFDataToSaveEvent::Publisher().Notify(request);
     } catch (const std::exception&) {

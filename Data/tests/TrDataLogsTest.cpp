@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 
 namespace Vaskel {
@@ -94,6 +95,36 @@ TEST_F(TrDataLogsTest, ALogIsFoundByItsStartToTheSecond)
     EXPECT_TRUE(HasLogStartingAt(m_data->Cnn, start + 0.3 / 86400));
     EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start + 2.0 / 86400));
     EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start - 1.0));
+
+    // Asked for one athlete: another's log of that moment (a team session) is none of hers.
+    const int other = NewTestAthlete("Bert");
+    EXPECT_TRUE(HasLogStartingAt(m_data->Cnn, start, athlete));
+    EXPECT_TRUE(HasLogStartingAt(m_data->Cnn, start - 0.4 / 86400, athlete));
+    EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start, other));
+    EXPECT_FALSE(HasLogStartingAt(m_data->Cnn, start + 2.0 / 86400, athlete));
+}
+
+TEST(LogLookupTest, ANameIsTheStartTimeOnlyWhenItIsTheDownloadsTextOfThatMoment)
+{
+    // The download's text is the C library's; in the "C" locale it reads as below.
+    const std::string previous = std::setlocale(LC_TIME, nullptr);
+    std::setlocale(LC_TIME, "C");
+    const double start = SwToolkit::EncodeDate(2026, 12, 13) + SwToolkit::EncodeTime(14, 7, 0, 0);
+    const struct {
+        const char* name;
+        double start;
+        bool expected;
+    } cases[] = {
+        {"Sun Dec 13 14:07:00 2026", start, true},
+        {"Sun Dec 13 14:07:00 2026", start + 60.0 / 86400, false},   // renamed to another moment's text
+        {"Sun Dec 13 14:07:00 2026 ", start, false},
+        {"Evening run", start, false},
+        {"", start, false},
+        {"Sun Dec 13 14:07:00 2026", -1e9, false},                    // no date the calendar holds
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStartTimeName(c.name, c.start), c.expected) << '"' << c.name << "\" at " << c.start;
+    std::setlocale(LC_TIME, previous.c_str());
 }
 
 // A download of many logs: all are instantiated before any is committed, so

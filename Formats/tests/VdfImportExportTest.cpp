@@ -56,13 +56,13 @@ protected:
     }
     void Export(int id)
     {
-        Training::VdfExportDataEvent request(Training::VdfExportData{id, ""});
+        Training::VdfExportDataEvent request(Training::VdfExportData{id, "", nullptr, nullptr});
         Training::VdfExportDataEvent::Publisher().Notify(request);
     }
     int Import(const std::filesystem::path& file, int parentId)
     {
         int id = -1;
-        VDFDataToSaveEvent request(VDFDataToSave{parentId, parentId, file.string(), &id});
+        VDFDataToSaveEvent request(VDFDataToSave{parentId, parentId, file.string(), &id, {}});
         VDFDataToSaveEvent::Publisher().Notify(request);
         return id;
     }
@@ -311,6 +311,53 @@ TEST_P(VdfImportExportTest, NumbersBeyondTheirFieldAreBadFields)
     EXPECT_EQ(f.SecondInside.Get(), expected.SecondInside.Get());
     EXPECT_EQ(f.Ascent.Get(), expected.Ascent.Get());
     EXPECT_EQ(f.SecondsAbove.Get(), 125);  // within range: its whole part
+}
+
+TEST_P(VdfImportExportTest, TheExportTellsWhereItWroteAndTheImportAsksBeforeStoring)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int id = StoreLog(athlete, FillSmallLog);
+    std::string where = "earlier";
+    bool written = false;
+    Training::VdfExportDataEvent request(Training::VdfExportData{id, "", &where, &written});
+    Training::VdfExportDataEvent::Publisher().Notify(request);
+    EXPECT_EQ(where, (m_folder / "export.vdf").string());
+    EXPECT_TRUE(written);
+
+    // The hook hears the log's start (2008-03-05 10:00:00) before anything is stored.
+    const int logs = CountRows("Log");
+    std::vector<SwToolkit::TDateTime> heard;
+    for (const bool admit : {false, true}) {
+        int newId = 0;
+        VDFDataToSave import{athlete, athlete, (m_folder / "export.vdf").string(), &newId, {}};
+        import.Admit = [&](SwToolkit::TDateTime start) {
+            heard.push_back(start);
+            return admit;
+        };
+        VDFDataToSaveEvent event(import);
+        VDFDataToSaveEvent::Publisher().Notify(event);
+        EXPECT_EQ(newId > 0, admit);
+        EXPECT_EQ(CountRows("Log"), logs + (admit ? 1 : 0));
+    }
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[0], 39512 + 10.0 / 24, 0.5 / 86400);   // 2008-03-05 is day 39512
+
+    // A cancelled choice: nowhere, nothing written.
+    cancel = true;
+    Training::VdfExportDataEvent::Publisher().Notify(request);
+    EXPECT_EQ(where, "");
+    EXPECT_FALSE(written);
+
+    // A folder that is not there: the chosen file, but not written.
+    cancel = false;
+    std::filesystem::remove_all(m_folder / "gone");
+    m_exchange = std::make_unique<TVdfImportExport>(
+        [this](const std::string&, const std::string&, const std::string&, const std::filesystem::path&)
+            -> std::optional<std::string> { return (m_folder / "gone" / "x.vdf").string(); },
+        m_folder / "Trevalix.ini", m_logs.get(), &m_analyzer);
+    Training::VdfExportDataEvent::Publisher().Notify(request);
+    EXPECT_EQ(where, (m_folder / "gone" / "x.vdf").string());
+    EXPECT_FALSE(written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, VdfImportExportTest,

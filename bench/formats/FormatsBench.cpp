@@ -105,7 +105,7 @@ void ExportTextLog(benchmark::State& state)
 {
     Fixture& fixture = TheFixture();
     for (auto _ : state) {
-        Training::VdfExportDataEvent request(Training::VdfExportData{fixture.logId, ""});
+        Training::VdfExportDataEvent request(Training::VdfExportData{fixture.logId, "", nullptr, nullptr});
         Training::VdfExportDataEvent::Publisher().Notify(request);
     }
 }
@@ -114,12 +114,12 @@ BENCHMARK(ExportTextLog)->Unit(benchmark::kMillisecond);
 void ImportTextLog(benchmark::State& state)
 {
     Fixture& fixture = TheFixture();
-    Training::VdfExportDataEvent request(Training::VdfExportData{fixture.logId, ""});
+    Training::VdfExportDataEvent request(Training::VdfExportData{fixture.logId, "", nullptr, nullptr});
     Training::VdfExportDataEvent::Publisher().Notify(request);
     for (auto _ : state) {
         int id = -1;
         Formats::VDFDataToSaveEvent import(
-            Formats::VDFDataToSave{fixture.userId, fixture.userId, (fixture.folder / "long.vdf").string(), &id});
+            Formats::VDFDataToSave{fixture.userId, fixture.userId, (fixture.folder / "long.vdf").string(), &id, {}});
         Formats::VDFDataToSaveEvent::Publisher().Notify(import);
         if (id < 0)
             state.SkipWithError("not imported");

@@ -7,6 +7,8 @@
 #include "Common/Db/Field.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
+#include "Data/LogLookup.h"
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeListView.h"
 
@@ -50,6 +52,16 @@ int FieldWholeNumber(const Db::TField* field)
 std::string FieldText(const Db::TField* field)
 {
     return field == nullptr ? std::string() : field->Value().AsString();
+}
+
+// The caption a node shows. A log named by its download after its start
+// time shows that time as the user writes dates; the stored name stays, and
+// a name the user gave is shown as it stands.
+QString ShownTitle(const TTreeData& data)
+{
+    if (IsStartTimeName(data.Title, data.Date))
+        return Ui::WallClockDateTimeText(data.Date);
+    return Ui::ToQString(data.Title);
 }
 
 double DateOf(const Db::TField* field)
@@ -132,7 +144,7 @@ TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
         row.data.Shortcut = FieldWholeNumber(fields.shortcut);
     if (fields.ibi != nullptr)
         row.data.Ibi = FieldText(fields.ibi);
-    row.title = Ui::ToQString(row.data.Title);
+    row.title = ShownTitle(row.data);
     return row;
 }
 
@@ -467,8 +479,9 @@ void TfraDBTree::TreeListEdited(const QModelIndex& node, const QString& text)
     TTreeData* data = NodeData(node);
     if (data == nullptr)
         return;
-    const QString previous = Ui::ToQString(data->Title);
-    if (text.trimmed().isEmpty() || m_dataSet == nullptr) {
+    const QString previous = ShownTitle(*data);
+    // Leaving the shown caption as it was renames nothing.
+    if (text.trimmed().isEmpty() || text == previous || m_dataSet == nullptr) {
         Model()->SetTitle(node, previous);
         return;
     }

@@ -111,7 +111,7 @@ void TfraLocalData::CreateMenus()
     mnuLogExportToFile->setObjectName("mnuLogExportToFile");
     mnuExportVDF = Item(mnuLogExportToFile, "mnuExportVDF", "Export to Vaskel File");
     mnuExportXML = Item(mnuLogExportToFile, "mnuExportXML", "Export to compressed XML");
-    mnuExportToCVS = Item(mnuLogExportToFile, "mnuExportToCVS", "Export to CVS");
+    mnuExportToCVS = Item(mnuLogExportToFile, "mnuExportToCVS", "Export to CSV");
     mnuLogPrint = Item(LogPopUp, "mnuLogPrint", "Print");
     mnuLogDelete = Item(LogPopUp, "mnuLogDelete", "Delete");
 

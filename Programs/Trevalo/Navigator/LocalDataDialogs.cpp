@@ -50,6 +50,11 @@ void RememberFolder(const std::filesystem::path& iniFile, const std::string& cho
         SwToolkit::TIniFile(iniFile).WriteString(FolderSection, FolderKey, folder);
 }
 
+std::string WrittenText(const std::string& what, const std::string& path, bool written)
+{
+    return "The " + what + (written ? " was written to " : " could not be written to ") + path;
+}
+
 std::optional<std::pair<std::string, int>> ChooseFileToOpen(QWidget* owner, const std::string& filter)
 {
     QFileDialog dialog(owner);

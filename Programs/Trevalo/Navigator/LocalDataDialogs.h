@@ -27,6 +27,10 @@ std::string StartFolder(const std::filesystem::path& iniFile, const std::string&
 // Keeps the folder of the chosen file for the next dialog.
 void RememberFolder(const std::filesystem::path& iniFile, const std::string& chosenFile);
 
+// What an export tells the user of one file: "The <what> was written to
+// <path>" or "The <what> could not be written to <path>".
+std::string WrittenText(const std::string& what, const std::string& path, bool written);
+
 // The file chosen and the 1-based index of the filter it was chosen with.
 // Both dialogs open in the last folder used (the program's ini file).
 std::optional<std::pair<std::string, int>> ChooseFileToOpen(QWidget* owner, const std::string& filter);

@@ -3,9 +3,12 @@
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Community/XmlDataEvents.h"
+#include "Community/XmlImportExport.h"
+#include "Community/XmlValues.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/TrData.h"
 #include "Formats/ExportToCVS.h"
+#include "Programs/Trevalo/Navigator/DuplicateLogGuard.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
@@ -50,6 +53,20 @@ std::filesystem::path ProgramFolder()
     return std::filesystem::path(Ui::TApplication::ExeName()).parent_path();
 }
 
+// The start of the log a service record holds; 0 for a record of anything
+// else, or one that does not read.
+SwToolkit::TDateTime RecordLogStart(const std::string& record)
+{
+    Community::TXml document;
+    if (!document.LoadXml(record))
+        return 0;
+    const int type = Community::TXmlImportExport::GetMessageType(document);
+    if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
+        return 0;
+    const std::optional<Community::TXml> body = document.FindChild("MSG");
+    return body ? Community::ReadDateTime(*body, "STARTTIME", 0) : 0;
+}
+
 } // namespace
 
 std::filesystem::path PackagePath(const std::filesystem::path& chosen)
@@ -85,7 +102,7 @@ void TfraLocalData::mnuImportFromFileClick()
             if (chosen->filterIndex == 1)
                 ImportPackage(chosen->path, parentId, ownerId);
             else
-                Publish<Formats::VDFDataToSaveEvent>(Formats::VDFDataToSave{parentId, ownerId, chosen->path, nullptr});
+                ImportTextLog(chosen->path, parentId, ownerId);
         }
     }
     QTreeView* list = m_tree->GetTreeList();
@@ -93,12 +110,28 @@ void TfraLocalData::mnuImportFromFileClick()
         list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Select);
 }
 
+void TfraLocalData::ImportTextLog(const std::string& path, int parentId, int ownerId)
+{
+    TDuplicateLogGuard guard(m_data->Cnn, ownerId, false);
+    int newId = -1;
+    bool admitted = true;
+    Formats::VDFDataToSave request{parentId, ownerId, path, &newId, {}};
+    request.Admit = [&](SwToolkit::TDateTime start) { return admitted = guard.Admit(start); };
+    Publish<Formats::VDFDataToSaveEvent>(request);
+    if (admitted)
+        guard.Stored(newId > 0);
+    Ui::ShowMessage(guard.Summary());
+}
+
 void TfraLocalData::ImportPackage(const std::string& path, int parentId, int ownerId)
 {
     try {
         const std::vector<PackageEntry> entries = ReadPackage(path);
+        TDuplicateLogGuard guard(m_data->Cnn, ownerId, entries.size() > 1);
         TPrivateFolder folder;
         for (const PackageEntry& entry : entries) {
+            if (!guard.Admit(RecordLogStart(entry.content)))
+                continue;
             const std::filesystem::path file = folder.Path() / entry.name;
             {
                 std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -106,15 +139,19 @@ void TfraLocalData::ImportPackage(const std::string& path, int parentId, int own
                 if (!out)
                     throw PackageError("the entry " + entry.name + " cannot be unpacked");
             }
+            int newId = -1;
             Community::XMLDataToSave request;
             request.ItemType = -1;
             request.ParentId = parentId;
             request.OwnerId = ownerId;
             request.FileName = file.string();
+            request.NewId = &newId;
             Publish<Community::XMLDataToSaveEvent>(request);
+            guard.Stored(newId > 0);
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
+        Ui::ShowMessage(guard.Summary());
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("The package was not imported: ") + error.what());
     }
@@ -158,7 +195,7 @@ void TfraLocalData::mnuExportXMLClick()
             throw PackageError("none of the selected items could be written");
         const std::filesystem::path package = PackagePath(*chosen);
         WritePackage(package, files);
-        Ui::ShowMessage("The package was written to " + package.string());
+        Ui::ShowMessage(WrittenText("package", package.string(), true));
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("The package was not written: ") + error.what());
     }
@@ -176,8 +213,17 @@ void TfraLocalData::mnuExportVDFClick()
         if (item->Type == 3 || item->Type == 5 || item->Type == 10)
             logs.push_back(item->ID);
     const std::string folder = ProgramFolder().string() + "/";
-    for (int id : logs)
-        Publish<Training::VdfExportDataEvent>(Training::VdfExportData{id, folder});
+    std::string told;
+    for (int id : logs) {
+        std::string path;
+        bool written = false;
+        Publish<Training::VdfExportDataEvent>(Training::VdfExportData{id, folder, &path, &written});
+        // A log whose file choice was cancelled has nothing to tell.
+        if (!path.empty())
+            told += (told.empty() ? "" : "\n") + WrittenText("log", path, written);
+    }
+    if (!told.empty())
+        Ui::ShowMessage(told);
 }
 
 void TfraLocalData::mnuExportToCVSClick()
@@ -195,7 +241,7 @@ void TfraLocalData::mnuExportToCVSClick()
         auto lock = log->Lock();
         written = SwToolkit::TExportToCVS::Instance().Export(*chosen, *log);
     }
-    Ui::ShowMessage(written ? "The log was written to " + *chosen : "The log could not be written to " + *chosen);
+    Ui::ShowMessage(WrittenText("log", *chosen, written));
 }
 
 } // namespace Vaskel::Navigator

@@ -244,6 +244,9 @@ private:
     void DeleteUser();
     // The focused item's person, else the logged-in user.
     int ImportOwner();
+    // Each asks before it adds a copy of a log already in the diary and
+    // ends with what was added and skipped.
+    void ImportTextLog(const std::string& path, int parentId, int ownerId);
     void ImportPackage(const std::string& path, int parentId, int ownerId);
 
     template <class Event>

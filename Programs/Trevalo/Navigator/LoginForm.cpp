@@ -79,9 +79,10 @@ TfrmLogin::TfrmLogin(QWidget* owner) : Ui::TForm(owner)
     loginButtons->addStretch(1);
     loginButtons->addWidget(btnLogin);
     loginButtons->addWidget(btnCancelLogin);
-    login->addLayout(loginButtons, 4, 0, 1, 2);
+    // Row 4 is kept for the word a derived form adds above the buttons.
+    login->addLayout(loginButtons, 5, 0, 1, 2);
     login->setColumnStretch(1, 1);
-    login->setRowStretch(5, 1);
+    login->setRowStretch(6, 1);
     PageControl1->addWidget(TabSheet1);
 
     TabSheet3 = new QWidget;

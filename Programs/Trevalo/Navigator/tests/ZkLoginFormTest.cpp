@@ -16,9 +16,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QStackedWidget>
 
 #include <QApplication>
@@ -251,6 +253,12 @@ TEST_F(NewUserPageTest, RegistersAUserWhosePasswordIsStoredAsAHash)
     EXPECT_EQ(m_login->height(), m_login->sizeHint().height());
     EXPECT_TRUE(m_login->lblCreated->isVisibleTo(m_login.get()));
     EXPECT_EQ(m_login->lblCreated->text(), "User   Dora has been created. Log in with the password you chose.");
+    // The word stands clear of the buttons.
+    m_login->show();
+    m_login->TabSheet1->layout()->activate();
+    const auto placed = [&](QWidget* widget) { return QRect(widget->mapTo(m_login.get(), QPoint()), widget->size()); };
+    for (QWidget* button : {static_cast<QWidget*>(m_login->btnLogin), static_cast<QWidget*>(m_login->btnNewUser)})
+        EXPECT_FALSE(placed(m_login->lblCreated).intersects(placed(button))) << button->objectName().toStdString();
     EXPECT_EQ(ShownUser(), dora);
     EXPECT_EQ(m_login->dxUserName->count(), 2);
 

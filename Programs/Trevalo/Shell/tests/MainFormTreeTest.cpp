@@ -225,6 +225,12 @@ TEST_F(MainFormTreeTest, AVdfExportImportedOnAnotherAthleteAppearsThereAndIsQueu
     const int ben = Athlete(user, "Ben", user);
     const int log = StoreLog(anna, anna);
     Start(user);
+    // Export and import say what they did.
+    std::vector<std::string> told;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        told.push_back(request.text);
+        return Ui::mrOk;
+    });
 
     const std::filesystem::path exported = m_temp.Path() / "hills.vdf";
     Tree().SaveVdfFile = [&](const std::string&, const std::string&, const std::string&,
@@ -232,6 +238,8 @@ TEST_F(MainFormTreeTest, AVdfExportImportedOnAnotherAthleteAppearsThereAndIsQueu
     Select(log);
     form->ExporttoVaskelFile1->trigger();
     ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_EQ(told, std::vector<std::string>{"The log was written to " + exported.string()});
+    told.clear();
 
     Tree().OpenFile = [&](const std::string&) {
         return std::optional<Navigator::TfraLocalData::ChosenFile>({exported.string(), 2});
@@ -251,17 +259,14 @@ TEST_F(MainFormTreeTest, AVdfExportImportedOnAnotherAthleteAppearsThereAndIsQueu
     EXPECT_EQ(copy->GetLogName().GetValue(), "Hills");
     EXPECT_EQ(copy->GetDistance().GetValue(), 5000);
     EXPECT_EQ(copy->GetDuration().GetValue(), 1250);
+    EXPECT_EQ(told, std::vector<std::string>{"Import finished: 1 added."});
+    told.clear();
 
     // A CSV of the log is written too.
     const std::filesystem::path csv = m_temp.Path() / "hills.csv";
     Tree().SaveFile = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
         return std::optional<std::string>(csv.string());
     };
-    std::vector<std::string> told;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        told.push_back(request.text);
-        return Ui::mrOk;
-    });
     Select(log);
     form->mnuExportToCSV->trigger();
     EXPECT_GT(std::filesystem::file_size(csv), 0u);
