@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace Vaskel::ZkTools;
@@ -25,6 +27,13 @@ public:
 
 constexpr int kRows = 20000;
 constexpr int kAthletes = 40;
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // 20,000 logs of 40 athletes spread evenly over `days` days.
 std::vector<UpperGridData> Rows(int days)
@@ -73,6 +82,7 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     grid.repaint();
     QCoreApplication::processEvents();
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         grid.ClearNodes();
         std::vector<GridNode*> nodes(kAthletes);
@@ -95,6 +105,9 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         grid.AutoSizeColumns();
         QCoreApplication::processEvents();
     }
+    // Fresh memory the fills touched: on a first fill, a good part of its time.
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The texts of 20,000 rows alone.

@@ -61,5 +61,72 @@ TEST(GridTextsTest, ResizeAddsEmptyTextsOrDropsTheLast)
     EXPECT_EQ(texts, GridTexts());
 }
 
+// Texts of entry `i` of a fill, different for every entry and fill, of
+// different lengths.
+std::vector<std::string> EntryTexts(int fill, int i)
+{
+    return {"fill " + std::to_string(fill), std::to_string(i), std::string(std::size_t(i % 97), 'x'), ""};
+}
+
+std::vector<GridTexts> FillEntries(GridTextsBuilder& builder, int fill, int count)
+{
+    std::vector<GridTexts> entries(std::size_t(count), GridTexts{"stale"});
+    for (int i = 0; i < count; ++i) {
+        builder.Clear();
+        for (const std::string& text : EntryTexts(fill, i))
+            builder.Add(text);
+        builder.AssignTo(entries[std::size_t(i)]);
+    }
+    return entries;
+}
+
+void ExpectEntries(const std::vector<GridTexts>& entries, int fill)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        ASSERT_EQ(All(entries[i]), EntryTexts(fill, static_cast<int>(i))) << "fill " << fill << ", entry " << i;
+}
+
+TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
+{
+    // About 70 bytes an entry: 60,000 entries fill two chunks and part of a third.
+    constexpr int kEntries = 60000;
+    GridTextsBuilder builder;
+    std::vector<GridTexts> first = FillEntries(builder, 1, kEntries);
+    ASSERT_GE(builder.ChunkCount(), 3u);
+    ExpectEntries(first, 1);
+
+    // A second fill while the first is still held: both stay right.
+    std::vector<GridTexts> second = FillEntries(builder, 2, kEntries);
+    ExpectEntries(first, 1);
+    ExpectEntries(second, 2);
+
+    // A copy keeps its texts after its fill is dropped.
+    const GridTexts kept = first[12345];
+    first.clear();
+    std::vector<GridTexts> third = FillEntries(builder, 3, kEntries);   // reuses the first fill's chunks
+    ExpectEntries(second, 2);
+    ExpectEntries(third, 3);
+    const std::size_t chunks = builder.ChunkCount();
+    second.clear();
+    third = FillEntries(builder, 4, kEntries);
+    EXPECT_EQ(builder.ChunkCount(), chunks);   // freed chunks used again, none mapped
+    ExpectEntries(third, 4);
+    EXPECT_EQ(All(kept), EntryTexts(1, 12345));
+}
+
+TEST(GridTextsTest, TextsLongerThanAChunkTakeABlockOfTheirOwn)
+{
+    GridTextsBuilder builder;
+    const std::string longText(GridTextsBuilder::kChunkBytes + 10, 'q');
+    builder.Add("a");
+    builder.Add(longText);
+    GridTexts texts;
+    builder.AssignTo(texts);
+    EXPECT_EQ(All(texts), (std::vector<std::string>{"a", longText}));
+    builder.Clear();
+    builder.AssignTo(texts);
+    EXPECT_TRUE(texts.empty());
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools
