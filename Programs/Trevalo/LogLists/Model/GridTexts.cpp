@@ -110,6 +110,16 @@ bool GridTexts::operator==(const GridTexts& other) const
     return End(m_count - 1) == other.End(m_count - 1) && std::memcmp(m_data.get(), other.m_data.get(), bytes) == 0;
 }
 
+GridValues::GridValues(std::initializer_list<double> values)
+{
+    if (values.size() == 0)
+        return;
+    std::shared_ptr<double[]> block(new double[values.size()]);
+    std::copy(values.begin(), values.end(), block.get());
+    m_data = std::shared_ptr<const double>(block, block.get());
+    m_count = static_cast<std::uint32_t>(values.size());
+}
+
 GridTextsBuilder::GridTextsBuilder() = default;
 GridTextsBuilder::~GridTextsBuilder() = default;
 
@@ -117,7 +127,8 @@ char* GridTextsBuilder::Room(std::size_t bytes)
 {
     if (bytes > kChunkBytes / 8)
         return nullptr;   // rare long texts take a block of their own
-    if (!m_chunks.empty() && kChunkBytes - m_used >= bytes) {
+    m_used = (m_used + alignof(double) - 1) / alignof(double) * alignof(double);
+    if (!m_chunks.empty() && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
         char* room = m_chunks.back().get() + m_used;
         m_used += bytes;
         return room;
@@ -158,6 +169,28 @@ void GridTextsBuilder::AssignTo(GridTexts& texts)
         std::memcpy(room + count * GridTexts::kEnd, m_chars.data(), m_chars.size());
     texts.m_data = std::shared_ptr<const char>(m_chunks.back(), room);
     texts.m_count = static_cast<std::uint32_t>(count);
+}
+
+void GridTextsBuilder::AssignTo(GridTexts& texts, GridValues& values)
+{
+    const std::size_t count = m_ends.size();
+    if (count == 0) {
+        texts.Assign(nullptr, 0, {});
+        values = GridValues();
+        return;
+    }
+    const std::size_t numbers = count * sizeof(double);
+    char* room = Room(numbers);
+    if (room == nullptr) {
+        std::shared_ptr<double[]> block(new double[count]);
+        std::copy(m_values.begin(), m_values.end(), block.get());
+        values.m_data = std::shared_ptr<const double>(block, block.get());
+    } else {
+        std::memcpy(room, m_values.data(), numbers);
+        values.m_data = std::shared_ptr<const double>(m_chunks.back(), reinterpret_cast<const double*>(room));
+    }
+    values.m_count = static_cast<std::uint32_t>(count);
+    AssignTo(texts);   // right after the numbers, in the same chunk as a rule
 }
 
 } // namespace Vaskel::ZkTools

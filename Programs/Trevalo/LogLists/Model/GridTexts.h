@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,23 @@ private:
     std::uint32_t m_count = 0;
 };
 
+// GridValues: the numbers behind an entry's texts, by data index; placed by
+// a GridTextsBuilder beside the texts, shared by copies as they are.
+class GridValues {
+public:
+    GridValues() = default;
+    GridValues(std::initializer_list<double> values);
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    double operator[](std::size_t index) const { return m_data.get()[index]; }
+
+private:
+    friend class GridTextsBuilder;
+    std::shared_ptr<const double> m_data;
+    std::uint32_t m_count = 0;
+};
+
 // Collects texts one after another, each at the cost of an append, and gives
 // them as GridTexts placed in the builder's current chunk. Reused, it
 // allocates nothing once it has held the longest set of texts and its chunks
@@ -73,29 +91,35 @@ public:
     {
         m_ends.clear();
         m_chars.clear();
+        m_values.clear();
     }
 
-    void Add(std::string_view text)
+    // A text and the number behind it (NaN for none).
+    void Add(std::string_view text, double value = std::numeric_limits<double>::quiet_NaN())
     {
         m_chars.append(text);
         m_ends.push_back(static_cast<std::uint32_t>(m_chars.size()));
+        m_values.push_back(value);
     }
 
     std::size_t size() const { return m_ends.size(); }
 
     void AssignTo(GridTexts& texts);
+    // The texts and their numbers, side by side in one block.
+    void AssignTo(GridTexts& texts, GridValues& values);
 
     // Chunks the builder holds, in use or free (for the tests).
     std::size_t ChunkCount() const { return m_chunks.size(); }
 
 private:
-    // Room for `bytes` in a chunk: the rest of the current one, a free one, or
-    // a new one; nullptr when the block is too large for a chunk or no memory
+    // Room for `bytes` in a chunk, aligned for a double: the rest of the
+    // current one, a free one, or a new one; nullptr when the block is too large for a chunk or no memory
     // could be mapped.
     char* Room(std::size_t bytes);
 
     std::vector<std::uint32_t> m_ends;
     std::string m_chars;
+    std::vector<double> m_values;
     std::vector<std::shared_ptr<char>> m_chunks;   // the last is the current one
     std::size_t m_used = 0;                         // bytes of the current chunk given out
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,18 +115,30 @@ TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
     EXPECT_EQ(All(kept), EntryTexts(1, 12345));
 }
 
-TEST(GridTextsTest, TextsLongerThanAChunkTakeABlockOfTheirOwn)
+TEST(GridTextsTest, NumbersComeBesideTheirTextsShortOrLong)
 {
+    const std::string longText(GridTextsBuilder::kChunkBytes + 10, 'q');   // more than a chunk
     GridTextsBuilder builder;
-    const std::string longText(GridTextsBuilder::kChunkBytes + 10, 'q');
-    builder.Add("a");
-    builder.Add(longText);
-    GridTexts texts;
-    builder.AssignTo(texts);
-    EXPECT_EQ(All(texts), (std::vector<std::string>{"a", longText}));
+    for (const std::string& second : {std::string("152 bpm"), longText}) {
+        builder.Clear();
+        builder.Add("a", 1.5);
+        builder.Add(second, 152);
+        builder.Add("");
+        GridTexts texts;
+        GridValues values = {9, 9, 9, 9};
+        builder.AssignTo(texts, values);
+        EXPECT_EQ(All(texts), (std::vector<std::string>{"a", second, ""}));
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0], 1.5);
+        EXPECT_EQ(values[1], 152);
+        EXPECT_TRUE(std::isnan(values[2]));
+    }
     builder.Clear();
-    builder.AssignTo(texts);
+    GridTexts texts = {"old"};
+    GridValues values = {1};
+    builder.AssignTo(texts, values);
     EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(values.empty());
 }
 
 } // namespace
