@@ -49,13 +49,6 @@ GridTexts::GridTexts(std::initializer_list<std::string_view> texts)
     Assign(ends.data(), ends.size(), characters);
 }
 
-std::uint32_t GridTexts::End(std::size_t index) const
-{
-    std::uint32_t end = 0;
-    std::memcpy(&end, m_data.get() + index * kEnd, kEnd);
-    return end;
-}
-
 void GridTexts::Assign(const std::uint32_t* ends, std::size_t count, std::string_view characters)
 {
     if (count == 0) {

@@ -14,6 +14,7 @@
 // and dropped on any thread.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -48,7 +49,12 @@ private:
     static constexpr std::size_t kEnd = sizeof(std::uint32_t);
 
     std::size_t Characters() const { return m_count * kEnd; }
-    std::uint32_t End(std::size_t index) const;
+    std::uint32_t End(std::size_t index) const
+    {
+        std::uint32_t end = 0;
+        std::memcpy(&end, m_data.get() + index * kEnd, kEnd);
+        return end;
+    }
     // The texts given by their ends and characters, in a block of their own.
     void Assign(const std::uint32_t* ends, std::size_t count, std::string_view characters);
 
