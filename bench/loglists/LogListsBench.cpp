@@ -2,8 +2,10 @@
 // 100 ms, widths included, also on the first fill in a fresh process:
 //   loglists_bench --benchmark_filter=DailyBandsFirstFill
 // times exactly that one fill (a fresh process per case; the FirstFill
-// cases run one iteration). sqlite_compare.sh times the sqlite3 command-line
-// shell on the same rows for comparison. Runs on the offscreen platform.
+// cases run one iteration; "faults" is the page faults a fill took, most of
+// a first fill's cost beyond the work itself). sqlite_compare.sh times the
+// sqlite3 command-line shell on the same rows for comparison. Runs on the
+// offscreen platform.
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
