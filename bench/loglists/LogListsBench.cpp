@@ -2,8 +2,10 @@
 // 100 ms, widths included, also on the first fill in a fresh process:
 //   loglists_bench --benchmark_filter=DailyBandsFirstFill
 // times exactly that one fill (a fresh process per case; the FirstFill
-// cases run one iteration). sqlite_compare.sh times the sqlite3 command-line
-// shell on the same rows for comparison. Runs on the offscreen platform.
+// cases run one iteration; "faults" is the page faults a fill took, most of
+// a first fill's cost beyond the work itself). sqlite_compare.sh times the
+// sqlite3 command-line shell on the same rows for comparison. Runs on the
+// offscreen platform.
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
@@ -13,6 +15,8 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,6 +29,13 @@ public:
 
 constexpr int kRows = 20000;
 constexpr int kAthletes = 40;
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // 20,000 logs of 40 athletes spread evenly over `days` days.
 std::vector<UpperGridData> Rows(int days)
@@ -73,6 +84,7 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     grid.repaint();
     QCoreApplication::processEvents();
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         grid.ClearNodes();
         std::vector<GridNode*> nodes(kAthletes);
@@ -95,6 +107,9 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
         grid.AutoSizeColumns();
         QCoreApplication::processEvents();
     }
+    // Fresh memory the fills touched: on a first fill, a good part of its time.
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The texts of 20,000 rows alone.

@@ -168,13 +168,12 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    // Built in a buffer kept from row to row, so the entry's texts take one
-    // block of just the size they need.
+    // Built in a buffer kept from row to row, so the entry's texts and their
+    // numbers take one block of just the size they need in a shared chunk.
     GridTextsBuilder& texts = m_texts;
     texts.Clear();
     for (std::size_t i = 0; i < band.texts.size(); ++i)
-        texts.Add(band.texts[i]);
-    band.values.reserve(texts.size() + count);
+        texts.Add(band.texts[i], band.ValueAt(i));
     for (std::size_t index = 0; index < count; ++index) {
         const int id = static_cast<int>(index);
         GridCell cell;
@@ -254,11 +253,9 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        band.values.resize(texts.size(), NoValue);
-        band.values.push_back(cell.text.empty() ? NoValue : cell.value);
-        texts.Add(cell.text);
+        texts.Add(cell.text, cell.text.empty() ? NoValue : cell.value);
     }
-    texts.AssignTo(band.texts);
+    texts.AssignTo(band.texts, band.values);
 }
 
 void BaseGridAdapter::FillRowTexts(GridBand& band, const UpperGridData& row) const
@@ -284,9 +281,13 @@ void BaseGridAdapter::FillNameRowTexts(GridBand& band, const UpperGridData& row)
 void BaseGridAdapter::AddEmptyTexts(GridBand& band) const
 {
     const std::size_t count = m_grid.columnNames.size();
-    band.values.resize(band.texts.size(), NoValue);
-    band.texts.resize(band.texts.size() + count);
-    band.values.resize(band.texts.size(), NoValue);
+    GridTextsBuilder& texts = m_texts;
+    texts.Clear();
+    for (std::size_t i = 0; i < band.texts.size(); ++i)
+        texts.Add(band.texts[i], band.ValueAt(i));
+    for (std::size_t i = 0; i < count; ++i)
+        texts.Add({}, NoValue);
+    texts.AssignTo(band.texts, band.values);
 }
 
 bool BaseGridAdapter::CompareRowsByAthlete(const UpperGridData& a, const UpperGridData& b)

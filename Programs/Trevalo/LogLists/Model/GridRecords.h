@@ -49,7 +49,7 @@ struct GridBand {
     // The number each text shows (seconds for durations), by data index; NaN
     // or missing where there is none. Totals add these, never the texts, so
     // a text in exponent notation or with a unit still totals right.
-    std::vector<double> values;
+    GridValues values;
 
     double ValueAt(std::size_t dataIndex) const
     {

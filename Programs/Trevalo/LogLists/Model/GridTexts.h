@@ -1,13 +1,23 @@
 #pragma once
 // GridTexts: the texts of one grid entry, one per data column, kept in one
 // block: where each text ends, then the characters of all texts end to end.
-// A grid of many thousand entries holds them in one small allocation per
-// entry instead of a string object per column, which a first fill would have
-// to allocate and touch. A plain value; a copy takes just the room it needs.
+//
+// The blocks a GridTextsBuilder gives lie end to end in large shared chunks
+// of fresh memory, backed by huge pages where the system offers them: a fill
+// of many thousand entries touches a handful of pages instead of a small
+// allocation per entry, which a first fill in a fresh process would pay for
+// in page faults. A chunk lives as long as any entry in it; a builder reuses
+// its chunks once no entry holds them any more.
+//
+// A plain value: a copy shares the block, which is never changed in place
+// (texts pushed or resized move to a block of their own). Copies may be read
+// and dropped on any thread.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +27,7 @@ namespace Vaskel::ZkTools {
 class GridTexts {
 public:
     GridTexts() = default;
-    GridTexts(std::initializer_list<std::string_view> texts)
-    {
-        for (std::string_view text : texts)
-            push_back(text);
-    }
+    GridTexts(std::initializer_list<std::string_view> texts);
 
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
@@ -29,36 +35,14 @@ public:
     std::string_view operator[](std::size_t index) const
     {
         const std::uint32_t begin = index == 0 ? 0 : End(index - 1);
-        return std::string_view(m_data).substr(Characters() + begin, End(index) - begin);
+        return std::string_view(m_data.get() + Characters() + begin, End(index) - begin);
     }
 
-    void reserve(std::size_t count, std::size_t characters) { m_data.reserve(count * kEnd + characters); }
-
-    void push_back(std::string_view text)
-    {
-        const std::uint32_t end = (m_count == 0 ? 0 : End(m_count - 1)) + static_cast<std::uint32_t>(text.size());
-        char bytes[kEnd];
-        std::memcpy(bytes, &end, kEnd);
-        m_data.insert(Characters(), bytes, kEnd);
-        ++m_count;
-        m_data.append(text);
-    }
-
+    void push_back(std::string_view text);
     // Adds empty texts up to `count`, or drops the last ones.
-    void resize(std::size_t count)
-    {
-        while (m_count < count)
-            push_back({});
-        if (count < m_count) {
-            const std::uint32_t characters = count == 0 ? 0 : End(count - 1);
-            std::string kept = m_data.substr(0, count * kEnd);
-            kept.append(m_data, Characters(), characters);
-            m_data = std::move(kept);
-            m_count = count;
-        }
-    }
+    void resize(std::size_t count);
 
-    bool operator==(const GridTexts& other) const { return m_count == other.m_count && m_data == other.m_data; }
+    bool operator==(const GridTexts& other) const;
 
 private:
     friend class GridTextsBuilder;
@@ -68,45 +52,82 @@ private:
     std::uint32_t End(std::size_t index) const
     {
         std::uint32_t end = 0;
-        std::memcpy(&end, m_data.data() + index * kEnd, kEnd);
+        std::memcpy(&end, m_data.get() + index * kEnd, kEnd);
         return end;
     }
+    // The texts given by their ends and characters, in a block of their own.
+    void Assign(const std::uint32_t* ends, std::size_t count, std::string_view characters);
 
-    std::string m_data;          // the end of each text, then the characters
-    std::size_t m_count = 0;
+    std::shared_ptr<const char> m_data;   // the end of each text, then the characters
+    std::uint32_t m_count = 0;
+};
+
+// GridValues: the numbers behind an entry's texts, by data index; placed by
+// a GridTextsBuilder beside the texts, shared by copies as they are.
+class GridValues {
+public:
+    GridValues() = default;
+    GridValues(std::initializer_list<double> values);
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    double operator[](std::size_t index) const { return m_data.get()[index]; }
+
+private:
+    friend class GridTextsBuilder;
+    std::shared_ptr<const double> m_data;
+    std::uint32_t m_count = 0;
 };
 
 // Collects texts one after another, each at the cost of an append, and gives
-// them as GridTexts of just the size they need. Reused, it allocates nothing
-// once it has held the longest set of texts.
+// them as GridTexts placed in the builder's current chunk. Reused, it
+// allocates nothing once it has held the longest set of texts and its chunks
+// are free again.
 class GridTextsBuilder {
 public:
+    // The size of one chunk: one huge page.
+    static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+
+    GridTextsBuilder();
+    ~GridTextsBuilder();
+    GridTextsBuilder(const GridTextsBuilder&) = delete;
+    GridTextsBuilder& operator=(const GridTextsBuilder&) = delete;
+
     void Clear()
     {
         m_ends.clear();
         m_chars.clear();
+        m_values.clear();
     }
 
-    void Add(std::string_view text)
+    // A text and the number behind it (NaN for none).
+    void Add(std::string_view text, double value = std::numeric_limits<double>::quiet_NaN())
     {
         m_chars.append(text);
         m_ends.push_back(static_cast<std::uint32_t>(m_chars.size()));
+        m_values.push_back(value);
     }
 
     std::size_t size() const { return m_ends.size(); }
 
-    void AssignTo(GridTexts& texts) const
-    {
-        texts.m_data.clear();
-        texts.m_data.reserve(m_ends.size() * GridTexts::kEnd + m_chars.size());
-        texts.m_data.append(reinterpret_cast<const char*>(m_ends.data()), m_ends.size() * GridTexts::kEnd);
-        texts.m_data.append(m_chars);
-        texts.m_count = m_ends.size();
-    }
+    void AssignTo(GridTexts& texts);
+    // The texts and their numbers, side by side in one block.
+    void AssignTo(GridTexts& texts, GridValues& values);
+
+    // Chunks the builder holds, in use or free (for the tests).
+    std::size_t ChunkCount() const { return m_chunks.size(); }
 
 private:
+    // Room for `bytes` in a chunk, aligned for a double: the rest of the
+    // current one, a free one, or a new one; nullptr when the block is too large for a chunk or no memory
+    // could be mapped.
+    char* Room(std::size_t bytes);
+
     std::vector<std::uint32_t> m_ends;
     std::string m_chars;
+    std::vector<double> m_values;
+    std::vector<std::shared_ptr<char>> m_chunks;   // the last is the current one
+    std::size_t m_used = 0;                         // bytes of the current chunk given out
 };
 
 } // namespace Vaskel::ZkTools

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,85 @@ TEST(GridTextsTest, ResizeAddsEmptyTextsOrDropsTheLast)
     texts.resize(0);
     EXPECT_TRUE(texts.empty());
     EXPECT_EQ(texts, GridTexts());
+}
+
+// Texts of entry `i` of a fill, different for every entry and fill, of
+// different lengths.
+std::vector<std::string> EntryTexts(int fill, int i)
+{
+    return {"fill " + std::to_string(fill), std::to_string(i), std::string(std::size_t(i % 97), 'x'), ""};
+}
+
+std::vector<GridTexts> FillEntries(GridTextsBuilder& builder, int fill, int count)
+{
+    std::vector<GridTexts> entries(std::size_t(count), GridTexts{"stale"});
+    for (int i = 0; i < count; ++i) {
+        builder.Clear();
+        for (const std::string& text : EntryTexts(fill, i))
+            builder.Add(text);
+        builder.AssignTo(entries[std::size_t(i)]);
+    }
+    return entries;
+}
+
+void ExpectEntries(const std::vector<GridTexts>& entries, int fill)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        ASSERT_EQ(All(entries[i]), EntryTexts(fill, static_cast<int>(i))) << "fill " << fill << ", entry " << i;
+}
+
+TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
+{
+    // About 70 bytes an entry: 60,000 entries fill two chunks and part of a third.
+    constexpr int kEntries = 60000;
+    GridTextsBuilder builder;
+    std::vector<GridTexts> first = FillEntries(builder, 1, kEntries);
+    ASSERT_GE(builder.ChunkCount(), 3u);
+    ExpectEntries(first, 1);
+
+    // A second fill while the first is still held: both stay right.
+    std::vector<GridTexts> second = FillEntries(builder, 2, kEntries);
+    ExpectEntries(first, 1);
+    ExpectEntries(second, 2);
+
+    // A copy keeps its texts after its fill is dropped.
+    const GridTexts kept = first[12345];
+    first.clear();
+    std::vector<GridTexts> third = FillEntries(builder, 3, kEntries);   // reuses the first fill's chunks
+    ExpectEntries(second, 2);
+    ExpectEntries(third, 3);
+    const std::size_t chunks = builder.ChunkCount();
+    second.clear();
+    third = FillEntries(builder, 4, kEntries);
+    EXPECT_EQ(builder.ChunkCount(), chunks);   // freed chunks used again, none mapped
+    ExpectEntries(third, 4);
+    EXPECT_EQ(All(kept), EntryTexts(1, 12345));
+}
+
+TEST(GridTextsTest, NumbersComeBesideTheirTextsShortOrLong)
+{
+    const std::string longText(GridTextsBuilder::kChunkBytes + 10, 'q');   // more than a chunk
+    GridTextsBuilder builder;
+    for (const std::string& second : {std::string("152 bpm"), longText}) {
+        builder.Clear();
+        builder.Add("a", 1.5);
+        builder.Add(second, 152);
+        builder.Add("");
+        GridTexts texts;
+        GridValues values = {9, 9, 9, 9};
+        builder.AssignTo(texts, values);
+        EXPECT_EQ(All(texts), (std::vector<std::string>{"a", second, ""}));
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0], 1.5);
+        EXPECT_EQ(values[1], 152);
+        EXPECT_TRUE(std::isnan(values[2]));
+    }
+    builder.Clear();
+    GridTexts texts = {"old"};
+    GridValues values = {1};
+    builder.AssignTo(texts, values);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(values.empty());
 }
 
 } // namespace
