@@ -80,10 +80,12 @@ void BandedHeader::paintEvent(QPaintEvent* event)
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
         painter.setPen(palette().color(QPalette::WindowText));
-        if (static_cast<std::size_t>(band) < bands.size())
-            painter.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignCenter,
+        // A band wider than the view keeps its caption in the part shown.
+        const QRect shown = rect.intersected(viewport()->rect());
+        if (static_cast<std::size_t>(band) < bands.size() && !shown.isEmpty())
+            painter.drawText(shown.adjusted(3, 0, -3, 0), Qt::AlignCenter,
                              painter.fontMetrics().elidedText(Ui::ToQString(bands[static_cast<std::size_t>(band)].caption),
-                                                              Qt::ElideRight, rect.width() - 6));
+                                                              Qt::ElideRight, shown.width() - 6));
         c = last + 1;
     }
 }

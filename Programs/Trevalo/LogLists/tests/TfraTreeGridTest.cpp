@@ -175,6 +175,29 @@ TEST_F(TfraTreeGridTest, TheOpenChooserShowsLongColumnNamesWholeInAShortFrameAtA
     }
 }
 
+TEST_F(TfraTreeGridTest, ABandWiderThanTheViewShowsItsCaptionInThePartShown)
+{
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day, true);
+    grid.SetBandCaption(1, "Selected users with their whole week");
+    grid.resize(500, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    BandedHeader& header = *grid.Header();
+    for (int c = 1; c < header.count(); ++c)
+        header.resizeSection(c, 600);   // the band runs far beyond the view
+    QCoreApplication::processEvents();
+    const int bandLeft = header.sectionViewportPosition(1);
+    ASSERT_LT(bandLeft, header.viewport()->width());
+    const QImage image = header.viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 2; y < header.height() / 2 - 2; ++y)
+        for (int x = bandLeft + 4; x < image.width() - 4; ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 100)
+                ++dark;
+    EXPECT_GT(dark, 20) << "no caption text in the band's shown part";
+}
+
 TEST_F(TfraTreeGridTest, HintsNameTheTotalAndTheBand)
 {
     const double day = SwToolkit::EncodeDate(2026, 3, 2);
