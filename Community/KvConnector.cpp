@@ -1,6 +1,7 @@
 #include "Community/KvConnector.h"
 
 #include "Common/OS/RuntimeFolder.h"
+#include "Common/OS/SharedLibrary.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/SWToolkit/ShowMessage.h"
@@ -22,7 +23,43 @@
 
 namespace Vaskel::Community {
 
+// libcurl's functions, resolved from the library loaded at run time. Only
+// the header's types and declarations are used: calls go through these
+// pointers, never through curl.h's names (some are type-checking macros).
+struct TCurlApi {
+    explicit TCurlApi(const std::string& soname) : library(soname) {}
+
+    Os::TSharedLibrary library;
+    decltype(&curl_global_init) globalInit = library.Resolve<decltype(&curl_global_init)>("curl_global_init");
+    decltype(&curl_easy_init) init = library.Resolve<decltype(&curl_easy_init)>("curl_easy_init");
+    decltype(&curl_easy_cleanup) cleanup = library.Resolve<decltype(&curl_easy_cleanup)>("curl_easy_cleanup");
+    decltype(&curl_easy_setopt) setopt = library.Resolve<decltype(&curl_easy_setopt)>("curl_easy_setopt");
+    decltype(&curl_easy_getinfo) getinfo = library.Resolve<decltype(&curl_easy_getinfo)>("curl_easy_getinfo");
+    decltype(&curl_easy_perform) perform = library.Resolve<decltype(&curl_easy_perform)>("curl_easy_perform");
+    decltype(&curl_easy_strerror) strerror = library.Resolve<decltype(&curl_easy_strerror)>("curl_easy_strerror");
+    decltype(&curl_easy_escape) escape = library.Resolve<decltype(&curl_easy_escape)>("curl_easy_escape");
+    decltype(&curl_free) free = library.Resolve<decltype(&curl_free)>("curl_free");
+    decltype(&curl_slist_append) slistAppend = library.Resolve<decltype(&curl_slist_append)>("curl_slist_append");
+    decltype(&curl_slist_free_all) slistFreeAll =
+        library.Resolve<decltype(&curl_slist_free_all)>("curl_slist_free_all");
+};
+
 namespace {
+
+std::mutex CurlLibraryLock;
+std::string CurlLibrary = "libcurl.so.4";
+
+std::string CurlLibraryName()
+{
+    std::lock_guard lock(CurlLibraryLock);
+    return CurlLibrary;
+}
+
+// An exchange that cannot even start: the network is not to blame.
+class TMissingLibrary : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 const char* const Section = "Kestrova";
 const int NetworkHint = 600;           // "Please check your network connection."
@@ -40,10 +77,11 @@ CURL* Curl(void* handle)
     return static_cast<CURL*>(handle);
 }
 
-void InitCurlOnce()
+// Once per process, before the first handle; the library stays mapped.
+void InitCurlOnce(const TCurlApi& curl)
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [&curl] { curl.globalInit(CURL_GLOBAL_DEFAULT); });
 }
 
 // An http or https URL with a host: anything else (a file: URL, a bare
@@ -103,6 +141,13 @@ std::string ReadFileBytes(const std::filesystem::path& file)
 
 } // namespace
 
+std::string TKvConnector::UseCurlLibrary(std::string soname)
+{
+    std::lock_guard lock(CurlLibraryLock);
+    std::swap(CurlLibrary, soname);
+    return soname;
+}
+
 std::filesystem::path TKvConnector::ProgramIniFile()
 {
     std::error_code error;
@@ -147,32 +192,41 @@ TKvConnector::TKvConnector(std::filesystem::path iniFile, std::filesystem::path 
         }
     }
 
-    InitCurlOnce();
-    m_http = curl_easy_init();
+    // Loaded here, not at start: only users of the service pay for libcurl.
+    auto loaded = std::make_unique<TCurlApi>(CurlLibraryName());
+    if (!loaded->library.Error().empty()) {
+        m_curlError = "The community service needs libcurl (" + loaded->library.Soname() +
+                      "), which could not be loaded: " + loaded->library.Error();
+        return;
+    }
+    m_curl = std::move(loaded);
+    const TCurlApi& curl = *m_curl;
+    InitCurlOnce(curl);
+    m_http = curl.init();
     if (CURL* http = Curl(m_http)) {
-        curl_easy_setopt(http, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(http, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(http, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(http, CURLOPT_CONNECTTIMEOUT, std::min<long>(ConnectSeconds, m_deadline));
+        curl.setopt(http, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.setopt(http, CURLOPT_FOLLOWLOCATION, 0L);
+        curl.setopt(http, CURLOPT_NOSIGNAL, 1L);
+        curl.setopt(http, CURLOPT_CONNECTTIMEOUT, std::min<long>(ConnectSeconds, m_deadline));
         // The whole exchange ends at its deadline, however slowly bytes come.
-        curl_easy_setopt(http, CURLOPT_TIMEOUT, static_cast<long>(m_deadline));
-        curl_easy_setopt(http, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(http, CURLOPT_XFERINFOFUNCTION, &KvTransferProgress);
-        curl_easy_setopt(http, CURLOPT_XFERINFODATA, this);
+        curl.setopt(http, CURLOPT_TIMEOUT, static_cast<long>(m_deadline));
+        curl.setopt(http, CURLOPT_NOPROGRESS, 0L);
+        curl.setopt(http, CURLOPT_XFERINFOFUNCTION, &KvTransferProgress);
+        curl.setopt(http, CURLOPT_XFERINFODATA, this);
         // A stalled service ends the exchange instead of freezing the program.
-        curl_easy_setopt(http, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(http, CURLOPT_LOW_SPEED_TIME, 120L);
+        curl.setopt(http, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl.setopt(http, CURLOPT_LOW_SPEED_TIME, 120L);
         // Only the proxy of the settings: an empty text also ignores the environment's.
-        curl_easy_setopt(http, CURLOPT_PROXY, m_proxyHost.c_str());
+        curl.setopt(http, CURLOPT_PROXY, m_proxyHost.c_str());
         if (!m_proxyHost.empty())
-            curl_easy_setopt(http, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
+            curl.setopt(http, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
     }
 }
 
 TKvConnector::~TKvConnector()
 {
     if (m_http)
-        curl_easy_cleanup(Curl(m_http));
+        m_curl->cleanup(Curl(m_http));
     if (m_ownsWorkFolder) {
         std::error_code ignored;
         std::filesystem::remove_all(m_workFolder, ignored);
@@ -208,6 +262,8 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
         if (!Cancelled()) {
             try {
                 std::rethrow_exception(failure);
+            } catch (const TMissingLibrary& error) {
+                SwToolkit::ShowMessage(std::string(error.what()) + ".");
             } catch (const std::exception& error) {
                 SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
             }
@@ -222,46 +278,49 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
 {
     if (m_workFolder.empty())
         throw std::runtime_error(SwToolkit::FormatResString(NoWorkFolderText));
+    if (!m_curl)
+        throw TMissingLibrary(m_curlError);
+    const TCurlApi& curl = *m_curl;
     CURL* http = Curl(m_http);
     if (!http)
-        throw std::runtime_error(curl_easy_strerror(CURLE_FAILED_INIT));
+        throw std::runtime_error(curl.strerror(CURLE_FAILED_INIT));
 
     const std::string dataType = zip ? "ZIP" : "XML";
     const std::string request = zip ? ZipRequest(extraFiles) : ReadFileBytes(RequestFile());
 
     std::unique_ptr<char, decltype(&curl_free)> name(
-        curl_easy_escape(http, requestName.c_str(), static_cast<int>(requestName.size())), &curl_free);
+        curl.escape(http, requestName.c_str(), static_cast<int>(requestName.size())), curl.free);
     const std::string url = m_baseUrl + "?RequestData=" + (name ? name.get() : "") + "&DataType=" + dataType;
 
     BodySink sink;
     char errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        curl_slist_append(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), &curl_slist_free_all);
+        curl.slistAppend(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), curl.slistFreeAll);
     // The archive goes at once: no round trip asking the service whether it wants it.
-    curl_slist_append(headers.get(), "Expect:");
-    curl_easy_setopt(http, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(http, CURLOPT_POST, 1L);
-    curl_easy_setopt(http, CURLOPT_POSTFIELDS, request.data());
-    curl_easy_setopt(http, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
-    curl_easy_setopt(http, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(http, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(http, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(http, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(http);
+    curl.slistAppend(headers.get(), "Expect:");
+    curl.setopt(http, CURLOPT_URL, url.c_str());
+    curl.setopt(http, CURLOPT_POST, 1L);
+    curl.setopt(http, CURLOPT_POSTFIELDS, request.data());
+    curl.setopt(http, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+    curl.setopt(http, CURLOPT_HTTPHEADER, headers.get());
+    curl.setopt(http, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl.setopt(http, CURLOPT_WRITEDATA, &sink);
+    curl.setopt(http, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl.perform(http);
     long status = 0;
-    curl_easy_getinfo(http, CURLINFO_RESPONSE_CODE, &status);
+    curl.getinfo(http, CURLINFO_RESPONSE_CODE, &status);
     // Nothing of this exchange may outlive it inside the handle.
-    curl_easy_setopt(http, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(http, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(http, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(http, CURLOPT_WRITEDATA, nullptr);
+    curl.setopt(http, CURLOPT_ERRORBUFFER, nullptr);
+    curl.setopt(http, CURLOPT_HTTPHEADER, nullptr);
+    curl.setopt(http, CURLOPT_POSTFIELDS, nullptr);
+    curl.setopt(http, CURLOPT_WRITEDATA, nullptr);
 
     if (sink.tooLarge)
         throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw std::runtime_error(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
-        throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(code));
+        throw std::runtime_error(errorText[0] ? errorText : curl.strerror(code));
     if (status != 200)
         throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 

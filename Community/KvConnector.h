@@ -30,10 +30,13 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Vaskel::Community {
+
+struct TCurlApi;
 
 class TKvConnector {
 public:
@@ -85,6 +88,10 @@ public:
     // The executable's path with the extension ".ini".
     static std::filesystem::path ProgramIniFile();
 
+    // The soname of the HTTP library that connectors made afterwards load
+    // (libcurl's, unless a test names a missing one); returns the previous.
+    static std::string UseCurlLibrary(std::string soname);
+
 private:
     // The exchange itself; throws std::runtime_error with the text to show.
     void Exchange(const std::string& requestName, bool zip, bool unzip, const std::vector<std::filesystem::path>& extraFiles);
@@ -98,6 +105,8 @@ private:
     std::string m_baseUrl;
     std::string m_proxyHost;
     int m_proxyPort = 0;
+    std::unique_ptr<TCurlApi> m_curl;  // libcurl, loaded by the connector; null when it cannot be
+    std::string m_curlError;           // why it could not be loaded, as shown to the user
     void* m_http = nullptr;            // the libcurl easy handle, owned
     std::string m_response;
     TXml m_document;

@@ -1,8 +1,12 @@
 #include "Data/KvPasswordStore.h"
 
+#include "Common/OS/SharedLibrary.h"
+#include "Common/OS/Trace.h"
+
 #include <libsecret/secret.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace Vaskel::Training {
 
@@ -23,6 +27,30 @@ constexpr SecretSchema PasswordSchema(const char* name)
     };
 }
 
+// libsecret's functions, resolved from the library loaded at run time; the
+// header gives only the types and declarations.
+struct TSecretApi {
+    explicit TSecretApi(const std::string& soname) : library(soname) {}
+
+    Os::TSharedLibrary library;
+    decltype(&secret_password_lookup_sync) lookup =
+        library.Resolve<decltype(&secret_password_lookup_sync)>("secret_password_lookup_sync");
+    decltype(&secret_password_store_sync) store =
+        library.Resolve<decltype(&secret_password_store_sync)>("secret_password_store_sync");
+    decltype(&secret_password_clear_sync) clear =
+        library.Resolve<decltype(&secret_password_clear_sync)>("secret_password_clear_sync");
+    decltype(&secret_password_free) free = library.Resolve<decltype(&secret_password_free)>("secret_password_free");
+};
+
+std::mutex SecretLibraryLock;
+std::string SecretLibrary = "libsecret-1.so.0";
+
+std::string SecretLibraryName()
+{
+    std::lock_guard lock(SecretLibraryLock);
+    return SecretLibrary;
+}
+
 const SecretSchema CommunitySchema = PasswordSchema("org.vaskel.Trevalix.CommunityPassword");
 const SecretSchema LoginSchema = PasswordSchema("org.vaskel.Trevalix.LoginPassword");
 
@@ -37,7 +65,7 @@ public:
     {
         // Without a session bus libsecret would try to start one.
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        return bus && *bus;
+        return bus && *bus && Api();
     }
 
     std::optional<std::string> Lookup(int userId) const override
@@ -45,7 +73,7 @@ public:
         if (!Available())
             return std::nullopt;
         GError* error = nullptr;
-        gchar* password = secret_password_lookup_sync(m_schema, nullptr, &error, "database", m_database.c_str(),
+        gchar* password = Api()->lookup(m_schema, nullptr, &error, "database", m_database.c_str(),
                                                       "user", userId, nullptr);
         if (error) {
             g_error_free(error);
@@ -54,7 +82,7 @@ public:
         if (!password)
             return std::nullopt;
         std::string result = password;
-        secret_password_free(password);
+        Api()->free(password);
         return result;
     }
 
@@ -65,11 +93,11 @@ public:
         GError* error = nullptr;
         gboolean done;
         if (password.empty())
-            done = secret_password_clear_sync(m_schema, nullptr, &error, "database", m_database.c_str(), "user",
+            done = Api()->clear(m_schema, nullptr, &error, "database", m_database.c_str(), "user",
                                               userId, nullptr) ||
                    !error;
         else
-            done = secret_password_store_sync(m_schema, SECRET_COLLECTION_DEFAULT, m_label,
+            done = Api()->store(m_schema, SECRET_COLLECTION_DEFAULT, m_label,
                                               password.c_str(), nullptr, &error, "database", m_database.c_str(),
                                               "user", userId, nullptr);
         if (error) {
@@ -80,12 +108,36 @@ public:
     }
 
 private:
+    // Loaded on first use; null when libsecret cannot be had, which is
+    // traced once per store with the loader's reason.
+    const TSecretApi* Api() const
+    {
+        std::call_once(m_loadOnce, [this] {
+            auto loaded = std::make_unique<TSecretApi>(SecretLibraryName());
+            if (loaded->library.Error().empty())
+                m_api = std::move(loaded);
+            else
+                Os::Trace("The keyring needs libsecret (" + loaded->library.Soname() +
+                          "), which could not be loaded: " + loaded->library.Error() + "\n");
+        });
+        return m_api.get();
+    }
+
+    mutable std::once_flag m_loadOnce;
+    mutable std::unique_ptr<const TSecretApi> m_api;
     const SecretSchema* m_schema;
     const char* m_label;
     std::string m_database;
 };
 
 } // namespace
+
+std::string UseSecretLibrary(std::string soname)
+{
+    std::lock_guard lock(SecretLibraryLock);
+    std::swap(SecretLibrary, soname);
+    return soname;
+}
 
 std::unique_ptr<IKvPasswordStore> MakeSecretServiceStore(const std::string& databaseFile)
 {

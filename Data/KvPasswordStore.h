@@ -19,12 +19,17 @@ public:
 };
 
 // The desktop secret store (libsecret), one entry per database file and user.
-// Unavailable without a session bus.
+// Unavailable without a session bus or without libsecret, which is loaded
+// on first use, not at start.
 std::unique_ptr<IKvPasswordStore> MakeSecretServiceStore(const std::string& databaseFile);
 
 // The same store for the login password of a user who chose to be
 // remembered: with it the program starts without asking. Kept apart from
 // the community passwords.
 std::unique_ptr<IKvPasswordStore> MakeSecretServiceLoginStore(const std::string& databaseFile);
+
+// The soname of the secret-service library that stores load from now on
+// (libsecret's, unless a test names a missing one); returns the previous.
+std::string UseSecretLibrary(std::string soname);
 
 } // namespace Vaskel::Training

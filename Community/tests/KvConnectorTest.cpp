@@ -253,5 +253,66 @@ TEST_F(KvConnectorTest, OwnWorkFolderIsPrivateAndRemovedWithTheConnector)
     EXPECT_FALSE(std::filesystem::exists(work));
 }
 
+// Names another HTTP library for the connectors made while it lives.
+class CurlLibraryNamed {
+public:
+    explicit CurlLibraryNamed(std::string soname) : m_previous(TKvConnector::UseCurlLibrary(std::move(soname))) {}
+    ~CurlLibraryNamed() { TKvConnector::UseCurlLibrary(m_previous); }
+    CurlLibraryNamed(const CurlLibraryNamed&) = delete;
+    CurlLibraryNamed& operator=(const CurlLibraryNamed&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// Without a usable libcurl the exchange fails, tells which library and the
+// loader's reason, posts nothing and leaves no exchange file behind.
+TEST_F(KvConnectorTest, UnloadableHttpLibraryFailsTheExchangeNamingIt)
+{
+    struct Case {
+        const char* soname;
+        const char* reason;  // glibc's loader's own words
+    };
+    const Case cases[] = {
+        {"libtrevalix-absent-curl.so.4",
+         "libtrevalix-absent-curl.so.4: cannot open shared object file: No such file or directory"},
+        // A library without libcurl's functions.
+        {"libc.so.6", "undefined symbol: curl_global_init"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname);
+        const CurlLibraryNamed named(c.soname);
+        TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
+        WriteRequest(connector);
+        Support::ShownMessages shown;
+        EXPECT_EQ(connector.Send("R6001A"), -1);
+        EXPECT_TRUE(connector.Response().empty());
+        ASSERT_EQ(shown.Texts().size(), 1u);
+        const std::string& text = shown.Texts()[0];
+        const std::string start = std::string("The community service needs libcurl (") + c.soname +
+                                  "), which could not be loaded: ";
+        EXPECT_EQ(text.substr(0, start.size()), start) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        // The network is not to blame.
+        EXPECT_EQ(text.find("network"), std::string::npos) << text;
+        EXPECT_TRUE(server.Requests().empty());
+        ExpectNoExchangeFiles();
+    }
+}
+
+// The real library comes back for connectors made after the test's own.
+TEST_F(KvConnectorTest, HttpLibraryIsLoadedAgainAfterAMissingOne)
+{
+    {
+        const CurlLibraryNamed named("libtrevalix-absent-curl.so.4");
+        TKvConnector missing(Ini(""), WorkFolder());
+    }
+    server.Enqueue({200, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")});
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
+    WriteRequest(connector);
+    EXPECT_EQ(connector.Send("R6001A"), 0);
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 } // namespace
 } // namespace Vaskel::Community

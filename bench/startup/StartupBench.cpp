@@ -21,7 +21,8 @@
 // password, last logged in, its own configuration and runtime folders); one
 // start of each program before the rounds warms the file cache. Run it on a
 // display where nothing else maps windows and no window manager reparents
-// them (Xvfb :41, DISPLAY=:41).
+// them (Xvfb :41, DISPLAY=:41). STARTUP_BENCH_TREVALIX names another build
+// of the diary to time instead (an earlier one kept for a before/after).
 #include "BuildPaths.h"
 #include "Common/OS/Process.h"
 #include "Common/SWToolkit/IniFile.h"
@@ -281,7 +282,9 @@ fs::path PrepareDiaryFolder()
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     fs::create_directories(folder / "program" / "Data");
-    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{BuildPaths::trevalix, "Trevalix"},
+    const char* other = std::getenv("STARTUP_BENCH_TREVALIX");
+    const fs::path trevalix = other && *other ? fs::path(other) : fs::path(BuildPaths::trevalix);
+    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{trevalix, "Trevalix"},
                                    {BuildPaths::fenwyr, "libFenwyr.so"}}) {
         std::error_code error;
         fs::create_hard_link(from, folder / "program" / to, error);
