@@ -75,6 +75,16 @@ protected:
     {
         ASSERT_TRUE(SaveRequest(connector.RequestFile(), "R6001A", {"anna", "s3cret"}, std::nullopt));
     }
+    // Sends a request that must fail with one message shown; its text.
+    std::string FailedExchangeMessage(TKvConnector& connector)
+    {
+        WriteRequest(connector);
+        Support::ShownMessages shown;
+        EXPECT_EQ(connector.Send("R6001A"), -1);
+        EXPECT_TRUE(connector.Response().empty());
+        EXPECT_EQ(shown.Texts().size(), 1u);
+        return shown.Texts().empty() ? std::string() : shown.Texts()[0];
+    }
     // No exchange file may survive Send.
     void ExpectNoExchangeFiles()
     {
@@ -184,12 +194,7 @@ TEST_F(KvConnectorTest, RefusedConnectionIsShownAndFails)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/k.asp";
     TKvConnector connector(Ini("AddressType=3\nAddress=" + url + "\n"), WorkFolder());
-    WriteRequest(connector);
-    Support::ShownMessages shown;
-    EXPECT_EQ(connector.Send("R6001A"), -1);
-    EXPECT_TRUE(connector.Response().empty());
-    ASSERT_EQ(shown.Texts().size(), 1u);
-    const std::string& text = shown.Texts()[0];
+    const std::string text = FailedExchangeMessage(connector);
     const std::string tail = ".\nPlease check your network connection.";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -283,12 +288,7 @@ TEST_F(KvConnectorTest, UnloadableHttpLibraryFailsTheExchangeNamingIt)
         SCOPED_TRACE(c.soname);
         const CurlLibraryNamed named(c.soname);
         TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
-        WriteRequest(connector);
-        Support::ShownMessages shown;
-        EXPECT_EQ(connector.Send("R6001A"), -1);
-        EXPECT_TRUE(connector.Response().empty());
-        ASSERT_EQ(shown.Texts().size(), 1u);
-        const std::string& text = shown.Texts()[0];
+        const std::string text = FailedExchangeMessage(connector);
         const std::string start = std::string("The community service needs libcurl (") + c.soname +
                                   "), which could not be loaded: ";
         EXPECT_EQ(text.substr(0, start.size()), start) << text;
