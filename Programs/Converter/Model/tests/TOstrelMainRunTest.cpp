@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -237,9 +238,36 @@ private:
     std::filesystem::path m_note;
 };
 
+// The temporary folder of this process set to one of its own while alive.
+class PrivateTempFolder {
+public:
+    explicit PrivateTempFolder(const std::filesystem::path& folder)
+        : m_had(std::getenv("TMPDIR") != nullptr), m_previous(m_had ? std::getenv("TMPDIR") : "")
+    {
+        std::filesystem::create_directories(folder);
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~PrivateTempFolder()
+    {
+        if (m_had)
+            setenv("TMPDIR", m_previous.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+private:
+    bool m_had;
+    std::string m_previous;
+};
+
 TEST(TOstrelMainRun, WhatAKilledRunLeftBehindTheNextRunRemoves)
 {
     ConverterFolder c;
+    // Converter runs of other test processes remove a dead run's copy folder
+    // from the shared temporary folder; this test's runs keep theirs apart.
+    const PrivateTempFolder temp(c.folder / "tmp");
     c.old.AddItems({{"ITEMID", "NAME", "TYPE"}, {Row{1, "Anna", 0}}});
     const auto note = c.folder / "copy-folder.txt";
     GTEST_FLAG_SET(death_test_style, "fast");
