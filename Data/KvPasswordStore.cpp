@@ -61,11 +61,13 @@ public:
     {
     }
 
-    bool Available() const override
+    bool Available() const override { return MayBeAvailable() && Api(); }
+
+    bool MayBeAvailable() const override
     {
         // Without a session bus libsecret would try to start one.
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        return bus && *bus && Api();
+        return bus && *bus;
     }
 
     std::optional<std::string> Lookup(int userId) const override

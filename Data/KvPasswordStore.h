@@ -12,6 +12,9 @@ class IKvPasswordStore {
 public:
     virtual ~IKvPasswordStore() = default;
     virtual bool Available() const = 0;
+    // False only where the store surely cannot be had, answered without
+    // loading anything: for a window that shows before it asks Available.
+    virtual bool MayBeAvailable() const { return Available(); }
     // The password of the user of the database, if one is stored.
     virtual std::optional<std::string> Lookup(int userId) const = 0;
     // False when it could not be stored. An empty password removes it.

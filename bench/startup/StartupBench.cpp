@@ -22,7 +22,11 @@
 // start of each program before the rounds warms the file cache. Run it on a
 // display where nothing else maps windows and no window manager reparents
 // them (Xvfb :41, DISPLAY=:41). STARTUP_BENCH_TREVALIX names another build
-// of the diary to time instead (an earlier one kept for a before/after).
+// of the diary to time instead (an earlier one kept for a before/after);
+// STARTUP_BENCH_KEEP=1 keeps the diary's folder, whose error log times the
+// steps of the last start. A desktop has a session bus, where the diary also
+// asks the keyring: DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent times
+// that without one.
 #include "BuildPaths.h"
 #include "Common/OS/Process.h"
 #include "Common/SWToolkit/IniFile.h"
@@ -345,7 +349,10 @@ int main(int argc, char** argv)
         }
         hashes.push_back(TimeHash(hash));
     }
-    fs::remove_all(folder);
+    if (const char* keep = std::getenv("STARTUP_BENCH_KEEP"); keep && *keep)
+        std::printf("the diary's folder (its ErrorLog.txt timed): %s\n", folder.c_str());
+    else
+        fs::remove_all(folder);
 
     const auto print = [](const char* name, const std::vector<double>& values) {
         std::printf("  %-26s median %7.1f  rounds", name, Median(values));

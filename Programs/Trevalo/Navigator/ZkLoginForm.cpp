@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -191,14 +192,28 @@ void TfrmZkLogin::GetCoaches(TTrData* data)
 
 void TfrmZkLogin::ShowRememberNote(const TRememberedUser& remembered)
 {
-    // The password is offered to be kept only where a keyring can keep it.
+    // Loading the keyring's library takes tens of milliseconds. A remembered
+    // user's start has asked the keyring already; otherwise the login shows
+    // first, as where a keyring answers, and asks once it has been painted.
+    m_keyringUnchecked = !remembered.Remember && !isVisible() && m_passwords != nullptr &&
+                         m_passwords->MayBeAvailable();
+    if (m_keyringUnchecked) {
+        ShowKeyringTexts(true, false);
+        return;
+    }
     const bool keyring = m_passwords != nullptr && m_passwords->Available();
-    chkRememberUser->setText(keyring ? QStringLiteral("Remember this username and password on this computer")
-                                     : Ui::ResCaption(IdRememberUserOnly));
     // A remembered user who cannot be logged in without the dialog needs
     // the password typed.
     const bool asked = remembered.Remember && dxUserName->findData(remembered.UserToRemember) >= 0 &&
                        RememberedLoginUser(*m_data, m_iniFile, m_passwords) < 0;
+    ShowKeyringTexts(keyring, asked);
+}
+
+void TfrmZkLogin::ShowKeyringTexts(bool keyring, bool asked)
+{
+    // The password is offered to be kept only where a keyring can keep it.
+    chkRememberUser->setText(keyring ? QStringLiteral("Remember this username and password on this computer")
+                                     : Ui::ResCaption(IdRememberUserOnly));
     int note = 0;
     if (asked)
         note = keyring ? IdAskedNotInKeyring : IdAskedWithoutKeyring;
@@ -207,6 +222,19 @@ void TfrmZkLogin::ShowRememberNote(const TRememberedUser& remembered)
     lblRememberNote->setText(note != 0 ? Ui::ResCaption(note) : QString());
     lblRememberNote->setVisible(note != 0);
     FitToPage();
+}
+
+bool TfrmZkLogin::event(QEvent* event)
+{
+    const bool handled = TfrmLogin::event(event);
+    if (event->type() == QEvent::Paint && m_keyringUnchecked) {
+        m_keyringUnchecked = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_passwords != nullptr && !m_passwords->Available())
+                ShowKeyringTexts(false, false);
+        });
+    }
+    return handled;
 }
 
 void TfrmZkLogin::FillUserList()

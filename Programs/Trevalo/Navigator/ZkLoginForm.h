@@ -92,6 +92,7 @@ public:
 protected:
     void FormShow() override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // page 1: login, 2: new user.
@@ -104,6 +105,7 @@ private:
     // The remember box offers the password only with a keyring; the note
     // under it says why a password is not kept or is asked now.
     void ShowRememberNote(const TRememberedUser& remembered);
+    void ShowKeyringTexts(bool keyring, bool asked);
     bool Imperial() const;
     void ShowUnits(bool imperial);
 
@@ -111,6 +113,7 @@ private:
     bool m_imperialShown = false;   // the units the height and weight boxes show
     std::filesystem::path m_iniFile;
     Training::IKvPasswordStore* m_passwords = nullptr;   // not owned
+    bool m_keyringUnchecked = false;   // the remember texts assume a keyring until the first paint
 };
 
 } // namespace Vaskel::Navigator

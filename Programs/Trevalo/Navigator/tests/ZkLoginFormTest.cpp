@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <fstream>
 #include <functional>
@@ -513,6 +514,41 @@ TEST_F(ZkLoginFormTest, WithoutAKeyringTheBoxKeepsTheUserOnlyAndTheNextStartSays
     m_login->GetCoaches(m_data.get());
     EXPECT_EQ(note(), "No keyring (secret service) runs on this desktop:\nthe password cannot be kept and is asked "
                       "at every start.");
+}
+
+// Loading the keyring's library is slow: where a session bus runs, the login
+// is painted before the keyring is asked; where it then does not answer, the
+// box and the note say so.
+TEST_F(ZkLoginFormTest, TheKeyringIsAskedOnceTheLoginHasBeenPainted)
+{
+    NewUser("Anna", "secret");
+    struct BusWithoutKeyring : Vaskel::Testing::MemoryKvStore {
+        BusWithoutKeyring() : MemoryKvStore(false) {}
+        bool MayBeAvailable() const override { return true; }
+        bool Available() const override
+        {
+            ++asked;
+            return false;
+        }
+        mutable int asked = 0;
+    } store;
+    m_login->SetPasswordStore(&store);
+    m_login->GetCoaches(m_data.get());
+    EXPECT_EQ(store.asked, 0);
+    int askedWhenShown = -1;
+    ShowModal([&](TfrmZkLogin& login) {
+        askedWhenShown = store.asked;
+        QElapsedTimer waited;
+        waited.start();
+        while (login.lblRememberNote->isHidden() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    });
+    EXPECT_EQ(askedWhenShown, 0);
+    EXPECT_EQ(store.asked, 1);
+    EXPECT_EQ(m_login->chkRememberUser->text(), "Remember this username on this computer");
+    EXPECT_EQ(m_login->lblRememberNote->text().toStdString(),
+              "No keyring (secret service) runs on this desktop:\nthe password cannot be kept and is asked at every "
+              "start.");
 }
 
 // Shown with the remembered user chosen, the dialog takes the typed text in
