@@ -82,6 +82,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace Vaskel::Shell {
 
@@ -359,6 +360,11 @@ void TfraMain::ScheduleFrames()
 {
     m_frameSteps = new TDeferredSteps(
         [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::TfraMain:") + message); }, this);
+    m_frameSteps->Add([this] {
+        DebugTrace() << "Login shown\n";
+        if (m_beforeFrames)
+            std::exchange(m_beforeFrames, nullptr)();
+    });
     m_frameSteps->Add([this] {
         DebugTrace() << "CreateFrames start\n";
         // The worker is made anew when it is installed: imported logs go to the current one.

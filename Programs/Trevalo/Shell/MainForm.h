@@ -43,6 +43,7 @@
 #include <QIcon>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,10 @@ public:
     bool RunTransferWizard();
 
     bool FirstShowPending() const { return m_firstShowPending; }
+    // Work the first login need not wait for: run once the login has been
+    // painted, before any frame is made (or at once by CompleteFrames).
+    // Set before the first show.
+    void SetBeforeFrames(std::function<void()> work) { m_beforeFrames = std::move(work); }
     // Makes the frames and device objects not made yet, now. Idempotent.
     void CompleteFrames();
     // The frames and device objects are all made.
@@ -278,6 +283,7 @@ private:
     std::unique_ptr<TAnalysisAskDialogs> m_analysisDialogs;
     TDeviceLinkAssembly::Link m_link;
     TDeferredSteps* m_frameSteps = nullptr;   // a Qt child
+    std::function<void()> m_beforeFrames;     // the first of the frame steps
     // The parts below the window, made by the frame steps.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     std::unique_ptr<TMainFormCalendar> m_calendar;

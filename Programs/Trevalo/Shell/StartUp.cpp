@@ -75,21 +75,8 @@ struct AutoCreatedForms {
     }
 };
 
-int RunApplication(const std::string& commandLine)
+void MakeStartForms(AutoCreatedForms& forms)
 {
-    if (IsMonitorRequest(commandLine))
-        RecordMonitorRequest();
-    Ui::TApplication application;
-    // Before the first message box, which carries the title.
-    application.SetTitle(ApplicationTitle(CurrentEdition()));
-    if (!CheckDatabaseFile())
-        return 1;
-    application.ProcessMessages();
-
-    AutoCreatedForms forms;
-    forms.main = std::make_unique<TfraMain>();
-    fraMain = forms.main.get();
-    application.SetMainForm(fraMain);
     forms.splash = new TfrmSplash();
     forms.progress = std::make_unique<TfrmProgress>();
     frmProgress = forms.progress.get();
@@ -124,7 +111,26 @@ int RunApplication(const std::string& commandLine)
     frmTransferWizard = forms.transferWizard.get();
     forms.editDeviceSettings = std::make_unique<DeviceSettings::TfrmEditDeviceSettings>();
     DeviceSettings::frmEditDeviceSettings = forms.editDeviceSettings.get();
+}
 
+int RunApplication(const std::string& commandLine)
+{
+    if (IsMonitorRequest(commandLine))
+        RecordMonitorRequest();
+    Ui::TApplication application;
+    // Before the first message box, which carries the title.
+    application.SetTitle(ApplicationTitle(CurrentEdition()));
+    if (!CheckDatabaseFile())
+        return 1;
+    application.ProcessMessages();
+
+    AutoCreatedForms forms;
+    forms.main = std::make_unique<TfraMain>();
+    fraMain = forms.main.get();
+    application.SetMainForm(fraMain);
+    // Nothing needs the other forms before the user has logged in: they are
+    // made once the login is on the screen.
+    fraMain->SetBeforeFrames([&forms] { MakeStartForms(forms); });
     fraMain->show();
     application.Run();
     application.SetMainForm(nullptr);
