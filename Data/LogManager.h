@@ -7,7 +7,10 @@
 // or more are cached first drops the (up to 40) least recently requested
 // unheld ones, which writes their pending changes. A held log is never
 // dropped. The manager does not know where logs live: the data module
-// registers the loader that makes a log from an ID.
+// registers the loader that makes a log from an ID. A caller that will read
+// a log whole says so, and a miss then reads the file (header and every
+// series) through one open; other callers get the header only, the series
+// being read when first asked for.
 //
 // Threads: GetLog and SetLoader may be called from any thread; one lock
 // serialises them, including the loader's run and the eviction. The logs
@@ -24,7 +27,9 @@ class LogManagerImp;
 
 class LogManager : public SwToolkit::TSingleton<LogManager> {
 public:
-    using Loader = SwToolkit::IFunction1<TrainingLog*, const int&>;
+    using LoadScope = Storage::LogFile::LoadScope;
+    // Makes the log of an ID, reading as much of its file as the scope says.
+    using Loader = SwToolkit::IFunction2<TrainingLog*, const int&, LoadScope>;
 
     // The program uses the process-wide Instance(); a test may make a manager
     // of its own. Destruction releases every cached log: those that nobody
@@ -36,7 +41,9 @@ public:
 
     // The cached or newly loaded log; empty while no loader is registered.
     // An exception of the loader passes to the caller and caches nothing.
-    std::shared_ptr<TrainingLog> GetLog(const int& logId);
+    // The scope applies to a miss only: a cached log is handed out as it is,
+    // and a caller that wants all its series asks it for them (LoadSeries).
+    std::shared_ptr<TrainingLog> GetLog(const int& logId, LoadScope scope = LoadScope::Header);
     // Not owned; null unregisters. The loader must stay alive while it is
     // registered.
     void SetLoader(Loader* loader);

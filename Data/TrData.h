@@ -191,7 +191,7 @@ public:
     // itemId -1: the Item row ItemTable stands on.
     void AppendLogRow(Training::TrainingLog* log, bool select, bool storeId, int itemId = -1);
     void StoreLogSummary(int logId) override;
-    Training::TrainingLog* LoadTrainingLog(const int& logId);
+    Training::TrainingLog* LoadTrainingLog(const int& logId, Training::LogManager::LoadScope scope);
     std::filesystem::path LogFilePath(int logId) const;
     Training::TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override;
     bool CommitLog(Training::TrainingLog* log) override;
@@ -279,7 +279,8 @@ private:
     std::map<Training::TrainingLog*, std::pair<std::shared_ptr<Training::TrainingLog>, int>> m_instantiated;
     // Log rows deleted, whose files go once the deletion is committed.
     std::vector<int> m_deletedLogs;
-    SwToolkit::TMemberFunction1<TTrData, Training::TrainingLog*, const int&> m_logLoader{this, &TTrData::LoadTrainingLog};
+    SwToolkit::TMemberFunction2<TTrData, Training::TrainingLog*, const int&, Training::LogManager::LoadScope> m_logLoader{
+        this, &TTrData::LoadTrainingLog};
     TPDataFields m_tpData;   // the answer of the last GetTPs
 
     // Subscriptions, in the order the events are answered.

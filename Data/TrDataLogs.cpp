@@ -101,9 +101,9 @@ std::filesystem::path TTrData::LogFilePath(int logId) const
 }
 
 // Runs on any thread, under the log manager's lock: touches no dataset.
-TrainingLog* TTrData::LoadTrainingLog(const int& logId)
+TrainingLog* TTrData::LoadTrainingLog(const int& logId, Training::LogManager::LoadScope scope)
 {
-    return new TrainingLog(LogFilePath(logId).string());
+    return new TrainingLog(LogFilePath(logId).string(), scope);
 }
 
 std::shared_ptr<TrainingLog> TTrData::GetLog(int logId)

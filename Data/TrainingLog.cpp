@@ -6,7 +6,10 @@ namespace Vaskel::Training {
 // The models are declared after the fields they point to, so they go first.
 class TrainingLogImp : public TrainingLogFields {
 public:
-    explicit TrainingLogImp(const std::string& fileName) : TrainingLogFields(fileName) {}
+    TrainingLogImp(const std::string& fileName, Storage::LogFile::LoadScope scope)
+        : TrainingLogFields(fileName, scope)
+    {
+    }
 
     ModelToolkit::TScalarFieldValueModel<int> LogIdModel{&LogId};
     ModelToolkit::TScalarFieldValueModel<std::string> AthleteNameModel{&AthleteName};
@@ -93,8 +96,8 @@ public:
     ModelToolkit::TVectorFieldValue<k7LapData> LapsValue{&Laps};
 };
 
-TrainingLog::TrainingLog(const std::string& fileName)
-    : m_imp(std::make_unique<TrainingLogImp>(fileName)), m_fileName(fileName)
+TrainingLog::TrainingLog(const std::string& fileName, Storage::LogFile::LoadScope scope)
+    : m_imp(std::make_unique<TrainingLogImp>(fileName, scope)), m_fileName(fileName)
 {
 }
 

@@ -2,7 +2,8 @@
 // TrainingLog: one stored exercise log, Log<id>.dat, as the rest of the
 // program reads and changes it. Each scalar field of the file has an
 // observable value model, each sample series a plain value (no observers);
-// series are read from the file only when their value is first asked for.
+// series are read from the file only when their value is first asked for,
+// unless the log is made to be read whole.
 // Nothing reaches the file until Save, or until the log is destroyed with
 // changes that were not saved.
 //
@@ -29,8 +30,10 @@ class TrainingLogImp;
 class TrainingLog {
 public:
     // The file need not exist: every field then reads its zero value and the
-    // first Save creates the file.
-    explicit TrainingLog(const std::string& fileName);
+    // first Save creates the file. LoadScope::Whole reads every series too,
+    // through the same open as the header, for a reader about to use them all.
+    explicit TrainingLog(const std::string& fileName,
+                         Storage::LogFile::LoadScope scope = Storage::LogFile::LoadScope::Header);
     ~TrainingLog();
     TrainingLog(const TrainingLog&) = delete;
     TrainingLog& operator=(const TrainingLog&) = delete;

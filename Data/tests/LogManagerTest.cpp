@@ -1,5 +1,6 @@
 #include "Data/LogManager.h"
 
+#include "Data/tests/FileOpenCounter.h"
 #include "Data/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,55 @@ TEST_F(LogManagerTest, DestroyingTheManagerWritesPendingChanges)
     EXPECT_EQ(TrainingLog(m_loader->PathOf(5).string()).GetDuration().GetValue(), 60.5);
 }
 
+// A reader of the whole log (the details view) opens its file once: on a
+// miss the header and every series come through one open; a log cached for
+// its header alone opens it once more for all its series together.
+TEST_F(LogManagerTest, ALogReadWholeOpensItsFileOnce)
+{
+    const std::vector<int> rates{120, 121, 125};
+    const std::vector<double> speeds{2.5, 2.75, 3.0};
+    {
+        TrainingLog log(m_loader->PathOf(9).string());
+        log.GetMaxHr().SetValue(125);
+        log.GetHrSamples().SetValue(rates);
+        log.GetSpeedSamples().SetValue(speeds);
+        log.GetLaps().SetValue(std::vector<k7LapData>(2));
+        ASSERT_TRUE(log.Save());
+    }
+    const struct {
+        const char* what;
+        bool headerFirst;      // an earlier caller cached the log for its header
+        int opensOnRequest;    // of GetLog(id, Whole)
+        int opensForSeries;    // of LoadSeries after it
+    } cases[] = {{"not cached", false, 1, 0}, {"cached for its header", true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_manager.Discard(9);
+        Testing::FileOpenCounter counter(m_loader->PathOf(9));
+        if (c.headerFirst) {
+            EXPECT_EQ(m_manager.GetLog(9)->GetMaxHr().GetValue(), 125);
+            EXPECT_EQ(counter.Opens(), 1);
+        }
+        auto log = m_manager.GetLog(9, LogManager::LoadScope::Whole);
+        EXPECT_EQ(counter.Opens(), c.opensOnRequest);
+        log->LoadSeries();
+        EXPECT_EQ(counter.Opens(), c.opensForSeries);
+        EXPECT_EQ(log->GetMaxHr().GetValue(), 125);
+        EXPECT_EQ(log->GetHrSamples().GetValue(), rates);
+        EXPECT_EQ(log->GetSpeedSamples().GetValue(), speeds);
+        EXPECT_EQ(log->GetLaps().GetValue().size(), 2u);
+        EXPECT_TRUE(log->GetVo2Samples().GetValue().empty());
+        // Everything is in memory now: asking again opens nothing.
+        log->LoadSeries();
+        EXPECT_EQ(m_manager.GetLog(9, LogManager::LoadScope::Whole), log);
+        EXPECT_EQ(counter.Opens(), 0);
+    }
+}
+
 TEST_F(LogManagerTest, LoaderExceptionReachesTheCallerAndCachesNothing)
 {
     struct Throwing : LogManager::Loader {
-        TrainingLog* Call(const int&) override { throw std::runtime_error("no memory"); }
+        TrainingLog* Call(const int&, LogManager::LoadScope) override { throw std::runtime_error("no memory"); }
     } throwing;
     m_manager.SetLoader(&throwing);
     EXPECT_THROW(m_manager.GetLog(3), std::runtime_error);

@@ -39,10 +39,10 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
 class FolderLoader final : public Training::LogManager::Loader {
 public:
     explicit FolderLoader(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    Training::TrainingLog* Call(const int& id) override
+    Training::TrainingLog* Call(const int& id, Training::LogManager::LoadScope scope) override
     {
         ++loads;
-        return new Training::TrainingLog(PathOf(id).string());
+        return new Training::TrainingLog(PathOf(id).string(), scope);
     }
     std::filesystem::path PathOf(int id) const { return m_folder / ("Log" + std::to_string(id) + ".dat"); }
 

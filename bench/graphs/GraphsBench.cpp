@@ -37,7 +37,10 @@ struct Listener : MAdapterDataChanged {
 class Loader : public LogManager::Loader {
 public:
     explicit Loader(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    TrainingLog* Call(const int& id) override { return new TrainingLog(PathOf(id).string()); }
+    TrainingLog* Call(const int& id, LogManager::LoadScope scope) override
+    {
+        return new TrainingLog(PathOf(id).string(), scope);
+    }
     std::filesystem::path PathOf(int id) const { return m_folder / ("Log" + std::to_string(id) + ".dat"); }
 
 private:

@@ -2,7 +2,8 @@
 // oxygen uptake, respiration, energy, altitude, distance, speed) is shown in
 // the details model; each iteration publishes 100 time-window events with
 // moving spans and limit lines, as dragging on the chart does. Goal: under
-// 5 ms per event, i.e. under 500 ms per iteration.
+// 5 ms per event, i.e. under 500 ms per iteration. A second bench shows the
+// log when it is not cached yet: the file is read and every series bound.
 #include "Data/LogManager.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
@@ -24,7 +25,7 @@ constexpr int Day = 86400;
 class FileLoader : public LogManager::Loader {
 public:
     explicit FileLoader(std::string path) : m_path(std::move(path)) {}
-    TrainingLog* Call(const int&) override { return new TrainingLog(m_path); }
+    TrainingLog* Call(const int&, LogManager::LoadScope scope) override { return new TrainingLog(m_path, scope); }
 
 private:
     std::string m_path;
@@ -67,31 +68,62 @@ std::string MakeDayLog()
     return path;
 }
 
+// The day log behind a log manager of its own; the folder goes with it.
+class DayLogManager {
+public:
+    DayLogManager() : m_path(MakeDayLog()), m_loader(m_path) { logs.SetLoader(&m_loader); }
+    ~DayLogManager()
+    {
+        logs.SetLoader(nullptr);
+        std::filesystem::remove_all(std::filesystem::path(m_path).parent_path());
+    }
+    DayLogManager(const DayLogManager&) = delete;
+    DayLogManager& operator=(const DayLogManager&) = delete;
+
+    LogManager logs;
+
+private:
+    std::string m_path;
+    FileLoader m_loader;
+};
+
+// Shows the day log in every details model, as choosing it in the diary does.
+void ShowDayLog()
+{
+    RefreshLogDetails refresh{1};
+    RefreshLogDetailsEvent::Instance();
+    RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(refresh));
+}
+
 void BM_TimeWindowEvents(benchmark::State& state)
 {
-    const std::string path = MakeDayLog();
-    LogManager logs;
-    FileLoader loader(path);
-    logs.SetLoader(&loader);
-    {
-        TrainingLogDetailsModel model(logs);
-        RefreshLogDetails refresh{1};
-        RefreshLogDetailsEvent::Instance();
-        RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(refresh));
-        for (auto _ : state) {
-            for (int i = 0; i < 100; ++i) {
-                // Spans from a few minutes to nearly the whole day.
-                TimeWindow window{Day - 300.0 * i, 120.0 * i, 150.0 + i % 7, 110.0};
-                TimeWindowEvent::Publisher().Notify(TimeWindowEvent(window));
-            }
-            benchmark::DoNotOptimize(model.m_avgHr.GetValue());
+    DayLogManager day;
+    TrainingLogDetailsModel model(day.logs);
+    ShowDayLog();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            // Spans from a few minutes to nearly the whole day.
+            TimeWindow window{Day - 300.0 * i, 120.0 * i, 150.0 + i % 7, 110.0};
+            TimeWindowEvent::Publisher().Notify(TimeWindowEvent(window));
         }
-        state.counters["ms_per_event"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::DoNotOptimize(model.m_avgHr.GetValue());
     }
-    logs.SetLoader(nullptr);
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    state.counters["ms_per_event"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TimeWindowEvents)->Unit(benchmark::kMillisecond);
+
+void BM_ShowUncachedLog(benchmark::State& state)
+{
+    DayLogManager day;
+    TrainingLogDetailsModel model(day.logs);
+    for (auto _ : state) {
+        // Dropped from the cache, so that showing it reads the file again.
+        day.logs.Discard(1);
+        ShowDayLog();
+        benchmark::DoNotOptimize(model.m_avgHr.GetValue());
+    }
+}
+BENCHMARK(BM_ShowUncachedLog)->Unit(benchmark::kMillisecond);
 
 } // namespace

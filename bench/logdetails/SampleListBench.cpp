@@ -31,7 +31,7 @@ constexpr int Day = 86400;
 class FileLoader : public LogManager::Loader {
 public:
     explicit FileLoader(std::string path) : m_path(std::move(path)) {}
-    TrainingLog* Call(const int&) override { return new TrainingLog(m_path); }
+    TrainingLog* Call(const int&, LogManager::LoadScope scope) override { return new TrainingLog(m_path, scope); }
 
 private:
     std::string m_path;

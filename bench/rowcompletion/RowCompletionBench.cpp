@@ -31,7 +31,10 @@ std::filesystem::path LogPath(const std::filesystem::path& folder, int id)
 class FolderLoader : public LogManager::Loader {
 public:
     explicit FolderLoader(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    TrainingLog* Call(const int& id) override { return new TrainingLog(LogPath(m_folder, id).string()); }
+    TrainingLog* Call(const int& id, LogManager::LoadScope scope) override
+    {
+        return new TrainingLog(LogPath(m_folder, id).string(), scope);
+    }
 
 private:
     std::filesystem::path m_folder;

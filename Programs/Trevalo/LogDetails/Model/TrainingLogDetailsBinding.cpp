@@ -29,7 +29,9 @@ void TrainingLogDetailsModel::OnRefreshLogDetails(const RefreshLogDetailsEvent& 
     // The log shown so far stays alive until the pluggable models have left
     // its field models.
     std::shared_ptr<TrainingLog> previous = m_log;
-    std::shared_ptr<TrainingLog> log = m_logs.GetLog(event.Value().logId);
+    // Every series is bound: a log not cached yet is read whole, through one
+    // open of its file.
+    std::shared_ptr<TrainingLog> log = m_logs.GetLog(event.Value().logId, LogManager::LoadScope::Whole);
     if (!log)
         return;
     m_log = std::move(log);
@@ -42,7 +44,7 @@ void TrainingLogDetailsModel::BindLog()
         return;
     TrainingLog& log = *m_log;
     auto lock = log.Lock();
-    log.LoadSeries();   // every series is bound below
+    log.LoadSeries();   // every series is bound below; a log read whole opens nothing here
 
     m_logId.SetValue(log.GetLogId().GetValue());
     m_storeInterval.SetValue(log.GetStoreInterval().GetValue());

@@ -1,5 +1,6 @@
 // Binding a stored log: stored values, derived values, zone times and the
 // training effect from the peak EPOC.
+#include "Data/tests/FileOpenCounter.h"
 #include "Programs/Trevalo/LogDetails/Model/tests/DetailsFixture.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,43 @@ TEST_F(DetailsBinding, ADayLongLogIsBound)
     }
     EXPECT_DOUBLE_EQ(m_model->m_trainingEffect.GetValue(), 2.5);
     EXPECT_EQ(m_model->m_epocLevel[3].GetValue(), 150.0);
+}
+
+// Showing a log reads its file through one open: the whole file when the
+// log is not cached yet, the series alone when an earlier reader cached it
+// for its header, nothing when it is cached with its series.
+TEST_F(DetailsBinding, AShownLogOpensItsFileOnce)
+{
+    const std::vector<int> rates{100, 110, 120};
+    const std::vector<int> altitudes{5, 6, 7};
+    const std::vector<double> speeds{1.0, 2.0, 3.0};
+    const int id = Store([&](TrainingLog& log) {
+        log.GetDuration().SetValue(3);
+        log.GetHrSamples().SetValue(rates);
+        log.GetAltitudeSamples().SetValue(altitudes);
+        log.GetSpeedSamples().SetValue(speeds);
+    });
+    const struct {
+        const char* what;
+        bool headerFirst;   // the log rows read its header before it is shown
+    } cases[] = {{"not cached", false}, {"cached for its header", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Testing::FileOpenCounter counter(LogPath(id));
+        if (c.headerFirst) {
+            EXPECT_EQ(m_logs->GetLog(id)->GetDuration().GetValue(), 3.0);
+            EXPECT_EQ(counter.Opens(), 1);
+        }
+        Show(id);
+        EXPECT_EQ(counter.Opens(), 1);
+        EXPECT_EQ(m_model->m_logId.GetValue(), id);
+        EXPECT_EQ(m_model->m_heartRateSamples.Samples(), rates);
+        EXPECT_EQ(m_model->m_altitudeSamples.Samples(), altitudes);
+        EXPECT_EQ(m_model->m_speedSamples.Samples(), speeds);
+        Show(id);
+        EXPECT_EQ(counter.Opens(), 0);
+    }
 }
 
 } // namespace
