@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -152,7 +153,8 @@ TEST_F(BaseGridAdapterTest, NumbersDurationsAndSpeedsReadAsTheReferenceFormatsWr
         return std::string(text);
     };
     const double values[] = {0, -0.0, 1, 7, 99999, 99999.5, 100000, 123456, 999999, 1234567, 12345.6, 0.25,
-                             -2.45, 4.05, 1e-7, 6.02e23, 1e300};
+                             -2.45, 4.05, 1e-7, 6.02e23, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
     UpperGridData row = Log();
     for (const double value : values) {
         row.distance = value;
