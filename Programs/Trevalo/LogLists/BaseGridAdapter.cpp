@@ -8,8 +8,10 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Vaskel::ZkTools {
@@ -33,75 +35,115 @@ constexpr ColumnRow kColumns[25] = {
 
 constexpr int kFeelingTexts[5] = {1030, 1034, 1025, 1035, 1040};
 
+// The cell writers below append a cell's text to `text` and give the
+// number it shows. Large grids write hundreds of thousands of cells: no
+// text goes through a temporary string or the C library's printf.
+
 // A number in general notation with `digits` significant digits, '.' as the
 // decimal point and no grouping, whatever the user's locale.
-std::string General(double value, int digits)
+void AppendGeneral(std::string& text, double value, int digits)
 {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    return error == std::errc() ? std::string(text, end) : std::string();
+    // A whole number with no more digits than asked for is written as that
+    // integer (altitudes, weights, round distances), which is quicker.
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    char buffer[64];
+    if (digits > 0 && digits < 10 && std::fabs(value) < kPowers[digits] && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        text.append(buffer, end);
+        return;
+    }
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    if (error == std::errc())
+        text.append(buffer, end);
 }
 
-GridCell Number(double value, int digits, const std::string& unit)
+double Number(std::string& text, double value, int digits, std::string_view unit)
 {
-    return {General(value, digits) + unit, value};
+    AppendGeneral(text, value, digits);
+    text.append(unit);
+    return value;
 }
 
-GridCell Integer(int value, const std::string& unit)
+double Integer(std::string& text, int value, std::string_view unit)
 {
-    return {std::to_string(value) + unit, static_cast<double>(value)};
+    char buffer[16];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, end);
+    text.append(unit);
+    return value;
 }
 
-GridCell Duration(double seconds)
-{
-    return {SwToolkit::SecToTimeText(seconds, true, true), seconds};
-}
-
-GridCell Distance(double meters, int digits)
+double Distance(std::string& text, double meters, int digits)
 {
     using Unit = Units::TDistanceUnit<char>;
-    return Number(Unit::FromMeters(meters), digits, std::string(" ") + Unit::UnitText());
+    const double shown = Unit::FromMeters(meters);
+    AppendGeneral(text, shown, digits);
+    text += ' ';
+    text += Unit::UnitText();
+    return shown;
 }
 
-GridCell Speed(double metersPerSecond)
+// The speed unit's number with one decimal, or a pace in minutes and
+// seconds. A number with a fixed count of decimals is correctly rounded by
+// both std::to_chars and printf, so the two give the same text.
+double Speed(std::string& text, double metersPerSecond)
 {
     using Unit = Units::TSpeedUnit<char>;
-    return {Unit::FormatValue(metersPerSecond, 1) + " " + Unit::UnitText(), Units::ConvertSpeed(metersPerSecond)};
+    const double shown = Units::ConvertSpeed(metersPerSecond);
+    const auto unit = Unit::Current();
+    if (unit == Unit::MinutesPerMile || unit == Unit::MinutesPerKilometer) {
+        text += Unit::FormatValue(metersPerSecond, 1);
+    } else {
+        // Texts too long for this buffer are left to the unit, which cuts
+        // them where it always has.
+        char buffer[63];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed, 1);
+        if (error == std::errc())
+            text.append(buffer, end);
+        else
+            text += Unit::FormatValue(metersPerSecond, 1);
+    }
+    text += ' ';
+    text += Unit::UnitText();
+    return shown;
 }
 
-GridCell Altitude(int meters)
+double Altitude(std::string& text, int meters)
 {
     using Unit = Units::TAltitudeUnit<char>;
-    return Number(Unit::FromMeters(meters), 5, std::string(" ") + Unit::UnitText());
+    const double shown = Unit::FromMeters(meters);
+    AppendGeneral(text, shown, 5);
+    text += ' ';
+    text += Unit::UnitText();
+    return shown;
 }
 
-GridCell Weight(int kilograms)
+double Weight(std::string& text, int kilograms)
 {
     const bool pounds = Units::TWeightUnit<char>::Current() != Units::TWeightUnit<char>::Kilogram;
     const double shown = pounds ? std::trunc(kilograms * 2.2046) : kilograms;
-    return Number(shown, 3, pounds ? " Lbs" : " Kg");
+    return Number(text, shown, 3, pounds ? " Lbs" : " Kg");
 }
 
-GridCell Text(const std::string& text)
+double Date(std::string& text, double value)
 {
-    return {text, NoValue};
+    text += DateToStr(value);
+    return value;
 }
 
-GridCell Date(double value)
+double Time(std::string& text, double value)
 {
-    return {DateToStr(value), value};
+    text += TimeToStr(value);
+    return value;
 }
 
-GridCell Time(double value)
-{
-    return {TimeToStr(value), value};
-}
-
-GridCell Feeling(int feeling)
+double Feeling(std::string& text, int feeling)
 {
     if (feeling < 0 || feeling > 4)
-        return {};
-    return {SwToolkit::FormatResString(kFeelingTexts[feeling]), static_cast<double>(feeling)};
+        return NoValue;
+    text += SwToolkit::FormatResString(kFeelingTexts[feeling]);
+    return feeling;
 }
 
 // Byte-wise as unsigned characters; a prefix comes first.
@@ -165,6 +207,21 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
     return 5;
 }
 
+double BaseGridAdapter::Duration(std::string& text, double seconds) const
+{
+    // Logs share their durations often (whole minutes, equal sessions):
+    // each distinct one is written once.
+    const auto key = std::bit_cast<std::uint64_t>(seconds);
+    auto found = m_durations.find(key);
+    if (found == m_durations.end()) {
+        if (m_durations.size() >= kDurationsKept)
+            m_durations.clear();
+        found = m_durations.emplace(key, SwToolkit::SecToTimeText(seconds, true, true)).first;
+    }
+    text += found->second;
+    return seconds;
+}
+
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
@@ -174,86 +231,87 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
     texts.Clear();
     for (std::size_t i = 0; i < band.texts.size(); ++i)
         texts.Add(band.texts[i], band.ValueAt(i));
+    const bool full = kind == Kind::Full;
+    const bool avgHr = kind == Kind::AvgHr;
+    const bool shortRow = kind == Kind::Short;
+    std::string& text = m_cell;
     for (std::size_t index = 0; index < count; ++index) {
-        const int id = static_cast<int>(index);
-        GridCell cell;
-        const bool full = kind == Kind::Full;
-        const bool avgHr = kind == Kind::AvgHr;
-        const bool shortRow = kind == Kind::Short;
-        switch (id) {
-        case 0: cell = Text(row.name); break;
+        text.clear();
+        double value = NoValue;
+        switch (index) {
+        case 0: text += row.name; break;
         case 1:
             if (full || avgHr || (shortRow && band.itemType == 9))
-                cell = Date(row.start);
+                value = Date(text, row.start);
             break;
         case 2:
             if (full || avgHr || shortRow)
-                cell = Duration(row.duration);
+                value = Duration(text, row.duration);
             break;
         case 3:
             if (full || avgHr)
-                cell = Time(row.start);
+                value = Time(text, row.start);
             break;
         case 4:
             if (full || avgHr)
-                cell = Time(row.end);
+                value = Time(text, row.end);
             break;
         case 5:
             if (full || shortRow)
-                cell = Distance(row.distance, 5);
+                value = Distance(text, row.distance, 5);
             else if (avgHr)
-                cell = Distance(row.distance, 6);
+                value = Distance(text, row.distance, 6);
             break;
         case 6:
             if (full || avgHr)
-                cell = Speed(row.avgSpeed);
+                value = Speed(text, row.avgSpeed);
             else if (shortRow && row.distance != 0 && row.duration != 0)
-                cell = Speed(row.distance / row.duration);
+                value = Speed(text, row.distance / row.duration);
             break;
-        case 7: if (full) cell = Integer(row.avgCadence, " rpm"); break;
+        case 7: if (full) value = Integer(text, row.avgCadence, " rpm"); break;
         case 8:
             if (full || avgHr || shortRow)
-                cell = Text(row.activity);
+                text += row.activity;
             break;
-        case 9: if (full) cell = Integer(row.maxHr, " bpm"); break;
-        case 10: if (full) cell = Integer(row.minHr, " bpm"); break;
+        case 9: if (full) value = Integer(text, row.maxHr, " bpm"); break;
+        case 10: if (full) value = Integer(text, row.minHr, " bpm"); break;
         case 11:
             if (full || avgHr)
-                cell = Integer(row.avgHr, " bpm");
+                value = Integer(text, row.avgHr, " bpm");
             break;
-        case 12: if (full) cell = Number(row.peakEpoc, 3, " ml/kg"); break;
+        case 12: if (full) value = Number(text, row.peakEpoc, 3, " ml/kg"); break;
         case 13:
             if (full) {
                 const double effect = TrainingEffect(row.peakEpoc, row.epocLevels);
                 if (!std::isnan(effect))
-                    cell = Number(effect, 2, "");
+                    value = Number(text, effect, 2, "");
             } else if (shortRow) {
-                cell = Integer(row.effect, "");
+                value = Integer(text, row.effect, "");
             }
             break;
-        case 14: if (full) cell = Integer(row.maxVentilation, " l/min"); break;
-        case 15: if (full) cell = Integer(row.maxOxygenConsumption, " ml/kg/min"); break;
-        case 16: if (full) cell = Integer(row.maxBreathingFrequency, " bpm"); break;
-        case 17: if (full) cell = Integer(row.energy, " kcal"); break;
-        case 18: if (full) cell = Altitude(row.minAltitude); break;
-        case 19: if (full) cell = Altitude(row.maxAltitude); break;
-        case 20: if (full) cell = Altitude(row.ascent); break;
-        case 21: if (full) cell = Altitude(row.descent); break;
+        case 14: if (full) value = Integer(text, row.maxVentilation, " l/min"); break;
+        case 15: if (full) value = Integer(text, row.maxOxygenConsumption, " ml/kg/min"); break;
+        case 16: if (full) value = Integer(text, row.maxBreathingFrequency, " bpm"); break;
+        case 17: if (full) value = Integer(text, row.energy, " kcal"); break;
+        case 18: if (full) value = Altitude(text, row.minAltitude); break;
+        case 19: if (full) value = Altitude(text, row.maxAltitude); break;
+        case 20: if (full) value = Altitude(text, row.ascent); break;
+        case 21: if (full) value = Altitude(text, row.descent); break;
         case 22:
             if (full || avgHr)
-                cell = Integer(row.restingHr, " bpm");
+                value = Integer(text, row.restingHr, " bpm");
             break;
         case 23:
             if (full || avgHr)
-                cell = Weight(row.weight);
+                value = Weight(text, row.weight);
             break;
         case 24:
             if (full || avgHr)
-                cell = Feeling(row.feeling);
+                value = Feeling(text, row.feeling);
             break;
         default: break;
         }
-        texts.Add(cell.text, cell.text.empty() ? NoValue : cell.value);
+        texts.Add(text, text.empty() ? NoValue : value);
     }
     texts.AssignTo(band.texts, band.values);
 }

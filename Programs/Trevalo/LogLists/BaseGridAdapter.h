@@ -10,7 +10,9 @@
 
 #include "Data/UpperGridData.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -67,8 +69,18 @@ protected:
 private:
     enum class Kind { Full, AvgHr, Short, Name };
     void Fill(GridBand& band, const UpperGridData& row, Kind kind) const;
+    // Appends the duration's text; gives its number.
+    double Duration(std::string& text, double seconds) const;
 
+    static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill
+    mutable std::string m_cell;         // scratch of Fill: one cell's text
+    // Texts by the bits of their seconds, in the grid's pool: a first fill
+    // takes no fresh pages for them.
+    using DurationTexts = std::unordered_map<std::uint64_t, std::string, std::hash<std::uint64_t>,
+                                             std::equal_to<std::uint64_t>,
+                                             GridAllocator<std::pair<const std::uint64_t, std::string>>>;
+    mutable DurationTexts m_durations;
 };
 
 } // namespace Vaskel::ZkTools

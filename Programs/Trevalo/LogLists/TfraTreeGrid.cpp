@@ -258,10 +258,21 @@ int TfraTreeGrid::MeasureCaption(const std::string& caption, int) const
 {
     if (caption.empty())
         return 0;
+    // A daily grid repeats the same few captions in over a thousand
+    // columns: each is measured once for the header's font.
+    if (m_captionFont != m_header->font()) {
+        m_captionFont = m_header->font();
+        m_captionWidths.clear();
+    }
+    const auto found = m_captionWidths.find(caption);
+    if (found != m_captionWidths.end())
+        return found->second;
     // The header draws the caption with a sort mark behind it when its
     // column is sorted, inside 3 pixels each side and the section's frame.
     const QFontMetrics metrics = m_header->fontMetrics();
-    return metrics.horizontalAdvance(Ui::ToQString(caption) + QStringLiteral(" \u25BC")) + 12;
+    const int width = metrics.horizontalAdvance(Ui::ToQString(caption) + QStringLiteral(" \u25BC")) + 12;
+    m_captionWidths.emplace(caption, width);
+    return width;
 }
 
 void TfraTreeGrid::FillChooser()

@@ -10,6 +10,7 @@
 // owned by its Qt parent. Not copyable.
 #include "Programs/Trevalo/LogLists/Model/TreeGridContent.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
@@ -109,6 +110,8 @@ private:
         std::unordered_map<std::string, int> texts;     // of other texts
     };
     mutable MeasureCache m_measured[2];                 // plain and bold
+    mutable QFont m_captionFont;                        // the header font m_captionWidths hold for
+    mutable std::unordered_map<std::string, int> m_captionWidths;
 };
 
 } // namespace Vaskel::ZkTools

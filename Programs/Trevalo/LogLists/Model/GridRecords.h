@@ -4,6 +4,7 @@
 // a data column (GridSumMethod), the band style (PeriodMode) and what a
 // period column shows (ColProps). Plain values; a GridNode handed to the
 // grid belongs to it while the grid owns its nodes.
+#include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 #include "Programs/Trevalo/LogLists/Model/GridTexts.h"
 
 #include <cmath>
@@ -63,7 +64,9 @@ struct GridNode {
     bool expanded = false;       // kept up to date while shown
     bool allBands = true;        // every band of the node is shown
     std::int32_t imageIndex = -1;
-    std::vector<GridBand> bands; // in the order in which they are placed
+    // In the order in which they are placed; in the grid's pool, as a long
+    // grid holds tens of thousands.
+    std::vector<GridBand, GridAllocator<GridBand>> bands;
 };
 
 // What one period or summary column shows.

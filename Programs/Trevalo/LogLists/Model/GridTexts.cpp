@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/LogLists/Model/GridTexts.h"
 
-#include <sys/mman.h>
+#include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,31 +9,15 @@ namespace Vaskel::ZkTools {
 
 namespace {
 
-constexpr std::size_t kHugePage = GridTextsBuilder::kChunkBytes;
-
-// A chunk mapped on a huge-page boundary and marked for huge pages, so its
-// first touch maps it whole; where the system has no huge pages it is
-// backed by ordinary pages as any other memory. Empty when nothing could be
-// mapped.
+// A chunk whose first touch maps it whole where huge pages are offered;
+// empty when nothing could be mapped.
 std::shared_ptr<char> MapChunk()
 {
-    const std::size_t mapped = GridTextsBuilder::kChunkBytes + kHugePage;
-    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
+    static_assert(GridTextsBuilder::kChunkBytes == kGridChunkBytes);
+    char* const chunk = MapGridChunk();
+    if (chunk == nullptr)
         return {};
-    char* const start = static_cast<char*>(area);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    char* const aligned = start + ((kHugePage - address % kHugePage) % kHugePage);
-    // Give back the parts before and after the aligned chunk.
-    if (aligned != start)
-        munmap(start, static_cast<std::size_t>(aligned - start));
-    char* const end = aligned + GridTextsBuilder::kChunkBytes;
-    if (end != start + mapped)
-        munmap(end, static_cast<std::size_t>(start + mapped - end));
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, GridTextsBuilder::kChunkBytes, MADV_HUGEPAGE);   // a hint; refused where unsupported
-#endif
-    return std::shared_ptr<char>(aligned, [](char* chunk) { munmap(chunk, GridTextsBuilder::kChunkBytes); });
+    return std::shared_ptr<char>(chunk, [](char* mapped) { UnmapGridChunk(mapped); });
 }
 
 } // namespace

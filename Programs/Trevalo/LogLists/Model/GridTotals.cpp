@@ -16,7 +16,7 @@ std::string WithUnit(double value, const std::string& unit)
 }
 
 // The earliest cell whose number beats all others (larger when `largest`).
-GridCell Extreme(const std::vector<GridCellRef>& cells, bool largest)
+GridCell Extreme(std::span<const GridCellRef> cells, bool largest)
 {
     const GridCellRef* best = nullptr;
     for (const GridCellRef& cell : cells) {
@@ -54,7 +54,7 @@ GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells)
     return GridTotal(method, refs);
 }
 
-GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells)
+GridCell GridTotal(GridSumMethod method, std::span<const GridCellRef> cells)
 {
     double sum = 0;
     int numbers = 0;

@@ -9,11 +9,12 @@
 // global locale's decimal separator, then a blank and the first cell's unit.
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 
+#include <span>
 #include <vector>
 
 namespace Vaskel::ZkTools {
 
-GridCell GridTotal(GridSumMethod method, const std::vector<GridCellRef>& cells);
+GridCell GridTotal(GridSumMethod method, std::span<const GridCellRef> cells);
 GridCell GridTotal(GridSumMethod method, const std::vector<GridCell>& cells);
 
 // The unit of a cell: what follows its number ("152 bpm" gives "bpm",

@@ -209,14 +209,30 @@ const GridBand* TreeGridContent::ShownEntry(const GridRow& row, int band) const
 }
 
 // An entry fills as many columns of its band as it has texts.
-GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column)
+std::string_view TreeGridContent::EntryText(const GridBand& band, const GridColumn& column)
 {
     const auto position = static_cast<std::size_t>(column.position);
     const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
     if (column.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
         return {};
-    const std::string_view text = band.texts[dataIndex];
-    return {text, text.empty() ? NoValue : band.ValueAt(dataIndex)};
+    return band.texts[dataIndex];
+}
+
+GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column)
+{
+    const std::string_view text = EntryText(band, column);
+    return {text, text.empty() ? NoValue : band.ValueAt(static_cast<std::size_t>(column.props.dataIndex))};
+}
+
+std::string_view TreeGridContent::CellText(const GridRow& row, std::size_t column) const
+{
+    // Only the text: the entry's numbers lie elsewhere in memory.
+    if (column > 0 && column < m_columns.size()) {
+        const GridColumn& col = m_columns[column];
+        if (const GridBand* band = ShownEntry(row, col.band))
+            return EntryText(*band, col);
+    }
+    return column < row.cells.size() ? std::string_view(row.cells[column].text) : std::string_view();
 }
 
 GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
@@ -455,7 +471,7 @@ GridSumMethod TreeGridContent::MethodOf(int dataIndex) const
                : smNone;
 }
 
-GridCell TreeGridContent::Total(int dataIndex, int position, const std::vector<GridCellRef>& cells,
+GridCell TreeGridContent::Total(int dataIndex, int position, std::span<const GridCellRef> cells,
                                 std::string* caption) const
 {
     const GridSumMethod method = MethodOf(dataIndex);
@@ -521,34 +537,45 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
             row.cells.resize(m_columns.size());
         // Kept from node to node: freeing them would hand their pages back
         // to the system and take fresh ones for the next node.
-        std::vector<std::vector<GridCellRef>>& perPosition = m_perPosition;
-        std::vector<GridCellRef>& collected = m_collected;
+        auto& perPosition = m_perPosition;
         for (auto& cells : perPosition)
             cells.clear();
-        int shownBand = -1;   // the band m_shown holds the children's entries of
-        for (std::size_t c = 1; c < m_columns.size(); ++c) {
-            const GridColumn& column = m_columns[c];
-            if (column.band == 0 || column.band == m_summaryBand)
+        // The columns of a period band stand side by side, one per position.
+        // Each child's entry is read once for all of them (its texts lie
+        // together), its non-empty cells appended to the lists by position:
+        // what a band's column adds to its position's list is the column's
+        // own list, which the group row's total is taken over.
+        for (std::size_t first = 1, end = 1; first < m_columns.size(); first = end) {
+            const int band = m_columns[first].band;
+            end = first + 1;
+            while (end < m_columns.size() && m_columns[end].band == band)
+                ++end;
+            if (band == 0 || band == m_summaryBand)
                 continue;
-            if (column.band != shownBand) {
-                shownBand = column.band;
-                m_shown.clear();
-                for (const auto& child : row.children)
-                    m_shown.push_back(ShownEntry(*child, column.band));
+            m_starts.clear();
+            for (std::size_t c = first; c < end; ++c) {
+                const auto position = static_cast<std::size_t>(m_columns[c].position);
+                if (perPosition.size() <= position)
+                    perPosition.resize(position + 1);
+                m_starts.push_back(perPosition[position].size());
             }
-            collected.clear();
-            for (std::size_t i = 0; i < row.children.size(); ++i) {
-                const GridCellRef cell = m_shown[i] != nullptr ? EntryCell(*m_shown[i], column)
-                                                               : CellRefAt(*row.children[i], c);
-                if (!cell.Empty())
-                    collected.push_back(cell);
+            for (const auto& child : row.children) {
+                const GridBand* entry = ShownEntry(*child, band);
+                for (std::size_t c = first; c < end; ++c) {
+                    const GridCellRef cell = entry != nullptr ? EntryCell(*entry, m_columns[c]) : CellRefAt(*child, c);
+                    if (!cell.Empty())
+                        perPosition[static_cast<std::size_t>(m_columns[c].position)].push_back(cell);
+                }
             }
-            const auto position = static_cast<std::size_t>(column.position);
-            if (perPosition.size() <= position)
-                perPosition.resize(position + 1);
-            perPosition[position].insert(perPosition[position].end(), collected.begin(), collected.end());
-            if (showNodeSums && !collected.empty()) {
-                KeepEntryCells(row, column.band);
+            if (!showNodeSums)
+                continue;
+            for (std::size_t c = first; c < end; ++c) {
+                const GridColumn& column = m_columns[c];
+                const auto& cells = perPosition[static_cast<std::size_t>(column.position)];
+                const std::span<const GridCellRef> collected(cells.data() + m_starts[c - first], cells.data() + cells.size());
+                if (collected.empty())
+                    continue;
+                KeepEntryCells(row, band);
                 row.cells[c] = Total(DataIndexAt(column.position), column.position, collected, nullptr);
             }
         }
@@ -704,7 +731,7 @@ void TreeGridContent::AutoSizeColumns()
                 continue;
             const auto& range = bandColumns[static_cast<std::size_t>(b)];
             for (std::size_t c = range.first; c < range.second; ++c)
-                consider(c, EntryCell(*band, m_columns[c]).text);
+                consider(c, EntryText(*band, m_columns[c]));
         }
     };
     for (const auto& row : m_rows) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,14 @@ struct GridRow {
     // Only a row given cells of its own (totals) holds one per column; what
     // an entry shows is read from the entry itself through the content
     // (TreeGridContent::CellAt).
-    std::vector<GridCell> cells;
+    std::vector<GridCell, GridAllocator<GridCell>> cells;
     std::vector<std::unique_ptr<GridRow>> children;
 
     GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
+
+    // A long grid holds many thousand rows: they live in the grid's pool.
+    static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
+    static void operator delete(void* row, std::size_t bytes) noexcept { GridFree(row, bytes); }
 };
 
 // A tree-list band: the caption band, a period band or the summary band.
@@ -126,7 +131,7 @@ public:
     // What the row shows in the column: its own cell, or the text and number
     // of the entry it shows in the column's period band. Empty past the end.
     GridCellRef CellRefAt(const GridRow& row, std::size_t column) const;
-    std::string_view CellText(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).text; }
+    std::string_view CellText(const GridRow& row, std::size_t column) const;
     GridCell CellAt(const GridRow& row, std::size_t column) const { return CellRefAt(row, column).Copy(); }
 
     // Read access for the window and the tests.
@@ -216,6 +221,7 @@ private:
     std::int32_t EntryOf(const GridRow& row, int band) const;
     bool ShowsText(const GridRow& row, int column) const;
     const GridBand* ShownEntry(const GridRow& row, int band) const;
+    static std::string_view EntryText(const GridBand& band, const GridColumn& column);
     static GridCellRef EntryCell(const GridBand& band, const GridColumn& column);
     void KeepEntryCells(GridRow& row, int band);
     void ResetEntries();
@@ -224,7 +230,7 @@ private:
     GridRow& NewChild(GridRow& group);
     std::string BandCaption(TDateTime from) const;
     GridSumMethod MethodOf(int dataIndex) const;
-    GridCell Total(int dataIndex, int position, const std::vector<GridCellRef>& cells, std::string* caption) const;
+    GridCell Total(int dataIndex, int position, std::span<const GridCellRef> cells, std::string* caption) const;
     void OrderBands(GridNode& node) const;
     int Compare(const GridRow& a, const GridRow& b) const;
     int CompareSubNodes(const GridRow& a, const GridRow& b) const;
@@ -241,13 +247,14 @@ private:
     // the row's node) the row shows there, -1 for none. One flat table
     // instead of a cell per column and row: most cells of a wide period
     // grid are empty, and a shown cell is read from its entry.
-    std::vector<std::int32_t> m_entries;
+    std::vector<std::int32_t, GridAllocator<std::int32_t>> m_entries;
     std::int32_t m_slots = 0;
     int m_periodBands = 0;
     // Scratch of AddNode: the cells each total is taken over.
-    std::vector<std::vector<GridCellRef>> m_perPosition;
-    std::vector<GridCellRef> m_collected;
-    std::vector<const GridBand*> m_shown;   // per child row: its entry in one band
+    template <class T>
+    using Scratch = std::vector<T, GridAllocator<T>>;
+    std::vector<Scratch<GridCellRef>> m_perPosition;
+    Scratch<std::size_t> m_starts;   // per column of one band: where its cells begin in its position's list
     int m_summaryColumns = 0;
     int m_summaryBand = -1;
     Comparator m_comparator = Comparator::External;

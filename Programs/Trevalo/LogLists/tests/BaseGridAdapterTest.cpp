@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
+#include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/TDateTime.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -136,6 +139,56 @@ TEST_F(BaseGridAdapterTest, LargeDistancesAndTheAverageHeartRateRow)
     EXPECT_EQ(texts[11], "152 bpm");
     for (int id : {7, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})
         EXPECT_EQ(texts[std::size_t(id)], "") << id;
+}
+
+TEST_F(BaseGridAdapterTest, NumbersDurationsAndSpeedsReadAsTheReferenceFormatsWriteThem)
+{
+    // General numbers as the C library's %g writes them, durations as the
+    // toolkit's duration text, speeds as the speed unit formats them: for
+    // whole and fractional values, ties, signs and every speed unit. Each
+    // duration comes twice, the second time from what the adapter keeps.
+    const auto general = [](double value, int digits, const char* unit) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g%s", digits, value, unit);
+        return std::string(text);
+    };
+    const double values[] = {0, -0.0, 1, 7, 99999, 99999.5, 100000, 123456, 999999, 1234567, 12345.6, 0.25,
+                             -2.45, 4.05, 1e-7, 6.02e23, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    UpperGridData row = Log();
+    for (const double value : values) {
+        row.distance = value;
+        row.duration = value;
+        row.avgSpeed = value;
+        row.peakEpoc = value;
+        auto texts = Texts(row, &BaseGridAdapter::FillRowTexts);
+        EXPECT_EQ(texts[5], general(value, 5, " m")) << value;
+        EXPECT_EQ(texts[12], general(value, 3, " ml/kg")) << value;
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(Texts(row, &BaseGridAdapter::FillRowTexts)[2], SwToolkit::SecToTimeText(value, true, true))
+                << value;
+        row.itemType = 5;
+        EXPECT_EQ(Texts(row, &BaseGridAdapter::FillAvgHrRowTexts)[5], general(value, 6, " m")) << value;
+        row.itemType = 3;
+        for (int unit = Speed::MetersPerSecond; unit <= Speed::Knots; ++unit) {
+            Speed::Current() = static_cast<Speed::unit_type>(unit);
+            EXPECT_EQ(Texts(row, &BaseGridAdapter::FillRowTexts)[6],
+                      Speed::FormatValue(value, 1) + " " + Speed::UnitText())
+                << value << " in unit " << unit;
+        }
+        Speed::Current() = Speed::MetersPerSecond;
+    }
+    // By hand: round and exact values stay integers, others round.
+    row = Log();
+    row.distance = 100000;
+    row.weight = 100;
+    row.minAltitude = -12;
+    auto texts = Texts(row, &BaseGridAdapter::FillRowTexts);
+    EXPECT_EQ(texts[5], "1e+05 m");
+    EXPECT_EQ(texts[23], "100 Kg");
+    EXPECT_EQ(texts[18], "-12 m");
+    row.avgSpeed = 0.25;   // a tie: to the even digit
+    EXPECT_EQ(Texts(row, &BaseGridAdapter::FillRowTexts)[6], "0.2 m/s");
 }
 
 TEST_F(BaseGridAdapterTest, TrainingEffectBetweenLevels)

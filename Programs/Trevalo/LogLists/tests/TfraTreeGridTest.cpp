@@ -175,6 +175,34 @@ TEST_F(TfraTreeGridTest, TheOpenChooserShowsLongColumnNamesWholeInAShortFrameAtA
     }
 }
 
+TEST_F(TfraTreeGridTest, ColumnsKeepTheirCaptionsWholeAfterTheHeaderFontGrows)
+{
+    grid.ResetGrid();
+    grid.AddColumn("Name", smNone);
+    grid.AddColumn("Maximum breathing frequency", smMaximum);
+    const double day = SwToolkit::EncodeDate(2026, 3, 2);
+    grid.SetPeriod(day, day + 2, true);   // the caption in three day bands and the summary
+    const auto captionFits = [&](const char* when) {
+        const QFontMetrics metrics(grid.Header()->font());
+        const int caption = metrics.horizontalAdvance(QStringLiteral("Maximum breathing frequency"));
+        int columns = 0;
+        for (int c = 1; c < grid.Header()->count(); ++c) {
+            if (grid.Columns()[std::size_t(c)].caption != "Maximum breathing frequency")
+                continue;
+            EXPECT_GT(grid.Header()->sectionSize(c), caption) << when << ", column " << c;
+            ++columns;
+        }
+        EXPECT_EQ(columns, 4) << when;
+    };
+    grid.AutoSizeColumns();
+    captionFits("at the first font");
+    QFont larger = grid.Header()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid.Header()->setFont(larger);
+    grid.AutoSizeColumns();
+    captionFits("at the doubled font");
+}
+
 TEST_F(TfraTreeGridTest, ABandWiderThanTheViewShowsItsCaptionInThePartShown)
 {
     const double day = SwToolkit::EncodeDate(2026, 3, 2);

@@ -107,6 +107,8 @@ TEST_F(TreeGridContentTest, EntriesStackPerDayAndGroupRowsCarryTotals)
     EXPECT_EQ(grid.CellText(*group.children[0], std::size_t(second + 1)), "00:20:00,0");
     EXPECT_EQ(grid.CellText(group, std::size_t(first + 1)), "02:25:30,5");
     EXPECT_EQ(grid.CellText(group, std::size_t(first + 2)), "147.7 bpm");   // (150 + 153 + 140) / 3
+    EXPECT_EQ(grid.CellText(group, std::size_t(second + 1)), "00:20:00,0");   // the next day's one entry
+    EXPECT_EQ(grid.CellText(group, std::size_t(second + 2)), "120 bpm");
     // The summary band totals every day.
     const std::size_t summary = grid.Columns().size() - 3;
     EXPECT_EQ(grid.CellText(group, summary + 1), "02:45:30,5");

@@ -1,0 +1,182 @@
+#include "Programs/Trevalo/LogLists/Model/GridMemory.h"
+
+#include <sys/mman.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TREVALIX_GRID_MEMORY_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREVALIX_GRID_MEMORY_FROM_HEAP 1
+#endif
+#endif
+
+namespace Vaskel::ZkTools {
+
+char* MapGridChunk()
+{
+    const std::size_t mapped = kGridChunkBytes * 2;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    char* const start = static_cast<char*>(area);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    char* const aligned = start + ((kGridChunkBytes - address % kGridChunkBytes) % kGridChunkBytes);
+    // Give back the parts before and after the aligned chunk.
+    if (aligned != start)
+        munmap(start, static_cast<std::size_t>(aligned - start));
+    char* const end = aligned + kGridChunkBytes;
+    if (end != start + mapped)
+        munmap(end, static_cast<std::size_t>(start + mapped - end));
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, kGridChunkBytes, MADV_HUGEPAGE);   // a hint; refused where unsupported
+#endif
+    return aligned;
+}
+
+void UnmapGridChunk(char* chunk) noexcept
+{
+    if (chunk != nullptr)
+        munmap(chunk, kGridChunkBytes);
+}
+
+#ifdef TREVALIX_GRID_MEMORY_FROM_HEAP
+
+bool GridMemoryPooled()
+{
+    return false;
+}
+
+void* GridAllocate(std::size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void GridFree(void* block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
+
+#else
+
+namespace {
+
+// Sizes up to 256 bytes in steps of 16, then powers of two up to a quarter
+// of a chunk; larger blocks come from the ordinary heap.
+constexpr std::size_t kSmallStep = 16;
+constexpr std::size_t kSmallLimit = 256;
+constexpr std::size_t kLargest = kGridChunkBytes / 4;
+constexpr std::size_t kSmallClasses = kSmallLimit / kSmallStep;
+constexpr std::size_t kClasses = kSmallClasses + std::bit_width(kLargest) - std::bit_width(kSmallLimit);
+
+std::size_t ClassOf(std::size_t bytes)
+{
+    if (bytes <= kSmallLimit)
+        return bytes == 0 ? 0 : (bytes - 1) / kSmallStep;
+    return kSmallClasses + std::bit_width(bytes - 1) - std::bit_width(kSmallLimit);
+}
+
+std::size_t ClassSize(std::size_t sizeClass)
+{
+    if (sizeClass < kSmallClasses)
+        return (sizeClass + 1) * kSmallStep;
+    return kSmallLimit << (sizeClass - kSmallClasses + 1);
+}
+
+class Pool {
+public:
+    void* Allocate(std::size_t bytes)
+    {
+        const std::size_t sizeClass = ClassOf(bytes);
+        const std::lock_guard lock(m_mutex);
+        if (FreeBlock* block = m_free[sizeClass]) {
+            m_free[sizeClass] = block->next;
+            return block;
+        }
+        const std::size_t size = ClassSize(sizeClass);
+        if (m_current == nullptr || kGridChunkBytes - m_used < size)
+            NewChunk();
+        void* block = m_current + m_used;
+        m_used += size;
+        return block;
+    }
+
+    void Free(void* block, std::size_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        Push(block, ClassOf(bytes));
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    void Push(void* block, std::size_t sizeClass)
+    {
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = m_free[sizeClass];
+        m_free[sizeClass] = freed;
+    }
+
+    void NewChunk()
+    {
+        // The rest of the current chunk goes into the lists, largest blocks first.
+        while (m_current != nullptr && kGridChunkBytes - m_used >= kSmallStep) {
+            std::size_t sizeClass = ClassOf(kGridChunkBytes - m_used);
+            while (ClassSize(sizeClass) > kGridChunkBytes - m_used)
+                --sizeClass;
+            Push(m_current + m_used, sizeClass);
+            m_used += ClassSize(sizeClass);
+        }
+        char* chunk = MapGridChunk();
+        if (chunk == nullptr)
+            chunk = static_cast<char*>(::operator new(kGridChunkBytes, std::align_val_t(kSmallStep)));
+        m_current = chunk;
+        m_used = 0;
+    }
+
+    std::mutex m_mutex;
+    std::array<FreeBlock*, kClasses> m_free{};
+    char* m_current = nullptr;   // the chunk blocks are cut from
+    std::size_t m_used = 0;      // bytes of it given out
+};
+
+// Never destroyed: blocks may still be freed while the process ends.
+Pool& ThePool()
+{
+    static Pool* const pool = new Pool;
+    return *pool;
+}
+
+} // namespace
+
+bool GridMemoryPooled()
+{
+    return true;
+}
+
+void* GridAllocate(std::size_t bytes)
+{
+    if (bytes > kLargest)
+        return ::operator new(bytes);
+    return ThePool().Allocate(bytes);
+}
+
+void GridFree(void* block, std::size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (bytes > kLargest)
+        ::operator delete(block);
+    else
+        ThePool().Free(block, bytes);
+}
+
+#endif
+
+} // namespace Vaskel::ZkTools
