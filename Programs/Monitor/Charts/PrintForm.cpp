@@ -9,7 +9,6 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPicture>
 
 #include <algorithm>
 
@@ -134,7 +133,7 @@ TfrmPrint::~TfrmPrint()
     m_chartAdapter.reset();
 }
 
-void TfrmPrint::Paint(QPainter& painter, const QSizeF& size)
+void TfrmPrint::Paint(QCPPainter& painter, const QSizeF& size)
 {
     painter.save();
     const double width = size.width();
@@ -155,23 +154,25 @@ void TfrmPrint::Paint(QPainter& painter, const QSizeF& size)
     painter.drawText(name.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
     painter.setFont(PageFont("Arial", 14, true));
     painter.drawText(name.adjusted(8 + labelWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    // The chart fills the rest, above the space for the picture.
+    // The chart fills the rest, above the space for the picture. It is drawn
+    // straight on the page's painter, in the page's coordinates, so that it
+    // scales with the page and stays vector graphics in a PDF file.
     const double top = kHeaderHeight + kNameHeight + 8;
     const QSize chart(int(width), int(std::max(100.0, size.height() - top - kPictureHeight)));
-    QPicture picture;
-    {
-        QCPPainter chartPainter(&picture);
-        chrtSession->toPainter(&chartPainter, chart.width(), chart.height());
-    }
-    painter.drawPicture(QPointF(0, top), picture);
+    painter.translate(0, top);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(chart)));
+    chrtSession->toPainter(&painter, chart.width(), chart.height());
     painter.restore();
 }
 
 bool TfrmPrint::Draw(QPagedPaintDevice& device)
 {
-    QPainter painter;
+    QCPPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Lines and texts as drawing commands, not as pixels of a cache.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
     const int resolution = device.logicalDpiX();
     const double scale = resolution / kDpi;
     painter.scale(scale, scale);

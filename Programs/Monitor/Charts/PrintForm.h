@@ -25,7 +25,6 @@
 #include <vector>
 
 class QPagedPaintDevice;
-class QPainter;
 
 namespace Vaskel::Monitor {
 
@@ -74,7 +73,7 @@ public:
     QString Title() const { return m_title; }
 
     // Paints the page into `size` (pixels at 96 dpi, the page less its margins).
-    void Paint(QPainter& painter, const QSizeF& size);
+    void Paint(QCPPainter& painter, const QSizeF& size);
     // Paints the page on a printer or PDF writer that carries the page
     // layout; false when the device cannot be painted on.
     bool Draw(QPagedPaintDevice& device);

@@ -1,6 +1,5 @@
 #include "Programs/Monitor/Charts/SessionChartForm.h"
 
-#include "Programs/Monitor/Charts/PrintForm.h"
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/SessionManager/SessionManager.h"
 
@@ -171,9 +170,9 @@ void TLapListAdapter::Fill()
         const QString name = Ui::ToQString(LogName(*log, 512));
         const std::vector<MonitorLapData> laps = log->LapsModel().GetValue();
         const int id = log->MonitorIdModel().GetValue();
-        auto found = m_lapsVisible.find(id);
-        if (!VERIFY(m_lapsVisible.end() != found))
-            found = m_lapsVisible.emplace(id, true).first;
+        // An athlete met for the first time (every one, when a saved
+        // session opens) has its laps listed; that is no fault to log.
+        const auto found = m_lapsVisible.try_emplace(id, true).first;
         if (!found->second)
             continue;
         for (const MonitorLapData& lap : laps) {
@@ -240,10 +239,9 @@ TfrmChart::TfrmChart(SessionChartModels models, QWidget* owner) : Ui::TForm(owne
     prPrintByGroup = menu.PrintByGroup;
     prSaveAsPdf = menu.SaveAsPdf;
     flClose = menu.Close;
-    // One print holds every chosen athlete; there is no print per athlete.
-    prPrintByIndividual->setEnabled(false);
     connect(flClose, &QAction::triggered, this, &TfrmChart::flCloseClick);
     connect(prPrintByGroup, &QAction::triggered, this, &TfrmChart::prPrintByGroupClick);
+    connect(prPrintByIndividual, &QAction::triggered, this, &TfrmChart::prPrintByIndividualClick);
     connect(prSaveAsPdf, &QAction::triggered, this, &TfrmChart::prSaveAsPdfClick);
 
     Chart1 = new MonitorChart;
@@ -291,6 +289,13 @@ TfrmChart::TfrmChart(SessionChartModels models, QWidget* owner) : Ui::TForm(owne
     m_captionAdapter = std::make_unique<TChartCaptionAdapter>(
         *m_models.SessionName, [this](const QString& caption) { setWindowTitle(caption); });
     m_printEnabler = std::make_unique<PrintEnabler>(flPrint, m_models.SelectedLogs);
+    // "Print by individual" prints the athlete of the current row, the first
+    // until the user picks another.
+    const auto followRow = [this] { prPrintByIndividual->setEnabled(dxAthletes->currentItem() != nullptr); };
+    connect(dxAthletes, &QTreeWidget::currentItemChanged, this, followRow);
+    if (dxAthletes->currentItem() == nullptr && dxAthletes->topLevelItemCount() > 0)
+        dxAthletes->setCurrentItem(dxAthletes->topLevelItem(0));
+    followRow();
 }
 
 TfrmChart::~TfrmChart()
@@ -307,11 +312,28 @@ void TfrmChart::prPrintByGroupClick()
 {
     if (m_models.SelectedLogs == nullptr || m_models.SessionName == nullptr)
         return;
+    PrintPreview(*m_models.SelectedLogs);
+}
+
+void TfrmChart::prPrintByIndividualClick()
+{
+    const QTreeWidgetItem* row = dxAthletes->currentItem();
+    if (row == nullptr || m_models.SessionLogs == nullptr || m_models.SessionName == nullptr)
+        return;
+    const int id = ChartAthleteList::AthleteIdOf(row);
+    ModelToolkit::TValueModel<PrintLogList> athlete;
+    for (const std::shared_ptr<AthleteLog>& log : m_models.SessionLogs->GetValue())
+        if (log && log->MonitorIdModel().GetValue() == id)
+            athlete.SetValue({log});
+    PrintPreview(athlete);
+}
+
+// The preview needs no printer: without one, its print button writes a PDF
+// file instead, and the missing printer is no news before the page is seen.
+void TfrmChart::PrintPreview(PrintLogsModel& logs)
+{
     const bool printer = !m_models.HasPrinter || m_models.HasPrinter();
-    if (!printer)
-        Ui::ShowMessage(StringManager::Text(1817));
-    // Without a printer the preview prints into a PDF file.
-    TfrmPrint print(PrintModels{m_models.SelectedLogs, m_models.SessionName}, this);
+    TfrmPrint print(PrintModels{&logs, m_models.SessionName}, this);
     print.Preview(!printer);
 }
 

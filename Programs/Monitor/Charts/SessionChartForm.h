@@ -7,7 +7,8 @@
 // empty row after each athlete with laps). The caption is the session name.
 // "Print" is enabled while athletes are chosen for printing; "Print by
 // group" shows the one-page print of them in a preview, from which it goes
-// to a printer or, without one, to a PDF file.
+// to a printer or, without one, to a PDF file; "Print by individual" does
+// the same for the athlete of the current row of the list.
 //
 // Opened modally by the main form; everything it shows comes from the
 // session manager's models. Main thread only.
@@ -16,6 +17,7 @@
 #include "Programs/Monitor/Charts/MonitorChart.h"
 #include "Programs/Monitor/Charts/MonitorLapsSeries.h"
 #include "Programs/Monitor/Charts/MonitorLineSeries.h"
+#include "Programs/Monitor/Charts/PrintForm.h"
 #include "Programs/Monitor/MonitorEvents.h"
 #include "MonitorLink/Files/AthleteLog.h"
 
@@ -120,10 +122,14 @@ public:
 
     void flCloseClick() { CloseForm(); }
     void prPrintByGroupClick();
+    // The page of the athlete of the current row alone.
+    void prPrintByIndividualClick();
     void prSaveAsPdfClick();
 
 private:
     class PrintEnabler;
+
+    void PrintPreview(PrintLogsModel& logs);
 
     SessionChartModels m_models;
     std::unique_ptr<TSessionChartAdapter> m_chartAdapter;

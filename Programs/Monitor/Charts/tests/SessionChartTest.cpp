@@ -3,6 +3,7 @@
 #include "Programs/Monitor/Charts/PrintForm.h"
 #include "Programs/Monitor/Charts/SessionChartForm.h"
 
+#include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/Print/PrintPreview.h"
@@ -11,11 +12,13 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -68,6 +71,52 @@ struct Session {
     bool printer = true;
     std::function<std::string()> askPdf;
 };
+
+// The first page of a PDF file as poppler draws it, at 50 dots per inch.
+QImage PageImage(const QString& pdf)
+{
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftoppm"), {"-png", "-r", "50", "-singlefile", pdf, pdf + "-page"});
+    if (!poppler.waitForFinished(60000) || poppler.exitCode() != 0)
+        return {};
+    return QImage(pdf + "-page.png");
+}
+
+// Where the pixels of about one colour lie on a page: their count, their
+// horizontal extent and their mean height, as shares of the page.
+struct Pixels {
+    int count = 0;
+    double left = 1, right = 0;
+    double meanY = 0;
+    double meanYLeft = 0, meanYRight = 0;   // of the left and right halves
+};
+
+Pixels PixelsOf(const QImage& page, QColor colour)
+{
+    Pixels found;
+    double sumY = 0, sumLeft = 0, sumRight = 0;
+    int left = 0, right = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) > 60)
+                continue;
+            const double fx = double(x) / page.width();
+            const double fy = double(y) / page.height();
+            ++found.count;
+            found.left = std::min(found.left, fx);
+            found.right = std::max(found.right, fx);
+            sumY += fy;
+            (fx < 0.5 ? sumLeft : sumRight) += fy;
+            ++(fx < 0.5 ? left : right);
+        }
+    if (found.count > 0)
+        found.meanY = sumY / found.count;
+    found.meanYLeft = left > 0 ? sumLeft / left : 0;
+    found.meanYRight = right > 0 ? sumRight / right : 0;
+    return found;
+}
 
 struct Heard {
     void OnLaps(const AthleteLapsVisibleEvent& e) { events.push_back("laps " + Text(e.Value().AthleteId, e.Value().LapsVisible)); }
@@ -155,7 +204,7 @@ TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToP
     session.Add(1, "Anna", {100, 120});
     TfrmChart chart(session.Models());
     EXPECT_TRUE(chart.flPrint->isEnabled());
-    EXPECT_FALSE(chart.prPrintByIndividual->isEnabled());
+    EXPECT_TRUE(chart.prPrintByIndividual->isEnabled());
     session.selected.SetValue({});
     EXPECT_FALSE(chart.flPrint->isEnabled());
     session.selected.SetValue(session.logs.GetValue());
@@ -175,7 +224,8 @@ TEST(SessionChartTest, PrintIsOfferedWhileLogsAreChosenAndWithoutAPrinterGoesToP
     });
     chart.prPrintByGroup->trigger();
     Vaskel::Ui::PrintPreview::SetPreviewHook(previous);
-    EXPECT_EQ(messages, (std::vector<std::string>{"No default printer detected!"}));
+    // The preview needs no printer, so nothing is said before it.
+    EXPECT_EQ(messages, std::vector<std::string>{});
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(format, QPrinter::PdfFormat);
 
@@ -265,6 +315,107 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
     std::string reason;
     EXPECT_FALSE(print.SavePdf(session.folder.filePath("missing/print.pdf").toStdString(), &reason));
     EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+}
+
+// An hour of two athletes: Anna steady at 120, Ben at 150 for the first half
+// and 130 for the second. The chart's lines take the usual chart colours in
+// turn, red first, then green.
+struct TwoAthletes : Session {
+    TwoAthletes()
+    {
+        Add(1, "Anna", std::vector<int>(3600, 120), 1, {LapWithHr(1800, 1800, 1, 120, "Half")});
+        std::vector<int> ben(3600, 150);
+        std::fill(ben.begin() + 1800, ben.end(), 130);
+        Add(2, "Ben", ben);
+    }
+};
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+
+// A line of an hour's samples runs across most of the page, inside its
+// margins, below the heading and the session's name.
+void ExpectAcrossThePlot(const Pixels& line)
+{
+    EXPECT_GT(line.count, 200);
+    EXPECT_LT(line.left, 0.25);
+    EXPECT_GT(line.right, 0.85);
+    EXPECT_GT(line.left, 0.04);
+    EXPECT_LT(line.right, 0.96);
+    EXPECT_GT(line.meanY, 0.25);
+    EXPECT_LT(line.meanY, 0.95);
+}
+
+// The page the preview's print button writes, pressed into a PDF file after
+// the window's print action.
+QImage PrintedPage(QAction* print, const QString& path)
+{
+    const auto previous = Vaskel::Ui::PrintPreview::SetPreviewHook([&](QPrintPreviewDialog& dialog, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        emit dialog.paintRequested(&printer);
+    });
+    print->trigger();
+    Vaskel::Ui::PrintPreview::SetPreviewHook(previous);
+    return PageImage(path);
+}
+
+TEST(PrintFormTest, TheChartIsDrawnAcrossThePageUnderTheHeading)
+{
+    TwoAthletes session;
+    TfrmChart chart(session.Models());
+    TfrmPrint print(PrintModels{&session.selected, &session.name});
+    const QString saved = session.folder.filePath("saved.pdf");
+    ASSERT_TRUE(print.SavePdf(saved.toStdString()));
+    // Printed by group from the preview, and saved as PDF straight away.
+    const std::pair<const char*, QImage> pages[] = {
+        {"printed", PrintedPage(chart.prPrintByGroup, session.folder.filePath("group.pdf"))},
+        {"saved", PageImage(saved)},
+    };
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+        EXPECT_GT(page.width(), page.height());   // landscape
+        // Both lines run across the plot; Anna's lower heart rate lies lower.
+        const Pixels anna = PixelsOf(page, Red);
+        const Pixels ben = PixelsOf(page, Green);
+        ExpectAcrossThePlot(anna);
+        ExpectAcrossThePlot(ben);
+        EXPECT_GT(anna.meanY, ben.meanY + 0.1);
+        // Ben's rate falls at half time: his line is higher on the left.
+        EXPECT_LT(ben.meanYLeft, ben.meanYRight);
+    }
+}
+
+TEST(SessionChartTest, PrintByIndividualPrintsTheAthleteOfTheCurrentRowAlone)
+{
+    TwoAthletes session;
+    TfrmChart chart(session.Models());
+    ASSERT_TRUE(chart.prPrintByIndividual->isEnabled());
+    chart.dxAthletes->setCurrentItem(chart.dxAthletes->RowOf(2));
+    const QImage page = PrintedPage(chart.prPrintByIndividual, session.folder.filePath("individual.pdf"));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+    // One line, in the first colour, with Ben's fall at half time; no second line.
+    const Pixels line = PixelsOf(page, Red);
+    ExpectAcrossThePlot(line);
+    EXPECT_LT(line.meanYLeft + 0.1, line.meanYRight);
+    EXPECT_EQ(PixelsOf(page, Green).count, 0);
+}
+
+TEST(SessionChartTest, OpeningASessionWritesNothingToTheErrorLog)
+{
+    Session session;
+    session.Add(1, "Anna", {100, 110}, 1, {LapWithHr(1, 1, 1, 100, "x")});
+    session.Add(2, "Ben", {120, 130});
+    const QString log = session.folder.filePath("errors.txt");
+    Vaskel::SetErrorLogFile(log.toStdString());
+    {
+        TfrmChart chart(session.Models());
+        EXPECT_EQ(chart.dxLapList->topLevelItemCount(), 2);   // Anna's lap and the empty row after it
+    }
+    Vaskel::SetErrorLogFile("");
+    QFile file(log);
+    const QByteArray written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    EXPECT_FALSE(written.contains("VERIFY")) << written.toStdString();
 }
 
 TEST(SessionChartTest, EachTextIsWholeAtTwoFontSizes)
