@@ -148,6 +148,11 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
     int coachId = 0;
     transfer.Read(logs, coachId);
     result.listed = int(logs.size());
+    {
+        char name[1024] = {};
+        transfer.SessionNameModel.GetText(name, sizeof name);
+        result.session = name;
+    }
     std::error_code error;
     const fs::path folder = fs::canonical(path, error).parent_path();
 
@@ -159,7 +164,7 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
         if (error || log.extension() != SessionLogExtension || resolved.parent_path() != folder ||
             !OwnPlainFile(log)) {
             result.skipped.push_back(log.string());
-            result.answers.push_back({"refused", "path", log.string(), NotASessionLog});
+            result.answers.push_back({"refused", "path", log.string(), NotASessionLog, log.filename().string()});
             continue;
         }
         int id = 0;
@@ -188,9 +193,7 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
         return result;
 
     Training::SessionData session;
-    char name[1024] = {};
-    transfer.SessionNameModel.GetText(name, sizeof name);
-    CopyText(session.Name, name);
+    CopyText(session.Name, result.session.c_str());
     session.Start = transfer.StartTimeModel.GetValue();
     session.Duration = transfer.DurationModel.GetValue();
     CopySessionLogIds(session.LogIds, result.imported);
@@ -212,6 +215,17 @@ bool MonitorLogImport::IsAthleteOfCoach(int athleteId, int coachId, int kind)
                  " WHERE a.ID = ? AND a.OwnerID = ? AND a.Type IN (0, 2) AND c.Type = 0");
     query.Parameters().Add(athleteId);
     query.Parameters().Add(coachId);
+    query.Open();
+    return !query.IsEmpty();
+}
+
+bool MonitorLogImport::AthleteExists(int athleteId)
+{
+    if (athleteId <= 0 || !m_services.Connection)
+        return false;
+    Db::TADOQuery query(m_services.Connection);
+    query.SetSQL("SELECT ID FROM Item WHERE ID = ? AND Type IN (0, 2)");
+    query.Parameters().Add(athleteId);
     query.Open();
     return !query.IsEmpty();
 }
@@ -241,6 +255,7 @@ int MonitorLogImport::FindImported(int athleteId, const std::string& source)
 MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& path, int coachId, int kind, int& newId,
                                                              LogAnswer& answer)
 {
+    answer.athlete = path.filename().string();
     const std::optional<std::string> source = OwnPlainFile(path);
     if (!source) {
         answer.reason = "path";
@@ -248,12 +263,24 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         return Outcome::Skipped;
     }
     AthleteLog monitorLog(path.string());
+    char name[1000] = {};
+    monitorLog.AthleteNameModel().GetText(name, sizeof name);
+    if (name[0] != '\0')
+        answer.athlete = name;
     const int athleteId = monitorLog.AthleteIdModel().GetValue();
     if (!IsAthleteOfCoach(athleteId, coachId, kind)) {
         DebugTrace() << "MonitorLogImport: athlete " << athleteId << " is not one of coach " << coachId << "\n";
-        answer.reason = "athlete";
-        answer.text = kind == TrainingKind ? "The diary takes only the logged-in user's own log."
-                                           : "The athlete of this log is not one of the coach's athletes in the diary.";
+        // The one reason that applies: the coach can act only on that.
+        if (kind == TrainingKind) {
+            answer.reason = "athlete";
+            answer.text = "The diary takes only the logged-in user's own log.";
+        } else if (athleteId > 0 && !AthleteExists(athleteId)) {
+            answer.reason = "deleted";
+            answer.text = "The athlete is no longer in the diary.";
+        } else {
+            answer.reason = "athlete";
+            answer.text = "The athlete of this log is not one of the coach's athletes in the diary.";
+        }
         return Outcome::Skipped;
     }
     if (FindImported(athleteId, *source) > 0)
@@ -261,8 +288,6 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
 
     std::vector<MonitorLapData> laps = monitorLog.LapsModel().GetValue();
     std::vector<double> intervals = monitorLog.IbiSamplesModel().GetValue();
-    char name[1000] = {};
-    monitorLog.AthleteNameModel().GetText(name, sizeof name);
     const SwToolkit::TDateTime start = SwToolkit::MakeDateTime(monitorLog.StartTimeModel().GetValue());
     const int storeInterval = monitorLog.StoreIntervalModel().GetValue();
     const double duration = monitorLog.DurationModel().GetValue();
@@ -398,16 +423,19 @@ bool MonitorLogImport::WriteAnswer(const Result& result, const std::string& tran
 std::string MonitorLogImport::Report(const Result& result, const std::string& transferPath)
 {
     constexpr int LeftOutText = 9700;
-    constexpr int SkippedText = 9701;
-    constexpr int FailedText = 9702;
+    constexpr int NotTakenText = 9701;
     if (result.skipped.empty() && result.failed.empty())
         return std::string();
+    // Each log the diary did not take: whose it is and the one reason why.
     std::vector<std::string> lines;
-    if (!result.skipped.empty())
-        lines.push_back(SwToolkit::FormatResString(SkippedText, JoinLines(result.skipped)));
-    if (!result.failed.empty())
-        lines.push_back(SwToolkit::FormatResString(FailedText, JoinLines(result.failed)));
-    return SwToolkit::FormatResString(LeftOutText, transferPath, JoinLines(lines));
+    for (const LogAnswer& answer : result.answers)
+        if (answer.state == "refused" || answer.state == "failed")
+            lines.push_back(SwToolkit::FormatResString(NotTakenText, answer.athlete, answer.text));
+    // A transfer file that was not read has no answers and no name.
+    if (lines.empty())
+        lines = result.skipped;
+    const std::string session = result.session.empty() ? fs::path(transferPath).filename().string() : result.session;
+    return SwToolkit::FormatResString(LeftOutText, session, JoinLines(lines));
 }
 
 Training::k7LapData MonitorLogImport::ConvertLap(const MonitorLapData& lap)

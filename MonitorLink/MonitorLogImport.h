@@ -52,17 +52,21 @@ public:
 
     // What became of one listed log, as the monitor is told it (the answer
     // file): state "imported", "indiary", "refused" or "failed"; for the last
-    // two a reason ("path", "athlete", "damaged", "store") and a sentence.
+    // two a reason ("path", "athlete", "deleted": the athlete is not in the
+    // diary, "damaged", "store") and a sentence. The athlete's name (the
+    // file's name when the log is not read) is for the diary's own report.
     struct LogAnswer {
         std::string state;
         std::string reason;
         std::string path;
         std::string text;
+        std::string athlete = {};
     };
 
     // What one hand-over did.
     struct Result {
         bool transferAccepted = false;      // the transfer file could be read
+        std::string session;                // the session's name as the transfer file gives it
         int listed = 0;
         int inDiary = 0;                    // imported now or before
         std::vector<int> imported;          // new log ids, in transfer order
@@ -113,6 +117,8 @@ private:
     Outcome ImportMonitorLog(const std::filesystem::path& path, int coachId, int kind, int& newId, LogAnswer& answer);
     bool MayReadTransferFile(const std::filesystem::path& path) const;
     bool IsAthleteOfCoach(int athleteId, int coachId, int kind);
+    // Whether the database holds the athlete (or user) at all.
+    bool AthleteExists(int athleteId);
     int FindImported(int athleteId, const std::string& source);
 
     Services m_services;

@@ -95,8 +95,14 @@ int Show(const MessageRequest& request)
         return mrCancel;
     }
 
+    QWidget* active = QApplication::activeWindow();
     QMessageBox box(TypeIcon(request.type), ToQString(request.caption), ToQString(request.text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, active);
+    // A program in the background (answering another program, as the diary
+    // answers the monitor) puts its message in front of the window the
+    // user is looking at, not behind it.
+    if (active == nullptr)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Texts may come from outside (a service's error description): never
     // let markup in them change what the user sees.
     box.setTextFormat(Qt::PlainText);

@@ -259,7 +259,8 @@ TEST_F(MonitorLogImportTest, AFailedLogLeavesNoRowsAndTheOthersGoOn)
     EXPECT_EQ(sessions[0]->LogIds[0], result.imported[0]);
     EXPECT_EQ(sessions[0]->LogIds[1], result.imported[1]);
     EXPECT_EQ(sessions[0]->LogIds[2], 0);
-    EXPECT_NE(MonitorLogImport::Report(result, "T").find("Ada_2.vml"), std::string::npos);
+    EXPECT_EQ(MonitorLogImport::Report(result, "T"),
+              "Some logs of the session \"Tuesday\" were not imported:\nAda: The diary could not store the log.");
 }
 
 TEST_F(MonitorLogImportTest, OnlyPlainLogsBesideAPlainTransferFileOfTheMonitorAreRead)
@@ -348,8 +349,39 @@ TEST_F(MonitorLogImportTest, TheReceiverAnswersTheMonitorWithTheLogsInTheDiary)
                              }));
     Os::FunctorMgr::Instance().ExecutePosted();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("Nobody.vml"), std::string::npos);
+    EXPECT_EQ(shown[0], "Some logs of the session \"Tuesday\" were not imported:\n"
+                        "Ada: The athlete of this log is not one of the coach's athletes in the diary.");
     SwToolkit::SetMessageHandler(previous);
+}
+
+TEST_F(MonitorLogImportTest, ALogOfAnAthleteDeletedInTheDiaryIsRefusedForThatReasonAlone)
+{
+    const int ada = NewTestAthlete("Ada");
+    const int bea = NewTestAthlete("Bea");
+    const fs::path adaLog = WriteLog("Ada.vml", ada);
+    const fs::path beaLog = WriteLog("Bea.vml", bea);
+    {
+        AthleteLog log(beaLog.string());
+        log.AthleteNameModel().SetText("Bea");
+        ASSERT_TRUE(log.Save());
+    }
+    // The coach deleted Bea in the diary before the hand-over.
+    Db::TADOQuery remove(&m_data->Cnn);
+    remove.SetSQL("DELETE FROM Item WHERE ID = ?");
+    remove.Parameters().Add(bea);
+    remove.ExecSQL();
+
+    const fs::path transfer = WriteTransfer({adaLog, beaLog}, m_user);
+    const auto result = Import(transfer);
+    EXPECT_EQ(result.inDiary, 1);
+    ASSERT_EQ(result.answers.size(), 2u);
+    EXPECT_EQ(result.answers[1].state, "refused");
+    EXPECT_EQ(result.answers[1].reason, "deleted");
+    ASSERT_TRUE(MonitorLogImport::WriteAnswer(result, transfer.string()));
+    EXPECT_EQ(AnswerLines()[1], "refused\tdeleted\t" + beaLog.string() + "\tThe athlete is no longer in the diary.");
+    // The coach reads the session and the athlete, not the transfer file.
+    EXPECT_EQ(MonitorLogImport::Report(result, transfer.string()),
+              "Some logs of the session \"Tuesday\" were not imported:\nBea: The athlete is no longer in the diary.");
 }
 
 TEST_F(MonitorLogImportTest, TheAnswerSaysWhatBecameOfEachListedLog)
@@ -375,7 +407,7 @@ TEST_F(MonitorLogImportTest, TheAnswerSaysWhatBecameOfEachListedLog)
     };
     const Expected expected[] = {
         {"refused", "path", outside}, {"imported", "", imported}, {"failed", "damaged", damaged},
-        {"refused", "athlete", stranger}};
+        {"refused", "deleted", stranger}};
     auto check = [&](const std::vector<std::string>& lines, const char* firstState) {
         ASSERT_EQ(lines.size(), std::size(expected));
         for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -114,6 +114,10 @@ struct UpdateAthleteData { const AthleteData* Athlete; };
 using UpdateAthleteEvent = Event<UpdateAthleteData>;
 struct DeleteAthleteData { int AthleteId; };
 using DeleteAthleteEvent = Event<DeleteAthleteData>;
+// The diary no longer has the athlete (the monitor's id): the monitor drops
+// it from its lists as it does an athlete of its own that is deleted.
+struct AthleteLeftDiaryData { int AthleteId; };
+using AthleteLeftDiaryEvent = Event<AthleteLeftDiaryData>;
 struct AthleteVisibleData {
     int AthleteId;
     bool Visible;

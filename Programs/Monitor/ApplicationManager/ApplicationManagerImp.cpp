@@ -585,15 +585,19 @@ void ApplicationManagerImp::OnDeleteAthlete(const DeleteAthleteEvent& event)
     if (!HasCoachFile())
         return;
     const int id = event.Value().AthleteId;
-    AthleteList list = monitorAthletes.GetValue();
     int belt = 0;
-    const auto pos = std::find_if(list.begin(), list.end(), [&](const AthleteData& a) { return a.AthleteId == id; });
-    if (pos != list.end()) {
+    // One of the monitor's own, or one the diary no longer has.
+    for (Pluggable<AthleteList>* model : {&monitorAthletes, &managerAthletes}) {
+        AthleteList list = model->GetValue();
+        const auto pos =
+            std::find_if(list.begin(), list.end(), [&](const AthleteData& a) { return a.AthleteId == id; });
+        if (pos == list.end())
+            continue;
         RemoveAthleteChoice(ChoiceOf(*pos));
         belt = pos->BeltId;
         list.erase(pos);
+        model->SetValue(list);
     }
-    monitorAthletes.SetValue(list);
     m_appData->Save();
     AthleteList paired = pairedAthletes.GetValue();
     std::erase_if(paired, [&](const AthleteData& a) { return a.AthleteId == id; });

@@ -211,15 +211,27 @@ bool AthleteManagerImp::RemoveAthlete(int athleteId)
     const auto found = m_athleteModelsMap.find(athleteId);
     if (!VERIFY(found != m_athleteModelsMap.end()))
         return false;
+    // The diary's athletes are deleted in the diary.
     if (found->second->Record().ManagerAthleteId != 0)
         return false;
+    DropAthlete(athleteId);
+    return true;
+}
+
+void AthleteManagerImp::OnAthleteLeftDiary(const AthleteLeftDiaryEvent& event)
+{
+    if (m_athleteModelsMap.count(event.Value().AthleteId) != 0)
+        DropAthlete(event.Value().AthleteId);
+}
+
+void AthleteManagerImp::DropAthlete(int athleteId)
+{
     // The events may reach back into the map; the entry stays alive until erased.
-    const EntryPtr entry = found->second;
+    const EntryPtr entry = m_athleteModelsMap.at(athleteId);
     PublishEvent(AthleteVisibleData{athleteId, false});
     PublishEvent(DeleteAthleteData{athleteId});
     entry->CurrentHr().SetModel(&m_nullValueModel, false);
     m_athleteModelsMap.erase(athleteId);
-    return true;
 }
 
 void AthleteManagerImp::OnUpdateAthleteBelt(const UpdateAthleteBeltEvent& event)

@@ -104,6 +104,9 @@ private:
     void OnSetAthleteToManager(const SetAthleteToManagerEvent& event);
     void OnUpdateAthleteBeltModel(const UpdateAthleteBeltModelEvent& event);
     void OnResetAthleteHrModel(const ResetAthleteHrModelEvent& event);
+    void OnAthleteLeftDiary(const AthleteLeftDiaryEvent& event);
+    // Hides the athlete, announces its deletion and forgets its entry.
+    void DropAthlete(int athleteId);
 
     void SelectAthlete(int athleteId);
     void LoadAthletes();
@@ -124,6 +127,7 @@ private:
     Proxy<SetAthleteToManagerEvent> m_setToManager{this, &AthleteManagerImp::OnSetAthleteToManager};
     Proxy<UpdateAthleteBeltModelEvent> m_updateBeltModel{this, &AthleteManagerImp::OnUpdateAthleteBeltModel};
     Proxy<ResetAthleteHrModelEvent> m_resetHr{this, &AthleteManagerImp::OnResetAthleteHrModel};
+    Proxy<AthleteLeftDiaryEvent> m_leftDiary{this, &AthleteManagerImp::OnAthleteLeftDiary};
     ModelToolkit::TValueModel<bool> m_editExistingModel{false};
     ModelToolkit::TValueModel<bool> m_managerEditEnabledModel{false};
     ModelToolkit::TValueModel<bool> m_monitorEditEnabledModel{false};

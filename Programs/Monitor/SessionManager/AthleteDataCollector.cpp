@@ -22,6 +22,7 @@ ModelToolkit::IValueModel<std::vector<int>>& AthleteDataCollector::HrSamplesMode
 const std::vector<int>& AthleteDataCollector::Samples() const { return m_imp->SamplesModel().Samples(); }
 bool AthleteDataCollector::IsMonitoringOnly() const { return m_imp->IsMonitoringOnly(); }
 int AthleteDataCollector::ManagerAthleteId() const { return m_imp->ManagerAthleteId(); }
+void AthleteDataCollector::OnAthleteDeleted() { m_imp->KeepFromDiary(); }
 ModelToolkit::ITextModel& AthleteDataCollector::AthleteNameModel() { return m_imp->AthleteNameModel(); }
 
 } // namespace Vaskel::Monitor

@@ -48,7 +48,9 @@ public:
     // The athlete's item id in the diary as the log holds it; 0 when none.
     int ManagerAthleteId() const;
     ModelToolkit::ITextModel& AthleteNameModel();
-    void OnAthleteDeleted() {}
+    // The athlete is gone from the monitor's lists: the recording goes on
+    // into its file, which is no longer handed to the diary.
+    void OnAthleteDeleted();
 
 private:
     std::unique_ptr<AthleteDataCollectorImp> m_imp;

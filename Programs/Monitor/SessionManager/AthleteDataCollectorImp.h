@@ -33,6 +33,7 @@ public:
     const std::string& LogPath() const { return m_logPath; }
     HrSamplesModel& SamplesModel() { return m_hrSamples; }
     bool IsMonitoringOnly() const { return m_monitoringOnly; }
+    void KeepFromDiary() { m_monitoringOnly = true; }
     int ManagerAthleteId() { return m_log.AthleteIdModel().GetValue(); }
     ModelToolkit::ITextModel& AthleteNameModel() { return m_log.AthleteNameModel(); }
 

@@ -17,6 +17,8 @@ struct HandOverAnswerLine {
     std::string Path;     // the log as the transfer file listed it
     std::string Text;     // one sentence for the coach
     bool Taken() const { return State == "imported" || State == "indiary"; }
+    // The diary no longer has the log's athlete.
+    bool AthleteLeftDiary() const { return State == "refused" && Reason == "deleted"; }
 };
 
 class HandOverAnswer {

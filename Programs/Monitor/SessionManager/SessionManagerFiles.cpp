@@ -156,6 +156,7 @@ SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferD
     const long long listed = static_cast<long long>(logs.size());
     if (answer && *answer == listed) {
         HandOverAnswer::Remove(m_sessionFolder);
+        ShowErrorMessage(StringManager::Format(AllTakenText, int(listed)));
         return SaveSessionResult::Saved;
     }
 
@@ -172,7 +173,10 @@ SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferD
         const std::string why = said == lines.end() ? StringManager::Text(NoReasonText)
                                 : said->Text.empty() ? said->State + " (" + said->Reason + ")"
                                                      : said->Text;
-        refused += "\n" + std::filesystem::path(path).stem().string() + ": " + why;
+        // Where the kept recording lies, for the coach who wants it.
+        refused += "\n" + std::filesystem::path(path).stem().string() + ": " + why + "\n    " + path;
+        if (said != lines.end() && said->AthleteLeftDiary())
+            ForgetAthleteOf(path);
     }
     if (answer)
         ShowErrorMessage(StringManager::Format(PartlyHandedOverText, int(*answer), int(listed), refused));
@@ -219,11 +223,11 @@ SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path
         if (!fs::is_regular_file(fs::symlink_status(logPath, error)))
             continue;
         AthleteLog log(logPath);
-        // As at the save: only the diary's athletes, and not those the coach
-        // keeps for monitoring only.
+        // As at the save: only the diary's athletes the monitor still has,
+        // and not those the coach keeps for monitoring only.
         AthleteData athlete = DefaultAthlete();
         if (log.AthleteIdModel().GetValue() <= 0 ||
-            (m_surroundings.FindAthlete(log.MonitorIdModel().GetValue(), athlete) && athlete.MonitoringOnly))
+            !m_surroundings.FindAthlete(log.MonitorIdModel().GetValue(), athlete) || athlete.MonitoringOnly)
             continue;
         if (transfer.Logs.empty())
             transfer.Start = log.StartTimeModel().GetValue();
@@ -246,10 +250,17 @@ SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path
         }
     }
     DebugTrace() << "Send " << transfer.Logs.size() << " logs to manager\n";
-    const SaveSessionResult result = SendHandOver(transfer.Logs);
-    if (result == SaveSessionResult::Saved)
-        ShowErrorMessage(StringManager::Format(AllTakenText, int(transfer.Logs.size())));
-    return result;
+    return SendHandOver(transfer.Logs);
+}
+
+// The diary no longer has the log's athlete: the monitor drops the athlete
+// from its lists, and the recording, kept where it lies, is not handed over
+// again.
+void SessionManagerImp::ForgetAthleteOf(const std::string& logPath)
+{
+    const int monitorId = AthleteLog(logPath).MonitorIdModel().GetValue();
+    if (monitorId > 0)
+        PublishEvent(AthleteLeftDiaryData{monitorId});
 }
 
 void SessionManagerImp::OnOpenSessionFile(const OpenSessionFileEvent& event)

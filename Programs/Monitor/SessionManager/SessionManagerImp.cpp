@@ -308,8 +308,9 @@ ModelToolkit::ITextModel& SessionManagerImp::AthleteNameOf(int athleteId)
 
 void SessionManagerImp::OnDeleteAthlete(const DeleteAthleteEvent& event)
 {
+    // An athlete deleted while no session records it has no log here.
     const auto pos = m_athleteLogMap.find(event.Value().AthleteId);
-    if (VERIFY(pos != m_athleteLogMap.end()))
+    if (pos != m_athleteLogMap.end())
         pos->second->OnAthleteDeleted();
 }
 

@@ -116,6 +116,7 @@ private:
     std::string TransferPath() const;
     bool StageTransfer(SaveRound& round, const Transfer& transfer);
     SaveSessionResult SendHandOver(const std::vector<LogTransferData>& logs);
+    void ForgetAthleteOf(const std::string& logPath);
     void OnTick();
 
     AthleteData DefaultAthlete() const;

@@ -119,6 +119,19 @@ TEST_F(AthleteManagerTest, RemovalIsForTheMonitorsOwnAthletesOnly)
     EXPECT_EQ(manager.EntryOf(1), nullptr);
 }
 
+TEST_F(AthleteManagerTest, AnAthleteTheDiaryNoLongerHasLeavesEveryList)
+{
+    // Cid (3) went to the diary, which has since deleted Cid.
+    ASSERT_EQ(coach.IdsOf(coach.application.managerAthletes.GetValue()), std::vector<int>{3});
+    Publish(AthleteLeftDiaryData{42});   // none of the monitor's: nothing happens
+    EXPECT_TRUE(trace.events.empty());
+    Publish(AthleteLeftDiaryData{3});
+    EXPECT_EQ(trace.events, (Strings{"hidden 3", "delete 3"}));
+    EXPECT_TRUE(coach.application.managerAthletes.GetValue().empty());
+    EXPECT_EQ(coach.IdsOf(coach.application.monitorAthletes.GetValue()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(manager.EntryOf(3), nullptr);
+}
+
 TEST_F(AthleteManagerTest, UnknownIdsGiveInertModels)
 {
     LogCapture log;

@@ -231,7 +231,8 @@ TEST_F(SessionFilesTest, SavingListsEveryAthleteAndHandsOverOnlyTheDiarysOwn)
         for (const auto& log : logs)
             EXPECT_TRUE(fs::exists(log)) << log;
     }
-    EXPECT_TRUE(messages.shown.empty());
+    // Each hand-over says how many logs the diary took.
+    EXPECT_EQ(messages.shown, std::vector<std::string>(2, "The diary took all 2 logs of the session."));
 }
 
 TEST_F(SessionFilesTest, AHandOverTheDiaryDoesNotConfirmKeepsTheSessionForAnotherTry)
@@ -352,6 +353,44 @@ TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSe
     EXPECT_STREQ(name, "Friday");
     EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary took all 2 logs of the session."});
     EXPECT_FALSE(fs::exists(folder.path / "Monitor_Logs_Answer.txt"));
+}
+
+TEST_F(SessionFilesTest, ALogOfAnAthleteTheDiaryDeletedIsKeptAndNotOfferedAgain)
+{
+    struct Left {
+        void On(const AthleteLeftDiaryEvent& e) { ids.push_back(e.Value().AthleteId); }
+        std::vector<int> ids;
+        Vaskel::SwToolkit::TValueEventObserverProxy<Left, AthleteLeftDiaryEvent> p{this, &Left::On};
+    } left;
+    Record({7, 2});
+    const std::vector<std::string> logs = {LogOf(2), LogOf(7)};
+    diary.Answer = [&](const Os::WindowMessage& message) -> Os::LRESULT {
+        WriteAnswer(folder.path, {"imported\t\t" + logs[0] + "\t",
+                                  "refused\tdeleted\t" + logs[1] + "\tThe athlete is no longer in the diary."});
+        return message.data ? 1 : 0;
+    };
+    EXPECT_EQ(Save("Sunday"), SaveSessionResult::NotHandedOver);
+    // The refusal names the log, the reason and where the recording is kept.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find(fs::path(logs[1]).stem().string() +
+                                     ": The athlete is no longer in the diary.\n    " + logs[1]),
+              std::string::npos)
+        << messages.shown[0];
+    // The monitor drops Seven (its own id 7) from its lists.
+    EXPECT_EQ(left.ids, std::vector<int>{7});
+    Publish<DeleteAthleteEvent>(DeleteAthleteData{7});
+
+    // Handed over again, the session offers Two's log alone, and is done.
+    diary.Answer = [](const Os::WindowMessage& message) -> Os::LRESULT { return message.data ? 1 : 0; };
+    messages.shown.clear();
+    EXPECT_EQ(Save("Sunday"), SaveSessionResult::Saved);
+    std::vector<LogTransferData> handed;
+    int coach = 0;
+    TLogTransferFile(Transfer().string()).Read(handed, coach);
+    EXPECT_EQ(Paths(handed), std::vector<std::string>{logs[0]});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary took all 1 logs of the session."});
+    EXPECT_EQ(Listed(folder.path / "Sunday.log"), logs);
+    EXPECT_TRUE(fs::exists(logs[1]));
 }
 
 TEST_F(SessionFilesTest, DiscardDeletesTheRecordingsAndEveryFileThatNamesThem)
