@@ -95,11 +95,23 @@ TControlHintAdapter::TControlHintAdapter(QAbstractButton* button, ModelToolkit::
     Notify({model});
     SubscribeModel();
 }
+QString WithoutTrailingComma(QString hint)
+{
+    while (hint.endsWith(QLatin1Char(' ')))
+        hint.chop(1);
+    if (hint.endsWith(QLatin1Char(',')))
+        hint.chop(1);
+    return hint;
+}
+
 void TControlHintAdapter::Notify(const ModelToolkit::ITextModel::Event&)
 {
     char text[1024];
     m_model->GetText(text, sizeof text);
-    m_button->setToolTip(QStringLiteral("Set Lap, ") + Ui::ToQString(text));
+    const QString hint = QStringLiteral("Set Lap, ") + Ui::ToQString(text);
+    m_button->setToolTip(hint);
+    // The status bar shows a sentence: no comma left hanging at its end.
+    m_button->setStatusTip(WithoutTrailingComma(hint));
 }
 
 TFormSizeAdapter::TFormSizeAdapter(QWidget* form, ValueModel<MainFormSizeData>* model)

@@ -107,7 +107,12 @@ private:
     int m_shown = -1;
 };
 
-// The lap button's hint: "Set Lap, " and the description (cut at 1023).
+// The hint as the status bar shows it: without a comma (and the spaces
+// after it) left at its end.
+QString WithoutTrailingComma(QString hint);
+
+// The lap button's hint: "Set Lap, " and the description (cut at 1023);
+// its status tip the same without a comma left at the end.
 class TControlHintAdapter final : public Ui::TModelObserver<ModelToolkit::ITextModel> {
 public:
     TControlHintAdapter(QAbstractButton* button, ModelToolkit::ITextModel* model);

@@ -1,4 +1,5 @@
 #include "Programs/Monitor/AthleteForms/AssignBeltForm.h"
+#include "Programs/Monitor/AthleteForms/FormParts.h"
 
 #include "Programs/Monitor/Adapters/AthleteEditAdapters.h"
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
@@ -34,6 +35,7 @@ TfrmAssignBelt::TfrmAssignBelt(int beltId, ModelToolkit::ISelectionModel* athlet
 {
     setObjectName("frmAssignBelt");
     setWindowTitle(tr("Assign Belt to Athlete"));
+    KeepTitleWhole(this);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->addWidget(new QLabel(tr("Athlete"), this), 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 // Parts the monitor's athlete dialogs share: the light client panel, the
-// colour swatch and the Save / Cancel row.
+// colour swatch, the Save / Cancel row, and a width that shows the title.
 #include <QString>
 
 #include <utility>
@@ -12,8 +12,14 @@ class QWidget;
 
 namespace Vaskel::Monitor {
 
-// A panel filling the form, in the VCL colour.
+// A panel filling the form, in the VCL colour; the form keeps its title whole.
 QWidget* AddClientPanel(QWidget* form, const char* name, int vclColor);
+// Keeps the form at least as wide as its title bar needs for the title, the
+// program name the desktop adds after it and the bar's buttons, whenever
+// the title or the font changes.
+void KeepTitleWhole(QWidget* form);
+// The width that title bar needs.
+int TitleBarWidth(const QWidget& form);
 // A 20-pixel sunken colour square.
 QFrame* MakeSwatch(QWidget* parent, const QString& name);
 // "Save" and "Cancel" (btnSave, btnCancel) right-aligned in a new row of the layout.

@@ -57,7 +57,7 @@ QToolButton* SpeedButton(const char* name, const QString& hint, const QString& t
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setStatusTip(hint);
+    button->setStatusTip(WithoutTrailingComma(hint));
     button->setText(text);
     button->setAutoRaise(true);
     button->setMinimumSize(23, 22);

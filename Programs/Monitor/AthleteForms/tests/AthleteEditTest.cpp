@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -321,6 +324,11 @@ TEST_F(EditorTest, EditorSettingsAndBeltDialogShowEachTextWholeAtTwoFontSizes)
             std::unique_ptr<QWidget> form = make();
             form->show();
             EXPECT_EQ(Vaskel::Testing::FormFaults(*form), Strings{}) << name << " at " << scale;
+            // The title bar holds the title and the program name after it.
+            QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+            titleFont.setBold(true);
+            const QString bar = form->windowTitle() + " - " + QGuiApplication::applicationDisplayName();
+            EXPECT_GT(form->width(), QFontMetrics(titleFont).horizontalAdvance(bar)) << name << " at " << scale;
         }
     }
 }

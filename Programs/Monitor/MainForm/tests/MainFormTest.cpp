@@ -203,8 +203,11 @@ TEST_F(MainFormTest, MenusAndLabelsShowTheirModels)
     EXPECT_EQ(form->lblSessionTime->text(), "00:01:15,0");
     ApplicationManager::Instance().LapDescModel(1).SetText("Sprint");
     EXPECT_EQ(form->btnLap1->toolTip(), "Set Lap, Sprint");
+    EXPECT_EQ(form->btnLap1->statusTip(), "Set Lap, Sprint");
     ApplicationManager::Instance().LapDescModel(1).SetText("");
     EXPECT_EQ(form->btnLap1->toolTip(), "Set Lap, ");
+    // The status bar shows no comma left hanging.
+    EXPECT_EQ(form->btnLap1->statusTip(), "Set Lap");
 }
 
 TEST_F(MainFormTest, ClosingStoresBoundsThenStopsThenFreesFramesThenUnplugs)
