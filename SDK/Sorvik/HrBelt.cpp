@@ -82,13 +82,38 @@ void HrBelt::DecodeBeats(const OrbData& data, std::uint32_t now)
         AddInterval(i0);
         return;
     }
-    // Lost broadcasts or a jump: what the two intervals do not cover of the
-    // time since the last broadcast goes in first, so the series keeps step.
+    // Late or lost broadcasts: the counter tells how many beats came since
+    // the last broadcast and the beat times how long they took, so the beats
+    // no broadcast carried go in by their number and their whole span.
+    if (AddMissedBeats(std::uint8_t(counter - lastCounter), std::uint16_t(t2 - BeatTime(last, 2)), sinceLast)) {
+        AddInterval(i1);
+        AddInterval(i0);
+        return;
+    }
+    // Beyond that: what the two intervals do not cover of the time since
+    // the last broadcast goes in first, so the series keeps step.
     const std::uint32_t covered = std::uint32_t(i0 + i1);
     if (covered < sinceLast)
         AddGap(sinceLast - covered);
     AddInterval(i1);
     AddInterval(i0);
+}
+
+bool HrBelt::AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint32_t sinceLast)
+{
+    // Within a minute the 8-bit counter and the 16-bit beat clock cannot
+    // have gone round; the two beats of this broadcast are not missed ones.
+    if (sinceLast >= 60000 || newBeats < 2)
+        return false;
+    const int missed = newBeats - 2;
+    if (missed == 0)
+        return span == 0;
+    // A belt beats at 20 to 240 per minute; anything else is no run of beats.
+    if (span < missed * kShortestBeat || span > missed * kLongestBeat)
+        return false;
+    for (int i = 0; i < missed; ++i)
+        AddInterval(span * (i + 1) / missed - span * i / missed);
+    return true;
 }
 
 void HrBelt::AddGap(std::uint32_t gap)
@@ -150,7 +175,12 @@ void HrBelt::StartCollecting()
 void HrBelt::FillGap()
 {
     Lock lock(m_lock);
-    AddGap(Now() - LastTime());
+    // The time since the last broadcast holds no beat. As long as a beat
+    // it would pass for one, so it is left out; longer, it is a silence,
+    // bridged by fillers no beat analysis takes for beats.
+    const std::uint32_t silence = Now() - LastTime();
+    if (silence > kLongestAcceptedBeat)
+        AddGap(silence);
     m_collecting = false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // HrBelt: one heart-rate belt heard through the team receiver. Each
 // broadcast carries a beat counter and the times of the last three beats;
-// the belt turns them into beat intervals, bridges lost broadcasts and
-// silences with filler intervals (pieces of at most 10 s, 5 s each above
+// the belt turns them into beat intervals, restores the beats of late or
+// lost broadcasts from the counter and the beat times (each at the mean of
+// their span), bridges longer silences with filler intervals (pieces of at most 10 s, 5 s each above
 // that) so that the series keeps step with real time, and feeds every
 // interval to its heart-rate calculator.
 //
@@ -43,7 +44,8 @@ public:
     int NextInterval();
     // Empties the queue and queues from now on; the next broadcast is taken whole.
     void StartCollecting();
-    // Queues the time since the last broadcast and stops queuing.
+    // Queues the time since the last broadcast when it is longer than a beat
+    // can be, and stops queuing.
     void FillGap();
 
 private:
@@ -52,6 +54,15 @@ private:
     void DecodeBeats(const OrbData& data, std::uint32_t now);
     void AddInterval(int interval);
     void AddGap(std::uint32_t gap);
+    // The beats between the last broadcast's newest and this one's oldest,
+    // `newBeats` counted since the last broadcast over `span` ms of beat
+    // times, each as their mean interval; false when they do not add up.
+    bool AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint32_t sinceLast);
+
+    static constexpr int kShortestBeat = 250;
+    static constexpr int kLongestBeat = 3000;
+    // The longest interval the diary's beat analysis takes for a beat.
+    static constexpr std::uint32_t kLongestAcceptedBeat = 1800;
 
     const std::uint32_t m_id;
     const TickClock m_clock;

@@ -14,7 +14,8 @@
 // Then it serves its window and reads commands from standard input:
 //     report   prints a line per session of the coach with its log ids,
 //              "logs <n>", a line per monitor log (log, athlete, duration,
-//              beats, laps, type, the laps' heart rates) and "end"
+//              beats, laps, type, the mean of its heart-rate samples above
+//              0, the laps' heart rates) and "end"
 //     quit     (or the end of input) stops the worker and ends the program
 // Messages the diary would show go to standard error.
 // Run it from a folder of its own: Session.dat and Data/ go beside it.
@@ -47,11 +48,24 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace Vaskel;
 namespace fs = std::filesystem;
+
+// The mean of the samples that hold a heart rate; 0 without any.
+double MeanHeartRate(const std::vector<int>& samples)
+{
+    double sum = 0, count = 0;
+    for (int sample : samples)
+        if (sample > 0) {
+            sum += sample;
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
 
 constexpr int Athletes = 12;
 constexpr unsigned FunctorMessage = 35439;
@@ -102,7 +116,8 @@ void Report(TTrData& data, int coach)
         auto lock = log->Lock();
         std::cout << "log " << id << " athlete " << log->GetAthleteId().GetValue() << " duration "
                   << log->GetDuration().GetValue() << " beats " << log->GetIbiSamples().GetValue().size() << " laps "
-                  << log->GetLaps().GetValue().size() << " type " << log->GetLogType().GetValue() << " lapHr";
+                  << log->GetLaps().GetValue().size() << " type " << log->GetLogType().GetValue() << " mean "
+                  << MeanHeartRate(log->GetHrSamples().GetValue()) << " lapHr";
         for (const auto& lap : log->GetLaps().GetValue())
             std::cout << " " << lap.AvgHR;
         std::cout << "\n";

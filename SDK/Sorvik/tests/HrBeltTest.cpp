@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -32,6 +33,19 @@ protected:
             intervals.push_back(interval);
         }
         return intervals;
+    }
+
+    // A new belt that took the broadcast of beat 10 (beat times 5000, 4600
+    // and 4200 ms) a second after its start.
+    static std::unique_ptr<HrBelt> HeardOnce()
+    {
+        g_now = 0xFFFFF000u;
+        auto heard = std::make_unique<HrBelt>(BeltId, SorvikTest::TestTick);
+        heard->StartCollecting();
+        At(1000);
+        heard->Handle(BeltData(BeltId, 60, 10, 5000, 4600, 4200));
+        Drain(*heard);
+        return heard;
     }
 
     HrBelt belt{BeltId, SorvikTest::TestTick};
@@ -64,26 +78,35 @@ TEST_F(HrBeltTest, OneNewBeatAddsItsInterval)
     EXPECT_EQ(Drain(belt), (std::vector<int>{450}));
 }
 
-TEST_F(HrBeltTest, TwoNewBeatsAreTakenWhenTheirTimeFitsTheTimeSinceTheLastBroadcast)
+TEST_F(HrBeltTest, NewBeatsComeByTheCounterAndTheBeatTimesHoweverLateTheirBroadcast)
 {
     struct Case {
+        const char* name;
+        std::uint8_t counter;
+        std::uint16_t t0, t1, t2;
         std::uint32_t since;
         std::vector<int> queued;
     };
-    // 820 ms of beats against 900 ms: within half; against 2000 ms: not, and
-    // the 1180 ms the beats do not cover go in first.
-    const Case cases[] = {{900, {400, 420}}, {2000, {1180, 400, 420}}};
+    // The last broadcast: beat 10 at 5000 ms. Beats 11 to 13 were in no
+    // broadcast; 14 and 15 are. 7000 - 5000 = 2000 ms hold five beats.
+    const Case cases[] = {
+        // Counter 12 and the oldest beat time the last broadcast's newest:
+        // exactly two new beats, however late their broadcast came.
+        {"two new, on time", 12, 5820, 5400, 5000, 900, {400, 420}},
+        {"two new, a second late", 12, 5820, 5400, 5000, 2000, {400, 420}},
+        {"two new, 19 s late", 12, 5820, 5400, 5000, 20000, {400, 420}},
+        {"three missed over 1150 ms", 15, 7000, 6600, 6150, 2100, {383, 383, 384, 450, 400}},
+        {"one missed", 13, 6400, 6000, 5700, 1500, {700, 300, 400}},
+        {"too short for beats: the time not covered", 15, 5500, 5300, 5100, 1800, {1400, 200, 200}},
+        {"a minute and more: fillers", 15, 7000, 6600, 6150, 70000, {5000, 5000, 5000, 5000, 5000, 5000, 5000,
+                                                                       5000, 5000, 5000, 5000, 5000, 9150, 450, 400}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.since);
-        g_now = 0xFFFFF000u;
-        HrBelt fresh(BeltId, SorvikTest::TestTick);
-        fresh.StartCollecting();
-        At(1000);
-        fresh.Handle(BeltData(BeltId, 60, 10, 5000, 4600, 4200));
-        Drain(fresh);
+        SCOPED_TRACE(c.name);
+        const auto fresh = HeardOnce();
         At(1000 + c.since);
-        fresh.Handle(BeltData(BeltId, 60, 12, 5820, 5400, 5000));
-        EXPECT_EQ(Drain(fresh), c.queued);
+        fresh->Handle(BeltData(BeltId, 60, c.counter, c.t0, c.t1, c.t2));
+        EXPECT_EQ(Drain(*fresh), c.queued);
     }
 }
 
@@ -110,6 +133,23 @@ TEST_F(HrBeltTest, FillGapQueuesTheWholeSilenceAndStopsQueuing)
     At(25000);
     belt.Handle(BeltData(BeltId, 60, 6, 1450, 1000, 600));
     EXPECT_EQ(belt.NextInterval(), 0);
+}
+
+TEST_F(HrBeltTest, FillGapLeavesOutATimeNoLongerThanABeat)
+{
+    struct Case {
+        std::uint32_t silence;
+        std::vector<int> queued;
+    };
+    // The analysis takes up to 1800 ms for a beat.
+    const Case cases[] = {{120, {}}, {1800, {}}, {1801, {1801}}, {7000, {7000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.silence);
+        const auto fresh = HeardOnce();
+        At(1000 + c.silence);
+        fresh->FillGap();
+        EXPECT_EQ(Drain(*fresh), c.queued);
+    }
 }
 
 TEST_F(HrBeltTest, OnlyByteZeroOf1Or30To240IsDecoded)

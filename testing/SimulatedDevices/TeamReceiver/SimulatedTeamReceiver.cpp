@@ -2,17 +2,15 @@
 //
 // Opens a pseudo-terminal, plays a team receiver with 9 to 42 belts (24 when
 // not given) on its far end, and prints the TREVALIX_SERIAL_PORTS entry that
-// names it, so that the monitor started with that setting finds it. The
-// belts' intervals come from the monitor's own random belt simulators, each
-// belt at its own rate range. Runs until interrupted.
+// names it, so that the monitor started with that setting finds it. Each
+// belt beats as a heart does within a rate range of its own (60 to 90 bpm,
+// 70 to 100, ... up to 120 to 150), so that what the monitor and the diary
+// show of them is what a coach would see. Runs until interrupted.
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
-
-#include "SDK/Sorvik/BeltSimulators.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,20 +44,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);   // before any thread starts
 
-    Vaskel::Sorvik::RegisterBeltSimulators();
     Vaskel::Testing::SimulatedAntStick receiver(port, Name, 250);
-    std::vector<std::unique_ptr<Vaskel::Sorvik::BeltSimulatorAbs>> simulators;
     for (int i = 0; i < belts; ++i) {
         const unsigned number = 101 + unsigned(i);
         const unsigned low = 60 + unsigned(i % 7) * 10;
-        const std::string spec =
-            "[RANIBI] " + std::to_string(number) + " " + std::to_string(low) + " " + std::to_string(low + 30);
-        auto simulator = Vaskel::Sorvik::BeltSimulatorFactory::Instance().Create("[RANIBI]", spec);
-        Vaskel::Sorvik::BeltSimulatorAbs* source = simulator.get();
-        simulators.push_back(std::move(simulator));
-        receiver.addTeamBelt(Vaskel::Testing::SimulatedBelt(std::uint16_t(number), [source] {
-            return source->NextInterval();
-        }));
+        receiver.addTeamBelt(Vaskel::Testing::SimulatedBelt(std::uint16_t(number), low, low + 30));
     }
 
     std::printf("TREVALIX_SERIAL_PORTS='COM%d=%s,%s'\n", port, receiver.path().c_str(), Name);

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -163,6 +165,7 @@ struct LoggedLog {
     std::size_t beats = 0;
     std::size_t laps = 0;
     int type = 0;
+    double meanHr = 0;   // of the analysed heart-rate series
     std::vector<int> lapHr;
 };
 
@@ -189,8 +192,9 @@ DiaryReport Parse(const std::vector<std::string>& lines)
         } else if (word == "log") {
             int id = 0;
             LoggedLog log;
-            std::string a, d, b, l, t, h;
-            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps >> t >> log.type >> h;
+            std::string a, d, b, l, t, m, h;
+            in >> id >> a >> log.athlete >> d >> log.duration >> b >> log.beats >> l >> log.laps >> t >> log.type >> m >>
+                log.meanHr >> h;
             for (int hr; in >> hr;)
                 log.lapHr.push_back(hr);
             report.logs[id] = log;
@@ -199,38 +203,19 @@ DiaryReport Parse(const std::vector<std::string>& lines)
     return report;
 }
 
-// The average heart rate of each lap of a session log, worked out from the
-// recorded beats: the beats that end within the lap (a beat's time is the sum
-// of the intervals up to it), as beats per minute of their own duration.
-// What the monitor adds to keep step with the session time (the bridge at a
-// pause and at the stop) is no beat: intervals more than a fifth away from
-// the lap's median are left out.
-std::vector<double> LapAveragesFromBeats(AthleteLog& log)
+using Clock = std::chrono::steady_clock;
+
+// The heart rate of the beats a belt sent from `from` up to `to`: the
+// intervals that end within the span, as beats per minute of their time.
+double RateOfBeats(const std::vector<Clock::time_point>& beats, Clock::time_point from, Clock::time_point to)
 {
-    const std::vector<double> intervals = log.IbiSamplesModel().GetValue();
-    std::vector<double> averages;
-    double from = 0;
-    for (const MonitorLapData& lap : log.LapsModel().GetValue()) {
-        std::vector<double> inLap;
-        double time = 0;
-        for (double interval : intervals) {
-            time += interval / 1000.0;
-            if (interval > 0 && time >= from && time < lap.SessionTime)
-                inLap.push_back(interval);
+    double count = 0, spanned = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        if (beats[i] >= from && beats[i] < to) {
+            ++count;
+            spanned += std::chrono::duration<double, std::milli>(beats[i] - beats[i - 1]).count();
         }
-        std::vector<double> sorted = inLap;
-        std::sort(sorted.begin(), sorted.end());
-        const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-        double beats = 0, spanned = 0;
-        for (double interval : inLap)
-            if (std::abs(interval - median) <= median / 5) {
-                ++beats;
-                spanned += interval;
-            }
-        averages.push_back(spanned > 0 ? 60000.0 * beats / spanned : 0.0);
-        from = lap.SessionTime;
-    }
-    return averages;
+    return spanned > 0 ? 60000.0 * count / spanned : 0.0;
 }
 
 bool OwnerOnly(const fs::path& path)
@@ -252,9 +237,12 @@ protected:
         }
         fs::create_directories(folder / "diary");
         Vaskel::SetErrorLogFile((folder / "Monitor_Errors.txt").string());
-        // Each belt beats within 3 bpm of its own rate.
-        for (int i = 0; i < Belts; ++i)
-            receiver.addTeamBelt(SimulatedBelt(std::uint16_t(101 + i), 70 + 5 * i, 73 + 5 * i));
+        // Each belt beats as a heart does, its rate wandering over 25 bpm.
+        for (int i = 0; i < Belts; ++i) {
+            SimulatedBelt belt(std::uint16_t(101 + i), 60 + 5 * i, 85 + 5 * i);
+            traces[belt.number()] = belt.trace();
+            receiver.addTeamBelt(std::move(belt));
+        }
         ::setenv("TREVALIX_SERIAL_PORTS",
                  ("COM" + std::to_string(receiver.portNumber()) + "=" + receiver.path() + "," + ReceiverName).c_str(),
                  1);
@@ -350,12 +338,16 @@ protected:
         }
         const ApplicationManager::AthleteList paired = application.PairedAthletesModel().GetValue();
         ASSERT_EQ(paired.size(), std::size_t(Belts));
-        for (const AthleteData& athlete : paired)
+        for (const AthleteData& athlete : paired) {
             PublishEvent(AthleteVisibleData{athlete.AthleteId, true});
+            beltOf[athlete.ManagerAthleteId] = athlete.BeltId;
+        }
     }
 
     // Rec, a lap, a pause, Rec again, a second lap, Stop: the session-files
-    // window opens and saves. The legs' lengths in seconds: a minute in all
+    // window opens and saves. Halfway through the second leg every belt's
+    // broadcasts come late by three seconds. The wall times of Rec, the
+    // lap marks and Stop are kept in `marks`. The legs' lengths in seconds: a minute in all
     // is enough for the hand-over (the diary takes logs of 50 s and more),
     // but the analysis reaches its results only with about a minute and a
     // half of beats (its longest window); a shorter log is analysed without
@@ -367,18 +359,26 @@ protected:
             const int until = time.GetValue() + seconds;
             ASSERT_TRUE(PumpUntil([&] { return time.GetValue() >= until; }, 1000 * seconds + 20000));
         };
+        marks.clear();
         form->btnRecClick();
+        marks.push_back(Clock::now());
         waitSeconds(firstLeg);
         form->btnLap1->click();
+        marks.push_back(Clock::now());
         waitSeconds(2);
         form->btnPauseClick();
         PumpUntil([] { return false; }, 1500);
         form->btnPauseClick();
-        waitSeconds(secondLeg);
+        waitSeconds(secondLeg / 2);
+        for (const auto& [number, trace] : traces)
+            trace->HoldBroadcasts(std::chrono::milliseconds(3000));
+        waitSeconds(secondLeg - secondLeg / 2);
         form->btnLap2->click();
+        marks.push_back(Clock::now());
         waitSeconds(lastLeg);
         recordedSeconds = time.GetValue();
         form->btnStopClick();
+        marks.push_back(Clock::now());
     }
 
     std::vector<fs::path> SessionFiles(const std::string& extension) const
@@ -445,6 +445,9 @@ protected:
     std::function<void(QDialog&)> onFailedSave;
     int recordedSeconds = 0;
     int userId = 0;   // the diary's logged-in user
+    std::map<int, std::shared_ptr<Vaskel::Testing::BeltTrace>> traces;   // by belt number
+    std::map<int, int> beltOf;                                            // diary athlete id -> belt number
+    std::vector<Clock::time_point> marks;   // Rec, the two lap marks, Stop
 };
 
 TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
@@ -457,24 +460,25 @@ TEST_F(TeamMonitorEndToEnd, ARecordedSessionBecomesOneLogPerAthleteInTheDiary)
     const DiaryReport report = AnalysedReport();
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(report));
 
-    // Every log is analysed, and each lap's average heart rate is the one
-    // its recorded beats give: the diary stores whole beats per minute,
-    // truncated, so the whole part of the beats' average within 1.
+    // Every log is analysed, and agrees with the beats its belt sent. The
+    // diary keeps whole beats per minute, truncated: each second of the
+    // analysed series (on average half a beat below its rate) and each lap's
+    // average of those seconds. So the series' mean, raised by that half,
+    // lies within half a beat of the rate of all the beats sent while
+    // recording, and each lap's average within 1 of the whole part of the
+    // rate of the beats sent over the lap: the second lap across the pause
+    // and the late broadcasts too.
     for (const auto& [id, log] : report.logs)
         EXPECT_EQ(log.type, 3) << report.text;
-    std::map<int, std::vector<double>> recorded;
-    for (const fs::path& file : SessionFiles(".vml")) {
-        AthleteLog log(file.string());
-        recorded[log.AthleteIdModel().GetValue()] = LapAveragesFromBeats(log);
-    }
+    ASSERT_EQ(marks.size(), 4u);
     for (const auto& [id, log] : report.logs) {
-        const std::vector<double>& expected = recorded[log.athlete];
-        ASSERT_EQ(log.lapHr.size(), expected.size()) << report.text;
-        for (std::size_t lap = 0; lap < expected.size(); ++lap) {
-            EXPECT_GT(expected[lap], 0.0) << "log " << id << " lap " << lap + 1;
-            EXPECT_NEAR(log.lapHr[lap], std::floor(expected[lap]), 1.0)
+        ASSERT_EQ(beltOf.count(log.athlete), 1u) << log.athlete;
+        const std::vector<Clock::time_point> beats = traces.at(beltOf.at(log.athlete))->Beats();
+        ASSERT_EQ(log.lapHr.size(), 3u) << report.text;
+        for (std::size_t lap = 0; lap < 3; ++lap)
+            EXPECT_NEAR(log.lapHr[lap], std::floor(RateOfBeats(beats, marks[lap], marks[lap + 1])), 1.0)
                 << "log " << id << " lap " << lap + 1 << "\n" << report.text;
-        }
+        EXPECT_NEAR(log.meanHr + 0.5, RateOfBeats(beats, marks.front(), marks.back()), 0.5) << "log " << id;
     }
 
     // Every exchange file is this user's alone.
@@ -517,7 +521,9 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
     };
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
     EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
-    ASSERT_EQ(shown.size(), 1u);
+    // What went wrong the first time, and that the second went through.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "The diary took all 12 logs of the session.");
 
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
 }
