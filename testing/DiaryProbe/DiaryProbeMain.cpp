@@ -15,7 +15,10 @@
 //     report   prints a line per session of the coach with its log ids,
 //              "logs <n>", a line per monitor log (log, athlete, duration,
 //              beats, laps, type, the mean of its heart-rate samples above
-//              0, the laps' heart rates) and "end"
+//              0, the laps' heart rates), a line "message <text>" per
+//              message the diary showed so far (line breaks as "\n") and "end"
+//     delete <id>  deletes the athlete's item row (the athlete leaves the diary) and
+//              prints "deleted <id>"
 //     quit     (or the end of input) stops the worker and ends the program
 // Messages the diary would show go to standard error.
 // Run it from a folder of its own: Session.dat and Data/ go beside it.
@@ -43,6 +46,7 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -88,6 +92,13 @@ int NewPerson(TTrData& data, int type, const std::string& name, int parentId)
     return id;
 }
 
+// The messages the diary showed, in order.
+std::vector<std::string>& Shown()
+{
+    static std::vector<std::string> shown;
+    return shown;
+}
+
 void Report(TTrData& data, int coach)
 {
     Training::SessionManager& sessions = Training::SessionManager::Instance();
@@ -122,6 +133,11 @@ void Report(TTrData& data, int coach)
             std::cout << " " << lap.AvgHR;
         std::cout << "\n";
     }
+    for (std::string text : Shown()) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\\n");
+        std::cout << "message " << text << "\n";
+    }
     std::cout << "end" << std::endl;
 }
 
@@ -153,6 +169,7 @@ int main(int argc, char** argv)
     // What the diary would show goes to the error stream, answered at once.
     Ui::SetMessageAnswer([](const Ui::MessageRequest& request) {
         std::cerr << "diary_probe: message: " << request.text << std::endl;
+        Shown().push_back(request.text);
         return static_cast<int>(Ui::mrOk);
     });
     Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
@@ -198,6 +215,13 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
         } else if (command == "report") {
             Report(*data, coach);
+        } else if (command.rfind("delete ", 0) == 0) {
+            const int id = std::atoi(command.c_str() + 7);
+            Db::TADOQuery remove(&data->Cnn);
+            remove.SetSQL("DELETE FROM Item WHERE ID = ?");
+            remove.Parameters().Add(id);
+            remove.ExecSQL();
+            std::cout << "deleted " << id << std::endl;
         }
     });
     QApplication::exec();

@@ -172,6 +172,7 @@ struct LoggedLog {
 struct DiaryReport {
     std::vector<std::vector<int>> sessions;
     std::map<int, LoggedLog> logs;
+    std::vector<std::string> messages;   // what the diary showed, "\n" for line breaks
     std::string text;   // as the diary wrote it
 };
 
@@ -198,6 +199,8 @@ DiaryReport Parse(const std::vector<std::string>& lines)
             for (int hr; in >> hr;)
                 log.lapHr.push_back(hr);
             report.logs[id] = log;
+        } else if (word == "message") {
+            report.messages.push_back(line.substr(8));
         }
     }
     return report;
@@ -526,6 +529,50 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
     EXPECT_EQ(shown[1], "The diary took all 12 logs of the session.");
 
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
+}
+
+TEST_F(TeamMonitorEndToEnd, AnAthleteDeletedInTheDiaryLeavesTheMonitorAndItsRecordingIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(PairTheBelts());
+    // The coach deletes one athlete in the diary while the monitor runs.
+    const AthleteData gone = ApplicationManager::Instance().PairedAthletesModel().GetValue().front();
+    probe->Send("delete " + std::to_string(gone.ManagerAthleteId));
+    ASSERT_EQ(probe->Line(), "deleted " + std::to_string(gone.ManagerAthleteId));
+    // The first save's hand-over is refused for that athlete; the coach
+    // saves again from the window, which stayed open.
+    onFailedSave = [this](QDialog& window) {
+        onFailedSave = {};
+        QTimer::singleShot(0, &window, [this, &window] { SaveFrom(window); });
+    };
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop());
+    EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
+
+    // The monitor's refusal says why and where the recording is kept, and
+    // the recording is there.
+    fs::path kept;
+    for (const fs::path& file : SessionFiles(".vml"))
+        if (AthleteLog(file.string()).AthleteIdModel().GetValue() == gone.ManagerAthleteId)
+            kept = file;
+    ASSERT_FALSE(kept.empty());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(kept.stem().string() + ": The athlete is no longer in the diary.\n    " + kept.string()),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(shown[1], "The diary took all 11 logs of the session.");
+    // The athlete left the monitor's lists.
+    auto& application = ApplicationManager::Instance();
+    for (const auto* list : {&application.ManagerAthletesModel(), &application.PairedAthletesModel()})
+        for (const AthleteData& athlete : list->GetValue())
+            EXPECT_NE(athlete.AthleteId, gone.AthleteId) << athlete.Name;
+
+    // The diary took the other eleven and told the coach about the one it
+    // did not take: by session and athlete, with the one reason.
+    const DiaryReport report = Parse(probe->Report());
+    EXPECT_EQ(report.logs.size(), std::size_t(Belts - 1));
+    ASSERT_EQ(report.messages.size(), 1u) << report.text;
+    EXPECT_EQ(report.messages[0], std::string("Some logs of the session \"Tuesday training\" were not imported:\\n") +
+                                      gone.Name + ": The athlete is no longer in the diary.");
 }
 
 TEST_F(TeamMonitorEndToEnd, TheTrainingEditionHandsTheMonitorItsLoggedInUserAlone)
