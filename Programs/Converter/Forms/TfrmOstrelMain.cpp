@@ -100,6 +100,7 @@ void TfrmOstrelMain::RunConversion(bool silent)
             // The wizard's user reads the summary whole in one box, not a
             // copy cut behind it.
             m_waitForm->hide();
+            activateWindow();
             Ui::ShowMessage(m_main.Summary());
         }
     }

@@ -77,9 +77,10 @@ void TfrmOstrelMain::BuildPages()
 {
     setStyleSheet("QDialog#OstrelMain { background: white; }");
     // A window of its own with a title bar: the user can move it and see
-    // what it is.
+    // what it is. It does not stay on top, or it would hide the message
+    // boxes and file dialogs it opens.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+                   Qt::WindowMinimizeButtonHint);
     pages = Named(new QStackedWidget(this), "pages");
 
     auto* program = new QWidget;

@@ -142,6 +142,30 @@ int SilentRunOn(const std::filesystem::path& oldFile, const ConverterFolder& c, 
     return exitCode;
 }
 
+TEST(Ostrel, ASilentRunWithoutADisplayOrAnOldDatabaseEndsWithOneLineOnTheErrorStream)
+{
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "none").string());
+    const auto errors = c.folder / "errors.txt";
+    // Bounded, so that a program that waits for an answer fails the test
+    // instead of hanging it.
+    const pid_t pid = Os::SpawnProcess("/bin/sh", {"-c", "QT_QPA_PLATFORM=offscreen exec timeout 60 \"$0\" SILENT 2>\"$1\"",
+                                                   program.string(), errors.string()});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Os::WaitForProcess(pid), 0);
+    std::vector<std::string> lines;
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        // Qt's own notes on a bare environment and the offscreen platform.
+        if (line.rfind("QStandardPaths:", 0) != 0 && line.rfind("This plugin does not support", 0) != 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("there is no display to ask for it: nothing was converted"), std::string::npos) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(c.Program() / "Ostrelrun.log"));
+}
+
 std::string FileBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

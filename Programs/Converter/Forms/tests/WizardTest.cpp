@@ -140,6 +140,7 @@ TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
     // A framed window the user can move.
     EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint) << "it would hide its own message boxes";
     for (int i = 0; i < 5; ++i)
         QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tProfSum);
@@ -368,6 +369,7 @@ TEST_F(Wizard, EveryPageShowsItsTextsWholeAtTwoFontSizes)
         }
         TfrmWait wait;
         wait.show();
+        wait.SetCancellable(true);
         EXPECT_THAT(Testing::FormFaults(wait), ::testing::IsEmpty()) << "progress at " << scale;
     }
 }
