@@ -136,6 +136,10 @@ private:
     bool tFoldersShow();
     bool tDubShow();
 
+    // Opens both databases for the pages (the old one through its reader,
+    // under the progress window); true when both opened. `problem` says
+    // what a database that opened lacks.
+    bool OpenDatabases(std::string& problem);
     void UpdateNextFromFiles();
     void ShowDestinationHint();
     void PathTyped();

@@ -47,6 +47,13 @@ const int SourceIdRole = Qt::UserRole;
 
 bool TfrmOstrelMain::ShowPage(TPage page)
 {
+    // A run that failed or was cancelled closed both databases; the pages
+    // after the check read them again.
+    if (page > TPage::tDBFields && page < TPage::tGo &&
+        !(m_main.m_sourceDb.Connected() && m_main.m_targetDb.Connected())) {
+        std::string problem;
+        OpenDatabases(problem);
+    }
     switch (page) {
     case TPage::tProgram: return tProgramShow();
     case TPage::tDB: return tDBShow();
@@ -169,6 +176,18 @@ void TfrmOstrelMain::LMDSpeedButton1Click()
 
 bool TfrmOstrelMain::tDBFieldsShow()
 {
+    std::string problem;
+    const bool opened = OpenDatabases(problem);
+    m_main.m_canGoNext = opened && problem.empty();
+    if (!problem.empty())
+        lblDBCheck->setText(Ui::ToQString(problem + "."));
+    else
+        lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
+    return false;
+}
+
+bool TfrmOstrelMain::OpenDatabases(std::string& problem)
+{
     // Only opened and checked here: the run after Start adds what the old
     // database lacks, so a wizard that is cancelled changes nothing.
     SwToolkit::TIniFile ini(m_main.IniFileName());
@@ -186,17 +205,12 @@ bool TfrmOstrelMain::tDBFieldsShow()
     const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
     // A database of another program opens as well: say what it lacks
     // before any page queries it.
-    std::string problem;
+    problem.clear();
     if (source)
         problem = OldDatabaseProblem(m_main.m_sourceDb, m_main.m_sourcePath);
     if (problem.empty() && target)
         problem = DestinationProblem(m_main.m_targetDb, m_main.m_targetPath);
-    m_main.m_canGoNext = source && target && problem.empty();
-    if (!problem.empty())
-        lblDBCheck->setText(Ui::ToQString(problem + "."));
-    else
-        lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
-    return false;
+    return source && target;
 }
 
 bool TfrmOstrelMain::tUsersShow()

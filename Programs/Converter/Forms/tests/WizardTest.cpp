@@ -296,6 +296,16 @@ TEST_F(Wizard, CancelInTheProgressWindowLeavesTheDiaryAsItWasAndTheWizardOpen)
     std::ifstream after(c.Destination(), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
     EXPECT_EQ(Count("SELECT count(*) FROM Item"), 2);
+
+    // The wizard is used again: back to the users, and Start once more.
+    QTest::mouseClick(form.btnPrev, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tUsers);
+    EXPECT_EQ(Texts(form.clstSelectUsers), (std::vector<std::string>{"Anna", "Ben", "Cara"}));
+    ASSERT_TRUE(NextToStart(form));
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete.\n"
+                                                    "Anna: 1 log added, 0 already in the diary, 0 refused."});
+    EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 3);
 }
 
 TEST(TfrmWaitCancel, EscAndTheCloseButtonAskTheRunToStopAndKeepTheWindow)

@@ -130,7 +130,8 @@ TEST(TOstrelMainRun, DatabaseErrorsOfAWizardRunGoToTheMessageSink)
     main.m_targetPath = c.Destination().string();
     EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Failed);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("missing.vdb"), std::string::npos);
+    // A sentence for the user, without the wrapper's method in front.
+    EXPECT_EQ(messages[0], "The database file " + main.m_sourcePath + " does not exist");
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: Open source db", "end"}));
 }
 
