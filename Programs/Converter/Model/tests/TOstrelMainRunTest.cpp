@@ -1,7 +1,10 @@
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
+#include "Programs/Converter/Database/LoaderProcess.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -408,6 +411,35 @@ TEST(TOstrelMainRun, ACancelAnywhereLeavesTheDiaryByteForByteAsItWas)
     }
     // Before the passes, between them and between the logs.
     EXPECT_GE(cancelled, 12);
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+TEST(TOstrelMainRun, ACancelWhileTheOldJetFileIsReadEndsItsReaderAndWritesNothing)
+{
+    ConverterFolder c;
+    // An old Jet file whose reader works on and on.
+    std::ofstream(c.old.File(), std::ios::binary | std::ios::trunc) << std::string("\0\1\0\0Standard Jet DB\0", 20);
+    const auto reader = c.folder / "reader.sh";
+    std::ofstream(reader) << "#!/bin/sh\nwhile :; do printf 'ITEMS\\t0\\t1\\n'; sleep 0.05; done\n";
+    std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+    const std::string before = Bytes(c.Destination());
+
+    CancellingView view(3);
+    TOstrelMain main(c.Program());
+    main.SetProgressView(&view);
+    main.m_sourceDb.SetLoader(TLoaderProcess(reader));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Cancelled);
+    // Well under the reader's five minutes: the stop was not waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(Bytes(c.Destination()), before);
+    EXPECT_EQ(StepLines(c.StepLog()).back(), "CANCELLED: stopped by the user; nothing was written to the diary");
+    EXPECT_EQ(main.Summary(), "The conversion was cancelled. The diary's database was left as it was.");
 }
 
 } // namespace
