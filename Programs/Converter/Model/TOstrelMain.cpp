@@ -237,7 +237,7 @@ std::string TOstrelMain::Summary() const
     for (const TLogFigures& figures : m_logFigures)
         text += "\n" + FiguresText(figures) + ".";
     if (m_partial)
-        text += " Some records were skipped: " + StepLogFileName().filename().string() + " names them.";
+        text += std::string(m_logFigures.empty() ? " " : "\n") + "Some records were skipped: " + StepLogFileName().filename().string() + " names them.";
     for (const std::string& name : m_unstoredPasswords)
         text += "\nThe community password of " + name + " could not be stored: enter it again in the diary.";
     return text;

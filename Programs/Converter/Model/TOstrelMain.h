@@ -4,8 +4,9 @@
 // progress text, and runs the passes in their fixed order.
 //
 // A run writes the destination inside one transaction: an error that ends
-// the run rolls it back and removes the log files the run wrote, so a rerun
-// never meets half of an earlier run. Database errors go to the message sink
+// the run, or the user's Cancel (asked through the progress view and
+// noticed before each record), rolls it back and removes the log files the
+// run wrote, so a rerun never meets half of an earlier run. Database errors go to the message sink
 // in a wizard run and to the step log in a silent run, which never waits
 // for a user.
 //
