@@ -18,14 +18,16 @@ std::string OldDatabaseProblem(TADOData& sourceDb, const std::string& file)
 {
     if (HasTable(sourceDb, "ITEMS"))
         return {};
-    return file + " is not a database of the previous version: it has no ITEMS table";
+    return file + " is not a database of the previous version: it has no ITEMS table. Choose the old program's "
+                  "k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data folder";
 }
 
 std::string DestinationProblem(TADOData& targetDb, const std::string& file)
 {
     if (HasTable(targetDb, "ITEM"))
         return {};
-    return file + " is not a database of the diary: it has no Item table";
+    return file + " is not a database of the diary: it has no Item table. Choose the diary's training.mdb in its "
+                  "Data folder";
 }
 
 std::string MissingDestination(const std::string& file)

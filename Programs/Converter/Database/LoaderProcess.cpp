@@ -178,10 +178,15 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     const auto fail = [&](const std::string& why) {
         std::error_code ignored;
         std::filesystem::remove(destination, ignored);
-        throw std::runtime_error("The old database " + source.string() + " could not be read: " + why + ".");
+        throw std::runtime_error("The old database " + source.string() + " could not be read: " + why +
+                                 ". Choose another copy of the old program's database, such as a backup.");
     };
     if (!Os::IsRunnableFile(m_program))
         fail("its reader " + m_program.string() + " is missing");
+    std::error_code sizeError;
+    const std::uintmax_t sourceBytes = std::filesystem::file_size(source, sizeError);
+    TLoaderLimits limits = m_limits;
+    limits.memoryBytes = LoaderMemoryFor(sizeError ? 0 : sourceBytes, m_limits.memoryBytes);
 
     Fd outRead, outWrite, errRead, errWrite;
     MakePipe(outRead, outWrite);
@@ -197,7 +202,7 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     pid_t pid = -1;
     if (const int error = ::posix_spawn(&pid, m_program.c_str(), actions.Get(), nullptr, argv, environ); error != 0)
         fail("its reader " + m_program.string() + " did not start (" + std::strerror(error) + ")");
-    LimitChild(pid, m_limits);
+    LimitChild(pid, limits);
     // Whatever way this side leaves (a progress callback may throw), the
     // child does not outlive the wait.
     struct Reaper {
@@ -260,8 +265,8 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
         else if (std::chrono::steady_clock::now() > deadline)
             stopped = "reading it took longer than " +
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_limits.time).count()) + " s";
-        else if (ResidentBytes(pid) > m_limits.memoryBytes)
-            stopped = "reading it needed more than " + Megabytes(m_limits.memoryBytes) + " of memory";
+        else if (ResidentBytes(pid) > limits.memoryBytes)
+            stopped = "reading it needed more than " + Megabytes(limits.memoryBytes) + " of memory";
         if (!stopped.empty())
             break;   // the reaper ends it
         if (progress)
@@ -305,6 +310,14 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     std::error_code error;
     if (!std::filesystem::is_regular_file(destination, error))
         fail("its reader wrote no copy");
+}
+
+std::size_t LoaderMemoryFor(std::uintmax_t sourceBytes, std::size_t ceiling)
+{
+    constexpr std::uintmax_t Base = std::uintmax_t{160} << 20;
+    constexpr std::uintmax_t PerByte = 8;
+    const std::uintmax_t share = Base + std::min<std::uintmax_t>(sourceBytes, UINTMAX_MAX / 16) * PerByte;
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(share, ceiling));
 }
 
 std::string LoaderProgressLine(const std::string& table, int done, int count)

@@ -11,6 +11,7 @@
 // on the calling thread while it waits (it may pump the window's events).
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@ namespace Vaskel::Converter {
 
 struct TLoaderLimits {
     std::chrono::milliseconds time{std::chrono::minutes(5)};
+    // The most any file may take; a file takes no more than its own share
+    // (LoaderMemoryFor), so a small damaged file is stopped early.
     std::size_t memoryBytes = std::size_t{1} << 30;
     // Error output beyond this is a runaway: a reader that fails on every
     // page says so without end.
@@ -54,6 +57,11 @@ private:
     TLoaderLimits m_limits;
     mutable std::string m_errorOutput;
 };
+
+// The memory the reader of a file of `sourceBytes` may take, at most
+// `ceiling`: room for the reader, its row buffers and the SQLite copy, and
+// a few times the file's size.
+std::size_t LoaderMemoryFor(std::uintmax_t sourceBytes, std::size_t ceiling);
 
 // The loader program's side of the exchange: one line per table on its
 // standard output ("table\tdone\tcount"), and, when the load fails, one line

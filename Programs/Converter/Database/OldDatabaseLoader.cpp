@@ -126,11 +126,17 @@ Db::Variant ColumnValue(MdbHandle* mdb, const MdbColumn& column, const ColumnPla
 
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& target)
 {
+    const std::string name = entry->object_name;
     std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
     if (!table)
-        throw std::runtime_error(std::string("cannot read the table ") + entry->object_name);
-    mdb_read_columns(table.get());
-    mdb_rewind_table(table.get());
+        throw std::runtime_error("cannot read the table " + name);
+    // A damaged definition gives fewer columns than the table claims, or
+    // none: every column read below must be one libmdb gave.
+    const GPtrArray* columns = mdb_read_columns(table.get());
+    if (!columns || columns != table->columns || columns->len != table->num_cols || table->num_cols == 0)
+        throw std::runtime_error("the columns of the table " + name + " are damaged");
+    if (mdb_rewind_table(table.get()) != 0)
+        throw std::runtime_error("the rows of the table " + name + " cannot be read");
 
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
     std::vector<ColumnPlan> plans;
@@ -140,10 +146,13 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     std::string insert = "INSERT INTO " + Db::QuoteIdentifier(entry->object_name) + " VALUES (";
     for (unsigned i = 0; i < table->num_cols; ++i) {
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (!column)
+            throw std::runtime_error("the columns of the table " + name + " are damaged");
         plans.push_back(PlanColumn(*column, jet3));
         create += (i ? ", " : "") + Db::QuoteIdentifier(plans.back().name) + " " + plans.back().declared;
         insert += i ? ",?" : "?";
-        mdb_bind_column(table.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
+        if (mdb_bind_column(table.get(), static_cast<int>(i + 1), buffers[i].data(), &lengths[i]) < 0)
+            throw std::runtime_error("the column " + plans.back().name + " of the table " + name + " cannot be read");
     }
     target.Execute(create + ")");
     Db::TStatement statement = target.Prepare(insert + ")");
@@ -182,9 +191,11 @@ void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::fil
     mdb_set_bind_size(mdb.get(), BindSize);
 
     std::vector<MdbCatalogEntry*> tables;
+    if (!mdb->catalog || mdb->catalog->len < mdb->num_catalog)
+        throw std::runtime_error("cannot read the old database " + source.string() + ": its catalog is damaged");
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+        if (entry && entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
             tables.push_back(entry);
     }
 

@@ -9,11 +9,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+
+#include <iostream>
 
 namespace Vaskel::Converter {
 
@@ -79,22 +83,33 @@ void TfrmOstrelMain::ConnectHandlers()
 
 void TfrmOstrelMain::RunConversion(bool silent)
 {
+    using TRunResult = TOstrelMain::TRunResult;
     m_waitForm = new TfrmWait(this);
+    m_waitForm->SetCancellable(true);
     m_waitForm->show();
     m_main.SetProgressView(m_waitForm);
-    const TOstrelMain::TRunResult result = m_main.RunConversion(silent);
+    const TRunResult result = m_main.RunConversion(silent);
     m_main.SetProgressView(nullptr);
-    if (result != TOstrelMain::TRunResult::EndedEarly) {
-        // A silent run ends by itself; the wizard's user reads and answers.
-        m_waitForm->ShowSummary(m_main.Summary(), result == TOstrelMain::TRunResult::Completed,
-                                silent ? m_summaryTime : std::chrono::milliseconds(0));
-        if (!silent)
+    m_waitForm->SetCancellable(false);
+    if (result != TRunResult::EndedEarly) {
+        if (silent) {
+            // A silent run ends by itself after its summary.
+            m_waitForm->ShowSummary(m_main.Summary(), result == TRunResult::Completed, m_summaryTime,
+                                    result == TRunResult::Cancelled);
+        } else {
+            // The wizard's user reads the summary whole in one box, not a
+            // copy cut behind it.
+            m_waitForm->hide();
+            activateWindow();
             Ui::ShowMessage(m_main.Summary());
+        }
     }
     delete m_waitForm;
     m_waitForm = nullptr;
-    m_finished = result != TOstrelMain::TRunResult::Failed;
-    m_exitCode = result == TOstrelMain::TRunResult::Failed ? 1 : 0;
+    // A failed or cancelled wizard run leaves the wizard to be used again;
+    // a silent run ends whatever happened.
+    m_finished = silent || result == TRunResult::Completed || result == TRunResult::EndedEarly;
+    m_exitCode = result == TRunResult::Failed ? 1 : 0;
 }
 
 void TfrmOstrelMain::ChangePage(bool forward)
@@ -152,14 +167,37 @@ std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, 
                                                       bool oldDatabase)
 {
     const QString filter = oldDatabase ? OldDatabaseFilter(filterId) : DialogFilter(filterId);
-    const QString file = QFileDialog::getOpenFileName(this, Ui::ResCaption(titleId), Ui::ToQString(start), filter);
-    if (file.isEmpty())
+    QFileDialog dialog(this, Ui::ResCaption(titleId), Ui::ToQString(start), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!start.empty())
+        dialog.selectFile(Ui::ToQString(start));
+    // Centred on the window the user looks at: the wizard, or in a silent
+    // run (no wizard shown) the progress window or the screen.
+    dialog.adjustSize();
+    const QWidget* over = isVisible() ? static_cast<QWidget*>(this)
+                          : m_waitForm && m_waitForm->isVisible() ? static_cast<QWidget*>(m_waitForm)
+                                                                  : nullptr;
+    QRect area = over ? over->frameGeometry() : QRect();
+    if (!over)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    if (area.isValid())
+        dialog.move(area.center() - dialog.rect().center());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return file.toStdString();
+    return dialog.selectedFiles().front().toStdString();
 }
 
 std::optional<std::string> TfrmOstrelMain::BrowseForOldDatabase(const std::string& candidate, int edition)
 {
+    // Without a display nobody can answer a dialog: the run ends as if the
+    // user had cancelled it, and says so on the error stream.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal") {
+        std::cerr << "Ostrel: the old database " << (candidate.empty() ? std::string("k7.vdb") : candidate)
+                  << " was not found and there is no display to ask for it: nothing was converted\n";
+        return std::nullopt;
+    }
     const bool training = edition == 1;
     return BrowseFile(candidate, training ? Texts::BrowseTrainingTitle : Texts::BrowseTeamTitle,
                       training ? Texts::BrowseTrainingFilter : Texts::BrowseTeamFilter, true);

@@ -136,6 +136,10 @@ private:
     bool tFoldersShow();
     bool tDubShow();
 
+    // Opens both databases for the pages (the old one through its reader,
+    // under the progress window); true when both opened. `problem` says
+    // what a database that opened lacks.
+    bool OpenDatabases(std::string& problem);
     void UpdateNextFromFiles();
     void ShowDestinationHint();
     void PathTyped();
@@ -143,7 +147,7 @@ private:
     // The profile pair the row of a merged-profile list stands for.
     std::optional<std::pair<int, int>> SelectedProfilePair(QListWidget* list) const;
     void FillNamePairs(QListWidget* merged, QListWidget* pairsList, std::map<int, int>& pairs, bool rematch,
-                       const std::string& sourceSql, const std::string& targetSql);
+                       const char* sourceSql, const char* targetSql);
     std::optional<std::string> BrowseForOldDatabase(const std::string& candidate, int edition);
     std::optional<std::string> BrowseFile(const std::string& start, int titleId, int filterId,
                                           bool oldDatabase = false);

@@ -47,6 +47,13 @@ const int SourceIdRole = Qt::UserRole;
 
 bool TfrmOstrelMain::ShowPage(TPage page)
 {
+    // A run that failed or was cancelled closed both databases; the pages
+    // after the check read them again.
+    if (page > TPage::tDBFields && page < TPage::tGo &&
+        !(m_main.m_sourceDb.Connected() && m_main.m_targetDb.Connected())) {
+        std::string problem;
+        OpenDatabases(problem);
+    }
     switch (page) {
     case TPage::tProgram: return tProgramShow();
     case TPage::tDB: return tDBShow();
@@ -106,6 +113,11 @@ bool TfrmOstrelMain::tDBShow()
             const auto proposed = std::filesystem::path(m_main.m_installLocation) / "Data" / "training.mdb";
             m_main.m_targetPath = IsFile(proposed.string()) ? proposed.string() : std::string();
         }
+        // The diary installed beside the converter keeps its database there.
+        if (m_main.m_targetPath.empty())
+            if (const auto data = FindNoCase(m_main.ProgramFolder(), "Data"))
+                if (const auto found = FindNoCase(*data, "training.mdb"); found && IsFile(found->string()))
+                    m_main.m_targetPath = found->string();
         lblDest->setText(Ui::ToQString(m_main.m_targetPath));
         m_main.m_targetProposed = true;
     }
@@ -127,9 +139,13 @@ void TfrmOstrelMain::UpdateNextFromFiles()
 
 void TfrmOstrelMain::ShowDestinationHint()
 {
+    // Silent while the file is there; a path that names nothing is a diary
+    // never started, an empty field a database still to be chosen.
     const bool missing = !IsFile(m_main.m_targetPath);
-    lblDestHint->setText(Ui::ToQString(MissingDestination(m_main.m_targetPath.empty() ? "training.mdb"
-                                                                                       : m_main.m_targetPath)));
+    lblDestHint->setText(m_main.m_targetPath.empty()
+                             ? tr("Choose the diary's database training.mdb in the diary's Data folder. If "
+                                  "there is none, start the diary once so that it makes its database.")
+                             : Ui::ToQString(MissingDestination(m_main.m_targetPath) + "."));
     lblDestHint->setVisible(missing);
 }
 
@@ -160,6 +176,18 @@ void TfrmOstrelMain::LMDSpeedButton1Click()
 
 bool TfrmOstrelMain::tDBFieldsShow()
 {
+    std::string problem;
+    const bool opened = OpenDatabases(problem);
+    m_main.m_canGoNext = opened && problem.empty();
+    if (!problem.empty())
+        lblDBCheck->setText(Ui::ToQString(problem + "."));
+    else
+        lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
+    return false;
+}
+
+bool TfrmOstrelMain::OpenDatabases(std::string& problem)
+{
     // Only opened and checked here: the run after Start adds what the old
     // database lacks, so a wizard that is cancelled changes nothing.
     SwToolkit::TIniFile ini(m_main.IniFileName());
@@ -177,17 +205,12 @@ bool TfrmOstrelMain::tDBFieldsShow()
     const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
     // A database of another program opens as well: say what it lacks
     // before any page queries it.
-    std::string problem;
+    problem.clear();
     if (source)
         problem = OldDatabaseProblem(m_main.m_sourceDb, m_main.m_sourcePath);
     if (problem.empty() && target)
         problem = DestinationProblem(m_main.m_targetDb, m_main.m_targetPath);
-    m_main.m_canGoNext = source && target && problem.empty();
-    if (!problem.empty())
-        lblDBCheck->setText(Ui::ToQString(problem + "."));
-    else
-        lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
-    return false;
+    return source && target;
 }
 
 bool TfrmOstrelMain::tUsersShow()
@@ -313,34 +336,19 @@ std::optional<std::pair<int, int>> TfrmOstrelMain::SelectedProfilePair(QListWidg
 }
 
 void TfrmOstrelMain::FillNamePairs(QListWidget* merged, QListWidget* pairsList, std::map<int, int>& pairs,
-                                   bool rematch, const std::string& sourceSql, const std::string& targetSql)
+                                   bool rematch, const char* sourceSql, const char* targetSql)
 {
     const auto profile = SelectedProfilePair(merged);
-    if (!profile)
+    if (!profile || !rematch)
         return;
-    if (rematch)
-        pairs.clear();
-    std::vector<Candidate> sources;
-    for (const Candidate& c : QueryCandidates(m_main.m_sourceDb, sourceSql, {profile->first}))
-        if (!pairs.count(c.id))
-            sources.push_back(c);
-    std::vector<Candidate> targets;
-    for (const Candidate& c : QueryCandidates(m_main.m_targetDb, targetSql, {profile->second})) {
-        bool paired = false;
-        for (const auto& [source, target] : pairs)
-            paired = paired || target == c.id;
-        if (!paired)
-            targets.push_back(c);
-    }
-    if (!rematch)
-        return;
+    // Every merged profile is paired, not only the one the list shows: a
+    // profile the user never selects keeps its pairs all the same.
+    const auto names =
+        PairEveryProfile(m_main.m_profilePairs, m_main.m_sourceDb, m_main.m_targetDb, sourceSql, targetSql, pairs);
     pairsList->clear();
-    for (const auto& [source, target] : PairByName(sources, targets)) {
-        pairs[source] = target;
-        for (const Candidate& c : sources)
-            if (c.id == source)
-                pairsList->addItem(Ui::ToQString(c.name));
-    }
+    if (const auto shown = names.find(profile->first); shown != names.end())
+        for (const std::string& name : shown->second)
+            pairsList->addItem(Ui::ToQString(name));
 }
 
 void TfrmOstrelMain::FillAthletePairings()

@@ -76,12 +76,25 @@ QWidget* PairingPage(int title, int select, int hint, QListWidget*& merged, cons
 void TfrmOstrelMain::BuildPages()
 {
     setStyleSheet("QDialog#OstrelMain { background: white; }");
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A window of its own with a title bar: the user can move it and see
+    // what it is. It does not stay on top, or it would hide the message
+    // boxes and file dialogs it opens.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     pages = Named(new QStackedWidget(this), "pages");
 
     auto* program = new QWidget;
     {
         auto* layout = new QVBoxLayout(program);
+        auto* intro = Named(new QLabel(tr("This program moves your data from the previous version of the diary "
+                                          "into the current one: profiles, folders, activities, logs with their "
+                                          "samples, training programs and plans. The old database is only read; "
+                                          "nothing is written to the diary until you press Start, and Cancel "
+                                          "leaves it as it was."),
+                                       program),
+                            "lblIntro");
+        intro->setWordWrap(true);
+        layout->addWidget(intro);
         layout->addWidget(Title(Texts::ProgramQuestion, program));
         rdbTraining = Named(new QRadioButton(Ui::ResCaption(Texts::Training), program), "rdbTraining");
         rdbTeam = Named(new QRadioButton(Ui::ResCaption(Texts::Team), program), "rdbTeam");

@@ -3,6 +3,7 @@
 #include "Common/Ui/ResCaption.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,7 +18,8 @@
 namespace Vaskel::Converter {
 
 TfrmWait::TfrmWait(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint)
 {
     setObjectName("frmWait");
     setWindowTitle(Ui::ResCaption(Texts::FormCaption));
@@ -48,6 +50,11 @@ TfrmWait::TfrmWait(QWidget* owner)
     btnClose->hide();
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(btnClose, 0, Qt::AlignHCenter);
+    btnCancel = new QPushButton(Ui::ResCaption(Texts::Cancel), this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmWait::AskCancel);
+    layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
     // Wide enough for the window manager to show the whole title beside its
     // buttons (title bars use a bold face of about the application's size).
     QFont titleFont = font();
@@ -67,15 +74,68 @@ void TfrmWait::ShowProcess(const std::string& text)
 void TfrmWait::KeepAlive()
 {
     // A window never given the chance to handle its expose event stays
-    // black (or blank) however often it is told to repaint.
+    // black (or blank) however often it is told to repaint. The user's
+    // input reaches only this window, and only while Cancel is offered.
     if (isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents
+                                                      : QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfrmWait::ShowSummary(const std::string& text, bool completed, std::chrono::milliseconds time)
+void TfrmWait::SetCancellable(bool cancellable)
 {
-    lblCaption->setText(completed ? tr("Conversion complete") : tr("Conversion failed"));
+    m_cancellable = cancellable;
+    m_cancelAsked = false;
+    // Modal while it takes input: the wizard behind it cannot be pressed
+    // while the run keeps the thread.
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    setWindowModality(cancellable ? Qt::ApplicationModal : Qt::NonModal);
+    btnCancel->setVisible(cancellable);
+    btnCancel->setEnabled(true);
+    adjustSize();
+    if (shown)
+        show();
+}
+
+void TfrmWait::AskCancel()
+{
+    if (!m_cancellable || m_cancelAsked)
+        return;
+    m_cancelAsked = true;
+    btnCancel->setEnabled(false);
+    lblCaption->setText(tr("Cancelling: the diary is being left as it was..."));
+}
+
+void TfrmWait::reject()
+{
+    // Esc: while a run may be stopped it asks to stop; the window stays
+    // until the run has undone its work.
+    if (m_cancellable)
+        AskCancel();
+    else
+        QDialog::reject();
+}
+
+void TfrmWait::closeEvent(QCloseEvent* event)
+{
+    if (m_cancellable) {
+        event->ignore();
+        AskCancel();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmWait::ShowSummary(const std::string& text, bool completed, std::chrono::milliseconds time, bool cancelled)
+{
+    if (m_cancellable)
+        SetCancellable(false);
+    lblCaption->setText(completed   ? tr("Conversion complete")
+                        : cancelled ? tr("Conversion cancelled")
+                                    : tr("Conversion failed"));
     lblProcess->setText(Ui::ToQString(text));
+    adjustSize();
     if (time == std::chrono::milliseconds(0) || !isVisible())
         return;
     btnClose->show();

@@ -15,11 +15,12 @@ bool TOstrelMain::IsDuplicateLog(const IDLog& key)
 {
     std::string sql = "SELECT count(*) FROM Item I INNER JOIN Log L ON I.ID = L.ID"
                       " WHERE I.Type=? AND L.AthleteId=? AND L.ActivityId=? AND L.Duration=? AND L.Distance=?"
-                      " AND L.AvgHR=? AND I.Date>? AND I.Date<?";
+                      " AND L.AvgHR=? AND I.Date>? AND I.Date<? AND I.ID<=?";
     // The Log row keeps the distance as a whole number: compare what was written.
     std::vector<Variant> values{key.type,     key.athleteId, key.activityId,
                                 key.duration, static_cast<long long>(std::llround(key.distance)),
-                                key.avgHr,    key.date - HalfSecond, key.date + HalfSecond};
+                                key.avgHr,    key.date - HalfSecond, key.date + HalfSecond,
+                                m_itemsBefore};
     if (key.type == 5) {
         sql += " AND I.Name=?";
         values.emplace_back(key.name);
@@ -34,9 +35,9 @@ bool TOstrelMain::IsDuplicatePlan(const IDPlan& key)
 {
     const int count = m_targetDb.QueryInteger(
         "SELECT count(*) FROM Plan WHERE Distance=? AND coachId=? AND TotalDuration=? AND athleteId=?"
-        " AND Date>? AND Date<? AND name=?",
+        " AND Date>? AND Date<? AND name=? AND ID<=?",
         {key.distance, key.coachId, key.totalDuration, key.athleteId, key.date - HalfSecond, key.date + HalfSecond,
-         key.name});
+         key.name, m_plansBefore});
     if (count < 0)
         WriteStepLog("ERROR: the duplicate check of the plan '" + key.name + "' failed; the plan is not converted\n");
     return count != 0;

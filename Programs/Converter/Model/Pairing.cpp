@@ -97,6 +97,24 @@ std::vector<Candidate> QueryCandidates(TADOData& db, const std::string& sql, con
     return candidates;
 }
 
+std::map<int, std::vector<std::string>> PairEveryProfile(const std::map<int, int>& profilePairs, TADOData& sourceDb,
+                                                         TADOData& targetDb, const char* sourceSql,
+                                                         const char* targetSql, std::map<int, int>& pairs)
+{
+    std::map<int, std::vector<std::string>> names;
+    pairs.clear();
+    for (const auto& [sourceUser, targetUser] : profilePairs) {
+        const std::vector<Candidate> sources = QueryCandidates(sourceDb, sourceSql, {sourceUser});
+        for (const auto& [source, target] : PairByName(sources, QueryCandidates(targetDb, targetSql, {targetUser}))) {
+            pairs[source] = target;
+            for (const Candidate& candidate : sources)
+                if (candidate.id == source)
+                    names[sourceUser].push_back(candidate.name);
+        }
+    }
+    return names;
+}
+
 void PairLikeTheWizard(TConversionState& state, TADOData& sourceDb, TADOData& targetDb)
 {
     state.m_profilePairs.clear();
@@ -110,13 +128,8 @@ void PairLikeTheWizard(TConversionState& state, TADOData& sourceDb, TADOData& ta
     } kinds[] = {{state.m_athletePairs, SourceAthletesSql, TargetAthletesSql},
                  {state.m_teamPairs, SourceTeamsSql, TargetTeamsSql},
                  {state.m_activityPairs, SourceActivitiesSql, TargetActivitiesSql}};
-    for (const auto& kind : kinds) {
-        kind.pairs.clear();
-        for (const auto& [sourceUser, targetUser] : state.m_profilePairs)
-            for (const auto& [source, target] : PairByName(QueryCandidates(sourceDb, kind.sourceSql, {sourceUser}),
-                                                           QueryCandidates(targetDb, kind.targetSql, {targetUser})))
-                kind.pairs[source] = target;
-    }
+    for (const auto& kind : kinds)
+        PairEveryProfile(state.m_profilePairs, sourceDb, targetDb, kind.sourceSql, kind.targetSql, kind.pairs);
     if (!state.m_profilePairs.empty())
         MatchFolderPaths(state, sourceDb, targetDb);
 }

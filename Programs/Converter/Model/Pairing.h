@@ -7,6 +7,7 @@
 #include "Common/Db/Variant.h"
 #include "Programs/Converter/Model/ConversionState.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,13 @@ inline constexpr const char* SourceTeamsSql = "SELECT NAME, ITEMID FROM ITEMS WH
 inline constexpr const char* TargetTeamsSql = "SELECT Name, ID FROM Item WHERE Type=1 AND OwnerId=?";
 inline constexpr const char* SourceActivitiesSql = "SELECT NAME, ITEMID FROM ITEMS WHERE TYPE=52 AND USERID=?";
 inline constexpr const char* TargetActivitiesSql = "SELECT Name, ID FROM Activity WHERE CoachId=?";
+
+// Pairs the items of one kind (athletes, teams or activities, given by
+// their two candidate queries) of every merged profile by name: `pairs` is
+// emptied and filled. The source names that were paired, per source profile.
+std::map<int, std::vector<std::string>> PairEveryProfile(const std::map<int, int>& profilePairs, TADOData& sourceDb,
+                                                         TADOData& targetDb, const char* sourceSql,
+                                                         const char* targetSql, std::map<int, int>& pairs);
 
 // The pairs a silent run makes without asking, as the wizard makes them
 // when the user leaves its pairing pages as they are: profiles of the same

@@ -52,6 +52,7 @@ int TOstrelMain::ConvertLogs()
         const int activityOld = ReadInt("I_CUSTOM21");
         if (!IsUserSelected(userId))
             return;
+        CountLogOf(userId);
         const bool withSamples = ReadInt("TYPE") == 59;
         const int itemType = withSamples ? 3 : 6;
 
@@ -115,13 +116,14 @@ int TOstrelMain::ConvertLogs()
         const int owner = m_userIds.NewId(userId);
         const int parent = LookupLogParent(parentOld);
         if (owner == -1 || parent == -1)
-            return;
+            return LogRefused(name, oldItemId, owner == -1 ? "its user was not converted"
+                                                           : "the folder, team or athlete it lies in was not converted");
         r.hrZones = OwnerZones(owner);
 
         if (m_noDuplicates) {
             IDLog key{name, r.duration, r.startTime, r.activityId, itemType, r.athleteId, r.avgHr, ReadFloat("DISTANCE")};
             if (IsDuplicateLog(key))
-                return;
+                return LogPresent(name, oldItemId);
         }
 
         const int logId = InsertRow("Item", "ID",
@@ -160,6 +162,7 @@ int TOstrelMain::ConvertLogs()
         NoteLogFile(path);
         if (!WriteLogFile(path, logId, withSamples, itemType, r))
             throw std::runtime_error("the file " + fileName + " could not be written");
+        LogAdded();
     };
     auto afterLoop = [this] {
         if (m_sampleSet != -1)

@@ -18,6 +18,7 @@ int TOstrelMain::ConvertManualLogs()
         const int activityOld = ReadInt("I_CUSTOM21");
         if (!IsUserSelected(userId))
             return;
+        CountLogOf(userId);
         LogDataFields r;
         LookupActivityAndAthlete(activityOld, userId, r);
         r.logName = name;
@@ -40,10 +41,12 @@ int TOstrelMain::ConvertManualLogs()
         if (m_noDuplicates) {
             IDLog key{name, r.duration, r.startTime, r.activityId, 5, r.athleteId, r.avgHr, distance};
             if (IsDuplicateLog(key))
-                return;
+                return LogPresent(name, ReadText("ITEMID"));
         }
         if (owner == -1 || parent == -1)
-            return;
+            return LogRefused(name, ReadText("ITEMID"),
+                              owner == -1 ? "its user was not converted"
+                                          : "the folder, team or athlete it lies in was not converted");
 
         const int logId = InsertRow("Item", "ID",
                                     {{"Name", name}, {"ParentId", parent}, {"Type", 5}, {"Date", r.startTime},
@@ -79,6 +82,7 @@ int TOstrelMain::ConvertManualLogs()
         NoteLogFile(path);
         if (!WriteManualLogFile(path, logId, r))
             throw std::runtime_error("the file " + fileName + " could not be written");
+        LogAdded();
     });
 }
 

@@ -16,6 +16,8 @@ public:
     // Lets the window paint and follow the user while the run keeps the
     // thread without a new text.
     virtual void KeepAlive() {}
+    // True once the user asked the run to stop.
+    virtual bool CancelAsked() { return false; }
 
 protected:
     ~IProgressView() = default;
@@ -37,6 +39,8 @@ public:
     // Keeps the window alive, at most 20 times a second.
     void KeepAlive();
     const std::string& Text() const { return m_text; }
+    // Whether the window's user asked the run to stop (asked every time).
+    bool CancelAsked() const { return m_view && m_view->CancelAsked(); }
 
 private:
     IProgressView* m_view;   // not owned; may be null

@@ -9,9 +9,17 @@
 #include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/SourceColumns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vaskel::Converter {
+
+namespace {
+// Thrown where a run notices that its user asked it to stop.
+struct TRunCancelled : std::runtime_error {
+    TRunCancelled() : std::runtime_error("cancelled by the user") {}
+};
+} // namespace
 
 TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
     : m_sourceDb(TADOData::TAccess::ReadOnlyCopy, [this](const std::string& text) { ReportDatabaseError(text); })
@@ -27,25 +35,46 @@ TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
         if (!table.empty())
             m_progress.Set(" - Reading " + table + " " + std::to_string(done + 1) + "/" + std::to_string(count));
         m_progress.KeepAlive();
+        // The loader's child is ended on the way out.
+        if (m_stoppable)
+            StopWhenCancelled();
     });
 }
 
 TOstrelMain::~TOstrelMain() = default;
 
+std::string TOstrelMain::UserSentence(const std::string& text)
+{
+    // "TADOData::Method: text" or "TADOData::Method:\ntext": the user reads the text.
+    std::string sentence = text;
+    if (sentence.rfind("TADOData::", 0) == 0) {
+        const auto colon = sentence.find(':', 10);
+        sentence = colon == std::string::npos ? std::string() : sentence.substr(colon + 1);
+        const auto start = sentence.find_first_not_of(" \n\r\t");
+        sentence = start == std::string::npos ? std::string() : sentence.substr(start);
+    }
+    return sentence.empty() ? text : sentence;
+}
+
 void TOstrelMain::ReportDatabaseError(const std::string& text)
 {
     // The sentence without the wrapper's "TADOData::Method: " in front, for
     // the closing summary.
-    const auto method = text.rfind("TADOData::", 0) == 0 ? text.find(": ") : std::string::npos;
-    m_lastDatabaseError = method == std::string::npos ? text : text.substr(method + 2);
+    m_lastDatabaseError = UserSentence(text);
     // An error while the passes read or write leaves something unconverted:
     // the run is partial, and the step log names what went wrong.
     if (m_inPasses)
         m_partial = true;
     if (m_silentRun || m_inPasses)
         WriteStepLog(text + "\n");
-    if (!m_silentRun && m_messageSink)
-        m_messageSink(text);
+    // A stop the user asked for is not an error to show; the user reads
+    // sentences, not the wrapper's method names.
+    if (!m_silentRun && !m_cancelled && m_messageSink) {
+        std::string shown = m_lastDatabaseError;
+        if (!shown.empty() && shown.front() >= 'a' && shown.front() <= 'z')
+            shown.front() = static_cast<char>(shown.front() - 'a' + 'A');
+        m_messageSink(shown);
+    }
 }
 
 void TOstrelMain::WriteStepLog(const std::string& text)
@@ -60,14 +89,24 @@ void TOstrelMain::MarkPartial(const std::string& line)
     WriteStepLog(line);
 }
 
+void TOstrelMain::StopWhenCancelled()
+{
+    if (m_cancelled || m_progress.CancelAsked()) {
+        m_cancelled = true;
+        throw TRunCancelled();
+    }
+}
+
 TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
 {
     m_silentRun = silent;
     m_partial = false;
+    m_cancelled = false;
     m_failure.clear();
     m_lastDatabaseError.clear();
     m_pendingPasswords.clear();
     m_unstoredPasswords.clear();
+    m_logFigures.clear();
     m_progress.Set(SwToolkit::LoadResString(Texts::StartingUp));
     m_progress.Flush();
     SwToolkit::TIniFile ini(IniFileName());
@@ -105,7 +144,10 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
     try {
         m_stepLog->WriteStamped("start");
         std::error_code error;
-        if (!m_sourceDb.OpenDataBase(m_sourcePath, password)) {
+        m_stoppable = true;   // until the commit a stop asked for rolls back
+        const bool sourceOpened = m_sourceDb.OpenDataBase(m_sourcePath, password);
+        StopWhenCancelled();
+        if (!sourceOpened) {
             fail("Open source db", m_lastDatabaseError.empty() ? "The old database could not be opened"
                                                                : m_lastDatabaseError);
         } else if (const std::string problem = OldDatabaseProblem(m_sourceDb, m_sourcePath); !problem.empty()) {
@@ -119,6 +161,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             fail(wrong, wrong);
         } else {
             m_inPasses = true;
+            StopWhenCancelled();
             CheckSourceColumns(m_sourceDb);
             RemoveLeftovers();
             // A silent run pairs what the destination holds already, as the
@@ -129,7 +172,14 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             m_journal = std::make_unique<TLogFileJournal>(std::filesystem::path(m_targetDatabase).parent_path());
             if (!m_targetDb.BeginTrans())
                 throw std::runtime_error("the destination cannot be written");
+            m_itemsBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Item", {});
+            m_plansBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Plan", {});
+            WritePairs();
             RunPasses();
+            WriteLogFigures();
+            StopWhenCancelled();
+            m_stoppable = false;
+            m_itemsBefore = m_plansBefore = std::numeric_limits<int>::max();
             if (!m_targetDb.CommitTrans())
                 throw std::runtime_error("the destination could not be saved");
             m_journal->Finish();
@@ -137,13 +187,22 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             StorePasswords();
             m_inPasses = false;
         }
+        m_stoppable = false;
         m_targetDb.CloseDataBase();
         m_sourceDb.CloseDataBase();
         m_stepLog->WriteStamped("end");
         ReleaseData();
         m_stepLog.reset();
+    } catch (const TRunCancelled&) {
+        m_inPasses = false;
+        m_stoppable = false;
+        UndoRun();
+        WriteStepLog("CANCELLED: stopped by the user; nothing was written to the diary\n");
+        m_stepLog.reset();
+        return TRunResult::Cancelled;
     } catch (const std::exception& error) {
         m_inPasses = false;
+        m_stoppable = false;
         UndoRun();
         WriteStepLog(std::string("ERROR:") + error.what() + "\n");
         m_stepLog.reset();
@@ -163,16 +222,80 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
 
 std::string TOstrelMain::Summary() const
 {
+    if (m_cancelled)
+        return "The conversion was cancelled. The diary's database was left as it was.";
     if (!m_failure.empty()) {
         const bool stop = m_failure.back() == '.';
         return "The conversion failed: " + m_failure + (stop ? " " : ". ") + "The diary's database was left as it was.";
     }
     std::string text = "The conversion is complete.";
+    int added = 0;
+    for (const TLogFigures& figures : m_logFigures)
+        added += figures.added;
+    if (added == 0)
+        text += " It added no log to the diary.";
+    for (const TLogFigures& figures : m_logFigures)
+        text += "\n" + FiguresText(figures) + ".";
     if (m_partial)
-        text += " Some records were skipped: " + StepLogFileName().filename().string() + " names them.";
+        text += std::string(m_logFigures.empty() ? " " : "\n") + "Some records were skipped: " + StepLogFileName().filename().string() + " names them.";
     for (const std::string& name : m_unstoredPasswords)
         text += "\nThe community password of " + name + " could not be stored: enter it again in the diary.";
     return text;
+}
+
+std::string TOstrelMain::FiguresText(const TLogFigures& figures)
+{
+    const auto logs = [](int n) { return std::to_string(n) + (n == 1 ? " log" : " logs"); };
+    return figures.user + ": " + logs(figures.added) + " added, " + std::to_string(figures.present) +
+           " already in the diary, " + std::to_string(figures.refused) + " refused";
+}
+
+void TOstrelMain::WriteLogFigures()
+{
+    for (const TLogFigures& figures : m_logFigures)
+        WriteStepLog("   " + FiguresText(figures) + "\n");
+}
+
+void TOstrelMain::WritePairs()
+{
+    // Which source profile joins which diary profile, so that a log left
+    // out as already there can be traced to the profile it was found in.
+    const auto nameOf = [](TADOData& db, const char* sql, int id) {
+        const std::vector<Candidate> found = QueryCandidates(db, sql, {id});
+        return "'" + (found.empty() ? std::string() : found.front().name) + "' (" + std::to_string(id) + ")";
+    };
+    for (const auto& [source, target] : m_profilePairs)
+        WriteStepLog("   the old profile " + nameOf(m_sourceDb, "SELECT NAME, ITEMID FROM ITEMS WHERE ITEMID=?", source) +
+                     " joins the diary's profile " + nameOf(m_targetDb, "SELECT Name, ID FROM Item WHERE ID=?", target) +
+                     ": its logs already in the diary are not added again\n");
+}
+
+void TOstrelMain::CountLogOf(int oldUserId)
+{
+    std::string user;
+    if (const IDs* known = m_userIds.Last(oldUserId); known && !known->name.empty())
+        user = known->name;
+    else
+        user = "The user " + std::to_string(oldUserId) + " of the old database";
+    const auto figures = std::find_if(m_logFigures.begin(), m_logFigures.end(),
+                                      [&](const TLogFigures& f) { return f.user == user; });
+    m_rowFigures = static_cast<int>(figures - m_logFigures.begin());
+    if (figures == m_logFigures.end())
+        m_logFigures.push_back({user});
+}
+
+void TOstrelMain::LogPresent(const std::string& name, const std::string& oldItemId)
+{
+    if (m_rowFigures >= 0)
+        ++m_logFigures[static_cast<std::size_t>(m_rowFigures)].present;
+    WriteStepLog("   log '" + name + "' (ITEMID " + oldItemId + ") is in the diary already: not added again\n");
+}
+
+void TOstrelMain::LogRefused(const std::string& name, const std::string& oldItemId, const std::string& why)
+{
+    if (m_rowFigures >= 0)
+        ++m_logFigures[static_cast<std::size_t>(m_rowFigures)].refused;
+    WriteStepLog("   log '" + name + "' (ITEMID " + oldItemId + ") refused: " + why + "\n");
 }
 
 void TOstrelMain::RemoveLeftovers()
@@ -217,6 +340,7 @@ void TOstrelMain::StorePasswords()
 void TOstrelMain::UndoRun()
 {
     m_pendingPasswords.clear();
+    m_itemsBefore = m_plansBefore = std::numeric_limits<int>::max();
     if (m_targetDb.Connected() && m_targetDb.Connection().InTransaction()) {
         while (m_targetDb.Connection().InTransaction())
             if (!m_targetDb.RollbackTrans())
@@ -252,6 +376,7 @@ void TOstrelMain::RunPasses()
         {"[10.] Read plans", &TOstrelMain::ConvertPlans},
     };
     for (const Pass& pass : passes) {
+        StopWhenCancelled();
         m_stepLog->WriteStamped(pass.line);
         if ((this->*pass.run)() == -1)
             break;
@@ -308,15 +433,26 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
     for (int i = 0; i < count; ++i) {
         ++begun;
         m_progress.SetStep(stepText, i + 1, count);
+        StopWhenCancelled();
         // A row is written whole or not at all.
         const bool savepoint = m_targetDb.Connected() && m_targetDb.BeginTrans();
+        m_rowFigures = -1;
+        m_rowAdded = false;
         try {
             rowStep();
             if (savepoint && !m_targetDb.CommitTrans())
                 throw std::runtime_error("the row could not be saved");
+            if (m_rowFigures >= 0 && m_rowAdded)
+                ++m_logFigures[static_cast<std::size_t>(m_rowFigures)].added;
+        } catch (const TRunCancelled&) {
+            if (savepoint)
+                m_targetDb.RollbackTrans();
+            throw;
         } catch (const std::exception& error) {
             if (savepoint)
                 m_targetDb.RollbackTrans();
+            if (m_rowFigures >= 0)
+                ++m_logFigures[static_cast<std::size_t>(m_rowFigures)].refused;
             MarkPartial("   ITEMID " + ReadText("ITEMID") + " skipped: " + error.what() + "\n");
         }
         m_sourceDb.NextDataSetRecord(m_sourceSet);

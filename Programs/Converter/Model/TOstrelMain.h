@@ -4,8 +4,9 @@
 // progress text, and runs the passes in their fixed order.
 //
 // A run writes the destination inside one transaction: an error that ends
-// the run rolls it back and removes the log files the run wrote, so a rerun
-// never meets half of an earlier run. Database errors go to the message sink
+// the run, or the user's Cancel (asked through the progress view and
+// noticed before each record), rolls it back and removes the log files the
+// run wrote, so a rerun never meets half of an earlier run. Database errors go to the message sink
 // in a wizard run and to the step log in a silent run, which never waits
 // for a user.
 //
@@ -24,6 +25,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,10 +70,19 @@ public:
         double totalDuration = 0;
     };
 
+    // What became of one source user's logs (recorded and manual) in a run.
+    struct TLogFigures {
+        std::string user;
+        int added = 0;     // written to the diary
+        int present = 0;   // in the diary before the run: not added again
+        int refused = 0;   // not written; the step log says why
+    };
+
     enum class TRunResult {
         Completed,    // the run ended; the process ends with exit code 0
         EndedEarly,   // a silent run found no old database; exit code 0, no step log
         Failed,       // an error ended the run; the destination is as it was
+        Cancelled,    // the user stopped the run; the destination is as it was
     };
     using MessageSink = std::function<void(const std::string&)>;
     // Named values of one destination row, in column order.
@@ -102,6 +113,7 @@ public:
     void WriteStepLog(const std::string& text);
     void ReleaseData();
     bool PartialRun() const { return m_partial; }
+    bool Cancelled() const { return m_cancelled; }
     // Why the last run failed (one sentence), empty when it did not.
     const std::string& Failure() const { return m_failure; }
     // The closing words of the last run for its window: done or failed, and
@@ -109,13 +121,16 @@ public:
     std::string Summary() const;
     // Profiles whose community password the last run could not store.
     const std::vector<std::string>& UnstoredPasswords() const { return m_unstoredPasswords; }
+    // The logs of each source user the last run met, in the order met.
+    const std::vector<TLogFigures>& LogFigures() const { return m_logFigures; }
     const TProgressText& Progress() const { return m_progress; }
 
     TADOData m_sourceDb;
     TADOData m_targetDb;
 
-    // True when the destination holds the record already (start within half
-    // a second, every other field equal). A check that cannot be made is
+    // True when the destination held the record before the run (start within
+    // half a second, every other field equal); rows the run wrote itself do
+    // not count, so two equal records of the old database both arrive. A check that cannot be made is
     // written to the step log and answers true, so nothing is doubled.
     bool IsDuplicateLog(const IDLog& key);
     bool IsDuplicatePlan(const IDPlan& key);
@@ -156,6 +171,15 @@ protected:
     std::string ReadText(const std::string& column);
 
     void MarkPartial(const std::string& line);
+    // Ends the run like a failure, rolled back, when the user asked it to stop.
+    void StopWhenCancelled();
+    // The logs passes count each log of the current row for its source user:
+    // a log met, one left out (with its line in the step log), or one
+    // written (counted once the row is saved; a row that fails is refused).
+    void CountLogOf(int oldUserId);
+    void LogPresent(const std::string& name, const std::string& oldItemId);
+    void LogRefused(const std::string& name, const std::string& oldItemId, const std::string& why);
+    void LogAdded() { m_rowAdded = true; }
     // The activity and athlete of a log row (the athlete by I_CUSTOM37 in
     // the team edition), and the new parent of a log: user, team, athlete
     // or folder, the first list that knows it; -1 when none.
@@ -188,6 +212,11 @@ protected:
 private:
     void ReportDatabaseError(const std::string& text);
     void RunPasses();
+    void WritePairs();
+    void WriteLogFigures();
+    static std::string FiguresText(const TLogFigures& figures);
+    // A database error as the user reads it: without the wrapper's method.
+    static std::string UserSentence(const std::string& text);
     void UndoRun();
     void RemoveLeftovers();
     void StorePasswords();
@@ -208,6 +237,15 @@ private:
     bool m_silentRun = false;
     bool m_inPasses = false;   // from the source column check to the stored passwords
     bool m_partial = false;
+    bool m_cancelled = false;
+    std::vector<TLogFigures> m_logFigures;
+    int m_rowFigures = -1;   // the entry of the current row's log user, -1 before one is known
+    bool m_rowAdded = false;
+    // The largest Item and Plan IDs before the run: rows up to them were
+    // there before it (outside a run every row counts).
+    int m_itemsBefore = std::numeric_limits<int>::max();
+    int m_plansBefore = std::numeric_limits<int>::max();
+    bool m_stoppable = false;   // from opening the old database to the commit
     std::string m_failure;
     std::string m_lastDatabaseError;
     std::unique_ptr<TLogFileJournal> m_journal;

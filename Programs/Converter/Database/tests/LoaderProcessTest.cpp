@@ -8,6 +8,7 @@
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
 
 #include "Common/OS/Process.h"
+#include "testing/TestSupport/SharedTestData.h"
 #include "BuildPaths.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,7 @@ long PeakResidentKb()
 TEST(LoaderProcess, AGoodJetFileArrivesWholeThroughTheChild)
 {
     const auto jet = Shared("jet", "nwind.mdb");
-    if (!std::filesystem::exists(jet))
-        GTEST_SKIP() << "no shared Jet files at " << jet;
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
     TestKit::TempFolder folder;
     std::vector<std::string> tables;
     RealLoader().Load(jet, folder / "copy.sqlite",
@@ -82,18 +82,26 @@ TEST(LoaderProcess, AGoodJetFileArrivesWholeThroughTheChild)
     EXPECT_GT(db.QueryInteger("SELECT count(*) FROM Customers", {}), 0);
     // Not a diary's old database: said in one sentence naming the file.
     EXPECT_EQ(OldDatabaseProblem(db, jet.string()),
-              jet.string() + " is not a database of the previous version: it has no ITEMS table");
+              jet.string() + " is not a database of the previous version: it has no ITEMS table. Choose the old "
+                             "program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data "
+                             "folder");
     const auto copy = db.WorkingFile();
     db.CloseDataBase();
     EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
+long ChildrenPeakResidentKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
 TEST(LoaderProcess, HostileJetFilesAreRefusedOrReadWithinBounds)
 {
-    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb"}) {
+    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb", "jet-loader-null-columns.mdb"}) {
         const auto file = Shared("hostile", name);
-        if (!std::filesystem::exists(file))
-            GTEST_SKIP() << "no hostile fixture " << file;
+        TREVALIX_REQUIRE_SHARED_FILE(file);
         std::vector<std::string> errors;
         TADOData db(TADOData::TAccess::ReadOnlyCopy, [&](const std::string& text) { errors.push_back(text); });
         db.SetLoader(RealLoader());
@@ -103,14 +111,28 @@ TEST(LoaderProcess, HostileJetFilesAreRefusedOrReadWithinBounds)
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, 60s) << name;
         EXPECT_LT(PeakResidentKb() - peakBefore, 200 * 1024) << name;
+        // A file of a few megabytes is not given the memory of a large one.
+        EXPECT_LT(ChildrenPeakResidentKb(), 256 * 1024) << name;
         if (opened) {
             EXPECT_FALSE(OldDatabaseProblem(db, file.string()).empty()) << name;
         } else {
             ASSERT_EQ(errors.size(), 1u) << name;
             EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
             EXPECT_LT(errors[0].size(), 1000u) << "the message is one sentence, not the reader's output";
+            EXPECT_EQ(errors[0].find("signal"), std::string::npos) << "the reader refuses, it does not break: "
+                                                                   << errors[0];
         }
     }
+}
+
+TEST(LoaderProcess, TheMemoryOfTheReaderFollowsTheSizeOfTheFile)
+{
+    const std::size_t ceiling = std::size_t{1} << 30;
+    // 160 MB of room, and eight bytes for each byte of the file.
+    EXPECT_EQ(LoaderMemoryFor(0, ceiling), std::size_t{160} << 20);
+    EXPECT_EQ(LoaderMemoryFor(3002368, ceiling), (std::size_t{160} << 20) + 24018944u);
+    EXPECT_EQ(LoaderMemoryFor(std::uintmax_t{1} << 40, ceiling), ceiling);
+    EXPECT_EQ(LoaderMemoryFor(1000, 64u << 20), 64u << 20);
 }
 
 TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
@@ -136,7 +158,7 @@ TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
         {"loop", "exec sleep 600", tight, "reading it took longer than 1 s"},
         {"memory", "x=0123456789abcdef; while :; do x=\"$x$x\"; sleep 0.05; done", smallMemory, "reading it needed more than 64 MB of memory"},
         {"error flood", "exec cat /dev/zero >&2", tight, "reported faults without end"},
-        {"failure", "echo 'ERROR\tno catalog'; exit 1", {}, "could not be read: no catalog."},
+        {"failure", "echo 'ERROR\tno catalog'; exit 1", {}, "could not be read: no catalog. Choose another copy"},
         {"no copy", "exit 0", {}, "its reader wrote no copy"},
     };
     for (const Case& c : cases) {

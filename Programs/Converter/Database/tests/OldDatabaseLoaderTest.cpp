@@ -6,6 +6,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/Statement.h"
+#include "testing/TestSupport/SharedTestData.h"
 #include "BuildPaths.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@ namespace {
 
 std::filesystem::path JetFile(const char* name)
 {
-    const std::filesystem::path file = std::filesystem::path(BuildPaths::jetTestData) / name;
-    if (!std::filesystem::exists(file))
-        ADD_FAILURE() << "The Jet test file " << file
-                      << " is missing: the shared test data must lie beside the source tree.";
-    return file;
+    return std::filesystem::path(BuildPaths::jetTestData) / name;
 }
 
 class LoadedCopy {
@@ -59,6 +56,7 @@ private:
 
 TEST(OldDatabaseLoader, Jet4DatesAndTextsArriveExact)
 {
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
     TestKit::TempFolder folder;
     LoadedCopy copy("DateTestDatabase.mdb", folder);
 
@@ -87,6 +85,7 @@ TEST(OldDatabaseLoader, Jet4DatesAndTextsArriveExact)
 
 TEST(OldDatabaseLoader, Jet3TablesRowsAndValues)
 {
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
     TestKit::TempFolder folder;
     LoadedCopy copy("nwind.mdb", folder);
 
@@ -120,6 +119,7 @@ TEST(OldDatabaseLoader, Jet3TablesRowsAndValues)
 
 TEST(OldDatabaseLoader, RefusesWhatIsNotAJetFile)
 {
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
     TestKit::TempFolder folder;
     const auto text = folder / "k7.vdb";
     std::ofstream(text) << "not a database at all, just some text that is long enough";
@@ -135,6 +135,21 @@ TEST(OldDatabaseLoader, RefusesWhatIsNotAJetFile)
         FAIL() << "a damaged file was read";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("damaged.vdb"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
+}
+
+TEST(OldDatabaseLoader, ATableWhoseColumnsCannotBeReadIsRefusedInASentence)
+{
+    const auto file = std::filesystem::path(BuildPaths::sharedTestData) / "hostile" / "jet-loader-null-columns.mdb";
+    TREVALIX_REQUIRE_SHARED_FILE(file);
+    TestKit::TempFolder folder;
+    try {
+        OldDatabaseLoader::Load(file, folder / "copy.sqlite");
+        FAIL() << "a table without its columns was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("jet-loader-null-columns.mdb"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("damaged"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
 }

@@ -4,6 +4,7 @@
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
 #include "Common/OS/Process.h"
+#include "testing/TestSupport/SharedTestData.h"
 #include "BuildPaths.h"
 
 #include <QImage>
@@ -34,18 +35,46 @@ TEST(TfrmWait, StaysOnTopAndShowsTheProcessText)
     EXPECT_GE(wait.width(), 308);
 }
 
-TEST(TfrmOstrelMain, TheSilentSwitchRunsAtOnceAndIsConsumed)
+TEST(TfrmOstrelMain, TwoSilentRunsThroughTheFormGiveTheRowsOfOne)
 {
+    using Row = std::vector<Db::Variant>;
+    const Db::Variant null;
     ConverterFolder c;
-    SwToolkit::TIniFile ini(c.Program() / "Ostrel.ini");
-    ini.WriteInteger("UPDATE", "SILENT", 1);
-    TfrmOstrelMain form(c.Program(), nullptr, std::chrono::milliseconds(0));
-    EXPECT_TRUE(form.Finished());
-    EXPECT_EQ(form.ExitCode(), 0);
-    EXPECT_FALSE(ini.ValueExists("UPDATE", "SILENT"));
-    // Duplicates stay refused in a silent run too.
-    EXPECT_TRUE(form.Conversion().m_noDuplicates);
-    EXPECT_EQ(StepLines(c.StepLog()).back(), "end");
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM1"},
+                    {Row{1, "Anna", 0, null, 0, null, null, null}, Row{2, "Ben", 0, null, 0, null, null, null},
+                     Row{40, "Intervals", 3, 1, 1, null, null, null}, Row{50, "Running", 52, null, 1, null, null, null},
+                     Row{51, "Cycling", 52, null, 2, null, null, null},
+                     Row{60, "Morning run", 95, 40, 1, 50, 38139.5, 1800.0},
+                     Row{61, "Ride", 95, 2, 2, 51, 38140.5, 3600.0}}});
+    const auto rows = [&] {
+        std::vector<int> counts;
+        for (const char* table : {"Item", "Activity", "Log", "Athlete", "Coach"})
+            counts.push_back(c.Count(std::string("SELECT count(*) FROM ") + table));
+        return counts;
+    };
+    std::vector<int> afterFirst;
+    for (int run = 1; run <= 2; ++run) {
+        SwToolkit::TIniFile ini(c.Program() / "Ostrel.ini");
+        ini.WriteInteger("UPDATE", "SILENT", 1);
+        TfrmOstrelMain form(c.Program(), nullptr, std::chrono::milliseconds(0));
+        EXPECT_TRUE(form.Finished());
+        EXPECT_EQ(form.ExitCode(), 0);
+        EXPECT_FALSE(ini.ValueExists("UPDATE", "SILENT"));
+        EXPECT_EQ(StepLines(c.StepLog()).back(), "end");
+        if (run == 1) {
+            afterFirst = rows();
+            EXPECT_EQ(form.Conversion().Summary(), "The conversion is complete.\n"
+                                                   "Anna: 1 log added, 0 already in the diary, 0 refused.\n"
+                                                   "Ben: 1 log added, 0 already in the diary, 0 refused.");
+        } else {
+            EXPECT_EQ(form.Conversion().Summary(), "The conversion is complete. It added no log to the diary.\n"
+                                                   "Anna: 0 logs added, 1 already in the diary, 0 refused.\n"
+                                                   "Ben: 0 logs added, 1 already in the diary, 0 refused.");
+        }
+    }
+    // Two profiles, a folder, two logs; two activities.
+    EXPECT_EQ(afterFirst, (std::vector<int>{5, 2, 2, 2, 2}));
+    EXPECT_EQ(rows(), afterFirst);
 }
 
 TEST(TfrmOstrelMain, TheOldDatabaseMayBeChosenByItsNameAsAnAccessFileOrAsAnyFile)
@@ -113,6 +142,30 @@ int SilentRunOn(const std::filesystem::path& oldFile, const ConverterFolder& c, 
     return exitCode;
 }
 
+TEST(Ostrel, ASilentRunWithoutADisplayOrAnOldDatabaseEndsWithOneLineOnTheErrorStream)
+{
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "none").string());
+    const auto errors = c.folder / "errors.txt";
+    // Bounded, so that a program that waits for an answer fails the test
+    // instead of hanging it.
+    const pid_t pid = Os::SpawnProcess("/bin/sh", {"-c", "QT_QPA_PLATFORM=offscreen exec timeout 60 \"$0\" SILENT 2>\"$1\"",
+                                                   program.string(), errors.string()});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Os::WaitForProcess(pid), 0);
+    std::vector<std::string> lines;
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        // Qt's own notes on a bare environment and the offscreen platform.
+        if (line.rfind("QStandardPaths:", 0) != 0 && line.rfind("This plugin does not support", 0) != 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("there is no display to ask for it: nothing was converted"), std::string::npos) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(c.Program() / "Ostrelrun.log"));
+}
+
 std::string FileBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -129,10 +182,9 @@ int FailedLines(const std::vector<std::string>& lines)
 
 TEST(Ostrel, HostileJetFilesEndASilentRunWithOneFailedLineInBoundedTime)
 {
-    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb"}) {
+    for (const char* name : {"jet-libmdb-catalog-overflow.mdb", "jet-runaway-flipped.mdb", "jet-loader-null-columns.mdb"}) {
         const std::filesystem::path file = std::filesystem::path(BuildPaths::sharedTestData) / "hostile" / name;
-        if (!std::filesystem::exists(file))
-            GTEST_SKIP() << "no hostile fixture " << file;
+        TREVALIX_REQUIRE_SHARED_FILE(file);
         ConverterFolder c;
         const std::string before = FileBytes(c.Destination());
         std::vector<std::string> lines;
@@ -148,8 +200,7 @@ TEST(Ostrel, HostileJetFilesEndASilentRunWithOneFailedLineInBoundedTime)
 TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothing)
 {
     const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
-    if (!std::filesystem::exists(jet))
-        GTEST_SKIP() << "no shared Jet files at " << jet;
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
     ConverterFolder c;
     const std::string before = FileBytes(c.Destination());
     std::vector<std::string> lines;

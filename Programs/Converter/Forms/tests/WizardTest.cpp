@@ -14,6 +14,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,7 +120,8 @@ TEST_F(Wizard, NextToStartMergesAProfileAndCreatesTheOther)
         QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
 
-    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete.\n"
+                                                    "Anna: 1 log added, 0 already in the diary, 0 refused."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 2);       // anna kept, Ben made
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Name='Cara'"), 0);
@@ -131,8 +137,10 @@ TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
 {
     TfrmOstrelMain form(c.Program());
     form.show();
-    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    // A framed window the user can move.
+    EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint) << "it would hide its own message boxes";
     for (int i = 0; i < 5; ++i)
         QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tProfSum);
@@ -157,7 +165,8 @@ TEST_F(Wizard, ClearButtonsShowTheirPageAgainAndTheRunCreatesWhatWasNotMerged)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     ASSERT_EQ(form.CurrentPage(), TPage::tGo);
-    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete."});
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete.\n"
+                                                    "Anna: 1 log added, 0 already in the diary, 0 refused."});
     EXPECT_TRUE(form.Finished());
     EXPECT_EQ(Count("SELECT count(*) FROM Activity"), 2);   // "Running " made beside "running"
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=4 AND Name='Intervals'"), 2);
@@ -189,7 +198,9 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
     EXPECT_EQ(form.lblDBCheck->text().toStdString(),
-              foreign.string() + " is not a database of the previous version: it has no ITEMS table.");
+              foreign.string() + " is not a database of the previous version: it has no ITEMS table. Choose the old "
+                                 "program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its "
+                                 "Data folder.");
     EXPECT_FALSE(form.btnNext->isVisible());
     EXPECT_TRUE(boxes.empty());   // no raw SQL error shown
 }
@@ -204,6 +215,137 @@ TEST_F(Wizard, AMissingDestinationSaysTheDiaryMustBeStartedOnce)
     EXPECT_FALSE(form.btnNext->isVisible());
     EXPECT_TRUE(form.lblDestHint->isVisible());
     EXPECT_NE(form.lblDestHint->text().toStdString().find("start the diary once"), std::string::npos);
+}
+
+// Next until Start shows, as a user who takes every proposal does.
+bool NextToStart(TfrmOstrelMain& form)
+{
+    for (int i = 0; i < 20 && form.CurrentPage() != TPage::tGo; ++i) {
+        if (!form.btnNext->isVisible())
+            return false;
+        QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    }
+    return form.CurrentPage() == TPage::tGo;
+}
+
+std::map<std::string, int> TableRows(TestKit::ConverterFolder& c)
+{
+    std::map<std::string, int> rows;
+    for (const char* table : {"Item", "Activity", "Log", "Athlete", "Coach", "Plan", "PlanTemplate"})
+        rows[table] = c.Count(std::string("SELECT count(*) FROM ") + table);
+    return rows;
+}
+
+TEST_F(Wizard, TwoRunsWithTwoMergedUsersGiveTheRowsOfOne)
+{
+    const Db::Variant null;
+    // Ben has activities and logs of his own; the second run finds him in
+    // the diary under his own name, as it finds Anna under hers.
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM1"},
+                    {Row{51, "Cycling", 52, null, 2, null, null, null}, Row{52, "Rowing", 52, null, 2, null, null, null},
+                     Row{61, "Ride", 95, 2, 2, 51, 38140.5, 3600.0}, Row{62, "Row", 95, 2, 2, 52, 38141.5, 1200.0},
+                     Row{63, "Ride", 95, 2, 2, 51, 38142.5, 3000.0}}});
+    std::map<std::string, int> afterFirst;
+    for (int run = 1; run <= 2; ++run) {
+        TfrmOstrelMain form(c.Program());
+        form.show();
+        ASSERT_TRUE(NextToStart(form)) << "run " << run;
+        const auto boxes = Start(form);
+        ASSERT_TRUE(form.Finished()) << "run " << run;
+        ASSERT_EQ(boxes.size(), 1u);
+        if (run == 1) {
+            afterFirst = TableRows(c);
+            EXPECT_EQ(boxes[0], "The conversion is complete.\n"
+                                "Anna: 1 log added, 0 already in the diary, 0 refused.\n"
+                                "Ben: 3 logs added, 0 already in the diary, 0 refused.");
+        } else {
+            EXPECT_EQ(boxes[0], "The conversion is complete. It added no log to the diary.\n"
+                                "Anna: 0 logs added, 1 already in the diary, 0 refused.\n"
+                                "Ben: 0 logs added, 3 already in the diary, 0 refused.");
+        }
+    }
+    EXPECT_EQ(TableRows(c), afterFirst);
+    // running (the diary's), Cycling and Rowing; Anna's log and Ben's three.
+    EXPECT_EQ(afterFirst["Activity"], 3);
+    EXPECT_EQ(afterFirst["Log"], 4);
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 3);
+}
+
+TEST_F(Wizard, CancelInTheProgressWindowLeavesTheDiaryAsItWasAndTheWizardOpen)
+{
+    std::ifstream in(c.Destination(), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    ASSERT_TRUE(NextToStart(form));
+    bool pressed = false;
+    // The progress window lets the user in while the run keeps the thread;
+    // Cancel is pressed the first time it does.
+    QTimer::singleShot(0, &form, [&] {
+        if (auto* wait = form.findChild<TfrmWait*>()) {
+            EXPECT_TRUE(wait->btnCancel->isVisible());
+            QTest::mouseClick(wait->btnCancel, Qt::LeftButton);
+            pressed = true;
+        }
+    });
+    const auto boxes = Start(form);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The conversion was cancelled. The diary's database was left as it was."});
+    EXPECT_FALSE(form.Finished());
+    EXPECT_EQ(form.CurrentPage(), TPage::tGo);
+    std::ifstream after(c.Destination(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+    EXPECT_EQ(Count("SELECT count(*) FROM Item"), 2);
+
+    // The wizard is used again: back to the users, and Start once more.
+    QTest::mouseClick(form.btnPrev, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tUsers);
+    EXPECT_EQ(Texts(form.clstSelectUsers), (std::vector<std::string>{"Anna", "Ben", "Cara"}));
+    ASSERT_TRUE(NextToStart(form));
+    EXPECT_EQ(Start(form), std::vector<std::string>{"The conversion is complete.\n"
+                                                    "Anna: 1 log added, 0 already in the diary, 0 refused."});
+    EXPECT_TRUE(form.Finished());
+    EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 3);
+}
+
+TEST(TfrmWaitCancel, EscAndTheCloseButtonAskTheRunToStopAndKeepTheWindow)
+{
+    for (const char* way : {"Esc", "close"}) {
+        TfrmWait wait;
+        wait.show();
+        EXPECT_FALSE(wait.btnCancel->isVisible());
+        wait.SetCancellable(true);
+        EXPECT_TRUE(wait.btnCancel->isVisible());
+        EXPECT_FALSE(wait.CancelAsked());
+        if (std::string(way) == "Esc")
+            QTest::keyClick(&wait, Qt::Key_Escape);
+        else
+            wait.close();
+        EXPECT_TRUE(wait.CancelAsked()) << way;
+        EXPECT_TRUE(wait.isVisible()) << way << ": the window stays until the run has undone its work";
+        wait.SetCancellable(false);
+        EXPECT_FALSE(wait.CancelAsked());
+    }
+}
+
+TEST_F(Wizard, TheDiaryBesideTheConverterIsProposedAndTheHintStaysQuiet)
+{
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").DeleteKey("UPDATE", "InstallLocation");
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    EXPECT_EQ(form.lblDest->text().toStdString(), c.Destination().string());
+    EXPECT_FALSE(form.lblDestHint->isVisible());
+    EXPECT_TRUE(form.btnNext->isVisible());
+    // An emptied field asks for the file instead of calling it missing.
+    form.lblDest->selectAll();
+    QTest::keyClick(form.lblDest, Qt::Key_Delete);
+    EXPECT_TRUE(form.lblDestHint->isVisible());
+    EXPECT_EQ(form.lblDestHint->text().toStdString(),
+              "Choose the diary's database training.mdb in the diary's Data folder. If there is none, start the "
+              "diary once so that it makes its database.");
+    EXPECT_FALSE(form.btnNext->isVisible());
 }
 
 TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
@@ -237,6 +379,7 @@ TEST_F(Wizard, EveryPageShowsItsTextsWholeAtTwoFontSizes)
         }
         TfrmWait wait;
         wait.show();
+        wait.SetCancellable(true);
         EXPECT_THAT(Testing::FormFaults(wait), ::testing::IsEmpty()) << "progress at " << scale;
     }
 }

@@ -173,7 +173,10 @@ TEST_F(PeoplePasses, StepLogShowsEachPassAndTheSkippedRow)
 {
     const std::string ini = (c.folder / "Old" / "Vaskel_Trevalo.ini").string();
     const std::vector<std::string> expected = {
-        "start", "[1.] Read users and coaches", "Reading units from " + ini, "Reading HRZones from " + ini,
+        "start",
+        "   the old profile 'Paired' (4) joins the diary's profile 'Existing' (1): its logs already in the diary are"
+        " not added again",
+        "[1.] Read users and coaches", "Reading units from " + ini, "Reading HRZones from " + ini,
         "Reading units from " + ini, "Reading HRZones from " + ini, "   -> succeed:4/4", "[2.] Read Teams",
         "   -> succeed:3/3", "[3.] Read athletes", "   ITEMID 24 skipped: 'abc' is not a valid number",
         "   -> succeed:7/7", "[5.] Read folders", "   -> succeed:6/6", "[6.] Read activities", "   -> succeed:4/4",

@@ -1,10 +1,14 @@
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
 
+#include "Programs/Converter/Database/LoaderProcess.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace Vaskel::Converter {
@@ -129,7 +133,8 @@ TEST(TOstrelMainRun, DatabaseErrorsOfAWizardRunGoToTheMessageSink)
     main.m_targetPath = c.Destination().string();
     EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Failed);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("missing.vdb"), std::string::npos);
+    // A sentence for the user, without the wrapper's method in front.
+    EXPECT_EQ(messages[0], "The database file " + main.m_sourcePath + " does not exist");
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: Open source db", "end"}));
 }
 
@@ -198,7 +203,9 @@ TEST(TOstrelMainRun, ASourceThatIsNotAnOldDiaryDatabaseFailsBeforeAnythingIsWrit
 
     TOstrelMain main(c.Program());
     EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
-    const std::string sentence = foreign.string() + " is not a database of the previous version: it has no ITEMS table";
+    const std::string sentence = foreign.string() + " is not a database of the previous version: it has no ITEMS table. "
+                                                    "Choose the old program's k7.vdb (training edition) or k7team.vdb "
+                                                    "(team edition), usually in its Data folder";
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: " + sentence, "end"}));
     EXPECT_EQ(main.Summary(), "The conversion failed: " + sentence + ". The diary's database was left as it was.");
     EXPECT_EQ(FileBytes(c.Destination()), before);
@@ -290,6 +297,149 @@ TEST(TOstrelMainRun, WhatAKilledRunLeftBehindTheNextRunRemoves)
     EXPECT_FALSE(std::filesystem::exists(copyFolder));
     EXPECT_FALSE(std::filesystem::exists(c.Program() / "Data" / "Ostrel.pending"));
     EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type = 0"), 1);   // the killed run's rows never landed
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+using Row = std::vector<Db::Variant>;
+
+// Anna with two logs alike in every field (the old program let a log be
+// stored twice) and one in a folder that is not in the old database.
+void AddTwinLogs(ConverterFolder& c)
+{
+    const Db::Variant null;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "STARTTIME", "D_CUSTOM1", "I_CUSTOM8", "DISTANCE"},
+                    {Row{1, "Anna", 0, null, 0, null, null, null, null},
+                     Row{61, "Evening run", 95, 1, 1, 38139.75, 1800.0, 141, 5000.0},
+                     Row{62, "Evening run", 95, 1, 1, 38139.75, 1800.0, 141, 5000.0},
+                     Row{63, "Lost run", 95, 999, 1, 38140.75, 1200.0, 135, 3000.0}}});
+}
+
+TEST(TOstrelMainRun, TwoEqualLogsBothArriveAndTheFiguresMatchTheDiary)
+{
+    ConverterFolder c;
+    AddTwinLogs(c);
+    {
+        TOstrelMain main(c.Program());
+        ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+        EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type=6 AND Name='Evening run'"), 2);
+        ASSERT_EQ(main.LogFigures().size(), 1u);
+        EXPECT_EQ(main.LogFigures()[0].user, "Anna");
+        EXPECT_EQ(main.LogFigures()[0].added, c.Count("SELECT count(*) FROM Item WHERE Type IN (3,5,6)"));
+        EXPECT_EQ(main.LogFigures()[0].present, 0);
+        EXPECT_EQ(main.LogFigures()[0].refused, 1);
+        EXPECT_EQ(main.Summary(), "The conversion is complete.\nAnna: 2 logs added, 0 already in the diary, 1 refused.");
+        const std::string log = c.StepLog();
+        EXPECT_NE(log.find("log 'Lost run' (ITEMID 63) refused: the folder, team or athlete it lies in was not converted"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("   Anna: 2 logs added, 0 already in the diary, 1 refused\n"), std::string::npos) << log;
+    }
+    std::filesystem::remove(c.Program() / "Ostrelrun.log");
+    // A second run finds both logs there already and says it added nothing.
+    TOstrelMain again(c.Program());
+    ASSERT_EQ(again.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type IN (3,5,6)"), 2);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type=0"), 1);
+    EXPECT_EQ(again.Summary(), "The conversion is complete. It added no log to the diary.\n"
+                               "Anna: 0 logs added, 2 already in the diary, 1 refused.");
+    const std::string log = c.StepLog();
+    EXPECT_NE(log.find("the old profile 'Anna' (1) joins the diary's profile 'Anna' (1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("log 'Evening run' (ITEMID 61) is in the diary already: not added again"), std::string::npos);
+    EXPECT_NE(log.find("log 'Evening run' (ITEMID 62) is in the diary already: not added again"), std::string::npos);
+}
+
+// Asks to stop at the n-th time the run looks.
+class CancellingView : public IProgressView {
+public:
+    explicit CancellingView(int at) : m_at(at) {}
+    void ShowProcess(const std::string&) override {}
+    bool CancelAsked() override { return ++m_asked >= m_at; }
+
+private:
+    int m_at;
+    int m_asked = 0;
+};
+
+std::string Bytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::set<std::string> Names(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(TOstrelMainRun, ACancelAnywhereLeavesTheDiaryByteForByteAsItWas)
+{
+    int cancelled = 0;
+    for (int at = 1; at < 100; ++at) {
+        ConverterFolder c;
+        AddTwinLogs(c);
+        {
+            // A diary with a profile of its own, so that the run merges.
+            Db::TADOConnection diary;
+            diary.SetDatabaseFile(c.Destination());
+            diary.Open();
+            diary.Execute("INSERT INTO Item (ID, Name, Type, ParentId, OwnerId) VALUES (1, 'anna', 0, -1, 1)");
+        }
+        const std::string before = Bytes(c.Destination());
+        const auto filesBefore = Names(c.Program() / "Data");
+        CancellingView view(at);
+        TOstrelMain main(c.Program());
+        main.SetProgressView(&view);
+        const auto result = main.RunConversion(true);
+        if (result == TOstrelMain::TRunResult::Completed)
+            break;
+        ASSERT_EQ(result, TOstrelMain::TRunResult::Cancelled) << "at " << at;
+        ++cancelled;
+        EXPECT_EQ(Bytes(c.Destination()), before) << "cancelled at the check " << at;
+        EXPECT_EQ(Names(c.Program() / "Data"), filesBefore) << "cancelled at the check " << at;
+        EXPECT_EQ(main.Summary(), "The conversion was cancelled. The diary's database was left as it was.");
+        EXPECT_EQ(StepLines(c.StepLog()).back(), "CANCELLED: stopped by the user; nothing was written to the diary");
+    }
+    // Before the passes, between them and between the logs.
+    EXPECT_GE(cancelled, 12);
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+TEST(TOstrelMainRun, ACancelWhileTheOldJetFileIsReadEndsItsReaderAndWritesNothing)
+{
+    ConverterFolder c;
+    // An old Jet file whose reader works on and on.
+    std::ofstream(c.old.File(), std::ios::binary | std::ios::trunc) << std::string("\0\1\0\0Standard Jet DB\0", 20);
+    const auto reader = c.folder / "reader.sh";
+    std::ofstream(reader) << "#!/bin/sh\nwhile :; do printf 'ITEMS\\t0\\t1\\n'; sleep 0.05; done\n";
+    std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+    const std::string before = Bytes(c.Destination());
+
+    CancellingView view(3);
+    TOstrelMain main(c.Program());
+    main.SetProgressView(&view);
+    main.m_sourceDb.SetLoader(TLoaderProcess(reader));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Cancelled);
+    // Well under the reader's five minutes: the stop was not waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(Bytes(c.Destination()), before);
+    EXPECT_EQ(StepLines(c.StepLog()).back(), "CANCELLED: stopped by the user; nothing was written to the diary");
+    EXPECT_EQ(main.Summary(), "The conversion was cancelled. The diary's database was left as it was.");
 }
 
 } // namespace
