@@ -12,6 +12,7 @@
 // tree on the same items: selecting the user publishes SelectedItems within
 // 150 ms.
 #include "Common/Db/ADOConnection.h"
+#include "Data/LogManager.h"
 #include "Data/TrData.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -119,6 +120,9 @@ World& TheWorld()
 // Ten folders of `items` / 10 logs each, made once per size.
 World& WorldOf(int items)
 {
+    // The worlds' data modules use the log manager to the end: it is made
+    // first, so that it goes after them.
+    Training::LogManager::Instance();
     static std::map<int, std::unique_ptr<World>> worlds;
     std::unique_ptr<World>& world = worlds[items];
     if (!world)
