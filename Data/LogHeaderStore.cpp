@@ -196,6 +196,15 @@ void LogHeaderStore::Forget(int logId)
         m_entries.erase(found);
 }
 
+void LogHeaderStore::Remove(int logId)
+{
+    const auto found = m_entries.find(logId);
+    if (found == m_entries.end())
+        return;
+    m_changed = m_changed || found->second.stamped;
+    m_entries.erase(found);
+}
+
 void LogHeaderStore::Save()
 {
     if (!m_changed || m_fileName.empty())

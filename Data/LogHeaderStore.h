@@ -48,6 +48,8 @@ public:
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);
     // The log may change: its header must be checked again.
     void Forget(int logId);
+    // The log is gone: its header goes, from the file too at the next save.
+    void Remove(int logId);
     // Writes the store file when anything was put since it was read.
     void Save();
 

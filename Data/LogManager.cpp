@@ -117,7 +117,7 @@ void LogManager::Discard(int logId)
     {
         std::lock_guard<std::mutex> guard(m_imp->mutex);
         log = m_imp->Remove(logId);
-        m_imp->store.Forget(logId);
+        m_imp->store.Remove(logId);
     }
     // Outside the manager's lock: a holder may be using the log right now.
     if (log)

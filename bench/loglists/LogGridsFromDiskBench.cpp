@@ -2,7 +2,8 @@
 // from the selection (SelectedItems, as the navigator publishes it) through
 // the grid controller, which completes every log row from the stored log
 // files on disk (real Log<id>.dat files of one hour of heart rate each,
-// read through the real log manager and a file loader), to the summary
+// read through the real log manager and a file loader; 20 activities
+// plugged in as the coach's), to the summary
 // tree grid filled in daily or yearly bands and painted. The first showing
 // is timed in a fresh process (run each *First case alone): *First with the
 // header store that an earlier run left beside the logs (as for a program
@@ -22,6 +23,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Data/LogManager.h"
+#include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -172,6 +174,12 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     TfraTreeGrid grid;
     GridView view(grid, mode);
     Bench::ShowEmptyGrid(grid, view);
+    // The coach's activities, as the activity models plug them in.
+    Training::ActivityChoiceList activityList;
+    for (int id = 1; id <= 20; ++id)
+        activityList.emplace_back(id, "Activity number " + std::to_string(id));
+    ModelToolkit::TValueModel<Training::ActivityChoiceList> activities(activityList);
+    Training::ActivityChoices().SetModel(&activities, false);
     Training::GridController::Instance().AddGrid(&view);
     double rowsMs = 0;
     if (second)
@@ -183,6 +191,7 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     }
     state.counters["rows_ms"] = benchmark::Counter(rowsTotal, benchmark::Counter::kAvgIterations);
     Training::GridController::Instance().RemoveGrid(&view);
+    Training::ActivityChoices().SetModel(nullptr, false);
     Training::LogManager::Instance().SetFileNames(nullptr);
     Training::LogManager::Instance().SetLoader(nullptr);
 }

@@ -16,9 +16,9 @@ bool IsLogType(int type)
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
 
-std::string ActivityName(int activityId)
+std::string ActivityName(const ActivityChoiceList& choices, int activityId)
 {
-    for (const auto& [id, name] : ActivityChoices().GetValue())
+    for (const auto& [id, name] : choices)
         if (id == activityId)
             return name;
     return {};
@@ -46,10 +46,12 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
     std::vector<UpperGridData> rows;
     rows.reserve(event.Value().rows.size());
+    // Asked once: the model hands out a copy of the whole list.
+    const ActivityChoiceList activities = ActivityChoices().GetValue();
     for (const UpperGridData& incoming : event.Value().rows) {
         UpperGridData row;
         if (IsLogType(incoming.itemType)) {
-            MakeRow(incoming.itemId, row);
+            MakeRow(incoming.itemId, activities, row);
         } else {
             row.itemType = incoming.itemType;
             row.itemId = incoming.itemId;
@@ -71,7 +73,7 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         view->Refresh();
 }
 
-void GridController::MakeRow(int logId, UpperGridData& row)
+void GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)
 {
     // The header alone: no log is made for a row, and a log shown before
     // comes from the manager's header cache without reading its file again.
@@ -79,7 +81,7 @@ void GridController::MakeRow(int logId, UpperGridData& row)
     if (!m_logs.GetHeader(logId, header))
         return;
     row = std::move(header.row);
-    row.activity = ActivityName(header.activityId);
+    row.activity = ActivityName(activities, header.activityId);
     row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
 }

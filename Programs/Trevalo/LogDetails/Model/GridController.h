@@ -12,6 +12,7 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Data/UpperGridData.h"
+#include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
@@ -40,7 +41,7 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
-    void MakeRow(int logId, UpperGridData& row);
+    void MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
