@@ -193,7 +193,9 @@ public:
     void StoreLogSummary(int logId) override;
     Training::TrainingLog* LoadTrainingLog(const int& logId, Training::LogManager::LoadScope scope);
     std::filesystem::path LogFilePath(int logId) const;
-    std::string LogFileName(const int& logId) { return LogFilePath(logId).string(); }
+    // The same as text, made without path arithmetic (the grids ask for
+    // thousands at once).
+    std::string LogFileName(const int& logId);
     Training::TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override;
     bool CommitLog(Training::TrainingLog* log) override;
     void GetIbiVector(int logId, std::vector<int>& intervals) override;

@@ -59,9 +59,16 @@ std::filesystem::path SpreadFolder()
     return Folder() / ("days" + std::to_string(g_days));
 }
 
+// As the data module makes them: plain text, no path arithmetic.
 std::string LogPath(int id)
 {
-    return (SpreadFolder() / ("Log" + std::to_string(id) + ".dat")).string();
+    static std::string folder;
+    static int folderDays = -1;
+    if (folderDays != g_days) {
+        folder = SpreadFolder().string() + "/";
+        folderDays = g_days;
+    }
+    return folder + "Log" + std::to_string(id) + ".dat";
 }
 
 // 20,000 logs of 40 athletes spread evenly over `days` days; written once
