@@ -1,6 +1,7 @@
 #include "Data/LogManager.h"
 
 #include "Common/SWToolkit/ResourceMap.h"
+#include "Data/LogHeaderStore.h"
 
 #include <mutex>
 
@@ -26,23 +27,86 @@ public:
     LogManagerImp() : TResourceMap(LowMark, HighMark) {}
     mutable std::mutex mutex;
     ScopedLoader scopedLoader;
+    LogManager::FileNames* fileNames = nullptr;   // not owned
+    LogHeaderStore store;   // the header cache, kept in its file when there is one
+    std::string storeName;   // read into `store` at the first header read from a file
+    bool storeOpen = false;
 };
 
 LogManager::LogManager() : m_imp(std::make_unique<LogManagerImp>()) {}
 
-LogManager::~LogManager() = default;
+LogManager::~LogManager()
+{
+    m_imp->store.Save();
+}
 
 std::shared_ptr<TrainingLog> LogManager::GetLog(const int& logId, LoadScope scope)
 {
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     m_imp->scopedLoader.scope = scope;
-    return m_imp->Get(logId);
+    std::shared_ptr<TrainingLog> log = m_imp->Get(logId);
+    // Whoever holds it now may change it: its header is taken from the log
+    // while it is cached, and from its written file after.
+    m_imp->store.Forget(logId);
+    return log;
+}
+
+bool LogManager::GetHeader(int logId, LogHeader& header)
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    if (m_imp->Contains(logId)) {
+        const std::shared_ptr<TrainingLog> log = m_imp->Get(logId);
+        if (!log)
+            return false;
+        auto lock = log->Lock();
+        header = HeaderOf(log->GetFields());
+        return true;
+    }
+    LogHeaderStore& store = m_imp->store;
+    if (const LogHeader* known = store.Known(logId)) {
+        header = *known;
+        return true;
+    }
+    if (m_imp->fileNames) {
+        if (!m_imp->storeOpen) {
+            store.Open(m_imp->storeName);
+            m_imp->storeOpen = true;
+        }
+        const std::string fileName = m_imp->fileNames->Call(logId);
+        LogHeaderStore::Stamp stamp;
+        // Stamped before the read: a file changed meanwhile will not match.
+        const bool exists = LogHeaderStore::StampOf(fileName, stamp);
+        const LogHeader* kept = exists ? store.Check(logId, stamp) : nullptr;
+        header = kept ? *kept : store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr);
+        return true;
+    }
+    if (!m_imp->scopedLoader.loader)
+        return false;
+    const std::unique_ptr<TrainingLog> log(m_imp->scopedLoader.loader->Call(logId, LoadScope::Header));
+    if (!log)
+        return false;
+    header = store.Put(logId, HeaderOf(log->GetFields()), nullptr);
+    return true;
+}
+
+void LogManager::SetFileNames(FileNames* names, std::string headerStore)
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    m_imp->store.Save();
+    m_imp->store.Open({});
+    m_imp->storeName = std::move(headerStore);
+    m_imp->storeOpen = false;
+    m_imp->fileNames = names;
 }
 
 void LogManager::SetLoader(Loader* loader)
 {
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     m_imp->scopedLoader.loader = loader;
+    // Another loader may mean other logs.
+    m_imp->store.Save();
+    m_imp->store.Open({});
+    m_imp->storeOpen = false;
     // Without a loader the cache must see none, so that it caches nothing.
     m_imp->SetLoader(loader ? &m_imp->scopedLoader : nullptr);
 }
@@ -53,6 +117,7 @@ void LogManager::Discard(int logId)
     {
         std::lock_guard<std::mutex> guard(m_imp->mutex);
         log = m_imp->Remove(logId);
+        m_imp->store.Remove(logId);
     }
     // Outside the manager's lock: a holder may be using the log right now.
     if (log)
@@ -63,6 +128,12 @@ std::size_t LogManager::CachedCount() const
 {
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     return m_imp->Size();
+}
+
+std::size_t LogManager::CachedHeaderCount() const
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    return m_imp->store.Size();
 }
 
 } // namespace Vaskel::Training

@@ -12,11 +12,25 @@
 // series) through one open; other callers get the header only, the series
 // being read when first asked for.
 //
-// Threads: GetLog and SetLoader may be called from any thread; one lock
+// The log grids want only the scalar values of many logs (GetHeader): those
+// come from the log itself while it is cached (so that changes not saved
+// yet show), else from a header cache, else from the file's text part
+// alone, without making a log, and are then kept in the header cache and
+// in a header store file beside the logs (LogHeaderStore), which a program
+// started again reads instead of the log files whose stamps still match.
+// The header cache keeps no log that the manager has handed out since its
+// header was taken: a holder may change it, and the log's file is written
+// when it leaves the cache (or by Save), before the next header is read
+// from the file. Logs are therefore changed through the manager's logs
+// only; a file replaced behind its back in the same run keeps its old
+// header until the log is next handed out or discarded.
+//
+// Threads: GetLog, GetHeader and SetLoader may be called from any thread; one lock
 // serialises them, including the loader's run and the eviction. The logs
 // themselves have their own lock (TrainingLog::Lock). Not copyable.
 #include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/Function.h"
+#include "Data/LogHeader.h"
 #include "Data/TrainingLog.h"
 
 #include <memory>
@@ -30,6 +44,8 @@ public:
     using LoadScope = Storage::LogFile::LoadScope;
     // Makes the log of an ID, reading as much of its file as the scope says.
     using Loader = SwToolkit::IFunction2<TrainingLog*, const int&, LoadScope>;
+    // The name of the file of an ID, for reading headers without a log.
+    using FileNames = SwToolkit::IFunction1<std::string, const int&>;
 
     // The program uses the process-wide Instance(); a test may make a manager
     // of its own. Destruction releases every cached log: those that nobody
@@ -47,6 +63,17 @@ public:
     // Not owned; null unregisters. The loader must stay alive while it is
     // registered.
     void SetLoader(Loader* loader);
+    // Not owned; null unregisters. Without it, a header that is not cached
+    // is taken from a log the loader makes (and that is then dropped).
+    // `headerStore` names the header store file of these logs (empty: none);
+    // it is read when first needed and written when the names change and
+    // when the manager goes.
+    void SetFileNames(FileNames* names, std::string headerStore = {});
+
+    // The grid header of the log (see above); false, with `header`
+    // unchanged, when neither a loader nor file names are registered. An
+    // exception of the loader passes to the caller and caches nothing.
+    bool GetHeader(int logId, LogHeader& header);
 
     // The log of a deleted ID: it leaves the cache and, for every holder
     // still using it, stops writing its file (see TrainingLog::Discard).
@@ -54,6 +81,8 @@ public:
 
     // Number of cached logs (held or not).
     std::size_t CachedCount() const;
+    // Number of headers in the header cache.
+    std::size_t CachedHeaderCount() const;
 
 private:
     std::unique_ptr<LogManagerImp> m_imp;

@@ -46,6 +46,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
             table->Open();
         LoadPersonNames();
         m_logs->SetLoader(&m_logLoader);
+        m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());
         TraceText("TTrData ctor end\n");
     } catch (const std::exception& error) {
         // The program goes on; operations on the closed datasets fail later.
@@ -57,6 +58,7 @@ TTrData::~TTrData()
 {
     // The loader points into this module; files of deletions committed
     // since the last removal go now.
+    m_logs->SetFileNames(nullptr);
     m_logs->SetLoader(nullptr);
     try {
         RemoveDeletedLogFiles();

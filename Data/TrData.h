@@ -193,6 +193,9 @@ public:
     void StoreLogSummary(int logId) override;
     Training::TrainingLog* LoadTrainingLog(const int& logId, Training::LogManager::LoadScope scope);
     std::filesystem::path LogFilePath(int logId) const;
+    // The same as text, made without path arithmetic (the grids ask for
+    // thousands at once).
+    std::string LogFileName(const int& logId);
     Training::TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override;
     bool CommitLog(Training::TrainingLog* log) override;
     void GetIbiVector(int logId, std::vector<int>& intervals) override;
@@ -281,6 +284,7 @@ private:
     std::vector<int> m_deletedLogs;
     SwToolkit::TMemberFunction2<TTrData, Training::TrainingLog*, const int&, Training::LogManager::LoadScope> m_logLoader{
         this, &TTrData::LoadTrainingLog};
+    SwToolkit::TMemberFunction1<TTrData, std::string, const int&> m_logFileNames{this, &TTrData::LogFileName};
     TPDataFields m_tpData;   // the answer of the last GetTPs
 
     // Subscriptions, in the order the events are answered.

@@ -100,6 +100,17 @@ std::filesystem::path TTrData::LogFilePath(int logId) const
     return m_dataFolder / ("Log" + std::to_string(logId) + ".dat");
 }
 
+std::string TTrData::LogFileName(const int& logId)
+{
+    std::string name = m_dataFolder.native();
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    name += "Log";
+    name += std::to_string(logId);
+    name += ".dat";
+    return name;
+}
+
 // Runs on any thread, under the log manager's lock: touches no dataset.
 TrainingLog* TTrData::LoadTrainingLog(const int& logId, Training::LogManager::LoadScope scope)
 {

@@ -1,36 +1,12 @@
 #include "Formats/CsvTable.h"
 
 #include "Common/Storage/FileReplace.h"
+#include "Formats/CsvWriter.h"
 
 #include <fstream>
 #include <iterator>
 
 namespace Vaskel::SwToolkit {
-
-namespace {
-
-bool NeedsQuotes(const std::string& text)
-{
-    return text.find_first_of(";\"\r\n") != std::string::npos;
-}
-
-void AppendCell(std::string& line, const std::string& text)
-{
-    if (!NeedsQuotes(text)) {
-        line += text;
-    } else {
-        line += '"';
-        for (char c : text) {
-            if (c == '"')
-                line += '"';
-            line += c;
-        }
-        line += '"';
-    }
-    line += ';';
-}
-
-} // namespace
 
 CsvTable::CsvTable(std::filesystem::path fileName, Start start) : m_fileName(std::move(fileName))
 {
@@ -114,12 +90,11 @@ void CsvTable::Load()
 std::string CsvTable::Text() const
 {
     std::string text;
+    CsvWriter writer(text);
     for (const TTable<std::string>::Row& row : m_table.Rows()) {
-        std::string line;
         for (const std::string& cell : row)
-            AppendCell(line, cell);
-        line += "\r\n";
-        text += line;
+            writer.Cell(cell);
+        writer.EndRow();
     }
     return text;
 }

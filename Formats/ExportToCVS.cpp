@@ -3,7 +3,8 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Common/SWToolkit/TimeType.h"
-#include "Formats/CsvTable.h"
+#include "Common/OS/FileReplace.h"
+#include "Formats/CsvWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,8 +92,6 @@ bool TExportToCVS::Export(const std::filesystem::path& fileName, Training::Train
 {
     auto lock = log.Lock();
     TrainingLogFields& f = log.GetFields();
-    CsvTable table(fileName, CsvTable::Start::Empty);
-
     const time_type birth = MakeTimeType(f.StartTime.Get() - f.LogNxAge.Get() * 365.0);
     const std::vector<int>& hr = f.HrSamples.Get();
     const int storedType = f.LogType.Get();
@@ -159,65 +158,99 @@ bool TExportToCVS::Export(const std::filesystem::path& fileName, Training::Train
         {"MOD_WEIGHT", Real(f.PersonalWeight.Get())},
         {"LOGTYPE", Integer(logType)},
     };
-    for (std::size_t row = 0; row < header.size(); ++row)
-        table.SetCell(row, 0, header[row].first);
-    for (std::size_t row = 0; row < header.size(); ++row)
-        table.SetCell(row, 1, header[row].second);
 
-    const std::size_t titlesRow = header.size() + 1;
-    table.SetCell(header.size(), 0, "SAMPLES");
-    const char* titles[] = {"ALTITUDE (m)", "HEART RATE (bpm)", "EPOC (ml/kg)", "VENTILATION (l/min)",
-                            "VO2 (ml/kg/min)", "ENERGY (kcal)", "SPEED", "CADENCE", "TEMPERATURE (C)",
-                            "DISTANCE (m)", "RESPIRATION RATE (bpm)", "SECONDS"};
-    for (std::size_t column = 0; column < std::size(titles); ++column)
-        table.SetCell(titlesRow, column, titles[column]);
+    // Rows go to the file as they are made, through a buffer of about this
+    // size: a day's samples are never held as cells or as one text.
+    constexpr std::size_t FlushSize = 1 << 16;
+    return Os::ReplaceFileBy(fileName, [&](const std::filesystem::path& temporary) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        bool written = true;
+        std::string text;
+        text.reserve(FlushSize + 4096);
+        CsvWriter csv(text);
+        const auto flush = [&](std::size_t atLeast) {
+            if (text.size() >= atLeast && !text.empty()) {
+                written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+                text.clear();
+            }
+        };
 
-    const std::vector<int>& alt = f.AltitudeSamples.Get();
-    const std::vector<double>& epoc = f.EffortSamples.Get();
-    const std::vector<int>& vent = f.VentilationSamples.Get();
-    const std::vector<int>& vo2 = f.Vo2Samples.Get();
-    const std::vector<double>& energy = f.EnergySamples.Get();
-    const std::vector<double>& speed = f.SpeedSamples.Get();
-    const std::vector<int>& cadence = f.CadenceSamples.Get();
-    const std::vector<int>& temp = f.TempSamples.Get();
-    const std::vector<double>& distance = f.DistanceSamples.Get();
-    const std::vector<int>& respiration = f.RespirationSamples.Get();
-    const int interval = f.StoreInterval.Get();
+        for (const auto& [key, value] : header) {
+            csv.Cell(key);
+            csv.Cell(value);
+            csv.EndRow();
+        }
+        csv.Cell("SAMPLES");
+        csv.EndRow();
+        const char* titles[] = {"ALTITUDE (m)", "HEART RATE (bpm)", "EPOC (ml/kg)", "VENTILATION (l/min)",
+                                "VO2 (ml/kg/min)", "ENERGY (kcal)", "SPEED", "CADENCE", "TEMPERATURE (C)",
+                                "DISTANCE (m)", "RESPIRATION RATE (bpm)", "SECONDS", "IBI", "CORRECTED"};
+        for (const char* title : titles)
+            csv.Cell(title);
+        csv.EndRow();
 
-    const auto setInt = [&](std::size_t row, std::size_t column, std::optional<int> value) {
-        if (value)
-            table.SetCell(row, column, Integer(*value));
-    };
-    const auto setReal = [&](std::size_t row, std::size_t column, std::optional<double> value) {
-        if (value)
-            table.SetCell(row, column, Real(*value));
-    };
-    for (std::size_t k = 0; k < hr.size(); ++k) {
-        const std::size_t row = titlesRow + 1 + k;
-        setInt(row, 0, At(alt, k, PastEnd::Hold, std::optional<int>(0)));
-        setInt(row, 1, hr[k]);
-        // Series walked in step with the heart rate leave empty cells past their end.
-        setReal(row, 2, At(epoc, k, PastEnd::Empty, std::optional<double>(0)));
-        setInt(row, 3, At(vent, k, PastEnd::Empty, std::optional<int>(0)));
-        setInt(row, 4, At(vo2, k, PastEnd::Empty, std::optional<int>(0)));
-        setReal(row, 5, At(energy, k, PastEnd::Empty, std::optional<double>()));
-        setReal(row, 6, At(speed, k, PastEnd::Hold, std::optional<double>(0)));
-        setInt(row, 7, At(cadence, k, PastEnd::Hold, std::optional<int>(0)));
-        setInt(row, 8, At(temp, k, PastEnd::Hold, std::optional<int>(0)));
-        setReal(row, 9, At(distance, k, PastEnd::Hold, std::optional<double>(0)));
-        setInt(row, 10, At(respiration, k, PastEnd::Empty, std::optional<int>()));
-        table.SetCell(row, 11, Real(static_cast<double>(k) * interval));
-    }
+        const std::vector<int>& alt = f.AltitudeSamples.Get();
+        const std::vector<double>& epoc = f.EffortSamples.Get();
+        const std::vector<int>& vent = f.VentilationSamples.Get();
+        const std::vector<int>& vo2 = f.Vo2Samples.Get();
+        const std::vector<double>& energy = f.EnergySamples.Get();
+        const std::vector<double>& speed = f.SpeedSamples.Get();
+        const std::vector<int>& cadence = f.CadenceSamples.Get();
+        const std::vector<int>& temp = f.TempSamples.Get();
+        const std::vector<double>& distance = f.DistanceSamples.Get();
+        const std::vector<int>& respiration = f.RespirationSamples.Get();
+        const std::vector<double>& ibi = f.IbiSamples.Get();
+        const std::vector<double>& corrected = f.CorrectedSamples.Get();
+        const int interval = f.StoreInterval.Get();
 
-    table.SetCell(titlesRow, 12, "IBI");
-    table.SetCell(titlesRow, 13, "CORRECTED");
-    const std::vector<double>& ibi = f.IbiSamples.Get();
-    for (std::size_t j = 0; j < ibi.size(); ++j)
-        table.SetCell(titlesRow + 1 + j, 12, UserReal(ibi[j]));
-    const std::vector<double>& corrected = f.CorrectedSamples.Get();
-    for (std::size_t j = 0; j < corrected.size(); ++j)
-        table.SetCell(titlesRow + 1 + j, 13, UserReal(corrected[j]));
-    return table.Write();
+        // A missing value is an empty cell.
+        const auto cellInt = [&](std::optional<int> value) {
+            if (value)
+                csv.Cell(Integer(*value));
+            else
+                csv.EmptyCells(1);
+        };
+        const auto cellReal = [&](std::optional<double> value) {
+            if (value)
+                csv.Cell(Real(*value));
+            else
+                csv.EmptyCells(1);
+        };
+        // The sample rows, and beside them (and below them, when there are
+        // more) the beat intervals; a row ends with its last value.
+        const std::size_t rows = std::max({hr.size(), ibi.size(), corrected.size()});
+        for (std::size_t k = 0; k < rows; ++k) {
+            if (k < hr.size()) {
+                cellInt(At(alt, k, PastEnd::Hold, std::optional<int>(0)));
+                cellInt(hr[k]);
+                // Series walked in step with the heart rate leave empty cells past their end.
+                cellReal(At(epoc, k, PastEnd::Empty, std::optional<double>(0)));
+                cellInt(At(vent, k, PastEnd::Empty, std::optional<int>(0)));
+                cellInt(At(vo2, k, PastEnd::Empty, std::optional<int>(0)));
+                cellReal(At(energy, k, PastEnd::Empty, std::optional<double>()));
+                cellReal(At(speed, k, PastEnd::Hold, std::optional<double>(0)));
+                cellInt(At(cadence, k, PastEnd::Hold, std::optional<int>(0)));
+                cellInt(At(temp, k, PastEnd::Hold, std::optional<int>(0)));
+                cellReal(At(distance, k, PastEnd::Hold, std::optional<double>(0)));
+                cellInt(At(respiration, k, PastEnd::Empty, std::optional<int>()));
+                csv.Cell(Real(static_cast<double>(k) * interval));
+            } else {
+                csv.EmptyCells(12);
+            }
+            if (k < ibi.size())
+                csv.Cell(UserReal(ibi[k]));
+            else if (k < corrected.size())
+                csv.EmptyCells(1);
+            if (k < corrected.size())
+                csv.Cell(UserReal(corrected[k]));
+            csv.EndRow();
+            flush(FlushSize);
+        }
+        flush(1);
+        return std::fclose(file) == 0 && written;
+    });
 }
 
 } // namespace Vaskel::SwToolkit

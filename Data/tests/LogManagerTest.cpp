@@ -5,12 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
 
 namespace Vaskel::Training {
 namespace {
+
+// The data module's file names over the test loader's folder.
+class FileNames final : public LogManager::FileNames {
+public:
+    explicit FileNames(const Testing::FolderLoader& loader) : m_loader(loader) {}
+    std::string Call(const int& id) override { return m_loader.PathOf(id).string(); }
+
+private:
+    const Testing::FolderLoader& m_loader;
+};
 
 class LogManagerTest : public Testing::LogFolderTest {
 protected:
@@ -168,6 +179,160 @@ TEST_F(LogManagerTest, TwoThreadsShareOneObjectPerId)
     for (int id = 0; id < Ids; id += 3) {
         EXPECT_EQ(mine[id].get(), theirs[id].get()) << id;
         EXPECT_EQ(mine[id]->GetLogId().GetValue(), id);
+    }
+}
+
+// Grid headers: a stored log of known values, written outside the manager.
+class LogHeaderTest : public LogManagerTest {
+protected:
+    void SetUp() override
+    {
+        LogManagerTest::SetUp();
+        TrainingLogFields log(m_loader->PathOf(7).string());
+        log.LogId.Set() = 7;
+        log.LogType.Set() = 3;
+        log.AthleteName.Set() = "Maija";
+        log.AthleteId.Set() = 12;
+        log.LogName.Set() = "Hill repeats";
+        log.ActivityId.Set() = 4;
+        log.StartTime.Set() = 45000.25;
+        log.Duration.Set() = 3600.4;
+        log.AvgCadence.Set() = 84;
+        log.MaxHr.Set() = 181;
+        log.TrainingEffect.Set() = 3.9;    // shown truncated: 3
+        log.PersonalWeight.Set() = 61.8;   // shown truncated: 61
+        log.LogPersonalEpocLevel4.Set() = 250;
+        log.LogPersonalHrZone5.Set() = 175;
+        log.LogNotes.Set() = "wet";
+        log.HrSamples.Set() = std::vector<int>(600, 150);
+        log.Save();
+    }
+
+    std::string Path() const { return m_loader->PathOf(7).string(); }
+};
+
+TEST_F(LogHeaderTest, HeaderComesFromTheFileWithoutALogAndIsKeptForTheNextShowing)
+{
+    FileNames names(*m_loader);
+    m_manager.SetFileNames(&names);
+    Testing::FileOpenCounter opens(Path());
+    LogHeader header;
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    EXPECT_EQ(m_loader->loads, 0);
+    EXPECT_EQ(m_manager.CachedCount(), 0u);
+    EXPECT_EQ(opens.Opens(), 1);
+    EXPECT_EQ(header.row.itemType, 3);
+    EXPECT_EQ(header.row.itemId, 7);
+    EXPECT_EQ(header.row.athleteName, "Maija");
+    EXPECT_EQ(header.row.athleteId, 12);
+    EXPECT_EQ(header.row.name, "Hill repeats");
+    EXPECT_EQ(header.activityId, 4);
+    EXPECT_DOUBLE_EQ(header.row.start, 45000.25);
+    EXPECT_DOUBLE_EQ(header.row.duration, 3600.4);
+    EXPECT_EQ(header.row.avgCadence, 84);
+    EXPECT_EQ(header.row.maxHr, 181);
+    EXPECT_EQ(header.row.effect, 3);
+    EXPECT_EQ(header.row.weight, 61);
+    EXPECT_EQ(header.row.epocLevels, (std::vector<double>{0, 0, 0, 250}));
+    EXPECT_EQ(header.row.hrZones, (std::vector<int>{0, 0, 0, 0, 175}));
+    EXPECT_EQ(header.row.notes, "wet");
+
+    LogHeader again;
+    ASSERT_TRUE(m_manager.GetHeader(7, again));
+    EXPECT_EQ(opens.Opens(), 0);
+    EXPECT_EQ(again.row.name, "Hill repeats");
+    EXPECT_EQ(m_manager.CachedHeaderCount(), 1u);
+    m_manager.SetFileNames(nullptr);
+}
+
+TEST_F(LogHeaderTest, WithoutFileNamesTheLoadersLogIsReadAndNotKept)
+{
+    LogHeader header;
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    EXPECT_EQ(header.row.athleteName, "Maija");
+    EXPECT_EQ(m_loader->loads, 1);
+    EXPECT_EQ(m_manager.CachedCount(), 0u);
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    EXPECT_EQ(m_loader->loads, 1);
+}
+
+TEST_F(LogHeaderTest, ALogHandedOutShowsItsChangesSavedOrNot)
+{
+    LogHeader header;
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    {
+        auto log = m_manager.GetLog(7);
+        log->GetLogName().SetValue("Hill sprints");
+        // Not saved yet: the shown value is the log's.
+        ASSERT_TRUE(m_manager.GetHeader(7, header));
+        EXPECT_EQ(header.row.name, "Hill sprints");
+    }
+    // Dropped from the cache (which writes it): the file is read again.
+    Touch(100, 220);
+    ASSERT_EQ(TrainingLog(Path()).GetLogName().GetValue(), "Hill sprints");
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "Hill sprints");
+}
+
+TEST_F(LogHeaderTest, DiscardedLogReadsAsEmptyOnceItsFileIsGone)
+{
+    LogHeader header;
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    m_manager.Discard(7);
+    std::filesystem::remove(Path());
+    ASSERT_TRUE(m_manager.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "");
+    EXPECT_EQ(header.row.itemType, 0);
+}
+
+TEST_F(LogHeaderTest, NothingRegisteredGivesNoHeader)
+{
+    LogManager bare;
+    LogHeader header;
+    header.row.name = "untouched";
+    EXPECT_FALSE(bare.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "untouched");
+}
+
+TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFilesStayTheSame)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(first.GetHeader(7, header));
+    }   // written as the manager goes
+    ASSERT_TRUE(std::filesystem::exists(store));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int opens;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, 0, "Hill repeats"},
+        {"rewritten since", [this] {
+             TrainingLogFields log(Path());
+             log.LogName.Set() = "Tempo";
+             log.Save();
+         }, 1, "Tempo"},
+        {"store damaged", [&store] { Testing::WriteFileBytes(store, "LHSTORE1\x05garbage"); }, 1, "Tempo"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Testing::FileOpenCounter opens(Path());
+        LogManager again;
+        again.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(7, header)) << c.what;
+        EXPECT_EQ(opens.Opens(), c.opens) << c.what;
+        EXPECT_EQ(header.row.name, c.name) << c.what;
+        EXPECT_EQ(header.row.athleteName, "Maija") << c.what;
+        EXPECT_EQ(header.row.hrZones, (std::vector<int>{0, 0, 0, 0, 175})) << c.what;
+        again.SetFileNames(nullptr);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +144,41 @@ TEST_P(ExportToCVSTest, LogWithoutHeartRateAndTheTypeRule)
         if (!c.withHr) {
             EXPECT_EQ(text.substr(text.size() - std::string(Titles).size()), Titles);
         }
+    }
+}
+
+TEST_P(ExportToCVSTest, CorrectedIntervalsBeyondTheOthersKeepTheirColumn)
+{
+    TrainingLog log((folder / "Log3.dat").string());
+    log.GetFields().StartTime.Set() = EncodeDate(2007, 6, 15);
+    log.GetFields().HrSamples.Set() = {90};
+    log.GetFields().IbiSamples.Set() = {650};
+    log.GetFields().CorrectedSamples.Set() = {650, 640, 630};
+    const std::string text = Export(log);
+    const std::string rows = std::string(Titles) + "0;90;0;0;0;;0;0;0;0;;0;650;650;\r\n"
+                             + ";;;;;;;;;;;;;640;\r\n"
+                             + ";;;;;;;;;;;;;630;\r\n";
+    ASSERT_GE(text.size(), rows.size());
+    EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
+}
+
+TEST_P(ExportToCVSTest, AFileThatCannotBeWrittenIsToldAndTheOldOneStays)
+{
+    TrainingLog log((folder / "Log4.dat").string());
+    log.GetFields().HrSamples.Set() = {100, 101};
+    EXPECT_FALSE(TExportToCVS::Instance().Export(folder / "missing" / "out.csv", log));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+
+    std::ofstream(folder / "old.csv") << "old";
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool written = TExportToCVS::Instance().Export(folder / "old.csv", log);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {   // root writes anywhere
+        EXPECT_FALSE(written);
+        std::ifstream old(folder / "old.csv");
+        std::string content;
+        old >> content;
+        EXPECT_EQ(content, "old");
     }
 }
 

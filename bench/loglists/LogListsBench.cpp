@@ -5,9 +5,9 @@
 // cases run one iteration; "faults" is the page faults a fill took, most of
 // a first fill's cost beyond the work itself). sqlite_compare.sh times the
 // sqlite3 command-line shell on the same rows for comparison. Runs on the
-// offscreen platform.
-#include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
-#include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+// offscreen platform. The same grids with their rows read from log files
+// on disk through the grid controller: LogGridsFromDiskBench.cpp.
+#include "bench/loglists/GridFill.h"
 
 #include "Common/SWToolkit/TDateTime.h"
 
@@ -72,39 +72,11 @@ void Fill(benchmark::State& state, PeriodMode mode, int days)
     const std::vector<UpperGridData> rows = Rows(days);
     TfraTreeGrid grid;
     Adapter adapter(grid);
-    BaseGridAdapter::InitColumns();
-    grid.ResetGrid();
-    for (int id = 0; id < 25; ++id)
-        adapter.GetColumnInfo(id);
-    grid.resize(1200, 600);
-    grid.show();
-    // The grid stands painted, empty, before the user's selection fills it:
-    // its window is exposed and its first paint done.
-    for (int round = 0; round < 500 && !(grid.windowHandle() && grid.windowHandle()->isExposed()); ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    grid.repaint();
-    QCoreApplication::processEvents();
+    // The grid stands painted, empty, before the user's selection fills it.
+    Bench::ShowEmptyGrid(grid, adapter);
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
-        grid.ClearNodes();
-        std::vector<GridNode*> nodes(kAthletes);
-        for (int a = 0; a < kAthletes; ++a) {
-            nodes[std::size_t(a)] = new GridNode;
-            nodes[std::size_t(a)]->caption = "Athlete " + std::to_string(a);
-        }
-        for (const UpperGridData& row : rows) {
-            GridBand band;
-            band.date = row.start;
-            band.id = row.itemId;
-            band.caption = row.name;
-            band.itemType = row.itemType;
-            adapter.FillRowTexts(band, row);
-            nodes[std::size_t(row.athleteId)]->bands.push_back(std::move(band));
-        }
-        grid.periodMode = mode;
-        grid.SetPeriod(rows.front().start, rows.back().start, true);
-        grid.SetNodes(nodes);
-        grid.AutoSizeColumns();
+        Bench::FillGrid(grid, adapter, rows, mode, kAthletes);
         QCoreApplication::processEvents();
     }
     // Fresh memory the fills touched: on a first fill, a good part of its time.

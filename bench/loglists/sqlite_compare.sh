@@ -4,7 +4,10 @@
 # years): join each log to its athlete, write the texts of every log, and
 # total every column per athlete and period (day or year) and per athlete.
 # Prints the warm time of each query (the last of three runs, output to
-# /dev/null), to be set beside loglists_bench's figures.
+# /dev/null), to be set beside loglists_bench's figures: both sides read
+# their rows from disk in the *First and *Second cases (ours from the log
+# files and their header store, through the grid controller), while the
+# DailyBands/YearlyBands cases start from rows in memory.
 #   bench/loglists/sqlite_compare.sh [folder for the database file]
 set -eu
 dir=${1:-$(mktemp -d)}

@@ -1,10 +1,18 @@
 // TfraDBTree over the data module's Item table with 20,000 items: ten
-// folders of 2,000 logs under one user. Goals: the first fill under 1 s,
+// folders of 2,000 logs under one user. FirstFillPainted/<items> is what the
+// user waits for: from the Item table read again from the database file
+// (a requery, as at a login) to the tree built, shown and painted, with
+// 20,000 and with 100,000 items (ten folders of 10,000); goals under 1 s
+// for 100,000 and at most 5.5 times the 20,000 figure (a fill that grows
+// linearly). Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise (xcb under Xvfb). The other cases keep the table read before
+// their timers. Goals: the first fill under 1 s,
 // SelectById under 5 ms, selecting a parent (and its report) under 150 ms,
 // deleting a folder with 2,000 items below it under 1 s. The training-data
 // tree on the same items: selecting the user publishes SelectedItems within
 // 150 ms.
 #include "Common/Db/ADOConnection.h"
+#include "Data/LogManager.h"
 #include "Data/TrData.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -12,11 +20,13 @@
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,9 +75,10 @@ int AddFolder(TTrData& data, int user, int count)
 }
 
 struct World {
-    World()
+    explicit World(int logsPerFolder = LogsPerFolder)
     {
-        folder = std::filesystem::temp_directory_path() / ("navigator-bench-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("navigator-bench-" + std::to_string(::getpid()) + "-" + std::to_string(logsPerFolder));
         std::filesystem::remove_all(folder);
         data = std::make_unique<TTrData>(folder / "Data", std::make_unique<NoPasswords>());
         TCoachAthleteData person;
@@ -76,7 +87,7 @@ struct World {
         data->SaveCoachAthlete(user, person);
         data->SetCurrentCoach(user);
         for (int f = 0; f < Folders; ++f)
-            folders.push_back(AddFolder(*data, user, LogsPerFolder));
+            folders.push_back(AddFolder(*data, user, logsPerFolder));
         data->ItemTable.Requery();
     }
     ~World()
@@ -105,6 +116,40 @@ World& TheWorld()
     static World world;
     return world;
 }
+
+// Ten folders of `items` / 10 logs each, made once per size.
+World& WorldOf(int items)
+{
+    // The worlds' data modules use the log manager to the end: it is made
+    // first, so that it goes after them.
+    Training::LogManager::Instance();
+    static std::map<int, std::unique_ptr<World>> worlds;
+    std::unique_ptr<World>& world = worlds[items];
+    if (!world)
+        world = std::make_unique<World>(items / Folders);
+    return *world;
+}
+
+void BM_FirstFillPainted(benchmark::State& state)
+{
+    World& world = WorldOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        world.data->ItemTable.Requery();
+        auto tree = world.Tree();
+        tree->resize(300, 700);
+        tree->show();
+        for (int round = 0; round < 500 && !(tree->windowHandle() && tree->windowHandle()->isExposed()); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        tree->repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(tree->GetItemData(world.folders.back()));
+        state.PauseTiming();
+        tree.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFillPainted)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FirstFill(benchmark::State& state)
 {

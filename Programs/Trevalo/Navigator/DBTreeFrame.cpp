@@ -505,9 +505,10 @@ void TfraDBTree::TreeListEdited(const QModelIndex& node, const QString& text)
         Notifier()->ItemEdited(this, edited);
 }
 
-int TfraDBTree::TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
-                                const QString& secondTitle) const
+int TfraDBTree::TreeListCompare(const TTreeListModel::Node& firstNode, const TTreeListModel::Node& secondNode) const
 {
+    const TTreeData& first = *firstNode.data;
+    const TTreeData& second = *secondNode.data;
     const unsigned char mode = SortMode();
     if (mode > 7)
         return 0;
@@ -520,13 +521,13 @@ int TfraDBTree::TreeListCompare(const TTreeData& first, const TTreeData& second,
     case 1:
         return Order(second.Date, first.Date);
     case 2:
-        return CompareCaptions(firstTitle, secondTitle);
+        return CompareCaptions(firstNode, secondNode);
     case 3:
-        return CompareCaptions(secondTitle, firstTitle);
+        return CompareCaptions(secondNode, firstNode);
     case 4:
-        return datedType ? Order(first.Date, second.Date) : CompareCaptions(firstTitle, secondTitle);
+        return datedType ? Order(first.Date, second.Date) : CompareCaptions(firstNode, secondNode);
     case 5:
-        return datedType ? Order(second.Date, first.Date) : CompareCaptions(secondTitle, firstTitle);
+        return datedType ? Order(second.Date, first.Date) : CompareCaptions(secondNode, firstNode);
     default: {
         const int byDate = mode == 6 ? Order(first.Date, second.Date) : Order(second.Date, first.Date);
         return byDate != 0 ? byDate : first.Title.compare(second.Title);

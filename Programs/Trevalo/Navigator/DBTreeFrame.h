@@ -73,8 +73,7 @@ public:
 
     void SelectionTimer() override;
     void TreeListEdited(const QModelIndex& node, const QString& text) override;
-    int TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
-                        const QString& secondTitle) const override;
+    int TreeListCompare(const TTreeListModel::Node& firstNode, const TTreeListModel::Node& secondNode) const override;
 
 protected:
     bool RemoveNodes(const std::vector<QModelIndex>& nodes) override;

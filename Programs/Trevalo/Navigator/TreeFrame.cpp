@@ -41,9 +41,9 @@ int ScaledDifference(double first, double second, double factor)
 
 } // namespace
 
-int TfraTree::CompareCaptions(const QString& first, const QString& second)
+int TfraTree::CompareCaptions(const Node& first, const Node& second)
 {
-    return first.trimmed().toUpper().compare(second.trimmed().toUpper(), Qt::CaseSensitive);
+    return first.key.compare(second.key, Qt::CaseSensitive);
 }
 
 TfraTree::TfraTree(QWidget* owner, MTreeNotifier* notifier, const TImageList* stateImages, QMenu* popupMenu)
@@ -237,16 +237,16 @@ int TfraTree::Rank(int type) const
     return static_cast<int>(found - m_typeOrder.begin());
 }
 
-int TfraTree::TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
-                              const QString& secondTitle) const
+int TfraTree::TreeListCompare(const Node& firstNode, const Node& secondNode) const
 {
-    const int listOrder = firstTitle.compare(secondTitle);
+    const TTreeData& first = *firstNode.data;
+    const TTreeData& second = *secondNode.data;
     if (m_sortMode == 6)
         return ScaledDifference(first.Date, second.Date, 1000);
     if (m_sortMode == 7)
         return ScaledDifference(first.Date, second.Date, -1000);
     if (m_sortMode > 3)
-        return listOrder;
+        return firstNode.title.compare(secondNode.title);
     const int rank = Rank(first.Type) - Rank(second.Type);
     if (rank != 0)
         return rank;
@@ -256,16 +256,16 @@ int TfraTree::TreeListCompare(const TTreeData& first, const TTreeData& second, c
     case 1:
         return Sign(second.Date - first.Date);
     case 2:
-        return CompareCaptions(firstTitle, secondTitle);
+        return CompareCaptions(firstNode, secondNode);
     default:
-        return CompareCaptions(secondTitle, firstTitle);
+        return CompareCaptions(secondNode, firstNode);
     }
 }
 
 void TfraTree::Sort()
 {
     m_model->Sort([this](const Node& first, const Node& second) {
-        return TreeListCompare(*first.data, *second.data, first.title, second.title);
+        return TreeListCompare(first, second);
     });
 }
 

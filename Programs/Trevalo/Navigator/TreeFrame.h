@@ -12,6 +12,7 @@
 // rebuilt. The state images and the popup menu are not owned and must
 // outlive the frame. Main thread only; owned by its Qt parent.
 #include "Programs/Trevalo/Navigator/TreeData.h"
+#include "Programs/Trevalo/Navigator/TreeListModel.h"
 
 #include <QIcon>
 #include <QList>
@@ -30,7 +31,6 @@ class QTreeView;
 
 namespace Vaskel::Navigator {
 
-class TTreeListModel;
 class TTreeListView;
 
 using TImageList = QList<QIcon>;
@@ -110,8 +110,7 @@ public:
     bool TreeListKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void TreeListKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // Negative: first before second.
-    virtual int TreeListCompare(const TTreeData& first, const TTreeData& second, const QString& firstTitle,
-                                const QString& secondTitle) const;
+    virtual int TreeListCompare(const TTreeListModel::Node& first, const TTreeListModel::Node& second) const;
 
     // Re-sorts every level with the frame's comparison.
     void Sort();
@@ -143,8 +142,9 @@ protected:
     void SetAction(unsigned char action) { m_action = action; }
     // True, noting the report as dropped, while reports are held.
     bool DropHeldReport();
-    // Captions compared trimmed and in upper case; negative: first before second.
-    static int CompareCaptions(const QString& first, const QString& second);
+    // Captions compared trimmed and in upper case (their sort keys);
+    // negative: first before second.
+    static int CompareCaptions(const TTreeListModel::Node& first, const TTreeListModel::Node& second);
 
 private:
     void ArrangeNodes();

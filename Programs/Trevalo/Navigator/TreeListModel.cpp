@@ -18,7 +18,9 @@ QModelIndex TTreeListModel::AddRoot(std::unique_ptr<TTreeData> data, const QStri
     auto node = std::make_unique<Node>();
     node->data = std::move(data);
     node->title = title;
+    node->key = SortKey(title);
     node->parent = &m_root;
+    node->row = row;
     Node* added = node.get();
     m_root.children.push_back(std::move(node));
     endInsertRows();
@@ -41,6 +43,7 @@ std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Assign(std::vecto
         made[i] = std::make_unique<Node>();
         made[i]->data = std::move(nodes[i].data);
         made[i]->title = std::move(nodes[i].title);
+        made[i]->key = SortKey(made[i]->title);
         positionOf.emplace(made[i]->data->ID, i);
         byId.emplace(made[i]->data->ID, made[i].get());
     }
@@ -75,6 +78,7 @@ std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Assign(std::vecto
         parents[i] = parentOf[i] == root ? &m_root : made[parentOf[i]].get();
     for (std::size_t i = 0; i < count; ++i) {
         made[i]->parent = parents[i];
+        made[i]->row = static_cast<int>(parents[i]->children.size());
         parents[i]->children.push_back(std::move(made[i]));
     }
     endResetModel();
@@ -116,6 +120,7 @@ void TTreeListModel::Remove(const std::vector<Node*>& nodes)
         beginRemoveRows(IndexOf(parent), row, row);
         ReleaseRecords(*node);
         parent->children.erase(parent->children.begin() + row);
+        Renumber(*parent, static_cast<std::size_t>(row));
         endRemoveRows();
     }
 }
@@ -136,10 +141,12 @@ bool TTreeListModel::Move(Node* node, Node* newParent, int row)
         return false;
     std::unique_ptr<Node> moving = std::move(oldParent->children[from]);
     oldParent->children.erase(oldParent->children.begin() + from);
+    Renumber(*oldParent, static_cast<std::size_t>(from));
     if (oldParent == newParent && to > from)
         --to;
     moving->parent = newParent;
     newParent->children.insert(newParent->children.begin() + to, std::move(moving));
+    Renumber(*newParent, static_cast<std::size_t>(to));
     endMoveRows();
     return true;
 }
@@ -150,8 +157,15 @@ void TTreeListModel::SortChildren(Node& node, const Compare& compare)
                      [&compare](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
                          return compare(*a, *b) < 0;
                      });
+    Renumber(node, 0);
     for (auto& child : node.children)
         SortChildren(*child, compare);
+}
+
+void TTreeListModel::Renumber(Node& parent, std::size_t first)
+{
+    for (std::size_t row = first; row < parent.children.size(); ++row)
+        parent.children[row]->row = static_cast<int>(row);
 }
 
 void TTreeListModel::Sort(const Compare& compare)
@@ -171,6 +185,11 @@ void TTreeListModel::Sort(const Compare& compare)
     emit layoutChanged();
 }
 
+QString TTreeListModel::SortKey(const QString& title)
+{
+    return title.trimmed().toUpper();
+}
+
 TTreeListModel::Node* TTreeListModel::NodeAt(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this ? static_cast<Node*>(index.internalPointer()) : nullptr;
@@ -178,11 +197,7 @@ TTreeListModel::Node* TTreeListModel::NodeAt(const QModelIndex& index) const
 
 int TTreeListModel::RowOf(const Node* node) const
 {
-    const auto& siblings = node->parent->children;
-    for (std::size_t row = 0; row < siblings.size(); ++row)
-        if (siblings[row].get() == node)
-            return static_cast<int>(row);
-    return -1;
+    return node->row;
 }
 
 QModelIndex TTreeListModel::IndexOf(const Node* node) const
@@ -196,6 +211,7 @@ void TTreeListModel::SetTitle(const QModelIndex& index, const QString& title)
 {
     if (Node* node = NodeAt(index)) {
         node->title = title;
+        node->key = SortKey(title);
         emit dataChanged(index, index);
     }
 }

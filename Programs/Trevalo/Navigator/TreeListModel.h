@@ -26,7 +26,9 @@ public:
     struct Node {
         std::unique_ptr<TTreeData> data;
         QString title;
+        QString key;   // the title as captions sort: trimmed, in upper case (SortKey)
         Node* parent = nullptr;
+        int row = 0;   // its place among its parent's children, kept by every change
         std::vector<std::unique_ptr<Node>> children;
     };
     using EditHandler = std::function<void(const QModelIndex& node, const QString& text)>;
@@ -57,6 +59,10 @@ public:
     // Sorts the siblings of every level, keeping the order of equal ones.
     void Sort(const Compare& compare);
 
+    // What a caption sorts by: trimmed and in upper case. Made once per
+    // caption (when it is set), not at every comparison.
+    static QString SortKey(const QString& title);
+
     Node* NodeAt(const QModelIndex& index) const;
     QModelIndex IndexOf(const Node* node) const;
     int RowOf(const Node* node) const;
@@ -82,6 +88,8 @@ public:
 private:
     void ReleaseRecords(Node& node);
     void SortChildren(Node& node, const Compare& compare);
+    // Gives the children of `parent` from `first` on their places again.
+    static void Renumber(Node& parent, std::size_t first);
 
     Node m_root;
     bool m_editable = true;

@@ -3,7 +3,6 @@
 #include "Common/SWToolkit/ColorPicker.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Data/LogManager.h"
-#include "Data/TrainingLog.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 
 #include <algorithm>
@@ -17,9 +16,9 @@ bool IsLogType(int type)
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
 
-std::string ActivityName(int activityId)
+std::string ActivityName(const ActivityChoiceList& choices, int activityId)
 {
-    for (const auto& [id, name] : ActivityChoices().GetValue())
+    for (const auto& [id, name] : choices)
         if (id == activityId)
             return name;
     return {};
@@ -47,10 +46,12 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
     std::vector<UpperGridData> rows;
     rows.reserve(event.Value().rows.size());
+    // Asked once: the model hands out a copy of the whole list.
+    const ActivityChoiceList activities = ActivityChoices().GetValue();
     for (const UpperGridData& incoming : event.Value().rows) {
         UpperGridData row;
         if (IsLogType(incoming.itemType)) {
-            MakeRow(incoming.itemId, row);
+            MakeRow(incoming.itemId, activities, row);
         } else {
             row.itemType = incoming.itemType;
             row.itemId = incoming.itemId;
@@ -72,49 +73,17 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         view->Refresh();
 }
 
-void GridController::MakeRow(int logId, UpperGridData& row)
+void GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)
 {
-    const std::shared_ptr<TrainingLog> stored = m_logs.GetLog(logId);
-    if (!stored)
+    // The header alone: no log is made for a row, and a log shown before
+    // comes from the manager's header cache without reading its file again.
+    LogHeader header;
+    if (!m_logs.GetHeader(logId, header))
         return;
-    TrainingLog& log = *stored;
-    auto lock = log.Lock();
-    row.itemType = log.GetLogType().GetValue();
-    row.itemId = log.GetLogId().GetValue();
-    row.athleteName = log.GetAthleteName().GetValue();
-    row.athleteId = log.GetAthleteId().GetValue();
-    row.name = log.GetLogName().GetValue();
-    row.activity = ActivityName(log.GetActivityId().GetValue());
-    row.start = log.GetStartTime().GetValue();
-    row.duration = log.GetDuration().GetValue();
-    row.distance = log.GetDistance().GetValue();
-    row.maxSpeed = log.GetMaxSpeed().GetValue();
-    row.avgSpeed = log.GetAvgSpeed().GetValue();
-    row.avgCadence = log.GetAvgCadence().GetValue();
-    row.maxHr = log.GetMaxHr().GetValue();
-    row.avgHr = log.GetAvgHr().GetValue();
-    row.minHr = log.GetMinHr().GetValue();
-    row.peakEpoc = log.GetPeakEpoc().GetValue();
-    row.effect = static_cast<int>(log.GetTrainingEffect().GetValue());
-    row.maxVentilation = log.GetMaxVentilation().GetValue();
-    row.maxOxygenConsumption = log.GetMaxOxygenConsumption().GetValue();
-    row.maxBreathingFrequency = log.GetMaxBreathingFrequency().GetValue();
-    row.energy = log.GetTotalEnergyConsumption().GetValue();
-    row.maxAltitude = log.GetMaxAlt().GetValue();
-    row.minAltitude = log.GetMinAlt().GetValue();
-    row.feeling = log.GetFeeling().GetValue();
-    row.restingHr = log.GetRestingHr().GetValue();
-    row.weight = static_cast<int>(log.GetPersonalWeight().GetValue());
+    row = std::move(header.row);
+    row.activity = ActivityName(activities, header.activityId);
     row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
-    row.ascent = log.GetAscent().GetValue();
-    row.descent = log.GetDescent().GetValue();
-    row.epocLevels = {log.GetLogPersonalEpocLevel1().GetValue(), log.GetLogPersonalEpocLevel2().GetValue(),
-                      log.GetLogPersonalEpocLevel3().GetValue(), log.GetLogPersonalEpocLevel4().GetValue()};
-    row.hrZones = {log.GetLogPersonalHrZone1().GetValue(), log.GetLogPersonalHrZone2().GetValue(),
-                   log.GetLogPersonalHrZone3().GetValue(), log.GetLogPersonalHrZone4().GetValue(),
-                   log.GetLogPersonalHrZone5().GetValue()};
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
-    row.notes = log.GetLogNotes().GetValue();
 }
 
 } // namespace Vaskel::Training

@@ -1,8 +1,9 @@
 #pragma once
 // GridController: keeps one grid row per selected item and redraws the grid
-// views after every selection. Log rows are completed from the stored log
-// (headers only: no sample series is read); plan and other rows keep what
-// the navigator gave. The views are not owned; a view removes itself before
+// views after every selection. Log rows are completed from the stored log's
+// header (LogManager::GetHeader: no log is made, no sample series is read,
+// and a header read once is kept for the next showing); plan and other rows
+// keep what the navigator gave. The views are not owned; a view removes itself before
 // it dies (RemoveGrid), so that no selection reaches a dead view.
 //
 // One process-wide instance (Instance); tests may make their own over a log
@@ -11,6 +12,7 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Data/UpperGridData.h"
+#include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
@@ -39,7 +41,7 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
-    void MakeRow(int logId, UpperGridData& row);
+    void MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order

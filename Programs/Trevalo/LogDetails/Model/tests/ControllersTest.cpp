@@ -1,6 +1,7 @@
 // The selection path: item controller, bottom panel manager, grid controller.
 #include "Common/SWToolkit/ColorPicker.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Data/tests/FileOpenCounter.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -177,6 +178,29 @@ TEST_F(Controllers, ViewsAreRedrawnInRegistrationOrderUntilRemoved)
     order.clear();
     SelectItems({Item(4, 1)});
     EXPECT_EQ(order, (std::vector<std::string>{"analysis"}));
+}
+
+TEST_F(Controllers, ALogShownAgainIsNotReadAgainAndShowsItsLaterChanges)
+{
+    const int id = Store([](TrainingLog& log) { log.GetLogName().SetValue("Lake"); });
+    const std::string path = m_logs->GetLog(id)->GetFileName();
+    // Other logs push it out of the log cache (which writes it).
+    for (int other = 0; other < 130; ++other)
+        m_logs->GetLog(900000 + other);
+    FileOpenCounter opens(path);
+    SelectItems({Item(3, id)});
+    EXPECT_EQ(opens.Opens(), 1);
+    // As after a showing of more logs than the log cache keeps.
+    for (int other = 200; other < 330; ++other)
+        m_logs->GetLog(900000 + other);
+    SelectItems({Item(3, id)});
+    EXPECT_EQ(opens.Opens(), 0);
+    ASSERT_EQ(m_grid->Rows.GetValue().size(), 1u);
+    EXPECT_EQ(m_grid->Rows.GetValue()[0].name, "Lake");
+
+    m_logs->GetLog(id)->GetLogName().SetValue("River");
+    SelectItems({Item(3, id)});
+    EXPECT_EQ(m_grid->Rows.GetValue()[0].name, "River");
 }
 
 } // namespace

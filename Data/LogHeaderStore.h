@@ -1,0 +1,71 @@
+#pragma once
+// LogHeaderStore: the grid headers of stored logs, in memory and in one file
+// beside the logs, so that a program started again shows its log grids
+// without opening every log file. Each header is kept with the stamp of the
+// log file it was read from (size, modification time, inode): a file
+// changed, replaced or removed since no longer matches, and its header is
+// read again. A header whose stamp was checked in this run is "known" and
+// is handed out without looking at the file again, until Forget. The store
+// is only a cache: a damaged or missing store file reads as empty, and a
+// store that cannot be written is simply not kept.
+//
+// Not thread-safe (the log manager serialises it); not copyable.
+#include "Data/LogHeader.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace Vaskel::Training {
+
+class LogHeaderStore {
+public:
+    // Which version of a log file a header was read from.
+    struct Stamp {
+        std::int64_t size = 0;
+        std::int64_t modified = 0;   // nanoseconds since the epoch
+        std::uint64_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    // The stamp of the file now; false when there is no such file.
+    static bool StampOf(const std::string& fileName, Stamp& stamp);
+
+    // Empty: no file given yet.
+    LogHeaderStore() = default;
+    LogHeaderStore(const LogHeaderStore&) = delete;
+    LogHeaderStore& operator=(const LogHeaderStore&) = delete;
+
+    // Forgets what it holds and reads the store file (an empty name: no
+    // file, headers kept in memory only). Unreadable content counts as none.
+    void Open(std::string fileName);
+    // The header checked in this run, or null.
+    const LogHeader* Known(int logId) const;
+    // The header read from a file of this stamp, which makes it known; null
+    // when there is none.
+    const LogHeader* Check(int logId, const Stamp& stamp);
+    // Keeps a header just read (known from now on); a header without a
+    // stamp (no file) stays in memory only.
+    const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);
+    // The log may change: its header must be checked again.
+    void Forget(int logId);
+    // The log is gone: its header goes, from the file too at the next save.
+    void Remove(int logId);
+    // Writes the store file when anything was put since it was read.
+    void Save();
+
+    // Headers held, known or not.
+    std::size_t Size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        Stamp stamp;
+        LogHeader header;
+        bool stamped = false;   // read from a file of `stamp`
+        bool known = false;     // stamp checked (or read) in this run
+    };
+    std::string m_fileName;
+    std::unordered_map<int, Entry> m_entries;
+    bool m_changed = false;
+};
+
+} // namespace Vaskel::Training
