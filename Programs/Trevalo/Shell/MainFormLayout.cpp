@@ -8,9 +8,11 @@
 #include <QLayout>
 #include <QEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vaskel::Shell {
 
@@ -78,7 +80,27 @@ bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId) const
     return written;
 }
 
+TMainFormLayout TMainFormLayout::Scaled(double factor) const
+{
+    auto scale = [factor](int value) { return static_cast<int>(std::lround(value * factor)); };
+    TMainFormLayout scaled = *this;
+    for (int TMainFormLayout::*member :
+         {&TMainFormLayout::Top, &TMainFormLayout::Left, &TMainFormLayout::Height, &TMainFormLayout::Width,
+          &TMainFormLayout::panLeftWidth, &TMainFormLayout::panUpperLeftProportion,
+          &TMainFormLayout::panMiddleLeftProportion, &TMainFormLayout::panLowerLeftProportion,
+          &TMainFormLayout::panUpperRightProportion, &TMainFormLayout::panLowerRightProportion})
+        scaled.*member = scale(this->*member);
+    return scaled;
+}
+
 namespace {
+
+// Screen pixels per unit of the program's geometry (the scale factor).
+double PixelRatio(const QWidget& widget)
+{
+    const double ratio = widget.devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+}
 
 QRect AvailableScreen(const QRect& window)
 {
@@ -95,15 +117,26 @@ QRect AvailableScreenOf(const QWidget& widget)
     QScreen* screen = widget.screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const double ratio = PixelRatio(widget);
+    return QRect(QPoint(static_cast<int>(std::lround(area.left() * ratio)), static_cast<int>(std::lround(area.top() * ratio))),
+                 QSize(static_cast<int>(std::lround(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))));
 }
 
-// The margins the window manager's frame adds around the window's inside;
-// none while the window has no frame (yet).
+// The margins the window manager's frame adds around the window's inside.
+// Before the window has a frame, a top-level window is given room for a
+// usual title bar and border: a window placed flush with the screen's top
+// would otherwise have its title bar pushed off the screen.
 QMargins FrameMargins(const QWidget& form)
 {
     const QRect frame = form.frameGeometry();
     const QRect inside = form.geometry();
+    if (frame == inside && form.isWindow()) {
+        const int border = 4;
+        const int title = std::max(form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form),
+                                   form.fontMetrics().height() + 12);
+        return {border, title + border, border, border};
+    }
     return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
             frame.bottom() - inside.bottom()};
 }
@@ -124,8 +157,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
-            m_form->frameGeometry() != m_form->geometry()) {
+        const QEvent::Type type = event->type();
+        const bool moved = type == QEvent::Move || type == QEvent::Show || type == QEvent::Resize ||
+                           type == QEvent::ActivationChange || type == QEvent::WindowStateChange;
+        if (watched == m_form && moved && m_form->frameGeometry() != m_form->geometry()) {
             m_form->removeEventFilter(this);
             PlaceInside(*m_form, m_form->geometry());
             deleteLater();
@@ -144,16 +179,18 @@ void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
     // it was left stays there (a frame position restored as the inside's
     // would move the window up by the title bar at every start). The frame,
     // not only the inside, stays on the screen.
-    PlaceInside(*controls.form, QRect(layout.Left, layout.Top, layout.Width, layout.Height));
+    // The layout is in screen pixels; the window is placed in the program's units.
+    const TMainFormLayout units = layout.Scaled(1.0 / PixelRatio(*controls.form));
+    PlaceInside(*controls.form, QRect(units.Left, units.Top, units.Width, units.Height));
     if (controls.form->frameGeometry() == controls.form->geometry())
         new KeepFrameOnScreen(controls.form);
     // The areas are sized within the new window, not the old one.
     if (controls.form->layout() != nullptr)
         controls.form->layout()->activate();
-    controls.columns->SetWidgetSize(controls.panLeft, layout.panLeftWidth);
+    controls.columns->SetWidgetSize(controls.panLeft, units.panLeftWidth);
     controls.leftColumn->setSizes(
-        {layout.panUpperLeftProportion, layout.panMiddleLeftProportion, layout.panLowerLeftProportion});
-    controls.rightColumn->setSizes({layout.panUpperRightProportion, layout.panLowerRightProportion});
+        {units.panUpperLeftProportion, units.panMiddleLeftProportion, units.panLowerLeftProportion});
+    controls.rightColumn->setSizes({units.panUpperRightProportion, units.panLowerRightProportion});
     const std::pair<Ui::TfraBaseFrame*, bool> collapsed[] = {{controls.treeFrame, layout.panUpperLeftCollapsed},
                                                              {controls.deviceFrame, layout.panMiddleLeftCollapsed},
                                                              {controls.communityFrame, layout.panLowerLeftCollapsed}};
@@ -180,7 +217,7 @@ TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLa
     layout.panUpperLeftCollapsed = collapsed(controls.treeFrame, previous.panUpperLeftCollapsed);
     layout.panMiddleLeftCollapsed = collapsed(controls.deviceFrame, previous.panMiddleLeftCollapsed);
     layout.panLowerLeftCollapsed = collapsed(controls.communityFrame, previous.panLowerLeftCollapsed);
-    return layout;
+    return layout.Scaled(PixelRatio(*controls.form));
 }
 
 QRect ClampToScreen(const QRect& window, const QRect& screen)

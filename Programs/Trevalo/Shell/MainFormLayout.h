@@ -7,8 +7,11 @@
 // 800 x 600 window at 0,0); the two right-hand heights default to 0.66 and
 // 0.33 of the window height read.
 //
-// A stored position can come from another screen setup: ClampToScreen keeps
-// the window on the visible screen. Plain values; copyable.
+// Positions and sizes are kept in the screen's own pixels, not in the
+// program's (scaled) units: a layout left at one scale factor restores the
+// same window at another. A stored position can come from another screen
+// setup: ClampToScreen keeps the window on the visible screen. Plain
+// values; copyable.
 #include <QRect>
 
 #include <string>
@@ -54,6 +57,10 @@ struct TMainFormLayout {
     static TMainFormLayout FirstStart(const QRect& screen);
     // False when the ini file could not be written.
     bool Write(SwToolkit::TIniFile& ini, int userId) const;
+    // Every position and size multiplied by `factor` (rounded): from the
+    // program's units to screen pixels with the device pixel ratio, back
+    // with its inverse.
+    TMainFormLayout Scaled(double factor) const;
 
     bool operator==(const TMainFormLayout&) const = default;
 };
@@ -78,10 +85,11 @@ struct TLayoutControls {
     Ui::TfraBaseFrame* communityFrame;
 };
 
-// Places and sizes the window (kept on its screen) and the areas, and sets
-// the collapsed state of the left frames that exist.
+// Places and sizes the window (kept on its screen with its frame and title
+// bar) and the areas, and sets the collapsed state of the left frames that
+// exist. The layout is in screen pixels.
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls);
-// The layout as it is now; the collapsed state of an absent frame is kept
+// The layout as it is now, in screen pixels; the collapsed state of an absent frame is kept
 // from `previous`, so that it is not lost while the frame is missing.
 TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLayout& previous);
 
@@ -89,7 +97,7 @@ TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLa
 // inside the screen's available area.
 QRect ClampToScreen(const QRect& window, const QRect& screen);
 // The available area of the screen that shows the widget (the primary one
-// while it shows on none).
+// while it shows on none), in screen pixels as layouts are kept.
 QRect AvailableScreenOf(const QWidget& widget);
 
 } // namespace Vaskel::Shell
