@@ -21,10 +21,19 @@ std::string TMainFormLayout::Section(int userId)
     return "Layout" + std::to_string(userId);
 }
 
-TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId)
+double ScreenPixelRatio()
+{
+    const double ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
+TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId, double ratio)
 {
     const std::string section = Section(userId);
-    auto read = [&](const char* key, int defaultValue) { return ini.ReadInteger(section, key, defaultValue); };
+    // The file holds screen pixels; a missing key stands for its default in units.
+    auto read = [&](const char* key, int defaultValue) {
+        return ini.ReadInteger(section, key, static_cast<int>(std::lround(defaultValue * ratio)));
+    };
     TMainFormLayout layout;
     layout.Top = read("Top", 0);
     layout.Left = read("Left", 0);
@@ -34,12 +43,14 @@ TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId
     layout.panUpperLeftProportion = read("panUpperLeftProportion", 200);
     layout.panMiddleLeftProportion = read("panMiddleLeftProportion", 100);
     layout.panLowerLeftProportion = read("panLowerLeftProportion", 100);
-    layout.panUpperRightProportion = read("panUpperRightProportion", static_cast<int>(layout.Height * 0.66));
-    layout.panLowerRightProportion = read("panLowerRightProportion", static_cast<int>(layout.Height * 0.33));
-    layout.panUpperLeftCollapsed = read("panUpperLeftCollapsed", 0) != 0;
-    layout.panMiddleLeftCollapsed = read("panMiddleLeftCollapsed", 0) != 0;
-    layout.panLowerLeftCollapsed = read("panLowerLeftCollapsed", 0) != 0;
-    return layout;
+    // The right-hand defaults follow the height read, in units.
+    const double height = layout.Height / ratio;
+    layout.panUpperRightProportion = read("panUpperRightProportion", static_cast<int>(height * 0.66));
+    layout.panLowerRightProportion = read("panLowerRightProportion", static_cast<int>(height * 0.33));
+    layout.panUpperLeftCollapsed = ini.ReadInteger(section, "panUpperLeftCollapsed", 0) != 0;
+    layout.panMiddleLeftCollapsed = ini.ReadInteger(section, "panMiddleLeftCollapsed", 0) != 0;
+    layout.panLowerLeftCollapsed = ini.ReadInteger(section, "panLowerLeftCollapsed", 0) != 0;
+    return ratio == 1.0 ? layout : layout.Scaled(1.0 / ratio);
 }
 
 bool TMainFormLayout::Stored(const SwToolkit::TIniFile& ini, int userId)
@@ -59,21 +70,22 @@ TMainFormLayout TMainFormLayout::FirstStart(const QRect& screen)
     return layout;
 }
 
-bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId) const
+bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId, double ratio) const
 {
     const std::string section = Section(userId);
+    const TMainFormLayout pixels = ratio == 1.0 ? *this : Scaled(ratio);
     bool written = true;
     auto write = [&](const char* key, int value) { written = ini.WriteInteger(section, key, value) && written; };
-    write("Top", Top);
-    write("Left", Left);
-    write("Height", Height);
-    write("Width", Width);
-    write("panLeftWidth", panLeftWidth);
-    write("panUpperLeftProportion", panUpperLeftProportion);
-    write("panMiddleLeftProportion", panMiddleLeftProportion);
-    write("panLowerLeftProportion", panLowerLeftProportion);
-    write("panUpperRightProportion", panUpperRightProportion);
-    write("panLowerRightProportion", panLowerRightProportion);
+    write("Top", pixels.Top);
+    write("Left", pixels.Left);
+    write("Height", pixels.Height);
+    write("Width", pixels.Width);
+    write("panLeftWidth", pixels.panLeftWidth);
+    write("panUpperLeftProportion", pixels.panUpperLeftProportion);
+    write("panMiddleLeftProportion", pixels.panMiddleLeftProportion);
+    write("panLowerLeftProportion", pixels.panLowerLeftProportion);
+    write("panUpperRightProportion", pixels.panUpperRightProportion);
+    write("panLowerRightProportion", pixels.panLowerRightProportion);
     write("panUpperLeftCollapsed", panUpperLeftCollapsed ? 1 : 0);
     write("panMiddleLeftCollapsed", panMiddleLeftCollapsed ? 1 : 0);
     write("panLowerLeftCollapsed", panLowerLeftCollapsed ? 1 : 0);
@@ -95,13 +107,6 @@ TMainFormLayout TMainFormLayout::Scaled(double factor) const
 
 namespace {
 
-// Screen pixels per unit of the program's geometry (the scale factor).
-double PixelRatio(const QWidget& widget)
-{
-    const double ratio = widget.devicePixelRatioF();
-    return ratio > 0 ? ratio : 1.0;
-}
-
 QRect AvailableScreen(const QRect& window)
 {
     QScreen* screen = QGuiApplication::screenAt(window.center());
@@ -117,10 +122,7 @@ QRect AvailableScreenOf(const QWidget& widget)
     QScreen* screen = widget.screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const double ratio = PixelRatio(widget);
-    return QRect(QPoint(static_cast<int>(std::lround(area.left() * ratio)), static_cast<int>(std::lround(area.top() * ratio))),
-                 QSize(static_cast<int>(std::lround(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))));
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
 // The margins the window manager's frame adds around the window's inside.
@@ -179,18 +181,16 @@ void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
     // it was left stays there (a frame position restored as the inside's
     // would move the window up by the title bar at every start). The frame,
     // not only the inside, stays on the screen.
-    // The layout is in screen pixels; the window is placed in the program's units.
-    const TMainFormLayout units = layout.Scaled(1.0 / PixelRatio(*controls.form));
-    PlaceInside(*controls.form, QRect(units.Left, units.Top, units.Width, units.Height));
+    PlaceInside(*controls.form, QRect(layout.Left, layout.Top, layout.Width, layout.Height));
     if (controls.form->frameGeometry() == controls.form->geometry())
         new KeepFrameOnScreen(controls.form);
     // The areas are sized within the new window, not the old one.
     if (controls.form->layout() != nullptr)
         controls.form->layout()->activate();
-    controls.columns->SetWidgetSize(controls.panLeft, units.panLeftWidth);
+    controls.columns->SetWidgetSize(controls.panLeft, layout.panLeftWidth);
     controls.leftColumn->setSizes(
-        {units.panUpperLeftProportion, units.panMiddleLeftProportion, units.panLowerLeftProportion});
-    controls.rightColumn->setSizes({units.panUpperRightProportion, units.panLowerRightProportion});
+        {layout.panUpperLeftProportion, layout.panMiddleLeftProportion, layout.panLowerLeftProportion});
+    controls.rightColumn->setSizes({layout.panUpperRightProportion, layout.panLowerRightProportion});
     const std::pair<Ui::TfraBaseFrame*, bool> collapsed[] = {{controls.treeFrame, layout.panUpperLeftCollapsed},
                                                              {controls.deviceFrame, layout.panMiddleLeftCollapsed},
                                                              {controls.communityFrame, layout.panLowerLeftCollapsed}};
@@ -217,7 +217,7 @@ TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLa
     layout.panUpperLeftCollapsed = collapsed(controls.treeFrame, previous.panUpperLeftCollapsed);
     layout.panMiddleLeftCollapsed = collapsed(controls.deviceFrame, previous.panMiddleLeftCollapsed);
     layout.panLowerLeftCollapsed = collapsed(controls.communityFrame, previous.panLowerLeftCollapsed);
-    return layout.Scaled(PixelRatio(*controls.form));
+    return layout;
 }
 
 QRect ClampToScreen(const QRect& window, const QRect& screen)

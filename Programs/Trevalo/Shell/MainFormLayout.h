@@ -32,6 +32,10 @@ class TVaskelSplitterBox;
 
 namespace Vaskel::Shell {
 
+// Screen pixels per unit of the program's geometry: the scale factor (1
+// without an application).
+double ScreenPixelRatio();
+
 struct TMainFormLayout {
     int Top = 0;
     int Left = 0;
@@ -48,7 +52,8 @@ struct TMainFormLayout {
     bool panLowerLeftCollapsed = false;
 
     static std::string Section(int userId);
-    static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId);
+    // `ratio`: screen pixels per unit (ScreenPixelRatio).
+    static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio());
     // Whether a layout was ever written for the user.
     static bool Stored(const SwToolkit::TIniFile& ini, int userId);
     // The layout of a first start on this screen area: a window of 80 % of
@@ -56,10 +61,10 @@ struct TMainFormLayout {
     // and 0.33 of it.
     static TMainFormLayout FirstStart(const QRect& screen);
     // False when the ini file could not be written.
-    bool Write(SwToolkit::TIniFile& ini, int userId) const;
+    bool Write(SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio()) const;
     // Every position and size multiplied by `factor` (rounded): from the
-    // program's units to screen pixels with the device pixel ratio, back
-    // with its inverse.
+    // program's units to screen pixels with the scale factor, back with its
+    // inverse.
     TMainFormLayout Scaled(double factor) const;
 
     bool operator==(const TMainFormLayout&) const = default;
@@ -87,9 +92,9 @@ struct TLayoutControls {
 
 // Places and sizes the window (kept on its screen with its frame and title
 // bar) and the areas, and sets the collapsed state of the left frames that
-// exist. The layout is in screen pixels.
+// exist.
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls);
-// The layout as it is now, in screen pixels; the collapsed state of an absent frame is kept
+// The layout as it is now; the collapsed state of an absent frame is kept
 // from `previous`, so that it is not lost while the frame is missing.
 TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLayout& previous);
 
@@ -97,7 +102,7 @@ TMainFormLayout CaptureLayout(const TLayoutControls& controls, const TMainFormLa
 // inside the screen's available area.
 QRect ClampToScreen(const QRect& window, const QRect& screen);
 // The available area of the screen that shows the widget (the primary one
-// while it shows on none), in screen pixels as layouts are kept.
+// while it shows on none).
 QRect AvailableScreenOf(const QWidget& widget);
 
 } // namespace Vaskel::Shell
