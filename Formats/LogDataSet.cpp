@@ -33,7 +33,7 @@ const std::vector<LogField>& LogFields()
 {
     static const std::vector<LogField> fields = {
         {"AthleteName", [](TrainingLog& l) { return l.GetAthleteName().GetValue(); }},
-        {"LogName", [](TrainingLog& l) { return l.GetLogName().GetValue(); }},
+        {"LogName", [](TrainingLog& l) { return LogNameText(l.GetLogName().GetValue()); }},
         {"ActivityName", [](TrainingLog& l) { return l.GetActivityName().GetValue(); }},
         {"Date", [](TrainingLog& l) { return ShortDate(l.GetStartTime().GetValue()); }},
         {"StartTime", [](TrainingLog& l) { return LongTime(l.GetStartTime().GetValue()); }},

@@ -27,13 +27,37 @@ std::string DurationText(double seconds)
     return SwToolkit::SecToTimeText(seconds, true, true);
 }
 
+namespace {
+
+ScreenTexts& Screen()
+{
+    static ScreenTexts texts;
+    return texts;
+}
+
+} // namespace
+
+void UseScreenTexts(ScreenTexts texts)
+{
+    Screen() = std::move(texts);
+}
+
+std::string LogNameText(const std::string& name)
+{
+    return Screen().logName ? Screen().logName(name) : name;
+}
+
 std::string ShortDate(double dateTime)
 {
+    if (Screen().date)
+        return Screen().date(dateTime);
     return BuilderToolkit::ShortDateText(dateTime);
 }
 
 std::string LongTime(double dateTime)
 {
+    if (Screen().time)
+        return Screen().time(dateTime);
     std::tm parts{};
     try {
         int year = 0, month = 0, day = 0, millisecond = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // The number and time texts of the printed reports. Reals in general
 // notation always carry a point; dates and times of day follow the user's
-// locale (the program's global standard-library locale). No state; any thread.
+// locale (the program's global standard-library locale) unless the program
+// gives the texts its screens use (UseScreenTexts), so that paper and screen
+// write a day alike. Set once at start-up, before any report is made; any
+// thread after that.
+#include <functional>
 #include <string>
 
 namespace Vaskel::Reports {
@@ -17,6 +21,18 @@ std::string ShortDate(double dateTime);
 // The time of day of the value in the user's long time format (%X); empty
 // for a value without a date.
 std::string LongTime(double dateTime);
+// The name a report prints for a log: as stored unless the program said how
+// its screens show stored names.
+std::string LogNameText(const std::string& name);
+
+struct ScreenTexts {
+    std::function<std::string(double)> date;         // ShortDate
+    std::function<std::string(double)> time;         // LongTime
+    std::function<std::string(const std::string&)> logName;   // LogNameText
+};
+// Empty members keep the default texts.
+void UseScreenTexts(ScreenTexts texts);
+
 // The text cut to at most `size` bytes, never inside a UTF-8 character.
 std::string CutToSlot(const std::string& text, std::size_t size);
 

@@ -101,7 +101,7 @@ void TSessionReportModel::CreateReport(const std::vector<int>& logIds, const std
             samples = log->GetHrSamples().GetValue();
             data->startTime = log->GetStartTime().GetValue();
             data->te = log->GetTrainingEffect().GetValue();
-            data->logName = log->GetLogName().GetValue();
+            data->logName = LogNameText(log->GetLogName().GetValue());
             storeInterval = log->GetStoreInterval().GetValue();
             duration = log->GetDuration().GetValue();
             limits = {0, log->GetLogPersonalHrZone1().GetValue(), log->GetLogPersonalHrZone2().GetValue(),

@@ -1,6 +1,7 @@
 #include "Common/Ui/WallClockTexts.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace Vaskel::Ui {
@@ -57,6 +58,49 @@ QString WallClockDateTimeText(SwToolkit::TDateTime value)
 {
     const QString date = ShortDateText(value);
     return date.isEmpty() ? date : date + QLatin1Char(' ') + WallClockTimeText(value);
+}
+
+QString ShownLogName(const QString& name)
+{
+    // "Www Mmm dd hh:mm:ss yyyy", the day padded with a blank.
+    constexpr qsizetype ClockNameLength = 24;
+    if (name.size() != ClockNameLength)
+        return name;
+    static const QRegularExpression pattern(
+        QStringLiteral("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                       "([ 123]\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\d{4})$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return name;
+    static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                       QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                       QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                       QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    static const QStringList weekdays = {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+                                         QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
+                                         QStringLiteral("Sun")};
+    const QDate date(match.captured(7).toInt(), static_cast<int>(months.indexOf(match.captured(2))) + 1,
+                     match.captured(3).trimmed().toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    // A name that only looks like a moment (a day that does not exist, a
+    // wrong weekday) is the user's and stays.
+    if (!date.isValid() || !time.isValid() || weekdays.indexOf(match.captured(1)) + 1 != date.dayOfWeek())
+        return name;
+    try {
+        const SwToolkit::TDateTime value =
+            SwToolkit::EncodeDate(date.year(), date.month(), date.day()) +
+            SwToolkit::EncodeTime(time.hour(), time.minute(), time.second(), 0);
+        return WallClockDateTimeText(value);
+    } catch (const SwToolkit::EConvertError&) {
+        return name;
+    }
+}
+
+std::string ShownLogName(const std::string& name)
+{
+    if (name.size() != 24)
+        return name;
+    return ShownLogName(QString::fromStdString(name)).toStdString();
 }
 
 } // namespace Vaskel::Ui

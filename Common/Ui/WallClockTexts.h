@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <string>
+
 namespace Vaskel::Ui {
 
 // The locale's long time format without its zone part ("t", "(t)", " tttt").
@@ -20,5 +22,13 @@ QString ShortDateText(SwToolkit::TDateTime value);
 QString WallClockTimeText(SwToolkit::TDateTime value);
 // Short date, a blank, wall-clock time.
 QString WallClockDateTimeText(SwToolkit::TDateTime value);
+
+// A log named by its download after its start ("Mon Dec 14 09:05:00 2026",
+// the C library's "%c") is shown as WallClockDateTimeText of that moment;
+// any other name as it stands. Only the text shown changes: stored names
+// stay. Cheap for names of another length, so that it can run per cell
+// while a view paints.
+QString ShownLogName(const QString& name);
+std::string ShownLogName(const std::string& name);
 
 } // namespace Vaskel::Ui

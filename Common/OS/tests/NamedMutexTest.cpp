@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +28,28 @@ TEST_F(NamedMutexTest, SecondHolderFindsItTakenUntilTheFirstEnds)
     EXPECT_FALSE(TNamedMutex("Pulsora").AlreadyExists());
     first.reset();
     EXPECT_FALSE(TNamedMutex("Trevalo").AlreadyExists());
+}
+
+TEST_F(NamedMutexTest, AWaitingStartTakesTheLockOnceTheEndingHolderIsGone)
+{
+    auto holder = std::make_unique<TNamedMutex>("Trevalo");
+    TNamedMutex start("Trevalo");
+    ASSERT_TRUE(start.AlreadyExists());
+    EXPECT_FALSE(start.HolderClosing());
+    holder->MarkClosing();
+    EXPECT_TRUE(start.HolderClosing());
+    EXPECT_FALSE(holder->HolderClosing());   // the holder asks about no one
+    EXPECT_FALSE(start.Acquire(std::chrono::milliseconds(0)));
+    // The holder ends while the start waits.
+    std::thread ending([&holder] { holder.reset(); });
+    EXPECT_TRUE(start.Acquire(std::chrono::seconds(30)));
+    ending.join();
+    EXPECT_FALSE(start.AlreadyExists());
+    EXPECT_FALSE(start.HolderClosing());
+    // Now the lock is the start's: a third finds it taken, and not ending.
+    TNamedMutex third("Trevalo");
+    EXPECT_TRUE(third.AlreadyExists());
+    EXPECT_FALSE(third.HolderClosing());
 }
 
 TEST_F(NamedMutexTest, AnotherProcessSeesTheLock)

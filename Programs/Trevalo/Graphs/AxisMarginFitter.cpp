@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vaskel {
 
@@ -57,9 +58,26 @@ QMargins AxisMarginFitter::Needed() const
         for (QCPAxis* axis : rect->axes(QCPAxis::atRight))
             needed.setRight(std::max(needed.right(), NeededSpace(*axis)));
     }
-    for (QCPAxis* axis : m_main->axes(QCPAxis::atBottom))
+    for (QCPAxis* axis : m_main->axes(QCPAxis::atBottom)) {
         needed.setBottom(std::max(needed.bottom(), NeededSpace(*axis)));
-    needed.setTop(m_main->margins().top());
+        if (!axis->visible() || !axis->tickLabels())
+            continue;
+        // A label centred on a tick near the plot's end reaches beside it.
+        const QFontMetrics metrics(axis->tickLabelFont());
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        const QRect plot = m_main->rect();
+        for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+            const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+            const double pixel = axis->coordToPixel(ticks[i]);
+            // What the label needs beside the plot, measured from the plot's edge.
+            const int left = static_cast<int>(std::ceil(half - (pixel - plot.left()))) + kSlack;
+            const int right = static_cast<int>(std::ceil(pixel + half - (plot.left() + plot.width()))) + kSlack;
+            needed.setLeft(std::max(needed.left(), left));
+            needed.setRight(std::max(needed.right(), right));
+        }
+    }
+    needed.setTop(m_minimum.top() + (TopRow ? TopRow() : 0));
     return needed;
 }
 

@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
 #include "Programs/Trevalo/Graphs/ChartTools.h"
 
+#include <QFontMetrics>
 #include <QToolTip>
 
 #include <cmath>
@@ -24,10 +25,15 @@ public:
 protected:
     double getTickStep(const QCPRange& range) override
     {
-        const double step = QCPAxisTicker::getTickStep(range);
-        if (increment <= 0)
-            return step;
-        return std::max(1.0, std::ceil(step / increment)) * increment;
+        double step = QCPAxisTicker::getTickStep(range);
+        if (increment > 0)
+            step = std::max(1.0, std::ceil(step / increment)) * increment;
+        // Labels along the time axis keep a gap between them: on a narrow
+        // chart or in a large font the step grows, as ticks are thinned.
+        const double least = LeastHorizontalStep(range);
+        if (step < least)
+            step = increment > 0 ? std::ceil(least / increment) * increment : cleanMantissa(least);
+        return step;
     }
 
     int getSubTickCount(double tickStep) override
@@ -63,6 +69,25 @@ protected:
     }
 
 private:
+    // The smallest step whose labels stand apart on the axis (0: any).
+    double LeastHorizontalStep(const QCPRange& range)
+    {
+        if (mode != ChartComponent::LabelMode::Value || m_axis->orientation() != Qt::Horizontal ||
+            !m_axis->tickLabels() || range.size() <= 0)
+            return 0;
+        const int pixels = m_axis->axisRect()->width();
+        if (pixels <= 0)
+            return 0;
+        const QFontMetrics metrics(m_axis->tickLabelFont());
+        int widest = 0;
+        for (double value : {range.lower, range.upper, range.center()})
+            widest = std::max(widest, metrics.horizontalAdvance(getTickLabel(value, m_axis->parentPlot()->locale(),
+                                                                             QLatin1Char('g'), m_axis->numberPrecision())));
+        const double spacing = widest + metrics.averageCharWidth() * 2.0;
+        const double fitting = std::max(1.0, std::floor(pixels / spacing));
+        return range.size() / fitting;
+    }
+
     std::map<double, QString> TextTicks() const
     {
         std::map<double, QString> ticks;
@@ -98,7 +123,10 @@ ChartComponent::ChartComponent(QWidget* parent) : QCustomPlot(parent), m_main(ax
     setNoAntialiasingOnDrag(true);
     setInteractions(QCP::Interactions());
     // At least the designed side margins; texts that need more get more.
-    new AxisMarginFitter(this, m_main, QMargins(kSideMargin, 8, kSideMargin, 0));
+    auto* fitter = new AxisMarginFitter(this, m_main, QMargins(kSideMargin, 8, kSideMargin, 0));
+    fitter->TopRow = [this] { return MarkRowHeight(); };
+    // Connected after the fitter: marks are placed in the layout it settles.
+    connect(this, &QCustomPlot::afterLayout, this, &ChartComponent::PlaceMarks);
     // The strips cover the plot exactly, not inside the legend's padding.
     m_main->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
     m_main->axis(QCPAxis::atLeft)->setVisible(false);
@@ -266,6 +294,23 @@ bool ChartComponent::MarksVisible(QCPGraph* series) const
     return found != m_marks.end() && found->second.visible;
 }
 
+void ChartComponent::SetMarkLines(QCPGraph* series, bool lines)
+{
+    m_marks[series].lines = lines;
+    RefreshMarks(series);
+}
+
+std::vector<QCPItemLine*> ChartComponent::MarkLines(QCPGraph* series) const
+{
+    std::vector<QCPItemLine*> lines;
+    const auto found = m_marks.find(series);
+    if (found != m_marks.end())
+        for (const auto& line : found->second.lineItems)
+            if (line)
+                lines.push_back(line.data());
+    return lines;
+}
+
 void ChartComponent::RefreshMarks(QCPGraph* series)
 {
     auto found = m_marks.find(series);
@@ -276,6 +321,10 @@ void ChartComponent::RefreshMarks(QCPGraph* series)
         if (item)
             removeItem(item.data());
     marks.items.clear();
+    for (auto& line : marks.lineItems)
+        if (line)
+            removeItem(line.data());
+    marks.lineItems.clear();
     if (!marks.visible)
         return;
     int index = 0;
@@ -286,13 +335,134 @@ void ChartComponent::RefreshMarks(QCPGraph* series)
         if (text.isEmpty())
             continue;
         auto* item = new QCPItemText(this);
-        item->setClipAxisRect(series->valueAxis()->axisRect());
         item->position->setAxes(series->keyAxis(), series->valueAxis());
-        item->position->setCoords(point->key, point->value);
-        item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        item->position->setAxisRect(m_main);
         item->setText(text);
         item->setVisible(series->visible());
+        if (marks.lines) {
+            // The text stands over the top of the plot, in the row kept for it.
+            item->setClipToAxisRect(false);
+            item->position->setTypeX(QCPItemPosition::ptPlotCoords);
+            item->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            item->position->setCoords(point->key, 0);
+            item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            auto* line = new QCPItemLine(this);
+            line->setClipAxisRect(m_main);
+            QPen pen(series->pen().color(), 1, Qt::DashLine);
+            line->setPen(pen);
+            for (QCPItemPosition* end : {line->start, line->end}) {
+                end->setAxes(series->keyAxis(), series->valueAxis());
+                end->setAxisRect(m_main);
+                end->setTypeX(QCPItemPosition::ptPlotCoords);
+                end->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            }
+            line->start->setCoords(point->key, 0);
+            line->end->setCoords(point->key, 1);
+            line->setVisible(series->visible());
+            marks.lineItems.emplace_back(line);
+        } else {
+            // Clipped to the whole plot, not the strip: a tall mark may
+            // reach over a neighbouring strip but is never cut.
+            item->setClipAxisRect(m_main);
+            item->position->setCoords(point->key, point->value);
+            item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        }
         marks.items.emplace_back(item);
+    }
+}
+
+int ChartComponent::MarkRowHeight() const
+{
+    int height = 0;
+    for (const auto& [series, marks] : m_marks)
+        if (marks.lines && series->visible())
+            for (const auto& item : marks.items)
+                if (item) {
+                    const QFontMetrics metrics(item->font());
+                    const QMargins padding = item->padding();
+                    height = std::max(height, metrics.height() + padding.top() + padding.bottom() + 2);
+                }
+    return height;
+}
+
+void ChartComponent::PlaceMarks()
+{
+    for (auto& [series, marks] : m_marks) {
+        if (!marks.visible || !series->visible())
+            continue;
+        if (marks.lines)
+            PlaceMarkRow(marks);
+        else
+            PlacePointMarks(series, marks);
+    }
+}
+
+namespace {
+
+int TextWidth(const QCPItemText& item)
+{
+    const QMargins padding = item.padding();
+    return QFontMetrics(item.font()).boundingRect(QRect(), Qt::TextDontClip, item.text()).width() + padding.left() +
+           padding.right();
+}
+
+} // namespace
+
+void ChartComponent::PlaceMarkRow(Marks& marks)
+{
+    // In key order, each text keeps a little air to the one before it or
+    // is left out; near the widget's edges it leans inwards from its line.
+    constexpr double kAir = 6;
+    const QRect plot = m_main->rect();
+    double lastRight = -1e9;
+    for (auto& item : marks.items) {
+        if (!item)
+            continue;
+        const double pixel = item->position->keyAxis()->coordToPixel(item->position->coords().x());
+        const double width = TextWidth(*item);
+        double left = pixel - width / 2;
+        Qt::Alignment horizontal = Qt::AlignHCenter;
+        if (left < 0) {
+            horizontal = Qt::AlignLeft;
+            left = pixel;
+        } else if (pixel + width / 2 > this->width()) {
+            horizontal = Qt::AlignRight;
+            left = pixel - width;
+        }
+        item->setPositionAlignment(horizontal | Qt::AlignBottom);
+        const bool onPlot = pixel >= plot.left() && pixel <= plot.left() + plot.width();
+        const bool fits = onPlot && left >= lastRight + kAir && left + width <= this->width();
+        item->setVisible(fits);
+        if (fits)
+            lastRight = left + width;
+    }
+}
+
+void ChartComponent::PlacePointMarks(QCPGraph* series, Marks& marks)
+{
+    // Over its point when there is room in its strip, else under it;
+    // centred on it unless that would reach past the plot's side.
+    const QRect plot = m_main->rect();
+    for (auto& item : marks.items) {
+        if (!item)
+            continue;
+        const QPointF pixel = item->position->pixelPosition();
+        const QMargins padding = item->padding();
+        const QRect box = QFontMetrics(item->font()).boundingRect(QRect(), Qt::TextDontClip, item->text());
+        const double width = box.width() + padding.left() + padding.right();
+        const double height = box.height() + padding.top() + padding.bottom();
+        Qt::Alignment horizontal = Qt::AlignHCenter;
+        if (pixel.x() - width / 2 < plot.left())
+            horizontal = Qt::AlignLeft;
+        else if (pixel.x() + width / 2 > plot.left() + plot.width())
+            horizontal = Qt::AlignRight;
+        // The strip of the series bounds it upwards: a mark does not reach
+        // into the strip above.
+        const QRect strip = series->valueAxis()->axisRect()->rect();
+        const Qt::Alignment vertical =
+            pixel.y() - height < std::max(plot.top(), strip.top()) ? Qt::AlignTop : Qt::AlignBottom;
+        item->setPositionAlignment(horizontal | vertical);
+        item->setVisible(series->visible());
     }
 }
 

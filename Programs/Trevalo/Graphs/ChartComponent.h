@@ -74,9 +74,17 @@ public:
     void RegisterTool(TColorLineTool* tool);
 
     // Marks of a series: one text item per point whose text the hook gives.
+    // A mark stays whole inside the plot: near an edge it moves to the
+    // side of its point that has room.
     void SetMarkTextHook(QCPGraph* series, MarkTextHook hook);
     void SetMarksVisible(QCPGraph* series, bool visible);
     bool MarksVisible(QCPGraph* series) const;
+    // Marks drawn as lines across the whole plot at the points' keys, with
+    // their texts in a row of their own above the plot; texts that would
+    // touch one another are left out, as crowded axis ticks are.
+    void SetMarkLines(QCPGraph* series, bool lines);
+    // The mark lines of a series, in point order.
+    std::vector<QCPItemLine*> MarkLines(QCPGraph* series) const;
     // Rebuilds the marks of the series from its data.
     void RefreshMarks(QCPGraph* series);
     // The texts of the marks shown for the series, in point order.
@@ -98,9 +106,17 @@ private:
     struct Marks {
         MarkTextHook hook;
         bool visible = false;
+        bool lines = false;
         std::vector<QPointer<QCPItemText>> items;
+        std::vector<QPointer<QCPItemLine>> lineItems;
     };
     void ApplyLabels(QCPAxis* axis);
+    // Places the marks for the layout just made (pixels are known now).
+    void PlaceMarks();
+    void PlaceMarkRow(Marks& marks);
+    void PlacePointMarks(QCPGraph* series, Marks& marks);
+    // The height of the row of mark-line texts, 0 when none is shown.
+    int MarkRowHeight() const;
 
     QCPAxisRect* m_main;
     std::vector<QPointer<TColorLineTool>> m_tools;

@@ -186,10 +186,11 @@ void GraphViewAdapter::AddLapSeries(int id, const std::vector<k7LapData>& laps)
     }
     ChartComponent::SetTag(series->GetChartSeries(), id);
     series->SetMarkTextEnabled(true);
+    series->SetMarkLines(true);
     series->SetMarkTextFunction(&markTextFunction);
     series->SetShownFunction(&logShownFunction);
-    series->SetData(points.x, points.y, std::move(points.labels));
     series->SetColor(kRed);
+    series->SetData(points.x, points.y, std::move(points.labels));
 }
 
 void GraphViewAdapter::AddTrainingEffectSeries(int id, double maxDuration, logInfo& info)

@@ -56,6 +56,9 @@ public:
         // Point series (laps, peaks) also show their marks on the chart; the
         // marks of long line and area series would bury the curves.
         void SetMarkTextEnabled(bool enabled);
+        // Marks as lines across the plot with their texts in a row over it
+        // (lap marks), instead of texts beside the points.
+        void SetMarkLines(bool lines);
         void SetMarkTextFunction(MarkTextFunction* function) { markTextFunction = function; }
         void SetShownFunction(ShownFunction* function) { shownFunction = function; }
         const std::string& GetName() const { return name; }

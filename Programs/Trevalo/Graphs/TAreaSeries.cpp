@@ -89,6 +89,14 @@ void TArea::TSeries::SetMarkTextEnabled(bool enabled)
         chart->SetMarksVisible(chartSeries, enabled);
 }
 
+void TArea::TSeries::SetMarkLines(bool lines)
+{
+    // The line stands for the point: no dot of its own on the time axis.
+    if (lines)
+        chartSeries->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    chart->SetMarkLines(chartSeries, lines);
+}
+
 void TArea::TSeries::SetColor(int color)
 {
     const QColor qcolor = Ui::ToQColor(color);

@@ -179,7 +179,6 @@ void TfraLogDetails::CreateControls()
 
 void TfraLogDetails::ConnectHandlers()
 {
-    lstData->horizontalHeader()->resizeSection(static_cast<int>(SampleColumn::CalendarTime), 170);
     connect(btnDetails1, &QToolButton::clicked, this, &TfraLogDetails::btnDetails1Click);
     connect(btnDetails2, &QToolButton::clicked, this, &TfraLogDetails::btnDetails2Click);
     connect(btnMarks, &QToolButton::clicked, this, &TfraLogDetails::btnMarksClick);

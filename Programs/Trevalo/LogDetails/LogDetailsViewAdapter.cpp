@@ -10,6 +10,7 @@
 #include "Programs/Trevalo/LogDetails/SampleListModel.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -30,6 +31,10 @@ LogDetailsViewAdapter::LogDetailsViewAdapter(TfraLogDetails* frame)
       m_dataButton(frame->btnData)
 {
     frame->lstData->setModel(m_samples);
+    // Every column as wide as its caption and the values it shows, for each
+    // log shown (the first thousand rows are measured, as the view does).
+    QObject::connect(m_samples, &QAbstractItemModel::modelReset, frame->lstData, &QTableView::resizeColumnsToContents);
+    frame->lstData->resizeColumnsToContents();
     // The details write dates and times as the samples list and the grids do.
     Formatters::UseDateTimeTexts([](double value) { return DateText(value); }, &TimeText);
     LogDetailsFacade& facade = Facade();

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
 
+#include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
 #include "Programs/Trevalo/LogDetails/SplitLogViewAdapter.h"
@@ -19,17 +20,25 @@ namespace Vaskel::Training {
 
 namespace {
 
+// Ticks every ten minutes, labelled as the log's time ("00:10:00") as the
+// graph and the samples list write it, not in bare seconds.
+class LogTimeTicker : public QCPAxisTickerFixed {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(SwToolkit::SecToTimeText(tick, false, true));
+    }
+};
+
 void SetUpArea(QCPAxisRect* area)
 {
     // Scrolled sideways only; the curves are not zoomed.
     area->setRangeDrag(Qt::Horizontal);
     area->setRangeZoom(Qt::Orientations());
-    area->axis(QCPAxis::atBottom)->setTicker(QSharedPointer<QCPAxisTickerFixed>::create());
-    auto ticker = qSharedPointerCast<QCPAxisTickerFixed>(area->axis(QCPAxis::atBottom)->ticker());
+    auto ticker = QSharedPointer<LogTimeTicker>::create();
     ticker->setTickStep(600);   // a label every ten minutes
     ticker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
-    area->axis(QCPAxis::atBottom)->setNumberFormat("f");
-    area->axis(QCPAxis::atBottom)->setNumberPrecision(0);
+    area->axis(QCPAxis::atBottom)->setTicker(ticker);
 }
 
 } // namespace
@@ -130,7 +139,8 @@ void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vect
 TfrmSplitLog::TfrmSplitLog(QWidget* owner) : TForm(owner)
 {
     setObjectName("TfrmSplitLog");
-    setWindowTitle(QString());
+    // A title of its own: the dialog is a window of its own in the task bar.
+    setWindowTitle(QStringLiteral("Split log"));
     auto* layout = new QVBoxLayout(this);
     fraSplitLog1 = new TfraSplitLog(this);
     fraSplitLog1->setObjectName("fraSplitLog1");

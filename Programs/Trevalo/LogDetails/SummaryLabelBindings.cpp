@@ -1,6 +1,32 @@
 #include "Programs/Trevalo/LogDetails/SummaryLabelBindings.h"
 
+#include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
+
 namespace Vaskel::Training {
+
+namespace {
+
+class RefreshNameAdapter : public BuilderToolkit::IRefresh {
+public:
+    RefreshNameAdapter(QLabel* label, BuilderToolkit::RefreshContainer* container, const ModelToolkit::IText* text)
+        : m_label(label), m_text(text)
+    {
+        container->Add(this);
+        Refresh();
+    }
+
+    void Refresh() override
+    {
+        Ui::ShowText(m_label, Ui::ShownLogName(Ui::ToQString(ModelToolkit::ReadText(*m_text, 128))));
+    }
+
+private:
+    QLabel* m_label;                      // not owned
+    const ModelToolkit::IText* m_text;    // not owned
+};
+
+} // namespace
 
 SummaryLabelBindings::~SummaryLabelBindings()
 {
@@ -25,6 +51,12 @@ void SummaryLabelBindings::Refreshed(QPlainTextEdit* memo, const ModelToolkit::I
                                      BuilderToolkit::RefreshContainer& refresh)
 {
     m_refreshed.push_back(std::make_unique<BuilderToolkit::RefreshTextAdapter<QPlainTextEdit>>(memo, &refresh, &model));
+}
+
+void SummaryLabelBindings::RefreshedName(QLabel* label, const ModelToolkit::IText& model,
+                                         BuilderToolkit::RefreshContainer& refresh)
+{
+    m_refreshed.push_back(std::make_unique<RefreshNameAdapter>(label, &refresh, &model));
 }
 
 } // namespace Vaskel::Training

@@ -38,6 +38,9 @@ public:
     // One more control that re-reads its text when the container refreshes.
     void Refreshed(QLabel* label, const ModelToolkit::IText& model, BuilderToolkit::RefreshContainer& refresh);
     void Refreshed(QPlainTextEdit* memo, const ModelToolkit::IText& model, BuilderToolkit::RefreshContainer& refresh);
+    // The log's name as the tree shows it: a download's name as its start
+    // in the locale's short form (the stored name stays).
+    void RefreshedName(QLabel* label, const ModelToolkit::IText& model, BuilderToolkit::RefreshContainer& refresh);
 
 private:
     std::vector<std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>>> m_labels;
@@ -48,7 +51,7 @@ private:
 template <class Frame>
 void SummaryLabelBindings::Bind(Frame& f, LogDetailsFacade& facade, BuilderToolkit::RefreshContainer& refresh)
 {
-    Refreshed(f.dataLogName, facade.m_logNameText, refresh);
+    RefreshedName(f.dataLogName, facade.m_logNameText, refresh);
     Refreshed(f.dataActivity, facade.m_activityText, refresh);
     Refreshed(f.dataLogDate, facade.m_logDateText, refresh);
     Live(f.dataTotalDuration, facade.m_durationText);

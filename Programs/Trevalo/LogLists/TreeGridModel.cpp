@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogLists/TreeGridModel.h"
 
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 
 #include <QFont>
 
@@ -96,7 +97,9 @@ QVariant TreeGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const std::string_view text = m_content.CellText(*row, column);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // A log named after its start shows that start as the tree does;
+        // worked out for the cells painted, not for every row up front.
+        return Ui::ShownLogName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     case Qt::DecorationRole:
         if (column == 0 && row->imageIndex >= 0)

@@ -99,7 +99,8 @@ void TfraLocalData::mnuImportFromFileClick()
         THourGlass wait;
         std::error_code error;
         if (std::filesystem::is_regular_file(chosen->path, error)) {
-            if (chosen->filterIndex == 1)
+            // The file's content, not the filter the dialog showed, says what it is.
+            if (IsPackageFile(chosen->path))
                 ImportPackage(chosen->path, parentId, ownerId);
             else
                 ImportTextLog(chosen->path, parentId, ownerId);

@@ -64,6 +64,17 @@ std::string ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
 
 } // namespace
 
+bool IsPackageFile(const std::filesystem::path& file)
+{
+    // A zip starts with a local file header, or with the end record when it is empty.
+    std::ifstream in(file, std::ios::binary);
+    char head[4] = {};
+    if (!in.read(head, sizeof head))
+        return false;
+    const std::string start(head, sizeof head);
+    return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
+}
+
 std::vector<PackageEntry> ReadPackage(const std::filesystem::path& file, const PackageLimits& limits)
 {
     int error = 0;

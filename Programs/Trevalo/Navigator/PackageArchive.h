@@ -33,6 +33,10 @@ struct PackageEntry {
 // PackageError for a file that is no archive or an entry the rules refuse.
 std::vector<PackageEntry> ReadPackage(const std::filesystem::path& archive, const PackageLimits& limits = {});
 
+// Whether the file is a zip archive by its first bytes (a package), whatever
+// its name; false for a text log, an unreadable or a missing file.
+bool IsPackageFile(const std::filesystem::path& file);
+
 // Writes the files, each under its bare name, into a new archive at the
 // path. Throws PackageError; the path is then left as it was.
 void WritePackage(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files);

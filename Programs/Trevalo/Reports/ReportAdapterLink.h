@@ -1,5 +1,6 @@
 #pragma once
-// The report adapter's ties to the program: TReportAdapterLink hands every
+// The report adapter's ties to the program: TReportAdapterLink gives the
+// reports the date, time and log-name texts of the screens and hands every
 // SelectedLogs event to the adapter from the moment it is made (the log
 // report makes it at start-up) until program exit, and GetChartPointer asks
 // the graph holder for its log chart.

@@ -8,9 +8,11 @@
 #include <QLayout>
 #include <QEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vaskel::Shell {
 
@@ -19,10 +21,19 @@ std::string TMainFormLayout::Section(int userId)
     return "Layout" + std::to_string(userId);
 }
 
-TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId)
+double ScreenPixelRatio()
+{
+    const double ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
+TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId, double ratio)
 {
     const std::string section = Section(userId);
-    auto read = [&](const char* key, int defaultValue) { return ini.ReadInteger(section, key, defaultValue); };
+    // The file holds screen pixels; a missing key stands for its default in units.
+    auto read = [&](const char* key, int defaultValue) {
+        return ini.ReadInteger(section, key, static_cast<int>(std::lround(defaultValue * ratio)));
+    };
     TMainFormLayout layout;
     layout.Top = read("Top", 0);
     layout.Left = read("Left", 0);
@@ -32,12 +43,14 @@ TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId
     layout.panUpperLeftProportion = read("panUpperLeftProportion", 200);
     layout.panMiddleLeftProportion = read("panMiddleLeftProportion", 100);
     layout.panLowerLeftProportion = read("panLowerLeftProportion", 100);
-    layout.panUpperRightProportion = read("panUpperRightProportion", static_cast<int>(layout.Height * 0.66));
-    layout.panLowerRightProportion = read("panLowerRightProportion", static_cast<int>(layout.Height * 0.33));
-    layout.panUpperLeftCollapsed = read("panUpperLeftCollapsed", 0) != 0;
-    layout.panMiddleLeftCollapsed = read("panMiddleLeftCollapsed", 0) != 0;
-    layout.panLowerLeftCollapsed = read("panLowerLeftCollapsed", 0) != 0;
-    return layout;
+    // The right-hand defaults follow the height read, in units.
+    const double height = layout.Height / ratio;
+    layout.panUpperRightProportion = read("panUpperRightProportion", static_cast<int>(height * 0.66));
+    layout.panLowerRightProportion = read("panLowerRightProportion", static_cast<int>(height * 0.33));
+    layout.panUpperLeftCollapsed = ini.ReadInteger(section, "panUpperLeftCollapsed", 0) != 0;
+    layout.panMiddleLeftCollapsed = ini.ReadInteger(section, "panMiddleLeftCollapsed", 0) != 0;
+    layout.panLowerLeftCollapsed = ini.ReadInteger(section, "panLowerLeftCollapsed", 0) != 0;
+    return ratio == 1.0 ? layout : layout.Scaled(1.0 / ratio);
 }
 
 bool TMainFormLayout::Stored(const SwToolkit::TIniFile& ini, int userId)
@@ -57,25 +70,39 @@ TMainFormLayout TMainFormLayout::FirstStart(const QRect& screen)
     return layout;
 }
 
-bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId) const
+bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId, double ratio) const
 {
     const std::string section = Section(userId);
+    const TMainFormLayout pixels = ratio == 1.0 ? *this : Scaled(ratio);
     bool written = true;
     auto write = [&](const char* key, int value) { written = ini.WriteInteger(section, key, value) && written; };
-    write("Top", Top);
-    write("Left", Left);
-    write("Height", Height);
-    write("Width", Width);
-    write("panLeftWidth", panLeftWidth);
-    write("panUpperLeftProportion", panUpperLeftProportion);
-    write("panMiddleLeftProportion", panMiddleLeftProportion);
-    write("panLowerLeftProportion", panLowerLeftProportion);
-    write("panUpperRightProportion", panUpperRightProportion);
-    write("panLowerRightProportion", panLowerRightProportion);
+    write("Top", pixels.Top);
+    write("Left", pixels.Left);
+    write("Height", pixels.Height);
+    write("Width", pixels.Width);
+    write("panLeftWidth", pixels.panLeftWidth);
+    write("panUpperLeftProportion", pixels.panUpperLeftProportion);
+    write("panMiddleLeftProportion", pixels.panMiddleLeftProportion);
+    write("panLowerLeftProportion", pixels.panLowerLeftProportion);
+    write("panUpperRightProportion", pixels.panUpperRightProportion);
+    write("panLowerRightProportion", pixels.panLowerRightProportion);
     write("panUpperLeftCollapsed", panUpperLeftCollapsed ? 1 : 0);
     write("panMiddleLeftCollapsed", panMiddleLeftCollapsed ? 1 : 0);
     write("panLowerLeftCollapsed", panLowerLeftCollapsed ? 1 : 0);
     return written;
+}
+
+TMainFormLayout TMainFormLayout::Scaled(double factor) const
+{
+    auto scale = [factor](int value) { return static_cast<int>(std::lround(value * factor)); };
+    TMainFormLayout scaled = *this;
+    for (int TMainFormLayout::*member :
+         {&TMainFormLayout::Top, &TMainFormLayout::Left, &TMainFormLayout::Height, &TMainFormLayout::Width,
+          &TMainFormLayout::panLeftWidth, &TMainFormLayout::panUpperLeftProportion,
+          &TMainFormLayout::panMiddleLeftProportion, &TMainFormLayout::panLowerLeftProportion,
+          &TMainFormLayout::panUpperRightProportion, &TMainFormLayout::panLowerRightProportion})
+        scaled.*member = scale(this->*member);
+    return scaled;
 }
 
 namespace {
@@ -98,12 +125,20 @@ QRect AvailableScreenOf(const QWidget& widget)
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
-// The margins the window manager's frame adds around the window's inside;
-// none while the window has no frame (yet).
+// The margins the window manager's frame adds around the window's inside.
+// Before the window has a frame, a top-level window is given room for a
+// usual title bar and border: a window placed flush with the screen's top
+// would otherwise have its title bar pushed off the screen.
 QMargins FrameMargins(const QWidget& form)
 {
     const QRect frame = form.frameGeometry();
     const QRect inside = form.geometry();
+    if (frame == inside && form.isWindow()) {
+        const int border = 4;
+        const int title = std::max(form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form),
+                                   form.fontMetrics().height() + 12);
+        return {border, title + border, border, border};
+    }
     return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
             frame.bottom() - inside.bottom()};
 }
@@ -124,8 +159,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
-            m_form->frameGeometry() != m_form->geometry()) {
+        const QEvent::Type type = event->type();
+        const bool moved = type == QEvent::Move || type == QEvent::Show || type == QEvent::Resize ||
+                           type == QEvent::ActivationChange || type == QEvent::WindowStateChange;
+        if (watched == m_form && moved && m_form->frameGeometry() != m_form->geometry()) {
             m_form->removeEventFilter(this);
             PlaceInside(*m_form, m_form->geometry());
             deleteLater();

@@ -7,8 +7,11 @@
 // 800 x 600 window at 0,0); the two right-hand heights default to 0.66 and
 // 0.33 of the window height read.
 //
-// A stored position can come from another screen setup: ClampToScreen keeps
-// the window on the visible screen. Plain values; copyable.
+// Positions and sizes are kept in the screen's own pixels, not in the
+// program's (scaled) units: a layout left at one scale factor restores the
+// same window at another. A stored position can come from another screen
+// setup: ClampToScreen keeps the window on the visible screen. Plain
+// values; copyable.
 #include <QRect>
 
 #include <string>
@@ -29,6 +32,10 @@ class TVaskelSplitterBox;
 
 namespace Vaskel::Shell {
 
+// Screen pixels per unit of the program's geometry: the scale factor (1
+// without an application).
+double ScreenPixelRatio();
+
 struct TMainFormLayout {
     int Top = 0;
     int Left = 0;
@@ -45,7 +52,8 @@ struct TMainFormLayout {
     bool panLowerLeftCollapsed = false;
 
     static std::string Section(int userId);
-    static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId);
+    // `ratio`: screen pixels per unit (ScreenPixelRatio).
+    static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio());
     // Whether a layout was ever written for the user.
     static bool Stored(const SwToolkit::TIniFile& ini, int userId);
     // The layout of a first start on this screen area: a window of 80 % of
@@ -53,7 +61,11 @@ struct TMainFormLayout {
     // and 0.33 of it.
     static TMainFormLayout FirstStart(const QRect& screen);
     // False when the ini file could not be written.
-    bool Write(SwToolkit::TIniFile& ini, int userId) const;
+    bool Write(SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio()) const;
+    // Every position and size multiplied by `factor` (rounded): from the
+    // program's units to screen pixels with the scale factor, back with its
+    // inverse.
+    TMainFormLayout Scaled(double factor) const;
 
     bool operator==(const TMainFormLayout&) const = default;
 };
@@ -78,8 +90,9 @@ struct TLayoutControls {
     Ui::TfraBaseFrame* communityFrame;
 };
 
-// Places and sizes the window (kept on its screen) and the areas, and sets
-// the collapsed state of the left frames that exist.
+// Places and sizes the window (kept on its screen with its frame and title
+// bar) and the areas, and sets the collapsed state of the left frames that
+// exist.
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls);
 // The layout as it is now; the collapsed state of an absent frame is kept
 // from `previous`, so that it is not lost while the frame is missing.

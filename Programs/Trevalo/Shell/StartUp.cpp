@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace Vaskel::Shell {
 namespace {
@@ -207,6 +208,25 @@ bool ActivateRunningInstance(const std::string& commandLine)
     return true;
 }
 
+bool WaitForEndingInstance(Os::TNamedMutex& mutex, std::chrono::milliseconds bound)
+{
+    try {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (mutex.HolderClosing()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            if (mutex.Acquire(std::min(left, std::chrono::milliseconds(200))))
+                return true;
+        }
+        // Ended between the two looks, or running on.
+        return mutex.Acquire(std::chrono::milliseconds(0));
+    } catch (const std::system_error&) {
+        return false;   // the lock files cannot be used: handed over as before
+    }
+}
+
 bool CheckDatabaseFile()
 {
     Ui::Application().SetHint(VersionInfo::Program().VersionText(false, true, true, true));
@@ -239,6 +259,13 @@ std::filesystem::path SecondStartLogFile()
     }
 }
 
+namespace {
+
+// How long a start waits for an ending program (its exit takes seconds).
+constexpr std::chrono::seconds EndingInstanceWait(30);
+
+} // namespace
+
 int RunTrevalix(int argc, char** argv, const VersionInfo& version)
 {
     VersionInfo::SetProgram(version);
@@ -252,7 +279,9 @@ int RunTrevalix(int argc, char** argv, const VersionInfo& version)
     } catch (const std::system_error& error) {
         mutexFailure = error.what();
     }
-    const bool second = mutex && mutex->AlreadyExists();
+    // A start made while the running program ends waits for it to end and
+    // then starts: handed to a program that is going away, it would be lost.
+    const bool second = mutex && mutex->AlreadyExists() && !WaitForEndingInstance(*mutex, EndingInstanceWait);
     SetErrorLogFile((second ? SecondStartLogFile() : ProgramFolder() / "ErrorLog.txt").string());
     DebugTrace() << "========= Started " << ProductName << " " << version.VersionText(false, true, true, true) << "."
                  << version.GetBuild() << " =========\n";
@@ -264,6 +293,12 @@ int RunTrevalix(int argc, char** argv, const VersionInfo& version)
     DebugTrace() << "Edition: " << (edition == Edition::Coach ? "coach" : "training") << "\n";
     const std::string commandLine = CommandLine(arguments);
     QApplication qtApplication(argc, argv);
+    // From the moment the program starts to end, a new start waits for it.
+    const auto markClosing = [&mutex] {
+        if (mutex)
+            mutex->MarkClosing();
+    };
+    QObject::connect(&qtApplication, &QCoreApplication::aboutToQuit, markClosing);
 
     if (second) {
         ActivateRunningInstance(commandLine);

@@ -2,7 +2,8 @@
 // The entry point of Trevalix: error log and start line, the single-instance
 // check, the "Monitor" command line, the database check, the auto-created
 // forms and the message loop. A second start brings the running program's
-// login window, else its main window, to the front and ends.
+// login window, else its main window, to the front and ends; one made while
+// the running program ends waits for it to end and starts then.
 //
 // The edition option is read first (Edition.h) and is not part of the
 // command line the rest sees.
@@ -11,9 +12,14 @@
 // 0, or 1 when the database file is missing.
 #include "Programs/Trevalo/Shell/VersionInfo.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace Vaskel::Os {
+class TNamedMutex;
+}
 
 namespace Vaskel::Shell {
 
@@ -47,6 +53,12 @@ void RecordMonitorRequest();
 // The second start: brings the running program forward. False when no
 // window of it was found (the user has been told).
 bool ActivateRunningInstance(const std::string& commandLine);
+
+// A start that finds the lock taken: while the holder is ending, waits (up
+// to `bound`) for it to end and takes the lock then. True when the lock is
+// ours: the start goes on as a first one. False when the holder runs on (or
+// the bound passed): the start hands itself to it.
+bool WaitForEndingInstance(Os::TNamedMutex& mutex, std::chrono::milliseconds bound);
 
 // Chooses the database file and makes it the program's (DatabaseFile.h).
 // False, after telling the user, when it is missing.

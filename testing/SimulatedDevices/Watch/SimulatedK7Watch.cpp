@@ -2,7 +2,9 @@
 //
 // Opens a pseudo-terminal and plays a K7 watch on its far end that holds
 // three logs: rides of 40, 55 and 70 minutes on the last three days, with
-// heart rate, altitude, distance and a lap every ten minutes. Prints the
+// heart rate, altitude, distance (about 25 km/h) and a lap every ten
+// minutes, kept as a watch keeps them: metres per interval, each lap's own
+// time and distance. Prints the
 // TREVALIX_SERIAL_PORTS entry that names it, so that the diary started with
 // that setting finds the watch. Runs until it is stopped by a signal.
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
@@ -37,7 +39,8 @@ SimulatedK7Family::Log Ride(int n)
         const double t = double(i) / samples;
         log.heartRate.push_back(110 + int(40 * std::sin(3.14159 * t)) + i % 5);
         log.altitude.push_back(300 + int(80 * std::sin(6.28318 * t)));
-        log.distance.push_back(i * 14);
+        // The watch stores the metres covered in each interval, not the sum.
+        log.distance.push_back(13 + i % 3);
     }
     // A K7 keeps the beats; the diary computes the heart rate from them.
     for (double elapsed = 0; elapsed < minutes * 60.0;) {
@@ -48,23 +51,32 @@ SimulatedK7Family::Log Ride(int n)
     }
     log.hrMin = 105, log.hrAvg = 135, log.hrMax = 155;
     log.hrLimitLow = 120, log.hrLimitHigh = 150;
-    log.distance10m = samples * 14 / 10;
+    int metres = 0;
+    for (const int covered : log.distance)
+        metres += covered;
+    log.distance10m = metres / 10;
     log.trainingEffectTenths = 30 + n * 5;
     log.epoc = 60 + 30 * n;
     log.calories = 500 + 100 * n;
-    // The watch keeps each lap's own time: ten minutes, then the rest.
+    // The watch keeps each lap's own time and distance: ten minutes, then the rest.
+    const auto lapTens = [&](int fromMinute, int toMinute) {
+        int covered = 0;
+        for (int i = fromMinute * 30; i < toMinute * 30 && i < samples; ++i)
+            covered += log.distance[std::size_t(i)];
+        return covered / 10;
+    };
     int lapped = 0;
     for (; lapped + 10 < minutes; lapped += 10) {
         SimulatedK7Family::Lap mark;
         mark.minute = 10;
         mark.hr = 140, mark.hrAvg = 135;
-        mark.distance10m = (lapped + 10) * 30 * 14 / 10;
+        mark.distance10m = lapTens(lapped, lapped + 10);
         log.laps.push_back(mark);
     }
     SimulatedK7Family::Lap stop;
     stop.type = 1;
     stop.minute = minutes - lapped;
-    stop.distance10m = log.distance10m;
+    stop.distance10m = lapTens(lapped, minutes);
     log.laps.push_back(stop);
     return log;
 }

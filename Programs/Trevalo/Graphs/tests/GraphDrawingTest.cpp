@@ -183,7 +183,7 @@ TEST_F(GraphDrawingTest, LapMarksStandOnTheChartAtTheEndOfEachLap)
     ASSERT_NE(laps, nullptr);
     using Marks = std::vector<std::pair<QString, QPointF>>;
     EXPECT_EQ(MarkItems(chart, laps->GetChartSeries()),
-              (Marks{{"00:01:30,0", QPointF(90, 1)}, {"00:05:30,0", QPointF(330, 1)}}));
+              (Marks{{"00:01:30,0", QPointF(90, 0)}, {"00:05:30,0", QPointF(330, 0)}}));
     // The EPOC peak is a point series too and says what it is; the sample
     // curves carry no marks.
     TArea::TSeries* peak = Series(1, "AREA_EPOC_PEAK_" + n);

@@ -164,11 +164,11 @@ std::string SampleCellText(const SampleSeriesView& series, std::size_t row, Samp
         break;
     case SampleColumn::Altitude:
         if (const int* value = At(series.altitude, row))
-            return std::to_string(Altitude::FromMeters(*value)) + Altitude::UnitText();
+            return std::to_string(Altitude::FromMeters(*value)) + " " + Altitude::UnitText();
         break;
     case SampleColumn::Distance:
         if (const double* value = At(series.distance, row))
-            return SwToolkit::FloatToStr(SwToolkit::RoundToDecimals(2, Distance::FromMeters(*value))) +
+            return SwToolkit::FloatToStr(SwToolkit::RoundToDecimals(2, Distance::FromMeters(*value))) + " " +
                    Distance::UnitText();
         break;
     case SampleColumn::Speed:

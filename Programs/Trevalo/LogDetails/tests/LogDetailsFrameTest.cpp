@@ -117,12 +117,17 @@ TEST_F(LogDetailsFrame, ASelectedLogIsShownOnItsPages)
     EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails2);
 }
 
-TEST_F(LogDetailsFrame, TheMarksListShowsItsHeadingsAndValuesWholeAtTwoFontSizes)
+TEST_F(LogDetailsFrame, TheMarksAndSamplesListsShowTheirHeadingsAndValuesWholeAtTwoFontSizes)
 {
     const int id = Store([](TrainingLog& log) {
         log.GetStoreInterval().SetValue(2);
         log.GetDuration().SetValue(7200);
         log.GetLaps().SetValue({Lap(3600, 3600, 42195, 42195), Lap(7200, 3600, 84390, 42195)});
+        // Every samples column with a value, the distance long.
+        log.GetHrSamples().SetValue(std::vector<int>(100, 130));
+        log.GetEffortSamples().SetValue(std::vector<double>(100, 42.5));
+        log.GetAltitudeSamples().SetValue(std::vector<int>(100, 1251));
+        log.GetDistanceSamples().SetValue(std::vector<double>(100, 12345.6));
     });
     for (double factor : {1.0, 1.5}) {
         SCOPED_TRACE(factor);
@@ -131,13 +136,17 @@ TEST_F(LogDetailsFrame, TheMarksListShowsItsHeadingsAndValuesWholeAtTwoFontSizes
         frame->resize(900, 360);
         frame->show();
         Select(id);
-        frame->btnMarks->click();
+        const std::pair<QToolButton*, std::string> pages[] = {{frame->btnMarks, "listMarks"}, {frame->btnData, "lstData"}};
+        for (const auto& [button, view] : pages) {
+            button->click();
+            std::vector<std::string> cut;
+            for (const std::string& fault : Testing::FormFaults(*frame))
+                if (fault.rfind(view, 0) == 0)
+                    cut.push_back(fault);
+            EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+        }
         ASSERT_EQ(frame->listMarks->topLevelItemCount(), 2);
-        std::vector<std::string> cut;
-        for (const std::string& fault : Testing::FormFaults(*frame))
-            if (fault.rfind("listMarks", 0) == 0)
-                cut.push_back(fault);
-        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+        ASSERT_EQ(frame->lstData->model()->rowCount(), 100);
     }
 }
 

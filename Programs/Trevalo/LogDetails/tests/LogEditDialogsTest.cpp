@@ -228,7 +228,7 @@ TEST_F(LogEditDialogs, AnEditedAltitudeIsRoundedHalfAwayFromZero)
         EXPECT_FALSE(speedEnabled);
         EXPECT_EQ(FromFile(id)->GetAltitudeSamples().GetValue(), (std::vector<int>{100, c.stored, 300})) << c.typed;
         EXPECT_TRUE(FromFile(id)->GetSpeedSamples().GetValue().empty());
-        EXPECT_EQ(frame->lstData->model()->index(1, 4).data().toString().toStdString(), std::to_string(c.stored) + "m");
+        EXPECT_EQ(frame->lstData->model()->index(1, 4).data().toString().toStdString(), std::to_string(c.stored) + " m");
         // The next edit reads the stored value again.
         auto log = m_data->Logs().GetLog(id);
         log->GetAltitudeSamples().SetValue({100, 200, 300});

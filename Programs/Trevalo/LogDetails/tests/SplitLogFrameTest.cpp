@@ -30,6 +30,13 @@ TEST_F(SplitLogFrame, CurvesRunOverTheSamplesTimes)
     EXPECT_TRUE(form.fraSplitLog1->Series2->data()->isEmpty());   // no effort samples
     // The curves lie one above the other.
     EXPECT_NE(heartRate->valueAxis()->axisRect(), form.fraSplitLog1->Series2->valueAxis()->axisRect());
+    // The time axis reads as the log's time, a label every ten minutes; the dialog has a title.
+    form.fraSplitLog1->ExerciseDataChart->replot();
+    const QVector<QString> labels = heartRate->keyAxis()->tickVectorLabels();
+    ASSERT_GE(labels.size(), 2);
+    EXPECT_EQ(labels[0], "00:00:00");
+    EXPECT_EQ(labels[1], "00:10:00");
+    EXPECT_EQ(form.windowTitle(), "Split log");
 }
 
 TEST_F(SplitLogFrame, OnlyOkKeepsTheSplit)

@@ -8,6 +8,8 @@
 
 #include <qcustomplot.h>
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace Vaskel::Training {
@@ -84,6 +86,13 @@ TEST_F(SplitLogViewAdapterTest, LabelsShowTheBoundLogAndFollowTheNextOne)
     EXPECT_EQ(frame.dataTotalDuration->text(), "00:40:00,0");
     EXPECT_EQ(frame.dataMaxHr->text(), "123");
     EXPECT_EQ(frame.dataNotes2->toPlainText(), "flat");
+
+    // A log named by its download after its start shows that start as the tree does.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Select(store("Mon Dec 14 09:05:00 2026", 600, 150, ""));
+    EXPECT_EQ(frame.dataLogName->text(), "14.12.26 09:05:00");
+    QLocale::setDefault(previous);
 }
 
 } // namespace

@@ -151,6 +151,13 @@ TEST_F(ImportCopiesTest, ATextLogAlreadyInTheDiaryIsAddedAgainOnlyWhenTheUserSay
     EXPECT_EQ(LogsOf(m_bert), 1);
     EXPECT_EQ(told, std::vector<std::string>{"Import finished: 1 added."});
 
+    // Chosen under the package filter, the text log is read as a text log.
+    const int carl = NewTestAthlete("Carl");
+    told.clear();
+    ImportInto(carl, file, 1, {});
+    EXPECT_EQ(LogsOf(carl), 1);
+    EXPECT_EQ(told, std::vector<std::string>{"Import finished: 1 added."});
+
     // A file that holds no log stores nothing and says so.
     const std::filesystem::path junk = m_folder / "junk.vdf";
     std::ofstream(junk) << "no log";

@@ -282,6 +282,13 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
     EXPECT_EQ(read, (std::vector<std::string>{"R6005A " + std::to_string(log3), "R6013A " + std::to_string(log10)}));
     ASSERT_FALSE(readPaths.empty());
     EXPECT_FALSE(std::filesystem::exists(readPaths.front().parent_path()));
+
+    // Chosen under the data-file filter, the package is read as a package all the same.
+    frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({package.string(), 2}); };
+    read.clear();
+    Select({target});
+    frame.mnuImportFromFileClick();
+    EXPECT_EQ(read, (std::vector<std::string>{"R6005A " + std::to_string(log3), "R6013A " + std::to_string(log10)}));
 }
 
 TEST_F(LocalDataCommandsTest, FileDialogsOpenInTheLastFolderUsed)

@@ -2,10 +2,13 @@
 
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
+#include "Common/SWToolkit/TDateTime.h"
+#include "Data/LogManager.h"
 #include "Data/tests/StoredLogs.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/Graphs/GraphEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/Reports/ReportAdapterLink.h"
 #include "Programs/Trevalo/Reports/ReportCommands.h"
 #include "Common/Ui/Print/PrintPreview.h"
 #include "Formats/ReportAdapter.h"
@@ -189,6 +192,30 @@ TEST_F(PrintLogTest, TheTitleNamesTheEditionOnThePageAndThePrinter)
         EXPECT_NE(Testing::PdfText(exported).find(c.title), std::string::npos);
     }
     edition.SetModel(nullptr, false);
+}
+
+TEST_F(PrintLogTest, ADownloadedLogIsNamedAndDatedOnPaperAsOnTheScreens)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TReportAdapterLink::Instance();
+    // Downloaded on Monday 14 December 2026 at 09:05 and named by its start.
+    const int id = stored.Store([](Training::TrainingLog& log) {
+        log.GetLogName().SetValue("Mon Dec 14 09:05:00 2026");
+        log.GetStartTime().SetValue(SwToolkit::EncodeDate(2026, 12, 14) + SwToolkit::EncodeTime(9, 5, 0, 0));
+        log.GetDuration().SetValue(3000);
+    });
+    SelectLogs({id});
+    const std::string pdf = folder + "/downloaded.pdf";
+    ASSERT_TRUE(report.ExportPdf(pdf));
+    QLocale::setDefault(previous);
+    const std::string text = Testing::PdfText(pdf);
+    // The tree's short date and time; the day and the times as the grids write them.
+    for (const char* expected : {"14.12.26 09:05:00", "09:55:00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+    EXPECT_EQ(text.find("Mon Dec"), std::string::npos) << text;
+    // Only the text printed changes: the stored name stays.
+    EXPECT_EQ(Training::LogManager::Instance().GetLog(id)->GetLogName().GetValue(), "Mon Dec 14 09:05:00 2026");
 }
 
 // The summary's heart-rate data; the log report asks for none.

@@ -95,6 +95,26 @@ TEST_F(MainFormLayoutTest, AFirstStartFillsFourFifthsOfTheScreenCentred)
     EXPECT_TRUE(TMainFormLayout::Stored(ini, 4));
 }
 
+// Quit at 1.5 (a 1600 x 1000 screen is 1067 x 667 units then), start at 1:
+// the file holds screen pixels, so the window is the same on the screen.
+TEST_F(MainFormLayoutTest, ALayoutKeptAtOneScaleComesBackTheSameAtAnother)
+{
+    // A window of 1000 x 600 units at 20,30 with a 200-unit left column, left at 1.5.
+    const TMainFormLayout units {30, 20, 600, 1000, 200, 220, 140, 90, 396, 198, true, false, true};
+    ASSERT_TRUE(units.Write(ini, 5, 1.5));
+    EXPECT_EQ(ini.ReadInteger("Layout5", "Width", 0), 1500);
+    EXPECT_EQ(ini.ReadInteger("Layout5", "panLeftWidth", 0), 300);
+    const TMainFormLayout pixels {45, 30, 900, 1500, 300, 330, 210, 135, 594, 297, true, false, true};
+    EXPECT_EQ(TMainFormLayout::Read(ini, 5, 1.0), pixels);
+    EXPECT_EQ(TMainFormLayout::Read(ini, 5, 1.5), units);
+    // Placed at 1 on the 1600 x 1000 screen (a 30-pixel panel at the top), it fits.
+    EXPECT_EQ(Shell::ClampToScreen(QRect(pixels.Left, pixels.Top, pixels.Width, pixels.Height), QRect(0, 30, 1600, 970)),
+              QRect(30, 45, 1500, 900));
+    // Keys never written read as the defaults in units at any scale.
+    EXPECT_EQ(TMainFormLayout::Read(ini, 6, 1.5), TMainFormLayout {});
+    EXPECT_EQ(units.Scaled(1.5).Scaled(1 / 1.5), units);
+}
+
 TEST(ClampToScreenTest, WindowIsKeptOnTheVisibleScreen)
 {
     const QRect screen(0, 0, 1280, 1024);

@@ -6,13 +6,16 @@
 #include "Common/OS/IniFile.h"
 #include "Common/OS/NamedMutex.h"
 #include "Common/OS/Process.h"
+#include "Common/OS/RuntimeFolder.h"
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
 #include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,6 +254,52 @@ TEST_F(StartUpTest, SecondStartWithoutAWindowSaysTheProgramIsBusy)
     EXPECT_TRUE(LogHoldsInOrder({"Message: Cannot start program because unknown is busy!\n"}, true));
     EXPECT_EQ(MonitorSetting(), 0);
     EXPECT_FALSE(fs::exists(folder / "Data"));
+}
+
+// A start made while the running program ends is not handed to it: it
+// waits for the end and then starts as the first one.
+TEST_F(StartUpTest, AStartDuringAnExitWaitsForItAndStarts)
+{
+    fs::create_directory(folder / "Data");
+    auto ending = std::make_unique<Os::TNamedMutex>("Trevalo");
+    ending->MarkClosing();
+    std::vector<unsigned> main;
+    auto mainWindow = Window("TfraMain", main);   // still there while it ends
+    const pid_t start = Os::SpawnProcess(program, {});
+    ASSERT_GT(start, 0);
+    // The start waits on the lock file (it holds it open while it looks).
+    const fs::path lock = Os::RuntimeFolder() / "Trevalo.lock";
+    const auto holdsLock = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(start) + "/fd", error))
+            if (fs::read_symlink(entry.path(), error) == fs::weakly_canonical(lock))
+                return true;
+        return false;
+    };
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!holdsLock() && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(holdsLock());
+    EXPECT_FALSE(fs::exists(folder / "ErrorLog.txt"));
+    mainWindow.reset();
+    ending.reset();
+    EXPECT_EQ(Os::WaitForProcess(start), 0);
+    EXPECT_TRUE(LogHoldsInOrder({"] ========= Started Trevalo 2.3.0.15 =========\n", "] Shown: TfrmZkLogin\n"}));
+    EXPECT_TRUE(main.empty());
+}
+
+TEST_F(StartUpTest, OnlyAnEndingHolderIsWaitedFor)
+{
+    Os::TNamedMutex running("Trevalo");
+    Os::TNamedMutex start("Trevalo");
+    ASSERT_TRUE(start.AlreadyExists());
+    // Running on: handed over at once, whatever the bound.
+    EXPECT_FALSE(Shell::WaitForEndingInstance(start, std::chrono::hours(1)));
+    // Ending but not gone within the bound: handed over too.
+    running.MarkClosing();
+    EXPECT_TRUE(start.HolderClosing());
+    EXPECT_FALSE(Shell::WaitForEndingInstance(start, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(start.AlreadyExists());
 }
 
 // The running program keeps writing its log at its own offset: a second

@@ -128,10 +128,10 @@ TEST_F(SampleTexts, UnitsAndSlowSpeeds)
     EXPECT_EQ(Cell(0, SampleColumn::Speed), "0.0 km/h");   // 0.02 m/s is below 0.1 km/h
     EXPECT_EQ(Cell(1, SampleColumn::Speed), "3.6 km/h");
     EXPECT_EQ(Cell(0, SampleColumn::Temperature), "21 °C");
-    EXPECT_EQ(Cell(0, SampleColumn::Altitude), "100m");
+    EXPECT_EQ(Cell(0, SampleColumn::Altitude), "100 m");
     Units::ApplyUnitChoices(Units::UnitChoices{false, false, false, false, false, 2});
     EXPECT_EQ(Cell(0, SampleColumn::Temperature), "70 °F");   // 69.8 rounded
-    EXPECT_EQ(Cell(0, SampleColumn::Altitude), "328ft");      // 328.08 truncated
+    EXPECT_EQ(Cell(0, SampleColumn::Altitude), "328 ft");      // 328.08 truncated
     EXPECT_EQ(Cell(1, SampleColumn::Speed), "2.2 mph");
 }
 
