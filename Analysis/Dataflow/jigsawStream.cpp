@@ -161,10 +161,15 @@ void jigsawOutput::write(const quantity& data)
         feedDerived(*stream);
 }
 
+namespace {
+constexpr std::size_t derivedBatchValues = 4096;
+} // namespace
+
 // Each derived frame is the mean of the output's frames over its interval,
 // the two frames at the interval's edges weighted by how far they reach in.
-// The frames that are due go into the derived stream in one append: room
-// is made once for all of them, for the position the last one reaches.
+// The frames that are due go into the derived stream in appends of up to
+// a few thousand values: room is made once for each append, for the
+// position its last frame reaches.
 void jigsawOutput::feedDerived(jigsawStream& derived)
 {
     const qwrArray& ring = *buffer();
@@ -208,6 +213,10 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
             frame[k] = value;
         }
         filled += static_cast<std::size_t>(w);
+        if (filled >= derivedBatchValues) {
+            derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
+            filled = 0;
+        }
     }
     if (!kept)
         derived.setPosition(c);
