@@ -161,8 +161,15 @@ void jigsawOutput::write(const quantity& data)
         feedDerived(*stream);
 }
 
+namespace {
+constexpr std::size_t derivedBatchValues = 4096;
+} // namespace
+
 // Each derived frame is the mean of the output's frames over its interval,
 // the two frames at the interval's edges weighted by how far they reach in.
+// The frames that are due go into the derived stream in appends of up to
+// a few thousand values: room is made once for each append, for the
+// position its last frame reaches.
 void jigsawOutput::feedDerived(jigsawStream& derived)
 {
     const qwrArray& ring = *buffer();
@@ -173,13 +180,20 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     const int E = position();
     const int N = frames();
     const qNames::physicalType type = ring.type();
-    m_frame.resize(static_cast<std::size_t>(w));
     // Frame j starts at value index base + j * w of the ring.
     const int base = ring.length() - N * w;
     auto frameValue = [&](int j, int k) { return ring.getRaw(base + j * w + k); };
-    for (int c = derived.position(); c + f <= E - h; c = derived.position()) {
+    const bool kept = derived.buffer() != nullptr;
+    int c = derived.position();
+    std::size_t filled = 0;
+    for (; c + f <= E - h; c += f) {
+        if (!kept)
+            continue;
         const int A = N - 2 - (E - c - h - 1) / r;
         const int B = N - 1 - (E - c - f - h) / r;
+        if (m_frame.size() < filled + static_cast<std::size_t>(w))
+            m_frame.resize(std::max(2 * m_frame.size(), filled + static_cast<std::size_t>(w)));
+        double* frame = m_frame.data() + filled;
         for (int k = 0; k < w; ++k) {
             double value;
             if (A < 0) {
@@ -196,12 +210,18 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
                 value = (wA * frameValue(A, k) + 2.0 * r * inner + wB * frameValue(B, k)) /
                         (wA + wB + 2.0 * r * (B - A - 1));
             }
-            m_frame[static_cast<std::size_t>(k)] = value;
+            frame[k] = value;
         }
-        derived.appendRaw(m_frame.data(), w, type, *m_host);
-        if (!derived.buffer())
-            derived.setPosition(c + f);
+        filled += static_cast<std::size_t>(w);
+        if (filled >= derivedBatchValues) {
+            derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
+            filled = 0;
+        }
     }
+    if (!kept)
+        derived.setPosition(c);
+    else if (filled > 0)
+        derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
 }
 
 void jigsawOutput::end()

@@ -233,16 +233,26 @@ void firFilterFunction::startSums()
 
 namespace {
 
-// Two lanes of doubles (SSE2 on x86-64, NEON on ARM): each lane is
-// multiplied and added on its own, as the scalar code would.
-typedef double lanes __attribute__((vector_size(16)));
+// Four lanes of doubles (one AVX register, or two SSE2 or NEON ones): each
+// lane is multiplied and added on its own, as the scalar code would.
+typedef double lanes __attribute__((vector_size(32)));
 
-// sums[j] += x * c[j] for j < n; the arrays do not overlap.
-void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
+// On x86-64 the processor's AVX is used where it has one, picked when the
+// program is loaded.
+#if defined(__x86_64__)
+#define TREVALIX_WITH_AVX_CLONE __attribute__((target_clones("avx", "default")))
+#else
+#define TREVALIX_WITH_AVX_CLONE
+#endif
+
+// sums[j] += x * c[j] for j < n; the arrays do not overlap. Each sum takes
+// one product, rounded on its own (no fused multiply-add), so the AVX clone
+// gives the very same sums as the baseline one.
+TREVALIX_WITH_AVX_CLONE void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
 {
-    const lanes xx = {x, x};
+    const lanes xx = {x, x, x, x};
     int j = 0;
-    for (; j + 2 <= n; j += 2) {
+    for (; j + 4 <= n; j += 4) {
         lanes s;
         lanes k;
         std::memcpy(&s, sums + j, sizeof s);

@@ -9,15 +9,20 @@
 // benchmark falls back to a synthetic recording of its own and reports no
 // ratio. TREVALIX_SCIPY_BASELINE overrides the script's path.
 //
-// freshProcesses compares like with like: the script times its analyse()
-// inside a fresh interpreter, so its one-time costs (first calls into
-// SciPy) count; the engine is timed the same way, in a fresh process of
-// this program (`engine_bench --analyse-once beats-file`) timing its
-// analysis (beat correction included) of the same beats. Each side runs
-// five times, alternated; the fastest of each is compared.
-// Counters: sciPySeconds, engineSeconds (fastest of five each) and
-// ratioToSciPy, their quotient.
-//
+// freshProcesses compares like with like: each side's own analysis time,
+// measured inside a fresh process. The script times its analyse() inside a
+// fresh interpreter, so its one-time costs (first calls into SciPy) count
+// but not the interpreter's start-up or the import of SciPy; the engine is
+// timed the same way, in a fresh process of this program
+// (`engine_bench --analyse-once beats-file`) timing its beat correction and
+// analysis of the same beats (reading the beats file is not timed). The two
+// sides alternate for eleven rounds, so that a busy spell of the machine
+// falls on both. Counters: sciPyFastest/sciPyMedian and
+// engineFastest/engineMedian in seconds, and ratioFastest/ratioMedian, the
+// engine's figure over SciPy's (goal: both at most 0.5). Pin the run to one
+// core (`taskset -c 5 engine_bench --benchmark_filter=freshProcesses`): the
+// children inherit it.
+
 // analyse measures memory in this process (iterations after the first are
 // warm, so it gives no ratio). Counters: peakHeapMB, the largest heap in
 // use above the facade's starting point, sampled at every progress report of
@@ -45,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/Engine/artifactCorrection.h"
 #include "Analysis/Engine/nux.h"
 #include "BuildPaths.h"
 
@@ -195,8 +201,8 @@ void analyse(benchmark::State& state)
     state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The child's side of freshProcesses: reads the beats, times one analysis
-// and prints its seconds. Exit status 1 when the file holds no beats.
+// The child's side of freshProcesses: reads the beats, times their
+// correction and one analysis and prints its seconds. Exit status 1 when the file holds no beats.
 int analyseOnce(const char* beatsFile)
 {
     std::vector<double> beats;
@@ -206,9 +212,13 @@ int analyseOnce(const char* beatsFile)
     if (beats.empty())
         return 1;
     const auto begin = std::chrono::steady_clock::now();
+    // The beats are corrected first, as the SciPy pipeline filters its
+    // artifacts inside the time it reports.
+    artifactCorrection correction;
+    correction.correct(beats.data(), static_cast<std::int32_t>(beats.size()));
     nux engine;
     describePerson(engine);
-    engine.setIBI(beats.data(), static_cast<int>(beats.size()));
+    engine.setIBI(correction.correctedIntervals.data(), static_cast<int>(correction.correctedIntervals.size()));
     engine.analyze();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     benchmark::DoNotOptimize(engine.hrData.get());
@@ -237,16 +247,23 @@ double engineInFreshProcess(const std::string& beatsFile)
     return seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void freshProcesses(benchmark::State& state)
 {
     const int hours = static_cast<int>(state.range(0));
-    constexpr int rounds = 5;
+    constexpr int rounds = 11;
     const std::string beatsFile = beatsFileName();
-    double sciPy = 0;
-    double engine = 0;
+    std::vector<double> sciPy;
+    std::vector<double> engine;
     for (auto _ : state) {
-        sciPy = 0;
-        engine = 0;
+        sciPy.clear();
+        engine.clear();
         for (int round = 0; round < rounds; ++round) {
             const baselineRun reference = runBaseline(hours, beatsFile, true);
             if (reference.seconds <= 0) {
@@ -260,13 +277,18 @@ void freshProcesses(benchmark::State& state)
                 state.SkipWithError("the engine's process failed");
                 return;
             }
-            sciPy = round == 0 ? reference.seconds : std::min(sciPy, reference.seconds);
-            engine = round == 0 ? ours : std::min(engine, ours);
+            sciPy.push_back(reference.seconds);
+            engine.push_back(ours);
         }
     }
-    state.counters["sciPySeconds"] = sciPy;
-    state.counters["engineSeconds"] = engine;
-    state.counters["ratioToSciPy"] = engine / sciPy;
+    const double sciPyFastest = *std::min_element(sciPy.begin(), sciPy.end());
+    const double engineFastest = *std::min_element(engine.begin(), engine.end());
+    state.counters["sciPyFastest"] = sciPyFastest;
+    state.counters["sciPyMedian"] = median(sciPy);
+    state.counters["engineFastest"] = engineFastest;
+    state.counters["engineMedian"] = median(engine);
+    state.counters["ratioFastest"] = engineFastest / sciPyFastest;
+    state.counters["ratioMedian"] = median(engine) / median(sciPy);
 }
 
 } // namespace
