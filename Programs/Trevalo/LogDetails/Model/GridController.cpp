@@ -66,7 +66,7 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         }
         rows.push_back(std::move(row));
     }
-    Rows.SetValue(rows);
+    Rows.Replace(std::move(rows));
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
     for (GridRefresh* view : views)

@@ -36,8 +36,29 @@ public:
     // Removes every registration of the view.
     void RemoveGrid(GridRefresh* view);
 
-    // The rows of the last selection; GetValue gives a copy.
-    ModelToolkit::TValueModel<std::vector<UpperGridData>> Rows;
+    // The rows of a selection: views read them in place (Value), as a list of
+    // 20,000 rows is costly to copy; GetValue still gives a copy.
+    class RowList final : public ModelToolkit::TValueModelAbs<std::vector<UpperGridData>> {
+    public:
+        std::vector<UpperGridData> GetValue() const override { return m_rows; }
+        // The rows as they are now, valid until the next write.
+        const std::vector<UpperGridData>& Value() const { return m_rows; }
+        // Takes the rows over without copying them; notifies like SetValue.
+        void Replace(std::vector<UpperGridData>&& rows)
+        {
+            // The acceptor takes its argument by value: asked only when there is one.
+            if (!GetAcceptor() || Acceptable(rows))
+                m_rows = std::move(rows);
+            Publish();
+        }
+
+    private:
+        void StoreValue(const std::vector<UpperGridData>& rows) override { m_rows = rows; }
+        std::vector<UpperGridData> m_rows;
+    };
+
+    // The rows of the last selection.
+    RowList Rows;
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
