@@ -13,6 +13,7 @@
 #include "Data/LogHeader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -59,11 +60,18 @@ public:
 private:
     struct Entry {
         Stamp stamp;
-        LogHeader header;
+        // Null while it is only in the store file's bytes (at `stored`).
+        std::unique_ptr<LogHeader> header;
+        std::size_t stored = 0;
+        std::size_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
     };
+    // The entry's header, made from the store file's bytes on first use.
+    const LogHeader& Parsed(Entry& entry) const;
+
     std::string m_fileName;
+    std::unique_ptr<char[]> m_bytes;   // the store file as read; entries refer into it
     std::unordered_map<int, Entry> m_entries;
     bool m_changed = false;
 };
