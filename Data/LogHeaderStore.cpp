@@ -207,32 +207,37 @@ void LogHeaderStore::Open(std::string fileName)
     }
 }
 
-const LogHeader& LogHeaderStore::Parsed(Entry& entry) const
+void LogHeaderStore::CopyOut(const Entry& entry, LogHeader& header) const
 {
-    if (!entry.header) {
-        // Its bytes were walked whole when the store was read: this cannot
-        // come up short.
-        entry.header = std::make_unique<LogHeader>();
-        Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
-        auto get = [&reader](auto& field) { reader.Get(field); };
-        Fields(get, *entry.header);
+    if (entry.header) {
+        header = *entry.header;
+        return;
     }
-    return *entry.header;
+    // Made straight from its bytes, which were walked whole when the store
+    // was read: this cannot come up short.
+    header = LogHeader{};
+    Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
+    auto get = [&reader](auto& field) { reader.Get(field); };
+    Fields(get, header);
 }
 
-const LogHeader* LogHeaderStore::Known(int logId) const
+bool LogHeaderStore::Known(int logId, LogHeader& header) const
 {
     const auto found = m_entries.find(logId);
-    return found != m_entries.end() && found->second.known ? found->second.header.get() : nullptr;
+    if (found == m_entries.end() || !found->second.known)
+        return false;
+    CopyOut(found->second, header);
+    return true;
 }
 
-const LogHeader* LogHeaderStore::Check(int logId, const Stamp& stamp)
+bool LogHeaderStore::Check(int logId, const Stamp& stamp, LogHeader& header)
 {
     const auto found = m_entries.find(logId);
     if (found == m_entries.end() || !found->second.stamped || !(found->second.stamp == stamp))
-        return nullptr;
+        return false;
     found->second.known = true;
-    return &Parsed(found->second);
+    CopyOut(found->second, header);
+    return true;
 }
 
 const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* stamp)
