@@ -44,12 +44,18 @@ public:
         // The rows as they are now, valid until the next write.
         const std::vector<UpperGridData>& Value() const { return m_rows; }
         // Takes the rows over without copying them; notifies like SetValue.
-        void Replace(std::vector<UpperGridData>&& rows)
+        // Gives back the rows it held before (none when the acceptor
+        // rejects the new ones, which are then left as they were).
+        std::vector<UpperGridData> Replace(std::vector<UpperGridData>&& rows)
         {
+            std::vector<UpperGridData> previous;
             // The acceptor takes its argument by value: asked only when there is one.
-            if (!GetAcceptor() || Acceptable(rows))
+            if (!GetAcceptor() || Acceptable(rows)) {
+                previous = std::move(m_rows);
                 m_rows = std::move(rows);
+            }
             Publish();
+            return previous;
         }
 
     private:
@@ -66,6 +72,9 @@ private:
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
+    // The room of the rows shown before, emptied: the next selection's rows
+    // are made in memory already in use rather than in fresh pages.
+    std::vector<UpperGridData> m_spare;
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{
         this, &GridController::OnSelectedItems};
 };
