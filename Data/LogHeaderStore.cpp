@@ -2,7 +2,11 @@
 
 #include "Common/OS/FileReplace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <fstream>
@@ -77,6 +81,30 @@ public:
         for (T& value : values)
             Get(value);
     }
+    // Steps over a field as Get would read it, making nothing.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    void Skip(const T&)
+    {
+        Take(sizeof(T));
+    }
+    void Skip(const std::string&)
+    {
+        std::uint32_t size = 0;
+        Get(size);
+        Take(size);
+    }
+    template <class T>
+    void Skip(const std::vector<T>&)
+    {
+        std::uint32_t size = 0;
+        Get(size);
+        if (m_ok && size > static_cast<std::size_t>(m_end - m_at) / sizeof(T))
+            m_ok = false;
+        else
+            Take(std::size_t(size) * sizeof(T));
+    }
+    const char* At() const { return m_at; }
 
 private:
     bool Take(std::size_t bytes)
@@ -122,26 +150,42 @@ void LogHeaderStore::Open(std::string fileName)
 {
     m_fileName = std::move(fileName);
     m_entries.clear();
+    m_bytes.reset();
     m_changed = false;
     if (m_fileName.empty())
         return;
-    std::ifstream in(m_fileName, std::ios::binary | std::ios::ate);
-    if (!in)
+    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
+    struct stat status{};
+    std::size_t size = 0;
+    std::unique_ptr<char[]> bytes;
+    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
+        size = static_cast<std::size_t>(status.st_size);
+        // Not zero-filled first: every byte is read over.
+        bytes.reset(new char[size]);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t part = ::read(fd, bytes.get() + got, size - got);
+            if (part < 0 && errno == EINTR)
+                continue;
+            if (part <= 0)
+                break;
+            got += static_cast<std::size_t>(part);
+        }
+        size = got;
+    }
+    ::close(fd);
+    if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
         return;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
-        return;
-    if (bytes.size() < sizeof Tag || std::memcmp(bytes.data(), Tag, sizeof Tag) != 0)
-        return;
-    Reader reader(bytes.data() + sizeof Tag, bytes.size() - sizeof Tag);
-    auto get = [&reader](auto& field) { reader.Get(field); };
+    // Only the IDs and stamps are taken now; a header is made from its bytes
+    // when its stamp is first matched, as most showings want few of them.
+    Reader reader(bytes.get() + sizeof Tag, size - sizeof Tag);
+    const LogHeader shape;
+    auto skip = [&reader](const auto& field) { reader.Skip(field); };
     std::unordered_map<int, Entry> entries;
     // About the size of one header as stored: room for all at once.
-    entries.reserve(bytes.size() / 200);
+    entries.reserve(size / 200);
     while (reader.Ok() && !reader.AtEnd()) {
         int id = 0;
         Entry entry;
@@ -150,39 +194,61 @@ void LogHeaderStore::Open(std::string fileName)
         reader.Get(entry.stamp.modified);
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
-        Fields(get, entry.header);
+        entry.stored = static_cast<std::size_t>(reader.At() - bytes.get());
+        Fields(skip, shape);
+        entry.storedSize = static_cast<std::size_t>(reader.At() - bytes.get()) - entry.stored;
         if (reader.Ok())
             entries.insert_or_assign(id, std::move(entry));
     }
     // A damaged store is not trusted in part.
-    if (reader.Ok())
+    if (reader.Ok()) {
         m_entries = std::move(entries);
+        m_bytes = std::move(bytes);
+    }
 }
 
-const LogHeader* LogHeaderStore::Known(int logId) const
+void LogHeaderStore::CopyOut(const Entry& entry, LogHeader& header) const
+{
+    if (entry.header) {
+        header = *entry.header;
+        return;
+    }
+    // Made straight from its bytes, which were walked whole when the store
+    // was read: this cannot come up short.
+    header = LogHeader{};
+    Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
+    auto get = [&reader](auto& field) { reader.Get(field); };
+    Fields(get, header);
+}
+
+bool LogHeaderStore::Known(int logId, LogHeader& header) const
 {
     const auto found = m_entries.find(logId);
-    return found != m_entries.end() && found->second.known ? &found->second.header : nullptr;
+    if (found == m_entries.end() || !found->second.known)
+        return false;
+    CopyOut(found->second, header);
+    return true;
 }
 
-const LogHeader* LogHeaderStore::Check(int logId, const Stamp& stamp)
+bool LogHeaderStore::Check(int logId, const Stamp& stamp, LogHeader& header)
 {
     const auto found = m_entries.find(logId);
     if (found == m_entries.end() || !found->second.stamped || !(found->second.stamp == stamp))
-        return nullptr;
+        return false;
     found->second.known = true;
-    return &found->second.header;
+    CopyOut(found->second, header);
+    return true;
 }
 
 const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* stamp)
 {
     Entry& entry = m_entries[logId];
-    entry.header = std::move(header);
+    entry.header = std::make_unique<LogHeader>(std::move(header));
     entry.stamped = stamp != nullptr;
     entry.stamp = stamp ? *stamp : Stamp{};
     entry.known = true;
     m_changed = m_changed || stamp != nullptr;
-    return entry.header;
+    return *entry.header;
 }
 
 void LogHeaderStore::Forget(int logId)
@@ -219,7 +285,10 @@ void LogHeaderStore::Save()
         writer.Put(entry.stamp.size);
         writer.Put(entry.stamp.modified);
         writer.Put(entry.stamp.inode);
-        Fields(put, entry.header);
+        if (entry.header)
+            Fields(put, *entry.header);
+        else
+            bytes.append(m_bytes.get() + entry.stored, entry.storedSize);   // as it was read
     }
     const Os::FilePart part{bytes.data(), bytes.size()};
     if (Os::ReplaceFileContent(m_fileName, std::span<const Os::FilePart>(&part, 1)))

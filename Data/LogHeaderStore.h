@@ -13,6 +13,7 @@
 #include "Data/LogHeader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -38,11 +39,12 @@ public:
     // Forgets what it holds and reads the store file (an empty name: no
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
-    // The header checked in this run, or null.
-    const LogHeader* Known(int logId) const;
-    // The header read from a file of this stamp, which makes it known; null
-    // when there is none.
-    const LogHeader* Check(int logId, const Stamp& stamp);
+    // The header checked in this run, into `header`; false (`header`
+    // unchanged) when there is none.
+    bool Known(int logId, LogHeader& header) const;
+    // The header read from a file of this stamp, into `header`, which makes
+    // it known; false (`header` unchanged) when there is none.
+    bool Check(int logId, const Stamp& stamp, LogHeader& header);
     // Keeps a header just read (known from now on); a header without a
     // stamp (no file) stays in memory only.
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);
@@ -59,11 +61,20 @@ public:
 private:
     struct Entry {
         Stamp stamp;
-        LogHeader header;
+        // Null while it is only in the store file's bytes (at `stored`):
+        // a header handed out is made from them each time, which costs
+        // about what a copy does.
+        std::unique_ptr<LogHeader> header;
+        std::size_t stored = 0;
+        std::size_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
     };
+    // The entry's header, into `header` (every field).
+    void CopyOut(const Entry& entry, LogHeader& header) const;
+
     std::string m_fileName;
+    std::unique_ptr<char[]> m_bytes;   // the store file as read; entries refer into it
     std::unordered_map<int, Entry> m_entries;
     bool m_changed = false;
 };

@@ -63,10 +63,8 @@ bool LogManager::GetHeader(int logId, LogHeader& header)
         return true;
     }
     LogHeaderStore& store = m_imp->store;
-    if (const LogHeader* known = store.Known(logId)) {
-        header = *known;
+    if (store.Known(logId, header))
         return true;
-    }
     if (m_imp->fileNames) {
         if (!m_imp->storeOpen) {
             store.Open(m_imp->storeName);
@@ -76,8 +74,8 @@ bool LogManager::GetHeader(int logId, LogHeader& header)
         LogHeaderStore::Stamp stamp;
         // Stamped before the read: a file changed meanwhile will not match.
         const bool exists = LogHeaderStore::StampOf(fileName, stamp);
-        const LogHeader* kept = exists ? store.Check(logId, stamp) : nullptr;
-        header = kept ? *kept : store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr);
+        if (!exists || !store.Check(logId, stamp, header))
+            header = store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr);
         return true;
     }
     if (!m_imp->scopedLoader.loader)

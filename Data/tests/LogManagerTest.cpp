@@ -336,5 +336,52 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
     }
 }
 
+
+// A run that looks at one log only keeps the store's other headers whole
+// when it writes the store again.
+TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    {
+        TrainingLogFields other(m_loader->PathOf(8).string());
+        other.LogId.Set() = 8;
+        other.LogType.Set() = 5;
+        other.AthleteName.Set() = "Ilkka";
+        other.LogName.Set() = "Long ride with a name past the short-text room";
+        other.LogPersonalHrZone1.Set() = 120;
+        other.LogNotes.Set() = "windy";
+        other.Save();
+    }
+    FileNames names(*m_loader);
+    auto run = [&](int id, LogHeader& header) {
+        LogManager manager;
+        manager.SetFileNames(&names, store);
+        ASSERT_TRUE(manager.GetHeader(id, header));
+    };
+    LogHeader header;
+    run(7, header);
+    run(8, header);
+    // Log 7 rewritten: the next run reads its file and writes the store,
+    // without having looked at log 8.
+    {
+        TrainingLogFields log(Path());
+        log.LogName.Set() = "Tempo";
+        log.Save();
+    }
+    run(7, header);
+    EXPECT_EQ(header.row.name, "Tempo");
+
+    Testing::FileOpenCounter opens(m_loader->PathOf(8).string());
+    LogHeader kept;
+    run(8, kept);
+    EXPECT_EQ(opens.Opens(), 0);
+    EXPECT_EQ(kept.row.itemType, 5);
+    EXPECT_EQ(kept.row.itemId, 8);
+    EXPECT_EQ(kept.row.athleteName, "Ilkka");
+    EXPECT_EQ(kept.row.name, "Long ride with a name past the short-text room");
+    EXPECT_EQ(kept.row.hrZones, (std::vector<int>{120, 0, 0, 0, 0}));
+    EXPECT_EQ(kept.row.notes, "windy");
+}
+
 } // namespace
 } // namespace Vaskel::Training

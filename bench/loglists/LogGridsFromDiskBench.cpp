@@ -138,7 +138,7 @@ public:
     void Redraw() override
     {
         rowsDone = std::chrono::steady_clock::now();
-        Bench::FillGrid(m_grid, *this, Training::GridController::Instance().Rows.GetValue(), m_mode, kAthletes);
+        Bench::FillGrid(m_grid, *this, Training::GridController::Instance().Rows.Value(), m_mode, kAthletes);
     }
 
     std::chrono::steady_clock::time_point rowsDone;

@@ -106,7 +106,7 @@ void LogBookAdapter::SetUpChart()
 
 void LogBookAdapter::Redraw()
 {
-    FillChart(Training::GridController::Instance().Rows.GetValue());
+    FillChart(Training::GridController::Instance().Rows.Value());
 }
 
 void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)

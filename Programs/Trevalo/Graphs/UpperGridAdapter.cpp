@@ -110,7 +110,7 @@ void UpperGridAdapter::BuildColumns()
 
 void UpperGridAdapter::Redraw()
 {
-    FillRows(Training::GridController::Instance().Rows.GetValue());
+    FillRows(Training::GridController::Instance().Rows.Value());
 }
 
 void UpperGridAdapter::FillRows(const std::vector<UpperGridData>& rows)

@@ -36,7 +36,7 @@ BottomGridAdapter::~BottomGridAdapter()
 
 void BottomGridAdapter::Redraw()
 {
-    FillRows(Training::GridController::Instance().Rows.GetValue());
+    FillRows(Training::GridController::Instance().Rows.Value());
 }
 
 void BottomGridAdapter::BuildColumns()

@@ -44,12 +44,13 @@ void GridController::RemoveGrid(GridRefresh* view)
 
 void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
-    std::vector<UpperGridData> rows;
+    std::vector<UpperGridData> rows = std::move(m_spare);
+    rows.clear();
     rows.reserve(event.Value().rows.size());
     // Asked once: the model hands out a copy of the whole list.
     const ActivityChoiceList activities = ActivityChoices().GetValue();
     for (const UpperGridData& incoming : event.Value().rows) {
-        UpperGridData row;
+        UpperGridData& row = rows.emplace_back();
         if (IsLogType(incoming.itemType)) {
             MakeRow(incoming.itemId, activities, row);
         } else {
@@ -64,9 +65,9 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
             if (incoming.itemType != 7)
                 row.start = incoming.start;
         }
-        rows.push_back(std::move(row));
     }
-    Rows.SetValue(rows);
+    m_spare = Rows.Replace(std::move(rows));
+    m_spare.clear();
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
     for (GridRefresh* view : views)

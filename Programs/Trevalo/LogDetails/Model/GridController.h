@@ -36,8 +36,35 @@ public:
     // Removes every registration of the view.
     void RemoveGrid(GridRefresh* view);
 
-    // The rows of the last selection; GetValue gives a copy.
-    ModelToolkit::TValueModel<std::vector<UpperGridData>> Rows;
+    // The rows of a selection: views read them in place (Value), as a list of
+    // 20,000 rows is costly to copy; GetValue still gives a copy.
+    class RowList final : public ModelToolkit::TValueModelAbs<std::vector<UpperGridData>> {
+    public:
+        std::vector<UpperGridData> GetValue() const override { return m_rows; }
+        // The rows as they are now, valid until the next write.
+        const std::vector<UpperGridData>& Value() const { return m_rows; }
+        // Takes the rows over without copying them; notifies like SetValue.
+        // Gives back the rows it held before (none when the acceptor
+        // rejects the new ones, which are then left as they were).
+        std::vector<UpperGridData> Replace(std::vector<UpperGridData>&& rows)
+        {
+            std::vector<UpperGridData> previous;
+            // The acceptor takes its argument by value: asked only when there is one.
+            if (!GetAcceptor() || Acceptable(rows)) {
+                previous = std::move(m_rows);
+                m_rows = std::move(rows);
+            }
+            Publish();
+            return previous;
+        }
+
+    private:
+        void StoreValue(const std::vector<UpperGridData>& rows) override { m_rows = rows; }
+        std::vector<UpperGridData> m_rows;
+    };
+
+    // The rows of the last selection.
+    RowList Rows;
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
@@ -45,6 +72,9 @@ private:
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
+    // The room of the rows shown before, emptied: the next selection's rows
+    // are made in memory already in use rather than in fresh pages.
+    std::vector<UpperGridData> m_spare;
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{
         this, &GridController::OnSelectedItems};
 };

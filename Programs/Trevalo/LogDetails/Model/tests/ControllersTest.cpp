@@ -180,6 +180,57 @@ TEST_F(Controllers, ViewsAreRedrawnInRegistrationOrderUntilRemoved)
     EXPECT_EQ(order, (std::vector<std::string>{"analysis"}));
 }
 
+// Reads the rows in place while being redrawn, as the grid views do.
+class NamesView : public Training::GridRefresh {
+public:
+    explicit NamesView(Training::GridController& grid) : m_grid(grid) {}
+    void Redraw() override
+    {
+        std::string text;
+        for (const UpperGridData& row : m_grid.Rows.Value())
+            text += row.name + ";";
+        seen.push_back(text);
+    }
+    std::vector<std::string> seen;
+
+private:
+    Training::GridController& m_grid;
+};
+
+class RowsWatcher : public decltype(Training::GridController::Rows)::Observer {
+public:
+    void Notify(const decltype(Training::GridController::Rows)::Event&) override { ++events; }
+    int events = 0;
+};
+
+class RejectAll : public decltype(Training::GridController::Rows)::Acceptor {
+public:
+    bool Call(std::vector<UpperGridData>) override { return false; }
+};
+
+TEST_F(Controllers, ViewsReadTheNewRowsInPlaceAndTheRowsModelTellsEachSelection)
+{
+    NamesView view(*m_grid);
+    RowsWatcher watcher;
+    m_grid->AddGrid(&view);
+    m_grid->Rows.Subscribe(&watcher);
+    SelectItems({Item(7, 70), Item(4, 40)});
+    SelectItems({Item(9, 90)});
+    EXPECT_EQ(view.seen, (std::vector<std::string>{"item 70;item 40;", "item 90;"}));
+    EXPECT_EQ(watcher.events, 2);
+    EXPECT_EQ(m_grid->Rows.GetValue().size(), 1u);
+
+    // A rejected selection keeps the rows shown, and is still told.
+    RejectAll reject;
+    m_grid->Rows.SetAcceptor(&reject);
+    SelectItems({Item(4, 41)});
+    EXPECT_EQ(view.seen.back(), "item 90;");
+    EXPECT_EQ(watcher.events, 3);
+    m_grid->Rows.SetAcceptor(nullptr);
+    m_grid->Rows.Unsubscribe(&watcher);
+    m_grid->RemoveGrid(&view);
+}
+
 TEST_F(Controllers, ALogShownAgainIsNotReadAgainAndShowsItsLaterChanges)
 {
     const int id = Store([](TrainingLog& log) { log.GetLogName().SetValue("Lake"); });
