@@ -324,17 +324,25 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     if (status != 200)
         throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 
+    // No real answer document comes near the limits of a read document:
+    // one beyond them is not even inflated.
+    const TXmlLimits limits;
     std::string answer = std::move(sink.body);
     if (unzip) {
-        std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), MaxAnswerSize);
+        bool tooLarge = false;
+        std::optional<std::string> document =
+            ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), std::min(MaxAnswerSize, limits.MaxTextBytes), &tooLarge);
         if (!document)
-            throw std::runtime_error(SwToolkit::FormatResString(NoAnswerDocumentText));
+            throw std::runtime_error(SwToolkit::FormatResString(tooLarge ? AnswerTooLargeText : NoAnswerDocumentText));
         answer = std::move(*document);
     }
-    // Read once, here: a text that is not well-formed (cut short, say) or
-    // beyond the document limits is a failed exchange, never an empty success.
+    // Read once, here: a text that is not well-formed (cut short, say),
+    // beyond the document limits or holding references that cannot be
+    // expanded is a failed exchange, never an empty success.
+    if (!TXml::WithinLimits(answer, limits))
+        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
     TXml parsed;
-    if (!parsed.LoadXml(answer))
+    if (!parsed.LoadXml(answer, limits))
         throw std::runtime_error(SwToolkit::FormatResString(NotReadableText));
     m_response = std::move(answer);
     m_document = std::move(parsed);

@@ -14,8 +14,10 @@
 //
 // A failed exchange (no connection, an HTTP status other than 200, an answer
 // that is no archive holding exactly one "ResponseData.xml", more than
-// 64 MiB, a document that is not well-formed XML or beyond the document
-// limits, no answer within the deadline) is shown to the user as the error,
+// 64 MiB, a document beyond the limits of a read document (TXmlLimits: it is
+// not even inflated then), one that is not well-formed XML or refers to
+// entities it declares itself, no answer within the deadline) is shown to
+// the user as the error,
 // ".", a line break and "Please check your network connection.", and Send
 // returns -1. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
 // seconds (default 60) from its start, however slowly the service answers.

@@ -239,12 +239,13 @@ signed char KvTree_Training::BuildListRequest(int listId)
         return 1;
     ShowProgress({}, HandlingText);
     const signed char result = ReadAnswerHeader(ResponseDocument());
-    if (result == 0)
-        ReadItemList(listId);
+    // A list refused as too long ends the refresh as a failed exchange does.
+    if (result == 0 && !ReadItemList(listId))
+        return 1;
     return result;
 }
 
-void KvTree_Training::ReadItemList(int listId)
+bool KvTree_Training::ReadItemList(int listId)
 {
     std::vector<TKvListPrevData>* stored = StoredList(listId);
     const int type = ItemTypeOf(listId);
@@ -256,6 +257,7 @@ void KvTree_Training::ReadItemList(int listId)
     });
     if (!read)
         SwToolkit::ShowMessage(SwToolkit::FormatResString(TooLargeText));
+    return read;
 }
 
 void KvTree_Training::Search(const std::string& word)

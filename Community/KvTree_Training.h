@@ -67,7 +67,8 @@ private:
     void BuildRoot();
     // 0 or -1 (go on with the next list); positive: stop.
     signed char BuildListRequest(int listId);
-    void ReadItemList(int listId);
+    // False when the list was refused (the user has been told).
+    bool ReadItemList(int listId);
     void ClearStoredLists();
     void ShowStoredLists();
     void StoreReceived(int itemType, int parentId, int ownerId);

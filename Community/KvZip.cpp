@@ -99,8 +99,10 @@ std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std:
 }
 
 std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const std::string& name,
-                                        const std::string& password, std::size_t maxSize)
+                                        const std::string& password, std::size_t maxSize, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     zip_error_t error;
     zip_error_init(&error);
     SourcePtr source(zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error));
@@ -134,8 +136,13 @@ std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const s
         return std::nullopt;
 
     zip_stat_t stat;
-    if (zip_stat_index(archive, *found, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > maxSize)
+    if (zip_stat_index(archive, *found, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return std::nullopt;
+    if (stat.size > maxSize) {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    }
     // Only what the service writes, and data that fits in the archive: the
     // zip library leaks when it fails to open an entry of another kind, and
     // such an entry could not be read anyway.

@@ -26,8 +26,9 @@ std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std:
 // The content of the one entry named exactly `name` (case counts, no
 // folder) in the archive. The password opens encrypted entries. None when
 // the bytes are no archive, hold no such entry or more than one, the entry
-// cannot be read, or it inflates to more than maxSize bytes.
+// cannot be read, or it inflates to more than maxSize bytes; in the last
+// case *tooLarge (when given) is set, and nothing is inflated.
 std::optional<std::string> ReadZipEntry(const std::string& archive, const std::string& name, const std::string& password,
-                                        std::size_t maxSize);
+                                        std::size_t maxSize, bool* tooLarge = nullptr);
 
 } // namespace Vaskel::Community

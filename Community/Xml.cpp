@@ -68,6 +68,52 @@ std::string Latin1ToUtf8(std::string_view text)
     return out;
 }
 
+// The size of the text once it is UTF-8: each byte beyond ASCII of the
+// 8-bit sets takes two bytes, the euro sign of Latin-9 three.
+std::size_t Utf8Size(std::string_view text, std::string_view encoding)
+{
+    const bool latin9 = IsLatin9(encoding);
+    if (!latin9 && !IsLatin1(encoding))
+        return text.size();
+    std::size_t size = text.size();
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c >= 0x80)
+            size += latin9 && c == 0xA4 ? 2 : 1;
+    }
+    return size;
+}
+
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+
+// Whether the text starts with a reference ("&name;") to an entity that XML
+// does not predefine; character references and a bare '&' are none.
+bool IsUndeclaredReference(std::string_view text)
+{
+    if (text.size() < 3 || !IsNameStart(text[1]))
+        return false;
+    std::size_t end = 2;
+    while (end < text.size() && IsNameChar(text[end]))
+        ++end;
+    if (end >= text.size() || text[end] != ';')
+        return false;
+    const std::string_view name = text.substr(1, end - 1);
+    return name != "amp" && name != "lt" && name != "gt" && name != "apos" && name != "quot";
+}
+
+// A parsed document with the text its tree points into.
+struct TParsedDocument : pugi::xml_document {
+    std::string Text;
+};
+
 void AppendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
@@ -95,7 +141,8 @@ void AppendElement(std::string& out, const pugi::xml_node& node, int depth)
     out += '<';
     out += node.name();
     bool hasElements = false;
-    std::string text;
+    // A parsed element keeps its first text in itself.
+    std::string text = node.value();
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_element)
             hasElements = true;
@@ -287,8 +334,13 @@ void TXml::Clear()
 
 bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
 {
+    // A byte never becomes fewer than one in UTF-8: a text too long as it
+    // stands needs no closer look.
+    if (text.size() > limits.MaxTextBytes || Utf8Size(text, DeclaredEncoding(text)) > limits.MaxTextBytes)
+        return false;
     std::size_t depth = 0;
     std::size_t elements = 0;
+    std::size_t attributes = 0;
     std::size_t at = 0;
     const auto skipPast = [&](std::string_view end) {
         const std::size_t found = text.find(end, at);
@@ -312,7 +364,8 @@ bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
             // The element lies one level below the open ones, self-closed or not.
             if (++elements > limits.MaxElements || depth + 1 > limits.MaxDepth)
                 return false;
-            // To the end of the start tag, past quoted attribute values.
+            // To the end of the start tag, past quoted attribute values; each
+            // '=' outside them is one attribute.
             char quote = 0;
             char last = 0;
             for (++at; at < text.size(); ++at) {
@@ -322,6 +375,9 @@ bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
                         quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
+                } else if (c == '=') {
+                    if (++attributes > limits.MaxAttributes)
+                        return false;
                 } else if (c == '>') {
                     break;
                 }
@@ -336,22 +392,69 @@ bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
     return true;
 }
 
+bool TXml::RefersToUndeclaredEntity(std::string_view text)
+{
+    std::size_t at = 0;
+    // Character data from `at` up to `end`: each '&' in it starts a
+    // reference. Searched within the stretch alone, so that the whole scan
+    // stays one pass over the text.
+    const auto refersIn = [&](std::size_t end) {
+        const std::string_view stretch = text.substr(at, end - at);
+        for (std::size_t amp = stretch.find('&'); amp != std::string_view::npos; amp = stretch.find('&', amp + 1))
+            if (IsUndeclaredReference(stretch.substr(amp)))
+                return true;
+        return false;
+    };
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while (at < text.size()) {
+        const std::size_t open = std::min(text.find('<', at), text.size());
+        if (refersIn(open))
+            return true;
+        at = open;
+        const std::string_view rest = text.substr(at);
+        if (rest.empty())
+            break;
+        if (rest.starts_with("<!--"))
+            skipPast("-->");
+        else if (rest.starts_with("<![CDATA["))
+            skipPast("]]>");
+        else if (rest.starts_with("<?"))
+            skipPast("?>");
+        else if (rest.starts_with("<!"))
+            skipPast(">");
+        else {
+            // A tag: its attribute values are character data too; the
+            // markup around them holds no '&' a parser would take.
+            const std::size_t close = std::min(text.find('>', at), text.size());
+            if (refersIn(close))
+                return true;
+            at = close == text.size() ? close : close + 1;
+        }
+    }
+    return false;
+}
+
 bool TXml::LoadXml(std::string_view text, const TXmlLimits& limits)
 {
-    if (!WithinLimits(text, limits))
+    if (!WithinLimits(text, limits) || RefersToUndeclaredEntity(text))
         return false;
     const std::string declared = DeclaredEncoding(text);
-    std::string utf8;
+    // The tree's strings point into this one copy of the text, which the
+    // document keeps for as long as it lives.
+    auto document = std::make_shared<TParsedDocument>();
     if (IsLatin9(declared))
-        utf8 = Latin9ToUtf8(text);
+        document->Text = Latin9ToUtf8(text);
     else if (IsLatin1(declared))
-        utf8 = Latin1ToUtf8(text);
+        document->Text = Latin1ToUtf8(text);
     else
-        utf8.assign(text);
-
-    auto document = std::make_shared<pugi::xml_document>();
+        document->Text.assign(text);
+    // An element's text is kept in the element itself: no node of its own.
     const pugi::xml_parse_result result =
-        document->load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        document->load_buffer_inplace(document->Text.data(), document->Text.size(),
+                                      pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result || !document->document_element())
         return false;
     m_document = std::move(document);

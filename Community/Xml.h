@@ -25,12 +25,17 @@
 namespace Vaskel::Community {
 
 // Bounds on a document read from outside that no real record or answer
-// reaches: nesting depth and number of elements. A text beyond them is
-// refused before it is parsed, so that a hostile text costs a scan, not
-// the memory of its tree.
+// reaches: nesting depth and what its tree costs, that is elements,
+// attributes and the bytes of the text once it is UTF-8. A text beyond them
+// is refused before it is parsed, so that a hostile text costs a scan, not
+// the memory of its tree. The defaults take a log of nine hours sampled
+// every second with every value (some 450,000 elements, 12 MB of text); a
+// tree at the bounds costs about 50 MB.
 struct TXmlLimits {
     std::size_t MaxDepth = 64;
-    std::size_t MaxElements = 1000000;
+    std::size_t MaxElements = 500000;
+    std::size_t MaxAttributes = 100000;
+    std::size_t MaxTextBytes = 16u * 1024u * 1024u;
 };
 
 class TXml {
@@ -85,12 +90,19 @@ public:
     void Clear();
 
     // Parses the text (its declaration names the encoding); on success the
-    // handle holds the parsed root element, on failure (not well-formed, or
-    // beyond the limits) it keeps what it held.
+    // handle holds the parsed root element, on failure (not well-formed,
+    // beyond the limits, or referring to an entity that XML does not
+    // predefine, whose text could only be kept unreadable) it keeps what it
+    // held. The document keeps one copy of the text, its tree's strings
+    // point into it.
     bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits());
     bool LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits = TXmlLimits());
     // Whether the text stays within the limits (a scan of its markup, no parse).
     static bool WithinLimits(std::string_view text, const TXmlLimits& limits);
+    // Whether the text outside comments and character data sections refers
+    // to an entity other than amp, lt, gt, apos and quot (a document type
+    // declaring its own entities, which this reader does not expand).
+    static bool RefersToUndeclaredEntity(std::string_view text);
 
     bool SameElement(const TXml& other) const { return m_node == other.m_node; }
 

@@ -5,6 +5,7 @@
 #include "Common/Db/DataSetGuards.h"
 #include "Common/Db/DatabaseError.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Data/LogFileNote.h"
 #include "Data/PasswordHash.h"
 #include "Data/TrainingDatabase.h"
 
@@ -45,6 +46,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
              {&PlanTemplateTable, &AthleteTable, &LogTable, &ActivityTable, &PlanTable, &CoachTable, &ItemTable})
             table->Open();
         LoadPersonNames();
+        Training::RemoveUnheldLogFiles(Cnn, m_dataFolder);
         m_logs->SetLoader(&m_logLoader);
         m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());
         TraceText("TTrData ctor end\n");

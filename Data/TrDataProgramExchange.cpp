@@ -70,33 +70,31 @@ void TTrData::GetTPs(int programId, const TPDataFields*& answer)
 
 void TTrData::CreateTP(int& programId, const TPDataFields& program)
 {
+    // The program and its plans in one transaction: a row that cannot be
+    // stored (a text too long for its column, say) refuses the record whole,
+    // and no empty program is left behind.
     Db::TDisabledControls disabledItems(ItemTable);
-    {
-        Db::TTransaction transaction(Cnn);
-        Db::AppendRecord(ItemTable, [&] {
-            ItemTable.FieldByName("Type").SetValue(8);
-            ItemTable.FieldByName("Name").SetValue(program.Name);
-            ItemTable.FieldByName("ParentId").SetValue(program.ParentID);
-            ItemTable.FieldByName("OwnerId").SetValue(m_currentUser);
-        });
-        programId = ItemTable.FieldByName("ID").AsInteger();
-        transaction.Commit();
-    }
-    // A failure rolls the plans back; the program stays, as the service was told.
     Db::TTransaction transaction(Cnn);
+    Db::AppendRecord(ItemTable, [&] {
+        ItemTable.FieldByName("Type").SetValue(8);
+        ItemTable.FieldByName("Name").SetValue(program.Name);
+        ItemTable.FieldByName("ParentId").SetValue(program.ParentID);
+        ItemTable.FieldByName("OwnerId").SetValue(m_currentUser);
+    });
+    const int newId = ItemTable.FieldByName("ID").AsInteger();
     Db::TDisabledControls disabledTemplates(PlanTemplateTable);
     for (const TPSession& plan : program.Plans) {
         Db::AppendRecord(ItemTable, [&] {
             ItemTable.FieldByName("Type").SetValue(7);
             ItemTable.FieldByName("Name").SetValue(plan.Name);
-            ItemTable.FieldByName("ParentId").SetValue(programId);
+            ItemTable.FieldByName("ParentId").SetValue(newId);
             ItemTable.FieldByName("OwnerId").SetValue(m_currentUser);
             ItemTable.FieldByName("Date").SetValue(plan.Date);
         });
         int planId = ItemTable.FieldByName("ID").AsInteger();
         Db::AppendRecord(PlanTemplateTable, [&] {
             PlanTemplateTable.FieldByName("ID").SetValue(planId);
-            PlanTemplateTable.FieldByName("TrainingProgramId").SetValue(programId);
+            PlanTemplateTable.FieldByName("TrainingProgramId").SetValue(newId);
             PlanTemplateTable.FieldByName("ActivityId").SetValue(-1);
             PlanTemplateTable.FieldByName("Notes").SetValue(plan.Notes);
             PlanTemplateTable.FieldByName("TotalDuration").SetValue(Truncated(plan.Duration));
@@ -111,6 +109,7 @@ void TTrData::CreateTP(int& programId, const TPDataFields& program)
         });
     }
     transaction.Commit();
+    programId = newId;
 }
 
 void TTrData::OnGetTPs(const ValueEvents::GetTPsEvent& event)

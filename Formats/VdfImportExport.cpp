@@ -7,6 +7,7 @@
 #include "Common/SWToolkit/Singleton.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogEvents.h"
+#include "Data/LogFileNote.h"
 #include "Data/ValueEvents.h"
 
 #include <algorithm>
@@ -430,7 +431,15 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         zones = std::array<int, 5>{person->HRZoneValue1, person->HRZoneValue2, person->HRZoneValue3,
                                    person->HRZoneValue4, person->HRZoneValue5};
 
+    // The log file is noted before the data module writes it: an import
+    // killed before its commit leaves a note, and the next start removes
+    // the file (LogFileNote.h).
+    std::optional<Training::TLogFileNote> note;
     const auto fill = [&](Training::TrainingLog& log, int id) {
+        const std::filesystem::path file = log.GetFileName();
+        if (!note)
+            note.emplace(file.parent_path());
+        note->Note(file);
         TrainingLogFields& f = log.GetFields();
         f.LogId.Set() = id;
         f.LogFileName.Set() = "Log" + std::to_string(id) + ".dat";
@@ -539,6 +548,8 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         SwToolkit::ShowMessage("TVdfImportExport::Import : " + std::string(error.what()));
         return;
     }
+    // Committed: the file is the database's.
+    note.reset();
     if (request.NewId)
         *request.NewId = newId;
     if (newId > 0 && type != 5 && m_analyzer)

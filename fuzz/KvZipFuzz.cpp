@@ -11,6 +11,7 @@
 
 #include "Common/SWToolkit/ErrorLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,12 +27,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The connector inflates no more than a read document may hold.
+    const std::size_t limit = std::min(TKvConnector::MaxAnswerSize, TXmlLimits().MaxTextBytes);
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::string> answer =
-        ReadZipEntry(body, "ResponseData.xml", TKvConnector::DefaultZipPassword, TKvConnector::MaxAnswerSize);
+    const std::optional<std::string> answer = ReadZipEntry(body, "ResponseData.xml", TKvConnector::DefaultZipPassword, limit);
     if (!answer)
         return 0;
-    if (answer->size() > TKvConnector::MaxAnswerSize)
+    if (answer->size() > limit)
         std::abort();
     if (ReadAnswerHeader(*answer) == 0)
         ReadItemList(*answer, [](const KvListItem&) {});

@@ -7,6 +7,7 @@
 #include "Community/KvZip.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "testing/LoopbackHttp/LoopbackHttpServer.h"
+#include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -195,20 +196,124 @@ TEST_F(HostileAnswerTest, AnswerDocumentNamedTwiceIsRefused)
 
 TEST_F(HostileAnswerTest, HostileArchivesEndQuicklyAndSmall)
 {
-    const char* const fixtures[] = {"answer-overlap-bomb-300.zip", "answer-deep-unbalanced.zip", "zip-leak.bin"};
+    // Each once froze, exhausted or misled the reader (hostile/README.md):
+    // now every one is a failed exchange, told to the user once.
+    const char* const fixtures[] = {
+        "answer-overlap-bomb-300.zip", "answer-deep-unbalanced.zip", "zip-leak.bin",
+        "answer-attribute-flood.zip",   // 13.2 M attributes on one element
+        "answer-latin9-64mib.zip",      // 64 MiB of one Latin-9 character
+        "answer-1m-elements.zip",       // 1,000,000 elements
+    };
+    for (const char* name : fixtures)
+        TREVALIX_REQUIRE_SHARED_FILE(Fixture(name));
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const char* name : fixtures) {
-        if (!std::filesystem::exists(Fixture(name)))
-            GTEST_SKIP() << "the shared test files are not beside the tree: " << Fixture(name);
         server.Enqueue({200, Support::ReadFile(Fixture(name))});
         const ResourceUse use;
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << name;
+        // The figures go to the test report (--gtest_output=xml).
+        RecordProperty(std::string(name) + " ms", static_cast<int>(use.Seconds() * 1000));
+        RecordProperty(std::string(name) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
         EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << name;
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << name;
-        EXPECT_EQ(shown.size(), 1u) << name;
+        ASSERT_EQ(shown.size(), 1u) << name;
+        EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << name;
         EXPECT_TRUE(connector->Response().empty()) << name;
+        EXPECT_FALSE(connector->ResponseDocument().FindChild("HEADER")) << name;
     }
+}
+
+TEST_F(HostileAnswerTest, AnswersBeyondWhatTheirTreeMayCostAreRefusedBeforeTheParse)
+{
+    struct Case {
+        const char* what;
+        std::string document;
+        const char* shown;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER>";
+    const Case cases[] = {
+        // 17 MiB of blanks: no element, but 17 MiB of text.
+        {"blanks beyond the text bound", head + std::string(17u << 20, ' ') + "</VASKEL>",
+         "The answer of the service is too large."},
+        // 6 MiB of the euro sign: 18 MiB once it is UTF-8.
+        {"Latin-9 that grows beyond the text bound", head + "<NAME>" + std::string(6u << 20, '\xA4') + "</NAME></VASKEL>",
+         "The answer of the service is too large."},
+        {"attributes beyond their bound", [&] {
+             std::string text = head + "<NAME";
+             for (int i = 0; i < 100001; ++i)
+                 text += " a" + std::to_string(i) + "=\"\"";
+             return text + "/></VASKEL>";
+         }(),
+         "The answer of the service is too large."},
+        // An entity the document declares for itself is never expanded: its
+        // reference would reach the user as it stands.
+        {"a declared entity", "<?xml version=\"1.0\"?><!DOCTYPE VASKEL [<!ENTITY lol9 \"lol\">]>"
+                              "<VASKEL><HEADER><ERRNUMBER>7</ERRNUMBER><ERRDESC>&lol9;</ERRDESC></HEADER></VASKEL>",
+         "The answer of the service cannot be read."},
+    };
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        server.Enqueue({200, Archive({{"ResponseData.xml", c.document}})});
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0], std::string(c.shown) + "\nPlease check your network connection.") << c.what;
+        EXPECT_EQ(shown[0].find("&lol9;"), std::string::npos) << c.what;
+    }
+    // The same answers within the bounds are read: 15 MiB of blanks, 100,000
+    // attributes, the five entities XML has and character references.
+    const std::string within[] = {
+        head + std::string(15u << 20, ' ') + "</VASKEL>",
+        [&] {
+            std::string text = head + "<NAME";
+            for (int i = 0; i < 100000; ++i)
+                text += " a" + std::to_string(i) + "=\"\"";
+            return text + ">Lauf</NAME></VASKEL>";
+        }(),
+        head + "<NAME>&lt;&amp;&gt;&apos;&quot;&#65;&#x42; &amp;lol9;</NAME></VASKEL>",
+    };
+    for (const std::string& document : within) {
+        server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), 0) << document.substr(0, 200);
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(connector->ResponseDocument().FindChild("NAME")->GetContent(), "<&>'\"AB &lol9;");
+}
+
+TEST_F(HostileAnswerTest, TheLargestAnswerTheBoundsAllowIsRead)
+{
+    // Just within every bound at once: 499,990 elements of Latin-9 text
+    // (about 16 MiB as UTF-8) and 100,000 attributes.
+    const TXmlLimits limits;
+    std::string document = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER><LIST";
+    for (int i = 0; i < 100000; ++i)
+        document += " a" + std::to_string(i) + "=\"1\"";
+    document += ">";
+    const std::string item = "<N>\xA4\xE9" + std::string(14, 'x') + "</N>";   // 27 bytes as UTF-8
+    std::size_t elements = 3;
+    while (elements < limits.MaxElements - 10 && document.size() + 2 * item.size() < limits.MaxTextBytes - 2 * 1024 * 1024) {
+        document += item;
+        ++elements;
+    }
+    document += "</LIST></VASKEL>";
+    ASSERT_TRUE(TXml::WithinLimits(document, limits));
+    std::unique_ptr<TKvConnector> connector = Connector();
+    server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
+    const ResourceUse use;
+    std::vector<std::string> shown;
+    ASSERT_EQ(Exchange(*connector, shown), 0);
+    RecordProperty("ms", static_cast<int>(use.Seconds() * 1000));
+    RecordProperty("peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
+    RecordProperty("elements", static_cast<int>(elements));
+    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
+    EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound);
+    EXPECT_TRUE(shown.empty());
+    const std::optional<TXml> list = connector->ResponseDocument().FindChild("LIST");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Children().size(), elements - 3);
+    EXPECT_EQ(list->Children().back().GetContent(), "\xE2\x82\xAC\xC3\xA9" + std::string(14, 'x'));
 }
 
 TEST_F(HostileAnswerTest, ListBeyondTheElementLimitIsRefusedUnread)

@@ -145,6 +145,15 @@ TEST_F(KvTreeTrainingTest, RefreshStopRules)
         {"4500 lists silently", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("4500", "Nothing new")),
          all, 5, 0},
         {"failed exchange stops", "HTTP500", {"R6001A"}, 0, 1},
+        // More items than any list holds: refused, told once, and a failure
+        // like any other, not a success the next lists follow.
+        {"list too long stops", [] {
+             std::vector<std::tuple<std::string, int, std::string>> items;
+             for (int i = 0; i < 100001; ++i)
+                 items.emplace_back("n", i, "0");
+             return ScriptedService::Items(items);
+         }(),
+         {"R6001A"}, 0, 1},
     };
     for (const Case& c : cases) {
         SetUp();

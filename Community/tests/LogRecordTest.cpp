@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
+#include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -296,11 +297,11 @@ TEST_P(LogRecordTest, HostileRecordFilesAreReadWithinBounds)
     // The year of birth -2147483648 once overflowed the age; the fuzzer's
     // original names no message the reader knows and stores nothing.
     const Case cases[] = {{"xml-yearofbirth-min.xml", true}, {"xml-ubsan-logrecord.xml", false}};
+    for (const Case& c : cases)
+        TREVALIX_REQUIRE_SHARED_FILE(std::filesystem::path(BuildPaths::hostileTestData) / c.file);
     const int athlete = NewTestAthlete("Anna");
     for (const Case& c : cases) {
         const std::filesystem::path file = std::filesystem::path(BuildPaths::hostileTestData) / c.file;
-        if (!std::filesystem::exists(file))
-            GTEST_SKIP() << "the shared test files are not beside the tree: " << file;
         const Support::ResourceUse use;
         const int id = Read(-1, athlete, athlete, file.string(), "");
         EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.file;

@@ -1,7 +1,9 @@
+#include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
 #include "Community/XmlValues.h"
 #include "Data/ProgramExchange.h"
+#include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,24 @@ TEST_P(ProgramRecordTest, SessionValuesBeyondTheStoreReadAsNone)
         EXPECT_DOUBLE_EQ(plan.ZoneLimits[1], 0);
         EXPECT_DOUBLE_EQ(plan.Duration, 0);
     }
+}
+
+// A session name longer than the store holds refuses the record whole: no
+// program row stays behind, empty, as it once did.
+TEST_P(ProgramRecordTest, RecordTheStoreRefusesLeavesNoProgram)
+{
+    const std::filesystem::path fixture =
+        std::filesystem::path(BuildPaths::hostileTestData) / "xml-program-long-session-name.xml";
+    TREVALIX_REQUIRE_SHARED_FILE(fixture);
+    const int folder = NewTestAthlete("Anna");
+    const int items = CountRows("Item");
+    const int templates = CountRows("PlanTemplate");
+    int id = -1;
+    EXPECT_THROW(id = Read(-1, folder, folder, fixture.string(), ""), std::exception);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_EQ(CountRows("PlanTemplate"), templates);
+    EXPECT_EQ(CountRows("Item", "Name='Spring'"), 0);
 }
 
 INSTANTIATE_IN_BOTH_LOCALES(ProgramRecordTest);

@@ -29,7 +29,8 @@ public:
         m_server.SetHandler([this](const Testing::LoopbackHttpServer::Request& request) { return Answer(request); });
     }
 
-    // The answer document to every request of that name; "HTTP500" fails the exchange.
+    // The answer document to every request of that name; "HTTP500" fails the
+    // exchange, "STALL" takes the request and never answers.
     void Script(const std::string& messageName, const std::string& answer)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -49,6 +50,8 @@ public:
         }
         return requests;
     }
+
+    std::size_t RequestCount() const { return m_server.Requests().size(); }
 
     std::vector<std::string> Names()
     {
@@ -90,6 +93,11 @@ private:
         }
         if (answer == "HTTP500")
             return {500, "failed", "text/plain"};
+        if (answer == "STALL") {
+            Testing::LoopbackHttpServer::Reply stall(200, "never whole");
+            stall.StallAfter = 0;
+            return stall;
+        }
         const std::filesystem::path sub = m_folder.Path() / "answer";
         std::filesystem::create_directories(sub);
         {

@@ -80,6 +80,53 @@ TEST(XmlTest, DocumentsBeyondTheLimitsAreRefused)
     EXPECT_TRUE(xml.LoadXml(log));
 }
 
+TEST(XmlTest, AttributesAndTextBytesCountAsTheTreeWillCostThem)
+{
+    TXmlLimits limits;
+    limits.MaxAttributes = 3;
+    limits.MaxTextBytes = 40;
+    struct Case {
+        std::string text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"<A a=\"1\" b='2'><B c=\"=\"/></A>", true},           // three: '=' inside a value is none
+        {"<A a=\"1\" b='2'><B c=\"3\" d=\"4\"/></A>", false},  // four
+        {std::string(40 - 4, ' ') + "<A/>", true},                // 40 bytes
+        {std::string(41 - 4, ' ') + "<A/>", false},               // 41
+        // Latin-9: the euro sign takes three bytes as UTF-8, other letters
+        // two; Latin-1's currency sign at the same byte takes two.
+        {"<?xml encoding='ISO-8859-15'?><A>\xA4</A>", true},        // 38 bytes + 2
+        {"<?xml encoding='ISO-8859-15'?><A>\xA4\xE9</A>", false},   // 39 + 2 + 1
+        {"<?xml encoding='ISO-8859-1'?><A>\xA4\xE9</A>", true},     // 38 + 1 + 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TXml::WithinLimits(c.text, limits), c.within) << c.text;
+}
+
+TEST(XmlTest, ReferencesToEntitiesXmlDoesNotPredefineAreRefused)
+{
+    struct Case {
+        const char* text;
+        bool refers;
+    };
+    const Case cases[] = {
+        {"<A>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;</A>", false},
+        {"<A>fish & chips; &amp;lol9;</A>", false},
+        {"<A>&lol9;</A>", true},
+        {"<A b=\"&x;\"/>", true},
+        {"<!DOCTYPE A [<!ENTITY x \"y\">]><A>&x;</A>", true},
+        // Comments and character data sections hold no references.
+        {"<A><!-- &x; --><![CDATA[&x;]]></A>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TXml::RefersToUndeclaredEntity(c.text), c.refers) << c.text;
+    TXml xml;
+    EXPECT_FALSE(xml.LoadXml("<A>&lol9;</A>"));
+    ASSERT_TRUE(xml.LoadXml("<A>&lt;&#65;</A>"));
+    EXPECT_EQ(xml.GetContent(), "<A");
+}
+
 TEST(XmlTest, FindOrAddChildTakesTheFirstDirectChildOrAddsOne)
 {
     TXml xml;

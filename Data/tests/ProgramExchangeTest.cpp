@@ -112,6 +112,45 @@ TEST_F(ProgramExchangeTest, ProgramWithoutPlansAndUnknownIds)
     EXPECT_EQ(answer->Name, "");   // the record was emptied
 }
 
+TEST_F(ProgramExchangeTest, RecordWithARowThatCannotBeStoredLeavesNothing)
+{
+    // Names hold 50 characters: a 51st in the program's or in the last
+    // plan's name refuses the whole record, program row included.
+    const std::string tooLong(51, 'S');
+    struct Case {
+        const char* what;
+        std::string programName;
+        std::string lastPlanName;
+    };
+    const Case cases[] = {
+        {"the last plan's name", "Spring", tooLong},
+        {"the program's name", tooLong, "Hills"},
+    };
+    for (const Case& c : cases) {
+        const int items = CountRows("Item");
+        const int templates = CountRows("PlanTemplate");
+        TPDataFields program;
+        program.ParentID = m_user;
+        program.Name = c.programName;
+        program.Plans = {Session("Intervals", 6, 1800), Session(c.lastPlanName, 7, 600)};
+        int id = -1;
+        ValueEvents::CreateTPEvent event(ValueEvents::CreateTP{&id, &program});
+        EXPECT_THROW(ValueEvents::CreateTPEvent::Publisher().Notify(event), std::exception) << c.what;
+        EXPECT_EQ(id, -1) << c.what;
+        EXPECT_EQ(CountRows("Item"), items) << c.what;
+        EXPECT_EQ(CountRows("PlanTemplate"), templates) << c.what;
+    }
+    // Fifty characters fit, and the data module goes on storing whole records.
+    TPDataFields fits;
+    fits.ParentID = m_user;
+    fits.Name = std::string(50, 'S');
+    fits.Plans = {Session(std::string(50, 'P'), 6, 1800)};
+    const int program = Create(fits);
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(CountRows("Item", "ParentId=" + std::to_string(program)), 1);
+    EXPECT_EQ(CountRows("PlanTemplate", "TrainingProgramId=" + std::to_string(program)), 1);
+}
+
 TEST_F(ProgramExchangeTest, PlanOwnIdAnswersThatPlanWithoutName)
 {
     m_data->CreateActivity("Cycling", m_user);

@@ -4,13 +4,17 @@
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/tests/NumberLocaleFixture.h"
+#include "Data/LogFileNote.h"
 #include "Data/tests/TrDataLogsFixture.h"
+#include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace Vaskel::Formats {
 namespace {
@@ -285,8 +289,7 @@ TEST_P(VdfImportExportTest, HostileFilesAreRefusedCleanly)
 TEST_P(VdfImportExportTest, NumbersBeyondTheirFieldAreBadFields)
 {
     const std::filesystem::path hostile = std::filesystem::path(BuildPaths::hostileTestData) / "vdf-yearofbirth.vdf";
-    if (!std::filesystem::exists(hostile))
-        GTEST_SKIP() << "the shared test files are not beside the tree: " << hostile;
+    TREVALIX_REQUIRE_SHARED_FILE(hostile);
     const int athlete = NewTestAthlete("Anna");
     // The same file without the hostile values gives the fields they must keep.
     const std::string header = "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSTARTTIME=05.03.2008 14:07.09\r\n";
@@ -358,6 +361,34 @@ TEST_P(VdfImportExportTest, TheExportTellsWhereItWroteAndTheImportAsksBeforeStor
     Training::VdfExportDataEvent::Publisher().Notify(request);
     EXPECT_EQ(where, (m_folder / "gone" / "x.vdf").string());
     EXPECT_FALSE(written);
+}
+
+// The import notes its log file before the data module writes it, so that
+// the next start can remove what a kill between the write and the commit
+// leaves (Data/LogFileNote.h); the note goes once the import has ended.
+TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const std::filesystem::path file =
+        WriteFile("run.vdf", "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSTARTTIME=05.03.2008 14:07.09\r\n[POINTS]\r\n");
+    const std::filesystem::path note = Training::TLogFileNote::FileOf(m_folder / "Data", ::getpid());
+    const int stored = Import(file, athlete);
+    ASSERT_GT(stored, 0);
+    EXPECT_FALSE(std::filesystem::exists(note));
+
+    // The next log's file cannot be written (a folder holds its name): the
+    // failure is told while the note still names the file.
+    const int next = stored + 1;
+    std::filesystem::create_directories(LogPath(next) / "taken");
+    std::string notedWhenTold;
+    const SwToolkit::MessageHandler previous = SwToolkit::SetMessageHandler([&](const std::string&) {
+        std::ifstream in(note);
+        std::getline(in, notedWhenTold);
+    });
+    EXPECT_EQ(Import(file, athlete), -1);
+    SwToolkit::SetMessageHandler(previous);
+    EXPECT_EQ(notedWhenTold, "Log" + std::to_string(next) + ".dat");
+    EXPECT_FALSE(std::filesystem::exists(note));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, VdfImportExportTest,

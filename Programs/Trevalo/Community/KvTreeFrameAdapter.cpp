@@ -19,14 +19,40 @@ KvProgressWindow& ProgressWindow()
 
 Community::KvTreeHandler* CreateKvTree(Navigator::TfraTree* tree)
 {
-    return new Community::KvTree_Training(std::make_unique<TKvTreeFrameAdapter>(tree),
-                                          std::make_unique<TKvProgressAdapter>());
+    auto treeAdapter = std::make_unique<TKvTreeFrameAdapter>(tree);
+    auto progress = std::make_unique<TKvProgressAdapter>(treeAdapter.get());
+    return new Community::KvTree_Training(std::move(treeAdapter), std::move(progress));
 }
 
 } // namespace
 
+void TKvTreeFrameAdapter::BeginUpdate()
+{
+    m_batch = true;
+    m_paused = false;
+    m_tree->BeginUpdate();
+}
+
+void TKvTreeFrameAdapter::PauseBatch()
+{
+    if (!m_batch || m_paused)
+        return;
+    m_paused = true;
+    m_tree->EndUpdate();
+}
+
+void TKvTreeFrameAdapter::ResumeBatch()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    m_tree->BeginUpdate();
+}
+
 void TKvTreeFrameAdapter::EndUpdate()
 {
+    m_batch = false;
+    m_paused = false;
     m_tree->EndUpdate();
     // The frame hangs a new node only under a node that can be seen: open
     // the community tree, so that the items of a later batch find their
@@ -78,6 +104,16 @@ void TKvProgressAdapter::RunWhileShown(const std::function<void()>& work, const 
                 window.OfferCancel({});
         }
     } withdraw{window};
+    struct Resume {
+        TKvTreeFrameAdapter* tree;
+        ~Resume()
+        {
+            if (tree)
+                tree->ResumeBatch();
+        }
+    } resume{m_tree};
+    if (m_tree)
+        m_tree->PauseBatch();
     KvExchangeWait(window.Widget ? window.Widget() : nullptr).Run(work);
 }
 

@@ -22,15 +22,24 @@ public:
     explicit TKvTreeFrameAdapter(Navigator::TfraTree* tree) : m_tree(tree) {}
 
     void Clear() override { m_tree->Clear(); }
-    void BeginUpdate() override { m_tree->BeginUpdate(); }
+    void BeginUpdate() override;
     void EndUpdate() override;
     void AddItem(int id, int type, int parentId, const std::string& caption, double date, int stateIndex,
                  int extra) override;
     std::vector<Community::KvTreeNode> GetSelection() override;
     void CollapseLevel(int level) override { m_tree->CollapseLevel(level); }
 
+    // A batch spans the exchanges of a refresh, while the window keeps
+    // handling events (KvExchangeWait): around each wait the nodes added so
+    // far are hung and the tree paints (a resize leaves no stale pixels),
+    // then the batch goes on.
+    void PauseBatch();
+    void ResumeBatch();
+
 private:
     Navigator::TfraTree* m_tree;   // not owned
+    bool m_batch = false;
+    bool m_paused = false;
 };
 
 // The wait window the handler shows: the shell installs its own at start-up;
@@ -48,10 +57,15 @@ void SetKvProgressWindow(KvProgressWindow window);
 
 class TKvProgressAdapter : public Community::IKvProgress {
 public:
+    // tree: the handler's tree, whose batch pauses while an exchange runs (may be none; not owned).
+    explicit TKvProgressAdapter(TKvTreeFrameAdapter* tree = nullptr) : m_tree(tree) {}
     void ShowProgress(const std::string& text) override;
     void Close() override;
     // The exchange runs on a worker thread while the windows stay alive (KvExchangeWait).
     void RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel) override;
+
+private:
+    TKvTreeFrameAdapter* m_tree;
 };
 
 using KvTreeFactory = SwToolkit::TFactory<Community::KvTreeHandler, Navigator::TfraTree*>;

@@ -4,6 +4,8 @@
 #include "Community/tests/ScriptedService.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +161,89 @@ TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCan
     // Input reaches the other windows again.
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_EQ(otherClicks, 1);
+}
+
+
+TEST_F(KvTreeFrameAdapterTest, TheTreePaintsWhileAnExchangeRuns)
+{
+    // The first list comes at once, the second never: the tree is seen while
+    // the window waits on it.
+    Community::Support::ScratchFolder folder;
+    ScriptedService service(folder);
+    service.Script("R6001A", ScriptedService::Items({{"Run", 11, "0"}}));
+    service.Script("R6002A", "STALL");
+    std::filesystem::create_directories(folder.Path() / "work");
+    folder.WriteFile("Trevalix.ini",
+                     "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\nExchangeTimeout=600\n");
+    std::function<void()> cancelExchange;
+    SetKvProgressWindow({[](const std::string&) {}, [] {},
+                         [&](std::function<void()> cancel) { cancelExchange = std::move(cancel); }, {}});
+    window->resize(300, 300);
+    window->show();
+    QWidget* viewport = frame->GetTreeList()->viewport();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter(paints);
+    viewport->installEventFilter(&counter);
+
+    // While the second exchange waits: the window is resized, the tree
+    // paints with the first list's item in its list, then the user cancels.
+    bool updatesDuringWait = false;
+    bool resized = false;
+    bool cancelled = false;
+    int paintsBeforeResize = 0;
+    bool itemUnderItsList = false;
+    bool painted = false;
+    QElapsedTimer sinceResize;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (cancelled || service.RequestCount() < 2 || !cancelExchange)
+            return;
+        if (!resized) {
+            updatesDuringWait = frame->GetTreeList()->updatesEnabled();
+            paintsBeforeResize = paints;
+            window->resize(420, 360);
+            resized = true;
+            sinceResize.start();
+            return;
+        }
+        // A generous bound: a tree that never paints ends the wait as well.
+        painted = paints > paintsBeforeResize;
+        if (!painted && sinceResize.elapsed() < 20000)
+            return;
+        const QModelIndex root = Model()->index(0, 0);
+        for (int row = 0; row < Model()->rowCount(root); ++row)
+            if (Captions(Model()->index(row, 0, root)) == std::vector<std::string>{"Run"})
+                itemUnderItsList = true;
+        cancelled = true;
+        cancelExchange();
+    });
+    watcher.start(10);
+
+    auto tree = std::make_unique<TKvTreeFrameAdapter>(frame);
+    auto progressAdapter = std::make_unique<TKvProgressAdapter>(tree.get());
+    Community::KvTree_Training handler(std::move(tree), std::move(progressAdapter), folder.Path() / "Trevalix.ini",
+                                       folder.Path() / "work");
+    handler.Refresh();
+    watcher.stop();
+    viewport->removeEventFilter(&counter);
+    SetKvProgressWindow({});
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(updatesDuringWait);
+    EXPECT_TRUE(itemUnderItsList);
+    EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6001A", "R6002A"}));
+    // After the refresh the tree is whole and paints as ever.
+    EXPECT_TRUE(frame->GetTreeList()->updatesEnabled());
 }
 
 } // namespace
