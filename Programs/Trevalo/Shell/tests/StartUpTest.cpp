@@ -10,6 +10,7 @@
 #include "Common/OS/WindowMessages.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
 #include "BuildPaths.h"
+#include "testing/LoopbackHttp/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,32 @@ TEST_F(StartUpTest, SecondStartLeavesTheRunningProgramsLogWhole)
     EXPECT_EQ(Start(), 0);
     EXPECT_EQ(ErrorLog(), running);
     EXPECT_TRUE(LogHoldsInOrder({"========= Started Trevalo 2.3.0.15"}, true));
+}
+
+// The program's own wait window serves the community exchanges: its text is
+// seen while a service that never answers is asked, and its Cancel ends the
+// exchange long before the exchange's deadline.
+TEST_F(StartUpTest, TheWaitWindowShowsAServiceExchangeAndItsCancelEndsIt)
+{
+    Testing::LoopbackHttpServer server;
+    server.SetHandler([](const Testing::LoopbackHttpServer::Request&) {
+        Testing::LoopbackHttpServer::Reply stall(200, "never whole");
+        stall.StallAfter = 0;
+        return stall;
+    });
+    fs::create_directory(folder / "Data");
+    std::ofstream(folder / "Trevalix.ini")
+        << "[Kestrova]\nAddressType=3\nAddress=" << server.Url("/k.asp") << "\nExchangeTimeout=60\n";
+    ASSERT_EQ(setenv("TREVALIX_PROBE_SERVICE", "1", 1), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const int exitCode = Start();
+    const auto took = std::chrono::steady_clock::now() - started;
+    unsetenv("TREVALIX_PROBE_SERVICE");
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(LogHoldsInOrder({"Main window: ", "Wait window: Getting list of logs", "Exchange over; wait window closed"}));
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST(CommandLineTest, ArgumentsJoinWithSingleBlanks)
