@@ -510,9 +510,11 @@ void TfraMain::ConnectCommands()
     reports->Connect(flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession);
     for (QAction* item : {flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession})
         SetAvailable(item, true);
-    if (m_calendar && m_calendar->Frame() != nullptr)
-        connect(m_calendar->Frame(), &Calendar::TfraTrainingCalendar::PrintRequested, reports,
-                &Reports::TReportCommands::PrintRequested);
+    if (m_calendar)
+        m_calendar->WhenFrameMade([reports](Calendar::TfraTrainingCalendar& frame) {
+            connect(&frame, &Calendar::TfraTrainingCalendar::PrintRequested, reports,
+                    &Reports::TReportCommands::PrintRequested);
+        });
 }
 
 void TfraMain::SetCaption()
