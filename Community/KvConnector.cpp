@@ -192,8 +192,18 @@ TKvConnector::TKvConnector(std::filesystem::path iniFile, std::filesystem::path 
         }
     }
 
-    // Loaded here, not at start: only users of the service pay for libcurl.
-    auto loaded = std::make_unique<TCurlApi>(CurlLibraryName());
+    // Only named here: the library is loaded by the first exchange, so that
+    // neither a connector made with a window nor a user who never reaches
+    // the service pays for libcurl.
+    m_curlSoname = CurlLibraryName();
+}
+
+void TKvConnector::LoadCurl()
+{
+    if (m_curlTried)
+        return;
+    m_curlTried = true;
+    auto loaded = std::make_unique<TCurlApi>(m_curlSoname);
     if (!loaded->library.Error().empty()) {
         m_curlError = "The community service needs libcurl (" + loaded->library.Soname() +
                       "), which could not be loaded: " + loaded->library.Error();
@@ -278,6 +288,7 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
 {
     if (m_workFolder.empty())
         throw std::runtime_error(SwToolkit::FormatResString(NoWorkFolderText));
+    LoadCurl();
     if (!m_curl)
         throw TMissingLibrary(m_curlError);
     const TCurlApi& curl = *m_curl;

@@ -100,6 +100,8 @@ private:
     std::string ZipRequest(const std::vector<std::filesystem::path>& extraFiles) const;
     std::string ZipPassword() const;
     void DeleteTempFiles() const;
+    // Loads the HTTP library and makes the handle, at the first exchange.
+    void LoadCurl();
 
     std::filesystem::path m_iniFile;
     std::filesystem::path m_workFolder;
@@ -107,6 +109,8 @@ private:
     std::string m_baseUrl;
     std::string m_proxyHost;
     int m_proxyPort = 0;
+    std::string m_curlSoname;          // the HTTP library named when the connector was made
+    bool m_curlTried = false;          // loaded, or tried, at the first exchange
     std::unique_ptr<TCurlApi> m_curl;  // libcurl, loaded by the connector; null when it cannot be
     std::string m_curlError;           // why it could not be loaded, as shown to the user
     void* m_http = nullptr;            // the libcurl easy handle, owned

@@ -11,7 +11,9 @@
 // user takes to type (1500 ms unless given; the window goes on working
 // meanwhile, and 0 times a login as quick as a machine), the password
 // and Return are sent to the login window, and the time from the Return to
-// the map of the main window ("Trevalo ...") is taken. The password check
+// the map of the main window ("Trevalo ...") is taken. With 0 the frames
+// the login would have made while the user types are all made after the
+// Return: `startup_bench 11 0` is the login typed at once. The password check
 // (a memory-hard hash, slow on purpose) is timed on its own in this process
 // with the stored hash, so that the figure beyond it can be given. The
 // program is then ended.

@@ -91,8 +91,15 @@ Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
 
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
+    // The empty frame or the graph area, whichever the root asks for.
+    struct MainArea {
+        TfraMain* form;
+        void raise() { form->ShowEmptyFrameOrGraphs(); }
+        void lower() { form->ShowEmptyFrameOrGraphs(); }
+    };
     std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QAction>> teamMenu;
-    std::unique_ptr<BuilderToolkit::TActivityAdapter<QWidget>> emptyFrame;
+    MainArea mainArea;
+    std::unique_ptr<BuilderToolkit::TActivityAdapter<MainArea>> emptyFrame;
 };
 
 namespace {
@@ -191,12 +198,12 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_showTransferWizard =
         std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
     // The empty-view adapter joins with the application logic root.
-    m_adapters = std::make_unique<Adapters>();
+    m_adapters = std::make_unique<Adapters>(Adapters{nullptr, {this}, nullptr});
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
     // The empty frame lies over the graphs while the root says so.
-    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<QWidget>>(
-        fraEmpty1, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
+    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<Adapters::MainArea>>(
+        &m_adapters->mainArea, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
     m_showProgressMessage =
         std::make_unique<Observer<ValueEvents::ShowProgressMessageEvent>>(this, &TfraMain::OnShowProgressMessage);
     // The calendar's menu adapters and events join with the calendar.
@@ -402,8 +409,7 @@ void TfraMain::ScheduleFrames()
         fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
         static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
         // The empty frame shares the cell and lies over the graphs while the root says so.
-        if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
-            fraEmpty1->raise();
+        ShowEmptyFrameOrGraphs();
     });
     m_frameSteps->Add([this] {
         fraActiveUser = new Profile::TfraActiveUser(panBottom);
@@ -417,6 +423,19 @@ void TfraMain::ScheduleFrames()
             m_deviceLink->InstallWorker(m_analysisDialogs.get());
         ConnectCommands();
     });
+}
+
+void TfraMain::ShowEmptyFrameOrGraphs()
+{
+    const bool empty = Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue();
+    // Graphs under the empty frame are hidden with it: covered plots would
+    // still be laid out and drawn again at every resize of the window.
+    if (fraGraphHolder != nullptr)
+        fraGraphHolder->setVisible(!empty && !m_holdGraphs);
+    if (empty)
+        fraEmpty1->raise();
+    else
+        fraEmpty1->lower();
 }
 
 void TfraMain::CompleteFrames()
@@ -510,9 +529,11 @@ void TfraMain::ConnectCommands()
     reports->Connect(flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession);
     for (QAction* item : {flPrint, flPrintpreview, mnuPrintSummary, mnuSummaryPreview, mnuSelectSession})
         SetAvailable(item, true);
-    if (m_calendar && m_calendar->Frame() != nullptr)
-        connect(m_calendar->Frame(), &Calendar::TfraTrainingCalendar::PrintRequested, reports,
-                &Reports::TReportCommands::PrintRequested);
+    if (m_calendar)
+        m_calendar->WhenFrameMade([reports](Calendar::TfraTrainingCalendar& frame) {
+            connect(&frame, &Calendar::TfraTrainingCalendar::PrintRequested, reports,
+                    &Reports::TReportCommands::PrintRequested);
+        });
 }
 
 void TfraMain::SetCaption()
@@ -664,7 +685,20 @@ void TfraMain::FormShow()
         fraLocalData->FocusFirstNode();
     }
     m_firstShowPending = false;
-    fraEmpty1->lower();
+    // The main window comes on the screen without the graph area: the
+    // layout restored below would otherwise lay its plots out and draw them
+    // again at each size it passes through, most often to be covered by the
+    // empty frame at the tree's first report. Once painted, the graphs
+    // follow the root.
+    ShowEmptyFrameOrGraphs();
+    auto* afterPaint = new TDeferredSteps(
+        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
+    afterPaint->Add([this, afterPaint] {
+        m_holdGraphs = false;
+        ShowEmptyFrameOrGraphs();
+        afterPaint->deleteLater();
+    });
+    afterPaint->StartAfterPaintOf(*this);
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(fraActiveKestrova);

@@ -128,6 +128,9 @@ public:
     bool RunTransferWizard();
 
     bool FirstShowPending() const { return m_firstShowPending; }
+    // The graph area is held back (hidden) until the window has been painted
+    // once after the login; from then on it shows unless the empty frame is asked for.
+    bool GraphsHeldBack() const { return m_holdGraphs; }
     // Work the first login need not wait for: run once the login has been
     // painted, before any frame is made (or at once by CompleteFrames).
     // Set before the first show.
@@ -240,6 +243,9 @@ private:
     bool ConsumeMonitorRequest();
     void LoginCancelled();
     void PublishView(bool calendarShown);
+    // The empty frame in front and the graph area hidden, or the graph area
+    // shown, as the root says.
+    void ShowEmptyFrameOrGraphs();
 
     void OnShowLogin(const ValueEvents::ShowLoginEvent& event);
     void OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event);
@@ -264,6 +270,7 @@ private:
     bool m_firstShowPending = true;
     bool m_closed = false;
     bool m_waitCursor = false;
+    bool m_holdGraphs = true;   // see GraphsHeldBack
     std::unique_ptr<Observer<ValueEvents::ShowLoginEvent>> m_showLogin;
     std::unique_ptr<Observer<ValueEvents::SwitchTreeCalendarEvent>> m_switchTreeCalendar;
     std::unique_ptr<Observer<ValueEvents::OnItemChangeEvent>> m_itemChange;

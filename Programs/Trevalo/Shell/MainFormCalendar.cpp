@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QMenu>
 
+#include <utility>
+
 namespace Vaskel::Shell {
 namespace {
 
@@ -34,16 +36,8 @@ void Announce(Record record)
 
 TMainFormCalendar::TMainFormCalendar(TMainMenu& menu, QWidget* panel, const QList<QIcon>& images,
                                      std::function<TTrData&()> data, std::function<void()> showTree)
-    : m_menu(menu), m_data(std::move(data)), m_showTree(std::move(showTree))
+    : m_menu(menu), m_panel(panel), m_images(images), m_data(std::move(data)), m_showTree(std::move(showTree))
 {
-    m_frame = new Calendar::TfraTrainingCalendar(panel, images);
-    // Over the same cell as the data tree, which it lies behind or before.
-    if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
-        grid->addWidget(m_frame, 0, 0);
-    else
-        panel->layout()->addWidget(m_frame);
-    // Behind the data tree until the calendar view is chosen.
-    m_frame->lower();
     ConnectMenu();
 }
 
@@ -54,19 +48,52 @@ TMainFormCalendar::~TMainFormCalendar()
     delete m_frame;
 }
 
+Calendar::TfraTrainingCalendar* TMainFormCalendar::Frame()
+{
+    if (m_frame != nullptr)
+        return m_frame;
+    auto* frame = new Calendar::TfraTrainingCalendar(m_panel, m_images);
+    // Over the same cell as the data tree, which it lies behind or before.
+    if (auto* grid = qobject_cast<QGridLayout*>(m_panel->layout()))
+        grid->addWidget(frame, 0, 0);
+    else
+        m_panel->layout()->addWidget(frame);
+    // Behind the data tree until the calendar view is chosen.
+    frame->lower();
+    frame->m_dataModule = m_dataModule;
+    // A panel already on the screen does not show a child added to it.
+    if (m_panel->isVisible())
+        frame->show();
+    m_frame = frame;
+    for (const auto& made : std::exchange(m_whenMade, {}))
+        made(*m_frame);
+    return m_frame;
+}
+
+void TMainFormCalendar::WhenFrameMade(std::function<void(Calendar::TfraTrainingCalendar&)> made)
+{
+    if (m_frame != nullptr)
+        made(*m_frame);
+    else
+        m_whenMade.push_back(std::move(made));
+}
+
 void TMainFormCalendar::SetDataModule(TTrData* data)
 {
-    m_frame->m_dataModule = data;
+    m_dataModule = data;
+    if (m_frame != nullptr)
+        m_frame->m_dataModule = data;
 }
 
 void TMainFormCalendar::ShowCalendar()
 {
-    m_frame->Reload(true);
+    Frame()->Reload(true);
 }
 
 void TMainFormCalendar::PutBehind()
 {
-    m_frame->lower();
+    if (m_frame != nullptr)
+        m_frame->lower();
 }
 
 void TMainFormCalendar::ConnectMenu()
@@ -74,8 +101,8 @@ void TMainFormCalendar::ConnectMenu()
     auto& models = Calendar::CommonModels::Instance();
     QAction* const views[4] {m_menu.mnuDayView, m_menu.mnuWeekView, m_menu.mnuMonthView, m_menu.mnuYearView};
     for (int mode = 0; mode < 4; ++mode) {
-        QObject::connect(views[mode], &QAction::triggered, m_frame, [this, views, mode] {
-            m_frame->SetViewMode(mode);
+        QObject::connect(views[mode], &QAction::triggered, m_panel, [this, views, mode] {
+            Frame()->SetViewMode(mode);
             for (QAction* item : views)
                 item->setChecked(item == views[mode]);
             m_frame->Reload(false);
@@ -84,9 +111,9 @@ void TMainFormCalendar::ConnectMenu()
     }
     QAction* const counts[4] {m_menu.mnuOneDay, m_menu.muTwoDays, m_menu.mnuThreeDays, m_menu.mnuFourDays};
     for (int count = 0; count < 4; ++count) {
-        QObject::connect(counts[count], &QAction::triggered, m_frame, [this, counts, count] {
+        QObject::connect(counts[count], &QAction::triggered, m_panel, [this, counts, count] {
             // Only while the calendar is what the left column shows.
-            if (!m_frame->isVisible())
+            if (m_frame == nullptr || !m_frame->isVisible())
                 return;
             m_frame->SetViewCount(count + 1);
             for (QAction* item : counts)

@@ -1,7 +1,10 @@
 #pragma once
 // TMainFormCalendar: the main form's side of the training calendar. Makes
-// the calendar frame in the logbook panel behind the data tree, hands it the
-// data module at the first show, runs the View menu's calendar entries
+// the calendar frame in the logbook panel behind the data tree the first
+// time it is needed (the Calendar view, a view entry of the View menu,
+// Frame()): until then the window shows the tree and the frame's cost is not
+// paid at the login. It hands the frame the data module given at the first
+// show, runs the View menu's calendar entries
 // (views, periods and their captions) and answers the calendar's requests:
 // its items and search lists through the data module, the switch back to
 // the tree, and its selection, which it shows in the rest of the window.
@@ -43,14 +46,20 @@ public:
     TMainFormCalendar(const TMainFormCalendar&) = delete;
     TMainFormCalendar& operator=(const TMainFormCalendar&) = delete;
 
-    // The first show: the frame may delete from now on.
+    // The first show: the frame may delete from now on (passed on when the
+    // frame is made later).
     void SetDataModule(TTrData* data);
     // The Calendar view command: the calendar, its filters cleared, in front.
     void ShowCalendar();
     // The Tree view command: the calendar goes behind the data tree.
     void PutBehind();
 
-    Calendar::TfraTrainingCalendar* Frame() const { return m_frame; }
+    // The frame, made now if it was not yet.
+    Calendar::TfraTrainingCalendar* Frame();
+    // The frame was made (it is made on first need).
+    bool FrameMade() const { return m_frame != nullptr; }
+    // Called with the frame once it is made (at once when it exists).
+    void WhenFrameMade(std::function<void(Calendar::TfraTrainingCalendar&)> made);
 
 private:
     void ConnectMenu();
@@ -60,7 +69,11 @@ private:
     void OnSendSelectedData(const Calendar::SendSelectedItemsEvent& event);
 
     TMainMenu& m_menu;
-    Calendar::TfraTrainingCalendar* m_frame = nullptr;   // a Qt child of the panel
+    QWidget* m_panel;
+    QList<QIcon> m_images;
+    TTrData* m_dataModule = nullptr;
+    Calendar::TfraTrainingCalendar* m_frame = nullptr;   // a Qt child of the panel; made on first need
+    std::vector<std::function<void(Calendar::TfraTrainingCalendar&)>> m_whenMade;
     std::function<TTrData&()> m_data;
     std::function<void()> m_showTree;
     std::vector<std::unique_ptr<Calendar::CalendarMenuAdapter>> m_captions;
