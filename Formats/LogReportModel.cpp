@@ -16,9 +16,9 @@ TReportItem Colon(int x, int y)
     return {TReportItem::Label, x + 115, y, 8, 16, ":", 8, false, TReportItem::Left};
 }
 
-TReportItem Value(int x, int y, const char* field)
+TReportItem Value(int x, int y, const char* field, int width = 104)
 {
-    return {TReportItem::Field, x, y, 104, 16, field, 8, true, TReportItem::Left};
+    return {TReportItem::Field, x, y, width, 16, field, 8, true, TReportItem::Left};
 }
 
 TReportItem Heading(int x, int y, const char* text)
@@ -97,7 +97,10 @@ const std::vector<TReportItem>& TLogReportModel::DetailItems()
             list.push_back(Caption(row.column, row.y, row.caption));
             if (std::string(row.caption) != "Energy cons.")
                 list.push_back(Colon(row.column, row.y));
-            list.push_back(Value(row.column + 128, row.y, row.field));
+            // The top band holds one column: its texts (a log's own name)
+            // have the band's width to the frame, not a value cell's.
+            const bool topBand = row.y < 64;
+            list.push_back(Value(row.column + 128, row.y, row.field, topBand ? 713 - 8 - (row.column + 128) : 104));
         }
         list.push_back(Heading(40, 72, "DETAILS"));
         list.push_back(Heading(272, 72, "BODY PARAMETERS"));

@@ -322,18 +322,21 @@ void TfraGraphHolder::RegisterGrids()
     GridController::Instance().AddGrid(logBookAdapter.get());
 }
 
-void TfraGraphHolder::ShowSplitPanel()
+void TfraGraphHolder::ShowSplitPanel(std::optional<double> splitAt)
 {
     splitPanel->setFixedHeight(kSplitHeight);
-    graphViewAdapter->ShowSplitMarkers();
+    graphViewAdapter->ShowSplitMarkers(splitAt);
 }
 
 void TfraGraphHolder::StartSplit()
 {
     Ui::ShowErrors("TfraGraphHolder::StartSplit :", [this] {
-        // The split cuts the log the details show: the one drawn here.
-        ApplicationLogic::Instance().GetLogDetailsFacade().Rebind();
-        ShowSplitPanel();
+        // The split cuts the log the details show: the one drawn here, and
+        // opens at the mark selected there.
+        LogDetailsFacade& details = ApplicationLogic::Instance().GetLogDetailsFacade();
+        const std::optional<double> selectedMark = details.SelectedMarkSeconds();
+        details.Rebind();
+        ShowSplitPanel(selectedMark);
         ValueEvents::ShowTimeLineEvent::Instance();
         ValueEvents::ShowTimeLineEvent::Publisher().Notify(ValueEvents::ShowTimeLineEvent(ValueEvents::ShowTimeLine{true}));
     });

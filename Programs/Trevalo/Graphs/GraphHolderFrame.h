@@ -22,6 +22,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -50,9 +51,10 @@ public:
     void SetImages(std::vector<QIcon> images);
     // Registers the analysis grid, then the log book, with the grid controller.
     void RegisterGrids();
-    void ShowSplitPanel();
+    void ShowSplitPanel(std::optional<double> splitAt = std::nullopt);
     // The main menu's split command: the details rebind the shown log and the
-    // split markers show over it.
+    // split markers show over it, the second at the mark selected in the
+    // details (the middle without one).
     void StartSplit();
     void DataChanged() override;
 

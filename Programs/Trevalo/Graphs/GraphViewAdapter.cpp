@@ -95,8 +95,10 @@ void GraphViewAdapter::ConfigureAreas()
         }
         if (i == kSpeed)
             teeChart->SetDesiredIncrement(area->GetVerticalAxis(), 0.556);
-        if (i == kLaps)
+        if (i == kLaps) {
             area->SetAxisLabels(true, false);
+            area->HideVerticalAxis();
+        }
     }
     SetAreaTitles();
 }
@@ -245,7 +247,7 @@ void GraphViewAdapter::OnShowLogSeries(const ValueEvents::ShowLogSeriesEvent& ev
     }
 }
 
-void GraphViewAdapter::ShowSplitMarkers()
+void GraphViewAdapter::ShowSplitMarkers(std::optional<double> splitAt)
 {
     TArea* hr = areas[kHr];
     if (hr == nullptr)
@@ -254,7 +256,9 @@ void GraphViewAdapter::ShowSplitMarkers()
     if (windowZone == nullptr)
         return;
     windowZone->SetMarkerFunction(&windowMovedFunction);
-    windowZone->SetMarkers(0.0, hr->GetHorizontalMaximum() * 0.5);
+    const double end = hr->GetHorizontalMaximum();
+    const bool onAxis = splitAt && *splitAt > 0.0 && *splitAt < end;
+    windowZone->SetMarkers(0.0, onAxis ? *splitAt : end * 0.5);
     windowZone->ShowMarkers(true);
     if (splitButton != nullptr)
         splitButton->setVisible(true);

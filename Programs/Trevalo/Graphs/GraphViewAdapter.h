@@ -20,6 +20,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,10 @@ public:
     const std::array<double, 5>& TrainingEffectTops() const { return trainingEffectTops; }
     bool Drawn() const { return drawn; }
 
-    // Split markers: shows them on the window zone over the first half of
-    // the time axis, with the split button between them.
-    void ShowSplitMarkers();
+    // Split markers: shows them on the window zone from the start of the
+    // time axis to `splitAt` (seconds; the selected mark), or to the middle
+    // without one or with one off the axis, with the split button between them.
+    void ShowSplitMarkers(std::optional<double> splitAt = std::nullopt);
     double GetSplitStart() const;
     double GetSplitEnd() const;
     // The markers' pixel positions on the time axis: the split button spans them.

@@ -22,7 +22,13 @@ void TArea::SetVisible(bool value)
         zone->SetAreaVisible(value);
     // Hiding one area never hides the shared time axis while others show data.
     horizontalAxis->setVisible(value || chart->CountActiveSeries() > 0);
-    verticalAxis->setVisible(value);
+    verticalAxis->setVisible(value && verticalAxisShown);
+}
+
+void TArea::HideVerticalAxis()
+{
+    verticalAxisShown = false;
+    verticalAxis->setVisible(false);
 }
 
 void TArea::SetAxisLabels(bool horizontal, bool vertical)

@@ -157,6 +157,10 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return visible; }
     void SetAxisLabels(bool horizontal, bool vertical);
+    // An area whose values need no scale (the lap marks, lines across the
+    // plot): its value axis stays hidden even while the area shows, so that
+    // no axis line runs through the time axis' labels.
+    void HideVerticalAxis();
     void SetOtherSide(bool otherSide);
     void SetVerticalTitle(const std::string& text);
     void SetHorizontalTitle(const std::string& text);
@@ -184,6 +188,7 @@ private:
     std::vector<std::shared_ptr<TSeries>> series;
     std::vector<std::shared_ptr<TZone>> zones;
     bool visible = false;
+    bool verticalAxisShown = true;
 };
 
 } // namespace Vaskel

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace Vaskel::Training {
@@ -190,6 +191,7 @@ void TfraLogDetails::ConnectHandlers()
     connect(mnuEditSample, &QAction::triggered, this, &TfraLogDetails::mnuEditSampleClick);
     connect(mnuDelete, &QAction::triggered, this, &TfraLogDetails::mnuDeleteClick);
     connect(mnuCopy, &QAction::triggered, this, &TfraLogDetails::mnuCopyClick);
+    connect(listMarks, &QTreeWidget::itemSelectionChanged, this, &TfraLogDetails::listMarksSelectionChange);
     connect(listMarks, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         popSplitTimePopup();
         popSplitTime->popup(listMarks->viewport()->mapToGlobal(at));
@@ -313,6 +315,16 @@ void TfraLogDetails::btnAddMarkClick()
         btnMarks->setChecked(true);
         btnMarksClick();
     });
+}
+
+void TfraLogDetails::listMarksSelectionChange()
+{
+    std::optional<double> selected;
+    const QList<QTreeWidgetItem*> items = listMarks->selectedItems();
+    if (!items.isEmpty())
+        selected = SplitTimeSeconds(Ui::FromQString(items.front()->text(static_cast<int>(MarkColumn::SplitTime))));
+    if (m_adapter)
+        m_adapter->Facade().SelectMark(selected);
 }
 
 void TfraLogDetails::mnuEditSplitTimeClick()

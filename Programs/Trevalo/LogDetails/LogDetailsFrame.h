@@ -106,6 +106,8 @@ public:
     void btnEditClick();
     void btnAddMarkClick();
     void mnuEditSplitTimeClick();
+    // Tells the details which mark is selected: a split opens there.
+    void listMarksSelectionChange();
     void mnuDeleteSplitTimeClick();
     void popSplitTimePopup();
     void popGridPopup();

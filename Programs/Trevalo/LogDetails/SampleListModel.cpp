@@ -35,7 +35,7 @@ void SampleListModel::Fill(const LogDetailsFacade& facade)
                               &details.m_ventilationSamples.Samples(), &details.m_vo2Samples.Samples(),
                               &details.m_respirationSamples.Samples(), &details.m_energySamples.Samples(),
                               &details.m_altitudeSamples.Samples(),    &details.m_distanceSamples.Samples(),
-                              &details.m_speedSamples.Samples(),       &details.m_cadenceSamples.Samples(),
+                              &details.m_speedSamples.Samples(),       MeasuredSeries(details.m_cadenceSamples.Samples()),
                               &details.m_temperatureSamples.Samples(), details.m_storeInterval.GetValue(),
                               details.m_logStartTime};
     m_rows = static_cast<int>(m_view.Rows());

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -126,6 +129,27 @@ void TfrmLogin::FitToPage()
                                                                                          : QSizePolicy::Ignored);
     PageControl1->adjustSize();
     adjustSize();
+}
+
+void TfrmLogin::resizeEvent(QResizeEvent* event)
+{
+    Ui::TForm::resizeEvent(event);
+    KeepOnScreen();
+}
+
+void TfrmLogin::KeepOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!isVisible() || shown == nullptr)
+        return;
+    const QRect free = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's top-left as far right and down as it may stay, never past
+    // the free area's top-left: the title bar stays reachable first.
+    const int x = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width()));
+    const int y = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        move(pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
 } // namespace Vaskel::Navigator

@@ -28,7 +28,10 @@ public:
     explicit TfrmLogin(QWidget* owner = nullptr);
     ~TfrmLogin() override;
 
-    // The dialog takes the size the shown page needs.
+    // The dialog takes the size the shown page needs. A shown dialog that
+    // grows past its screen's free area (the taller new-user page under the
+    // login's place) is moved back onto it, title bar and frame included,
+    // once the window system has given it the new size.
     void FitToPage();
 
     QStackedWidget* PageControl1;
@@ -54,6 +57,12 @@ public:
     QLineEdit* txtConfirmPassword;
     QPushButton* btnCancel;
     QPushButton* btnCreate;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void KeepOnScreen();
 };
 
 } // namespace Vaskel::Navigator

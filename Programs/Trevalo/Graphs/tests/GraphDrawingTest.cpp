@@ -334,6 +334,23 @@ TEST_F(GraphDrawingTest, SplitMarkersPlaceTheSplitButtonBetweenThem)
     EXPECT_EQ(splitButton.width(), 179);
 }
 
+TEST_F(GraphDrawingTest, TheSplitOpensAtTheSelectedMarkWhenItIsOnTheAxis)
+{
+    Select({Store(SmallLog)});
+    chart.replot();
+    const double end = chart.BottomAxis()->range().upper;
+    struct Case {
+        std::optional<double> mark;
+        double splitEnd;
+    };
+    const Case cases[] = {{end / 4, end / 4}, {std::nullopt, end / 2}, {end + 10, end / 2}, {0.0, end / 2}};
+    for (const Case& c : cases) {
+        adapter.ShowSplitMarkers(c.mark);
+        EXPECT_EQ(adapter.GetSplitStart(), 0);
+        EXPECT_EQ(adapter.GetSplitEnd(), c.splitEnd) << c.mark.value_or(-1);
+    }
+}
+
 TEST_F(GraphDrawingTest, AxisModesMoveTheSeriesAndComeBack)
 {
     const int id = Store([](TrainingLog& log) {

@@ -129,6 +129,12 @@ std::size_t SampleSeriesView::Rows() const
     return rows;
 }
 
+const std::vector<int>* MeasuredSeries(const std::vector<int>& series)
+{
+    const bool measured = std::any_of(series.begin(), series.end(), [](int value) { return value != 0; });
+    return measured ? &series : nullptr;
+}
+
 std::string SampleCellText(const SampleSeriesView& series, std::size_t row, SampleColumn column,
                            std::string (*calendarText)(double dateTime))
 {

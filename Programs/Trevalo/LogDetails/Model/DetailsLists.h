@@ -55,6 +55,11 @@ struct SampleSeriesView {
     std::size_t Rows() const;
 };
 
+// A series that a watch without the sensor fills with zeros (cadence) is
+// not measured: null for such a series, so its cells stay empty like those of
+// a series the log does not have. A measured series keeps its zeros (a stop).
+const std::vector<int>* MeasuredSeries(const std::vector<int>& series);
+
 // The text of one cell. A row is the sample's own time: the calendar time is
 // the log start plus row × interval and the log time row × interval seconds.
 // A series shorter than the list leaves its cells empty. `calendarText`

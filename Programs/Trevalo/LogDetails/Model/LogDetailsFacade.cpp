@@ -186,6 +186,19 @@ bool LogDetailsFacade::SaveLaps()
     return m_details->SaveLaps();
 }
 
+void LogDetailsFacade::SelectMark(std::optional<double> splitSeconds)
+{
+    m_markLogId = ShownLogId();
+    m_selectedMarkSeconds = splitSeconds;
+}
+
+std::optional<double> LogDetailsFacade::SelectedMarkSeconds() const
+{
+    if (m_markLogId != ShownLogId())
+        return std::nullopt;
+    return m_selectedMarkSeconds;
+}
+
 int LogDetailsFacade::ShownLogId() const
 {
     char text[100];

@@ -22,8 +22,10 @@
 #include "Programs/Trevalo/LogDetails/Model/CheckedNumberText.h"
 #include "Programs/Trevalo/LogDetails/Model/Formatters.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsEvents.h"
+#include "Programs/Trevalo/LogDetails/Model/MeasuredValueText.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +74,10 @@ public:
 
     // The shown log's id as its text reads (0 when no log is shown).
     int ShownLogId() const;
+    // The mark selected in the marks list: where a split of the shown log
+    // opens. A selection made on another log than the one shown is none.
+    void SelectMark(std::optional<double> splitSeconds);
+    std::optional<double> SelectedMarkSeconds() const;
 
     ModelToolkit::IValueModel<int>& GetSampleIndexModel();
     ModelToolkit::IValueModel<bool>& GetManualLogModel();
@@ -104,7 +110,7 @@ public:
     UnitText<double, Distance> m_distanceText;
     ModelToolkit::TTextModel m_maxSpeedText;
     ModelToolkit::TTextModel m_avgSpeedText;
-    ValueText<int> m_avgCadenceText;
+    MeasuredValueText<int> m_avgCadenceText;   // empty for a watch without cadence
     FormattedText<double> m_startTimeText;
     FormattedText<double> m_endTimeText;
     CheckedValueText<int> m_ageText;
@@ -174,6 +180,10 @@ public:
     ModelToolkit::TTextModel m_speedUnitText;
     ModelToolkit::TTextModel m_altitudeUnitText;
     ModelToolkit::TTextModel m_weightUnitText;
+
+private:
+    int m_markLogId = 0;                          // the log shown when the mark was selected
+    std::optional<double> m_selectedMarkSeconds;   // its split time, seconds from the log start
 };
 
 } // namespace Vaskel::Training

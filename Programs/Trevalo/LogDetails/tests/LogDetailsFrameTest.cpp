@@ -172,6 +172,22 @@ TEST_F(LogDetailsFrame, DeletingAMarkMergesItIntoTheNextLapInTheFile)
     EXPECT_EQ(laps[1].Distance, 3600);
 }
 
+TEST_F(LogDetailsFrame, TheSelectedMarkIsWhereASplitOpens)
+{
+    const int id = Store([](TrainingLog& log) {
+        log.GetLaps().SetValue({Lap(600, 600, 2000, 2000), Lap(1300.5, 700.5, 4100, 2100)});
+    });
+    Select(id);
+    frame->btnMarks->click();
+    ASSERT_EQ(frame->listMarks->topLevelItemCount(), 2);
+    Training::LogDetailsFacade& facade = Training::ApplicationLogic::Instance().GetLogDetailsFacade();
+    EXPECT_EQ(facade.SelectedMarkSeconds(), std::nullopt);
+    frame->listMarks->setCurrentItem(frame->listMarks->topLevelItem(1));
+    EXPECT_EQ(facade.SelectedMarkSeconds(), 1300.5);   // 00:21:40,5
+    frame->listMarks->clearSelection();
+    EXPECT_EQ(facade.SelectedMarkSeconds(), std::nullopt);
+}
+
 TEST_F(LogDetailsFrame, SamplesListAndItsPopup)
 {
     const int id = Store([](TrainingLog& log) {

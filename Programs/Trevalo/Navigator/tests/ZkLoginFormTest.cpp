@@ -21,9 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 #include <QStackedWidget>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <fstream>
@@ -611,6 +613,35 @@ TEST_F(ZkLoginFormTest, EveryTextFitsOnBothPagesAtTwoFontSizes)
         login.grpUnit->SetItemIndex(1);
         login.grpUnitClick();   // the inch box and its label show too
         EXPECT_THAT(Vaskel::Testing::FormFaults(login), ::testing::IsEmpty()) << "new-user page at " << scale;
+    }
+}
+
+// The new-user page is much taller than the login it replaces: opened from
+// a login shown low on the screen, the dialog comes back onto the screen's
+// free area whole, at the usual font and at one half larger.
+TEST_F(ZkLoginFormTest, TheNewUserPageStaysOnTheScreenAtTwoFontSizes)
+{
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmZkLogin login;
+        login.SetIniFileName(m_ini);
+        login.GetCoaches(m_data.get());
+        login.show();
+        ASSERT_NE(login.screen(), nullptr);
+        const QRect free = login.screen()->availableGeometry();
+        login.move(free.left() + 20, free.bottom() - login.frameGeometry().height() - 10);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(free.contains(login.frameGeometry()));
+        const int loginHeight = login.frameGeometry().height();
+
+        login.btnNewUser->click();
+        QCoreApplication::processEvents();
+        ASSERT_GT(login.frameGeometry().height(), loginHeight + 20) << scale;
+        ASSERT_LE(login.frameGeometry().height(), free.height()) << "the page itself fits at " << scale;
+        EXPECT_TRUE(free.contains(login.frameGeometry()))
+            << scale << ": " << login.frameGeometry().y() << "+" << login.frameGeometry().height() << " in "
+            << free.y() << "+" << free.height();
+        EXPECT_EQ(login.frameGeometry().left(), free.left() + 20) << "only moved up";
     }
 }
 

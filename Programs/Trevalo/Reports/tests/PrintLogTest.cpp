@@ -13,6 +13,7 @@
 #include "Common/Ui/Print/PrintPreview.h"
 #include "Formats/ReportAdapter.h"
 #include "Programs/Trevalo/Reports/tests/PdfPages.h"
+#include "Programs/Trevalo/Reports/tests/ReportEventStubs.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -28,23 +29,8 @@ namespace {
 
 using Distance = Units::TDistanceUnit<char>;
 
-// Answers the chart request as the graph holder does.
-class ChartAnswer {
-public:
-    explicit ChartAnswer(QCustomPlot* chart) : m_chart(chart), m_proxy(this, &ChartAnswer::OnGet) {}
-    void OnGet(const ValueEvents::GetChartPointerEvent& event) { *event.Value().chart = m_chart; }
-
-private:
-    QCustomPlot* m_chart;
-    SwToolkit::TValueEventObserverProxy<ChartAnswer, ValueEvents::GetChartPointerEvent> m_proxy;
-};
-
-void SelectLogs(std::vector<int> ids)
-{
-    Training::SelectedLogsEvent event(Training::SelectedLogs{std::move(ids)});
-    Training::SelectedLogsEvent::Instance();
-    Training::SelectedLogsEvent::Publisher().Notify(event);
-}
+using Stubs::ChartAnswer;
+using Stubs::SelectLogs;
 
 class PrintLogTest : public ::testing::Test {
 protected:

@@ -135,6 +135,18 @@ TEST_F(SampleTexts, UnitsAndSlowSpeeds)
     EXPECT_EQ(Cell(1, SampleColumn::Speed), "2.2 mph");
 }
 
+TEST_F(SampleTexts, CadenceOfAWatchWithoutTheSensorIsNoValueAStopIsZero)
+{
+    const std::vector<int> noSensor{0, 0, 0};
+    view.cadence = MeasuredSeries(noSensor);
+    EXPECT_EQ(Cell(1, SampleColumn::Cadence), "");
+    const std::vector<int> pedalling{85, 0, 90};
+    view.cadence = MeasuredSeries(pedalling);
+    EXPECT_EQ(Cell(0, SampleColumn::Cadence), "85 rpm");
+    EXPECT_EQ(Cell(1, SampleColumn::Cadence), "0 rpm");   // a stop of a measured series
+    EXPECT_EQ(MeasuredSeries(std::vector<int>{}), nullptr);
+}
+
 TEST_F(SampleTexts, AnIntervalOfZeroKeepsEveryRowAtTheStart)
 {
     view.storeInterval = 0;

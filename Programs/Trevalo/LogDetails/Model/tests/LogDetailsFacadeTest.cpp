@@ -49,6 +49,28 @@ TEST_F(DetailsFacade, DistanceFollowsItsUnitAtOnceAndItsLabelAtTheNextBinding)
     EXPECT_EQ(Text(Facade().m_distanceUnitText), "mi");
 }
 
+TEST_F(DetailsFacade, AverageCadenceOfAWatchWithoutCadenceIsNoValue)
+{
+    Select(Store([](TrainingLog& log) { log.GetAvgCadence().SetValue(0); }));
+    EXPECT_EQ(Text(Facade().m_avgCadenceText), "");
+    Select(Store([](TrainingLog& log) { log.GetAvgCadence().SetValue(87); }));
+    EXPECT_EQ(Text(Facade().m_avgCadenceText), "87");
+}
+
+TEST_F(DetailsFacade, ASelectedMarkHoldsOnlyForTheLogItWasSelectedOn)
+{
+    const int first = Store([](TrainingLog&) {});
+    const int second = Store([](TrainingLog&) {});
+    Select(first);
+    EXPECT_EQ(Facade().SelectedMarkSeconds(), std::nullopt);
+    Facade().SelectMark(754.5);
+    EXPECT_EQ(Facade().SelectedMarkSeconds(), 754.5);
+    Select(second);
+    EXPECT_EQ(Facade().SelectedMarkSeconds(), std::nullopt);
+    Facade().SelectMark(std::nullopt);
+    EXPECT_EQ(Facade().SelectedMarkSeconds(), std::nullopt);
+}
+
 TEST_F(DetailsFacade, ChoicesAndFormattedTexts)
 {
     Select(Store([](TrainingLog& log) {
