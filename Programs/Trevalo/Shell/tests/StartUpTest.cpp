@@ -321,9 +321,9 @@ TEST_F(StartUpTest, SecondStartLeavesTheRunningProgramsLogWhole)
 // exchange long before the exchange's deadline.
 TEST_F(StartUpTest, TheWaitWindowShowsAServiceExchangeAndItsCancelEndsIt)
 {
-    Testing::LoopbackHttpServer server;
-    server.SetHandler([](const Testing::LoopbackHttpServer::Request&) {
-        Testing::LoopbackHttpServer::Reply stall(200, "never whole");
+    ::Vaskel::Testing::LoopbackHttpServer server;
+    server.SetHandler([](const ::Vaskel::Testing::LoopbackHttpServer::Request&) {
+        ::Vaskel::Testing::LoopbackHttpServer::Reply stall(200, "never whole");
         stall.StallAfter = 0;
         return stall;
     });
