@@ -5,6 +5,7 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
+#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 #include "testing/FormCheck/FormCheck.h"
 
@@ -28,6 +29,12 @@ TEST_F(MainFormCheck, TheDockedFramesShowEveryTextWholeAtTwoFontSizes)
         AnswerLogin(user);
         ShowForm();
         ASSERT_FALSE(form->FirstShowPending());
+        // The graph area joins the window once it has been painted, and is
+        // in front once a log is chosen (an earlier window of this process
+        // may have left the empty frame in front).
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form->GraphsHeldBack(); }));
+        Training::ApplicationLogic::Instance().ShowEmptyFrame.SetValue(false);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return form->fraGraphHolder->isVisible(); }));
         form->resize(1000, 700);
         QCoreApplication::processEvents();
         const std::pair<const char*, QWidget*> frames[] = {{"log details", form->fraLogDetails},
