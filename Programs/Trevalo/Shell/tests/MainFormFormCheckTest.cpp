@@ -43,6 +43,8 @@ TEST_F(MainFormCheck, TheDockedFramesShowEveryTextWholeAtTwoFontSizes)
                                                            {"items", form->itemsFrame}};
         for (const auto& [name, frame] : frames) {
             ASSERT_NE(frame, nullptr) << name;
+            // A frame shown late (the graph area) is laid out by the events it posts.
+            ProcessEventsUntil([frame] { return Vaskel::Testing::FormFaults(*frame).empty(); });
             EXPECT_THAT(Vaskel::Testing::FormFaults(*frame), ::testing::IsEmpty()) << name << " at " << scale;
         }
         form.reset();
