@@ -45,6 +45,14 @@ int AxisMarginFitter::NeededSpace(const QCPAxis& axis)
     return axis.offset() + std::max(0, axis.tickLengthOut()) + labels + title + axis.padding() + kSlack;
 }
 
+namespace {
+// Room in whole pixels, within what any screen can show.
+int BesidePlot(double room)
+{
+    return static_cast<int>(std::ceil(std::clamp(room, -1e6, 1e6))) + kSlack;
+}
+} // namespace
+
 QMargins AxisMarginFitter::Needed() const
 {
     QMargins needed = m_minimum;
@@ -67,12 +75,17 @@ QMargins AxisMarginFitter::Needed() const
         const QVector<double> ticks = axis->tickVector();
         const QVector<QString> labels = axis->tickVectorLabels();
         const QRect plot = m_main->rect();
+        // A chart not laid out yet (hidden) has no plot to measure beside,
+        // and its pixels lie anywhere.
+        if (plot.isEmpty())
+            continue;
+        const double plotEnd = static_cast<double>(plot.right()) + 1;
         for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
             const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
             const double pixel = axis->coordToPixel(ticks[i]);
             // What the label needs beside the plot, measured from the plot's edge.
-            const int left = static_cast<int>(std::ceil(half - (pixel - plot.left()))) + kSlack;
-            const int right = static_cast<int>(std::ceil(pixel + half - (plot.left() + plot.width()))) + kSlack;
+            const int left = BesidePlot(half - (pixel - plot.left()));
+            const int right = BesidePlot(pixel + half - plotEnd);
             needed.setLeft(std::max(needed.left(), left));
             needed.setRight(std::max(needed.right(), right));
         }

@@ -44,7 +44,8 @@ TEST_F(MainFormCheck, TheDockedFramesShowEveryTextWholeAtTwoFontSizes)
         for (const auto& [name, frame] : frames) {
             ASSERT_NE(frame, nullptr) << name;
             // A frame shown late (the graph area) is laid out by the events it posts.
-            ProcessEventsUntil([frame] { return Vaskel::Testing::FormFaults(*frame).empty(); });
+            QWidget* const shown = frame;
+            ProcessEventsUntil([shown] { return Vaskel::Testing::FormFaults(*shown).empty(); });
             EXPECT_THAT(Vaskel::Testing::FormFaults(*frame), ::testing::IsEmpty()) << name << " at " << scale;
         }
         form.reset();
