@@ -431,7 +431,7 @@ void TfraMain::ShowEmptyFrameOrGraphs()
     // Graphs under the empty frame are hidden with it: covered plots would
     // still be laid out and drawn again at every resize of the window.
     if (fraGraphHolder != nullptr)
-        fraGraphHolder->setVisible(!empty && !m_holdGraphs);
+        fraGraphHolder->setVisible(!empty);
     if (empty)
         fraEmpty1->raise();
     else
@@ -685,20 +685,7 @@ void TfraMain::FormShow()
         fraLocalData->FocusFirstNode();
     }
     m_firstShowPending = false;
-    // The main window comes on the screen without the graph area: the
-    // layout restored below would otherwise lay its plots out and draw them
-    // again at each size it passes through, most often to be covered by the
-    // empty frame at the tree's first report. Once painted, the graphs
-    // follow the root.
     ShowEmptyFrameOrGraphs();
-    auto* afterPaint = new TDeferredSteps(
-        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
-    afterPaint->Add([this, afterPaint] {
-        m_holdGraphs = false;
-        ShowEmptyFrameOrGraphs();
-        afterPaint->deleteLater();
-    });
-    afterPaint->StartAfterPaintOf(*this);
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(fraActiveKestrova);

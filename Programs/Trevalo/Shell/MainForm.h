@@ -128,9 +128,6 @@ public:
     bool RunTransferWizard();
 
     bool FirstShowPending() const { return m_firstShowPending; }
-    // The graph area is held back (hidden) until the window has been painted
-    // once after the login; from then on it shows unless the empty frame is asked for.
-    bool GraphsHeldBack() const { return m_holdGraphs; }
     // Work the first login need not wait for: run once the login has been
     // painted, before any frame is made (or at once by CompleteFrames).
     // Set before the first show.
@@ -270,7 +267,6 @@ private:
     bool m_firstShowPending = true;
     bool m_closed = false;
     bool m_waitCursor = false;
-    bool m_holdGraphs = true;   // see GraphsHeldBack
     std::unique_ptr<Observer<ValueEvents::ShowLoginEvent>> m_showLogin;
     std::unique_ptr<Observer<ValueEvents::SwitchTreeCalendarEvent>> m_switchTreeCalendar;
     std::unique_ptr<Observer<ValueEvents::OnItemChangeEvent>> m_itemChange;

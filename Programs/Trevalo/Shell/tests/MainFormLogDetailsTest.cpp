@@ -95,9 +95,6 @@ TEST_F(MainFormLogDetails, TheEmptyFrameFollowsTheRoot)
     ShowForm();
     ModelToolkit::TValueModel<bool>& empty = Training::ApplicationLogic::Instance().ShowEmptyFrame;
     QWidget* parent = form->fraEmpty1->parentWidget();
-    // Held back until the window's first paint.
-    EXPECT_FALSE(form->fraGraphHolder->isVisible());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !form->GraphsHeldBack(); }));
     // The graphs under the empty frame are hidden with it, and come back.
     empty.SetValue(true);
     EXPECT_EQ(parent->children().last(), form->fraEmpty1);

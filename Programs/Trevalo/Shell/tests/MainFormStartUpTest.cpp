@@ -67,10 +67,8 @@ protected:
             EXPECT_TRUE(frame->isVisible());
         }
         EXPECT_NE(form->CalendarHost(), nullptr);
-        // The graph area is made; once the window has been painted it shows
-        // unless the empty frame lies over it.
+        // The graph area is made; it shows unless the empty frame lies over it.
         ASSERT_NE(form->fraGraphHolder, nullptr);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !form->GraphsHeldBack(); }));
         EXPECT_NE(form->fraGraphHolder->isVisible(), Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue());
     }
 
