@@ -91,15 +91,8 @@ Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
 
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
-    // The empty frame or the graph area, whichever the root asks for.
-    struct MainArea {
-        TfraMain* form;
-        void raise() { form->ShowEmptyFrameOrGraphs(); }
-        void lower() { form->ShowEmptyFrameOrGraphs(); }
-    };
     std::unique_ptr<BuilderToolkit::TControlVisibleAdapter<QAction>> teamMenu;
-    MainArea mainArea;
-    std::unique_ptr<BuilderToolkit::TActivityAdapter<MainArea>> emptyFrame;
+    std::unique_ptr<BuilderToolkit::TActivityAdapter<QWidget>> emptyFrame;
 };
 
 namespace {
@@ -198,12 +191,12 @@ TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
     m_showTransferWizard =
         std::make_unique<Observer<ValueEvents::ShowTransferWizardEvent>>(this, &TfraMain::OnShowTransferWizard);
     // The empty-view adapter joins with the application logic root.
-    m_adapters = std::make_unique<Adapters>(Adapters{nullptr, {this}, nullptr});
+    m_adapters = std::make_unique<Adapters>();
     m_adapters->teamMenu = std::make_unique<BuilderToolkit::TControlVisibleAdapter<QAction>>(
         mnuTeam->menuAction(), &ZkTools::CommonModels::Instance().EditionFlag());
     // The empty frame lies over the graphs while the root says so.
-    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<Adapters::MainArea>>(
-        &m_adapters->mainArea, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
+    m_adapters->emptyFrame = std::make_unique<BuilderToolkit::TActivityAdapter<QWidget>>(
+        fraEmpty1, &Training::ApplicationLogic::Instance().ShowEmptyFrame);
     m_showProgressMessage =
         std::make_unique<Observer<ValueEvents::ShowProgressMessageEvent>>(this, &TfraMain::OnShowProgressMessage);
     // The calendar's menu adapters and events join with the calendar.
@@ -409,7 +402,8 @@ void TfraMain::ScheduleFrames()
         fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
         static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
         // The empty frame shares the cell and lies over the graphs while the root says so.
-        ShowEmptyFrameOrGraphs();
+        if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
+            fraEmpty1->raise();
     });
     m_frameSteps->Add([this] {
         fraActiveUser = new Profile::TfraActiveUser(panBottom);
@@ -423,19 +417,6 @@ void TfraMain::ScheduleFrames()
             m_deviceLink->InstallWorker(m_analysisDialogs.get());
         ConnectCommands();
     });
-}
-
-void TfraMain::ShowEmptyFrameOrGraphs()
-{
-    const bool empty = Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue();
-    // Graphs under the empty frame are hidden with it: covered plots would
-    // still be laid out and drawn again at every resize of the window.
-    if (fraGraphHolder != nullptr)
-        fraGraphHolder->setVisible(!empty);
-    if (empty)
-        fraEmpty1->raise();
-    else
-        fraEmpty1->lower();
 }
 
 void TfraMain::CompleteFrames()
@@ -685,7 +666,7 @@ void TfraMain::FormShow()
         fraLocalData->FocusFirstNode();
     }
     m_firstShowPending = false;
-    ShowEmptyFrameOrGraphs();
+    fraEmpty1->lower();
 
     m_sizeHandler.AddFrame(fraLogDetails);
     m_sizeHandler.AddFrame(fraActiveKestrova);

@@ -240,9 +240,6 @@ private:
     bool ConsumeMonitorRequest();
     void LoginCancelled();
     void PublishView(bool calendarShown);
-    // The empty frame in front and the graph area hidden, or the graph area
-    // shown, as the root says.
-    void ShowEmptyFrameOrGraphs();
 
     void OnShowLogin(const ValueEvents::ShowLoginEvent& event);
     void OnSwitchTreeCalendar(const ValueEvents::SwitchTreeCalendarEvent& event);

@@ -8,7 +8,6 @@
 #include "Data/CoachAthleteHandler.h"
 #include "Data/TrainingLog.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
-#include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/ItemController.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -95,13 +94,10 @@ TEST_F(MainFormLogDetails, TheEmptyFrameFollowsTheRoot)
     ShowForm();
     ModelToolkit::TValueModel<bool>& empty = Training::ApplicationLogic::Instance().ShowEmptyFrame;
     QWidget* parent = form->fraEmpty1->parentWidget();
-    // The graphs under the empty frame are hidden with it, and come back.
     empty.SetValue(true);
     EXPECT_EQ(parent->children().last(), form->fraEmpty1);
-    EXPECT_FALSE(form->fraGraphHolder->isVisible());
     empty.SetValue(false);
     EXPECT_NE(parent->children().last(), form->fraEmpty1);
-    EXPECT_TRUE(form->fraGraphHolder->isVisible());
 }
 
 TEST_F(MainFormLogDetails, HelpWithoutHelpPagesSaysSo)

@@ -8,7 +8,6 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
-#include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
@@ -57,7 +56,7 @@ protected:
         const std::pair<const char*, QWidget*> frames[] = {
             {"data tree", form->fraLocalData},         {"community tree", form->fraKvcom},
             {"device frame", form->fraDevice},         {"device settings", form->fraDeviceSettings},
-            {"active user", form->fraActiveUser},
+            {"graph area", form->fraGraphHolder},      {"active user", form->fraActiveUser},
             {"log details", form->fraLogDetails},
             {"items frame", form->itemsFrame},
         };
@@ -67,9 +66,6 @@ protected:
             EXPECT_TRUE(frame->isVisible());
         }
         EXPECT_NE(form->CalendarHost(), nullptr);
-        // The graph area is made; it shows unless the empty frame lies over it.
-        ASSERT_NE(form->fraGraphHolder, nullptr);
-        EXPECT_NE(form->fraGraphHolder->isVisible(), Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue());
     }
 
     static std::string ActiveUserTitle(TfraMain& main) { return main.fraActiveUser->lblTitle->text().toStdString(); }
