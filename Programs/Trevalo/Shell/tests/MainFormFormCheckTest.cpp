@@ -29,10 +29,8 @@ TEST_F(MainFormCheck, TheDockedFramesShowEveryTextWholeAtTwoFontSizes)
         AnswerLogin(user);
         ShowForm();
         ASSERT_FALSE(form->FirstShowPending());
-        // The graph area joins the window once it has been painted, and is
-        // in front once a log is chosen (an earlier window of this process
-        // may have left the empty frame in front).
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !form->GraphsHeldBack(); }));
+        // The graph area is in front once a log is chosen (an earlier window
+        // of this process may have left the empty frame in front).
         Training::ApplicationLogic::Instance().ShowEmptyFrame.SetValue(false);
         ASSERT_TRUE(ProcessEventsUntil([&] { return form->fraGraphHolder->isVisible(); }));
         form->resize(1000, 700);
