@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,24 +38,16 @@ bool ProcessHasEnded(long processId)
 
 } // namespace
 
-TLogFileNote::TLogFileNote(std::filesystem::path dataFolder)
-    : m_file(FileOf(dataFolder, ::getpid())), m_out(m_file, std::ios::app)
-{
-}
+TLogFileNote::TLogFileNote(std::filesystem::path dataFolder) : m_files(FileOf(dataFolder, ::getpid())) {}
 
 TLogFileNote::~TLogFileNote()
 {
-    m_out.close();
-    std::error_code ignored;
-    std::filesystem::remove(m_file, ignored);
+    m_files.Discard();
 }
 
 void TLogFileNote::Note(const std::filesystem::path& file)
 {
-    m_out << file.filename().string() << '\n';
-    m_out.flush();
-    if (!m_out)
-        throw std::runtime_error("the file " + m_file.string() + " cannot be written");
+    m_files.Note(file);
 }
 
 std::filesystem::path TLogFileNote::FileOf(const std::filesystem::path& dataFolder, long processId)
@@ -75,21 +65,8 @@ int TLogFileNote::CleanUp(const std::filesystem::path& dataFolder, const LogExis
             notes.push_back(entry.path());
     }
     int removed = 0;
-    for (const std::filesystem::path& note : notes) {
-        std::ifstream in(note);
-        for (std::string name; std::getline(in, name);) {
-            // Only a log file of this very folder, whatever else the note says.
-            const long id = NumberBetween(name, "Log", ".dat");
-            if (id < 0 || id > INT_MAX || exists(static_cast<int>(id)))
-                continue;
-            std::error_code ignored;
-            if (std::filesystem::remove(dataFolder / name, ignored))
-                ++removed;
-        }
-        in.close();
-        std::error_code ignored;
-        std::filesystem::remove(note, ignored);
-    }
+    for (const std::filesystem::path& note : notes)
+        removed += TPendingLogFiles::RemoveUnheld(note, exists);
     return removed;
 }
 

@@ -9,9 +9,9 @@
 // would take over.
 //
 // Not copyable; one thread.
+#include "Data/PendingLogFiles.h"
+
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 namespace Vaskel::Db {
 class TADOConnection;
@@ -21,8 +21,7 @@ namespace Vaskel::Training {
 
 class TLogFileNote {
 public:
-    // Whether the database holds the log of that id.
-    using LogExists = std::function<bool(int logId)>;
+    using LogExists = TPendingLogFiles::LogExists;
 
     // Starts the note of this process in `dataFolder`.
     explicit TLogFileNote(std::filesystem::path dataFolder);
@@ -44,8 +43,7 @@ public:
     static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists);
 
 private:
-    std::filesystem::path m_file;
-    std::ofstream m_out;
+    TPendingLogFiles m_files;
 };
 
 // CleanUp with the logs the database of the connection holds (a log that

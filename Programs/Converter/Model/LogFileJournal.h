@@ -6,16 +6,16 @@
 // destination names are removed, so a killed run leaves nothing behind.
 //
 // Not copyable; main thread.
+#include "Data/PendingLogFiles.h"
+
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 namespace Vaskel::Converter {
 
 class TLogFileJournal {
 public:
     // Whether the destination holds the log of that id.
-    using LogExists = std::function<bool(int logId)>;
+    using LogExists = Training::TPendingLogFiles::LogExists;
 
     static std::filesystem::path FileIn(const std::filesystem::path& destinationFolder)
     {
@@ -39,8 +39,7 @@ public:
     static int CleanUp(const std::filesystem::path& destinationFolder, const LogExists& exists);
 
 private:
-    std::filesystem::path m_file;
-    std::ofstream m_out;
+    Training::TPendingLogFiles m_files;
 };
 
 } // namespace Vaskel::Converter
