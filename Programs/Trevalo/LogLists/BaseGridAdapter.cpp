@@ -371,6 +371,17 @@ bool BaseGridAdapter::CompareRowsByAthlete(const UpperGridData& a, const UpperGr
     return a.itemId < b.itemId;
 }
 
+std::vector<const UpperGridData*> BaseGridAdapter::SortedRows(const std::vector<UpperGridData>& rows, RowOrder less)
+{
+    std::vector<const UpperGridData*> sorted;
+    sorted.reserve(rows.size());
+    for (const UpperGridData& row : rows)
+        sorted.push_back(&row);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [less](const UpperGridData* a, const UpperGridData* b) { return less(*a, *b); });
+    return sorted;
+}
+
 GridBand BaseGridAdapter::NewBand(const UpperGridData& row)
 {
     GridBand band;
