@@ -21,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QTreeView>
 #include <QWindow>
 
 #include <chrono>
@@ -52,6 +54,8 @@ public:
         CommonModels::Instance().GridMode().SetValue(static_cast<int>(mode));
         Show(m_bottom);
         Show(m_upperGrid);
+        Bottom().treeRep->viewport()->installEventFilter(&m_bottomPaints);
+        m_upperGrid.treeRep->viewport()->installEventFilter(&m_upperPaints);
     }
 
     ~LogGrids() { CommonModels::Instance().GridMode().SetValue(CommonModels::OneBandMode); }
@@ -68,12 +72,16 @@ public:
         upperMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - bottomDone).count();
     }
 
-    // Both painted now.
+    // Both painted, as the event loop paints them after the refill: each
+    // view lays its rows out and paints once (an explicit repaint would
+    // paint them a second time once their scroll ranges follow).
     void Paint()
     {
-        m_bottom.repaint();
-        m_upperGrid.repaint();
+        m_bottomPaints.count = 0;
+        m_upperPaints.count = 0;
         QCoreApplication::processEvents();
+        for (int round = 0; round < 100 && (m_bottomPaints.count == 0 || m_upperPaints.count == 0); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     TfraTreeGrid& Bottom() { return *m_bottom.fraTreeGrid1; }
@@ -94,7 +102,21 @@ private:
         QCoreApplication::processEvents();
     }
 
+    // Counts the paints of a view's rows.
+    class Paints final : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
+
     AthleteNames m_names;
+    Paints m_bottomPaints;
+    Paints m_upperPaints;
     TfraActiveBottomGrid m_bottom;
     TfraTreeGrid m_upperGrid;
     UpperGridAdapter m_upper;
