@@ -79,7 +79,6 @@ private:
 
     static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill
-    mutable std::string m_cell;         // scratch of Fill: one cell's text
     // Texts by the bits of their seconds, in the grid's pool: a first fill
     // takes no fresh pages for them.
     using DurationTexts = std::unordered_map<std::uint64_t, std::string, std::hash<std::uint64_t>,
