@@ -840,10 +840,14 @@ void TreeGridContent::SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows)
 {
     // The list shows rows in decreasing order of the comparison; rows that
     // compare equal keep their entries' ids in order.
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+    const auto before = [&](const auto& x, const auto& y) {
         const int result = Compare(*x, *y);
         return result != 0 ? result > 0 : x->stateIndex < y->stateIndex;
-    });
+    };
+    // Owners mostly hand over their rows in the list's order already: one
+    // look at each neighbour then instead of a sort.
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
     for (auto& row : rows)
         SortSiblings(row->children);
 }
