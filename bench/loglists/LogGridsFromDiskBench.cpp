@@ -3,8 +3,9 @@
 // the grid controller, which completes every log row from the stored log
 // files on disk (real Log<id>.dat files of one hour of heart rate each,
 // read through the real log manager and a file loader; 20 activities
-// plugged in as the coach's), to the summary
-// tree grid filled in daily or yearly bands and painted. The first showing
+// plugged in as the coach's), to the program's log grids filled and
+// painted (GridFill.h: the bottom log list, and the analysis grid in daily
+// or yearly bands). The first showing
 // is timed in a fresh process (run each *First case alone): *First with the
 // header store that an earlier run left beside the logs (as for a program
 // started again), *FirstNoStore without it (the very first showing, every
@@ -130,26 +131,26 @@ std::string StorePath()
     return (SpreadFolder() / "LogHeaders.cache").string();
 }
 
-// The bottom grid's part: the controller's rows into the summary tree grid.
-class GridView final : public BaseGridAdapter, public Training::GridRefresh {
+// The grids' part: the controller's rows into the program's log grids, as
+// their adapters' redraws take them.
+class GridView final : public Training::GridRefresh {
 public:
-    GridView(TfraTreeGrid& grid, PeriodMode mode) : BaseGridAdapter(grid), m_grid(grid), m_mode(mode) {}
+    explicit GridView(Bench::LogGrids& grids) : m_grids(grids) {}
 
     void Redraw() override
     {
         rowsDone = std::chrono::steady_clock::now();
-        Bench::FillGrid(m_grid, *this, Training::GridController::Instance().Rows.Value(), m_mode, kAthletes);
+        m_grids.Fill(Training::GridController::Instance().Rows.Value());
     }
 
     std::chrono::steady_clock::time_point rowsDone;
 
 private:
-    TfraTreeGrid& m_grid;
-    PeriodMode m_mode;
+    Bench::LogGrids& m_grids;
 };
 
-// One showing: the selection published, the grid painted.
-double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
+// One showing: the selection published, the grids painted.
+double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs)
 {
     Training::SelectedItems selection;
     selection.rows.resize(kLogs);
@@ -160,8 +161,7 @@ double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
     }
     const auto start = std::chrono::steady_clock::now();
     Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(selection));
-    grid.repaint();
-    QCoreApplication::processEvents();
+    grids.Paint();
     const auto end = std::chrono::steady_clock::now();
     rowsMs = std::chrono::duration<double, std::milli>(view.rowsDone - start).count();
     return std::chrono::duration<double>(end - start).count();
@@ -178,9 +178,8 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     FileNames names;
     Training::LogManager::Instance().SetLoader(&loader);
     Training::LogManager::Instance().SetFileNames(&names, StorePath());
-    TfraTreeGrid grid;
-    GridView view(grid, mode);
-    Bench::ShowEmptyGrid(grid, view);
+    Bench::LogGrids grids(mode);
+    GridView view(grids);
     // The coach's activities, as the activity models plug them in.
     Training::ActivityChoiceList activityList;
     for (int id = 1; id <= 20; ++id)
@@ -190,10 +189,10 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     Training::GridController::Instance().AddGrid(&view);
     double rowsMs = 0;
     if (second)
-        Show(grid, view, rowsMs);
+        Show(grids, view, rowsMs);
     double rowsTotal = 0;
     for (auto _ : state) {
-        state.SetIterationTime(Show(grid, view, rowsMs));
+        state.SetIterationTime(Show(grids, view, rowsMs));
         rowsTotal += rowsMs;
     }
     state.counters["rows_ms"] = benchmark::Counter(rowsTotal, benchmark::Counter::kAvgIterations);

@@ -1,12 +1,16 @@
-// Goals: 20,000 rows in daily bands under 200 ms, in yearly bands under
-// 100 ms, widths included, also on the first fill in a fresh process:
+// Goals: 20,000 rows filled into the program's log grids under 200 ms with
+// the analysis grid in daily bands, under 100 ms in yearly bands, widths
+// included, also on the first fill in a fresh process:
 //   loglists_bench --benchmark_filter=DailyBandsFirstFill
 // times exactly that one fill (a fresh process per case; the FirstFill
 // cases run one iteration; "faults" is the page faults a fill took, most of
-// a first fill's cost beyond the work itself). sqlite_compare.sh times the
-// sqlite3 command-line shell on the same rows for comparison. Runs on the
-// offscreen platform. The same grids with their rows read from log files
-// on disk through the grid controller: LogGridsFromDiskBench.cpp.
+// a first fill's cost beyond the work itself). A fill is what a selection
+// refills (GridFill.h): the bottom log list, one row per log ("bottom_ms"),
+// and the graph holder's analysis grid in the case's bands ("upper_ms"),
+// then both painted. sqlite_compare.sh times the sqlite3 command-line shell
+// on the same rows for comparison. Runs on the offscreen platform. The same
+// grids with their rows read from log files on disk through the grid
+// controller: LogGridsFromDiskBench.cpp.
 #include "bench/loglists/GridFill.h"
 
 #include "Common/SWToolkit/TDateTime.h"
@@ -70,15 +74,19 @@ std::vector<UpperGridData> Rows(int days)
 void Fill(benchmark::State& state, PeriodMode mode, int days)
 {
     const std::vector<UpperGridData> rows = Rows(days);
-    TfraTreeGrid grid;
-    Adapter adapter(grid);
-    // The grid stands painted, empty, before the user's selection fills it.
-    Bench::ShowEmptyGrid(grid, adapter);
+    // The grids stand painted, empty, before the user's selection fills them.
+    Bench::LogGrids grids(mode);
     const long faultsBefore = MinorFaults();
+    double bottomMs = 0;
+    double upperMs = 0;
     for (auto _ : state) {
-        Bench::FillGrid(grid, adapter, rows, mode, kAthletes);
-        QCoreApplication::processEvents();
+        grids.Fill(rows);
+        grids.Paint();
+        bottomMs += grids.bottomMs;
+        upperMs += grids.upperMs;
     }
+    state.counters["bottom_ms"] = benchmark::Counter(bottomMs, benchmark::Counter::kAvgIterations);
+    state.counters["upper_ms"] = benchmark::Counter(upperMs, benchmark::Counter::kAvgIterations);
     // Fresh memory the fills touched: on a first fill, a good part of its time.
     state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
                                                   benchmark::Counter::kAvgIterations);
@@ -90,6 +98,7 @@ void RowTexts(benchmark::State& state)
     const std::vector<UpperGridData> rows = Rows(60);
     TfraTreeGrid grid;
     Adapter adapter(grid);
+    BaseGridAdapter::InitColumns();
     grid.ResetGrid();
     for (int id = 0; id < 25; ++id)
         adapter.GetColumnInfo(id);

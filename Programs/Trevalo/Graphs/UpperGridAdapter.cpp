@@ -116,15 +116,14 @@ void UpperGridAdapter::Redraw()
 void UpperGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
 {
     m_grid.ClearNodes();
-    std::vector<UpperGridData> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), &BaseGridAdapter::CompareRowsByAthlete);
     std::vector<GridNode*> nodes;
     GridNode* node = nullptr;
     int athlete = -1;
     bool logKind = true;
     double earliest = SwToolkit::Now() + 10001;
     double latest = 0;
-    for (const UpperGridData& row : sorted) {
+    for (const UpperGridData* sortedRow : SortedRows(rows, &BaseGridAdapter::CompareRowsByAthlete)) {
+        const UpperGridData& row = *sortedRow;
         const bool isLog = IsLogItemType(row.itemType);
         if (!isLog && row.itemType != 9)
             continue;

@@ -126,15 +126,15 @@ double Weight(std::string& text, int kilograms)
     return Number(text, shown, 3, pounds ? " Lbs" : " Kg");
 }
 
-double Date(std::string& text, double value)
+double Date(std::string& text, const LocaleDateTexts& dates, double value)
 {
-    text += DateToStr(value);
+    dates.AppendDate(text, value);
     return value;
 }
 
-double Time(std::string& text, double value)
+double Time(std::string& text, const LocaleDateTexts& dates, double value)
 {
-    text += TimeToStr(value);
+    dates.AppendTime(text, value);
     return value;
 }
 
@@ -234,15 +234,16 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
     const bool full = kind == Kind::Full;
     const bool avgHr = kind == Kind::AvgHr;
     const bool shortRow = kind == Kind::Short;
-    std::string& text = m_cell;
+    // The cells are written straight after the texts before them.
+    std::string& text = texts.Open();
+    const LocaleDateTexts dates;
     for (std::size_t index = 0; index < count; ++index) {
-        text.clear();
         double value = NoValue;
         switch (index) {
         case 0: text += row.name; break;
         case 1:
             if (full || avgHr || (shortRow && band.itemType == 9))
-                value = Date(text, row.start);
+                value = Date(text, dates, row.start);
             break;
         case 2:
             if (full || avgHr || shortRow)
@@ -250,11 +251,11 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         case 3:
             if (full || avgHr)
-                value = Time(text, row.start);
+                value = Time(text, dates, row.start);
             break;
         case 4:
             if (full || avgHr)
-                value = Time(text, row.end);
+                value = Time(text, dates, row.end);
             break;
         case 5:
             if (full || shortRow)
@@ -311,7 +312,7 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             break;
         default: break;
         }
-        texts.Add(text, text.empty() ? NoValue : value);
+        texts.Close(value);
     }
     texts.AssignTo(band.texts, band.values);
 }
@@ -369,6 +370,17 @@ bool BaseGridAdapter::CompareRowsByAthlete(const UpperGridData& a, const UpperGr
     if (names != 0)
         return names < 0;
     return a.itemId < b.itemId;
+}
+
+std::vector<const UpperGridData*> BaseGridAdapter::SortedRows(const std::vector<UpperGridData>& rows, RowOrder less)
+{
+    std::vector<const UpperGridData*> sorted;
+    sorted.reserve(rows.size());
+    for (const UpperGridData& row : rows)
+        sorted.push_back(&row);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [less](const UpperGridData* a, const UpperGridData* b) { return less(*a, *b); });
+    return sorted;
 }
 
 GridBand BaseGridAdapter::NewBand(const UpperGridData& row)

@@ -56,6 +56,11 @@ public:
     // name and item id.
     static bool CompareRowsByAthlete(const UpperGridData& a, const UpperGridData& b);
 
+    using RowOrder = bool (*)(const UpperGridData& a, const UpperGridData& b);
+    // The rows in the order `less` gives (equal rows as they came), seen in
+    // place: a selection of 20,000 rows is ordered without copying a row.
+    static std::vector<const UpperGridData*> SortedRows(const std::vector<UpperGridData>& rows, RowOrder less);
+
     // The training effect shown for a log's EPOC peak and its four levels;
     // NaN without four levels. A level no higher than the one below counts
     // as reached.
@@ -74,7 +79,6 @@ private:
 
     static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill
-    mutable std::string m_cell;         // scratch of Fill: one cell's text
     // Texts by the bits of their seconds, in the grid's pool: a first fill
     // takes no fresh pages for them.
     using DurationTexts = std::unordered_map<std::uint64_t, std::string, std::hash<std::uint64_t>,

@@ -80,12 +80,12 @@ bool BottomGridAdapter::CompareRows(const UpperGridData& a, const UpperGridData&
 void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
 {
     m_grid.ClearNodes();
-    std::vector<UpperGridData> sorted = rows;
-    std::sort(sorted.begin(), sorted.end(), CompareRows);
     double earliest = SwToolkit::Now() + 101;
     double latest = 0;
     std::vector<GridNode*> nodes;
-    for (const UpperGridData& row : sorted) {
+    nodes.reserve(rows.size());
+    for (const UpperGridData* sortedRow : SortedRows(rows, CompareRows)) {
+        const UpperGridData& row = *sortedRow;
         auto* node = new GridNode;
         node->caption = row.athleteName;
         node->imageIndex = row.itemType;

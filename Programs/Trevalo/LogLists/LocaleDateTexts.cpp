@@ -49,6 +49,12 @@ public:
     std::string Write(int hour, int minute, int second, int millisecond) const
     {
         std::string text;
+        Append(text, hour, minute, second, millisecond);
+        return text;
+    }
+
+    void Append(std::string& text, int hour, int minute, int second, int millisecond) const
+    {
         for (const Token& token : m_tokens) {
             switch (token.kind) {
             case Kind::Literal: text += token.text; break;
@@ -60,7 +66,6 @@ public:
             case Kind::AmPm: text += AmPm(hour < 12 ? m_am : m_pm, token.digits); break;
             }
         }
-        return text;
     }
 
 private:
@@ -160,16 +165,18 @@ private:
     bool m_usable = false;
 };
 
+} // namespace
+
 // What the texts of the current default locale need, made again when the
 // default locale changes. One per thread.
-struct LocaleTexts {
+struct LocaleDateTexts::Texts {
     QLocale locale;
     QString dateFormat;
     QString timeFormat;
     TimePattern time;
     std::unordered_map<int, std::string> dates;   // by year * 10000 + month * 100 + day
 
-    explicit LocaleTexts(const QLocale& current)
+    explicit Texts(const QLocale& current)
         : locale(current)
         , dateFormat(current.dateFormat(QLocale::ShortFormat))
         , timeFormat(TimeFormat(current))
@@ -178,48 +185,64 @@ struct LocaleTexts {
     }
 };
 
-LocaleTexts& CurrentTexts()
+namespace {
+
+LocaleDateTexts::Texts& CurrentTexts()
 {
-    thread_local std::unique_ptr<LocaleTexts> texts;
+    thread_local std::unique_ptr<LocaleDateTexts::Texts> texts;
     const QLocale current;
     if (!texts || texts->locale != current)
-        texts = std::make_unique<LocaleTexts>(current);
+        texts = std::make_unique<LocaleDateTexts::Texts>(current);
     return *texts;
 }
 
 } // namespace
 
-std::string DateToStr(SwToolkit::TDateTime value)
+LocaleDateTexts::LocaleDateTexts() : m_texts(CurrentTexts()) {}
+
+void LocaleDateTexts::AppendDate(std::string& text, SwToolkit::TDateTime value) const
 {
     try {
         int year = 0, month = 0, day = 0;
         SwToolkit::DecodeDate(value, year, month, day);
         // A grid writes the same few hundred days again and again.
-        LocaleTexts& texts = CurrentTexts();
         const int key = year * 10000 + month * 100 + day;
-        auto found = texts.dates.find(key);
-        if (found == texts.dates.end())
-            found = texts.dates
-                        .emplace(key, texts.locale.toString(QDate(year, month, day), texts.dateFormat).toStdString())
+        auto found = m_texts.dates.find(key);
+        if (found == m_texts.dates.end())
+            found = m_texts.dates
+                        .emplace(key,
+                                 m_texts.locale.toString(QDate(year, month, day), m_texts.dateFormat).toStdString())
                         .first;
-        return found->second;
+        text += found->second;
     } catch (const SwToolkit::EConvertError&) {
-        return {};
     }
 }
 
-std::string TimeToStr(SwToolkit::TDateTime value)
+void LocaleDateTexts::AppendTime(std::string& text, SwToolkit::TDateTime value) const
 {
     try {
         int hour = 0, minute = 0, second = 0, millisecond = 0;
         SwToolkit::DecodeTime(value, hour, minute, second, millisecond);
-        const LocaleTexts& texts = CurrentTexts();
-        if (texts.time.Usable())
-            return texts.time.Write(hour, minute, second, millisecond);
-        return texts.locale.toString(QTime(hour, minute, second, millisecond), texts.timeFormat).toStdString();
+        if (m_texts.time.Usable())
+            m_texts.time.Append(text, hour, minute, second, millisecond);
+        else
+            text += m_texts.locale.toString(QTime(hour, minute, second, millisecond), m_texts.timeFormat).toStdString();
     } catch (const SwToolkit::EConvertError&) {
-        return {};
     }
+}
+
+std::string DateToStr(SwToolkit::TDateTime value)
+{
+    std::string text;
+    LocaleDateTexts().AppendDate(text, value);
+    return text;
+}
+
+std::string TimeToStr(SwToolkit::TDateTime value)
+{
+    std::string text;
+    LocaleDateTexts().AppendTime(text, value);
+    return text;
 }
 
 bool StrToDateTime(const std::string& text, SwToolkit::TDateTime& value)

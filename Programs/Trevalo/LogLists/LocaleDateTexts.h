@@ -11,6 +11,22 @@ namespace Vaskel::ZkTools {
 // Empty for a value that has no date.
 std::string DateToStr(SwToolkit::TDateTime value);
 std::string TimeToStr(SwToolkit::TDateTime value);
+// The same texts appended to a text, for many dates and times in a row: the
+// default locale is looked at once, when the writer is made. Short-lived,
+// on the thread that made it.
+class LocaleDateTexts {
+public:
+    LocaleDateTexts();
+    // Nothing for a value that has no date.
+    void AppendDate(std::string& text, SwToolkit::TDateTime value) const;
+    void AppendTime(std::string& text, SwToolkit::TDateTime value) const;
+
+    struct Texts;   // what the locale's texts need, kept per thread
+
+private:
+    Texts& m_texts;
+};
+
 // Reads a text written by DateToStr or TimeToStr; false when it is neither.
 bool StrToDateTime(const std::string& text, SwToolkit::TDateTime& value);
 

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace Vaskel::ZkTools {
 
@@ -292,13 +293,8 @@ void TfraTreeGrid::FillChooser()
     treeColumns->setUpdatesEnabled(true);
 }
 
-int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) const
+TfraTreeGrid::MeasureCache& TfraTreeGrid::Measured(bool groupRow) const
 {
-    if (text.empty())
-        return 0;
-    // Large grids hold hundreds of thousands of cells: short plain ASCII
-    // texts add up the advances of their characters (looked up once per
-    // font); other texts are measured whole, each distinct text once.
     const int kind = groupRow && (showNodeSums || showSummaryBand) ? 1 : 0;
     MeasureCache& cache = m_measured[kind];
     if (cache.advances.empty()) {
@@ -306,9 +302,33 @@ int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) 
         font.setBold(kind == 1);
         cache.metrics = std::make_unique<QFontMetrics>(font);
         cache.advances.resize(128);
-        for (int c = 32; c < 128; ++c)
+        for (int c = 32; c < 128; ++c) {
             cache.advances[static_cast<std::size_t>(c)] = cache.metrics->horizontalAdvance(QChar(c));
+            cache.widest = std::max(cache.widest, cache.advances[static_cast<std::size_t>(c)]);
+        }
     }
+    return cache;
+}
+
+int TfraTreeGrid::CellPadding(int column) const
+{
+    int padding = 8;
+    if (column == colCaption) {
+        padding += treeRep->indentation() + treeRep->iconSize().width() + 4;
+        if (checkBoxes)   // the entry's box is drawn over the right end of the cell
+            padding += 30;
+    }
+    return padding;
+}
+
+int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) const
+{
+    if (text.empty())
+        return 0;
+    // Large grids hold hundreds of thousands of cells: short plain ASCII
+    // texts add up the advances of their characters (looked up once per
+    // font); other texts are measured whole, each distinct text once.
+    MeasureCache& cache = Measured(groupRow);
     // Rounded advances add up their rounding: long texts are measured whole.
     int width = 0;
     bool ascii = text.size() <= 16;
@@ -326,13 +346,15 @@ int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) 
             found = cache.texts.emplace(key, cache.metrics->horizontalAdvance(Ui::ToQString(key))).first;
         width = found->second;
     }
-    width += 8;
-    if (column == colCaption) {
-        width += treeRep->indentation() + treeRep->iconSize().width() + 4;
-        if (checkBoxes)   // the entry's box is drawn over the right end of the cell
-            width += 30;
-    }
-    return width;
+    return width + CellPadding(column);
+}
+
+int TfraTreeGrid::MeasureLimit(std::size_t bytes, int column, bool groupRow) const
+{
+    // Up to 16 such characters add up their advances, none wider than the widest.
+    if (bytes > 16)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(bytes) * Measured(groupRow).widest + CellPadding(column);
 }
 
 void TfraTreeGrid::Log(const std::string& text)

@@ -83,6 +83,7 @@ protected:
     void ContentChanged() override;
     void WidthsChanged() override;
     int MeasureCell(std::string_view text, int column, bool groupRow) const override;
+    int MeasureLimit(std::size_t bytes, int column, bool groupRow) const override;
     int MeasureCaption(const std::string& caption, int column) const override;
     void Log(const std::string& text) override;
     void ShowRefusal(const std::string& text) override;
@@ -107,9 +108,14 @@ private:
     struct MeasureCache {
         std::unique_ptr<QFontMetrics> metrics;
         std::vector<int> advances;                      // of the ASCII characters
+        int widest = 0;                                 // the largest of them
         std::unordered_map<std::string, int> texts;     // of other texts
     };
     mutable MeasureCache m_measured[2];                 // plain and bold
+    // The cache of the row kind's font, its advances looked up.
+    MeasureCache& Measured(bool groupRow) const;
+    // What MeasureCell adds to a text's width in the column.
+    int CellPadding(int column) const;
     mutable QFont m_captionFont;                        // the header font m_captionWidths hold for
     mutable std::unordered_map<std::string, int> m_captionWidths;
 };

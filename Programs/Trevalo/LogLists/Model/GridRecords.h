@@ -67,6 +67,10 @@ struct GridNode {
     // In the order in which they are placed; in the grid's pool, as a long
     // grid holds tens of thousands.
     std::vector<GridBand, GridAllocator<GridBand>> bands;
+
+    // A one-band list holds a node per row: they live in the grid's pool.
+    static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
+    static void operator delete(void* node, std::size_t bytes) noexcept { GridFree(node, bytes); }
 };
 
 // What one period or summary column shows.

@@ -108,6 +108,17 @@ public:
         m_values.push_back(value);
     }
 
+    // The next text written in place: appended to the string Open gives
+    // (which holds the texts so far; only append to it), then closed with
+    // the number behind it. A text left empty has no number.
+    std::string& Open() { return m_chars; }
+    void Close(double value)
+    {
+        const std::size_t begin = m_ends.empty() ? 0 : m_ends.back();
+        m_ends.push_back(static_cast<std::uint32_t>(m_chars.size()));
+        m_values.push_back(m_chars.size() == begin ? std::numeric_limits<double>::quiet_NaN() : value);
+    }
+
     std::size_t size() const { return m_ends.size(); }
 
     void AssignTo(GridTexts& texts);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 namespace Vaskel::ZkTools {
 
@@ -97,6 +98,11 @@ void TreeGridContent::EndUpdate()
 int TreeGridContent::MeasureCell(std::string_view text, int, bool) const
 {
     return static_cast<int>(CharacterCount(text)) * 7;
+}
+
+int TreeGridContent::MeasureLimit(std::size_t, int, bool) const
+{
+    return std::numeric_limits<int>::max();
 }
 
 int TreeGridContent::MeasureCaption(const std::string&, int) const
@@ -694,6 +700,18 @@ void TreeGridContent::AutoSizeColumns()
     std::vector<std::size_t> longest(count, 0);
     std::vector<std::size_t> measuredBytes(count, 0);
     std::vector<int> best(count, -1);
+    // Per kind of row (child, group) and column: the length up to which a
+    // printable ASCII text cannot be wider than the widest measured so far.
+    constexpr std::size_t kLimitBytes = 16;
+    std::vector<std::size_t> narrowUpTo[2] = {std::vector<std::size_t>(count, 0), std::vector<std::size_t>(count, 0)};
+    const auto plainAscii = [](std::string_view text) {
+        for (const char character : text) {
+            const auto code = static_cast<unsigned char>(character);
+            if (code < 32 || code >= 128)
+                return false;
+        }
+        return true;
+    };
     // The columns of each period band: [first, end).
     std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_periodBands) + 1);
     for (std::size_t c = 1; c < count; ++c) {
@@ -717,9 +735,17 @@ void TreeGridContent::AutoSizeColumns()
             if (!sampled && text.size() <= measuredBytes[c])
                 return;
             measuredBytes[c] = std::max(measuredBytes[c], text.size());
+            if (text.size() <= narrowUpTo[groupRow ? 1 : 0][c] && plainAscii(text))
+                return;
             const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
-            if (fit != 0 && fit > best[c])
+            if (fit != 0 && fit > best[c]) {
                 best[c] = fit;
+                for (int kind = 0; kind < 2; ++kind) {
+                    std::size_t& upTo = narrowUpTo[kind][c];
+                    while (upTo < kLimitBytes && MeasureLimit(upTo + 1, static_cast<int>(c), kind == 1) <= fit)
+                        ++upTo;
+                }
+            }
         };
         // The row's own cells, where no entry shows instead, then the entries.
         for (std::size_t c = 0; c < row.cells.size() && c < count; ++c)
@@ -840,10 +866,14 @@ void TreeGridContent::SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows)
 {
     // The list shows rows in decreasing order of the comparison; rows that
     // compare equal keep their entries' ids in order.
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+    const auto before = [&](const auto& x, const auto& y) {
         const int result = Compare(*x, *y);
         return result != 0 ? result > 0 : x->stateIndex < y->stateIndex;
-    });
+    };
+    // Owners mostly hand over their rows in the list's order already: one
+    // look at each neighbour then instead of a sort.
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
     for (auto& row : rows)
         SortSiblings(row->children);
 }

@@ -195,6 +195,10 @@ protected:
     // Pixels the text needs in the column (0 for an empty text). Column
     // widths measure a sample of the texts (AutoSizeColumns).
     virtual int MeasureCell(std::string_view text, int column, bool groupRow) const;
+    // A width MeasureCell gives no text of `bytes` printable ASCII characters
+    // (at most 16) in the column beyond; column widths pass over the texts
+    // that cannot be the widest. The default, INT_MAX, has every text measured.
+    virtual int MeasureLimit(std::size_t bytes, int column, bool groupRow) const;
     // Pixels the column's header needs to show its caption whole (with a
     // sort mark); 0 without a window.
     virtual int MeasureCaption(const std::string& caption, int column) const;

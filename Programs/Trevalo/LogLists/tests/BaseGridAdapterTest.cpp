@@ -288,6 +288,28 @@ TEST_F(BaseGridAdapterTest, AnalysisOrderIsStrictAlsoForEquallyNamedAthletes)
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), BaseGridAdapter::CompareRowsByAthlete));
 }
 
+TEST_F(BaseGridAdapterTest, SortedRowsPointAtTheGivenRowsInOrderKeepingEqualRowsAsTheyCame)
+{
+    // Rows given as: Cleo's log, Anna's log, Anna's plan, and Anna's log
+    // again (an equal row, told apart here only by its notes).
+    std::vector<UpperGridData> rows(4);
+    const std::pair<const char*, int> given[] = {{"Cleo", 3}, {"Anna", 3}, {"Anna", 7}, {"Anna", 3}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].athleteName = given[i].first;
+        rows[i].athleteId = rows[i].athleteName == "Anna" ? 1 : 2;
+        rows[i].itemType = given[i].second;
+        rows[i].itemId = rows[i].itemType == 7 ? 5 : 9;
+        rows[i].start = 40000;
+        rows[i].name = "log";
+        rows[i].notes = "given as " + std::to_string(i);
+    }
+    const std::vector<const UpperGridData*> sorted =
+        BaseGridAdapter::SortedRows(rows, &BaseGridAdapter::CompareRowsByAthlete);
+    // Anna before Cleo, her plan before her logs, her two equal logs as given.
+    EXPECT_EQ(sorted, (std::vector<const UpperGridData*>{&rows[2], &rows[1], &rows[3], &rows[0]}));
+    EXPECT_TRUE(BaseGridAdapter::SortedRows({}, &BaseGridAdapter::CompareRowsByAthlete).empty());
+}
+
 TEST_F(BaseGridAdapterTest, TypeOrderIsFilledOnce)
 {
     Adapter second(grid);

@@ -70,5 +70,23 @@ TEST(LocaleDateTexts, AChangeOfTheDefaultLocaleChangesTheTexts)
     EXPECT_EQ(american, "12/13/26 2:07:00 PM");
 }
 
+TEST(LocaleDateTexts, AWriterAppendsTheTextsOfItsLocaleToWhatIsThere)
+{
+    const double value = SwToolkit::EncodeDate(2026, 12, 13) + (14 * 3600 + 7 * 60) / 86400.0;
+    const DefaultLocale scope(QLocale(QLocale::German, QLocale::Germany));
+    const LocaleDateTexts writer;
+    std::string text = "at ";
+    writer.AppendDate(text, value);
+    text += ' ';
+    writer.AppendTime(text, value);
+    EXPECT_EQ(text, "at 13.12.26 14:07:00");
+    // A value before the first day the calendar knows has no date: nothing
+    // is appended, as DateToStr gives an empty text.
+    std::string none = "x";
+    writer.AppendDate(none, -700000);
+    EXPECT_EQ(none, "x");
+    EXPECT_EQ(DateToStr(-700000), "");
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Vaskel::ZkTools {
 namespace {
 
@@ -201,6 +203,34 @@ TEST_F(TfraTreeGridTest, ColumnsKeepTheirCaptionsWholeAfterTheHeaderFontGrows)
     grid.Header()->setFont(larger);
     grid.AutoSizeColumns();
     captionFits("at the doubled font");
+}
+
+TEST_F(TfraTreeGridTest, ALongListSizesAColumnToItsWidestTextWhereverItStands)
+{
+    // Hundreds of group rows with texts of one length; the widest texts
+    // stand among them: one as long as the rest but of wide letters, one of
+    // letters outside ASCII. The column fits both as the font measures them.
+    grid.periodMode = pmUser;
+    grid.valuesInChildRows = false;
+    grid.showNodeSums = false;
+    grid.showSummaryBand = false;
+    grid.visibleColumns = {1};
+    grid.PopulateGrid();
+    std::vector<GridNode*> nodes;
+    for (int id = 1; id <= 600; ++id) {
+        auto* node = new GridNode;
+        node->bands = {Entry(id, 3, 46000 + id, 60)};
+        node->bands[0].texts = {"name", id == 300 ? "WWWW s" : id == 500 ? "\u0174\u0174\u0174 s" : "1111 s"};
+        nodes.push_back(node);
+    }
+    grid.SetNodes(nodes);
+    grid.AutoSizeColumns();
+    const QFontMetrics metrics(grid.treeRep->font());
+    const auto time = std::find_if(grid.Columns().begin(), grid.Columns().end(),
+                                   [](const GridColumn& column) { return column.caption == "Time"; });
+    ASSERT_NE(time, grid.Columns().end());
+    EXPECT_GE(time->width, metrics.horizontalAdvance(QStringLiteral("WWWW s")) + 8);
+    EXPECT_GE(time->width, metrics.horizontalAdvance(QString::fromUtf8("\u0174\u0174\u0174 s")) + 8);
 }
 
 TEST_F(TfraTreeGridTest, ABandWiderThanTheViewShowsItsCaptionInThePartShown)
