@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 
 #include "Programs/Trevalo/LogLists/LocaleDateTexts.h"
+#include "Programs/Trevalo/LogLists/SharedRowTexts.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/FormatResString.h"
@@ -225,6 +226,13 @@ double BaseGridAdapter::Duration(std::string& text, double seconds) const
 void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) const
 {
     const std::size_t count = m_grid.columnNames.size();
+    // Another grid of this redraw may have made the very same texts: the
+    // texts depend on the row, the kind and the column count alone when the
+    // band is as NewBand made it.
+    const bool sharable = band.texts.empty() && band.itemType == row.itemType;
+    SharedRowTexts& shared = SharedRowTexts::Instance();
+    if (sharable && shared.Find(row, static_cast<int>(kind), count, band.texts, band.values))
+        return;
     // Built in a buffer kept from row to row, so the entry's texts and their
     // numbers take one block of just the size they need in a shared chunk.
     GridTextsBuilder& texts = m_texts;
@@ -315,6 +323,8 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
         texts.Close(value);
     }
     texts.AssignTo(band.texts, band.values);
+    if (sharable)
+        shared.Keep(row, static_cast<int>(kind), count, band.texts, band.values);
 }
 
 void BaseGridAdapter::FillRowTexts(GridBand& band, const UpperGridData& row) const

@@ -70,6 +70,11 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
     m_spare.clear();
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
+    struct Pass {
+        std::uint64_t& current;
+        ~Pass() { current = 0; }
+    } pass{m_redrawPass};
+    m_redrawPass = ++m_redrawPasses;
     for (GridRefresh* view : views)
         view->Refresh();
 }

@@ -16,6 +16,7 @@
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -66,6 +67,12 @@ public:
     // The rows of the last selection.
     RowList Rows;
 
+    // While the views are redrawn for a selection: the number of that
+    // redraw, the same for every view of it; 0 at any other time. Views
+    // that make the same thing of the same rows may share it within one
+    // redraw (nothing else can have changed in between).
+    std::uint64_t RedrawPass() const { return m_redrawPass; }
+
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
     void MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
@@ -75,6 +82,8 @@ private:
     // The room of the rows shown before, emptied: the next selection's rows
     // are made in memory already in use rather than in fresh pages.
     std::vector<UpperGridData> m_spare;
+    std::uint64_t m_redrawPasses = 0;   // redraws so far
+    std::uint64_t m_redrawPass = 0;     // the one under way, or 0
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{
         this, &GridController::OnSelectedItems};
 };
