@@ -196,11 +196,6 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
         derived.setPosition(c);
         return;
     }
-    // A full batch never outgrows the buffer: it is appended as soon as it
-    // reaches derivedBatchValues.
-    const std::size_t batch = derivedBatchValues + static_cast<std::size_t>(w);
-    if (m_frame.size() < batch)
-        m_frame.resize(batch);
     // A = N - 2 - a and B = N - 1 - b with a = (E - c - h - 1) / r and
     // b = (E - c - f - h) / r; both numerators stay at least 0 while a frame
     // is due (c + f <= E - h) and fall by f from one frame to the next.
@@ -214,6 +209,8 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     for (; c + f <= E - h; c += f) {
         const int A = N - 2 - a;
         const int B = N - 1 - b;
+        if (m_frame.size() < filled + static_cast<std::size_t>(w))
+            m_frame.resize(std::max(2 * m_frame.size(), filled + static_cast<std::size_t>(w)));
         double* frame = m_frame.data() + filled;
         for (int k = 0; k < w; ++k) {
             double value;

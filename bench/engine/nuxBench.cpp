@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/Dataflow/seriesBlock.h"
 #include "Analysis/Engine/artifactCorrection.h"
 #include "Analysis/Engine/nux.h"
 #include "BuildPaths.h"
@@ -125,11 +126,12 @@ baselineRun runBaseline(int hours, const std::string& beatsFile = beatsFileName(
     return run;
 }
 
-// Large blocks (the series) are mapped apart from the heap proper.
+// Large blocks (the series) are mapped apart from the heap proper, and
+// series filled together share mappings of their own.
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + seriesBlock::mappedBytes();
 }
 
 double seriesBytes(const nuxData& data)
