@@ -4,7 +4,9 @@
 #include "Analysis/Dataflow/qwrArray.h"
 #include "Analysis/Engine/elementAdapters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace qNames;
 
@@ -58,6 +60,54 @@ void variability(nuxValues& values, const qVector& intervals)
     values.set(nuxValues::IBI_std, qScalar(qScalar::inBase(deviation, t).in(0, second), second));
 }
 
+void takeMean(const qScalar& mean, qScalar& maximum, qScalar& minimum)
+{
+    if (maximum < mean)
+        maximum = mean;
+    if (minimum > mean)
+        minimum = mean;
+}
+
+// The sums of `length` consecutive values for several windows at once, one
+// window in each lane of a vector: every sum still adds its values one by
+// one from its first on, as a window buffer's sum does, so the sums are the
+// same to the bit, only the windows no longer wait for each other.
+class windowSums {
+public:
+    static constexpr int lanes = 8;
+
+    windowSums(const double* values, int length) : m_values(values), m_length(length) {}
+
+    // The sums of the `count` (at most lanes) windows starting at first,
+    // first + 1, ... into total.
+    void from(int first, int count, double* total) const
+    {
+        const double* v = m_values + first;
+        if (count == lanes) {
+            vector sum = {};
+            for (int k = 0; k < m_length; ++k) {
+                vector next;
+                std::memcpy(&next, v + k, sizeof next);
+                sum += next;
+            }
+            std::memcpy(total, &sum, sizeof sum);
+            return;
+        }
+        for (int l = 0; l < count; ++l) {
+            double sum = 0;
+            for (int k = 0; k < m_length; ++k)
+                sum += v[l + k];
+            total[l] = sum;
+        }
+    }
+
+private:
+    typedef double vector __attribute__((vector_size(lanes * sizeof(double))));
+
+    const double* m_values;
+    int m_length;
+};
+
 } // namespace
 
 void windowedRateExtremes(const qVector& rates, int length, double share, qScalar& maximum, qScalar& minimum,
@@ -69,6 +119,19 @@ void windowedRateExtremes(const qVector& rates, int length, double share, qScala
     const bool useFlags = flags != nullptr;
     if (useFlags && static_cast<int>(flags->size()) < n)
         throw frmException(errorNames::badParameters, "windowedRateExtremes");
+    if (!useFlags) {
+        // Every window is accepted: its mean is that of `length` values
+        // straight from the series.
+        const windowSums sums(rates.data(), length);
+        double total[windowSums::lanes];
+        for (int i = 0; i + length <= n; i += windowSums::lanes) {
+            const int count = std::min(windowSums::lanes, n - length + 1 - i);
+            sums.from(i, count, total);
+            for (int l = 0; l < count; ++l)
+                takeMean(qScalar::inBase(total[l] / length, rates.type()), maximum, minimum);
+        }
+        return;
+    }
     int clean = length;
     if (useFlags)
         for (int i = 0; i < length; ++i)
@@ -87,11 +150,7 @@ void windowedRateExtremes(const qVector& rates, int length, double share, qScala
         if (clean < needed)
             continue;
         buffer.push(qScalar::inBase(rates.getRaw(newest), rates.type()));
-        const qScalar mean = qScalar::inBase(buffer.sum().getRaw(0) / length, rates.type());
-        if (maximum < mean)
-            maximum = mean;
-        if (minimum > mean)
-            minimum = mean;
+        takeMean(qScalar::inBase(buffer.sum().getRaw(0) / length, rates.type()), maximum, minimum);
     }
 }
 
