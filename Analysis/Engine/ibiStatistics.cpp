@@ -2,7 +2,6 @@
 
 #include "Analysis/Dataflow/frmException.h"
 #include "Analysis/Dataflow/qwrArray.h"
-#include "Analysis/Engine/elementAdapters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +37,17 @@ void variability(nuxValues& values, const qVector& intervals)
         return;
     const physicalType t = intervals.type();
 
-    qVector differences(intervals);
-    discreteDerivate derivate;
-    differences.apply(derivate);
+    // The successive differences as they come, 0 for the first interval
+    // (what a discrete derivative gives it): no copy of a day's intervals.
     double squares = 0;
     double total = 0;
+    double previous = 0;
     for (int i = 0; i < n; ++i) {
-        squares += differences.getRaw(i) * differences.getRaw(i);
-        total += intervals.getRaw(i);
+        const double x = intervals.getRaw(i);
+        const double difference = i == 0 ? 0.0 : previous - x;
+        previous = x;
+        squares += difference * difference;
+        total += x;
     }
     const double mean = total / n;
     double deviations = 0;
