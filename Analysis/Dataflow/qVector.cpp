@@ -374,12 +374,15 @@ void qVector::truncate(int n)
 
 void qVector::push(double x, unitName u)
 {
-    const physicalType t = qStatic().unitTypes[u];
+    const qStaticData& tables = qStatic();
+    const physicalType t = tables.unitTypes[u];
     if (t != m_type && m_length != 0)
         mismatch(t, m_type);
-    makeRoom(1);
+    // A series filled value by value mostly has room in a buffer of its own.
+    if (!m_storage || m_length >= m_capacity || shares() != 1)
+        makeRoom(1);
     m_type = t;
-    m_storage[m_length++] = x * factor(u);
+    m_storage[m_length++] = x * tables.unitFactors[u];
 }
 
 void qVector::push(const qScalar& x)
