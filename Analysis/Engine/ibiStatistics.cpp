@@ -86,13 +86,18 @@ public:
     {
         const double* v = m_values + first;
         if (count == lanes) {
-            vector sum = {};
+            // Four pairs of lanes, so that the sums stay in registers on
+            // every x86-64 processor.
+            pair sum[4] = {};
             for (int k = 0; k < m_length; ++k) {
-                vector next;
-                std::memcpy(&next, v + k, sizeof next);
-                sum += next;
+                pair next[4];
+                std::memcpy(next, v + k, sizeof next);
+                sum[0] += next[0];
+                sum[1] += next[1];
+                sum[2] += next[2];
+                sum[3] += next[3];
             }
-            std::memcpy(total, &sum, sizeof sum);
+            std::memcpy(total, sum, sizeof sum);
             return;
         }
         for (int l = 0; l < count; ++l) {
@@ -104,7 +109,7 @@ public:
     }
 
 private:
-    typedef double vector __attribute__((vector_size(lanes * sizeof(double))));
+    typedef double pair __attribute__((vector_size(2 * sizeof(double))));
 
     const double* m_values;
     int m_length;
@@ -124,14 +129,28 @@ void windowedRateExtremes(const qVector& rates, int length, double share, qScala
     if (!useFlags) {
         // Every window is accepted: its mean is that of `length` values
         // straight from the series.
+        // The first window's mean is compared as a quantity (a type that
+        // does not fit raises there), the others as plain numbers.
         const windowSums sums(rates.data(), length);
         double total[windowSums::lanes];
-        for (int i = 0; i + length <= n; i += windowSums::lanes) {
+        sums.from(0, 1, total);
+        takeMean(qScalar::inBase(total[0] / length, rates.type()), maximum, minimum);
+        double highest = maximum.getRaw(0);
+        double lowest = minimum.getRaw(0);
+        for (int i = 1; i + length <= n; i += windowSums::lanes) {
             const int count = std::min(windowSums::lanes, n - length + 1 - i);
             sums.from(i, count, total);
-            for (int l = 0; l < count; ++l)
-                takeMean(qScalar::inBase(total[l] / length, rates.type()), maximum, minimum);
+            for (int l = 0; l < count; ++l) {
+                const double mean = total[l] / length;
+                // As the quantities compare: a mean that is not a number raises the maximum.
+                if (!(highest >= mean))
+                    highest = mean;
+                if (lowest > mean)
+                    lowest = mean;
+            }
         }
+        maximum = qScalar::inBase(highest, rates.type());
+        minimum = qScalar::inBase(lowest, rates.type());
         return;
     }
     int clean = length;
