@@ -24,8 +24,10 @@
 // children inherit it.
 
 // analyse measures memory in this process (iterations after the first are
-// warm, so it gives no ratio). Counters: peakHeapMB, the largest heap in
-// use above the facade's starting point, sampled at every progress report of
+// warm, so it gives no ratio). The heap counts what malloc holds and the
+// mappings that long recordings' result series share (seriesBlock).
+// Counters: peakHeapMB, the largest heap in use above the facade's starting
+// point, sampled at every progress report of
 // the run (the last one while the network still exists) and after it;
 // seriesMB, what the series of the data table and the facade's result arrays
 // hold allocated after the run; beyondSeriesMB, the largest heap in use at a
