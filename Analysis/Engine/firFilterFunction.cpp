@@ -241,11 +241,16 @@ typedef double lanes __attribute__((vector_size(64)));
 // On x86-64 the processor's widest vectors are used, picked when the
 // program is loaded. AVX-512 brings fused multiply-adds, which the compiler
 // would otherwise use for the products and sums below.
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__clang__)
+#define TREVALIX_WITH_AVX_CLONE __attribute__((target_clones("avx512f", "avx", "default")))
+#define TREVALIX_NO_CONTRACTION _Pragma("clang fp contract(off)")
+#elif defined(__x86_64__)
 #define TREVALIX_WITH_AVX_CLONE                                                                                       \
     __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off")))
+#define TREVALIX_NO_CONTRACTION
 #else
 #define TREVALIX_WITH_AVX_CLONE
+#define TREVALIX_NO_CONTRACTION
 #endif
 
 // sums[j] += x * c[j] for j < n; the arrays do not overlap. Each sum takes
@@ -253,6 +258,7 @@ typedef double lanes __attribute__((vector_size(64)));
 // gives the very same sums as the baseline one.
 TREVALIX_WITH_AVX_CLONE void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
 {
+    TREVALIX_NO_CONTRACTION
     const lanes xx = {x, x, x, x, x, x, x, x};
     int j = 0;
     for (; j + 8 <= n; j += 8) {
