@@ -5,6 +5,7 @@
 #include "Analysis/Dataflow/qStatic.h"
 
 #include <algorithm>
+#include <type_traits>
 
 jigsawStream::jigsawStream(int step, jigsawOutput* output, jigsawHost& host, int position)
     : m_output(output), m_requestSlot(host.registerStream()), m_step(step), m_position(position)
@@ -170,6 +171,11 @@ constexpr std::size_t derivedBatchValues = 4096;
 // The frames that are due go into the derived stream in appends of up to
 // a few thousand values: room is made once for each append, for the
 // position its last frame reaches.
+//
+// A derived frame is written for every step of every collected stream, so
+// the edge frames A and B are followed from frame to frame (quotient and
+// remainder moved on by the step) instead of being divided out afresh;
+// the values are those of the formula below to the bit.
 void jigsawOutput::feedDerived(jigsawStream& derived)
 {
     const qwrArray& ring = *buffer();
@@ -183,44 +189,76 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     // Frame j starts at value index base + j * w of the ring.
     const int base = ring.length() - N * w;
     auto frameValue = [&](int j, int k) { return ring.getRaw(base + j * w + k); };
-    const bool kept = derived.buffer() != nullptr;
     int c = derived.position();
-    std::size_t filled = 0;
-    for (; c + f <= E - h; c += f) {
-        if (!kept)
-            continue;
-        const int A = N - 2 - (E - c - h - 1) / r;
-        const int B = N - 1 - (E - c - f - h) / r;
-        if (m_frame.size() < filled + static_cast<std::size_t>(w))
-            m_frame.resize(std::max(2 * m_frame.size(), filled + static_cast<std::size_t>(w)));
-        double* frame = m_frame.data() + filled;
-        for (int k = 0; k < w; ++k) {
-            double value;
-            if (A < 0) {
-                double sum = 0;
-                for (int j = 0; j <= B; ++j)
-                    sum += frameValue(j, k);
-                value = sum / (B + 1);
-            } else {
-                const double wA = (E - c) - (N - 2 - A) * r - h;
-                const double wB = (N - B) * r - (E - c - f) + h;
-                double inner = 0;
-                for (int j = A + 1; j < B; ++j)
-                    inner += frameValue(j, k);
-                value = (wA * frameValue(A, k) + 2.0 * r * inner + wB * frameValue(B, k)) /
-                        (wA + wB + 2.0 * r * (B - A - 1));
-            }
-            frame[k] = value;
-        }
-        filled += static_cast<std::size_t>(w);
-        if (filled >= derivedBatchValues) {
-            derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
-            filled = 0;
-        }
-    }
-    if (!kept)
+    if (c + f > E - h)
+        return;
+    if (derived.buffer() == nullptr) {
+        c += (E - h - c - f) / f * f + f;
         derived.setPosition(c);
-    else if (filled > 0)
+        return;
+    }
+    // A = N - 2 - a and B = N - 1 - b with a = (E - c - h - 1) / r and
+    // b = (E - c - f - h) / r; both numerators stay at least 0 while a frame
+    // is due (c + f <= E - h) and fall by f from one frame to the next.
+    int a = (E - c - h - 1) / r;
+    int aRest = (E - c - h - 1) % r;
+    int b = (E - c - f - h) / r;
+    int bRest = (E - c - f - h) % r;
+    const int fWhole = f / r;
+    const int fRest = f % r;
+    std::size_t filled = 0;
+    // Most outputs are one value wide: for them the loop over a frame's
+    // values is compiled away.
+    auto derive = [&](auto fixedWidth) {
+        const int width = fixedWidth.value > 0 ? fixedWidth.value : w;
+        for (; c + f <= E - h; c += f) {
+            const int A = N - 2 - a;
+            const int B = N - 1 - b;
+            if (m_frame.size() < filled + static_cast<std::size_t>(width))
+                m_frame.resize(std::max(2 * m_frame.size(), filled + static_cast<std::size_t>(width)));
+            double* frame = m_frame.data() + filled;
+            for (int k = 0; k < width; ++k) {
+                double value;
+                if (A < 0) {
+                    double sum = 0;
+                    for (int j = 0; j <= B; ++j)
+                        sum += frameValue(j, k);
+                    value = sum / (B + 1);
+                } else {
+                    const double wA = (E - c) - (N - 2 - A) * r - h;
+                    const double wB = (N - B) * r - (E - c - f) + h;
+                    double inner = 0;
+                    for (int j = A + 1; j < B; ++j)
+                        inner += frameValue(j, k);
+                    value = (wA * frameValue(A, k) + 2.0 * r * inner + wB * frameValue(B, k)) /
+                            (wA + wB + 2.0 * r * (B - A - 1));
+                }
+                frame[k] = value;
+            }
+            filled += static_cast<std::size_t>(width);
+            if (filled >= derivedBatchValues) {
+                derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
+                filled = 0;
+            }
+            a -= fWhole;
+            aRest -= fRest;
+            if (aRest < 0) {
+                aRest += r;
+                --a;
+            }
+            b -= fWhole;
+            bRest -= fRest;
+            if (bRest < 0) {
+                bRest += r;
+                --b;
+            }
+        }
+    };
+    if (w == 1)
+        derive(std::integral_constant<int, 1>());
+    else
+        derive(std::integral_constant<int, 0>());
+    if (filled > 0)
         derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Analysis/Dataflow/prefault.h"
 #include "Analysis/Dataflow/qStatic.h"
+#include "Analysis/Dataflow/seriesBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +12,26 @@ using namespace qDetail;
 
 double* qVector::allocate(int capacity)
 {
-    double* storage = new double[static_cast<std::size_t>(capacity) + 1];
+    double* buffer = new double[static_cast<std::size_t>(capacity) + 2];
+    return carve(nullptr, buffer, capacity);
+}
+
+double* qVector::carve(seriesBlock* block, double* at, int capacity)
+{
+    std::memcpy(at, &block, sizeof block);
+    double* storage = at + 1;
     storage[capacity] = 1;
     return storage;
+}
+
+void qVector::freeBuffer(double* storage)
+{
+    seriesBlock* block = nullptr;
+    std::memcpy(&block, storage - 1, sizeof block);
+    if (block)
+        block->release();
+    else
+        delete[] (storage - 1);
 }
 
 double& qVector::shares() const
@@ -24,7 +42,7 @@ double& qVector::shares() const
 void qVector::release()
 {
     if (m_storage && --shares() <= 0)
-        delete[] m_storage;
+        freeBuffer(m_storage);
     m_storage = nullptr;
 }
 
@@ -145,11 +163,8 @@ void qVector::overwrite(const quantity& source, int count, int start)
     m_type = source.type();
 }
 
-void qVector::reserve(int c)
+void qVector::adopt(double* storage, int c)
 {
-    if (c <= m_length)
-        return;
-    double* storage = allocate(c);
     if (m_storage)
         std::copy(m_storage, m_storage + m_length, storage);
     release();
@@ -157,11 +172,40 @@ void qVector::reserve(int c)
     m_capacity = c;
 }
 
+void qVector::reserve(int c)
+{
+    if (c <= m_length)
+        return;
+    adopt(allocate(c), c);
+}
+
 void qVector::reserveToFill(int c)
 {
     reserve(c);
     if (m_storage && shares() == 1)
         prefaultPages(m_storage + m_length, static_cast<std::size_t>(m_capacity - m_length) * sizeof(double));
+}
+
+bool qVector::reserveTogether(std::span<qVector* const> series, int c)
+{
+    // Header, c values and share count for each.
+    const std::size_t bytes = (static_cast<std::size_t>(std::max(c, 0)) + 2) * sizeof(double);
+    int growing = 0;
+    for (const qVector* v : series)
+        growing += c > v->m_length ? 1 : 0;
+    if (growing == 0 || bytes * static_cast<std::size_t>(growing) < seriesBlock::smallest)
+        return false;
+    seriesBlock* block = seriesBlock::create(bytes * static_cast<std::size_t>(growing), growing);
+    if (!block)
+        return false;
+    double* at = block->begin();
+    for (qVector* v : series) {
+        if (c <= v->m_length)
+            continue;
+        v->adopt(carve(block, at, c), c);
+        at += bytes / sizeof(double);
+    }
+    return true;
 }
 
 void qVector::makeRoom(int needed)
@@ -330,12 +374,15 @@ void qVector::truncate(int n)
 
 void qVector::push(double x, unitName u)
 {
-    const physicalType t = qStatic().unitTypes[u];
+    const qStaticData& tables = qStatic();
+    const physicalType t = tables.unitTypes[u];
     if (t != m_type && m_length != 0)
         mismatch(t, m_type);
-    makeRoom(1);
+    // A series filled value by value mostly has room in a buffer of its own.
+    if (!m_storage || m_length >= m_capacity || shares() != 1)
+        makeRoom(1);
     m_type = t;
-    m_storage[m_length++] = x * factor(u);
+    m_storage[m_length++] = x * tables.unitFactors[u];
 }
 
 void qVector::push(const qScalar& x)

@@ -6,6 +6,10 @@
 // sharing a buffer belong to one thread at a time.
 #include "Analysis/Dataflow/qScalar.h"
 
+#include <span>
+
+class seriesBlock;
+
 class qVector final : public quantity {
 public:
     qVector() = default;
@@ -26,6 +30,12 @@ public:
     // reserve(c) for a series about to be filled to c: the memory of the
     // whole capacity is mapped at once (prefaultPages).
     void reserveToFill(int c);
+    // For several series filled together: gives those shorter than c a
+    // private buffer of capacity c carved from one mapping in huge pages
+    // (seriesBlock, given back with the last of them), elements kept. Only
+    // when those buffers come to seriesBlock::smallest and the system gives
+    // the mapping; false, and nothing changed, otherwise.
+    static bool reserveTogether(std::span<qVector* const> series, int c);
     int capacity() const { return m_capacity; }
     bool hasStorage() const { return m_storage != nullptr; }
 
@@ -86,7 +96,13 @@ public:
 
 private:
     // Buffer of capacity + 1 slots; the last one holds the share count.
+    // The slot before the buffer holds the block it was carved from (null
+    // for a buffer of its own).
     static double* allocate(int capacity);
+    static double* carve(seriesBlock* block, double* at, int capacity);
+    static void freeBuffer(double* storage);
+    // Takes a new private buffer of capacity c (> length) holding the elements.
+    void adopt(double* storage, int c);
     double& shares() const;
     void release();
     void makePrivate(bool keepCapacity = false);

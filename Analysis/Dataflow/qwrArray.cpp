@@ -238,7 +238,12 @@ void qwrArray::push(const quantity& other)
     adoptOrCheck(other.type(), true);
     if (&other == this)
         return push(range(length(), 0));
-    pushStretches(other, other.length());
+    // Pieces mostly write one value a frame.
+    const int n = other.length();
+    if (n == 1)
+        pushBase(other.getRaw(0));
+    else
+        pushStretches(other, n);
 }
 
 namespace {

@@ -11,12 +11,29 @@ namespace {
 // More samples than a series can address; at 5 Hz this is over a year.
 constexpr double maxSamples = 1 << 28;
 
-std::vector<double> inSeconds(const qVector& beats)
-{
-    std::vector<double> seconds(static_cast<std::size_t>(beats.length()));
-    beats.copyTo(seconds.data(), beats.length(), 0, second);
-    return seconds;
-}
+// The beats in seconds, read where the series holds them: seconds are the
+// base unit of time, so only a unit table with another base makes a copy.
+// Raises the unit error of copyTo for a series that is not a time.
+class inSeconds {
+public:
+    explicit inSeconds(const qVector& beats)
+    {
+        const int n = beats.length();
+        if (n > 0 && qDetail::factor(second) == 1.0) {
+            qDetail::checkUnit(second, beats.type());
+            m_values = beats.data();
+            return;
+        }
+        m_copy.resize(static_cast<std::size_t>(n));
+        beats.copyTo(m_copy.data(), n, 0, second);
+        m_values = m_copy.data();
+    }
+    double operator[](std::size_t i) const { return m_values[i]; }
+
+private:
+    std::vector<double> m_copy;
+    const double* m_values = nullptr;
+};
 
 } // namespace
 
@@ -33,11 +50,11 @@ int IBIresampler(const qVector& beats, qVector& resampled, double period, flagSe
     if (!(period > 0) || !std::isfinite(period))  // a step of 0 would never leave a beat
         throw frmException(errorNames::badParameters, "IBIresampler");
 
-    const std::vector<double> beat = inSeconds(beats);
+    const inSeconds beat(beats);
     double total = 0;
-    for (double b : beat)
-        if (b > 0)
-            total += b;
+    for (int k = 0; k < n; ++k)
+        if (beat[static_cast<std::size_t>(k)] > 0)
+            total += beat[static_cast<std::size_t>(k)];
     if (!(total / period < maxSamples))  // infinite and not-a-number included
         throw frmException(errorNames::dataTooLong, "");
 
@@ -109,7 +126,7 @@ outputInterpolator::outputInterpolator(const qVector& beats) : beatCount(beats.l
 {
     if (beatCount == 0)
         throw frmException(errorNames::badParameters, "outputInterpolator::outputInterpolator");
-    const std::vector<double> beat = inSeconds(beats);
+    const inSeconds beat(beats);
     beatEnds = std::make_unique<double[]>(static_cast<std::size_t>(beatCount));
     double end = 0;
     for (std::int32_t k = 0; k < beatCount; ++k)

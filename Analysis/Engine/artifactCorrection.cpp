@@ -119,6 +119,7 @@ void artifactCorrection::markInconsistent()
     prev[n + 1] = last;
 
     std::vector<std::int32_t> candidates;
+    candidates.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i)
         if (beatKinds[i] == normalBeat)
             candidates.push_back(i);

@@ -172,12 +172,16 @@ void spectrumCharacteristicsFunction::compute()
     const bool valid = reliability && inputData(1).getRaw(0) > 0.5;
     const double toSec2 = qScalar(1, spectra.unit()).in(0, sec2);
 
+    // A chunk of spectra per execution: each output gets its frames in one
+    // write instead of one write a spectrum.
+    for (qVector& frames : m_frames)
+        frames.truncate(0);
     for (int s = 0; s < S; ++s) {
         if (reliability && !valid && m_power.getRaw(0) > 0) {
-            writeOutput(0, m_power);
-            writeOutput(1, m_centre);
-            writeOutput(2, m_modeFrequency);
-            writeOutput(3, m_modeAmplitude);
+            m_frames[0].push(m_power);
+            m_frames[1].push(m_centre);
+            m_frames[2].push(m_modeFrequency);
+            m_frames[3].push(m_modeAmplitude);
             continue;
         }
         const int first = s * W;
@@ -196,17 +200,17 @@ void spectrumCharacteristicsFunction::compute()
         }
         const double sumSec2 = sum * toSec2;
         const qScalar centre(sumSec2 > 0 ? moment / sumSec2 : 0, hertz);
-        writeOutput(1, centre);
+        m_frames[1].push(centre);
 
         if (e - b > 2 && b + 1 < W)
             sum -= 0.5 * (spectra.getRaw(first + b) + spectra.getRaw(first + e - 1));
         const qScalar power = qScalar::inBase(sum, spectra.type()) * qScalar(c, hertz);
-        writeOutput(0, power);
+        m_frames[0].push(power);
 
         const qScalar modeFrequency(m_fmin + modeBin * c, hertz);
-        writeOutput(2, modeFrequency);
+        m_frames[2].push(modeFrequency);
         const qScalar modeAmplitude = qScalar::inBase(spectra.getRaw(first + modeBin), spectra.type());
-        writeOutput(3, modeAmplitude);
+        m_frames[3].push(modeAmplitude);
 
         if (valid) {
             m_power = power;
@@ -215,6 +219,9 @@ void spectrumCharacteristicsFunction::compute()
             m_modeAmplitude = modeAmplitude;
         }
     }
+    if (S > 0)
+        for (int o = 0; o < 4; ++o)
+            writeOutput(o, m_frames[o]);
 }
 
 // ---------------------------------------------------------------- RSAFunction

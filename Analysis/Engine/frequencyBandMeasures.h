@@ -12,6 +12,7 @@
 // Each piece belongs to one network; one thread at a time. Constructors
 // that validate raise frmException 237.
 #include "Analysis/Dataflow/jigsawFunction.h"
+#include "Analysis/Dataflow/qVector.h"
 
 // Mean power of the very-low, low and high frequency bands. Inputs: 0 the
 // spectra, 1 optional reliability. Outputs: 0 "LFaverage", 1 "HFaverage",
@@ -52,6 +53,8 @@ public:
 private:
     double m_fmin, m_fmax, m_bandLow, m_bandHigh; // Hz
     qScalar m_power, m_centre, m_modeFrequency, m_modeAmplitude; // held results
+    // The four outputs' frames of one execution, written together (buffers reused).
+    qVector m_frames[4];
 };
 
 // Respiratory sinus arrhythmia: mean power in a band of ± halfWidth around

@@ -2,9 +2,10 @@
 
 #include "Analysis/Dataflow/frmException.h"
 #include "Analysis/Dataflow/qwrArray.h"
-#include "Analysis/Engine/elementAdapters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace qNames;
 
@@ -36,14 +37,17 @@ void variability(nuxValues& values, const qVector& intervals)
         return;
     const physicalType t = intervals.type();
 
-    qVector differences(intervals);
-    discreteDerivate derivate;
-    differences.apply(derivate);
+    // The successive differences as they come, 0 for the first interval
+    // (what a discrete derivative gives it): no copy of a day's intervals.
     double squares = 0;
     double total = 0;
+    double previous = 0;
     for (int i = 0; i < n; ++i) {
-        squares += differences.getRaw(i) * differences.getRaw(i);
-        total += intervals.getRaw(i);
+        const double x = intervals.getRaw(i);
+        const double difference = i == 0 ? 0.0 : previous - x;
+        previous = x;
+        squares += difference * difference;
+        total += x;
     }
     const double mean = total / n;
     double deviations = 0;
@@ -58,6 +62,59 @@ void variability(nuxValues& values, const qVector& intervals)
     values.set(nuxValues::IBI_std, qScalar(qScalar::inBase(deviation, t).in(0, second), second));
 }
 
+void takeMean(const qScalar& mean, qScalar& maximum, qScalar& minimum)
+{
+    if (maximum < mean)
+        maximum = mean;
+    if (minimum > mean)
+        minimum = mean;
+}
+
+// The sums of `length` consecutive values for several windows at once, one
+// window in each lane of a vector: every sum still adds its values one by
+// one from its first on, as a window buffer's sum does, so the sums are the
+// same to the bit, only the windows no longer wait for each other.
+class windowSums {
+public:
+    static constexpr int lanes = 8;
+
+    windowSums(const double* values, int length) : m_values(values), m_length(length) {}
+
+    // The sums of the `count` (at most lanes) windows starting at first,
+    // first + 1, ... into total.
+    void from(int first, int count, double* total) const
+    {
+        const double* v = m_values + first;
+        if (count == lanes) {
+            // Four pairs of lanes, so that the sums stay in registers on
+            // every x86-64 processor.
+            pair sum[4] = {};
+            for (int k = 0; k < m_length; ++k) {
+                pair next[4];
+                std::memcpy(next, v + k, sizeof next);
+                sum[0] += next[0];
+                sum[1] += next[1];
+                sum[2] += next[2];
+                sum[3] += next[3];
+            }
+            std::memcpy(total, sum, sizeof sum);
+            return;
+        }
+        for (int l = 0; l < count; ++l) {
+            double sum = 0;
+            for (int k = 0; k < m_length; ++k)
+                sum += v[l + k];
+            total[l] = sum;
+        }
+    }
+
+private:
+    typedef double pair __attribute__((vector_size(2 * sizeof(double))));
+
+    const double* m_values;
+    int m_length;
+};
+
 } // namespace
 
 void windowedRateExtremes(const qVector& rates, int length, double share, qScalar& maximum, qScalar& minimum,
@@ -69,6 +126,33 @@ void windowedRateExtremes(const qVector& rates, int length, double share, qScala
     const bool useFlags = flags != nullptr;
     if (useFlags && static_cast<int>(flags->size()) < n)
         throw frmException(errorNames::badParameters, "windowedRateExtremes");
+    if (!useFlags) {
+        // Every window is accepted: its mean is that of `length` values
+        // straight from the series.
+        // The first window's mean is compared as a quantity (a type that
+        // does not fit raises there), the others as plain numbers.
+        const windowSums sums(rates.data(), length);
+        double total[windowSums::lanes];
+        sums.from(0, 1, total);
+        takeMean(qScalar::inBase(total[0] / length, rates.type()), maximum, minimum);
+        double highest = maximum.getRaw(0);
+        double lowest = minimum.getRaw(0);
+        for (int i = 1; i + length <= n; i += windowSums::lanes) {
+            const int count = std::min(windowSums::lanes, n - length + 1 - i);
+            sums.from(i, count, total);
+            for (int l = 0; l < count; ++l) {
+                const double mean = total[l] / length;
+                // As the quantities compare: a mean that is not a number raises the maximum.
+                if (!(highest >= mean))
+                    highest = mean;
+                if (lowest > mean)
+                    lowest = mean;
+            }
+        }
+        maximum = qScalar::inBase(highest, rates.type());
+        minimum = qScalar::inBase(lowest, rates.type());
+        return;
+    }
     int clean = length;
     if (useFlags)
         for (int i = 0; i < length; ++i)
@@ -87,11 +171,7 @@ void windowedRateExtremes(const qVector& rates, int length, double share, qScala
         if (clean < needed)
             continue;
         buffer.push(qScalar::inBase(rates.getRaw(newest), rates.type()));
-        const qScalar mean = qScalar::inBase(buffer.sum().getRaw(0) / length, rates.type());
-        if (maximum < mean)
-            maximum = mean;
-        if (minimum > mean)
-            minimum = mean;
+        takeMean(qScalar::inBase(buffer.sum().getRaw(0) / length, rates.type()), maximum, minimum);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace qNames;
 using V = nuxValues;
@@ -390,6 +391,18 @@ void nuxBuilder::addOutputPart()
         if (m_beatMode || r.slot <= nuxData::RERoutput)
             streams[static_cast<std::size_t>(r.slot)] = r.stream;
 
+    // The series are filled side by side: when they come to tens of
+    // megabytes their buffers are reserved together (see addCollector).
+    std::vector<qVector*> targets;
+    for (std::size_t slot = 0; slot < streams.size(); ++slot)
+        if (!streams[slot].empty() && m_data.series[slot].isEmpty())
+            targets.push_back(&m_data.series[slot]);
+    if (m_artifactCorrection && m_data.series[nuxData::resampledArtifacts].isEmpty())
+        targets.push_back(&m_data.series[nuxData::resampledArtifacts]);
+    const std::int64_t frames = collectedFrames();
+    if (frames > 0)
+        qVector::reserveTogether(targets, static_cast<int>(frames));
+
     for (std::size_t slot = 0; slot < streams.size(); ++slot)
         if (!streams[slot].empty())
             addCollector(nuxData::names[slot], static_cast<int>(slot), streams[slot]);
@@ -397,19 +410,27 @@ void nuxBuilder::addOutputPart()
         addCollector("artifactOutput", nuxData::resampledArtifacts, "artifactInput:0");
 }
 
-void nuxBuilder::addCollector(const std::string& name, int slot, const std::string& source)
+std::int64_t nuxBuilder::collectedFrames() const
 {
-    const auto s = static_cast<std::size_t>(slot);
-    // Room for every frame the recording can give, so that collecting never
-    // copies the series to grow it: one per output interval, and the ends of
-    // the averaging windows (a collector window at most) beyond.
+    // One per output interval, and the ends of the averaging windows (a
+    // collector window at most) beyond; 0 when that does not fit a series.
     const std::int64_t frames = m_outputTicks > 0 ? static_cast<std::int64_t>(m_data.series[nuxData::IBI].length()) *
                                                             m_samplingTicks / m_outputTicks +
                                                         collectorWindow
                                                   : 0;
-    if (frames > 0 && m_data.series[s].isEmpty() && frames < std::numeric_limits<int>::max())
-        m_data.series[s].reserveToFill(static_cast<int>(frames));
-    addPiece(name, std::make_unique<offlineOutputFunction>(m_data.series[s], m_record.outputBegin[s]));
+    return frames < std::numeric_limits<int>::max() ? frames : 0;
+}
+
+void nuxBuilder::addCollector(const std::string& name, int slot, const std::string& source)
+{
+    const auto s = static_cast<std::size_t>(slot);
+    // Room for every frame the recording can give, so that collecting never
+    // copies the series to grow it.
+    const std::int64_t frames = collectedFrames();
+    qVector& series = m_data.series[s];
+    if (frames > 0 && series.isEmpty() && series.capacity() < frames)
+        series.reserveToFill(static_cast<int>(frames));
+    addPiece(name, std::make_unique<offlineOutputFunction>(series, m_record.outputBegin[s]));
     addInput(name, source, collectorWindow, collectorWindow - 1, 1);
     setInputStep(name, 0, m_outputTicks);
 }

@@ -60,6 +60,8 @@ private:
                     std::initializer_list<const char*> sources);
     // An output piece appending `source` to a series slot.
     void addCollector(const std::string& name, int slot, const std::string& source);
+    // Frames a collector's series can receive, 0 when unknown or too many.
+    std::int64_t collectedFrames() const;
 
     nuxData& m_data;
     nuxValues& m_values;

@@ -24,8 +24,10 @@
 // children inherit it.
 
 // analyse measures memory in this process (iterations after the first are
-// warm, so it gives no ratio). Counters: peakHeapMB, the largest heap in
-// use above the facade's starting point, sampled at every progress report of
+// warm, so it gives no ratio). The heap counts what malloc holds and the
+// mappings that long recordings' result series share (seriesBlock).
+// Counters: peakHeapMB, the largest heap in use above the facade's starting
+// point, sampled at every progress report of
 // the run (the last one while the network still exists) and after it;
 // seriesMB, what the series of the data table and the facade's result arrays
 // hold allocated after the run; beyondSeriesMB, the largest heap in use at a
@@ -50,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/Dataflow/seriesBlock.h"
 #include "Analysis/Engine/artifactCorrection.h"
 #include "Analysis/Engine/nux.h"
 #include "BuildPaths.h"
@@ -125,11 +128,12 @@ baselineRun runBaseline(int hours, const std::string& beatsFile = beatsFileName(
     return run;
 }
 
-// Large blocks (the series) are mapped apart from the heap proper.
+// Large blocks (the series) are mapped apart from the heap proper, and
+// series filled together share mappings of their own.
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + seriesBlock::mappedBytes();
 }
 
 double seriesBytes(const nuxData& data)

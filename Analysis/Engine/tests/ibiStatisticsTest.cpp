@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <string>
@@ -140,6 +141,40 @@ TEST(windowedRateExtremes, ExactlyOneWindowOfNBeats)
     windowedRateExtremes(rates, 50, 0.7, maximum, minimum, nullptr);
     EXPECT_NEAR(maximum.in(0, hertz), 1.5, 1e-12);
     EXPECT_NEAR(minimum.in(0, hertz), 1.5, 1e-12);
+}
+
+// Without flags every window counts: the extremes are those of the plain
+// window means, and to the bit those of the same series with every beat
+// flagged clean, for lengths around the windows taken together.
+TEST(windowedRateExtremes, WithoutFlagsEveryWindowMeanCounts)
+{
+    for (const int beats : {60, 1000, 1007}) {
+        std::vector<double> hz(static_cast<std::size_t>(beats));
+        for (int i = 0; i < beats; ++i)
+            hz[static_cast<std::size_t>(i)] = 1.3 + 0.4 * std::sin(i * 0.37) + 0.001 * (i % 7);
+        const qVector rates(hz.data(), beats, hertz);
+        double highest = -1;
+        double lowest = 100;
+        for (int i = 0; i + 50 <= beats; ++i) {
+            double sum = 0;
+            for (int k = 0; k < 50; ++k)
+                sum += hz[static_cast<std::size_t>(i + k)];
+            highest = std::max(highest, sum / 50);
+            lowest = std::min(lowest, sum / 50);
+        }
+        qScalar maximum(0, hertz);
+        qScalar minimum(100, hertz);
+        windowedRateExtremes(rates, 50, 0.7, maximum, minimum, nullptr);
+        EXPECT_EQ(maximum.in(0, hertz), highest) << beats;
+        EXPECT_EQ(minimum.in(0, hertz), lowest) << beats;
+
+        const flagSet clean(static_cast<std::size_t>(beats), false);
+        qScalar flaggedMaximum(0, hertz);
+        qScalar flaggedMinimum(100, hertz);
+        windowedRateExtremes(rates, 50, 0.7, flaggedMaximum, flaggedMinimum, &clean);
+        EXPECT_EQ(flaggedMaximum.getRaw(0), maximum.getRaw(0)) << beats;
+        EXPECT_EQ(flaggedMinimum.getRaw(0), minimum.getRaw(0)) << beats;
+    }
 }
 
 TEST(quantityNorm, RootOfTheSumOfSquaresInTheBaseUnit)
