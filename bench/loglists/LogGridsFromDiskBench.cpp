@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -159,7 +160,8 @@ double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
         selection.rows[std::size_t(i)].name = "Log " + std::to_string(i);
     }
     const auto start = std::chrono::steady_clock::now();
-    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(selection));
+    // Handed over as the navigator hands its rows over, without a copy.
+    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(std::move(selection)));
     grid.repaint();
     QCoreApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
