@@ -122,12 +122,11 @@ private:
 };
 
 // Every field of a header, in one order for writing and reading.
-template <class Io, class Header>
-void Fields(Io& io, Header& h)
+template <class Io, class Row, class Id>
+void Fields(Io& io, Id& activityId, Row& r)
 {
-    auto& r = h.row;
     auto each = [&io](auto&... fields) { (io(fields), ...); };
-    each(h.activityId, r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
+    each(activityId, r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
          r.maxSpeed, r.avgSpeed, r.avgCadence, r.maxHr, r.avgHr, r.minHr, r.peakEpoc, r.effect, r.maxVentilation,
          r.maxOxygenConsumption, r.maxBreathingFrequency, r.energy, r.maxAltitude, r.minAltitude, r.ascent,
          r.descent, r.feeling, r.restingHr, r.weight, r.notes, r.epocLevels, r.hrZones);
@@ -195,7 +194,7 @@ void LogHeaderStore::Open(std::string fileName)
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
         entry.stored = static_cast<std::size_t>(reader.At() - bytes.get());
-        Fields(skip, shape);
+        Fields(skip, shape.activityId, shape.row);
         entry.storedSize = static_cast<std::size_t>(reader.At() - bytes.get()) - entry.stored;
         if (reader.Ok())
             entries.insert_or_assign(id, std::move(entry));
@@ -207,36 +206,37 @@ void LogHeaderStore::Open(std::string fileName)
     }
 }
 
-void LogHeaderStore::CopyOut(const Entry& entry, LogHeader& header) const
+void LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
 {
     if (entry.header) {
-        header = *entry.header;
+        // A copy assignment: the texts and lists keep their room.
+        row = entry.header->row;
+        activityId = entry.header->activityId;
         return;
     }
     // Made straight from its bytes, which were walked whole when the store
-    // was read: this cannot come up short.
-    header = LogHeader{};
+    // was read: this cannot come up short. Every field is read over.
     Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
     auto get = [&reader](auto& field) { reader.Get(field); };
-    Fields(get, header);
+    Fields(get, activityId, row);
 }
 
-bool LogHeaderStore::Known(int logId, LogHeader& header) const
+bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
 {
     const auto found = m_entries.find(logId);
     if (found == m_entries.end() || !found->second.known)
         return false;
-    CopyOut(found->second, header);
+    CopyOut(found->second, row, activityId);
     return true;
 }
 
-bool LogHeaderStore::Check(int logId, const Stamp& stamp, LogHeader& header)
+bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)
 {
     const auto found = m_entries.find(logId);
     if (found == m_entries.end() || !found->second.stamped || !(found->second.stamp == stamp))
         return false;
     found->second.known = true;
-    CopyOut(found->second, header);
+    CopyOut(found->second, row, activityId);
     return true;
 }
 
@@ -286,7 +286,7 @@ void LogHeaderStore::Save()
         writer.Put(entry.stamp.modified);
         writer.Put(entry.stamp.inode);
         if (entry.header)
-            Fields(put, *entry.header);
+            Fields(put, entry.header->activityId, entry.header->row);
         else
             bytes.append(m_bytes.get() + entry.stored, entry.storedSize);   // as it was read
     }

@@ -39,12 +39,15 @@ public:
     // Forgets what it holds and reads the store file (an empty name: no
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
-    // The header checked in this run, into `header`; false (`header`
-    // unchanged) when there is none.
-    bool Known(int logId, LogHeader& header) const;
-    // The header read from a file of this stamp, into `header`, which makes
-    // it known; false (`header` unchanged) when there is none.
-    bool Check(int logId, const Stamp& stamp, LogHeader& header);
+    // The header checked in this run, into `row` and `activityId` (see
+    // LogHeader: every field the header gives is assigned, so that the room
+    // of the row's texts and lists is used again; the activity name, end and
+    // colour are the caller's to set); false (both unchanged) when there is
+    // none.
+    bool Known(int logId, UpperGridData& row, int& activityId) const;
+    // The header read from a file of this stamp, as Known gives it, which
+    // makes it known; false (both unchanged) when there is none.
+    bool Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId);
     // Keeps a header just read (known from now on); a header without a
     // stamp (no file) stays in memory only.
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);
@@ -70,8 +73,8 @@ private:
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
     };
-    // The entry's header, into `header` (every field).
-    void CopyOut(const Entry& entry, LogHeader& header) const;
+    // The entry's header, into `row` and `activityId` (every field).
+    void CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
 
     std::string m_fileName;
     std::unique_ptr<char[]> m_bytes;   // the store file as read; entries refer into it

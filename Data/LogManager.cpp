@@ -20,6 +20,12 @@ public:
     LogManager::Loader* loader = nullptr;   // not owned
     LogManager::LoadScope scope = LogManager::LoadScope::Header;
 };
+// A header into a grid row: a copy assignment keeps the row's room.
+void Assign(const LogHeader& header, UpperGridData& row, int& activityId)
+{
+    row = header.row;
+    activityId = header.activityId;
+}
 } // namespace
 
 class LogManagerImp : public SwToolkit::TResourceMap<int, TrainingLog> {
@@ -53,17 +59,22 @@ std::shared_ptr<TrainingLog> LogManager::GetLog(const int& logId, LoadScope scop
 
 bool LogManager::GetHeader(int logId, LogHeader& header)
 {
+    return GetHeader(logId, header.row, header.activityId);
+}
+
+bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
+{
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     if (m_imp->Contains(logId)) {
         const std::shared_ptr<TrainingLog> log = m_imp->Get(logId);
         if (!log)
             return false;
         auto lock = log->Lock();
-        header = HeaderOf(log->GetFields());
+        Assign(HeaderOf(log->GetFields()), row, activityId);
         return true;
     }
     LogHeaderStore& store = m_imp->store;
-    if (store.Known(logId, header))
+    if (store.Known(logId, row, activityId))
         return true;
     if (m_imp->fileNames) {
         if (!m_imp->storeOpen) {
@@ -74,8 +85,8 @@ bool LogManager::GetHeader(int logId, LogHeader& header)
         LogHeaderStore::Stamp stamp;
         // Stamped before the read: a file changed meanwhile will not match.
         const bool exists = LogHeaderStore::StampOf(fileName, stamp);
-        if (!exists || !store.Check(logId, stamp, header))
-            header = store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr);
+        if (!exists || !store.Check(logId, stamp, row, activityId))
+            Assign(store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr), row, activityId);
         return true;
     }
     if (!m_imp->scopedLoader.loader)
@@ -83,7 +94,7 @@ bool LogManager::GetHeader(int logId, LogHeader& header)
     const std::unique_ptr<TrainingLog> log(m_imp->scopedLoader.loader->Call(logId, LoadScope::Header));
     if (!log)
         return false;
-    header = store.Put(logId, HeaderOf(log->GetFields()), nullptr);
+    Assign(store.Put(logId, HeaderOf(log->GetFields()), nullptr), row, activityId);
     return true;
 }
 

@@ -74,6 +74,11 @@ public:
     // unchanged, when neither a loader nor file names are registered. An
     // exception of the loader passes to the caller and caches nothing.
     bool GetHeader(int logId, LogHeader& header);
+    // The same into a grid row and the activity ID: every field the header
+    // gives is assigned, so that a row used before keeps the room of its
+    // texts and lists; the row's activity name, end and colour are left to
+    // the caller.
+    bool GetHeader(int logId, UpperGridData& row, int& activityId);
 
     // The log of a deleted ID: it leaves the cache and, for every holder
     // still using it, stops writing its file (see TrainingLog::Discard).

@@ -68,12 +68,18 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
-    void MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
+    // The spare rows, `count` of them (new ones added, extra ones dropped).
+    std::vector<UpperGridData> TakeSpareRows(std::size_t count);
+    // The log's row, written over `row`; false (row unspecified) when the
+    // manager has no header for it.
+    bool MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
-    // The room of the rows shown before, emptied: the next selection's rows
-    // are made in memory already in use rather than in fresh pages.
+    // The rows shown before the current ones, kept whole: the next
+    // selection's rows are written over them, in memory already in use and
+    // with texts and lists that keep their room, rather than in fresh pages
+    // and thousands of new small blocks.
     std::vector<UpperGridData> m_spare;
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{
         this, &GridController::OnSelectedItems};
