@@ -1,6 +1,7 @@
 #include "Data/LogHeaderStore.h"
 
 #include "Common/OS/FileReplace.h"
+#include "Common/OS/HugePages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,11 +159,13 @@ void LogHeaderStore::Open(std::string fileName)
         return;
     struct stat status{};
     std::size_t size = 0;
-    std::unique_ptr<char[]> bytes;
+    Os::HugePageBlock bytes;
     if (::fstat(fd, &status) == 0 && status.st_size > 0) {
         size = static_cast<std::size_t>(status.st_size);
-        // Not zero-filled first: every byte is read over.
-        bytes.reset(new char[size]);
+        // Megabytes for thousands of logs: on huge pages, which a read fills
+        // with a few faults instead of one per ordinary page. Not zero-filled
+        // first: every byte is read over.
+        bytes = Os::AllocateHugePageBlock(size);
         std::size_t got = 0;
         while (got < size) {
             const ssize_t part = ::read(fd, bytes.get() + got, size - got);

@@ -10,6 +10,7 @@
 // store that cannot be written is simply not kept.
 //
 // Not thread-safe (the log manager serialises it); not copyable.
+#include "Common/OS/HugePages.h"
 #include "Data/LogHeader.h"
 
 #include <cstdint>
@@ -77,7 +78,7 @@ private:
     void CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
 
     std::string m_fileName;
-    std::unique_ptr<char[]> m_bytes;   // the store file as read; entries refer into it
+    Os::HugePageBlock m_bytes;   // the store file as read; entries refer into it
     std::unordered_map<int, Entry> m_entries;
     bool m_changed = false;
 };

@@ -8,9 +8,19 @@
 // one, or a system without huge pages, is left as it is. What the block
 // holds is not changed.
 #include <cstddef>
+#include <memory>
 
 namespace Vaskel::Os {
 
 void PreferHugePages(void* block, std::size_t bytes);
+
+// A block of at least `bytes` for one large write (a file read whole), laid
+// on huge-page boundaries and marked for huge pages throughout; its content
+// is not initialised. Throws std::bad_alloc when no memory can be had.
+struct HugePageBlockDelete {
+    void operator()(char* block) const noexcept;
+};
+using HugePageBlock = std::unique_ptr<char[], HugePageBlockDelete>;
+HugePageBlock AllocateHugePageBlock(std::size_t bytes);
 
 } // namespace Vaskel::Os

@@ -75,5 +75,18 @@ TEST(HugePagesTest, ABlockSmallerThanAHugePageOrNoneIsLeftAlone)
     EXPECT_EQ(small, std::string(1000, 'x'));
 }
 
+TEST(HugePagesTest, ABlockForALargeWriteLiesOnHugePagesWhole)
+{
+    const HugePageBlock block = AllocateHugePageBlock(Huge + 10);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % Huge, 0u);
+    std::memset(block.get(), 7, Huge + 10);   // all of it is there to be written
+    EXPECT_EQ(block[Huge + 9], 7);
+    if (HugePagesOffered()) {
+        EXPECT_NE(FlagsAt(block.get()).find(" hg"), std::string::npos);
+        EXPECT_NE(FlagsAt(block.get() + Huge + 9).find(" hg"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace Vaskel::Os
