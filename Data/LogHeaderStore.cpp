@@ -4,10 +4,16 @@
 #include "Common/OS/HugePages.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <cstring>
 #include <fstream>
@@ -135,15 +141,108 @@ void Fields(Io& io, Id& activityId, Row& r)
 
 } // namespace
 
+namespace {
+
+// Stamps files through a descriptor of their folder, kept while consecutive
+// names share it: the kernel then walks only the last part of each name.
+class FolderStamper {
+public:
+    FolderStamper() = default;
+    FolderStamper(const FolderStamper&) = delete;
+    FolderStamper& operator=(const FolderStamper&) = delete;
+    ~FolderStamper()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+
+    bool Stamp(const std::string& fileName, LogHeaderStore::Stamp& stamp)
+    {
+        const std::size_t slash = fileName.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return LogHeaderStore::StampOf(fileName, stamp);
+        const std::string_view folder(fileName.data(), slash);
+        if (folder != m_folderName) {
+            if (m_folder >= 0)
+                ::close(m_folder);
+            m_folderName.assign(folder);
+            m_folder = ::open(m_folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (m_folder < 0)
+            return LogHeaderStore::StampOf(fileName, stamp);
+        struct stat status{};
+        if (::fstatat(m_folder, fileName.c_str() + slash + 1, &status, 0) != 0)
+            return false;
+        Fill(status, stamp);
+        return true;
+    }
+
+    static void Fill(const struct stat& status, LogHeaderStore::Stamp& stamp)
+    {
+        stamp.size = status.st_size;
+        stamp.modified =
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+        stamp.inode = status.st_ino;
+    }
+
+private:
+    std::string m_folderName;
+    int m_folder = -1;
+};
+
+// Cores this process may run on.
+unsigned UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
+} // namespace
+
 bool LogHeaderStore::StampOf(const std::string& fileName, Stamp& stamp)
 {
     struct stat status{};
     if (::stat(fileName.c_str(), &status) != 0)
         return false;
-    stamp.size = status.st_size;
-    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-    stamp.inode = status.st_ino;
+    FolderStamper::Fill(status, stamp);
     return true;
+}
+
+void LogHeaderStore::StampsOf(std::span<const std::string> fileNames, std::span<std::optional<Stamp>> stamps)
+{
+    const std::size_t count = std::min(fileNames.size(), stamps.size());
+    auto stampRange = [&fileNames, &stamps](std::size_t begin, std::size_t end) {
+        FolderStamper stamper;
+        for (std::size_t i = begin; i < end; ++i) {
+            Stamp stamp;
+            if (stamper.Stamp(fileNames[i], stamp))
+                stamps[i] = stamp;
+            else
+                stamps[i].reset();
+        }
+    };
+    // A thread is worth its start for a few thousand files; a few suffice,
+    // as the file system's lookups share locks.
+    constexpr std::size_t PerThread = 2000;
+    constexpr std::size_t MostThreads = 4;
+    const std::size_t parts = std::min<std::size_t>({count / PerThread + 1, UsableCores(), MostThreads});
+    const std::size_t share = (count + parts - 1) / parts;
+    std::size_t handedOut = share;   // the first share is the calling thread's
+    std::vector<std::jthread> helpers;   // joined as they go, also on an exception
+    try {
+        while (handedOut < count && helpers.size() + 1 < parts) {
+            const std::size_t end = std::min(count, handedOut + share);
+            helpers.emplace_back(stampRange, handedOut, end);
+            handedOut = end;
+        }
+    } catch (const std::system_error&) {
+        // No more threads to be had: the rest is done here.
+    }
+    stampRange(0, std::min(count, share));
+    stampRange(handedOut, count);
 }
 
 void LogHeaderStore::Open(std::string fileName)
@@ -231,6 +330,19 @@ bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
         return false;
     CopyOut(found->second, row, activityId);
     return true;
+}
+
+bool LogHeaderStore::Unchecked(int logId) const
+{
+    const auto found = m_entries.find(logId);
+    return found != m_entries.end() && found->second.stamped && !found->second.known;
+}
+
+void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
+{
+    const auto found = m_entries.find(logId);
+    if (found != m_entries.end() && found->second.stamped && found->second.stamp == stamp)
+        found->second.known = true;
 }
 
 bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)

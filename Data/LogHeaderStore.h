@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +33,11 @@ public:
     };
     // The stamp of the file now; false when there is no such file.
     static bool StampOf(const std::string& fileName, Stamp& stamp);
+    // The stamps of many files at once, as StampOf gives them (none for a
+    // file that is not there): each folder is looked up once, and the work
+    // is shared among a few threads where the process may run on several
+    // cores.
+    static void StampsOf(std::span<const std::string> fileNames, std::span<std::optional<Stamp>> stamps);
 
     // Empty: no file given yet.
     LogHeaderStore() = default;
@@ -49,6 +56,12 @@ public:
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.
     bool Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId);
+    // Whether the store holds a header read from a file whose stamp this
+    // run has not checked yet.
+    bool Unchecked(int logId) const;
+    // The stamp of the log's file now: a header read from a file of this
+    // stamp becomes known (as by Check); any other is left as it was.
+    void Confirm(int logId, const Stamp& stamp);
     // Keeps a header just read (known from now on); a header without a
     // stamp (no file) stays in memory only.
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);

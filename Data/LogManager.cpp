@@ -4,6 +4,9 @@
 #include "Data/LogHeaderStore.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Vaskel::Training {
 
@@ -77,10 +80,7 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
     if (store.Known(logId, row, activityId))
         return true;
     if (m_imp->fileNames) {
-        if (!m_imp->storeOpen) {
-            store.Open(m_imp->storeName);
-            m_imp->storeOpen = true;
-        }
+        OpenStore();
         const std::string fileName = m_imp->fileNames->Call(logId);
         LogHeaderStore::Stamp stamp;
         // Stamped before the read: a file changed meanwhile will not match.
@@ -96,6 +96,36 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
         return false;
     Assign(store.Put(logId, HeaderOf(log->GetFields()), nullptr), row, activityId);
     return true;
+}
+
+void LogManager::CheckHeaders(std::span<const int> logIds)
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    if (!m_imp->fileNames)
+        return;
+    OpenStore();
+    LogHeaderStore& store = m_imp->store;
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    for (int logId : logIds) {
+        if (m_imp->Contains(logId) || !store.Unchecked(logId))
+            continue;
+        ids.push_back(logId);
+        names.push_back(m_imp->fileNames->Call(logId));
+    }
+    std::vector<std::optional<LogHeaderStore::Stamp>> stamps(ids.size());
+    LogHeaderStore::StampsOf(names, stamps);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (stamps[i])
+            store.Confirm(ids[i], *stamps[i]);
+}
+
+void LogManager::OpenStore()
+{
+    if (!m_imp->storeOpen) {
+        m_imp->store.Open(m_imp->storeName);
+        m_imp->storeOpen = true;
+    }
 }
 
 void LogManager::SetFileNames(FileNames* names, std::string headerStore)

@@ -1,11 +1,17 @@
 #include "Data/LogManager.h"
 
+#include "Data/LogHeaderStore.h"
+
 #include "Data/tests/FileOpenCounter.h"
 #include "Data/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <functional>
+#include <optional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -336,6 +342,91 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
     }
 }
 
+
+// A grid of many logs has their files stamped together before it asks for
+// the headers one by one: what it shows is the files' content now, however
+// another program changed a file behind the store's back.
+TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::vector<int> ids{7, 8, 9, 10};
+    for (int id : {8, 9, 10}) {
+        TrainingLogFields log(m_loader->PathOf(id).string());
+        log.LogId.Set() = id;
+        log.LogType.Set() = 3;
+        log.LogName.Set() = "Hill repeats";
+        log.LogNotes.Set() = "first";
+        log.Save();
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        first.CheckHeaders(ids);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    }   // the store written as the manager goes
+    // Log 8 rewritten by another program (a new file in its place); log 9
+    // changed in place, its size and inode the same; log 10 removed.
+    {
+        TrainingLogFields log(m_loader->PathOf(8).string());
+        log.LogName.Set() = "Tempo";
+        log.Save();
+    }
+    const std::filesystem::path nine = m_loader->PathOf(9);
+    const auto written = std::filesystem::last_write_time(nine);
+    {
+        std::fstream inPlace(nine, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(inPlace), std::istreambuf_iterator<char>()};
+        const std::size_t at = text.find("Hill repeats");
+        ASSERT_NE(at, std::string::npos);
+        inPlace.seekp(static_cast<std::streamoff>(at));
+        inPlace.write("Hill sprints", 12);
+    }
+    // As a write a moment later leaves it (within one tick of the file
+    // system's clock the time could read the same).
+    std::filesystem::last_write_time(nine, written + std::chrono::seconds(2));
+    std::filesystem::remove(m_loader->PathOf(10));
+
+    Testing::FileOpenCounter unchanged(Path());
+    LogManager again;
+    again.SetFileNames(&names, store);
+    again.CheckHeaders(ids);
+    struct Case {
+        int id;
+        const char* name;
+        const char* notes;
+    };
+    for (const Case& c : {Case{7, "Hill repeats", "wet"}, Case{8, "Tempo", "first"}, Case{9, "Hill sprints", "first"},
+                          Case{10, "", ""}}) {
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(c.id, header)) << c.id;
+        EXPECT_EQ(header.row.name, c.name) << c.id;
+        EXPECT_EQ(header.row.notes, c.notes) << c.id;
+    }
+    EXPECT_EQ(unchanged.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
+TEST_F(LogHeaderTest, ManyFilesAreStampedTogetherAsOneByOne)
+{
+    // More files than one thread takes, one of them missing.
+    std::vector<std::string> files;
+    for (int id = 0; id < 5000; ++id)
+        files.push_back(id == 2500 ? (m_folder / "missing.dat").string() : Path());
+    files.push_back("LogHeaderTest-no-such-file-here");
+    LogHeaderStore::Stamp alone;
+    ASSERT_TRUE(LogHeaderStore::StampOf(Path(), alone));
+    std::vector<std::optional<LogHeaderStore::Stamp>> stamps(files.size());
+    LogHeaderStore::StampsOf(files, stamps);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == 2500 || i + 1 == files.size())
+            EXPECT_FALSE(stamps[i]) << i;
+        else
+            EXPECT_TRUE(stamps[i] && *stamps[i] == alone) << i;
+    }
+}
 
 // A run that looks at one log only keeps the store's other headers whole
 // when it writes the store again.

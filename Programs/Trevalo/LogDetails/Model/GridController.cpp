@@ -75,6 +75,12 @@ void GridController::RemoveGrid(GridRefresh* view)
 void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
     const std::vector<UpperGridData>& incoming = event.Value().rows;
+    std::vector<int> logIds;
+    for (const UpperGridData& item : incoming)
+        if (IsLogType(item.itemType))
+            logIds.push_back(item.itemId);
+    // Their files looked at together rather than one at a time below.
+    m_logs.CheckHeaders(logIds);
     std::vector<UpperGridData> rows = TakeSpareRows(incoming.size());
     // Asked once: the model hands out a copy of the whole list.
     const ActivityChoiceList activities = ActivityChoices().GetValue();
