@@ -156,22 +156,25 @@ public:
             ::close(m_folder);
     }
 
-    bool Stamp(const std::string& fileName, LogHeaderStore::Stamp& stamp)
+    bool Stamp(const char* fileName, LogHeaderStore::Stamp& stamp)
     {
-        const std::size_t slash = fileName.rfind('/');
-        if (slash == std::string::npos || slash == 0)
-            return LogHeaderStore::StampOf(fileName, stamp);
-        const std::string_view folder(fileName.data(), slash);
+        const char* const slash = std::strrchr(fileName, '/');
+        struct stat status{};
+        if (slash == nullptr || slash == fileName) {
+            if (::stat(fileName, &status) != 0)
+                return false;
+            Fill(status, stamp);
+            return true;
+        }
+        const std::string_view folder(fileName, static_cast<std::size_t>(slash - fileName));
         if (folder != m_folderName) {
             if (m_folder >= 0)
                 ::close(m_folder);
             m_folderName.assign(folder);
             m_folder = ::open(m_folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
-        if (m_folder < 0)
-            return LogHeaderStore::StampOf(fileName, stamp);
-        struct stat status{};
-        if (::fstatat(m_folder, fileName.c_str() + slash + 1, &status, 0) != 0)
+        const int found = m_folder >= 0 ? ::fstatat(m_folder, slash + 1, &status, 0) : ::stat(fileName, &status);
+        if (found != 0)
             return false;
         Fill(status, stamp);
         return true;
@@ -204,14 +207,11 @@ unsigned UsableCores()
 
 bool LogHeaderStore::StampOf(const std::string& fileName, Stamp& stamp)
 {
-    struct stat status{};
-    if (::stat(fileName.c_str(), &status) != 0)
-        return false;
-    FolderStamper::Fill(status, stamp);
-    return true;
+    FolderStamper stamper;
+    return stamper.Stamp(fileName.c_str(), stamp);
 }
 
-void LogHeaderStore::StampsOf(std::span<const std::string> fileNames, std::span<std::optional<Stamp>> stamps)
+void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<std::optional<Stamp>> stamps)
 {
     const std::size_t count = std::min(fileNames.size(), stamps.size());
     auto stampRange = [&fileNames, &stamps](std::size_t begin, std::size_t end) {

@@ -37,7 +37,7 @@ public:
     // file that is not there): each folder is looked up once, and the work
     // is shared among a few threads where the process may run on several
     // cores.
-    static void StampsOf(std::span<const std::string> fileNames, std::span<std::optional<Stamp>> stamps);
+    static void StampsOf(std::span<const char* const> fileNames, std::span<std::optional<Stamp>> stamps);
 
     // Empty: no file given yet.
     LogHeaderStore() = default;

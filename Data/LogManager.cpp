@@ -106,13 +106,21 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
     OpenStore();
     LogHeaderStore& store = m_imp->store;
     std::vector<int> ids;
-    std::vector<std::string> names;
+    // The names one after the other, each ended by a zero byte: one block
+    // rather than thousands of small ones.
+    std::string text;
+    std::vector<std::size_t> starts;
     for (int logId : logIds) {
         if (m_imp->Contains(logId) || !store.Unchecked(logId))
             continue;
         ids.push_back(logId);
-        names.push_back(m_imp->fileNames->Call(logId));
+        starts.push_back(text.size());
+        text += m_imp->fileNames->Call(logId);
+        text += '\0';
     }
+    std::vector<const char*> names(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        names[i] = text.c_str() + starts[i];
     std::vector<std::optional<LogHeaderStore::Stamp>> stamps(ids.size());
     LogHeaderStore::StampsOf(names, stamps);
     for (std::size_t i = 0; i < ids.size(); ++i)

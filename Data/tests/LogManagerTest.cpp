@@ -412,9 +412,11 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
 TEST_F(LogHeaderTest, ManyFilesAreStampedTogetherAsOneByOne)
 {
     // More files than one thread takes, one of them missing.
-    std::vector<std::string> files;
+    const std::string path = Path();
+    const std::string missing = (m_folder / "missing.dat").string();
+    std::vector<const char*> files;
     for (int id = 0; id < 5000; ++id)
-        files.push_back(id == 2500 ? (m_folder / "missing.dat").string() : Path());
+        files.push_back(id == 2500 ? missing.c_str() : path.c_str());
     files.push_back("LogHeaderTest-no-such-file-here");
     LogHeaderStore::Stamp alone;
     ASSERT_TRUE(LogHeaderStore::StampOf(Path(), alone));

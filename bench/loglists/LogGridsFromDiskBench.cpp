@@ -11,7 +11,8 @@
 // log file read); the second showing is the same selection again in the
 // same process. "rows" is the
 // part spent completing the rows (the grid controller), the rest is the
-// grid's fill and paint. The log files are written once into the folder
+// grid's fill and paint; "rows_cpu" is the CPU time of that part, helper
+// threads included (steadier than the clock on a shared machine). The log files are written once into the folder
 // of LOGGRIDS_BENCH_DIR (default /tmp/loggrids_bench), before any timer,
 // and kept for later runs; the page cache is warm, as after a first start.
 // Part of loglists_bench; runs on the offscreen platform unless
@@ -31,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +71,11 @@ std::string LogPath(int id)
         folder = SpreadFolder().string() + "/";
         folderDays = g_days;
     }
-    return folder + "Log" + std::to_string(id) + ".dat";
+    std::string name = folder;
+    name += "Log";
+    name += std::to_string(id);
+    name += ".dat";
+    return name;
 }
 
 // 20,000 logs of 40 athletes spread evenly over `days` days; written once
@@ -131,6 +137,15 @@ std::string StorePath()
     return (SpreadFolder() / "LogHeaders.cache").string();
 }
 
+// CPU time of the whole process (helper threads too), in milliseconds: on a
+// shared machine a steadier measure of the work than the time on the clock.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The bottom grid's part: the controller's rows into the summary tree grid.
 class GridView final : public BaseGridAdapter, public Training::GridRefresh {
 public:
@@ -139,10 +154,12 @@ public:
     void Redraw() override
     {
         rowsDone = std::chrono::steady_clock::now();
+        rowsDoneCpu = ProcessCpuMs();
         Bench::FillGrid(m_grid, *this, Training::GridController::Instance().Rows.Value(), m_mode, kAthletes);
     }
 
     std::chrono::steady_clock::time_point rowsDone;
+    double rowsDoneCpu = 0;
 
 private:
     TfraTreeGrid& m_grid;
@@ -150,7 +167,7 @@ private:
 };
 
 // One showing: the selection published, the grid painted.
-double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
+double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs, double& rowsCpuMs)
 {
     Training::SelectedItems selection;
     selection.rows.resize(kLogs);
@@ -159,6 +176,7 @@ double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
         selection.rows[std::size_t(i)].itemId = kFirstId + i;
         selection.rows[std::size_t(i)].name = "Log " + std::to_string(i);
     }
+    const double startCpu = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     // Handed over as the navigator hands its rows over, without a copy.
     Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(std::move(selection)));
@@ -166,6 +184,7 @@ double Show(TfraTreeGrid& grid, GridView& view, double& rowsMs)
     QCoreApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
     rowsMs = std::chrono::duration<double, std::milli>(view.rowsDone - start).count();
+    rowsCpuMs = view.rowsDoneCpu - startCpu;
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -191,14 +210,18 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     Training::ActivityChoices().SetModel(&activities, false);
     Training::GridController::Instance().AddGrid(&view);
     double rowsMs = 0;
+    double rowsCpuMs = 0;
     if (second)
-        Show(grid, view, rowsMs);
+        Show(grid, view, rowsMs, rowsCpuMs);
     double rowsTotal = 0;
+    double rowsCpuTotal = 0;
     for (auto _ : state) {
-        state.SetIterationTime(Show(grid, view, rowsMs));
+        state.SetIterationTime(Show(grid, view, rowsMs, rowsCpuMs));
         rowsTotal += rowsMs;
+        rowsCpuTotal += rowsCpuMs;
     }
     state.counters["rows_ms"] = benchmark::Counter(rowsTotal, benchmark::Counter::kAvgIterations);
+    state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuTotal, benchmark::Counter::kAvgIterations);
     Training::GridController::Instance().RemoveGrid(&view);
     Training::ActivityChoices().SetModel(nullptr, false);
     Training::LogManager::Instance().SetFileNames(nullptr);
