@@ -113,9 +113,16 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
     for (int logId : logIds) {
         if (m_imp->Contains(logId) || !store.Unchecked(logId))
             continue;
+        const std::string name = m_imp->fileNames->Call(logId);
+        if (ids.empty()) {
+            // Room for all at once, their names about as long as the first.
+            ids.reserve(logIds.size());
+            starts.reserve(logIds.size());
+            text.reserve(logIds.size() * (name.size() + 8));
+        }
         ids.push_back(logId);
         starts.push_back(text.size());
-        text += m_imp->fileNames->Call(logId);
+        text += name;
         text += '\0';
     }
     std::vector<const char*> names(ids.size());
