@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -25,7 +26,11 @@ namespace {
 
 // The file's first bytes; a new layout gets a new tag, so that an older
 // store is read as empty rather than wrongly.
-constexpr char Tag[8] = {'L', 'H', 'S', 'T', 'O', 'R', 'E', '1'};
+// The file: the tag, the number of entries, an index of every entry (ID,
+// size of its header, the stamp of its log file) in the order of the IDs,
+// then the headers one after the other in the same order. The index is
+// all that is read when the store is opened.
+constexpr char Tag[8] = {'L', 'H', 'S', 'T', 'O', 'R', 'E', '2'};
 
 class Writer {
 public:
@@ -248,8 +253,10 @@ void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<
 void LogHeaderStore::Open(std::string fileName)
 {
     m_fileName = std::move(fileName);
-    m_entries.clear();
+    m_stored.clear();
+    m_added.clear();
     m_bytes.reset();
+    m_next = 0;
     m_changed = false;
     if (m_fileName.empty())
         return;
@@ -279,85 +286,130 @@ void LogHeaderStore::Open(std::string fileName)
     ::close(fd);
     if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
         return;
-    // Only the IDs and stamps are taken now; a header is made from its bytes
-    // when its stamp is first matched, as most showings want few of them.
     Reader reader(bytes.get() + sizeof Tag, size - sizeof Tag);
-    const LogHeader shape;
-    auto skip = [&reader](const auto& field) { reader.Skip(field); };
-    std::unordered_map<int, Entry> entries;
-    // About the size of one header as stored: room for all at once.
-    entries.reserve(size / 200);
-    while (reader.Ok() && !reader.AtEnd()) {
-        int id = 0;
-        Entry entry;
-        reader.Get(id);
+    std::uint32_t count = 0;
+    reader.Get(count);
+    constexpr std::size_t IndexEntry = sizeof(int) + sizeof(std::uint32_t) + sizeof(Stamp::size) +
+                                       sizeof(Stamp::modified) + sizeof(Stamp::inode);
+    if (!reader.Ok() || count > (size - sizeof Tag) / IndexEntry)
+        return;
+    std::vector<Entry> entries(count);
+    std::size_t at = sizeof Tag + sizeof count + std::size_t(count) * IndexEntry;   // the first header
+    for (Entry& entry : entries) {
+        std::uint32_t length = 0;
+        reader.Get(entry.id);
+        reader.Get(length);
         reader.Get(entry.stamp.size);
         reader.Get(entry.stamp.modified);
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
-        entry.stored = static_cast<std::size_t>(reader.At() - bytes.get());
-        Fields(skip, shape.activityId, shape.row);
-        entry.storedSize = static_cast<std::size_t>(reader.At() - bytes.get()) - entry.stored;
-        if (reader.Ok())
-            entries.insert_or_assign(id, std::move(entry));
+        entry.stored = at;
+        entry.storedSize = length;
+        at += length;
     }
-    // A damaged store is not trusted in part.
-    if (reader.Ok()) {
-        m_entries = std::move(entries);
+    // A damaged store is not trusted in part: the index must be whole, in
+    // the order of the IDs, and account for every byte. (A header whose
+    // own bytes do not read is read from its log file when asked for.)
+    bool whole = reader.Ok() && at == size;
+    for (std::size_t i = 1; whole && i < entries.size(); ++i)
+        whole = entries[i - 1].id < entries[i].id;
+    if (whole) {
+        m_stored = std::move(entries);
         m_bytes = std::move(bytes);
     }
 }
 
-void LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
+LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
+{
+    return const_cast<Entry*>(std::as_const(*this).Find(logId));
+}
+
+const LogHeaderStore::Entry* LogHeaderStore::Find(int logId) const
+{
+    std::size_t at = m_next;
+    if (at >= m_stored.size() || m_stored[at].id != logId) {
+        const auto found = std::lower_bound(m_stored.begin(), m_stored.end(), logId,
+                                            [](const Entry& entry, int id) { return entry.id < id; });
+        at = static_cast<std::size_t>(found - m_stored.begin());
+    }
+    if (at < m_stored.size() && m_stored[at].id == logId) {
+        m_next = at + 1;
+        return m_stored[at].gone ? nullptr : &m_stored[at];
+    }
+    const auto added = m_added.find(logId);
+    return added == m_added.end() ? nullptr : &added->second;
+}
+
+LogHeaderStore::Entry& LogHeaderStore::Make(int logId)
+{
+    const auto found = std::lower_bound(m_stored.begin(), m_stored.end(), logId,
+                                        [](const Entry& entry, int id) { return entry.id < id; });
+    if (found != m_stored.end() && found->id == logId) {
+        if (found->gone) {
+            *found = Entry{};
+            found->id = logId;
+        }
+        return *found;
+    }
+    Entry& entry = m_added[logId];
+    entry.id = logId;
+    return entry;
+}
+
+std::size_t LogHeaderStore::Size() const
+{
+    std::size_t held = m_added.size();
+    for (const Entry& entry : m_stored)
+        held += entry.gone ? 0 : 1;
+    return held;
+}
+
+bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
 {
     if (entry.header) {
         // A copy assignment: the texts and lists keep their room.
         row = entry.header->row;
         activityId = entry.header->activityId;
-        return;
+        return true;
     }
-    // Made straight from its bytes, which were walked whole when the store
-    // was read: this cannot come up short. Every field is read over.
+    // Made straight from its bytes; every field is read over.
     Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
     auto get = [&reader](auto& field) { reader.Get(field); };
     Fields(get, activityId, row);
+    return reader.Ok() && reader.AtEnd();
 }
 
 bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end() || !found->second.known)
-        return false;
-    CopyOut(found->second, row, activityId);
-    return true;
+    const Entry* entry = Find(logId);
+    return entry && entry->known && CopyOut(*entry, row, activityId);
 }
 
 bool LogHeaderStore::Unchecked(int logId) const
 {
-    const auto found = m_entries.find(logId);
-    return found != m_entries.end() && found->second.stamped && !found->second.known;
+    const Entry* entry = Find(logId);
+    return entry && entry->stamped && !entry->known;
 }
 
 void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
 {
-    const auto found = m_entries.find(logId);
-    if (found != m_entries.end() && found->second.stamped && found->second.stamp == stamp)
-        found->second.known = true;
+    Entry* entry = Find(logId);
+    if (entry && entry->stamped && entry->stamp == stamp)
+        entry->known = true;
 }
 
 bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end() || !found->second.stamped || !(found->second.stamp == stamp))
+    Entry* entry = Find(logId);
+    if (!entry || !entry->stamped || !(entry->stamp == stamp) || !CopyOut(*entry, row, activityId))
         return false;
-    found->second.known = true;
-    CopyOut(found->second, row, activityId);
+    entry->known = true;
     return true;
 }
 
 const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* stamp)
 {
-    Entry& entry = m_entries[logId];
+    Entry& entry = Make(logId);
     entry.header = std::make_unique<LogHeader>(std::move(header));
     entry.stamped = stamp != nullptr;
     entry.stamp = stamp ? *stamp : Stamp{};
@@ -368,45 +420,65 @@ const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* s
 
 void LogHeaderStore::Forget(int logId)
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end())
+    Entry* entry = Find(logId);
+    if (!entry)
         return;
-    if (found->second.stamped)
-        found->second.known = false;
+    if (entry->stamped)
+        entry->known = false;
     else
-        m_entries.erase(found);
+        Remove(logId);
 }
 
 void LogHeaderStore::Remove(int logId)
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end())
+    Entry* entry = Find(logId);
+    if (!entry)
         return;
-    m_changed = m_changed || found->second.stamped;
-    m_entries.erase(found);
+    m_changed = m_changed || entry->stamped;
+    if (m_added.erase(logId) == 0) {
+        entry->header.reset();
+        entry->gone = true;
+    }
 }
 
 void LogHeaderStore::Save()
 {
     if (!m_changed || m_fileName.empty())
         return;
-    std::string bytes(Tag, sizeof Tag);
-    Writer writer(bytes);
-    auto put = [&writer](const auto& field) { writer.Put(field); };
-    for (const auto& [id, entry] : m_entries) {
-        if (!entry.stamped)
-            continue;
-        writer.Put(id);
-        writer.Put(entry.stamp.size);
-        writer.Put(entry.stamp.modified);
-        writer.Put(entry.stamp.inode);
-        if (entry.header)
-            Fields(put, entry.header->activityId, entry.header->row);
+    // Every entry held with a stamp, in the order of the IDs.
+    std::vector<const Entry*> kept;
+    kept.reserve(m_stored.size() + m_added.size());
+    for (const Entry& entry : m_stored)
+        if (!entry.gone && entry.stamped)
+            kept.push_back(&entry);
+    const std::size_t fromFile = kept.size();
+    for (const auto& [id, entry] : m_added)
+        if (entry.stamped)
+            kept.push_back(&entry);
+    auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
+    std::sort(kept.begin() + static_cast<std::ptrdiff_t>(fromFile), kept.end(), byId);
+    std::inplace_merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(fromFile), kept.end(), byId);
+
+    std::string headers;
+    Writer headerWriter(headers);
+    auto put = [&headerWriter](const auto& field) { headerWriter.Put(field); };
+    std::string index(Tag, sizeof Tag);
+    Writer indexWriter(index);
+    indexWriter.Put(static_cast<std::uint32_t>(kept.size()));
+    for (const Entry* entry : kept) {
+        const std::size_t start = headers.size();
+        if (entry->header)
+            Fields(put, entry->header->activityId, entry->header->row);
         else
-            bytes.append(m_bytes.get() + entry.stored, entry.storedSize);   // as it was read
+            headers.append(m_bytes.get() + entry->stored, entry->storedSize);   // as it was read
+        indexWriter.Put(entry->id);
+        indexWriter.Put(static_cast<std::uint32_t>(headers.size() - start));
+        indexWriter.Put(entry->stamp.size);
+        indexWriter.Put(entry->stamp.modified);
+        indexWriter.Put(entry->stamp.inode);
     }
-    const Os::FilePart part{bytes.data(), bytes.size()};
-    if (Os::ReplaceFileContent(m_fileName, std::span<const Os::FilePart>(&part, 1)))
+    const Os::FilePart parts[] = {{index.data(), index.size()}, {headers.data(), headers.size()}};
+    if (Os::ReplaceFileContent(m_fileName, parts))
         m_changed = false;
 }
 

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Vaskel::Training {
 
@@ -73,10 +74,11 @@ public:
     void Save();
 
     // Headers held, known or not.
-    std::size_t Size() const { return m_entries.size(); }
+    std::size_t Size() const;
 
 private:
     struct Entry {
+        int id = 0;
         Stamp stamp;
         // Null while it is only in the store file's bytes (at `stored`):
         // a header handed out is made from them each time, which costs
@@ -86,13 +88,26 @@ private:
         std::size_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
+        bool gone = false;      // an entry of the store file no longer held
     };
-    // The entry's header, into `row` and `activityId` (every field).
-    void CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
+    // The entry held for the ID; null when there is none.
+    Entry* Find(int logId);
+    const Entry* Find(int logId) const;
+    // The entry for the ID, made (empty) when there is none.
+    Entry& Make(int logId);
+    // The entry's header, into `row` and `activityId` (every field); false
+    // when its bytes in the store file do not read as a header.
+    bool CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
 
     std::string m_fileName;
     Os::HugePageBlock m_bytes;   // the store file as read; entries refer into it
-    std::unordered_map<int, Entry> m_entries;
+    // The store file's entries in the order of their IDs (a vector rather
+    // than a map: one block for thousands of them).
+    std::vector<Entry> m_stored;
+    std::unordered_map<int, Entry> m_added;   // entries of IDs the file did not hold
+    // Grids ask for IDs mostly in the order of the file: the entry after the
+    // last one found is tried first.
+    mutable std::size_t m_next = 0;
     bool m_changed = false;
 };
 

@@ -325,7 +325,7 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
              log.LogName.Set() = "Tempo";
              log.Save();
          }, 1, "Tempo"},
-        {"store damaged", [&store] { Testing::WriteFileBytes(store, "LHSTORE1\x05garbage"); }, 1, "Tempo"},
+        {"store damaged", [&store] { Testing::WriteFileBytes(store, "LHSTORE2\x05garbage"); }, 1, "Tempo"},
     };
     for (const Case& c : cases) {
         c.change();
