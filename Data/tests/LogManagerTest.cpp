@@ -409,6 +409,52 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
     again.SetFileNames(nullptr);
 }
 
+// The store's index is whole but one header's own bytes are damaged: that
+// header comes from its log file, the other from the store.
+TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    {
+        TrainingLogFields other(m_loader->PathOf(8).string());
+        other.LogId.Set() = 8;
+        other.LogName.Set() = "Easy";
+        other.Save();
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(first.GetHeader(7, header));
+        ASSERT_TRUE(first.GetHeader(8, header));
+    }
+    // Tag (8 bytes), count (4), two index entries (32 each): log 7's header
+    // starts at 76 with its activity (4 bytes) and the length of its
+    // athlete's name, made far longer than the file.
+    {
+        std::fstream bytes(store, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(80);
+        bytes.write("\xff\xff\xff\x7f", 4);
+    }
+    Testing::FileOpenCounter seven(Path());
+    Testing::FileOpenCounter eight(m_loader->PathOf(8));
+    LogManager again;
+    again.SetFileNames(&names, store);
+    for (bool together : {true, false}) {
+        if (together)
+            again.CheckHeaders(std::vector<int>{7, 8});
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(7, header));
+        EXPECT_EQ(header.row.athleteName, "Maija");
+        EXPECT_EQ(header.row.name, "Hill repeats");
+        ASSERT_TRUE(again.GetHeader(8, header));
+        EXPECT_EQ(header.row.name, "Easy");
+    }
+    EXPECT_EQ(seven.Opens(), 1);
+    EXPECT_EQ(eight.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
 TEST_F(LogHeaderTest, ManyFilesAreStampedTogetherAsOneByOne)
 {
     // More files than one thread takes, one of them missing.
