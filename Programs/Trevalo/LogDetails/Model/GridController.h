@@ -2,8 +2,9 @@
 // GridController: keeps one grid row per selected item and redraws the grid
 // views after every selection. Log rows are completed from the stored log's
 // header (LogManager::GetHeader: no log is made, no sample series is read,
-// and a header read once is kept for the next showing); plan and other rows
-// keep what the navigator gave. The views are not owned; a view removes itself before
+// and a header read once is kept for the next showing; the files of a
+// selection's logs are stamped together first, LogManager::CheckHeaders);
+// plan and other rows keep what the navigator gave. The views are not owned; a view removes itself before
 // it dies (RemoveGrid), so that no selection reaches a dead view.
 //
 // One process-wide instance (Instance); tests may make their own over a log
