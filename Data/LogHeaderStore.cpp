@@ -212,8 +212,12 @@ unsigned UsableCores()
 
 bool LogHeaderStore::StampOf(const std::string& fileName, Stamp& stamp)
 {
-    FolderStamper stamper;
-    return stamper.Stamp(fileName.c_str(), stamp);
+    // One file: a plain look-up, without a descriptor of its folder.
+    struct stat status{};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return false;
+    FolderStamper::Fill(status, stamp);
+    return true;
 }
 
 void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<std::optional<Stamp>> stamps)
