@@ -3,6 +3,8 @@
 #include "Common/SWToolkit/ResourceMap.h"
 #include "Data/LogHeaderStore.h"
 
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +25,18 @@ public:
     LogManager::Loader* loader = nullptr;   // not owned
     LogManager::LoadScope scope = LogManager::LoadScope::Header;
 };
+// Whether the file of this stamp was last written long enough ago that a
+// later write shows in its modification time (file systems keep it in
+// ticks of up to a few milliseconds; some in whole seconds).
+bool Settled(const LogHeaderStore::Stamp& stamp)
+{
+    constexpr std::int64_t Margin = 3'000'000'000;   // nanoseconds
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return stamp.modified < now - Margin;
+}
+
 // A header into a grid row: a copy assignment keeps the row's room.
 void Assign(const LogHeader& header, UpperGridData& row, int& activityId)
 {
@@ -85,8 +99,15 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
         LogHeaderStore::Stamp stamp;
         // Stamped before the read: a file changed meanwhile will not match.
         const bool exists = LogHeaderStore::StampOf(fileName, stamp);
-        if (!exists || !store.Check(logId, stamp, row, activityId))
-            Assign(store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr), row, activityId);
+        if (!exists || !store.Check(logId, stamp, row, activityId)) {
+            // A file written moments ago may be written again within the
+            // same tick of the file system's clock, keeping its size: its
+            // stamp would still match, and the store file would show the
+            // old header in every later run. Such a header is kept for
+            // this run only.
+            const bool settled = exists && Settled(stamp);
+            Assign(store.Put(logId, ReadLogHeader(fileName), settled ? &stamp : nullptr), row, activityId);
+        }
         return true;
     }
     if (!m_imp->scopedLoader.loader)

@@ -212,9 +212,30 @@ protected:
         log.LogNotes.Set() = "wet";
         log.HrSamples.Set() = std::vector<int>(600, 150);
         log.Save();
+        Age(Path());
     }
 
     std::string Path() const { return m_loader->PathOf(7).string(); }
+
+    // As a file last written an hour ago: the header of a file written
+    // moments ago is kept for the run that read it only.
+    static void Age(const std::filesystem::path& path)
+    {
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    }
+
+    // Another program's write over `from` in the file, with text of the same
+    // length: the file keeps its size and inode.
+    static void ChangeInPlace(const std::filesystem::path& path, const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.write(to.data(), static_cast<std::streamsize>(to.size()));
+    }
 };
 
 TEST_F(LogHeaderTest, HeaderComesFromTheFileWithoutALogAndIsKeptForTheNextShowing)
@@ -357,6 +378,7 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
         log.LogName.Set() = "Hill repeats";
         log.LogNotes.Set() = "first";
         log.Save();
+        Age(m_loader->PathOf(id));
     }
     FileNames names(*m_loader);
     {
@@ -376,14 +398,7 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
     }
     const std::filesystem::path nine = m_loader->PathOf(9);
     const auto written = std::filesystem::last_write_time(nine);
-    {
-        std::fstream inPlace(nine, std::ios::in | std::ios::out | std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(inPlace), std::istreambuf_iterator<char>()};
-        const std::size_t at = text.find("Hill repeats");
-        ASSERT_NE(at, std::string::npos);
-        inPlace.seekp(static_cast<std::streamoff>(at));
-        inPlace.write("Hill sprints", 12);
-    }
+    ChangeInPlace(nine, "Hill repeats", "Hill sprints");
     // As a write a moment later leaves it (within one tick of the file
     // system's clock the time could read the same).
     std::filesystem::last_write_time(nine, written + std::chrono::seconds(2));
@@ -420,6 +435,7 @@ TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
         other.LogName.Set() = "Easy";
         other.Save();
     }
+    Age(m_loader->PathOf(8));
     FileNames names(*m_loader);
     {
         LogManager first;
@@ -452,6 +468,45 @@ TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
     }
     EXPECT_EQ(seven.Opens(), 1);
     EXPECT_EQ(eight.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
+// A file written moments ago and written again within the same tick of the
+// file system's clock, its size kept, still matches the stamp its header
+// was read with: that header is not kept for a later run.
+TEST_F(LogHeaderTest, AFileWrittenMomentsAgoIsReadAgainByTheNextRun)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::filesystem::path eight = m_loader->PathOf(8);
+    {
+        TrainingLogFields log(eight.string());
+        log.LogId.Set() = 8;
+        log.LogName.Set() = "Hill repeats";
+        log.Save();
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(first.GetHeader(8, header));
+        EXPECT_EQ(header.row.name, "Hill repeats");
+        ASSERT_TRUE(first.GetHeader(7, header));   // long written: kept in the store
+    }
+    const auto written = std::filesystem::last_write_time(eight);
+    ChangeInPlace(eight, "Hill repeats", "Hill sprints");
+    std::filesystem::last_write_time(eight, written);   // within the same tick
+
+    Testing::FileOpenCounter seven(Path());
+    LogManager again;
+    again.SetFileNames(&names, store);
+    again.CheckHeaders(std::vector<int>{7, 8});
+    LogHeader header;
+    ASSERT_TRUE(again.GetHeader(8, header));
+    EXPECT_EQ(header.row.name, "Hill sprints");
+    ASSERT_TRUE(again.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "Hill repeats");
+    EXPECT_EQ(seven.Opens(), 0);
     again.SetFileNames(nullptr);
 }
 
@@ -491,6 +546,7 @@ TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
         other.LogNotes.Set() = "windy";
         other.Save();
     }
+    Age(m_loader->PathOf(8));
     FileNames names(*m_loader);
     auto run = [&](int id, LogHeader& header) {
         LogManager manager;
