@@ -1,12 +1,20 @@
 #include "Data/LogHeaderStore.h"
 
 #include "Common/OS/FileReplace.h"
+#include "Common/OS/HugePages.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <utility>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <cstring>
 #include <fstream>
@@ -18,7 +26,11 @@ namespace {
 
 // The file's first bytes; a new layout gets a new tag, so that an older
 // store is read as empty rather than wrongly.
-constexpr char Tag[8] = {'L', 'H', 'S', 'T', 'O', 'R', 'E', '1'};
+// The file: the tag, the number of entries, an index of every entry (ID,
+// size of its header, the stamp of its log file) in the order of the IDs,
+// then the headers one after the other in the same order. The index is
+// all that is read when the store is opened.
+constexpr char Tag[8] = {'L', 'H', 'S', 'T', 'O', 'R', 'E', '2'};
 
 class Writer {
 public:
@@ -122,12 +134,11 @@ private:
 };
 
 // Every field of a header, in one order for writing and reading.
-template <class Io, class Header>
-void Fields(Io& io, Header& h)
+template <class Io, class Row, class Id>
+void Fields(Io& io, Id& activityId, Row& r)
 {
-    auto& r = h.row;
     auto each = [&io](auto&... fields) { (io(fields), ...); };
-    each(h.activityId, r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
+    each(activityId, r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
          r.maxSpeed, r.avgSpeed, r.avgCadence, r.maxHr, r.avgHr, r.minHr, r.peakEpoc, r.effect, r.maxVentilation,
          r.maxOxygenConsumption, r.maxBreathingFrequency, r.energy, r.maxAltitude, r.minAltitude, r.ascent,
          r.descent, r.feeling, r.restingHr, r.weight, r.notes, r.epocLevels, r.hrZones);
@@ -135,22 +146,121 @@ void Fields(Io& io, Header& h)
 
 } // namespace
 
+namespace {
+
+// Stamps files through a descriptor of their folder, kept while consecutive
+// names share it: the kernel then walks only the last part of each name.
+class FolderStamper {
+public:
+    FolderStamper() = default;
+    FolderStamper(const FolderStamper&) = delete;
+    FolderStamper& operator=(const FolderStamper&) = delete;
+    ~FolderStamper()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+
+    bool Stamp(const char* fileName, LogHeaderStore::Stamp& stamp)
+    {
+        const char* const slash = std::strrchr(fileName, '/');
+        struct stat status{};
+        if (slash == nullptr || slash == fileName) {
+            if (::stat(fileName, &status) != 0)
+                return false;
+            Fill(status, stamp);
+            return true;
+        }
+        const std::string_view folder(fileName, static_cast<std::size_t>(slash - fileName));
+        if (folder != m_folderName) {
+            if (m_folder >= 0)
+                ::close(m_folder);
+            m_folderName.assign(folder);
+            m_folder = ::open(m_folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        const int found = m_folder >= 0 ? ::fstatat(m_folder, slash + 1, &status, 0) : ::stat(fileName, &status);
+        if (found != 0)
+            return false;
+        Fill(status, stamp);
+        return true;
+    }
+
+    static void Fill(const struct stat& status, LogHeaderStore::Stamp& stamp)
+    {
+        stamp.size = status.st_size;
+        stamp.modified =
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+        stamp.inode = status.st_ino;
+    }
+
+private:
+    std::string m_folderName;
+    int m_folder = -1;
+};
+
+// Cores this process may run on.
+unsigned UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
+} // namespace
+
 bool LogHeaderStore::StampOf(const std::string& fileName, Stamp& stamp)
 {
+    // One file: a plain look-up, without a descriptor of its folder.
     struct stat status{};
     if (::stat(fileName.c_str(), &status) != 0)
         return false;
-    stamp.size = status.st_size;
-    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
-    stamp.inode = status.st_ino;
+    FolderStamper::Fill(status, stamp);
     return true;
+}
+
+void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<std::optional<Stamp>> stamps)
+{
+    const std::size_t count = std::min(fileNames.size(), stamps.size());
+    auto stampRange = [&fileNames, &stamps](std::size_t begin, std::size_t end) {
+        FolderStamper stamper;
+        for (std::size_t i = begin; i < end; ++i) {
+            Stamp stamp;
+            if (stamper.Stamp(fileNames[i], stamp))
+                stamps[i] = stamp;
+            else
+                stamps[i].reset();
+        }
+    };
+    // A thread is worth its start for a few thousand files; a few suffice,
+    // as the file system's lookups share locks.
+    constexpr std::size_t PerThread = 2000;
+    constexpr std::size_t MostThreads = 4;
+    const std::size_t parts = std::min<std::size_t>({count / PerThread + 1, UsableCores(), MostThreads});
+    const std::size_t share = (count + parts - 1) / parts;
+    std::size_t handedOut = share;   // the first share is the calling thread's
+    std::vector<std::jthread> helpers;   // joined as they go, also on an exception
+    try {
+        while (handedOut < count && helpers.size() + 1 < parts) {
+            const std::size_t end = std::min(count, handedOut + share);
+            helpers.emplace_back(stampRange, handedOut, end);
+            handedOut = end;
+        }
+    } catch (const std::system_error&) {
+        // No more threads to be had: the rest is done here.
+    }
+    stampRange(0, std::min(count, share));
+    stampRange(handedOut, count);
 }
 
 void LogHeaderStore::Open(std::string fileName)
 {
     m_fileName = std::move(fileName);
-    m_entries.clear();
+    m_stored.clear();
+    m_added.clear();
     m_bytes.reset();
+    m_next = 0;
     m_changed = false;
     if (m_fileName.empty())
         return;
@@ -159,11 +269,13 @@ void LogHeaderStore::Open(std::string fileName)
         return;
     struct stat status{};
     std::size_t size = 0;
-    std::unique_ptr<char[]> bytes;
+    Os::HugePageBlock bytes;
     if (::fstat(fd, &status) == 0 && status.st_size > 0) {
         size = static_cast<std::size_t>(status.st_size);
-        // Not zero-filled first: every byte is read over.
-        bytes.reset(new char[size]);
+        // Megabytes for thousands of logs: on huge pages, which a read fills
+        // with a few faults instead of one per ordinary page. Not zero-filled
+        // first: every byte is read over.
+        bytes = Os::AllocateHugePageBlock(size);
         std::size_t got = 0;
         while (got < size) {
             const ssize_t part = ::read(fd, bytes.get() + got, size - got);
@@ -178,71 +290,130 @@ void LogHeaderStore::Open(std::string fileName)
     ::close(fd);
     if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
         return;
-    // Only the IDs and stamps are taken now; a header is made from its bytes
-    // when its stamp is first matched, as most showings want few of them.
     Reader reader(bytes.get() + sizeof Tag, size - sizeof Tag);
-    const LogHeader shape;
-    auto skip = [&reader](const auto& field) { reader.Skip(field); };
-    std::unordered_map<int, Entry> entries;
-    // About the size of one header as stored: room for all at once.
-    entries.reserve(size / 200);
-    while (reader.Ok() && !reader.AtEnd()) {
-        int id = 0;
-        Entry entry;
-        reader.Get(id);
+    std::uint32_t count = 0;
+    reader.Get(count);
+    constexpr std::size_t IndexEntry = sizeof(int) + sizeof(std::uint32_t) + sizeof(Stamp::size) +
+                                       sizeof(Stamp::modified) + sizeof(Stamp::inode);
+    if (!reader.Ok() || count > (size - sizeof Tag) / IndexEntry)
+        return;
+    std::vector<Entry> entries(count);
+    std::size_t at = sizeof Tag + sizeof count + std::size_t(count) * IndexEntry;   // the first header
+    for (Entry& entry : entries) {
+        std::uint32_t length = 0;
+        reader.Get(entry.id);
+        reader.Get(length);
         reader.Get(entry.stamp.size);
         reader.Get(entry.stamp.modified);
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
-        entry.stored = static_cast<std::size_t>(reader.At() - bytes.get());
-        Fields(skip, shape);
-        entry.storedSize = static_cast<std::size_t>(reader.At() - bytes.get()) - entry.stored;
-        if (reader.Ok())
-            entries.insert_or_assign(id, std::move(entry));
+        entry.stored = at;
+        entry.storedSize = length;
+        at += length;
     }
-    // A damaged store is not trusted in part.
-    if (reader.Ok()) {
-        m_entries = std::move(entries);
+    // A damaged store is not trusted in part: the index must be whole, in
+    // the order of the IDs, and account for every byte. (A header whose
+    // own bytes do not read is read from its log file when asked for.)
+    bool whole = reader.Ok() && at == size;
+    for (std::size_t i = 1; whole && i < entries.size(); ++i)
+        whole = entries[i - 1].id < entries[i].id;
+    if (whole) {
+        m_stored = std::move(entries);
         m_bytes = std::move(bytes);
     }
 }
 
-void LogHeaderStore::CopyOut(const Entry& entry, LogHeader& header) const
+LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
+{
+    return const_cast<Entry*>(std::as_const(*this).Find(logId));
+}
+
+const LogHeaderStore::Entry* LogHeaderStore::Find(int logId) const
+{
+    std::size_t at = m_next;
+    if (at >= m_stored.size() || m_stored[at].id != logId) {
+        const auto found = std::lower_bound(m_stored.begin(), m_stored.end(), logId,
+                                            [](const Entry& entry, int id) { return entry.id < id; });
+        at = static_cast<std::size_t>(found - m_stored.begin());
+    }
+    if (at < m_stored.size() && m_stored[at].id == logId) {
+        m_next = at + 1;
+        return m_stored[at].gone ? nullptr : &m_stored[at];
+    }
+    const auto added = m_added.find(logId);
+    return added == m_added.end() ? nullptr : &added->second;
+}
+
+LogHeaderStore::Entry& LogHeaderStore::Make(int logId)
+{
+    const auto found = std::lower_bound(m_stored.begin(), m_stored.end(), logId,
+                                        [](const Entry& entry, int id) { return entry.id < id; });
+    if (found != m_stored.end() && found->id == logId) {
+        if (found->gone) {
+            *found = Entry{};
+            found->id = logId;
+        }
+        return *found;
+    }
+    Entry& entry = m_added[logId];
+    entry.id = logId;
+    return entry;
+}
+
+std::size_t LogHeaderStore::Size() const
+{
+    std::size_t held = m_added.size();
+    for (const Entry& entry : m_stored)
+        held += entry.gone ? 0 : 1;
+    return held;
+}
+
+bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
 {
     if (entry.header) {
-        header = *entry.header;
-        return;
+        // A copy assignment: the texts and lists keep their room.
+        row = entry.header->row;
+        activityId = entry.header->activityId;
+        return true;
     }
-    // Made straight from its bytes, which were walked whole when the store
-    // was read: this cannot come up short.
-    header = LogHeader{};
+    // Made straight from its bytes; every field is read over.
     Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
     auto get = [&reader](auto& field) { reader.Get(field); };
-    Fields(get, header);
+    Fields(get, activityId, row);
+    return reader.Ok() && reader.AtEnd();
 }
 
-bool LogHeaderStore::Known(int logId, LogHeader& header) const
+bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end() || !found->second.known)
-        return false;
-    CopyOut(found->second, header);
-    return true;
+    const Entry* entry = Find(logId);
+    return entry && entry->known && CopyOut(*entry, row, activityId);
 }
 
-bool LogHeaderStore::Check(int logId, const Stamp& stamp, LogHeader& header)
+bool LogHeaderStore::Unchecked(int logId) const
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end() || !found->second.stamped || !(found->second.stamp == stamp))
+    const Entry* entry = Find(logId);
+    return entry && entry->stamped && !entry->known;
+}
+
+void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
+{
+    Entry* entry = Find(logId);
+    if (entry && entry->stamped && entry->stamp == stamp)
+        entry->known = true;
+}
+
+bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)
+{
+    Entry* entry = Find(logId);
+    if (!entry || !entry->stamped || !(entry->stamp == stamp) || !CopyOut(*entry, row, activityId))
         return false;
-    found->second.known = true;
-    CopyOut(found->second, header);
+    entry->known = true;
     return true;
 }
 
 const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* stamp)
 {
-    Entry& entry = m_entries[logId];
+    Entry& entry = Make(logId);
     entry.header = std::make_unique<LogHeader>(std::move(header));
     entry.stamped = stamp != nullptr;
     entry.stamp = stamp ? *stamp : Stamp{};
@@ -253,45 +424,65 @@ const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* s
 
 void LogHeaderStore::Forget(int logId)
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end())
+    Entry* entry = Find(logId);
+    if (!entry)
         return;
-    if (found->second.stamped)
-        found->second.known = false;
+    if (entry->stamped)
+        entry->known = false;
     else
-        m_entries.erase(found);
+        Remove(logId);
 }
 
 void LogHeaderStore::Remove(int logId)
 {
-    const auto found = m_entries.find(logId);
-    if (found == m_entries.end())
+    Entry* entry = Find(logId);
+    if (!entry)
         return;
-    m_changed = m_changed || found->second.stamped;
-    m_entries.erase(found);
+    m_changed = m_changed || entry->stamped;
+    if (m_added.erase(logId) == 0) {
+        entry->header.reset();
+        entry->gone = true;
+    }
 }
 
 void LogHeaderStore::Save()
 {
     if (!m_changed || m_fileName.empty())
         return;
-    std::string bytes(Tag, sizeof Tag);
-    Writer writer(bytes);
-    auto put = [&writer](const auto& field) { writer.Put(field); };
-    for (const auto& [id, entry] : m_entries) {
-        if (!entry.stamped)
-            continue;
-        writer.Put(id);
-        writer.Put(entry.stamp.size);
-        writer.Put(entry.stamp.modified);
-        writer.Put(entry.stamp.inode);
-        if (entry.header)
-            Fields(put, *entry.header);
+    // Every entry held with a stamp, in the order of the IDs.
+    std::vector<const Entry*> kept;
+    kept.reserve(m_stored.size() + m_added.size());
+    for (const Entry& entry : m_stored)
+        if (!entry.gone && entry.stamped)
+            kept.push_back(&entry);
+    const std::size_t fromFile = kept.size();
+    for (const auto& [id, entry] : m_added)
+        if (entry.stamped)
+            kept.push_back(&entry);
+    auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
+    std::sort(kept.begin() + static_cast<std::ptrdiff_t>(fromFile), kept.end(), byId);
+    std::inplace_merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(fromFile), kept.end(), byId);
+
+    std::string headers;
+    Writer headerWriter(headers);
+    auto put = [&headerWriter](const auto& field) { headerWriter.Put(field); };
+    std::string index(Tag, sizeof Tag);
+    Writer indexWriter(index);
+    indexWriter.Put(static_cast<std::uint32_t>(kept.size()));
+    for (const Entry* entry : kept) {
+        const std::size_t start = headers.size();
+        if (entry->header)
+            Fields(put, entry->header->activityId, entry->header->row);
         else
-            bytes.append(m_bytes.get() + entry.stored, entry.storedSize);   // as it was read
+            headers.append(m_bytes.get() + entry->stored, entry->storedSize);   // as it was read
+        indexWriter.Put(entry->id);
+        indexWriter.Put(static_cast<std::uint32_t>(headers.size() - start));
+        indexWriter.Put(entry->stamp.size);
+        indexWriter.Put(entry->stamp.modified);
+        indexWriter.Put(entry->stamp.inode);
     }
-    const Os::FilePart part{bytes.data(), bytes.size()};
-    if (Os::ReplaceFileContent(m_fileName, std::span<const Os::FilePart>(&part, 1)))
+    const Os::FilePart parts[] = {{index.data(), index.size()}, {headers.data(), headers.size()}};
+    if (Os::ReplaceFileContent(m_fileName, parts))
         m_changed = false;
 }
 

@@ -10,12 +10,16 @@
 // store that cannot be written is simply not kept.
 //
 // Not thread-safe (the log manager serialises it); not copyable.
+#include "Common/OS/HugePages.h"
 #include "Data/LogHeader.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Vaskel::Training {
 
@@ -30,6 +34,11 @@ public:
     };
     // The stamp of the file now; false when there is no such file.
     static bool StampOf(const std::string& fileName, Stamp& stamp);
+    // The stamps of many files at once, as StampOf gives them (none for a
+    // file that is not there): each folder is looked up once, and the work
+    // is shared among a few threads where the process may run on several
+    // cores.
+    static void StampsOf(std::span<const char* const> fileNames, std::span<std::optional<Stamp>> stamps);
 
     // Empty: no file given yet.
     LogHeaderStore() = default;
@@ -39,12 +48,21 @@ public:
     // Forgets what it holds and reads the store file (an empty name: no
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
-    // The header checked in this run, into `header`; false (`header`
-    // unchanged) when there is none.
-    bool Known(int logId, LogHeader& header) const;
-    // The header read from a file of this stamp, into `header`, which makes
-    // it known; false (`header` unchanged) when there is none.
-    bool Check(int logId, const Stamp& stamp, LogHeader& header);
+    // The header checked in this run, into `row` and `activityId` (see
+    // LogHeader: every field the header gives is assigned, so that the room
+    // of the row's texts and lists is used again; the activity name, end and
+    // colour are the caller's to set); false (both unchanged) when there is
+    // none.
+    bool Known(int logId, UpperGridData& row, int& activityId) const;
+    // The header read from a file of this stamp, as Known gives it, which
+    // makes it known; false (both unchanged) when there is none.
+    bool Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId);
+    // Whether the store holds a header read from a file whose stamp this
+    // run has not checked yet.
+    bool Unchecked(int logId) const;
+    // The stamp of the log's file now: a header read from a file of this
+    // stamp becomes known (as by Check); any other is left as it was.
+    void Confirm(int logId, const Stamp& stamp);
     // Keeps a header just read (known from now on); a header without a
     // stamp (no file) stays in memory only.
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);
@@ -56,10 +74,11 @@ public:
     void Save();
 
     // Headers held, known or not.
-    std::size_t Size() const { return m_entries.size(); }
+    std::size_t Size() const;
 
 private:
     struct Entry {
+        int id = 0;
         Stamp stamp;
         // Null while it is only in the store file's bytes (at `stored`):
         // a header handed out is made from them each time, which costs
@@ -69,13 +88,26 @@ private:
         std::size_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
+        bool gone = false;      // an entry of the store file no longer held
     };
-    // The entry's header, into `header` (every field).
-    void CopyOut(const Entry& entry, LogHeader& header) const;
+    // The entry held for the ID; null when there is none.
+    Entry* Find(int logId);
+    const Entry* Find(int logId) const;
+    // The entry for the ID, made (empty) when there is none.
+    Entry& Make(int logId);
+    // The entry's header, into `row` and `activityId` (every field); false
+    // when its bytes in the store file do not read as a header.
+    bool CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
 
     std::string m_fileName;
-    std::unique_ptr<char[]> m_bytes;   // the store file as read; entries refer into it
-    std::unordered_map<int, Entry> m_entries;
+    Os::HugePageBlock m_bytes;   // the store file as read; entries refer into it
+    // The store file's entries in the order of their IDs (a vector rather
+    // than a map: one block for thousands of them).
+    std::vector<Entry> m_stored;
+    std::unordered_map<int, Entry> m_added;   // entries of IDs the file did not hold
+    // Grids ask for IDs mostly in the order of the file: the entry after the
+    // last one found is tried first.
+    mutable std::size_t m_next = 0;
     bool m_changed = false;
 };
 

@@ -3,7 +3,12 @@
 #include "Common/SWToolkit/ResourceMap.h"
 #include "Data/LogHeaderStore.h"
 
+#include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Vaskel::Training {
 
@@ -20,6 +25,24 @@ public:
     LogManager::Loader* loader = nullptr;   // not owned
     LogManager::LoadScope scope = LogManager::LoadScope::Header;
 };
+// Whether the file of this stamp was last written long enough ago that a
+// later write shows in its modification time (file systems keep it in
+// ticks of up to a few milliseconds; some in whole seconds).
+bool Settled(const LogHeaderStore::Stamp& stamp)
+{
+    constexpr std::int64_t Margin = 3'000'000'000;   // nanoseconds
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return stamp.modified < now - Margin;
+}
+
+// A header into a grid row: a copy assignment keeps the row's room.
+void Assign(const LogHeader& header, UpperGridData& row, int& activityId)
+{
+    row = header.row;
+    activityId = header.activityId;
+}
 } // namespace
 
 class LogManagerImp : public SwToolkit::TResourceMap<int, TrainingLog> {
@@ -53,29 +76,38 @@ std::shared_ptr<TrainingLog> LogManager::GetLog(const int& logId, LoadScope scop
 
 bool LogManager::GetHeader(int logId, LogHeader& header)
 {
+    return GetHeader(logId, header.row, header.activityId);
+}
+
+bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
+{
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     if (m_imp->Contains(logId)) {
         const std::shared_ptr<TrainingLog> log = m_imp->Get(logId);
         if (!log)
             return false;
         auto lock = log->Lock();
-        header = HeaderOf(log->GetFields());
+        Assign(HeaderOf(log->GetFields()), row, activityId);
         return true;
     }
     LogHeaderStore& store = m_imp->store;
-    if (store.Known(logId, header))
+    if (store.Known(logId, row, activityId))
         return true;
     if (m_imp->fileNames) {
-        if (!m_imp->storeOpen) {
-            store.Open(m_imp->storeName);
-            m_imp->storeOpen = true;
-        }
+        OpenStore();
         const std::string fileName = m_imp->fileNames->Call(logId);
         LogHeaderStore::Stamp stamp;
         // Stamped before the read: a file changed meanwhile will not match.
         const bool exists = LogHeaderStore::StampOf(fileName, stamp);
-        if (!exists || !store.Check(logId, stamp, header))
-            header = store.Put(logId, ReadLogHeader(fileName), exists ? &stamp : nullptr);
+        if (!exists || !store.Check(logId, stamp, row, activityId)) {
+            // A file written moments ago may be written again within the
+            // same tick of the file system's clock, keeping its size: its
+            // stamp would still match, and the store file would show the
+            // old header in every later run. Such a header is kept for
+            // this run only.
+            const bool settled = exists && Settled(stamp);
+            Assign(store.Put(logId, ReadLogHeader(fileName), settled ? &stamp : nullptr), row, activityId);
+        }
         return true;
     }
     if (!m_imp->scopedLoader.loader)
@@ -83,8 +115,53 @@ bool LogManager::GetHeader(int logId, LogHeader& header)
     const std::unique_ptr<TrainingLog> log(m_imp->scopedLoader.loader->Call(logId, LoadScope::Header));
     if (!log)
         return false;
-    header = store.Put(logId, HeaderOf(log->GetFields()), nullptr);
+    Assign(store.Put(logId, HeaderOf(log->GetFields()), nullptr), row, activityId);
     return true;
+}
+
+void LogManager::CheckHeaders(std::span<const int> logIds)
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    if (!m_imp->fileNames)
+        return;
+    OpenStore();
+    LogHeaderStore& store = m_imp->store;
+    std::vector<int> ids;
+    // The names one after the other, each ended by a zero byte: one block
+    // rather than thousands of small ones.
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (int logId : logIds) {
+        if (m_imp->Contains(logId) || !store.Unchecked(logId))
+            continue;
+        const std::string name = m_imp->fileNames->Call(logId);
+        if (ids.empty()) {
+            // Room for all at once, their names about as long as the first.
+            ids.reserve(logIds.size());
+            starts.reserve(logIds.size());
+            text.reserve(logIds.size() * (name.size() + 8));
+        }
+        ids.push_back(logId);
+        starts.push_back(text.size());
+        text += name;
+        text += '\0';
+    }
+    std::vector<const char*> names(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        names[i] = text.c_str() + starts[i];
+    std::vector<std::optional<LogHeaderStore::Stamp>> stamps(ids.size());
+    LogHeaderStore::StampsOf(names, stamps);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (stamps[i])
+            store.Confirm(ids[i], *stamps[i]);
+}
+
+void LogManager::OpenStore()
+{
+    if (!m_imp->storeOpen) {
+        m_imp->store.Open(m_imp->storeName);
+        m_imp->storeOpen = true;
+    }
 }
 
 void LogManager::SetFileNames(FileNames* names, std::string headerStore)

@@ -34,6 +34,7 @@
 #include "Data/TrainingLog.h"
 
 #include <memory>
+#include <span>
 
 namespace Vaskel::Training {
 
@@ -74,6 +75,20 @@ public:
     // unchanged, when neither a loader nor file names are registered. An
     // exception of the loader passes to the caller and caches nothing.
     bool GetHeader(int logId, LogHeader& header);
+    // The same into a grid row and the activity ID: every field the header
+    // gives is assigned, so that a row used before keeps the room of its
+    // texts and lists; the row's activity name, end and colour are left to
+    // the caller.
+    bool GetHeader(int logId, UpperGridData& row, int& activityId);
+
+    // For a grid about to ask for the headers of many logs one by one: the
+    // files of those whose header store entries this run has not checked
+    // yet are stamped together (see LogHeaderStore::StampsOf), and the
+    // entries whose files still match become known, so that GetHeader
+    // finds them without a look at the file each. What GetHeader gives is
+    // the same with or without this; a file that no longer matches is read
+    // when its header is asked for.
+    void CheckHeaders(std::span<const int> logIds);
 
     // The log of a deleted ID: it leaves the cache and, for every holder
     // still using it, stops writing its file (see TrainingLog::Discard).
@@ -85,6 +100,9 @@ public:
     std::size_t CachedHeaderCount() const;
 
 private:
+    // Reads the header store file at the first need (under the lock).
+    void OpenStore();
+
     std::unique_ptr<LogManagerImp> m_imp;
 };
 

@@ -49,9 +49,13 @@ TColor TColorPicker::GetColor(int key)
     // The new key's index is the number of keys including it, so the first
     // key gets entry 1.
     const std::size_t index = m_assigned.size() + 1;
-    const TColor color = index < m_palette.size() ? m_palette[index] : Red;
-    m_assigned.emplace(key, color);
-    return color;
+    // Once the palette is used up every new key is red for good: such keys
+    // are not remembered, so that the thousands of logs of a large selection
+    // do not grow the list that every later request searches.
+    if (index >= m_palette.size())
+        return Red;
+    m_assigned.emplace(key, m_palette[index]);
+    return m_palette[index];
 }
 
 } // namespace Vaskel::BuilderToolkit

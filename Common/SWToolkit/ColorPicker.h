@@ -6,7 +6,8 @@
 // The palette holds nine fixed colours followed by 100 random ones (made
 // afresh in every run). New keys take the palette entries from index 1 on,
 // in the order in which they are first asked for; once the palette is used
-// up every new key gets red. A key keeps its colour until the process ends.
+// up every new key gets red. A key keeps its colour until the process ends
+// (only the keys of palette colours are remembered: red stays red).
 //
 // One process-wide instance through TSingleton. Main thread only.
 #include "Common/OS/Singleton.h"

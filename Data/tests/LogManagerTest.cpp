@@ -1,11 +1,17 @@
 #include "Data/LogManager.h"
 
+#include "Data/LogHeaderStore.h"
+
 #include "Data/tests/FileOpenCounter.h"
 #include "Data/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <functional>
+#include <optional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -206,9 +212,30 @@ protected:
         log.LogNotes.Set() = "wet";
         log.HrSamples.Set() = std::vector<int>(600, 150);
         log.Save();
+        Age(Path());
     }
 
     std::string Path() const { return m_loader->PathOf(7).string(); }
+
+    // As a file last written an hour ago: the header of a file written
+    // moments ago is kept for the run that read it only.
+    static void Age(const std::filesystem::path& path)
+    {
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    }
+
+    // Another program's write over `from` in the file, with text of the same
+    // length: the file keeps its size and inode.
+    static void ChangeInPlace(const std::filesystem::path& path, const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.write(to.data(), static_cast<std::streamsize>(to.size()));
+    }
 };
 
 TEST_F(LogHeaderTest, HeaderComesFromTheFileWithoutALogAndIsKeptForTheNextShowing)
@@ -319,7 +346,7 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
              log.LogName.Set() = "Tempo";
              log.Save();
          }, 1, "Tempo"},
-        {"store damaged", [&store] { Testing::WriteFileBytes(store, "LHSTORE1\x05garbage"); }, 1, "Tempo"},
+        {"store damaged", [&store] { Testing::WriteFileBytes(store, "LHSTORE2\x05garbage"); }, 1, "Tempo"},
     };
     for (const Case& c : cases) {
         c.change();
@@ -337,6 +364,173 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
 }
 
 
+// A grid of many logs has their files stamped together before it asks for
+// the headers one by one: what it shows is the files' content now, however
+// another program changed a file behind the store's back.
+TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::vector<int> ids{7, 8, 9, 10};
+    for (int id : {8, 9, 10}) {
+        TrainingLogFields log(m_loader->PathOf(id).string());
+        log.LogId.Set() = id;
+        log.LogType.Set() = 3;
+        log.LogName.Set() = "Hill repeats";
+        log.LogNotes.Set() = "first";
+        log.Save();
+        Age(m_loader->PathOf(id));
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        first.CheckHeaders(ids);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    }   // the store written as the manager goes
+    // Log 8 rewritten by another program (a new file in its place); log 9
+    // changed in place, its size and inode the same; log 10 removed.
+    {
+        TrainingLogFields log(m_loader->PathOf(8).string());
+        log.LogName.Set() = "Tempo";
+        log.Save();
+    }
+    const std::filesystem::path nine = m_loader->PathOf(9);
+    const auto written = std::filesystem::last_write_time(nine);
+    ChangeInPlace(nine, "Hill repeats", "Hill sprints");
+    // As a write a moment later leaves it (within one tick of the file
+    // system's clock the time could read the same).
+    std::filesystem::last_write_time(nine, written + std::chrono::seconds(2));
+    std::filesystem::remove(m_loader->PathOf(10));
+
+    Testing::FileOpenCounter unchanged(Path());
+    LogManager again;
+    again.SetFileNames(&names, store);
+    again.CheckHeaders(ids);
+    struct Case {
+        int id;
+        const char* name;
+        const char* notes;
+    };
+    for (const Case& c : {Case{7, "Hill repeats", "wet"}, Case{8, "Tempo", "first"}, Case{9, "Hill sprints", "first"},
+                          Case{10, "", ""}}) {
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(c.id, header)) << c.id;
+        EXPECT_EQ(header.row.name, c.name) << c.id;
+        EXPECT_EQ(header.row.notes, c.notes) << c.id;
+    }
+    EXPECT_EQ(unchanged.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
+// The store's index is whole but one header's own bytes are damaged: that
+// header comes from its log file, the other from the store.
+TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    {
+        TrainingLogFields other(m_loader->PathOf(8).string());
+        other.LogId.Set() = 8;
+        other.LogName.Set() = "Easy";
+        other.Save();
+    }
+    Age(m_loader->PathOf(8));
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(first.GetHeader(7, header));
+        ASSERT_TRUE(first.GetHeader(8, header));
+    }
+    // Tag (8 bytes), count (4), two index entries (32 each): log 7's header
+    // starts at 76 with its activity (4 bytes) and the length of its
+    // athlete's name, made far longer than the file.
+    {
+        std::fstream bytes(store, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(80);
+        bytes.write("\xff\xff\xff\x7f", 4);
+    }
+    Testing::FileOpenCounter seven(Path());
+    Testing::FileOpenCounter eight(m_loader->PathOf(8));
+    LogManager again;
+    again.SetFileNames(&names, store);
+    for (bool together : {true, false}) {
+        if (together)
+            again.CheckHeaders(std::vector<int>{7, 8});
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(7, header));
+        EXPECT_EQ(header.row.athleteName, "Maija");
+        EXPECT_EQ(header.row.name, "Hill repeats");
+        ASSERT_TRUE(again.GetHeader(8, header));
+        EXPECT_EQ(header.row.name, "Easy");
+    }
+    EXPECT_EQ(seven.Opens(), 1);
+    EXPECT_EQ(eight.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
+// A file written moments ago and written again within the same tick of the
+// file system's clock, its size kept, still matches the stamp its header
+// was read with: that header is not kept for a later run.
+TEST_F(LogHeaderTest, AFileWrittenMomentsAgoIsReadAgainByTheNextRun)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::filesystem::path eight = m_loader->PathOf(8);
+    {
+        TrainingLogFields log(eight.string());
+        log.LogId.Set() = 8;
+        log.LogName.Set() = "Hill repeats";
+        log.Save();
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        ASSERT_TRUE(first.GetHeader(8, header));
+        EXPECT_EQ(header.row.name, "Hill repeats");
+        ASSERT_TRUE(first.GetHeader(7, header));   // long written: kept in the store
+    }
+    const auto written = std::filesystem::last_write_time(eight);
+    ChangeInPlace(eight, "Hill repeats", "Hill sprints");
+    std::filesystem::last_write_time(eight, written);   // within the same tick
+
+    Testing::FileOpenCounter seven(Path());
+    LogManager again;
+    again.SetFileNames(&names, store);
+    again.CheckHeaders(std::vector<int>{7, 8});
+    LogHeader header;
+    ASSERT_TRUE(again.GetHeader(8, header));
+    EXPECT_EQ(header.row.name, "Hill sprints");
+    ASSERT_TRUE(again.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "Hill repeats");
+    EXPECT_EQ(seven.Opens(), 0);
+    again.SetFileNames(nullptr);
+}
+
+TEST_F(LogHeaderTest, ManyFilesAreStampedTogetherAsOneByOne)
+{
+    // More files than one thread takes, one of them missing.
+    const std::string path = Path();
+    const std::string missing = (m_folder / "missing.dat").string();
+    std::vector<const char*> files;
+    for (int id = 0; id < 5000; ++id)
+        files.push_back(id == 2500 ? missing.c_str() : path.c_str());
+    files.push_back("LogHeaderTest-no-such-file-here");
+    LogHeaderStore::Stamp alone;
+    ASSERT_TRUE(LogHeaderStore::StampOf(Path(), alone));
+    std::vector<std::optional<LogHeaderStore::Stamp>> stamps(files.size());
+    LogHeaderStore::StampsOf(files, stamps);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == 2500 || i + 1 == files.size())
+            EXPECT_FALSE(stamps[i]) << i;
+        else
+            EXPECT_TRUE(stamps[i] && *stamps[i] == alone) << i;
+    }
+}
+
 // A run that looks at one log only keeps the store's other headers whole
 // when it writes the store again.
 TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
@@ -352,6 +546,7 @@ TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
         other.LogNotes.Set() = "windy";
         other.Save();
     }
+    Age(m_loader->PathOf(8));
     FileNames names(*m_loader);
     auto run = [&](int id, LogHeader& header) {
         LogManager manager;

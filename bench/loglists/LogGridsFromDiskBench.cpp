@@ -12,7 +12,8 @@
 // log file read); the second showing is the same selection again in the
 // same process. "rows" is the
 // part spent completing the rows (the grid controller), the rest is the
-// grid's fill and paint. The log files are written once into the folder
+// grid's fill and paint; "rows_cpu" is the CPU time of that part, helper
+// threads included (steadier than the clock on a shared machine). The log files are written once into the folder
 // of LOGGRIDS_BENCH_DIR (default /tmp/loggrids_bench), before any timer,
 // and kept for later runs; the page cache is warm, as after a first start.
 // Part of loglists_bench; runs on the offscreen platform unless
@@ -32,10 +33,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,7 +72,11 @@ std::string LogPath(int id)
         folder = SpreadFolder().string() + "/";
         folderDays = g_days;
     }
-    return folder + "Log" + std::to_string(id) + ".dat";
+    std::string name = folder;
+    name += "Log";
+    name += std::to_string(id);
+    name += ".dat";
+    return name;
 }
 
 // 20,000 logs of 40 athletes spread evenly over `days` days; written once
@@ -131,6 +138,15 @@ std::string StorePath()
     return (SpreadFolder() / "LogHeaders.cache").string();
 }
 
+// CPU time of the whole process (helper threads too), in milliseconds: on a
+// shared machine a steadier measure of the work than the time on the clock.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The grids' part: the controller's rows into the program's log grids, as
 // their adapters' redraws take them.
 class GridView final : public Training::GridRefresh {
@@ -140,17 +156,19 @@ public:
     void Redraw() override
     {
         rowsDone = std::chrono::steady_clock::now();
+        rowsDoneCpu = ProcessCpuMs();
         m_grids.Fill(Training::GridController::Instance().Rows.Value());
     }
 
     std::chrono::steady_clock::time_point rowsDone;
+    double rowsDoneCpu = 0;
 
 private:
     Bench::LogGrids& m_grids;
 };
 
 // One showing: the selection published, the grids painted.
-double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs)
+double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs, double& rowsCpuMs)
 {
     Training::SelectedItems selection;
     selection.rows.resize(kLogs);
@@ -159,11 +177,14 @@ double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs)
         selection.rows[std::size_t(i)].itemId = kFirstId + i;
         selection.rows[std::size_t(i)].name = "Log " + std::to_string(i);
     }
+    const double startCpu = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(selection));
+    // Handed over as the navigator hands its rows over, without a copy.
+    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(std::move(selection)));
     grids.Paint();
     const auto end = std::chrono::steady_clock::now();
     rowsMs = std::chrono::duration<double, std::milli>(view.rowsDone - start).count();
+    rowsCpuMs = view.rowsDoneCpu - startCpu;
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -188,14 +209,18 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     Training::ActivityChoices().SetModel(&activities, false);
     Training::GridController::Instance().AddGrid(&view);
     double rowsMs = 0;
+    double rowsCpuMs = 0;
     if (second)
-        Show(grids, view, rowsMs);
+        Show(grids, view, rowsMs, rowsCpuMs);
     double rowsTotal = 0;
+    double rowsCpuTotal = 0;
     for (auto _ : state) {
-        state.SetIterationTime(Show(grids, view, rowsMs));
+        state.SetIterationTime(Show(grids, view, rowsMs, rowsCpuMs));
         rowsTotal += rowsMs;
+        rowsCpuTotal += rowsCpuMs;
     }
     state.counters["rows_ms"] = benchmark::Counter(rowsTotal, benchmark::Counter::kAvgIterations);
+    state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuTotal, benchmark::Counter::kAvgIterations);
     Training::GridController::Instance().RemoveGrid(&view);
     Training::ActivityChoices().SetModel(nullptr, false);
     Training::LogManager::Instance().SetFileNames(nullptr);

@@ -37,6 +37,8 @@ TEST(ColorPickerTest, AfterTheLastRandomColourEveryNewKeyIsRed)
     EXPECT_EQ(picker.GetColor(1080), picker.Palette()[108]);   // the 108th key
     EXPECT_EQ(picker.GetColor(1090), TColorPicker::Red);
     EXPECT_EQ(picker.GetColor(1100), TColorPicker::Red);
+    EXPECT_EQ(picker.GetColor(1090), TColorPicker::Red);       // asked again: still red
+    EXPECT_EQ(picker.GetColor(1080), picker.Palette()[108]);
     EXPECT_EQ(picker.GetColor(10), 0x800000);                  // the first key kept navy
 }
 

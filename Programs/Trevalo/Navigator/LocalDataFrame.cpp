@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Vaskel::Navigator {
 
@@ -423,14 +425,14 @@ void TfraLocalData::SelectSeveral(const TTreeDataList& selection)
 {
     std::vector<int> logIds;
     std::vector<UpperGridData> rows;
+    rows.reserve(selection.size());
     std::vector<int> parents;
     for (const TTreeData* item : selection) {
         if (ItemType::IsLog(item->Type)) {
             logIds.push_back(item->ID);
-            UpperGridData row;
+            UpperGridData& row = rows.emplace_back();
             row.itemType = item->Type;
             row.itemId = item->ID;
-            rows.push_back(row);
         } else if (item->Type == ItemType::Folder || item->Type == ItemType::Athlete) {
             parents.push_back(item->ID);
         }
@@ -438,7 +440,7 @@ void TfraLocalData::SelectSeveral(const TTreeDataList& selection)
     const int last = selection.back()->Type;
     if (ItemType::IsLog(last)) {
         Training::ItemController().SelectLogs(logIds);
-        Publish<Training::SelectedItemsEvent>(Training::SelectedItems{rows});
+        Publish<Training::SelectedItemsEvent>(Training::SelectedItems{std::move(rows)});
         Publish<ValueEvents::MultiselectedItemsEvent>(
             ValueEvents::MultiselectedItems{m_tree->GetSelectedCount(), logIds});
     } else if (last == ItemType::Folder || last == ItemType::Athlete) {
@@ -453,6 +455,7 @@ void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
         m_tree->CollectSubtree(id, subtree);
     const int count = static_cast<int>(subtree.size());
     std::vector<UpperGridData> rows;
+    rows.reserve(subtree.size());
     std::vector<int> logIds;
     std::vector<int> planIds;
     bool logFound = false;
@@ -461,30 +464,28 @@ void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
             continue;
         if (ItemType::IsLog(item.Type)) {
             logIds.push_back(item.ID);
-            UpperGridData row;
+            UpperGridData& row = rows.emplace_back();
             row.itemType = item.Type;
             row.itemId = item.ID;
-            rows.push_back(row);
             logFound = true;
         } else if (item.Type == ItemType::Plan) {
             planIds.push_back(item.ID);
         } else {
-            UpperGridData row;
+            UpperGridData& row = rows.emplace_back();
             row.itemType = item.Type;
             row.itemId = item.ID;
             row.name = item.Title;
             row.start = item.Date;
-            rows.push_back(row);
         }
     }
     if (!planIds.empty()) {
         std::vector<UpperGridData> plans;
         m_data->GetPlans(planIds, plans, true);
-        rows.insert(rows.end(), plans.begin(), plans.end());
+        rows.insert(rows.end(), std::make_move_iterator(plans.begin()), std::make_move_iterator(plans.end()));
     }
     SetEmptyFrame(!logFound);
     Training::ItemController().SelectLogs(logIds);
-    Publish<Training::SelectedItemsEvent>(Training::SelectedItems{rows});
+    Publish<Training::SelectedItemsEvent>(Training::SelectedItems{std::move(rows)});
     Publish<ValueEvents::MultiselectedItemsEvent>(ValueEvents::MultiselectedItems{count, logIds});
 }
 

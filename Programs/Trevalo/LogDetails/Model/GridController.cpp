@@ -1,11 +1,15 @@
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 
+#include "Common/OS/HugePages.h"
 #include "Common/SWToolkit/ColorPicker.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Data/LogManager.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
 
 namespace Vaskel::Training {
 
@@ -16,12 +20,38 @@ bool IsLogType(int type)
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
 
-std::string ActivityName(const ActivityChoiceList& choices, int activityId)
+void AssignActivityName(const ActivityChoiceList& choices, int activityId, std::string& name)
 {
-    for (const auto& [id, name] : choices)
-        if (id == activityId)
-            return name;
-    return {};
+    for (const auto& [id, choice] : choices) {
+        if (id == activityId) {
+            name = choice;
+            return;
+        }
+    }
+    name.clear();
+}
+
+// A row used before, made neutral for another item (every field zero or
+// empty), its texts and lists keeping their room.
+void Blank(UpperGridData& row)
+{
+    std::string athleteName = std::move(row.athleteName);
+    std::string name = std::move(row.name);
+    std::string activity = std::move(row.activity);
+    std::string notes = std::move(row.notes);
+    std::vector<double> epocLevels = std::move(row.epocLevels);
+    std::vector<int> hrZones = std::move(row.hrZones);
+    row = UpperGridData{};
+    auto emptied = [](auto& room) -> auto&& {
+        room.clear();
+        return std::move(room);
+    };
+    row.athleteName = emptied(athleteName);
+    row.name = emptied(name);
+    row.activity = emptied(activity);
+    row.notes = emptied(notes);
+    row.epocLevels = emptied(epocLevels);
+    row.hrZones = emptied(hrZones);
 }
 
 } // namespace
@@ -44,30 +74,36 @@ void GridController::RemoveGrid(GridRefresh* view)
 
 void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
-    std::vector<UpperGridData> rows = std::move(m_spare);
-    rows.clear();
-    rows.reserve(event.Value().rows.size());
+    const std::vector<UpperGridData>& incoming = event.Value().rows;
+    std::vector<int> logIds;
+    for (const UpperGridData& item : incoming)
+        if (IsLogType(item.itemType))
+            logIds.push_back(item.itemId);
+    // Their files looked at together rather than one at a time below.
+    m_logs.CheckHeaders(logIds);
+    std::vector<UpperGridData> rows = TakeSpareRows(incoming.size());
     // Asked once: the model hands out a copy of the whole list.
     const ActivityChoiceList activities = ActivityChoices().GetValue();
-    for (const UpperGridData& incoming : event.Value().rows) {
-        UpperGridData& row = rows.emplace_back();
-        if (IsLogType(incoming.itemType)) {
-            MakeRow(incoming.itemId, activities, row);
-        } else {
-            row.itemType = incoming.itemType;
-            row.itemId = incoming.itemId;
-            row.name = incoming.name;
-            if (incoming.itemType == 7 || incoming.itemType == 9) {
-                row.duration = incoming.duration;
-                row.distance = incoming.distance;
-                row.effect = incoming.effect;
-            }
-            if (incoming.itemType != 7)
-                row.start = incoming.start;
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        UpperGridData& row = rows[i];
+        const UpperGridData& item = incoming[i];
+        if (IsLogType(item.itemType) && MakeRow(item.itemId, activities, row))
+            continue;
+        Blank(row);
+        if (IsLogType(item.itemType))
+            continue;   // no header to be had: an empty row, as for a log without a file
+        row.itemType = item.itemType;
+        row.itemId = item.itemId;
+        row.name = item.name;
+        if (item.itemType == 7 || item.itemType == 9) {
+            row.duration = item.duration;
+            row.distance = item.distance;
+            row.effect = item.effect;
         }
+        if (item.itemType != 7)
+            row.start = item.start;
     }
     m_spare = Rows.Replace(std::move(rows));
-    m_spare.clear();
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
     struct Pass {
@@ -79,17 +115,33 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         view->Refresh();
 }
 
-void GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)
+std::vector<UpperGridData> GridController::TakeSpareRows(std::size_t count)
+{
+    std::vector<UpperGridData> rows = std::move(m_spare);
+    m_spare.clear();
+    if (rows.capacity() < count) {
+        std::vector<UpperGridData> larger;
+        larger.reserve(count);
+        // A large selection's rows fill megabytes of fresh memory.
+        Os::PreferHugePages(larger.data(), count * sizeof(UpperGridData));
+        larger.insert(larger.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        rows = std::move(larger);
+    }
+    rows.resize(count);
+    return rows;
+}
+
+bool GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)
 {
     // The header alone: no log is made for a row, and a log shown before
     // comes from the manager's header cache without reading its file again.
-    LogHeader header;
-    if (!m_logs.GetHeader(logId, header))
-        return;
-    row = std::move(header.row);
-    row.activity = ActivityName(activities, header.activityId);
+    int activityId = 0;
+    if (!m_logs.GetHeader(logId, row, activityId))
+        return false;
+    AssignActivityName(activities, activityId, row.activity);
     row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
+    return true;
 }
 
 } // namespace Vaskel::Training

@@ -2,8 +2,9 @@
 // GridController: keeps one grid row per selected item and redraws the grid
 // views after every selection. Log rows are completed from the stored log's
 // header (LogManager::GetHeader: no log is made, no sample series is read,
-// and a header read once is kept for the next showing); plan and other rows
-// keep what the navigator gave. The views are not owned; a view removes itself before
+// and a header read once is kept for the next showing; the files of a
+// selection's logs are stamped together first, LogManager::CheckHeaders);
+// plan and other rows keep what the navigator gave. The views are not owned; a view removes itself before
 // it dies (RemoveGrid), so that no selection reaches a dead view.
 //
 // One process-wide instance (Instance); tests may make their own over a log
@@ -75,12 +76,18 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
-    void MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
+    // The spare rows, `count` of them (new ones added, extra ones dropped).
+    std::vector<UpperGridData> TakeSpareRows(std::size_t count);
+    // The log's row, written over `row`; false (row unspecified) when the
+    // manager has no header for it.
+    bool MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
-    // The room of the rows shown before, emptied: the next selection's rows
-    // are made in memory already in use rather than in fresh pages.
+    // The rows shown before the current ones, kept whole: the next
+    // selection's rows are written over them, in memory already in use and
+    // with texts and lists that keep their room, rather than in fresh pages
+    // and thousands of new small blocks.
     std::vector<UpperGridData> m_spare;
     std::uint64_t m_redrawPasses = 0;   // redraws so far
     std::uint64_t m_redrawPass = 0;     // the one under way, or 0

@@ -164,6 +164,55 @@ TEST_F(Controllers, ALogRowIsCompletedFromTheStoredLog)
     EXPECT_EQ(m_grid->Rows.GetValue()[1].color, rows[0].color);
 }
 
+// Rows are written over the rows of the selection before the last one: a
+// row that showed a log shows nothing of it once it holds another item.
+TEST_F(Controllers, ARowWrittenOverAnEarlierLogRowShowsOnlyTheNewItem)
+{
+    const PluggedActivities activities({{11, "Running"}});
+    const int lake = Store([](TrainingLog& log) {
+        log.GetLogName().SetValue("Lake");
+        log.GetActivityId().SetValue(11);
+        log.GetStartTime().SetValue(41000.25);
+        log.GetDuration().SetValue(600);
+        log.GetLogNotes().SetValue("Windy along the far shore, long notes");
+    });
+    const int hill = Store([](TrainingLog& log) { log.GetLogName().SetValue("Hill"); });
+    SelectItems({Item(3, lake), Item(3, hill)});
+    SelectItems({Item(3, hill)});
+    // Written over the first selection's rows.
+    SelectItems({Item(4, 40), Item(7, 70), Item(9, 90)});
+    const auto rows = m_grid->Rows.GetValue();
+    ASSERT_EQ(rows.size(), 3u);
+    // Nothing a log row has and these items do not.
+    auto holdsNoLog = [](const UpperGridData& row) {
+        return row.activity.empty() && row.notes.empty() && row.athleteName.empty() && row.athleteId == 0 &&
+               row.end == 0 && row.color == 0 && row.maxHr == 0 && row.epocLevels.empty() && row.hrZones.empty();
+    };
+    EXPECT_TRUE(holdsNoLog(rows[0]));
+    EXPECT_TRUE(holdsNoLog(rows[1]));
+    EXPECT_EQ(rows[0].itemId, 40);
+    EXPECT_EQ(rows[0].name, "item 40");
+    EXPECT_EQ(rows[0].start, 40000.5);
+    EXPECT_EQ(rows[0].duration, 0.0);
+    EXPECT_EQ(rows[1].start, 0.0);   // the template plan over the second log row
+    EXPECT_EQ(rows[1].name, "item 70");
+    EXPECT_EQ(rows[2].start, 40000.5);
+
+    // And a log over the rows of a selection without logs.
+    SelectItems({Item(7, 71)});
+    SelectItems({Item(3, hill), Item(3, lake)});
+    const auto logs = m_grid->Rows.GetValue();
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0].name, "Hill");
+    EXPECT_EQ(logs[0].activity, "");
+    EXPECT_EQ(logs[0].notes, "");
+    EXPECT_EQ(logs[1].name, "Lake");
+    EXPECT_EQ(logs[1].activity, "Running");
+    EXPECT_EQ(logs[1].notes, "Windy along the far shore, long notes");
+    EXPECT_DOUBLE_EQ(logs[1].end, 41000.25 + 600.0 / 86400.0);
+    EXPECT_EQ(logs[1].epocLevels, (std::vector<double>{25, 50, 100, 150}));
+}
+
 TEST_F(Controllers, ViewsAreRedrawnInRegistrationOrderUntilRemoved)
 {
     std::vector<std::string> order;
