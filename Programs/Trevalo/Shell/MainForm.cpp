@@ -687,10 +687,14 @@ void TfraMain::FormShow()
             return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
         });
     }
+    // The stored layout is applied while the frames made after the window
+    // began to show are still hidden: a hidden frame is not laid out at the
+    // sizes the window and its areas pass through, and takes its final size
+    // once, when it is shown with them.
+    ReadLayout();
     // Frames made after the window began to show are not shown with it.
     for (QWidget* panel : {panLogbook, panDevice, panWWW, panMain, panBottom})
         ShowNewChildren(panel);
-    ReadLayout();
     PublishView(false);
 }
 
