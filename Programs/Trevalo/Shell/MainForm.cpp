@@ -572,6 +572,8 @@ void TfraMain::RestoreDefaultCursor()
 
 bool TfraMain::RunTransferWizard()
 {
+    // Asked for before the window's first paint: the wizard is made now.
+    CompleteAfterFirstPaint();
     if (frmTransferWizard == nullptr || DevicePolicy() == nullptr || frmTransferWizard->isVisible())
         return false;
     return frmTransferWizard->ShowModal() == Ui::mrOk;
@@ -678,15 +680,7 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(m_plans->TrainingPlan());
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
-    if (frmTransferWizard != nullptr && DevicePolicy() != nullptr)
-        frmTransferWizard->SetUp(&imgItemTypes, DevicePolicy(), &DataModule());
-    if (frmTransferWizard != nullptr) {
-        frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
-            Navigator::TfrmNewAthlete dialog(owner, caption);
-            dialog.ParentId = parentId;
-            return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
-        });
-    }
+    SetUpTransferWizard();
     // The stored layout is applied while the frames made after the window
     // began to show are still hidden: a hidden frame is not laid out at the
     // sizes the window and its areas pass through, and takes its final size
@@ -696,6 +690,39 @@ void TfraMain::FormShow()
     for (QWidget* panel : {panLogbook, panDevice, panWWW, panMain, panBottom})
         ShowNewChildren(panel);
     PublishView(false);
+    ScheduleAfterFirstPaint();
+}
+
+void TfraMain::ScheduleAfterFirstPaint()
+{
+    if (!m_afterFirstPaint)
+        return;
+    m_afterPaintSteps = new TDeferredSteps(
+        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
+    m_afterPaintSteps->Add([this] {
+        std::exchange(m_afterFirstPaint, nullptr)();
+        SetUpTransferWizard();
+    });
+    m_afterPaintSteps->StartAfterPaintOf(*this);
+}
+
+void TfraMain::CompleteAfterFirstPaint()
+{
+    if (m_afterPaintSteps != nullptr)
+        m_afterPaintSteps->Complete();
+}
+
+void TfraMain::SetUpTransferWizard()
+{
+    if (frmTransferWizard == nullptr)
+        return;
+    if (DevicePolicy() != nullptr)
+        frmTransferWizard->SetUp(&imgItemTypes, DevicePolicy(), &DataModule());
+    frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
+        Navigator::TfrmNewAthlete dialog(owner, caption);
+        dialog.ParentId = parentId;
+        return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
+    });
 }
 
 // The grid fills the frame below its title.
