@@ -695,14 +695,14 @@ void TfraMain::FormShow()
 
 void TfraMain::ScheduleAfterFirstPaint()
 {
-    if (!m_afterFirstPaint)
-        return;
     m_afterPaintSteps = new TDeferredSteps(
         [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
-    m_afterPaintSteps->Add([this] {
-        std::exchange(m_afterFirstPaint, nullptr)();
-        SetUpTransferWizard();
-    });
+    if (m_afterFirstPaint)
+        m_afterPaintSteps->Add([this] {
+            std::exchange(m_afterFirstPaint, nullptr)();
+            SetUpTransferWizard();
+        });
+    m_afterPaintSteps->Add([this] { m_plans->MakeDialogs(); });
     m_afterPaintSteps->StartAfterPaintOf(*this);
 }
 
@@ -832,6 +832,9 @@ void TfraMain::FormCloseQuery(bool& canClose)
 
 void TfraMain::FormClose(Ui::TCloseAction&)
 {
+    // A window that closes opens none of the dialogs made after its paint.
+    if (m_afterPaintSteps != nullptr)
+        m_afterPaintSteps->Stop();
     if (!m_firstShowPending)
         hide();
     WriteLayout();
