@@ -123,14 +123,15 @@ int CreateTemporary(const std::string& folder, std::string& temporary, int mode)
 // The temporary file gets the caller's permission bits (`mode` >= 0) or the
 // old file's, goes to disk and replaces the old file; the folder follows.
 // Closes fd; removes the temporary on failure. `step` names what failed.
-bool Commit(int fd, const std::string& temporary, const std::string& fileName, int mode, const char*& step)
+bool Commit(int fd, const std::string& temporary, const std::string& fileName, int mode, const char*& step,
+            bool durable = SyncToDisk)
 {
     struct stat old;
     if (mode >= 0)
         ::fchmod(fd, static_cast<mode_t>(mode & 07777));   // whatever the umask
     else if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    const bool synced = !SyncToDisk || ::fsync(fd) == 0;
+    const bool synced = !durable || ::fsync(fd) == 0;
     const int syncErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
@@ -139,7 +140,7 @@ bool Commit(int fd, const std::string& temporary, const std::string& fileName, i
     } else if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
         step = "rename";
     } else {
-        if (SyncToDisk)
+        if (durable)
             SyncFolder(FolderOf(fileName));
         return true;
     }
@@ -175,8 +176,10 @@ int RemoveStaleTemporaries(const std::string& folder)
     return removed;
 }
 
-bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts, std::string* error,
-                        int mode)
+namespace {
+
+bool Replace(const std::string& fileName, std::span<const FilePart> parts, std::string* error, int mode,
+             bool durable)
 {
     std::string temporary;
     const int fd = CreateTemporary(FolderOf(fileName), temporary, mode);
@@ -190,7 +193,20 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
         return Fail(error, "write");
     }
     const char* step = nullptr;
-    return Commit(fd, temporary, fileName, mode, step) || Fail(error, step);
+    return Commit(fd, temporary, fileName, mode, step, durable) || Fail(error, step);
+}
+
+} // namespace
+
+bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts, std::string* error,
+                        int mode)
+{
+    return Replace(fileName, parts, error, mode, SyncToDisk);
+}
+
+bool ReplaceRuntimeFileContent(const std::string& fileName, std::span<const FilePart> parts, std::string* error)
+{
+    return Replace(fileName, parts, error, -1, false);
 }
 
 bool ReplaceFileBy(const std::filesystem::path& fileName,

@@ -28,6 +28,13 @@ struct FilePart {
 bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> parts,
                         std::string* error = nullptr, int mode = -1);
 
+// As ReplaceFileContent, without the flushes to disk: for files that only
+// describe running processes (in the runtime folder), which a power loss
+// leaves stale whatever was flushed. Readers still see the old content or
+// the new one, whole.
+bool ReplaceRuntimeFileContent(const std::string& fileName, std::span<const FilePart> parts,
+                               std::string* error = nullptr);
+
 // Removes the temporary files that saves of processes no longer running left
 // in `folder` (a crash or a kill in the middle of a save); those of running
 // processes stay. Returns how many were removed. The replaces here do this

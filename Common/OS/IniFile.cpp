@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace Vaskel::SwToolkit {
@@ -280,7 +281,13 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (line != None) {
         // Keep the key as the file spells it.
         const std::string& old = text.lines[line];
-        text.lines[line] = Trim(old.substr(0, old.find('='))) + "=" + value;
+        std::string updated = Trim(old.substr(0, old.find('='))) + "=" + value;
+        // The file holds the value already: it is not replaced again (each
+        // replace waits for the disk).
+        if (updated == old && !text.unreadable) {
+            return true;
+        }
+        text.lines[line] = std::move(updated);
     } else {
         std::size_t insert = text.SectionEnd(header);
         while (insert > header + 1 && Trim(text.lines[insert - 1]).empty()) {

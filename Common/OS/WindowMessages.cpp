@@ -297,9 +297,11 @@ void TMessageWindow::WriteDescription()
     const std::filesystem::path file = DescriptionPath(folder, m_handle);
     const std::string text = m_className + '\n' + m_title + '\n' + std::to_string(::getpid()) + '\n';
     const FilePart part {text.data(), text.size()};
-    // Readers see either the old or the new description, never half of one.
+    // Readers see either the old or the new description, never half of one;
+    // a description outlives its process only as a stale file, so it is not
+    // flushed to disk (the window's start does not wait for the disk).
     std::string error;
-    if (!ReplaceFileContent(file.string(), std::span(&part, 1), &error))
+    if (!ReplaceRuntimeFileContent(file.string(), std::span(&part, 1), &error))
         throw std::system_error(std::make_error_code(std::errc::io_error), "window file " + file.string() + ": " + error);
 }
 

@@ -72,6 +72,27 @@ TEST_F(FileReplaceTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_TRUE(Others(folder.Path(), {"target.dat"}).empty());
 }
 
+// A file describing a running process is replaced as whole, unflushed: the
+// new content or, when the write fails, the old one, and no temporary file.
+TEST_F(FileReplaceTest, RuntimeFileIsReplacedWholeOrNotAtAll)
+{
+    WriteFile(file, "old description");
+    const std::string text = "TfraMain\nTitle\n42\n";
+    const Os::FilePart part {text.data(), text.size()};
+    ASSERT_TRUE(Os::ReplaceRuntimeFileContent(file.string(), std::span(&part, 1)));
+    EXPECT_EQ(ReadFile(file), text);
+    const std::string large(100000, 'n');
+    const Os::FilePart tooLarge {large.data(), large.size()};
+    std::string error;
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(Os::ReplaceRuntimeFileContent(file.string(), std::span(&tooLarge, 1), &error));
+    }
+    EXPECT_EQ(error.rfind("write: ", 0), 0u) << error;
+    EXPECT_EQ(ReadFile(file), text);
+    EXPECT_TRUE(Others(folder.Path(), {"target.dat"}).empty());
+}
+
 TEST_F(FileReplaceTest, AFolderThatCannotBeWrittenLeavesTheOldFileWhole)
 {
     if (::geteuid() == 0)

@@ -2,6 +2,8 @@
 
 #include "Common/SWToolkit/tests/TempFolder.h"
 
+#include <sys/stat.h>
+
 using namespace Vaskel::SwToolkit;
 using namespace Vaskel::SwToolkit::Testing;
 namespace fs = std::filesystem;
@@ -83,6 +85,27 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse)
     EXPECT_TRUE(ini.EraseSection("b"));
     EXPECT_TRUE(ini.DeleteKey("Nope", "x"));
     EXPECT_EQ(ReadFile(file), "; keep me\r\n[A]\r\nTWO=22\r\nThree=3\r\n\r\n[C]\r\nNew=-5\r\n");
+}
+
+// A value written as the file already holds it leaves the file as it is
+// (the same file, not a copy put in its place); a changed one replaces it.
+TEST_F(IniFileTest, AnUnchangedValueLeavesTheFileAlone)
+{
+    WriteFile(file, "[A]\nOne=1\nTwo = 2\n");
+    const auto inode = [this] {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    TIniFile ini(file);
+    EXPECT_TRUE(ini.WriteInteger("a", "one", 1));
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(ReadFile(file), "[A]\nOne=1\nTwo = 2\n");
+    // Spelled otherwise in the file: written as the writer spells it.
+    EXPECT_TRUE(ini.WriteInteger("A", "Two", 2));
+    EXPECT_EQ(ReadFile(file), "[A]\nOne=1\nTwo=2\n");
+    EXPECT_TRUE(ini.WriteInteger("A", "One", 11));
+    EXPECT_EQ(ReadFile(file), "[A]\nOne=11\nTwo=2\n");
 }
 
 TEST_F(IniFileTest, TheFirstWriteCreatesTheFile)

@@ -67,8 +67,14 @@ TPlanFrames::TPlanFrames(QWidget* bottomPanel, QWidget* sharedPlace, Navigator::
         }
         frame->lower();
     }
-    m_send = std::make_unique<TfrmSend>();
-    m_calculator = std::make_unique<TfrmEpocCalculator>();
+}
+
+void TPlanFrames::MakeDialogs()
+{
+    if (!m_send)
+        m_send = std::make_unique<TfrmSend>();
+    if (!m_calculator)
+        m_calculator = std::make_unique<TfrmEpocCalculator>();
 }
 
 TPlanFrames::~TPlanFrames() = default;
@@ -182,6 +188,7 @@ void TPlanFrames::mnuTrainingCalcClick()
     TCoachAthleteData person;
     if (!SelectedPerson(person))
         return;
+    MakeDialogs();
     m_calculator->SetMaxHr(person.MaxHR);
     m_calculator->fraZkEpocLevels1->SetLevels(
         {person.EpocLevel1, person.EpocLevel2, person.EpocLevel3, person.EpocLevel4});

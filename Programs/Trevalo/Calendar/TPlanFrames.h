@@ -5,9 +5,9 @@
 // them forward on ShowPlan and ShowProgram; it places plans and programs on
 // the calendar (SendToCalendar and ScheduleData) through a modal host dialog
 // of the caller's; it keeps
-// the send dialog and the EPOC calculator, which are made once, and runs the
-// Training Effect Calculator command for the person of the data tree's
-// selection.
+// the send dialog and the EPOC calculator, which are made once (by MakeDialogs,
+// or by the command that needs them), and runs the Training Effect
+// Calculator command for the person of the data tree's selection.
 //
 // ScheduleData names no item: it places the plan or program that ShowPlan
 // or ShowProgram showed last (nothing before one was shown).
@@ -58,8 +58,12 @@ public:
 
     TfraEventDetails* EventDetails() const { return m_eventDetails; }
     TfraTrainingPlan* TrainingPlan() const { return m_trainingPlan; }
+    // Null until MakeDialogs (or the calculator command) has made them.
     TfrmEpocCalculator* EpocCalculator() const { return m_calculator.get(); }
     TfrmSend* SendDialog() const { return m_send.get(); }
+    // Makes the send dialog and the EPOC calculator, which nothing shows
+    // before the window is on the screen. Idempotent.
+    void MakeDialogs();
 
     // The Training Effect Calculator command.
     void mnuTrainingCalcClick();

@@ -572,6 +572,8 @@ void TfraMain::RestoreDefaultCursor()
 
 bool TfraMain::RunTransferWizard()
 {
+    // Asked for before the window's first paint: the wizard is made now.
+    CompleteAfterFirstPaint();
     if (frmTransferWizard == nullptr || DevicePolicy() == nullptr || frmTransferWizard->isVisible())
         return false;
     return frmTransferWizard->ShowModal() == Ui::mrOk;
@@ -678,20 +680,49 @@ void TfraMain::FormShow()
     m_sizeHandler.AddFrame(m_plans->TrainingPlan());
     m_sizeHandler.SetUp({this, fraLocalData, fraDevice, fraKvcom, panLogbook, panDevice, panWWW, panBottom, splitUpper,
                          splitLower});
-    if (frmTransferWizard != nullptr && DevicePolicy() != nullptr)
-        frmTransferWizard->SetUp(&imgItemTypes, DevicePolicy(), &DataModule());
-    if (frmTransferWizard != nullptr) {
-        frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
-            Navigator::TfrmNewAthlete dialog(owner, caption);
-            dialog.ParentId = parentId;
-            return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
-        });
-    }
+    SetUpTransferWizard();
+    // The stored layout is applied while the frames made after the window
+    // began to show are still hidden: a hidden frame is not laid out at the
+    // sizes the window and its areas pass through, and takes its final size
+    // once, when it is shown with them.
+    ReadLayout();
     // Frames made after the window began to show are not shown with it.
     for (QWidget* panel : {panLogbook, panDevice, panWWW, panMain, panBottom})
         ShowNewChildren(panel);
-    ReadLayout();
     PublishView(false);
+    ScheduleAfterFirstPaint();
+}
+
+void TfraMain::ScheduleAfterFirstPaint()
+{
+    m_afterPaintSteps = new TDeferredSteps(
+        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
+    if (m_afterFirstPaint)
+        m_afterPaintSteps->Add([this] {
+            std::exchange(m_afterFirstPaint, nullptr)();
+            SetUpTransferWizard();
+        });
+    m_afterPaintSteps->Add([this] { m_plans->MakeDialogs(); });
+    m_afterPaintSteps->StartAfterPaintOf(*this);
+}
+
+void TfraMain::CompleteAfterFirstPaint()
+{
+    if (m_afterPaintSteps != nullptr)
+        m_afterPaintSteps->Complete();
+}
+
+void TfraMain::SetUpTransferWizard()
+{
+    if (frmTransferWizard == nullptr)
+        return;
+    if (DevicePolicy() != nullptr)
+        frmTransferWizard->SetUp(&imgItemTypes, DevicePolicy(), &DataModule());
+    frmTransferWizard->SetNewAthleteDialog([](QWidget* owner, const std::string& caption, int parentId) {
+        Navigator::TfrmNewAthlete dialog(owner, caption);
+        dialog.ParentId = parentId;
+        return dialog.ShowModal() == Ui::mrOk ? dialog.NewAthleteId : -1;
+    });
 }
 
 // The grid fills the frame below its title.
@@ -801,6 +832,9 @@ void TfraMain::FormCloseQuery(bool& canClose)
 
 void TfraMain::FormClose(Ui::TCloseAction&)
 {
+    // A window that closes opens none of the dialogs made after its paint.
+    if (m_afterPaintSteps != nullptr)
+        m_afterPaintSteps->Stop();
     if (!m_firstShowPending)
         hide();
     WriteLayout();

@@ -132,6 +132,11 @@ public:
     // painted, before any frame is made (or at once by CompleteFrames).
     // Set before the first show.
     void SetBeforeFrames(std::function<void()> work) { m_beforeFrames = std::move(work); }
+    // Work the window need not wait for after the login (dialogs it opens
+    // later): run once the window has been painted for the first time, or
+    // at once when such a dialog is asked for earlier. Set before the first
+    // show.
+    void SetAfterFirstPaint(std::function<void()> work) { m_afterFirstPaint = std::move(work); }
     // Makes the frames and device objects not made yet, now. Idempotent.
     void CompleteFrames();
     // The frames and device objects are all made.
@@ -227,6 +232,13 @@ private:
     // the login is on the screen; whatever is left is made when the login
     // is about to announce its user, or when the first show needs them.
     void ScheduleFrames();
+    // The work set by SetAfterFirstPaint, queued behind the window's first
+    // paint; Complete... runs it now if it has not run.
+    void ScheduleAfterFirstPaint();
+    void CompleteAfterFirstPaint();
+    // The transfer wizard, once made, reads the device policy, the item
+    // images and the data module, and files new athletes with this form's dialog.
+    void SetUpTransferWizard();
     void ConnectCommands();
     // The device frame, the settings frame and facade and the policy go (in
     // this order); the wizard lets go of the policy first. Once.
@@ -284,6 +296,8 @@ private:
     TDeviceLinkAssembly::Link m_link;
     TDeferredSteps* m_frameSteps = nullptr;   // a Qt child
     std::function<void()> m_beforeFrames;     // the first of the frame steps
+    TDeferredSteps* m_afterPaintSteps = nullptr;   // a Qt child, made at the first show
+    std::function<void()> m_afterFirstPaint;
     // The parts below the window, made by the frame steps.
     std::unique_ptr<TDeviceLinkAssembly> m_deviceLink;
     std::unique_ptr<TMainFormCalendar> m_calendar;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vaskel::Shell {
 
@@ -174,23 +175,55 @@ private:
     QWidget* m_form;
 };
 
+// Holds the layouts of the docking areas while the window and its columns
+// take their sizes one after the other: the frames in them (plots, grids)
+// are laid out once, at the areas' final sizes, not at each size between.
+class HeldAreaLayouts {
+public:
+    explicit HeldAreaLayouts(const TLayoutControls& controls)
+    {
+        for (QWidget* area : {controls.panLogbook, controls.panDevice, controls.panWWW, controls.panMain,
+                              controls.panBottom})
+            if (area != nullptr && area->layout() != nullptr && area->layout()->isEnabled()) {
+                area->layout()->setEnabled(false);
+                m_held.push_back(area->layout());
+            }
+    }
+    ~HeldAreaLayouts()
+    {
+        for (QLayout* layout : m_held) {
+            layout->setEnabled(true);
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    HeldAreaLayouts(const HeldAreaLayouts&) = delete;
+    HeldAreaLayouts& operator=(const HeldAreaLayouts&) = delete;
+
+private:
+    std::vector<QLayout*> m_held;
+};
+
 void ApplyLayout(const TMainFormLayout& layout, const TLayoutControls& controls)
 {
-    // Position and size are those of the window's inside, as captured: the
-    // window manager puts its frame around them, so a window restored where
-    // it was left stays there (a frame position restored as the inside's
-    // would move the window up by the title bar at every start). The frame,
-    // not only the inside, stays on the screen.
-    PlaceInside(*controls.form, QRect(layout.Left, layout.Top, layout.Width, layout.Height));
-    if (controls.form->frameGeometry() == controls.form->geometry())
-        new KeepFrameOnScreen(controls.form);
-    // The areas are sized within the new window, not the old one.
-    if (controls.form->layout() != nullptr)
-        controls.form->layout()->activate();
-    controls.columns->SetWidgetSize(controls.panLeft, layout.panLeftWidth);
-    controls.leftColumn->setSizes(
-        {layout.panUpperLeftProportion, layout.panMiddleLeftProportion, layout.panLowerLeftProportion});
-    controls.rightColumn->setSizes({layout.panUpperRightProportion, layout.panLowerRightProportion});
+    {
+        const HeldAreaLayouts held(controls);
+        // Position and size are those of the window's inside, as captured:
+        // the window manager puts its frame around them, so a window
+        // restored where it was left stays there (a frame position restored
+        // as the inside's would move the window up by the title bar at
+        // every start). The frame, not only the inside, stays on the screen.
+        PlaceInside(*controls.form, QRect(layout.Left, layout.Top, layout.Width, layout.Height));
+        if (controls.form->frameGeometry() == controls.form->geometry())
+            new KeepFrameOnScreen(controls.form);
+        // The areas are sized within the new window, not the old one.
+        if (controls.form->layout() != nullptr)
+            controls.form->layout()->activate();
+        controls.columns->SetWidgetSize(controls.panLeft, layout.panLeftWidth);
+        controls.leftColumn->setSizes(
+            {layout.panUpperLeftProportion, layout.panMiddleLeftProportion, layout.panLowerLeftProportion});
+        controls.rightColumn->setSizes({layout.panUpperRightProportion, layout.panLowerRightProportion});
+    }
     const std::pair<Ui::TfraBaseFrame*, bool> collapsed[] = {{controls.treeFrame, layout.panUpperLeftCollapsed},
                                                              {controls.deviceFrame, layout.panMiddleLeftCollapsed},
                                                              {controls.communityFrame, layout.panLowerLeftCollapsed}};

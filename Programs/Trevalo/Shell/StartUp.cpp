@@ -106,6 +106,12 @@ void MakeStartForms(AutoCreatedForms& forms)
     // The batch analysis dialog follows here.
     forms.ask = std::make_unique<TfrmAsk>();
     frmAsk = forms.ask.get();
+}
+
+// The device dialogs: opened from the main window only, made once it is on
+// the screen.
+void MakeDeviceDialogs(AutoCreatedForms& forms)
+{
     // Over the main window, which owns it as its dialog (it opens centred on it).
     forms.transferWizard = std::make_unique<Devices::TfrmTransferWizard>(
         fraMain, ZkTools::CommonModels::Instance().EditionFlag().GetValue());
@@ -132,6 +138,7 @@ int RunApplication(const std::string& commandLine)
     // Nothing needs the other forms before the user has logged in: they are
     // made once the login is on the screen.
     fraMain->SetBeforeFrames([&forms] { MakeStartForms(forms); });
+    fraMain->SetAfterFirstPaint([&forms] { MakeDeviceDialogs(forms); });
     fraMain->show();
     application.Run();
     application.SetMainForm(nullptr);
