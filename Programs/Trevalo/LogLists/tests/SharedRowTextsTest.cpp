@@ -5,7 +5,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
-#include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/LogLists/tests/PublishSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,6 @@ UpperGridData Plan(int id, double distance)
     return row;
 }
 
-void Select(std::vector<UpperGridData> rows)
-{
-    Training::SelectedItemsEvent::Instance();
-    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(Training::SelectedItems{rows}));
-}
-
 TEST(SharedRowTexts, TheGridsOfOneRedrawShareTheirTextsAndALaterRefillFollowsTheUnits)
 {
     BaseGridAdapter::InitColumns();
@@ -69,7 +63,7 @@ TEST(SharedRowTexts, TheGridsOfOneRedrawShareTheirTextsAndALaterRefillFollowsThe
     secondGrid.ResetGrid();
     TextsView first(firstGrid);
     TextsView second(secondGrid);
-    Select({Plan(1, 12345.6), Plan(2, 800)});
+    Testing::PublishSelection({Plan(1, 12345.6), Plan(2, 800)});
     ASSERT_EQ(first.texts.size(), 2u);
     ASSERT_EQ(second.texts.size(), 2u);
     EXPECT_EQ(first.texts[0][5], "12346 m");
@@ -88,7 +82,7 @@ TEST(SharedRowTexts, TheGridsOfOneRedrawShareTheirTextsAndALaterRefillFollowsThe
     EXPECT_NE(second.texts[0][0].data(), first.texts[0][0].data());
 
     // The next selection's redraw makes its own texts in the new units.
-    Select({Plan(3, 12345.6)});
+    Testing::PublishSelection({Plan(3, 12345.6)});
     ASSERT_EQ(first.texts.size(), 1u);
     EXPECT_EQ(first.texts[0][5], "12.346 km");
     EXPECT_EQ(second.texts[0][5], "12.346 km");

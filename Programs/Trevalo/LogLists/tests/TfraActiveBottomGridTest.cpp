@@ -6,6 +6,7 @@
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/tests/PublishSelection.h"
 
 #include <qcustomplot.h>
 
@@ -15,13 +16,6 @@
 
 namespace Vaskel::ZkTools {
 namespace {
-
-void Select(std::vector<UpperGridData> rows)
-{
-    Training::GridController::Instance();
-    Training::SelectedItemsEvent::Instance();
-    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(Training::SelectedItems{rows}));
-}
 
 UpperGridData Item(int type, int id, double start)
 {
@@ -41,18 +35,18 @@ TEST(TfraActiveBottomGrid, TheControllersSelectionFillsItAndAGoneFrameHearsNothi
         ASSERT_EQ(frame.fraTreeGrid1->columnNames.size(), 25u);   // built by the adapter
         EXPECT_EQ(frame.fraTreeGrid1->columnNames[1], "Date");
         Training::GridController::Instance().AddGrid(frame.m_adapter.get());
-        Select({Item(8, 80, day), Item(9, 90, day + 1), Item(7, 70, 0)});
+        Testing::PublishSelection({Item(8, 80, day), Item(9, 90, day + 1), Item(7, 70, 0)});
         ASSERT_EQ(frame.fraTreeGrid1->Rows().size(), 3u);
         EXPECT_EQ(frame.fraTreeGrid1->Rows()[0]->stateIndex, 90);   // plans first, then the folder
         EXPECT_EQ(frame.fraTreeGrid1->Rows()[1]->stateIndex, 70);
         // The template plan without a start leaves the period to the dated rows.
         EXPECT_EQ(frame.fraTreeGrid1->periodFrom, day);
         EXPECT_EQ(frame.fraTreeGrid1->periodTo, day + 1);
-        Select({});
+        Testing::PublishSelection({});
         EXPECT_TRUE(frame.fraTreeGrid1->Rows().empty());
     }
     // Neither a selection nor the adapter's events reach the dead adapter.
-    Select({Item(8, 81, day)});
+    Testing::PublishSelection({Item(8, 81, day)});
     ValueEvents::SaveUnitsEvent::Instance();
     ValueEvents::SaveUnitsEvent::Publisher().Notify(ValueEvents::SaveUnitsEvent(ValueEvents::SaveUnits{1}));
     ValueEvents::ShowBottomGridButtonsEvent::Instance();
