@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     // nothing to read.
     template <class Range>
     explicit TLogVector(const Range& elements)
-        : m_elements(std::make_shared<Elements>(elements.begin(), elements.end())), m_loaded(true)
+        : m_elements(std::make_shared<Elements>(std::span<const T>(elements))), m_loaded(true)
     {
     }
 
@@ -102,7 +103,7 @@ public:
     template <class Range>
     void Assign(const Range& elements)
     {
-        m_elements = std::make_shared<Elements>(elements.begin(), elements.end());
+        m_elements = std::make_shared<Elements>(std::span<const T>(elements));
         m_loaded = true;
     }
 

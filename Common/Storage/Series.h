@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,23 +53,36 @@ public:
 
 template <class T>
 class Series : public std::vector<T, DefaultInitAllocator<T>> {
+    static_assert(std::is_trivially_copyable_v<T>, "a series holds numbers or records");
     using Base = std::vector<T, DefaultInitAllocator<T>>;
 
 public:
     using Base::Base;
     Series() = default;
 
-    // Writers hand their values over as std::vectors: copied.
-    Series(const std::vector<T>& elements) : Base(elements.begin(), elements.end()) {}
-    Series& operator=(const std::vector<T>& elements)
+    // Copies are made with one block copy: the vector's own copy would make
+    // each element through the allocator, one at a time.
+    explicit Series(std::span<const T> elements) : Base(elements.size()) { CopyIn(elements); }
+    Series(const Series& other) : Series(std::span<const T>(other)) {}
+    Series(Series&&) noexcept = default;
+    Series& operator=(const Series& other)
     {
-        this->assign(elements.begin(), elements.end());
+        if (this != &other)
+            Assign(other);
         return *this;
     }
+    Series& operator=(Series&&) noexcept = default;
 
+    // Writers hand their values over as std::vectors: copied.
+    Series(const std::vector<T>& elements) : Series(std::span<const T>(elements)) {}
+    Series& operator=(const std::vector<T>& elements)
+    {
+        Assign(elements);
+        return *this;
+    }
     Series& operator=(std::initializer_list<T> elements)
     {
-        Base::operator=(elements);
+        Assign(std::span<const T>(elements.begin(), elements.size()));
         return *this;
     }
 
@@ -78,6 +92,15 @@ public:
     friend bool operator==(const Series& a, const std::vector<T>& b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void CopyIn(std::span<const T> elements) { std::copy(elements.begin(), elements.end(), this->begin()); }
+    void Assign(std::span<const T> elements)
+    {
+        this->clear();   // a larger block is then taken without moving the old elements
+        this->resize(elements.size());
+        CopyIn(elements);
     }
 };
 
