@@ -94,12 +94,13 @@ template <LogRecord R>
 struct FieldCodec<std::vector<R>> {
     static bool Read(const LogFile& file, std::string_view name, std::vector<R>& value)
     {
-        std::vector<unsigned char> bytes;
-        if (!file.GetValue(name, bytes) || bytes.size() % sizeof(R) != 0)
+        // The file's bytes are copied once, straight into the records.
+        const auto bytes = file.ShareVector<unsigned char>(name);
+        if (!bytes || bytes->size() % sizeof(R) != 0)
             return false;
-        value.resize(bytes.size() / sizeof(R));
-        if (!bytes.empty())
-            std::memcpy(value.data(), bytes.data(), bytes.size());
+        value.resize(bytes->size() / sizeof(R));
+        if (!bytes->empty())
+            std::memcpy(value.data(), bytes->data(), bytes->size());
         for (R& record : value)
             NormalizeRecord(record);
         return true;
