@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace Vaskel::Community {
@@ -184,14 +185,14 @@ const std::vector<T>& Series(TrainingLogFields& f, Storage::TVectorField<T> Trai
     return (f.*field).Get();
 }
 
-void AppendValue(TXml& sample, const char* tag, const std::vector<int>& series, std::size_t i, bool holdsLast)
+void AppendValue(TXml& sample, const char* tag, std::span<const int> series, std::size_t i, bool holdsLast)
 {
     if (series.empty() || (i >= series.size() && !holdsLast))
         return;
     sample.NewChild(tag, IntText(series[std::min(i, series.size() - 1)]));
 }
 
-void AppendValue(TXml& sample, const char* tag, const std::vector<double>& series, std::size_t i, bool holdsLast,
+void AppendValue(TXml& sample, const char* tag, std::span<const double> series, std::size_t i, bool holdsLast,
                  int decimals)
 {
     if (series.empty() || (i >= series.size() && !holdsLast))
@@ -201,17 +202,17 @@ void AppendValue(TXml& sample, const char* tag, const std::vector<double>& serie
 
 void AppendSamples(TXml& msg, TrainingLogFields& f)
 {
-    const std::vector<int>& alt = f.AltitudeSamples.Get();
-    const std::vector<int>& hr = f.HrSamples.Get();
-    const std::vector<int>& vent = f.VentilationSamples.Get();
-    const std::vector<int>& cad = f.CadenceSamples.Get();
-    const std::vector<int>& temp = f.TempSamples.Get();
-    const std::vector<double>& nrg = f.EnergySamples.Get();
-    const std::vector<double>& ds = f.DistanceSamples.Get();
-    const std::vector<double>& hs = f.SpeedSamples.Get();
-    const std::vector<double>& ef = f.EffortSamples.Get();
-    const std::vector<int>& vo2 = f.Vo2Samples.Get();
-    const std::vector<int>& fom = f.RespirationSamples.Get();
+    const auto& alt = f.AltitudeSamples.Get();
+    const auto& hr = f.HrSamples.Get();
+    const auto& vent = f.VentilationSamples.Get();
+    const auto& cad = f.CadenceSamples.Get();
+    const auto& temp = f.TempSamples.Get();
+    const auto& nrg = f.EnergySamples.Get();
+    const auto& ds = f.DistanceSamples.Get();
+    const auto& hs = f.SpeedSamples.Get();
+    const auto& ef = f.EffortSamples.Get();
+    const auto& vo2 = f.Vo2Samples.Get();
+    const auto& fom = f.RespirationSamples.Get();
     const std::size_t count = std::max({alt.size(), hr.size(), vent.size(), cad.size(), temp.size(), nrg.size(),
                                         ds.size(), hs.size(), ef.size(), vo2.size(), fom.size()});
     const SwToolkit::TDateTime start = f.StartTime.Get();
@@ -254,7 +255,7 @@ void AppendLaps(TXml& msg, TrainingLogFields& f)
     }
 }
 
-void AppendBeats(TXml& msg, const char* tag, const char* listTag, const std::vector<double>& beats)
+void AppendBeats(TXml& msg, const char* tag, const char* listTag, std::span<const double> beats)
 {
     if (beats.empty())
         return;

@@ -265,7 +265,7 @@ void TTrData::GetIbiVector(int logId, std::vector<int>& intervals)
 {
     std::shared_ptr<TrainingLog> log = GetLog(logId);
     auto lock = log->Lock();
-    const std::vector<double>& samples = log->GetFields().IbiSamples.Get();
+    const auto& samples = log->GetFields().IbiSamples.Get();
     intervals.clear();
     intervals.reserve(samples.size());
     for (double interval : samples)
@@ -302,7 +302,7 @@ void TTrData::GetHrDataVector(int logId, std::vector<int>& heartRates)
 {
     std::shared_ptr<TrainingLog> log = GetLog(logId);
     auto lock = log->Lock();
-    heartRates = log->GetFields().HrSamples.Get();
+    heartRates = std::vector<int>(log->GetFields().HrSamples.Get());
 }
 
 void TTrData::GetLogData(int logId, LogFields& out)

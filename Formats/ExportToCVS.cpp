@@ -74,8 +74,8 @@ int ClampedZoneTime(int seconds)
 // fallback of its column.
 enum class PastEnd { Hold, Empty };
 
-template <class T>
-std::optional<T> At(const std::vector<T>& series, std::size_t k, PastEnd pastEnd, std::optional<T> whenEmpty)
+template <class T, class A>
+std::optional<T> At(const std::vector<T, A>& series, std::size_t k, PastEnd pastEnd, std::optional<T> whenEmpty)
 {
     if (series.empty())
         return whenEmpty;
@@ -93,7 +93,7 @@ bool TExportToCVS::Export(const std::filesystem::path& fileName, Training::Train
     auto lock = log.Lock();
     TrainingLogFields& f = log.GetFields();
     const time_type birth = MakeTimeType(f.StartTime.Get() - f.LogNxAge.Get() * 365.0);
-    const std::vector<int>& hr = f.HrSamples.Get();
+    const auto& hr = f.HrSamples.Get();
     const int storedType = f.LogType.Get();
     const int logType = storedType == 10 || storedType == 12 ? storedType : hr.empty() ? 5 : 3;
 
@@ -191,18 +191,18 @@ bool TExportToCVS::Export(const std::filesystem::path& fileName, Training::Train
             csv.Cell(title);
         csv.EndRow();
 
-        const std::vector<int>& alt = f.AltitudeSamples.Get();
-        const std::vector<double>& epoc = f.EffortSamples.Get();
-        const std::vector<int>& vent = f.VentilationSamples.Get();
-        const std::vector<int>& vo2 = f.Vo2Samples.Get();
-        const std::vector<double>& energy = f.EnergySamples.Get();
-        const std::vector<double>& speed = f.SpeedSamples.Get();
-        const std::vector<int>& cadence = f.CadenceSamples.Get();
-        const std::vector<int>& temp = f.TempSamples.Get();
-        const std::vector<double>& distance = f.DistanceSamples.Get();
-        const std::vector<int>& respiration = f.RespirationSamples.Get();
-        const std::vector<double>& ibi = f.IbiSamples.Get();
-        const std::vector<double>& corrected = f.CorrectedSamples.Get();
+        const auto& alt = f.AltitudeSamples.Get();
+        const auto& epoc = f.EffortSamples.Get();
+        const auto& vent = f.VentilationSamples.Get();
+        const auto& vo2 = f.Vo2Samples.Get();
+        const auto& energy = f.EnergySamples.Get();
+        const auto& speed = f.SpeedSamples.Get();
+        const auto& cadence = f.CadenceSamples.Get();
+        const auto& temp = f.TempSamples.Get();
+        const auto& distance = f.DistanceSamples.Get();
+        const auto& respiration = f.RespirationSamples.Get();
+        const auto& ibi = f.IbiSamples.Get();
+        const auto& corrected = f.CorrectedSamples.Get();
         const int interval = f.StoreInterval.Get();
 
         // A missing value is an empty cell.

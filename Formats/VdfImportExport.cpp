@@ -54,8 +54,8 @@ SwToolkit::TDateTime Now()
         + SwToolkit::EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0);
 }
 
-template <class T>
-void WriteOrEmpty(TVaskelFileFormat& format, const std::vector<T>& series, std::size_t i, int precision)
+template <class T, class A>
+void WriteOrEmpty(TVaskelFileFormat& format, const std::vector<T, A>& series, std::size_t i, int precision)
 {
     if (i >= series.size())
         format.WriteEmpty();
@@ -292,17 +292,17 @@ void TVdfImportExport::FillFormat(TrainingLogFields& f, TVaskelFileFormat& forma
     format.SetDouble("MOD_WEIGHT", f.PersonalWeight.Get());
     format.SetDouble("TRAININGEFFECT", f.TrainingEffect.Get());
 
-    const std::vector<int>& hr = f.HrSamples.Get();
-    const std::vector<double>& effort = f.EffortSamples.Get();
-    const std::vector<int>& vent = f.VentilationSamples.Get();
-    const std::vector<int>& resp = f.RespirationSamples.Get();
-    const std::vector<int>& vo2 = f.Vo2Samples.Get();
-    const std::vector<double>& energy = f.EnergySamples.Get();
-    const std::vector<int>& alt = f.AltitudeSamples.Get();
-    const std::vector<double>& distance = f.DistanceSamples.Get();
-    const std::vector<double>& speed = f.SpeedSamples.Get();
-    const std::vector<int>& cad = f.CadenceSamples.Get();
-    const std::vector<int>& temp = f.TempSamples.Get();
+    const auto& hr = f.HrSamples.Get();
+    const auto& effort = f.EffortSamples.Get();
+    const auto& vent = f.VentilationSamples.Get();
+    const auto& resp = f.RespirationSamples.Get();
+    const auto& vo2 = f.Vo2Samples.Get();
+    const auto& energy = f.EnergySamples.Get();
+    const auto& alt = f.AltitudeSamples.Get();
+    const auto& distance = f.DistanceSamples.Get();
+    const auto& speed = f.SpeedSamples.Get();
+    const auto& cad = f.CadenceSamples.Get();
+    const auto& temp = f.TempSamples.Get();
     const std::size_t count = std::max({hr.size(), effort.size(), vent.size(), resp.size(), vo2.size(), energy.size(),
                                         alt.size(), distance.size(), speed.size(), cad.size(), temp.size()});
     const SwToolkit::TDateTime start = f.StartTime.Get();

@@ -50,7 +50,7 @@ public:
     explicit TVectorFieldValueModel(Storage::TVectorField<T>* field, Acceptor* acceptor = nullptr)
         : TValueModelAbs<std::vector<T>, N>(acceptor), m_field(field) {}
 
-    std::vector<T> GetValue() const override { return m_field->Get(); }
+    std::vector<T> GetValue() const override { return std::vector<T>(m_field->Get()); }
 
 protected:
     void StoreValue(const std::vector<T>& value) override { m_field->Set() = value; }
@@ -90,7 +90,7 @@ class TVectorFieldValue : public IValue<std::vector<T>, N> {
 public:
     explicit TVectorFieldValue(Storage::TVectorField<T>* field) : m_field(field) {}
 
-    std::vector<T> GetValue() const override { return m_field->Get(); }
+    std::vector<T> GetValue() const override { return std::vector<T>(m_field->Get()); }
     void SetValue(const std::vector<T>& value) override { m_field->Set() = value; }
 
 private:

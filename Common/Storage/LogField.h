@@ -22,7 +22,9 @@
 // A field is a member of its owner (a LogBase-derived object) and registers
 // its own address there, so it is neither copyable nor movable. A series
 // read from the file is shared with the owner's LogFile until the field is
-// changed (no copy); Set gives the field a copy of its own.
+// changed (no copy); Set gives the field a copy of its own. The int and
+// double series are held as a Series<T> (Common/Storage/Series.h), which the
+// file's read fills without zero-filling it first; records as a std::vector.
 #include "Common/Storage/LogBase.h"
 
 #include <cstring>
@@ -45,6 +47,16 @@ void NormalizeRecord(R& record)
     if constexpr (requires { record.Normalize(); })
         record.Normalize();
 }
+
+template <class V>
+inline constexpr bool IsSeries = false;
+template <class E>
+inline constexpr bool IsSeries<Series<E>> = true;
+
+// What a vector field of T holds: the elements of a tag of their own
+// (int, double) as the file's Series, records as a std::vector.
+template <class T>
+using VectorValue = std::conditional_t<IsVectorTag<std::vector<T>>, Series<T>, std::vector<T>>;
 
 // How a value type is read from and written to a LogFile entry.
 template <class T>
@@ -72,16 +84,23 @@ struct FieldCodec<R> {
     }
 };
 
+template <class E>
+    requires IsVectorTag<std::vector<E>>
+struct FieldCodec<Series<E>> {
+    static void Write(LogFile& file, std::string_view name, const Series<E>& value) { file.SetValue(name, value); }
+};
+
 template <LogRecord R>
 struct FieldCodec<std::vector<R>> {
     static bool Read(const LogFile& file, std::string_view name, std::vector<R>& value)
     {
-        std::vector<unsigned char> bytes;
-        if (!file.GetValue(name, bytes) || bytes.size() % sizeof(R) != 0)
+        // The file's bytes are copied once, straight into the records.
+        const auto bytes = file.ShareVector<unsigned char>(name);
+        if (!bytes || bytes->size() % sizeof(R) != 0)
             return false;
-        value.resize(bytes.size() / sizeof(R));
-        if (!bytes.empty())
-            std::memcpy(value.data(), bytes.data(), bytes.size());
+        value.resize(bytes->size() / sizeof(R));
+        if (!bytes->empty())
+            std::memcpy(value.data(), bytes->data(), bytes->size());
         for (R& record : value)
             NormalizeRecord(record);
         return true;
@@ -142,7 +161,7 @@ public:
 private:
     // Series of a tag of their own are shared with the LogFile until they
     // are changed, so that reading a log holds its samples once.
-    static constexpr bool Shares = IsVectorTag<V>;
+    static constexpr bool Shares = IsSeries<V>;
 
     bool Read()
     {
@@ -177,11 +196,11 @@ public:
 };
 
 template <class T>
-class TVectorField final : public Detail::TField<std::vector<T>> {
+class TVectorField final : public Detail::TField<Detail::VectorValue<T>> {
 public:
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, double> || LogRecord<T>,
                   "vector fields hold int, double or records");
-    using Detail::TField<std::vector<T>>::TField;
+    using Detail::TField<Detail::VectorValue<T>>::TField;
 };
 
 } // namespace Vaskel::Storage

@@ -152,7 +152,7 @@ struct VectorRoom {
     std::int64_t position = 0;       // absolute offset in the file
     std::size_t bytes = 0;
     void* data = nullptr;            // where its bytes go
-    std::shared_ptr<void> elements;  // the room itself, a std::vector of the tag's type
+    std::shared_ptr<void> elements;  // the room itself, a Series of the tag's element type
     void* object = nullptr;          // the TLogVector
     std::size_t tag = 0;
 };
@@ -176,7 +176,7 @@ template <std::size_t I>
 void AdoptRoom(VectorRoom& room)
 {
     using E = typename TagTypeOf<I>::type::value_type;
-    static_cast<TLogVector<E>*>(room.object)->Adopt(std::static_pointer_cast<std::vector<E>>(room.elements));
+    static_cast<TLogVector<E>*>(room.object)->Adopt(std::static_pointer_cast<typename TLogVector<E>::Elements>(room.elements));
 }
 
 template <std::size_t I>

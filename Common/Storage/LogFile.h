@@ -74,7 +74,7 @@ public:
     // They stay as they are when the entry is set again later.
     template <class E>
         requires IsVectorTag<std::vector<E>>
-    std::shared_ptr<const std::vector<E>> ShareVector(std::string_view name) const
+    std::shared_ptr<const Series<E>> ShareVector(std::string_view name) const
     {
         auto* vector = static_cast<TLogVector<E>*>(Find(name, TypeTags[TagIndexOf<std::vector<E>>]));
         return vector && vector->Load() ? vector->Share() : nullptr;
@@ -84,6 +84,12 @@ public:
     // the file modified, also when the value is unchanged.
     template <StorageValue T>
     void SetValue(std::string_view name, const T& value);
+    template <class E>
+        requires IsVectorTag<std::vector<E>>
+    void SetValue(std::string_view name, const Series<E>& value)
+    {
+        SetEntry<std::vector<E>>(name, value);
+    }
     void SetValue(std::string_view name, const char* text) { SetValue(name, std::string(text)); }
 
     // Writes the whole file when it has a name and is modified. True when
@@ -110,6 +116,11 @@ public:
     const std::vector<value_type>& Entries() const { return m_entries; }
 
 private:
+    // SetValue for a value of T's tag given as V (T itself, or a Series for
+    // the vector<E> tags).
+    template <StorageValue T, class V>
+    void SetEntry(std::string_view name, const V& value);
+
     void ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize);
     void ReadVectors(SwToolkit::CFile& file);
     void ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fileSize, int& reportsLeft);
@@ -132,7 +143,8 @@ bool LogFile::GetValue(std::string_view name, T& out) const
         auto* vector = static_cast<TLogVector<typename T::value_type>*>(object);
         if (!vector->Load())
             return false;
-        out = vector->GetElements();
+        const auto& elements = vector->GetElements();
+        out.assign(elements.begin(), elements.end());
     } else {
         out = *static_cast<const T*>(object);
     }
@@ -141,6 +153,12 @@ bool LogFile::GetValue(std::string_view name, T& out) const
 
 template <StorageValue T>
 void LogFile::SetValue(std::string_view name, const T& value)
+{
+    SetEntry<T>(name, value);
+}
+
+template <StorageValue T, class V>
+void LogFile::SetEntry(std::string_view name, const V& value)
 {
     const char* tag = TypeTags[TagIndexOf<T>];
     m_modified = true;

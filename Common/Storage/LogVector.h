@@ -9,11 +9,13 @@
 // never changed in place: Assign installs a new block. Not copyable; one
 // thread at a time.
 #include "Common/Storage/CFile.h"
+#include "Common/Storage/Series.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct LogSource {
 template <class T>
 class TLogVector {
 public:
-    using Elements = std::vector<T>;
+    using Elements = Series<T>;
 
     // A vector entry read from `source`: `count` elements from the absolute
     // byte offset `position`, not yet read.
@@ -42,8 +44,13 @@ public:
         : m_source(&source), m_position(position), m_count(count)
     {
     }
-    // A vector made in memory: loaded, nothing to read.
-    explicit TLogVector(const Elements& elements) : m_elements(std::make_shared<Elements>(elements)), m_loaded(true) {}
+    // A vector made in memory (a std::vector or a Series of T): loaded,
+    // nothing to read.
+    template <class Range>
+    explicit TLogVector(const Range& elements)
+        : m_elements(std::make_shared<Elements>(std::span<const T>(elements))), m_loaded(true)
+    {
+    }
 
     TLogVector(const TLogVector&) = delete;
     TLogVector& operator=(const TLogVector&) = delete;
@@ -77,9 +84,8 @@ public:
 
     // For a read of many vectors at once: an unread vector's room for its
     // elements, to be filled by the caller's read and installed by Adopt.
-    // Null when there is nothing to read. The room is zero-filled (a
-    // std::vector holds only elements it made); a copy from a buffer,
-    // the only way around that, costs more than the fill.
+    // Null when there is nothing to read. The room's elements are unset
+    // (see Series): the read overwrites every one of them.
     std::shared_ptr<Elements> Room() const
     {
         if (m_loaded || m_count <= 0)
@@ -92,11 +98,12 @@ public:
         m_loaded = true;
     }
 
-    // Replaces the elements; the vector then counts as loaded. Those who
-    // share the previous elements keep them.
-    void Assign(const Elements& elements)
+    // Replaces the elements (a std::vector or a Series of T); the vector
+    // then counts as loaded. Those who share the previous elements keep them.
+    template <class Range>
+    void Assign(const Range& elements)
     {
-        m_elements = std::make_shared<Elements>(elements);
+        m_elements = std::make_shared<Elements>(std::span<const T>(elements));
         m_loaded = true;
     }
 

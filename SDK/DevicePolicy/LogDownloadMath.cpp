@@ -119,7 +119,7 @@ void trimmedMean(std::vector<double>& values, int window)
     fillEdges(values, window);
 }
 
-SpeedSeries deriveSpeeds(const std::vector<double>& distances, int storeInterval)
+SpeedSeries deriveSpeeds(std::span<const double> distances, int storeInterval)
 {
     SpeedSeries series;
     if (distances.empty() || storeInterval == 0)
@@ -142,7 +142,7 @@ SpeedSeries deriveSpeeds(const std::vector<double>& distances, int storeInterval
     return series;
 }
 
-std::vector<double> energyRates(const std::vector<double>& totals, int storeInterval)
+std::vector<double> energyRates(std::span<const double> totals, int storeInterval)
 {
     std::vector<double> rates;
     if (totals.empty() || storeInterval == 0)
@@ -164,7 +164,7 @@ std::vector<double> energyRates(const std::vector<double>& totals, int storeInte
     return rates;
 }
 
-void bridgeHeartRateGaps(std::vector<int>& heartRates, int storeInterval)
+void bridgeHeartRateGaps(std::span<int> heartRates, int storeInterval)
 {
     auto invalid = [](int value) { return value == 0 || value == 255; };
     const std::size_t n = heartRates.size();

@@ -7,6 +7,7 @@
 #include "Common/SWToolkit/DateTime.h"
 #include "Common/Storage/k7LapData.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,17 +45,17 @@ struct SpeedSeries {
     double maxSpeed = 0;              // never below 0
     std::vector<double> cumulative;   // whole metres since the start
 };
-SpeedSeries deriveSpeeds(const std::vector<double>& distances, int storeInterval);
+SpeedSeries deriveSpeeds(std::span<const double> distances, int storeInterval);
 
 // Energy per minute from running energy totals; only for a nonzero interval
 // and a non-empty list.
-std::vector<double> energyRates(const std::vector<double>& totals, int storeInterval);
+std::vector<double> energyRates(std::span<const double> totals, int storeInterval);
 
 // In place: samples of 0 or 255 are no measurement. A gap of at most 60
 // seconds carries the last measured value before it (0 at the start); of a
 // longer gap the leading samples become 0 until what is left spans 60
 // seconds or less, which is then bridged the same way.
-void bridgeHeartRateGaps(std::vector<int>& heartRates, int storeInterval);
+void bridgeHeartRateGaps(std::span<int> heartRates, int storeInterval);
 
 // The lap lists of a log as read; an element a list lacks counts as 0.
 struct LapLists {

@@ -188,10 +188,10 @@ void BM_PlainFread(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
-// What the zero fill before a whole load's read costs: the same bytes read
-// with one scattered read into ten rooms that are zero-filled first (as the
-// engine's vectors are) or left uninitialised (as a room of another type
-// than std::vector could be).
+// The floor of a whole load: the same bytes read with one scattered read
+// into ten rooms left uninitialised (as the engine's series are), and beside
+// it what a zero fill before the read would cost (rooms that are plain
+// std::vectors).
 template <bool ZeroFill>
 void BM_ScatteredRead(benchmark::State& state)
 {

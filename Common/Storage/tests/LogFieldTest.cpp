@@ -124,7 +124,7 @@ TEST_F(LogFieldTest, ReadSeriesIsSharedUntilTheFieldIsChanged)
         log.C.Set() = {1, 2};
     }
     ThreeFields log(Path("shared.dat"));
-    const std::vector<double>& read = log.C.Get();
+    const auto& read = log.C.Get();
     EXPECT_EQ(read.data(), log.GetLogFile().ShareVector<double>("C")->data());
     log.C.Set().push_back(3);
     EXPECT_EQ(log.C.Get(), (std::vector<double>{1, 2, 3}));
