@@ -23,4 +23,11 @@ struct HugePageBlockDelete {
 using HugePageBlock = std::unique_ptr<char[], HugePageBlockDelete>;
 HugePageBlock AllocateHugePageBlock(std::size_t bytes);
 
+// An area of whole huge pages (at least `bytes`, rounded up) mapped on a
+// huge-page boundary and marked for huge pages, zero-filled as every fresh
+// mapping is; null when the system gives no such mapping. Given back with
+// UnmapHugePageArea and the same `bytes`.
+void* MapHugePageArea(std::size_t bytes);
+void UnmapHugePageArea(void* area, std::size_t bytes) noexcept;
+
 } // namespace Vaskel::Os

@@ -88,5 +88,21 @@ TEST(HugePagesTest, ABlockForALargeWriteLiesOnHugePagesWhole)
     }
 }
 
+TEST(HugePagesTest, AMappedAreaIsAlignedZeroFilledAndMarkedUpToItsLastByte)
+{
+    char* const area = static_cast<char*>(MapHugePageArea(Huge + 10));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(area) % Huge, 0u);
+    EXPECT_EQ(area[0], 0);
+    EXPECT_EQ(area[2 * Huge - 1], 0);   // rounded up to whole huge pages
+    area[2 * Huge - 1] = 7;
+    if (HugePagesOffered()) {
+        EXPECT_NE(FlagsAt(area + 2 * Huge - 1).find(" hg"), std::string::npos);
+    }
+    UnmapHugePageArea(area, Huge + 10);
+    EXPECT_EQ(FlagsAt(area), "") << "given back whole";
+    EXPECT_EQ(MapHugePageArea(0), nullptr);
+}
+
 } // namespace
 } // namespace Vaskel::Os

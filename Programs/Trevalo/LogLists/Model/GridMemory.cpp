@@ -1,6 +1,6 @@
 #include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 
-#include <sys/mman.h>
+#include "Common/OS/HugePages.h"
 
 #include <array>
 #include <bit>
@@ -19,29 +19,12 @@ namespace Vaskel::ZkTools {
 
 char* MapGridChunk()
 {
-    const std::size_t mapped = kGridChunkBytes * 2;
-    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
-        return nullptr;
-    char* const start = static_cast<char*>(area);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    char* const aligned = start + ((kGridChunkBytes - address % kGridChunkBytes) % kGridChunkBytes);
-    // Give back the parts before and after the aligned chunk.
-    if (aligned != start)
-        munmap(start, static_cast<std::size_t>(aligned - start));
-    char* const end = aligned + kGridChunkBytes;
-    if (end != start + mapped)
-        munmap(end, static_cast<std::size_t>(start + mapped - end));
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, kGridChunkBytes, MADV_HUGEPAGE);   // a hint; refused where unsupported
-#endif
-    return aligned;
+    return static_cast<char*>(Os::MapHugePageArea(kGridChunkBytes));
 }
 
 void UnmapGridChunk(char* chunk) noexcept
 {
-    if (chunk != nullptr)
-        munmap(chunk, kGridChunkBytes);
+    Os::UnmapHugePageArea(chunk, kGridChunkBytes);
 }
 
 #ifdef TREVALIX_GRID_MEMORY_FROM_HEAP
