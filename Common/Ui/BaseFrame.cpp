@@ -3,6 +3,7 @@
 #include "Common/Ui/ControlTraits.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
+#include "Common/Ui/StandardIcon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -40,7 +41,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, int left, int top, QS
     button->setGeometry(left, top, buttonWidth, titleHeight);
     button->setAutoRaise(true);
     if (glyph != QStyle::SP_CustomBase)
-        button->setIcon(parent->style()->standardIcon(glyph));
+        button->setIcon(StandardIcon(glyph));
     return button;
 }
 

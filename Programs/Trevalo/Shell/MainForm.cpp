@@ -163,7 +163,7 @@ bool CoachUsesTransferWizard()
 } // namespace
 
 TfraMain::TfraMain(QWidget* owner, TDeviceLinkAssembly::Link link)
-    : TForm(owner), TMainMenu(new QMenuBar(this)), m_link(link)
+    : TForm(owner), TMainMenu(this), m_link(link)
 {
     setObjectName("TfraMain");
     setWindowFlags(Qt::Window);
@@ -285,7 +285,6 @@ void TfraMain::CreateControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu);
 
     AdvancedLayoutPanel = Panel(this, "AdvancedLayoutPanel");
     layout->addWidget(AdvancedLayoutPanel, 1);
@@ -633,6 +632,12 @@ void TfraMain::FormShow()
         LoginCancelled();
         return;
     }
+    // The menu bar is made now that the window is on its way: a menu bar's
+    // first making reads the style's images, which the login need not wait
+    // for. Made while the window is being shown, it shows when asked to.
+    PutOnBar(new QMenuBar(this));
+    layout()->setMenuBar(MainMenu);
+    MainMenu->show();
     CompleteFrames();
     // The graph buttons' models, event details and community account
     // frames join the bottom area here with their parts.

@@ -17,9 +17,8 @@ bool IsLogType(int type)
 
 } // namespace
 
-TMainMenu::TMainMenu(QMenuBar* bar) : MainMenu(bar)
+TMainMenu::TMainMenu(QWidget* owner) : m_owner(owner)
 {
-    MainMenu->setObjectName("MainMenu");
     mnuFile = Menu(nullptr, "mnuFile", "&File");
     flChangeUser = Item(mnuFile, "flChangeUser", "Log out");
     flPrint = Item(mnuFile, "flPrint", "Print");
@@ -81,11 +80,25 @@ TMainMenu::TMainMenu(QMenuBar* bar) : MainMenu(bar)
 
 QMenu* TMainMenu::Menu(QMenu* parent, const char* name, const char* caption)
 {
-    QMenu* menu = parent != nullptr ? parent->addMenu(caption) : MainMenu->addMenu(caption);
+    QMenu* menu = nullptr;
+    if (parent != nullptr) {
+        menu = parent->addMenu(caption);
+    } else {
+        menu = new QMenu(caption, m_owner);
+        m_topMenus.push_back(menu);
+    }
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     m_states[menu->menuAction()] = State {true, true};
     return menu;
+}
+
+void TMainMenu::PutOnBar(QMenuBar* bar)
+{
+    MainMenu = bar;
+    MainMenu->setObjectName("MainMenu");
+    for (QMenu* menu : m_topMenus)
+        MainMenu->addMenu(menu);
 }
 
 QAction* TMainMenu::Item(QMenu* menu, const char* name, const char* caption)

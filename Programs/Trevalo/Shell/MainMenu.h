@@ -9,7 +9,10 @@
 // stays disabled whatever the rules say; when the part arrives, the main
 // form marks it available and connects its handler.
 //
-// The menu bar owns the items; the object must not outlive it. Main thread.
+// The menus belong to the owner widget given at construction; the object
+// must not outlive it. The menu bar is put under them later (a menu bar's
+// first making reads the style's images, which the login need not wait
+// for). Main thread.
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 
 #include <map>
@@ -18,14 +21,15 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace Vaskel::Shell {
 
 class TMainMenu {
 public:
-    // Builds the menu tree into the bar. Every item starts wanted enabled
-    // and unavailable; menus and submenus are available.
-    explicit TMainMenu(QMenuBar* bar);
+    // Builds the menu tree, owned by the owner. Every item starts wanted
+    // enabled and unavailable; menus and submenus are available.
+    explicit TMainMenu(QWidget* owner);
     TMainMenu(const TMainMenu&) = delete;
     TMainMenu& operator=(const TMainMenu&) = delete;
 
@@ -43,7 +47,10 @@ public:
     // Print and Print preview follow the navigator's selected item type.
     void ItemChanged(int itemType);
 
-    QMenuBar* MainMenu;
+    // Shows the menus on the bar, in their order; the bar becomes MainMenu.
+    void PutOnBar(QMenuBar* bar);
+
+    QMenuBar* MainMenu = nullptr;
     QMenu* mnuFile;
     QAction* flChangeUser;
     QAction* flPrint;
@@ -101,6 +108,8 @@ private:
     void Apply(QAction* item);
     void CheckOnly(QAction* item, const std::vector<QAction*>& group);
 
+    QWidget* m_owner;
+    std::vector<QMenu*> m_topMenus;
     std::map<QAction*, State> m_states;
 };
 

@@ -1,4 +1,4 @@
-// The main menu's enabling rules, on a real menu bar.
+// The main menu's enabling rules, and the menus on a real menu bar.
 #include "Programs/Trevalo/Shell/MainMenu.h"
 
 #include <QAction>
@@ -166,6 +166,20 @@ TEST_F(MainMenuTest, UnavailableCommandStaysDisabledWhateverTheRulesSay)
     TMainMenu fresh(&freshBar);
     EXPECT_FALSE(fresh.mnuSplitlog->isEnabled());
     EXPECT_TRUE(fresh.mnuActions->menuAction()->isEnabled());
+}
+
+TEST_F(MainMenuTest, MenusGoOnTheBarInTheirOrderWithTheirStates)
+{
+    menu.ChangeVisibility({true, 2, false}, {});
+    QMenuBar shown;
+    menu.PutOnBar(&shown);
+    EXPECT_EQ(menu.MainMenu, &shown);
+    std::vector<std::string> titles;
+    for (QAction* top : shown.actions())
+        titles.push_back(top->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string> {"&File", "&View", "Team", "&Actions", "&Help"}));
+    EXPECT_FALSE(shown.actions()[3]->isEnabled());   // Actions, off in the calendar view
+    EXPECT_EQ(shown.actions()[1]->menu(), menu.mnuView);
 }
 
 } // namespace
