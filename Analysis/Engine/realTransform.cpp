@@ -16,8 +16,7 @@ public:
     planCache(const planCache&) = delete;
     planCache& operator=(const planCache&) = delete;
 
-    // Throws std::runtime_error when FFTW cannot be loaded (and tries
-    // again on the next call).
+    // Throws std::runtime_error when FFTW cannot be loaded.
     static planCache& instance()
     {
         static planCache cache;
