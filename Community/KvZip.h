@@ -20,14 +20,16 @@ public:
 
 // The archive holding each file under its bare name, in list order,
 // deflated, each entry encrypted with the password when one is given.
-// Throws ZipError when a file cannot be read or the archive not made.
+// Throws ZipError when a file cannot be read, the archive not made or the
+// zip library not loaded.
 std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std::optional<std::string>& password);
 
 // The content of the one entry named exactly `name` (case counts, no
 // folder) in the archive. The password opens encrypted entries. None when
 // the bytes are no archive, hold no such entry or more than one, the entry
 // cannot be read, or it inflates to more than maxSize bytes; in the last
-// case *tooLarge (when given) is set, and nothing is inflated.
+// case *tooLarge (when given) is set, and nothing is inflated. Throws
+// ZipError when the zip library cannot be loaded.
 std::optional<std::string> ReadZipEntry(const std::string& archive, const std::string& name, const std::string& password,
                                         std::size_t maxSize, bool* tooLarge = nullptr);
 

@@ -1,6 +1,6 @@
 #include "Analysis/Engine/realTransform.h"
 
-#include <fftw3.h>
+#include "Analysis/Engine/fftwLibrary.h"
 
 #include <cstring>
 #include <map>
@@ -9,17 +9,21 @@
 
 namespace {
 
-// Plans by length, made once and destroyed at exit.
+// Plans by length, made once and destroyed at exit, before the library
+// (opened first, by the cache's constructor).
 class planCache {
 public:
     planCache(const planCache&) = delete;
     planCache& operator=(const planCache&) = delete;
 
+    // Throws std::runtime_error when FFTW cannot be loaded.
     static planCache& instance()
     {
         static planCache cache;
         return cache;
     }
+
+    const fftwLibrary& library() const { return m_fftw; }
 
     fftw_plan planFor(int n)
     {
@@ -29,11 +33,11 @@ public:
             return found->second;
         // The planner needs arrays of the alignment later executions use;
         // FFTW_ESTIMATE leaves their contents alone.
-        double* in = fftw_alloc_real(static_cast<std::size_t>(n));
-        fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
-        fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-        fftw_free(out);
-        fftw_free(in);
+        double* in = m_fftw.fftw_alloc_real(static_cast<std::size_t>(n));
+        fftw_complex* out = m_fftw.fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
+        fftw_plan plan = m_fftw.fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+        m_fftw.fftw_free(out);
+        m_fftw.fftw_free(in);
         if (!plan)
             throw std::runtime_error("FFTW could not plan a transform of this length");
         m_plans.emplace(n, plan);
@@ -41,13 +45,14 @@ public:
     }
 
 private:
-    planCache() = default;
+    planCache() : m_fftw(fftwLibrary::instance()) {}
     ~planCache()
     {
         for (auto& entry : m_plans)
-            fftw_destroy_plan(entry.second);
+            m_fftw.fftw_destroy_plan(entry.second);
     }
 
+    const fftwLibrary& m_fftw;
     std::mutex m_lock;
     std::map<int, fftw_plan> m_plans;
 };
@@ -58,22 +63,24 @@ realTransform::realTransform(int n) : m_length(n)
 {
     if (n < 1)
         throw std::invalid_argument("realTransform: length must be positive");
-    m_plan = planCache::instance().planFor(n);
-    m_input = fftw_alloc_real(static_cast<std::size_t>(n));
-    m_output = reinterpret_cast<double*>(fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1)));
+    planCache& plans = planCache::instance();
+    m_fftw = &plans.library();
+    m_plan = plans.planFor(n);
+    m_input = m_fftw->fftw_alloc_real(static_cast<std::size_t>(n));
+    m_output = reinterpret_cast<double*>(m_fftw->fftw_alloc_complex(static_cast<std::size_t>(n / 2 + 1)));
 }
 
 realTransform::~realTransform()
 {
-    fftw_free(m_output);
-    fftw_free(m_input);
+    m_fftw->fftw_free(m_output);
+    m_fftw->fftw_free(m_input);
 }
 
 void realTransform::forward(double* data)
 {
     const int n = m_length;
     std::memcpy(m_input, data, sizeof(double) * static_cast<std::size_t>(n));
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(m_plan), m_input, reinterpret_cast<fftw_complex*>(m_output));
+    m_fftw->fftw_execute_dft_r2c(static_cast<fftw_plan>(m_plan), m_input, reinterpret_cast<fftw_complex*>(m_output));
 
     // FFTW gives harmonics 0 ... n/2 as (re, im) pairs; the packed order
     // drops the zero imaginary parts of harmonic 0 and, for even n, n/2.

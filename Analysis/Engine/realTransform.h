@@ -6,13 +6,16 @@
 //     [n-1]        real part of harmonic n/2 (even n only)
 // with the sign convention exp(-2 pi i jk / n) and no scaling.
 //
-// One FFTW plan per length serves the whole process: plans are made on the
-// first request for a length, under a lock (FFTW's planner is not
-// thread-safe), and kept until exit. Executing a plan on the object's own
+// FFTW is opened by the first object made (std::runtime_error naming the
+// library when it cannot be). One plan per length serves the whole process:
+// plans are made on the first request for a length, under a lock (FFTW's
+// planner is not thread-safe), and kept until exit. Executing a plan on the object's own
 // buffers is thread-safe, so several analyses may transform at once, each
 // with its own realTransform. An object is used by one thread at a time.
 // Not copyable.
 #include <cstddef>
+
+class fftwLibrary;
 
 class realTransform {
 public:
@@ -28,6 +31,7 @@ public:
 
 private:
     int m_length;
+    const fftwLibrary* m_fftw;  // the process's, kept until exit
     void* m_plan;      // shared, owned by the plan cache
     double* m_input;   // n doubles, FFTW-aligned
     double* m_output;  // n/2 + 1 complex values, FFTW-aligned

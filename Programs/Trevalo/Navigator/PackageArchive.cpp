@@ -1,8 +1,7 @@
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
 #include "Community/KvZip.h"
-
-#include <zip.h>
+#include "Community/ZipLibrary.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -13,12 +12,6 @@
 namespace Vaskel::Navigator {
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
 
 // The base name of an entry, or why it is refused.
 std::string BaseName(const std::string& name)
@@ -41,15 +34,17 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& name, std::size_t maxSize)
+std::string ReadEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index, const std::string& name,
+                      std::size_t maxSize)
 {
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
+    std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> file(libzip.zip_fopen_index(archive, index, 0),
+                                                              libzip.zip_fclose);
     if (!file)
-        throw PackageError("the entry " + name + " cannot be read: " + zip_strerror(archive));
+        throw PackageError("the entry " + name + " cannot be read: " + libzip.zip_strerror(archive));
     std::string content;
     char buffer[65536];
     for (;;) {
-        const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
+        const zip_int64_t read = libzip.zip_fread(file.get(), buffer, sizeof buffer);
         if (read < 0)
             throw PackageError("the entry " + name + " cannot be read");
         if (read == 0)
@@ -60,6 +55,16 @@ std::string ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& nam
         content.append(buffer, static_cast<std::size_t>(read));
     }
     return content;
+}
+
+// The zip library, or a PackageError saying why it cannot be loaded.
+const Community::TZipLibrary& ZipLibrary()
+{
+    try {
+        return Community::TZipLibrary::Instance();
+    } catch (const Community::ZipError& error) {
+        throw PackageError(error.what());
+    }
 }
 
 } // namespace
@@ -77,18 +82,21 @@ bool IsPackageFile(const std::filesystem::path& file)
 
 std::vector<PackageEntry> ReadPackage(const std::filesystem::path& file, const PackageLimits& limits)
 {
+    const Community::TZipLibrary& libzip = ZipLibrary();
     int error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, decltype(&::zip_discard)> archive(libzip.zip_open(file.c_str(), ZIP_RDONLY, &error),
+                                                             libzip.zip_discard);
     if (!archive)
         throw PackageError("the file is no export package: " + file.string());
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = libzip.zip_get_num_entries(archive.get(), 0);
     if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
         throw PackageError("the package holds more files than a package may");
     // Every name is checked before anything is read.
     std::vector<std::pair<zip_uint64_t, std::string>> names;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 || stat.name == nullptr)
+        if (libzip.zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0
+            || stat.name == nullptr)
             throw PackageError("the package's list of files cannot be read");
         if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits.maxEntrySize)
             throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
@@ -98,7 +106,7 @@ std::vector<PackageEntry> ReadPackage(const std::filesystem::path& file, const P
     }
     std::vector<PackageEntry> entries;
     for (const auto& [index, name] : names)
-        entries.push_back({name, ReadEntry(archive.get(), index, name, limits.maxEntrySize)});
+        entries.push_back({name, ReadEntry(libzip, archive.get(), index, name, limits.maxEntrySize)});
     return entries;
 }
 

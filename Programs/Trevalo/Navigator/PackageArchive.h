@@ -30,7 +30,8 @@ struct PackageEntry {
 };
 
 // The entries, in archive order (folders and empty names skipped). Throws
-// PackageError for a file that is no archive or an entry the rules refuse.
+// PackageError for a file that is no archive, an entry the rules refuse, or
+// when the zip library cannot be loaded.
 std::vector<PackageEntry> ReadPackage(const std::filesystem::path& archive, const PackageLimits& limits = {});
 
 // Whether the file is a zip archive by its first bytes (a package), whatever

@@ -2,6 +2,7 @@
 // text-log import and export.
 #include "Common/OS/IniFile.h"
 #include "Common/Ui/MessageBox.h"
+#include "Community/ZipLibrary.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
@@ -11,8 +12,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
-
-#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -48,14 +47,15 @@ protected:
     // A zip archive of the entries at the path.
     static void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
     {
+        const Vaskel::Community::TZipLibrary& libzip = Vaskel::Community::TZipLibrary::Instance();
         int error = 0;
-        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_t* archive = libzip.zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         ASSERT_NE(archive, nullptr);
         for (const auto& [name, content] : entries) {
-            zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-            ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+            zip_source_t* source = libzip.zip_source_buffer(archive, content.data(), content.size(), 0);
+            ASSERT_GE(libzip.zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
         }
-        ASSERT_EQ(zip_close(archive), 0);
+        ASSERT_EQ(libzip.zip_close(archive), 0);
     }
 
     static std::string ReadFile(const std::filesystem::path& path)
