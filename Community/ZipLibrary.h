@@ -4,7 +4,8 @@
 // libzip and the libcrypto and libbz2 it pulls in. Only <zip.h>'s types and
 // declarations are used; the code calls the functions through this table by
 // their own names (libzip.zip_open(...)).
-#include "Common/OS/SharedLibrary.h"
+#include "Common/OS/LibraryTable.h"
+#include "Community/KvZip.h"
 
 #include <string>
 
@@ -12,30 +13,15 @@
 
 namespace Vaskel::Community {
 
-class TZipLibrary {
+class TZipLibrary final : public Os::TLibraryTable<TZipLibrary, ZipError> {
 public:
     static constexpr const char* Soname = "libzip.so.4";
-
-    // The process's table, opened by the first call from whichever thread
-    // makes it. Throws ZipError naming the library when the library, or a
-    // function of it, cannot be had; a later call throws the same.
-    static const TZipLibrary& Instance();
+    static constexpr const char* What = "zip";
 
     // Opens `soname` and resolves every function; never throws.
-    explicit TZipLibrary(const std::string& soname);
-    TZipLibrary(const TZipLibrary&) = delete;
-    TZipLibrary& operator=(const TZipLibrary&) = delete;
+    explicit TZipLibrary(const std::string& soname = Soname) : TLibraryTable(soname) {}
 
-    // Every function is there.
-    bool Complete() const { return m_library.Loaded() && m_library.Error().empty(); }
-    // Throws ZipError with the library's name and the loader's reason unless Complete().
-    void Require() const;
-
-private:
-    Os::TSharedLibrary m_library;  // first: the functions below are resolved from it
-
-public:
-#define TREVALIX_ZIP_FUNCTION(name) const decltype(&::name) name = m_library.Resolve<decltype(&::name)>(#name)
+#define TREVALIX_ZIP_FUNCTION(name) const decltype(&::name) name = Resolve<decltype(&::name)>(#name)
     TREVALIX_ZIP_FUNCTION(zip_open);
     TREVALIX_ZIP_FUNCTION(zip_open_from_source);
     TREVALIX_ZIP_FUNCTION(zip_close);

@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    planCache() : m_fftw(fftwLibrary::instance()) {}
+    planCache() : m_fftw(fftwLibrary::Instance()) {}
     ~planCache()
     {
         for (auto& entry : m_plans)

@@ -42,4 +42,9 @@ void* TSharedLibrary::Symbol(const char* name)
     return symbol;
 }
 
+std::string TSharedLibrary::UnusableText(const char* what) const
+{
+    return std::string("The ") + what + " library " + m_soname + " cannot be used: " + m_error;
+}
+
 } // namespace Vaskel::Os

@@ -20,6 +20,17 @@ public:
     // Why the library, or the first symbol asked for that it lacks, could
     // not be had; empty while nothing has failed.
     const std::string& Error() const { return m_error; }
+    // Loaded, and every symbol asked for so far found.
+    bool Complete() const { return m_handle != nullptr && m_error.empty(); }
+    // Unless Complete(), throws an Exception (made from a string) that
+    // names the library and the loader's reason: "The <what> library
+    // <soname> cannot be used: <reason>".
+    template <typename Exception>
+    void Require(const char* what) const
+    {
+        if (!Complete())
+            throw Exception(UnusableText(what));
+    }
 
     // The function `name`, typed as declared by the library's own header:
     // Resolve<decltype(&curl_easy_init)>("curl_easy_init"). Null (and
@@ -32,6 +43,8 @@ public:
     void* Symbol(const char* name);
 
 private:
+    std::string UnusableText(const char* what) const;
+
     std::string m_soname;
     void* m_handle = nullptr;
     std::string m_error;

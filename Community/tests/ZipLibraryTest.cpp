@@ -13,39 +13,15 @@ namespace {
 using Vaskel::Community::TZipLibrary;
 using Vaskel::Community::ZipError;
 
-struct LoadCase {
-    const char* soname;
-    const char* reason;  // in the loader's words; null when the library is usable
-};
-
-class ZipLibraryLoad : public testing::TestWithParam<LoadCase> {};
-
-// A machine without the library, or with one lacking a function, gets a
-// ZipError naming the library and the loader's reason, never a crash.
-TEST_P(ZipLibraryLoad, IsCompleteOrSaysWhichLibraryAndWhy)
+// The process's library has every function; a machine without it gets a
+// ZipError naming the library, never a crash.
+TEST(ZipLibraryTest, InstalledLibraryIsCompleteAnAbsentOneGivesAZipError)
 {
-    const LoadCase& c = GetParam();
-    const TZipLibrary library(c.soname);
-    if (!c.reason) {
-        EXPECT_TRUE(library.Complete());
-        EXPECT_NO_THROW(library.Require());
-        return;
-    }
-    EXPECT_FALSE(library.Complete());
-    try {
-        library.Require();
-        FAIL() << "no ZipError";
-    } catch (const ZipError& error) {
-        const std::string text = error.what();
-        EXPECT_NE(text.find(std::string("The zip library ") + c.soname + " cannot be used"), std::string::npos) << text;
-        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    }
+    EXPECT_TRUE(TZipLibrary(TZipLibrary::Soname).Complete());
+    const TZipLibrary absent("libtrevalix-absent.so.9");
+    EXPECT_FALSE(absent.Complete());
+    EXPECT_THROW(absent.Require(), ZipError);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sonames, ZipLibraryLoad,
-                         testing::Values(LoadCase{TZipLibrary::Soname, nullptr},
-                                         LoadCase{"libtrevalix-absent.so.9", "cannot open shared object file"},
-                                         LoadCase{"libc.so.6", "undefined symbol: zip_open"}));
 
 // Archives are made on worker threads: threads asking first at the same
 // time share one table, and each can use it.

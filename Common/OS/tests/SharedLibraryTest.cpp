@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 using Vaskel::Os::TSharedLibrary;
 
@@ -41,6 +43,40 @@ TEST(SharedLibraryTest, MissingSymbolGivesTheLoadersReasonAndKeepsTheFirst)
     EXPECT_NE(library.Symbol("strlen"), nullptr);
     EXPECT_EQ(library.Symbol("trevalix_other_absent"), nullptr);
     EXPECT_NE(library.Error().find("trevalix_absent_function"), std::string::npos) << library.Error();
+}
+
+// A feature that needs the library says which library and why it cannot be
+// used, in the caller's own kind of error.
+TEST(SharedLibraryTest, RequireThrowsNamingTheLibraryAndTheReasonUnlessComplete)
+{
+    struct Case {
+        const char* soname;
+        const char* symbol;
+        const char* reason;   // null: complete
+    };
+    const Case cases[] = {
+        {"libc.so.6", "strlen", nullptr},
+        {"libtrevalix-absent.so.9", "strlen", "cannot open shared object file"},
+        {"libc.so.6", "trevalix_absent_function", "undefined symbol: trevalix_absent_function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname + std::string(" ") + c.symbol);
+        TSharedLibrary library(c.soname);
+        library.Symbol(c.symbol);
+        EXPECT_EQ(library.Complete(), c.reason == nullptr);
+        if (c.reason == nullptr) {
+            EXPECT_NO_THROW(library.Require<std::runtime_error>("text"));
+            continue;
+        }
+        try {
+            library.Require<std::invalid_argument>("text");
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind(std::string("The text library ") + c.soname + " cannot be used: ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        }
+    }
 }
 
 } // namespace
