@@ -79,11 +79,6 @@ public:
     int addDataRequest(const jigsawStream& stream, int windowLength);
     void moveRequest(int request, int tick);
 
-    // Room for a batch of derived frames on its way into its stream, shared
-    // by every output of the network: one batch is filled and appended at
-    // a time, and the pages a day's run needs are touched once.
-    std::vector<double>& derivedBatch() { return m_derivedBatch; }
-
     const std::string& name() const { return m_name; }
     const qScalar& tickDuration() const { return m_tickDuration; }
     bool initialised() const { return m_initialised; }
@@ -106,5 +101,4 @@ private:
     std::vector<std::unique_ptr<dataReqItem>> m_heads;
     std::vector<std::unique_ptr<dataReqItem>> m_requests;
     std::deque<std::string> m_warnings;
-    std::vector<double> m_derivedBatch;
 };

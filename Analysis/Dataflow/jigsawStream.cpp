@@ -206,7 +206,6 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     int bRest = (E - c - f - h) % r;
     const int fWhole = f / r;
     const int fRest = f % r;
-    std::vector<double>& batch = m_host->derivedBatch();
     std::size_t filled = 0;
     // Most outputs are one value wide: for them the loop over a frame's
     // values is compiled away.
@@ -215,9 +214,9 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
         for (; c + f <= E - h; c += f) {
             const int A = N - 2 - a;
             const int B = N - 1 - b;
-            if (batch.size() < filled + static_cast<std::size_t>(width))
-                batch.resize(std::max(2 * batch.size(), filled + static_cast<std::size_t>(width)));
-            double* frame = batch.data() + filled;
+            if (m_frame.size() < filled + static_cast<std::size_t>(width))
+                m_frame.resize(std::max(2 * m_frame.size(), filled + static_cast<std::size_t>(width)));
+            double* frame = m_frame.data() + filled;
             for (int k = 0; k < width; ++k) {
                 double value;
                 if (A < 0) {
@@ -238,7 +237,7 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
             }
             filled += static_cast<std::size_t>(width);
             if (filled >= derivedBatchValues) {
-                derived.appendRaw(batch.data(), static_cast<int>(filled), type, *m_host);
+                derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
                 filled = 0;
             }
             a -= fWhole;
@@ -260,7 +259,7 @@ void jigsawOutput::feedDerived(jigsawStream& derived)
     else
         derive(std::integral_constant<int, 0>());
     if (filled > 0)
-        derived.appendRaw(batch.data(), static_cast<int>(filled), type, *m_host);
+        derived.appendRaw(m_frame.data(), static_cast<int>(filled), type, *m_host);
 }
 
 void jigsawOutput::end()

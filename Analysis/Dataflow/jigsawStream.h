@@ -101,4 +101,5 @@ private:
     bool m_ended = false;
     std::unique_ptr<std::ofstream> m_dump;
     bool m_dumpStarted = false;
+    std::vector<double> m_frame; // one frame of a derived stream, reused
 };
