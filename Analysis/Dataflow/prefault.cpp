@@ -13,7 +13,7 @@ void prefaultPages(void* begin, std::size_t bytes)
 {
     static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     // Below a few pages the faults cost less than the call.
-    if (page == 0 || bytes < 16 * page)
+    if (page == 0 || bytes < 4 * page)
         return;
     // Only whole pages inside the buffer: the neighbours' are left alone.
     const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;

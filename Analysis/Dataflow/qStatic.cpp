@@ -261,9 +261,3 @@ void qStaticData::inferTypes()
         }
     }
 }
-
-const qStaticData& qStatic()
-{
-    static const qStaticData tables;
-    return tables;
-}

@@ -53,4 +53,9 @@ private:
     std::array<std::unique_ptr<qNames::unitName[]>, qNames::physicalTypeCount> m_unitLists;
 };
 
-const qStaticData& qStatic();
+// Inline: unit conversions of single values ask for it on every call.
+inline const qStaticData& qStatic()
+{
+    static const qStaticData tables;
+    return tables;
+}

@@ -16,6 +16,13 @@ double* qVector::allocate(int capacity)
     return carve(nullptr, buffer, capacity);
 }
 
+double* qVector::allocateToFill(int capacity)
+{
+    double* storage = allocate(capacity);
+    prefaultPages(storage, static_cast<std::size_t>(capacity) * sizeof(double));
+    return storage;
+}
+
 double* qVector::carve(seriesBlock* block, double* at, int capacity)
 {
     std::memcpy(at, &block, sizeof block);
@@ -63,7 +70,7 @@ qVector::qVector(const double* values, int n, unitName unit) : quantity(qStatic(
     if (n < 1)
         return;
     const double f = factor(unit);
-    m_storage = allocate(n);
+    m_storage = allocateToFill(n);
     m_capacity = m_length = n;
     for (int k = 0; k < n; ++k)
         m_storage[k] = values[k] * f;
@@ -73,7 +80,7 @@ qVector::qVector(int n, double x, unitName unit) : quantity(qStatic().unitTypes[
 {
     if (n < 1)
         return;
-    m_storage = allocate(n);
+    m_storage = allocateToFill(n);
     m_capacity = m_length = n;
     std::fill(m_storage, m_storage + n, x * factor(unit));
 }
@@ -98,7 +105,7 @@ qVector::qVector(const quantity& other) : quantity(other.type())
     const int n = other.length();
     if (n < 1)
         return;
-    m_storage = allocate(n);
+    m_storage = allocateToFill(n);
     m_capacity = n;
     m_length = other.copyTo(m_storage, n, 0);
 }
@@ -132,7 +139,7 @@ void qVector::assign(const double* values, int n, unitName unit)
     // The new buffer is filled before the old one goes: values may lie in it.
     double* storage = nullptr;
     if (n >= 1) {
-        storage = allocate(n);
+        storage = allocateToFill(n);
         const double f = factor(unit);
         for (int k = 0; k < n; ++k)
             storage[k] = values[k] * f;

@@ -99,6 +99,9 @@ private:
     // The slot before the buffer holds the block it was carved from (null
     // for a buffer of its own).
     static double* allocate(int capacity);
+    // allocate for a buffer written whole at once: its pages are mapped in
+    // one call.
+    static double* allocateToFill(int capacity);
     static double* carve(seriesBlock* block, double* at, int capacity);
     static void freeBuffer(double* storage);
     // Takes a new private buffer of capacity c (> length) holding the elements.

@@ -1,5 +1,6 @@
 #include "Analysis/Dataflow/qwrArray.h"
 
+#include "Analysis/Dataflow/prefault.h"
 #include "Analysis/Dataflow/qStatic.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@ qwrArray::qwrArray(int capacity, physicalType t)
     : quantity(t), m_slots(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(std::max(capacity, 1)))),
       m_capacity(std::max(capacity, 1))
 {
+    // A large ring is filled round and round over a long recording: its
+    // pages are mapped in one call rather than faulted in one by one.
+    prefaultPages(m_slots.get(), static_cast<std::size_t>(m_capacity) * sizeof(double));
 }
 
 qwrArray::~qwrArray() = default;

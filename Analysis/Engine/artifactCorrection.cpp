@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Analysis/Dataflow/prefault.h"
 #include "Analysis/Engine/correctionStrategies.h"
 
 artifactCorrection::artifactCorrection()
@@ -51,8 +52,13 @@ void artifactCorrection::correct(const double* input, std::int32_t count)
         return;
     beatCount = count;
     const std::size_t n = static_cast<std::size_t>(count);
-    intervals.resize(n);
-    elapsed.resize(n);
+    std::byte* area = work.take(2 * n * sizeof(double) + (2 * (n + 2) + 3 * n) * sizeof(std::int32_t));
+    intervals = reinterpret_cast<double*>(area);
+    elapsed = intervals + n;
+    previousNormal = reinterpret_cast<std::int32_t*>(elapsed + n);
+    nextNormal = previousNormal + (n + 2);
+    candidates = nextNormal + (n + 2);
+    marked = candidates + 2 * n;
     correctedIntervals.clear();
     resultKinds.clear();
     correctedFlags.clear();
@@ -73,8 +79,9 @@ void artifactCorrection::correct(const double* input, std::int32_t count)
     markInconsistentRuns();
     assembleOutput();
 
-    std::vector<double>().swap(intervals);
-    std::vector<double>().swap(elapsed);
+    work.release();
+    intervals = elapsed = nullptr;
+    previousNormal = nextNormal = candidates = marked = nullptr;
 
     correctedFlags.reserve(resultKinds.size());
     for (resultKind kind : resultKinds)
@@ -106,7 +113,8 @@ void artifactCorrection::markInconsistent()
     const std::int32_t n = beatCount;
     // Doubly linked list of the normal beats; node i + 1 is beat i, nodes 0
     // and n + 1 are the ends.
-    std::vector<std::int32_t> prev(n + 2), next(n + 2);
+    std::int32_t* prev = previousNormal;
+    std::int32_t* next = nextNormal;
     std::int32_t last = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         if (beatKinds[i] != normalBeat)
@@ -118,16 +126,15 @@ void artifactCorrection::markInconsistent()
     next[last] = n + 1;
     prev[n + 1] = last;
 
-    std::vector<std::int32_t> candidates;
-    candidates.reserve(static_cast<std::size_t>(n));
+    std::int32_t candidateCount = 0;
     for (std::int32_t i = 0; i < n; ++i)
         if (beatKinds[i] == normalBeat)
-            candidates.push_back(i);
+            candidates[candidateCount++] = i;
 
-    std::vector<std::int32_t> marked;
-    while (!candidates.empty()) {
-        marked.clear();
-        for (std::int32_t i : candidates) {
+    while (candidateCount > 0) {
+        std::int32_t markedCount = 0;
+        for (std::int32_t c = 0; c < candidateCount; ++c) {
+            const std::int32_t i = candidates[c];
             const bool normalBefore = i > 0 && beatKinds[i - 1] == normalBeat;
             const bool normalAfter = i + 1 < n && beatKinds[i + 1] == normalBeat;
             bool bad = !normalBefore && !normalAfter;
@@ -138,26 +145,28 @@ void artifactCorrection::markInconsistent()
                       (k < n && !fitsAfter(intervals[i], intervals[k], gap(i, k)));
             }
             if (bad)
-                marked.push_back(i);
+                marked[markedCount++] = i;
         }
         // Candidates are in ascending order, so are the marks: unlinking in
         // that order leaves each marked node's prev on a beat still normal.
-        for (std::int32_t i : marked) {
+        for (std::int32_t m = 0; m < markedCount; ++m) {
+            const std::int32_t i = marked[m];
             beatKinds[i] = inconsistent;
             next[prev[i + 1]] = next[i + 1];
             prev[next[i + 1]] = prev[i + 1];
         }
-        candidates.clear();
-        for (std::int32_t i : marked) {
-            const std::int32_t before = prev[i + 1];
+        // At most two candidates a marked beat, and a beat is marked once.
+        candidateCount = 0;
+        for (std::int32_t m = 0; m < markedCount; ++m) {
+            const std::int32_t before = prev[marked[m] + 1];
             const std::int32_t after = next[before];
             if (before != 0)
-                candidates.push_back(before - 1);
+                candidates[candidateCount++] = before - 1;
             if (after != n + 1)
-                candidates.push_back(after - 1);
+                candidates[candidateCount++] = after - 1;
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        std::sort(candidates, candidates + candidateCount);
+        candidateCount = static_cast<std::int32_t>(std::unique(candidates, candidates + candidateCount) - candidates);
     }
 }
 
@@ -248,12 +257,14 @@ void artifactCorrection::assembleOutput()
     const std::int32_t n = beatCount;
     if (!anyNormal()) {
         // Nothing to anchor a correction to.
-        correctedIntervals.assign(intervals.begin(), intervals.end());
-        resultKinds.assign(intervals.size(), keptArtifact);
+        correctedIntervals.assign(intervals, intervals + n);
+        resultKinds.assign(static_cast<std::size_t>(n), keptArtifact);
         return;
     }
-    correctedIntervals.reserve(intervals.size() + intervals.size() / 8);
+    correctedIntervals.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 8);
     resultKinds.reserve(correctedIntervals.capacity());
+    // About one value per beat: their pages are mapped in one call.
+    prefaultPages(correctedIntervals.data(), static_cast<std::size_t>(n) * sizeof(double));
 
     std::vector<double> candidate, best;
     std::vector<resultKind> candidateKinds, bestKinds;
@@ -289,7 +300,7 @@ void artifactCorrection::assembleOutput()
         for (std::size_t s = 0; s < strategies.size(); ++s) {
             candidate.clear();
             candidateKinds.clear();
-            const double cost = strategies[s]->correctRun(j, k, beatKinds, intervals.data(), before, after, candidate,
+            const double cost = strategies[s]->correctRun(j, k, beatKinds, intervals, before, after, candidate,
                                                           candidateKinds, duration, position);
             if (cost < bestCost || s == 0) {  // the first is also the fall-back
                 if (cost < bestCost)

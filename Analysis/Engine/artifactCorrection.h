@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Analysis/Dataflow/workArea.h"
 #include "Analysis/Engine/piecewiseLinear.h"
 
 class artifactCorrection {
@@ -96,8 +97,17 @@ private:
     piecewiseLinear upperBound;  // longest interval allowed to follow an interval
     std::vector<std::unique_ptr<correctionFunction>> strategies;
 
-    // Work arrays, alive only during correct().
-    std::vector<double> intervals;  // the input, values not above 0 (and not finite) made 0
+    // Work arrays, alive only during correct(), all in one area: a day's
+    // beats would otherwise fault in a thousand fresh pages one by one.
+    workArea work;
+    double* intervals = nullptr;  // the input, values not above 0 (and not finite) made 0
     std::int32_t beatCount = 0;
-    std::vector<double> elapsed;    // running sum of intervals
+    double* elapsed = nullptr;    // running sum of intervals
+    // markInconsistent's lists: the normal beats linked both ways (n + 2
+    // nodes each), the beats to judge (up to two per beat marked) and the
+    // beats a sweep marks.
+    std::int32_t* previousNormal = nullptr;
+    std::int32_t* nextNormal = nullptr;
+    std::int32_t* candidates = nullptr;
+    std::int32_t* marked = nullptr;
 };
