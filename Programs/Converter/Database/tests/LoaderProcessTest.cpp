@@ -125,9 +125,10 @@ TEST(LoaderProcess, HostileJetFilesAreRefusedOrReadWithinBounds)
             ASSERT_EQ(errors.size(), 1u) << name;
             EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
             EXPECT_LT(errors[0].size(), 1000u) << "the message is one sentence, not the reader's output";
-            if (refusedByTheReader)
+            if (refusedByTheReader) {
                 EXPECT_EQ(errors[0].find("signal"), std::string::npos) << "the reader refuses, it does not break: "
                                                                        << errors[0];
+            }
         }
     }
 }
