@@ -363,6 +363,13 @@ void TfraMain::ScheduleFrames()
         DebugTrace() << "Login shown\n";
         if (m_beforeFrames)
             std::exchange(m_beforeFrames, nullptr)();
+        // The menu bar is made once the login is on the screen: a menu
+        // bar's first making reads the style's images, which the login need
+        // not wait for. Made while the window is being shown, it shows when
+        // asked to.
+        PutOnBar(new QMenuBar(this));
+        layout()->setMenuBar(MainMenu);
+        MainMenu->show();
     });
     m_frameSteps->Add([this] {
         DebugTrace() << "CreateFrames start\n";
@@ -632,12 +639,6 @@ void TfraMain::FormShow()
         LoginCancelled();
         return;
     }
-    // The menu bar is made now that the window is on its way: a menu bar's
-    // first making reads the style's images, which the login need not wait
-    // for. Made while the window is being shown, it shows when asked to.
-    PutOnBar(new QMenuBar(this));
-    layout()->setMenuBar(MainMenu);
-    MainMenu->show();
     CompleteFrames();
     // The graph buttons' models, event details and community account
     // frames join the bottom area here with their parts.
