@@ -2,10 +2,10 @@
 
 #include "Analysis/Dataflow/frmException.h"
 #include "Analysis/Engine/pieceDeclarations.h"
+#include "Analysis/Engine/scaledSums.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 using namespace qNames;
@@ -233,53 +233,13 @@ void firFilterFunction::startSums()
 
 namespace {
 
-// Eight lanes of doubles (one AVX-512 register, two AVX or four SSE2 or
-// NEON ones): each lane is multiplied and added on its own, as the scalar
-// code would.
-typedef double lanes __attribute__((vector_size(64)));
-
-// On x86-64 the processor's widest vectors are used, picked when the
-// program is loaded. AVX-512 brings fused multiply-adds, which the compiler
-// would otherwise use for the products and sums below.
-#if defined(__x86_64__) && defined(__clang__)
-#define TREVALIX_WITH_AVX_CLONE __attribute__((target_clones("avx512f", "avx", "default")))
-#define TREVALIX_NO_CONTRACTION _Pragma("clang fp contract(off)")
-#elif defined(__x86_64__)
-#define TREVALIX_WITH_AVX_CLONE                                                                                       \
-    __attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off")))
-#define TREVALIX_NO_CONTRACTION
-#else
-#define TREVALIX_WITH_AVX_CLONE
-#define TREVALIX_NO_CONTRACTION
-#endif
-
-// sums[j] += x * c[j] for j < n; the arrays do not overlap. Each sum takes
-// one product, rounded on its own (no fused multiply-add), so every clone
-// gives the very same sums as the baseline one.
-TREVALIX_WITH_AVX_CLONE void addScaled(double* __restrict sums, const double* __restrict c, int n, double x)
-{
-    TREVALIX_NO_CONTRACTION
-    const lanes xx = {x, x, x, x, x, x, x, x};
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-        lanes s;
-        lanes k;
-        std::memcpy(&s, sums + j, sizeof s);
-        std::memcpy(&k, c + j, sizeof k);
-        s += xx * k;
-        std::memcpy(sums + j, &s, sizeof s);
-    }
-    for (; j < n; ++j)
-        sums[j] += x * c[j];
-}
-
 // Adds x times the coefficients to the open sums, the one at `next` taking
 // the first coefficient: at most two stretches of the ring of N sums.
 void addProducts(double* open, int N, int next, double x, const double* c)
 {
     const int stretch = N - next;
-    addScaled(open + next, c, stretch, x);
-    addScaled(open, c + stretch, next, x);
+    scaledSums::add(open + next, c, stretch, x);
+    scaledSums::add(open, c + stretch, next, x);
 }
 
 } // namespace
