@@ -169,7 +169,8 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             if (silent && m_profilePairs.empty())
                 PairLikeTheWizard(*this, m_sourceDb, m_targetDb);
             m_writtenLogFiles.clear();
-            m_journal = std::make_unique<TLogFileJournal>(std::filesystem::path(m_targetDatabase).parent_path());
+            m_journal = std::make_unique<Training::TPendingLogFiles>(
+                Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path()));
             if (!m_targetDb.BeginTrans())
                 throw std::runtime_error("the destination cannot be written");
             m_itemsBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Item", {});
@@ -182,7 +183,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             m_itemsBefore = m_plansBefore = std::numeric_limits<int>::max();
             if (!m_targetDb.CommitTrans())
                 throw std::runtime_error("the destination could not be saved");
-            m_journal->Finish();
+            m_journal->Discard();
             m_journal.reset();
             StorePasswords();
             m_inPasses = false;
@@ -300,12 +301,14 @@ void TOstrelMain::LogRefused(const std::string& name, const std::string& oldItem
 
 void TOstrelMain::RemoveLeftovers()
 {
-    const int removed = TLogFileJournal::CleanUp(std::filesystem::path(m_targetDatabase).parent_path(), [this](int id) {
+    const std::filesystem::path note =
+        Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path());
+    const int removed = Training::TPendingLogFiles::RemoveUnheld(note, [this](int id) {
         // A log the destination holds keeps its file; so does one that cannot be told.
         return m_targetDb.QueryInteger("SELECT count(*) FROM Item WHERE ID = ?", {id}) != 0;
     });
     if (removed > 0)
-        WriteStepLog("   " + std::to_string(removed) + " log files of an unfinished earlier run removed\n");
+        WriteStepLog("   " + std::to_string(removed) + " files of an unfinished earlier run removed\n");
 }
 
 void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
@@ -352,7 +355,7 @@ void TOstrelMain::UndoRun()
     }
     m_writtenLogFiles.clear();
     if (m_journal)
-        m_journal->Finish();
+        m_journal->Discard();
     m_journal.reset();
     m_targetDb.CloseDataBase();
     m_sourceDb.CloseDataBase();

@@ -15,12 +15,12 @@
 #include "Programs/Converter/Database/TADOData.h"
 #include "Programs/Converter/Model/ConversionState.h"
 #include "Programs/Converter/Model/LogDataFields.h"
-#include "Programs/Converter/Model/LogFileJournal.h"
 #include "Programs/Converter/Model/ProgressText.h"
 #include "Programs/Converter/Model/StartOptions.h"
 #include "Programs/Converter/Model/StepLog.h"
 
 #include "Data/KvPasswordStore.h"
+#include "Data/PendingLogFiles.h"
 
 #include <array>
 #include <filesystem>
@@ -248,7 +248,7 @@ private:
     bool m_stoppable = false;   // from opening the old database to the commit
     std::string m_failure;
     std::string m_lastDatabaseError;
-    std::unique_ptr<TLogFileJournal> m_journal;
+    std::unique_ptr<Training::TPendingLogFiles> m_journal;
     std::vector<PendingPassword> m_pendingPasswords;
     std::vector<std::string> m_unstoredPasswords;
 };
