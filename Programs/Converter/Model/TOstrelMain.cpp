@@ -22,8 +22,10 @@ struct TRunCancelled : std::runtime_error {
 } // namespace
 
 TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
-    : m_sourceDb(TADOData::TAccess::ReadOnlyCopy, [this](const std::string& text) { ReportDatabaseError(text); })
-    , m_targetDb(TADOData::TAccess::InPlace, [this](const std::string& text) { ReportDatabaseError(text); })
+    : m_sourceDb(TADOData::TAccess::ReadOnlyCopy,
+                 [this](const std::string& text) { ReportDatabaseError(text, ChooseOldDatabase); })
+    , m_targetDb(TADOData::TAccess::InPlace,
+                 [this](const std::string& text) { ReportDatabaseError(text, ChooseDestination); })
     , m_programFolder(std::move(programFolder))
     , m_startProgram([](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
         return Os::StartDetached(program, arguments);
@@ -56,11 +58,15 @@ std::string TOstrelMain::UserSentence(const std::string& text)
     return sentence.empty() ? text : sentence;
 }
 
-void TOstrelMain::ReportDatabaseError(const std::string& text)
+void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*choose)())
 {
     // The sentence without the wrapper's "TADOData::Method: " in front, for
     // the closing summary.
     m_lastDatabaseError = UserSentence(text);
+    // A file that does not open at all (missing, empty, text, damaged):
+    // the user reads which file to choose instead.
+    if (text.rfind("TADOData::OpenDataBase", 0) == 0)
+        m_lastDatabaseError += ". " + choose();
     // An error while the passes read or write leaves something unconverted:
     // the run is partial, and the step log names what went wrong.
     if (m_inPasses)

@@ -119,6 +119,8 @@ public:
     // The closing words of the last run for its window: done or failed, and
     // what the user has to do by hand.
     std::string Summary() const;
+    // The last database error, as the user reads it; empty when none.
+    const std::string& LastDatabaseError() const { return m_lastDatabaseError; }
     // Profiles whose community password the last run could not store.
     const std::vector<std::string>& UnstoredPasswords() const { return m_unstoredPasswords; }
     // The logs of each source user the last run met, in the order met.
@@ -210,7 +212,8 @@ protected:
     void PendPassword(int userId, const std::string& name, const std::string& password);
 
 private:
-    void ReportDatabaseError(const std::string& text);
+    // choose: the sentence naming the file to choose instead (DatabaseChecks.h).
+    void ReportDatabaseError(const std::string& text, std::string (*choose)());
     void RunPasses();
     void WritePairs();
     void WriteLogFigures();
