@@ -118,17 +118,26 @@ std::filesystem::path TPendingLogFiles::ConverterNote(const std::filesystem::pat
     return destinationFolder / "Ostrel.pending";
 }
 
-void TPendingLogFiles::Note(const std::filesystem::path& file)
+void TPendingLogFiles::NoteTemporaries()
 {
     // The log files are replaced through temporary files of this process:
     // a kill in the middle of a write leaves one, as large as the log.
-    if (!m_noted)
-        m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
+    if (m_temporariesNoted)
+        return;
+    m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
+    m_out.flush();
+    if (!m_out)
+        throw std::runtime_error("the file " + m_file.string() + " cannot be written");
+    m_temporariesNoted = true;
+}
+
+void TPendingLogFiles::Note(const std::filesystem::path& file)
+{
+    NoteTemporaries();
     m_out << file.filename().string() << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error("the file " + m_file.string() + " cannot be written");
-    m_noted = true;
 }
 
 void TPendingLogFiles::Discard()

@@ -45,6 +45,9 @@ public:
     // process's temporary files); throws std::runtime_error when the note
     // cannot be kept (the file must not be written then).
     void Note(const std::filesystem::path& file);
+    // Notes only this process's temporary files: for a run whose log files
+    // are named by a layer below it (the records an import reads).
+    void NoteTemporaries();
     // The run is over: what the note named is the database's now, or was
     // removed. Removes the note.
     void Discard();
@@ -64,7 +67,7 @@ private:
     std::filesystem::path m_file;
     std::ofstream m_out;
     bool m_discardAtEnd;
-    bool m_noted = false;
+    bool m_temporariesNoted = false;
 };
 
 } // namespace Vaskel::Training

@@ -6,6 +6,7 @@
 #include "Community/XmlImportExport.h"
 #include "Community/XmlValues.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Formats/ExportToCVS.h"
 #include "Programs/Trevalo/Navigator/DuplicateLogGuard.h"
@@ -17,6 +18,8 @@
 #include <QTreeView>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -142,6 +145,13 @@ void TfraLocalData::ImportPackage(const std::string& path, int parentId, int own
         TPrivateFolder folder;
         const std::vector<PackageFile> files = UnpackPackage(path, folder.Path());
         TDuplicateLogGuard guard(m_data->Cnn, ownerId, files.size() > 1);
+        // A kill while a record's log is written leaves a half-written
+        // temporary file: the note lets the next start remove it.
+        std::optional<Training::TPendingLogFiles> note;
+        if (const std::filesystem::path database = m_data->Cnn.DatabaseFile(); !database.empty()) {
+            note.emplace(Training::TPendingLogFiles::NoteOfProcess(database.parent_path(), ::getpid()), true);
+            note->NoteTemporaries();
+        }
         std::string refused;
         for (const PackageFile& entry : files) {
             if (guard.Admit(RecordLogStart(entry.file))) {

@@ -5,6 +5,7 @@
 #include "Community/ZipLibrary.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/HandMadeZip.h"
+#include "Data/PendingLogFiles.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
@@ -22,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -380,6 +383,28 @@ TEST_F(LocalDataCommandsTest, AHostilePackageIsRefusedWhole)
     EXPECT_THROW(Unpacked(package, {1, 1000}), PackageError);
     EXPECT_THROW(Unpacked(package, {10, 100}), PackageError);
     EXPECT_EQ(Unpacked(package, {2, 200}).size(), 2u);
+}
+
+// While a package's records are read, the process's note names its
+// temporary files: an import killed while a log is written leaves the note,
+// and the next start removes the half-written file (PendingLogFiles.h).
+TEST_F(LocalDataCommandsTest, ThePackageImportNotesItsTemporaryFilesWhileItRuns)
+{
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const std::filesystem::path note =
+        Training::TPendingLogFiles::NoteOfProcess(m_data->Cnn.DatabaseFile().parent_path(), ::getpid());
+    std::vector<std::string> noted;
+    Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent&) {
+        std::ifstream in(note);
+        for (std::string line; std::getline(in, line);)
+            noted.push_back(line);
+    });
+    const std::filesystem::path package = m_folder / "one.vte";
+    WriteZip(package, {{"0.xml", "a record"}});
+    ImportInto(target, package);
+    EXPECT_EQ(noted, std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp"});
+    EXPECT_FALSE(std::filesystem::exists(note));
 }
 
 // 60 MiB of zeros deflated once by the zip library: the data of each entry
