@@ -66,6 +66,34 @@ std::string Prefix(std::size_t index, std::size_t count, const std::vector<std::
     return "(" + std::to_string(index + 1) + "/" + std::to_string(count) + ") " + names[index] + ")\n";
 }
 
+// What the user reads of an item: its name as the tree shows it, or its
+// service id.
+std::string ItemName(std::size_t index, const std::vector<std::string>& names, const std::vector<int>& ids)
+{
+    if (index < names.size() && !names[index].empty())
+        return "\"" + names[index] + "\"";
+    return index < ids.size() ? "number " + std::to_string(ids[index]) : std::string("?");
+}
+
+std::string KindOf(int itemType)
+{
+    return itemType == LogType ? "log" : "training program";
+}
+
+// Runs one step of an operation. An error there (the store refusing a
+// record, a file that cannot be written) ends that step only: the user
+// reads `failure` and the reason, and the operation goes on. Nothing of it
+// may reach the window's event loop, which would end the program.
+template <class Step>
+void Guarded(const std::string& failure, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        SwToolkit::ShowMessage(failure + ": " + error.what());
+    }
+}
+
 int StateImageOf(int listId, bool published)
 {
     switch (listId) {
@@ -202,25 +230,27 @@ void KvTree_Training::Refresh()
     }
     if (!Searching)
         ClearStoredLists();
-    BuildRoot();
-    Tree->BeginUpdate();
-    Tree->CollapseLevel(1);
-    ProgressScope scope(*Progress, Tree.get());
-    ShowProgress({}, SendingText);
-    ShowProgress({}, LogListText);
-    signed char result = BuildListRequest(MyLogsId);
-    if (result <= 0) {
-        ShowProgress({}, ProgramListText);
-        result = BuildListRequest(MyProgramsId);
-    }
-    if (result <= 0) {
-        ShowProgress({}, PublishedLogListText);
-        result = BuildListRequest(PublishedLogsId);
-    }
-    if (result <= 0) {
-        ShowProgress({}, PublishedProgramListText);
-        BuildListRequest(PublishedProgramsId);
-    }
+    Guarded("The lists of Kestrova were not read", [this] {
+        BuildRoot();
+        Tree->BeginUpdate();
+        Tree->CollapseLevel(1);
+        ProgressScope scope(*Progress, Tree.get());
+        ShowProgress({}, SendingText);
+        ShowProgress({}, LogListText);
+        signed char result = BuildListRequest(MyLogsId);
+        if (result <= 0) {
+            ShowProgress({}, ProgramListText);
+            result = BuildListRequest(MyProgramsId);
+        }
+        if (result <= 0) {
+            ShowProgress({}, PublishedLogListText);
+            result = BuildListRequest(PublishedLogsId);
+        }
+        if (result <= 0) {
+            ShowProgress({}, PublishedProgramListText);
+            BuildListRequest(PublishedProgramsId);
+        }
+    });
 }
 
 signed char KvTree_Training::BuildListRequest(int listId)
@@ -314,16 +344,18 @@ void KvTree_Training::Notify(const KvGetDataEvent& event)
     if (!name)
         return;
     for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-        ProgressScope scope(*Progress);
-        const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
-        SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(record.Ids[i])});
-        ShowProgress(prefix, SendingText);
-        if (!Answered(name))
-            continue;
-        if (ReadAnswerHeader(ResponseDocument()) != 0)
-            continue;
-        ShowProgress(prefix, HandlingText);
-        StoreReceived(record.ItemType, record.ParentId, record.OwnerId);
+        const std::string failure =
+            "The " + KindOf(record.ItemType) + " " + ItemName(i, record.Names, record.Ids) + " was not stored";
+        Guarded(failure, [&] {
+            ProgressScope scope(*Progress);
+            const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
+            SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(record.Ids[i])});
+            ShowProgress(prefix, SendingText);
+            if (!Answered(name) || ReadAnswerHeader(ResponseDocument()) != 0)
+                return;
+            ShowProgress(prefix, HandlingText);
+            StoreReceived(record.ItemType, record.ParentId, record.OwnerId);
+        });
     }
 }
 
@@ -337,23 +369,28 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
     {
         ProgressScope scope(*Progress);
         for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-            const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
-            ShowProgress(prefix, CollectingText);
-            bool written = false;
-            XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password, name,
-                                                  record.Ids[i], true, record.IsPublic, &written});
-            XMLDataToLoadEvent::Publisher().Notify(load);
-            if (!written) {
-                // Never post a request that holds no record: tell and go on.
-                const std::string item = i < record.Names.size() ? record.Names[i] : std::to_string(record.Ids[i]);
-                SwToolkit::ShowMessage(SwToolkit::FormatResString(NotWrittenText, item.c_str()));
-                continue;
-            }
-            ShowProgress(prefix, SendingText);
-            const bool answered = Answered(name);
-            ShowProgress(prefix, HandlingText);
-            if (answered)
-                ReadAnswerHeader(ResponseDocument());
+            const std::string failure =
+                "The " + KindOf(record.ItemType) + " " + ItemName(i, record.Names, record.Ids) + " was not sent";
+            Guarded(failure, [&] {
+                const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
+                ShowProgress(prefix, CollectingText);
+                bool written = false;
+                XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password,
+                                                      name, record.Ids[i], true, record.IsPublic, &written});
+                XMLDataToLoadEvent::Publisher().Notify(load);
+                if (!written) {
+                    // Never post a request that holds no record: tell and go on.
+                    const std::string item =
+                        i < record.Names.size() ? record.Names[i] : std::to_string(record.Ids[i]);
+                    SwToolkit::ShowMessage(SwToolkit::FormatResString(NotWrittenText, item.c_str()));
+                    return;
+                }
+                ShowProgress(prefix, SendingText);
+                const bool answered = Answered(name);
+                ShowProgress(prefix, HandlingText);
+                if (answered)
+                    ReadAnswerHeader(ResponseDocument());
+            });
         }
     }
     Refresh();
@@ -371,15 +408,18 @@ void KvTree_Training::RemoveSelected()
         const char* name = node.Type == LogType ? "R6007A" : node.Type == ProgramType ? "R6008A" : nullptr;
         if (!name)
             continue;
-        bool answered = false;
-        {
-            ProgressScope scope(*Progress);
-            SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(node.ID)});
-            ShowProgress({}, RemovingText);
-            answered = Answered(name);
-        }
-        if (answered)
-            ReadAnswerHeader(ResponseDocument());
+        const std::string failure = "The " + KindOf(node.Type) + " \"" + node.Title + "\" was not removed";
+        Guarded(failure, [&] {
+            bool answered = false;
+            {
+                ProgressScope scope(*Progress);
+                SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(node.ID)});
+                ShowProgress({}, RemovingText);
+                answered = Answered(name);
+            }
+            if (answered)
+                ReadAnswerHeader(ResponseDocument());
+        });
     }
     Refresh();
 }

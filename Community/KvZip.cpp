@@ -1,5 +1,6 @@
 #include "Community/KvZip.h"
 
+#include "Community/ZipBounds.h"
 #include "Community/ZipLibrary.h"
 
 #include <fstream>
@@ -97,6 +98,13 @@ std::optional<std::string> ReadZipEntry(const std::string& archiveBytes, const s
 {
     if (tooLarge)
         *tooLarge = false;
+    // The library reads the whole directory it is given: its size and its
+    // member count are judged from the end records first.
+    if (const std::optional<ZipDirectoryFault> fault = CheckZipDirectory(archiveBytes, AnswerDirectoryBounds)) {
+        if (tooLarge)
+            *tooLarge = fault->beyondBounds;
+        return std::nullopt;
+    }
     const TZipLibrary& libzip = TZipLibrary::Instance();
     zip_error_t error;
     libzip.zip_error_init(&error);

@@ -27,8 +27,10 @@ std::string ZipFiles(const std::vector<std::filesystem::path>& files, const std:
 // The content of the one entry named exactly `name` (case counts, no
 // folder) in the archive. The password opens encrypted entries. None when
 // the bytes are no archive, hold no such entry or more than one, the entry
-// cannot be read, or it inflates to more than maxSize bytes; in the last
-// case *tooLarge (when given) is set, and nothing is inflated. Throws
+// cannot be read, it inflates to more than maxSize bytes, or its end
+// records name more members or a larger directory than an answer may
+// (ZipBounds.h); in the last two cases *tooLarge (when given) is set, and
+// nothing is inflated. Throws
 // ZipError when the zip library cannot be loaded.
 std::optional<std::string> ReadZipEntry(const std::string& archive, const std::string& name, const std::string& password,
                                         std::size_t maxSize, bool* tooLarge = nullptr);

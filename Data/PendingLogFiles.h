@@ -1,11 +1,21 @@
 #pragma once
-// A note of the log files a run is about to write: one name per line in a
-// note file, each written (and flushed) before its log file is. A run that
-// ends normally discards the note once its rows are committed or rolled
-// back; a note still there later is that of a run killed in between, and
-// RemoveUnheld removes the noted files that no stored log names, so that a
-// killed run leaves no orphan file whose id a later log would take over.
-// Both the diary's imports and the converter keep their notes this way.
+// The note of the files an unfinished write may leave behind: the log files
+// a run (an import of the diary, its text import, a run of the converter)
+// is about to write, one name per line, each written and flushed before its
+// file is, and the temporary files through which the run's process replaces
+// files (".vlf-<process id>-<n>.tmp", see FileReplace.h), named once by the
+// line ".vlf-<process id>-*.tmp". A run that ends normally discards the note
+// once its rows are committed or rolled back; a note still there later is
+// that of a run killed in between, and RemoveUnheld removes the noted log
+// files that no stored log names and the temporary files of the noted
+// process once it has ended. So a killed run leaves no orphan log file
+// whose id a later log would take over, and no half-written file.
+//
+// The diary's note is "Trevalix.<process id>.pending" in the data folder
+// (the data module cleans up the notes of ended processes when it opens the
+// database); the converter's is "Ostrel.pending" beside the destination (it
+// cleans up before its next run). Notes written before the temporaries were
+// named hold log file names only and read as they always did.
 //
 // Not copyable; one thread.
 #include <filesystem>
@@ -19,27 +29,45 @@ public:
     // Whether the database holds the log of that id.
     using LogExists = std::function<bool(int logId)>;
 
-    // Starts (or goes on with) the note `noteFile`.
-    explicit TPendingLogFiles(std::filesystem::path noteFile);
+    // Starts (or goes on with) the note `noteFile`; with discardAtEnd the
+    // note is discarded when the object goes, otherwise only by Discard.
+    explicit TPendingLogFiles(std::filesystem::path noteFile, bool discardAtEnd = false);
+    ~TPendingLogFiles();
     TPendingLogFiles(const TPendingLogFiles&) = delete;
     TPendingLogFiles& operator=(const TPendingLogFiles&) = delete;
 
-    // Notes a log file about to be written; throws std::runtime_error when
-    // the note cannot be kept (the file must not be written then).
+    // The diary's note of the running process in `dataFolder`.
+    static std::filesystem::path NoteOfProcess(const std::filesystem::path& dataFolder, long processId);
+    // The converter's note in the destination's folder.
+    static std::filesystem::path ConverterNote(const std::filesystem::path& destinationFolder);
+
+    // Notes a log file about to be written (and, with the first, this
+    // process's temporary files); throws std::runtime_error when the note
+    // cannot be kept (the file must not be written then).
     void Note(const std::filesystem::path& file);
+    // Notes only this process's temporary files: for a run whose log files
+    // are named by a layer below it (the records an import reads).
+    void NoteTemporaries();
     // The run is over: what the note named is the database's now, or was
     // removed. Removes the note.
     void Discard();
 
     // Removes what the run of `noteFile` left: its "Log<id>.dat" files of
     // the note's own folder that `exists` denies (whatever else a damaged
-    // note says is never followed), then the note. Returns how many log
+    // note says is never followed), and the temporary files there of the
+    // noted process when it has ended; then the note. Returns how many
     // files were removed; 0 when there is no note.
     static int RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists);
+
+    // RemoveUnheld for every diary note in `dataFolder` whose process has
+    // ended (a process that is only waiting to be collected has ended too).
+    static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists);
 
 private:
     std::filesystem::path m_file;
     std::ofstream m_out;
+    bool m_discardAtEnd;
+    bool m_temporariesNoted = false;
 };
 
 } // namespace Vaskel::Training

@@ -7,7 +7,7 @@
 #include "Common/SWToolkit/Singleton.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogEvents.h"
-#include "Data/LogFileNote.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/ValueEvents.h"
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+
+#include <unistd.h>
 
 namespace Vaskel::Formats {
 
@@ -433,12 +435,12 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
 
     // The log file is noted before the data module writes it: an import
     // killed before its commit leaves a note, and the next start removes
-    // the file (LogFileNote.h).
-    std::optional<Training::TLogFileNote> note;
+    // the file and what its write left half done (PendingLogFiles.h).
+    std::optional<Training::TPendingLogFiles> note;
     const auto fill = [&](Training::TrainingLog& log, int id) {
         const std::filesystem::path file = log.GetFileName();
         if (!note)
-            note.emplace(file.parent_path());
+            note.emplace(Training::TPendingLogFiles::NoteOfProcess(file.parent_path(), ::getpid()), true);
         note->Note(file);
         TrainingLogFields& f = log.GetFields();
         f.LogId.Set() = id;

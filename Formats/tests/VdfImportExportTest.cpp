@@ -4,7 +4,7 @@
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/tests/NumberLocaleFixture.h"
-#include "Data/LogFileNote.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/tests/TrDataLogsFixture.h"
 #include "testing/TestSupport/SharedTestData.h"
 
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -365,13 +367,13 @@ TEST_P(VdfImportExportTest, TheExportTellsWhereItWroteAndTheImportAsksBeforeStor
 
 // The import notes its log file before the data module writes it, so that
 // the next start can remove what a kill between the write and the commit
-// leaves (Data/LogFileNote.h); the note goes once the import has ended.
+// leaves (Data/PendingLogFiles.h); the note goes once the import has ended.
 TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
 {
     const int athlete = NewTestAthlete("Anna");
     const std::filesystem::path file =
         WriteFile("run.vdf", "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nSTARTTIME=05.03.2008 14:07.09\r\n[POINTS]\r\n");
-    const std::filesystem::path note = Training::TLogFileNote::FileOf(m_folder / "Data", ::getpid());
+    const std::filesystem::path note = Training::TPendingLogFiles::NoteOfProcess(m_folder / "Data", ::getpid());
     const int stored = Import(file, athlete);
     ASSERT_GT(stored, 0);
     EXPECT_FALSE(std::filesystem::exists(note));
@@ -380,14 +382,17 @@ TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
     // failure is told while the note still names the file.
     const int next = stored + 1;
     std::filesystem::create_directories(LogPath(next) / "taken");
-    std::string notedWhenTold;
+    std::vector<std::string> notedWhenTold;
     const SwToolkit::MessageHandler previous = SwToolkit::SetMessageHandler([&](const std::string&) {
         std::ifstream in(note);
-        std::getline(in, notedWhenTold);
+        for (std::string line; std::getline(in, line);)
+            notedWhenTold.push_back(line);
     });
     EXPECT_EQ(Import(file, athlete), -1);
     SwToolkit::SetMessageHandler(previous);
-    EXPECT_EQ(notedWhenTold, "Log" + std::to_string(next) + ".dat");
+    // The log file, and the temporary files through which this process writes it.
+    EXPECT_EQ(notedWhenTold, (std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp",
+                                                       "Log" + std::to_string(next) + ".dat"}));
     EXPECT_FALSE(std::filesystem::exists(note));
 }
 

@@ -14,20 +14,29 @@ bool HasTable(TADOData& db, const std::string& table)
 
 } // namespace
 
+std::string ChooseOldDatabase()
+{
+    return "Choose the old program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data "
+           "folder";
+}
+
+std::string ChooseDestination()
+{
+    return "Choose the diary's training.mdb in its Data folder";
+}
+
 std::string OldDatabaseProblem(TADOData& sourceDb, const std::string& file)
 {
     if (HasTable(sourceDb, "ITEMS"))
         return {};
-    return file + " is not a database of the previous version: it has no ITEMS table. Choose the old program's "
-                  "k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data folder";
+    return file + " is not a database of the previous version. " + ChooseOldDatabase();
 }
 
 std::string DestinationProblem(TADOData& targetDb, const std::string& file)
 {
     if (HasTable(targetDb, "ITEM"))
         return {};
-    return file + " is not a database of the diary: it has no Item table. Choose the diary's training.mdb in its "
-                  "Data folder";
+    return file + " is not the diary's database. " + ChooseDestination();
 }
 
 std::string MissingDestination(const std::string& file)

@@ -198,18 +198,19 @@ bool TfrmOstrelMain::OpenDatabases(std::string& problem)
     TfrmWait wait(this);
     wait.show();
     m_main.SetProgressView(&wait);
+    // A file that does not open is told with which file to choose; a
+    // database of another program opens as well: say what it lacks before
+    // any page queries it.
     const bool source = m_main.m_sourceDb.OpenDataBase(m_main.m_sourcePath, password);
+    problem = source ? OldDatabaseProblem(m_main.m_sourceDb, m_main.m_sourcePath) : m_main.LastDatabaseError();
     m_main.SetProgressView(nullptr);
     wait.hide();
     m_main.m_targetDb.CloseDataBase();
     const bool target = m_main.m_targetDb.OpenDataBase(m_main.m_targetPath, password);
-    // A database of another program opens as well: say what it lacks
-    // before any page queries it.
-    problem.clear();
-    if (source)
-        problem = OldDatabaseProblem(m_main.m_sourceDb, m_main.m_sourcePath);
-    if (problem.empty() && target)
-        problem = DestinationProblem(m_main.m_targetDb, m_main.m_targetPath);
+    if (problem.empty())
+        problem = target ? DestinationProblem(m_main.m_targetDb, m_main.m_targetPath) : m_main.LastDatabaseError();
+    if (!problem.empty() && problem.front() >= 'a' && problem.front() <= 'z')
+        problem.front() = static_cast<char>(problem.front() - 'a' + 'A');
     return source && target;
 }
 

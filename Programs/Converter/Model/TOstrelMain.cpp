@@ -22,8 +22,10 @@ struct TRunCancelled : std::runtime_error {
 } // namespace
 
 TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
-    : m_sourceDb(TADOData::TAccess::ReadOnlyCopy, [this](const std::string& text) { ReportDatabaseError(text); })
-    , m_targetDb(TADOData::TAccess::InPlace, [this](const std::string& text) { ReportDatabaseError(text); })
+    : m_sourceDb(TADOData::TAccess::ReadOnlyCopy,
+                 [this](const std::string& text) { ReportDatabaseError(text, ChooseOldDatabase); })
+    , m_targetDb(TADOData::TAccess::InPlace,
+                 [this](const std::string& text) { ReportDatabaseError(text, ChooseDestination); })
     , m_programFolder(std::move(programFolder))
     , m_startProgram([](const std::filesystem::path& program, const std::vector<std::string>& arguments) {
         return Os::StartDetached(program, arguments);
@@ -56,11 +58,15 @@ std::string TOstrelMain::UserSentence(const std::string& text)
     return sentence.empty() ? text : sentence;
 }
 
-void TOstrelMain::ReportDatabaseError(const std::string& text)
+void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*choose)())
 {
     // The sentence without the wrapper's "TADOData::Method: " in front, for
     // the closing summary.
     m_lastDatabaseError = UserSentence(text);
+    // A file that does not open at all (missing, empty, text, damaged):
+    // the user reads which file to choose instead.
+    if (text.rfind("TADOData::OpenDataBase", 0) == 0)
+        m_lastDatabaseError += ". " + choose();
     // An error while the passes read or write leaves something unconverted:
     // the run is partial, and the step log names what went wrong.
     if (m_inPasses)
@@ -169,7 +175,8 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             if (silent && m_profilePairs.empty())
                 PairLikeTheWizard(*this, m_sourceDb, m_targetDb);
             m_writtenLogFiles.clear();
-            m_journal = std::make_unique<TLogFileJournal>(std::filesystem::path(m_targetDatabase).parent_path());
+            m_journal = std::make_unique<Training::TPendingLogFiles>(
+                Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path()));
             if (!m_targetDb.BeginTrans())
                 throw std::runtime_error("the destination cannot be written");
             m_itemsBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Item", {});
@@ -182,7 +189,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             m_itemsBefore = m_plansBefore = std::numeric_limits<int>::max();
             if (!m_targetDb.CommitTrans())
                 throw std::runtime_error("the destination could not be saved");
-            m_journal->Finish();
+            m_journal->Discard();
             m_journal.reset();
             StorePasswords();
             m_inPasses = false;
@@ -300,12 +307,14 @@ void TOstrelMain::LogRefused(const std::string& name, const std::string& oldItem
 
 void TOstrelMain::RemoveLeftovers()
 {
-    const int removed = TLogFileJournal::CleanUp(std::filesystem::path(m_targetDatabase).parent_path(), [this](int id) {
+    const std::filesystem::path note =
+        Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path());
+    const int removed = Training::TPendingLogFiles::RemoveUnheld(note, [this](int id) {
         // A log the destination holds keeps its file; so does one that cannot be told.
         return m_targetDb.QueryInteger("SELECT count(*) FROM Item WHERE ID = ?", {id}) != 0;
     });
     if (removed > 0)
-        WriteStepLog("   " + std::to_string(removed) + " log files of an unfinished earlier run removed\n");
+        WriteStepLog("   " + std::to_string(removed) + " files of an unfinished earlier run removed\n");
 }
 
 void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
@@ -352,7 +361,7 @@ void TOstrelMain::UndoRun()
     }
     m_writtenLogFiles.clear();
     if (m_journal)
-        m_journal->Finish();
+        m_journal->Discard();
     m_journal.reset();
     m_targetDb.CloseDataBase();
     m_sourceDb.CloseDataBase();

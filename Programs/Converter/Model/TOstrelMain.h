@@ -15,12 +15,12 @@
 #include "Programs/Converter/Database/TADOData.h"
 #include "Programs/Converter/Model/ConversionState.h"
 #include "Programs/Converter/Model/LogDataFields.h"
-#include "Programs/Converter/Model/LogFileJournal.h"
 #include "Programs/Converter/Model/ProgressText.h"
 #include "Programs/Converter/Model/StartOptions.h"
 #include "Programs/Converter/Model/StepLog.h"
 
 #include "Data/KvPasswordStore.h"
+#include "Data/PendingLogFiles.h"
 
 #include <array>
 #include <filesystem>
@@ -119,6 +119,8 @@ public:
     // The closing words of the last run for its window: done or failed, and
     // what the user has to do by hand.
     std::string Summary() const;
+    // The last database error, as the user reads it; empty when none.
+    const std::string& LastDatabaseError() const { return m_lastDatabaseError; }
     // Profiles whose community password the last run could not store.
     const std::vector<std::string>& UnstoredPasswords() const { return m_unstoredPasswords; }
     // The logs of each source user the last run met, in the order met.
@@ -210,7 +212,8 @@ protected:
     void PendPassword(int userId, const std::string& name, const std::string& password);
 
 private:
-    void ReportDatabaseError(const std::string& text);
+    // choose: the sentence naming the file to choose instead (DatabaseChecks.h).
+    void ReportDatabaseError(const std::string& text, std::string (*choose)());
     void RunPasses();
     void WritePairs();
     void WriteLogFigures();
@@ -248,7 +251,7 @@ private:
     bool m_stoppable = false;   // from opening the old database to the commit
     std::string m_failure;
     std::string m_lastDatabaseError;
-    std::unique_ptr<TLogFileJournal> m_journal;
+    std::unique_ptr<Training::TPendingLogFiles> m_journal;
     std::vector<PendingPassword> m_pendingPasswords;
     std::vector<std::string> m_unstoredPasswords;
 };

@@ -6,6 +6,7 @@
 #include "Community/XmlImportExport.h"
 #include "Community/XmlValues.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Formats/ExportToCVS.h"
 #include "Programs/Trevalo/Navigator/DuplicateLogGuard.h"
@@ -17,7 +18,8 @@
 #include <QTreeView>
 
 #include <filesystem>
-#include <fstream>
+
+#include <unistd.h>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -55,16 +57,21 @@ std::filesystem::path ProgramFolder()
 
 // The start of the log a service record holds; 0 for a record of anything
 // else, or one that does not read.
-SwToolkit::TDateTime RecordLogStart(const std::string& record)
+SwToolkit::TDateTime RecordLogStart(const std::filesystem::path& record)
 {
     Community::TXml document;
-    if (!document.LoadXml(record))
+    if (!document.LoadXmlFile(record))
         return 0;
     const int type = Community::TXmlImportExport::GetMessageType(document);
     if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
         return 0;
     const std::optional<Community::TXml> body = document.FindChild("MSG");
     return body ? Community::ReadDateTime(*body, "STARTTIME", 0) : 0;
+}
+
+std::string RefusedText(const std::string& file, const std::exception& error)
+{
+    return "\"" + file + "\" was not imported: " + error.what();
 }
 
 } // namespace
@@ -118,41 +125,56 @@ void TfraLocalData::ImportTextLog(const std::string& path, int parentId, int own
     bool admitted = true;
     Formats::VDFDataToSave request{parentId, ownerId, path, &newId, {}};
     request.Admit = [&](SwToolkit::TDateTime start) { return admitted = guard.Admit(start); };
-    Publish<Formats::VDFDataToSaveEvent>(request);
+    std::string refused;
+    try {
+        Publish<Formats::VDFDataToSaveEvent>(request);
+    } catch (const std::exception& error) {
+        // The store refused the log: told with the file, and nothing else ends.
+        refused = "\n" + RefusedText(std::filesystem::path(path).filename().string(), error);
+        newId = -1;
+    }
     if (admitted)
         guard.Stored(newId > 0);
-    Ui::ShowMessage(guard.Summary());
+    Ui::ShowMessage(guard.Summary() + refused);
 }
 
 void TfraLocalData::ImportPackage(const std::string& path, int parentId, int ownerId)
 {
     try {
-        const std::vector<PackageEntry> entries = ReadPackage(path);
-        TDuplicateLogGuard guard(m_data->Cnn, ownerId, entries.size() > 1);
+        // The entries are unpacked where nothing of the user's can be overwritten.
         TPrivateFolder folder;
-        for (const PackageEntry& entry : entries) {
-            if (!guard.Admit(RecordLogStart(entry.content)))
-                continue;
-            const std::filesystem::path file = folder.Path() / entry.name;
-            {
-                std::ofstream out(file, std::ios::binary | std::ios::trunc);
-                out.write(entry.content.data(), static_cast<std::streamsize>(entry.content.size()));
-                if (!out)
-                    throw PackageError("the entry " + entry.name + " cannot be unpacked");
-            }
-            int newId = -1;
-            Community::XMLDataToSave request;
-            request.ItemType = -1;
-            request.ParentId = parentId;
-            request.OwnerId = ownerId;
-            request.FileName = file.string();
-            request.NewId = &newId;
-            Publish<Community::XMLDataToSaveEvent>(request);
-            guard.Stored(newId > 0);
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
+        const std::vector<PackageFile> files = UnpackPackage(path, folder.Path());
+        TDuplicateLogGuard guard(m_data->Cnn, ownerId, files.size() > 1);
+        // A kill while a record's log is written leaves a half-written
+        // temporary file: the note lets the next start remove it.
+        std::optional<Training::TPendingLogFiles> note;
+        if (const std::filesystem::path database = m_data->Cnn.DatabaseFile(); !database.empty()) {
+            note.emplace(Training::TPendingLogFiles::NoteOfProcess(database.parent_path(), ::getpid()), true);
+            note->NoteTemporaries();
         }
-        Ui::ShowMessage(guard.Summary());
+        std::string refused;
+        for (const PackageFile& entry : files) {
+            if (guard.Admit(RecordLogStart(entry.file))) {
+                int newId = -1;
+                Community::XMLDataToSave request;
+                request.ItemType = -1;
+                request.ParentId = parentId;
+                request.OwnerId = ownerId;
+                request.FileName = entry.file.string();
+                request.NewId = &newId;
+                try {
+                    Publish<Community::XMLDataToSaveEvent>(request);
+                } catch (const std::exception& error) {
+                    // One record the store refuses ends that record only.
+                    refused += "\n" + RefusedText(entry.name, error);
+                    newId = -1;
+                }
+                guard.Stored(newId > 0);
+            }
+            std::error_code ignored;
+            std::filesystem::remove(entry.file, ignored);
+        }
+        Ui::ShowMessage(guard.Summary() + refused);
     } catch (const std::exception& error) {
         Ui::ShowMessage(std::string("The package was not imported: ") + error.what());
     }

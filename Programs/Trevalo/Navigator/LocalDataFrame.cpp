@@ -561,6 +561,21 @@ void TfraLocalData::DragDrop(QObject* source, QObject*, TTreeDataList& dragged, 
         items.push_back(*item);
     const int targetId = target->ID;
     const QString name = source->objectName();
+    // A drop is one operation: whatever refuses it (the store, a file) is
+    // told here and the program goes on; an error left to the window's
+    // event loop would end it.
+    try {
+        DropItems(name, items, targetId);
+    } catch (const std::exception& error) {
+        std::string names;
+        for (const TTreeData& item : items)
+            names += (names.empty() ? "\"" : ", \"") + item.Title + "\"";
+        Ui::ShowMessage("The drop of " + names + " was not completed: " + error.what());
+    }
+}
+
+void TfraLocalData::DropItems(const QString& name, const std::vector<TTreeData>& items, int targetId)
+{
     if (name == "LocalData") {
         for (const TTreeData& item : items)
             Publish<ValueEvents::ChangeItemParentEvent>(ValueEvents::ChangeItemParent{item.ID, targetId});

@@ -244,8 +244,11 @@ private:
     void DeleteUser();
     // The focused item's person, else the logged-in user.
     int ImportOwner();
+    // The drop's work: moves, or fetches from the service or a device.
+    void DropItems(const QString& sourceName, const std::vector<TTreeData>& items, int targetId);
     // Each asks before it adds a copy of a log already in the diary and
-    // ends with what was added and skipped.
+    // ends with what was added and skipped; a file the store refuses is
+    // told, with why, and ends nothing else.
     void ImportTextLog(const std::string& path, int parentId, int ownerId);
     void ImportPackage(const std::string& path, int parentId, int ownerId);
 

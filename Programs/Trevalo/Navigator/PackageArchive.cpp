@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
 #include "Community/KvZip.h"
+#include "Community/ZipBounds.h"
 #include "Community/ZipLibrary.h"
 
 #include <cctype>
@@ -8,10 +9,10 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace Vaskel::Navigator {
 namespace {
-
 
 // The base name of an entry, or why it is refused.
 std::string BaseName(const std::string& name)
@@ -34,27 +35,36 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ReadEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index, const std::string& name,
-                      std::size_t maxSize)
+// Inflates the entry into `target`, at most `allowed` bytes (what it
+// states, within the bounds): the stated size may lie, the bound holds for
+// what really comes out.
+void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index,
+                          const std::string& name, std::uint64_t allowed, const std::filesystem::path& target)
 {
-    std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> file(libzip.zip_fopen_index(archive, index, 0),
-                                                              libzip.zip_fclose);
-    if (!file)
+    std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> entry(libzip.zip_fopen_index(archive, index, 0),
+                                                               libzip.zip_fclose);
+    if (!entry)
         throw PackageError("the entry " + name + " cannot be read: " + libzip.zip_strerror(archive));
-    std::string content;
-    char buffer[65536];
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
+    std::uint64_t written = 0;
+    std::vector<char> buffer(1u << 16);
     for (;;) {
-        const zip_int64_t read = libzip.zip_fread(file.get(), buffer, sizeof buffer);
+        const zip_int64_t read = libzip.zip_fread(entry.get(), buffer.data(), buffer.size());
         if (read < 0)
             throw PackageError("the entry " + name + " cannot be read");
         if (read == 0)
             break;
-        // The stored size may lie: the bound holds for what really comes out.
-        if (content.size() + static_cast<std::size_t>(read) > maxSize)
-            throw PackageError("the entry " + name + " is larger than a package entry may be");
-        content.append(buffer, static_cast<std::size_t>(read));
+        written += static_cast<std::uint64_t>(read);
+        if (written > allowed)
+            throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
+        if (!out.write(buffer.data(), read))
+            throw PackageError("the entry " + name + " cannot be unpacked");
     }
-    return content;
+    out.close();
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
 }
 
 // The zip library, or a PackageError saying why it cannot be loaded.
@@ -80,8 +90,17 @@ bool IsPackageFile(const std::filesystem::path& file)
     return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
 }
 
-std::vector<PackageEntry> ReadPackage(const std::filesystem::path& file, const PackageLimits& limits)
+std::vector<PackageFile> UnpackPackage(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                       const PackageLimits& limits)
 {
+    // The library reads the whole list of entries it is given: its size and
+    // length are judged from the archive's end records first.
+    if (const std::optional<Community::ZipDirectoryFault> fault =
+            Community::CheckZipDirectory(file, {limits.maxEntries, limits.maxDirectorySize})) {
+        if (fault->beyondBounds)
+            throw PackageError("the package is larger than a package may be: " + fault->text);
+        throw PackageError("the file is no export package: " + file.string());
+    }
     const Community::TZipLibrary& libzip = ZipLibrary();
     int error = 0;
     std::unique_ptr<zip_t, decltype(&::zip_discard)> archive(libzip.zip_open(file.c_str(), ZIP_RDONLY, &error),
@@ -91,23 +110,38 @@ std::vector<PackageEntry> ReadPackage(const std::filesystem::path& file, const P
     const zip_int64_t count = libzip.zip_get_num_entries(archive.get(), 0);
     if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
         throw PackageError("the package holds more files than a package may");
-    // Every name is checked before anything is read.
-    std::vector<std::pair<zip_uint64_t, std::string>> names;
+    // Every name and stated size is judged before anything is inflated.
+    struct Entry {
+        zip_uint64_t index;
+        std::string name;
+        std::uint64_t size;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t total = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (libzip.zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0
             || stat.name == nullptr)
             throw PackageError("the package's list of files cannot be read");
-        if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits.maxEntrySize)
-            throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
         std::string base = BaseName(stat.name);
-        if (!base.empty() && base != "." )
-            names.emplace_back(static_cast<zip_uint64_t>(index), std::move(base));
+        if (base.empty() || base == ".")
+            continue;
+        const std::uint64_t size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : limits.maxEntrySize;
+        if (size > limits.maxEntrySize)
+            throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
+        total += size;
+        if (total > limits.maxTotalSize)
+            throw PackageError("the package's files together are larger than a package may hold ("
+                               + std::to_string(limits.maxTotalSize >> 20) + " MiB)");
+        entries.push_back({static_cast<zip_uint64_t>(index), std::move(base), size});
     }
-    std::vector<PackageEntry> entries;
-    for (const auto& [index, name] : names)
-        entries.push_back({name, ReadEntry(libzip, archive.get(), index, name, limits.maxEntrySize)});
-    return entries;
+    std::vector<PackageFile> files;
+    for (const Entry& entry : entries) {
+        const std::filesystem::path target = folder / (std::to_string(files.size()) + ".xml");
+        UnpackEntry(libzip, archive.get(), entry.index, entry.name, entry.size, target);
+        files.push_back({entry.name, target});
+    }
+    return files;
 }
 
 void WritePackage(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files)

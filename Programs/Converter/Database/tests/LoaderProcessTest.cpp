@@ -82,7 +82,7 @@ TEST(LoaderProcess, AGoodJetFileArrivesWholeThroughTheChild)
     EXPECT_GT(db.QueryInteger("SELECT count(*) FROM Customers", {}), 0);
     // Not a diary's old database: said in one sentence naming the file.
     EXPECT_EQ(OldDatabaseProblem(db, jet.string()),
-              jet.string() + " is not a database of the previous version: it has no ITEMS table. Choose the old "
+              jet.string() + " is not a database of the previous version. Choose the old "
                              "program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data "
                              "folder");
     const auto copy = db.WorkingFile();

@@ -207,7 +207,7 @@ TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothi
     EXPECT_EQ(SilentRunOn(jet, c, lines), 1);
     EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
     EXPECT_EQ(lines.size(), 3u) << c.StepLog();
-    EXPECT_NE(c.StepLog().find("is not a database of the previous version: it has no ITEMS table"),
+    EXPECT_NE(c.StepLog().find("is not a database of the previous version. Choose the old program's k7.vdb"),
               std::string::npos)
         << c.StepLog();
     EXPECT_EQ(FileBytes(c.Destination()), before);

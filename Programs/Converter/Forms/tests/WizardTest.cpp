@@ -198,7 +198,7 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
     EXPECT_EQ(form.lblDBCheck->text().toStdString(),
-              foreign.string() + " is not a database of the previous version: it has no ITEMS table. Choose the old "
+              foreign.string() + " is not a database of the previous version. Choose the old "
                                  "program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its "
                                  "Data folder.");
     EXPECT_FALSE(form.btnNext->isVisible());
@@ -357,7 +357,10 @@ TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
-    EXPECT_EQ(form.lblDBCheck->text(), "Error while opening the databases,\nPlease check the files");
+    // The page says which file is refused and which to choose.
+    EXPECT_EQ(form.lblDBCheck->text().toStdString(),
+              "The file " + c.Destination().string()
+                  + " is not a database this program can read. Choose the diary's training.mdb in its Data folder.");
     EXPECT_FALSE(form.btnNext->isVisible());
     QTest::mouseClick(form.btnPrev, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDB);

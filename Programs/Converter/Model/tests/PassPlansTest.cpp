@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         const V null;
-        const std::vector<std::string> columns{
+        columns = {
             "ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM19", "DISTANCE",
             "I_CUSTOM36", "I_CUSTOM23", "T_CUSTOM1", "T_CUSTOM3", "D_CUSTOM10", "D_CUSTOM11", "D_CUSTOM12",
             "D_CUSTOM13", "D_CUSTOM14", "D_CUSTOM8", "D_CUSTOM7", "D_CUSTOM6", "D_CUSTOM5", "D_CUSTOM4",
@@ -67,7 +67,7 @@ protected:
         inLost[12] = "";
         Row inPaired = row(102, "Plan in paired", 58, 92, 1);
         inPaired[12] = "2.5";
-        Row calendar = row(103, "Calendar", 48, 90, 1);
+        calendar = row(103, "Calendar", 48, 90, 1);
         calendar[6] = 39449.5;
         calendar[11] = "Running";
         calendar[8] = 8000.0;
@@ -87,7 +87,19 @@ protected:
         return main.RunConversion(true);
     }
 
+    // A second run pairs what the first one wrote, as the wizard would.
+    static void PairWithTheFirstRun(TOstrelMain& main)
+    {
+        main.m_profilePairs = {{1, 1}, {3, 2}};
+        main.m_folderPairs = {{40, 3}};
+        main.m_activityPairs = {{50, 1}, {51, 2}};
+        main.m_programPairs = {{90, 5}, {91, -1}};
+        main.m_planPairs = {{100, 6}, {101, 7}, {102, 8}};
+    }
+
     ConverterFolder c;
+    std::vector<std::string> columns;
+    Row calendar;   // the one calendar plan of the old database
 };
 
 TEST_F(PlansPasses, ManualLogProgramsAndPlansRowByRow)
@@ -142,16 +154,35 @@ TEST_F(PlansPasses, CalendarPlansTwiceAsTheDuplicateRuleSays)
     auto again = [&](bool noDuplicates) {
         TOstrelMain main(c.Program());
         main.m_noDuplicates = noDuplicates;
-        main.m_profilePairs = {{1, 1}, {3, 2}};
-        main.m_folderPairs = {{40, 3}};
-        main.m_activityPairs = {{50, 1}, {51, 2}};
-        main.m_programPairs = {{90, 5}, {91, -1}};
-        main.m_planPairs = {{100, 6}, {101, 7}, {102, 8}};
+        PairWithTheFirstRun(main);
         EXPECT_EQ(Run(main), TOstrelMain::TRunResult::Completed);
         return Rows(c, "SELECT count(*) FROM Plan")[0][0].AsInteger();
     };
     EXPECT_EQ(again(true), 1);
     EXPECT_EQ(again(false), 2);
+}
+
+// Two identical calendar plans of the old database both arrive, as two
+// identical logs do: the duplicate rule compares a plan only with the plans
+// the diary held before the run, never with one the run has just written.
+TEST_F(PlansPasses, TwoIdenticalPlansOfTheOldDatabaseBothArrive)
+{
+    Row twin = calendar;
+    twin[0] = 105;
+    c.old.AddItems({columns, {twin}});
+    {
+        TOstrelMain first(c.Program());
+        first.m_noDuplicates = true;
+        ASSERT_EQ(Run(first), TOstrelMain::TRunResult::Completed);
+    }
+    EXPECT_EQ(Rows(c, "SELECT name, Date, Distance FROM Plan ORDER BY ID"),
+              (std::vector<Row>{{"Calendar", 39449.5, 8000.0}, {"Calendar", 39449.5, 8000.0}}));
+    // A second run with the rule finds both in the diary: nothing more.
+    TOstrelMain again(c.Program());
+    again.m_noDuplicates = true;
+    PairWithTheFirstRun(again);
+    ASSERT_EQ(Run(again), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(Rows(c, "SELECT count(*) FROM Plan")[0][0], V(2));
 }
 
 } // namespace

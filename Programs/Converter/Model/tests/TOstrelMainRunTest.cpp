@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -134,8 +136,57 @@ TEST(TOstrelMainRun, DatabaseErrorsOfAWizardRunGoToTheMessageSink)
     EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Failed);
     ASSERT_EQ(messages.size(), 1u);
     // A sentence for the user, without the wrapper's method in front.
-    EXPECT_EQ(messages[0], "The database file " + main.m_sourcePath + " does not exist");
+    EXPECT_EQ(messages[0], "The database file " + main.m_sourcePath + " does not exist. Choose the old program's "
+                           "k7.vdb (training edition) or k7team.vdb (team edition), usually in its Data folder");
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: Open source db", "end"}));
+}
+
+// Every file refused as the old database or as the destination is told
+// with its name and which file to choose instead, in the user's words.
+TEST(TOstrelMainRun, EveryRefusedFileSaysWhichFileToChoose)
+{
+    const std::string chooseOld = "Choose the old program's k7.vdb (training edition) or k7team.vdb (team edition), "
+                                  "usually in its Data folder";
+    const std::string chooseDiary = "Choose the diary's training.mdb in its Data folder";
+    struct Case {
+        const char* what;
+        bool source;   // refused as the old database, else as the destination
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const auto foreignDatabase = [](const std::filesystem::path& file) {
+        Db::TADOConnection other;
+        other.SetCreateIfMissing(true);
+        other.SetDatabaseFile(file);
+        other.Open();
+        other.Execute("CREATE TABLE Customers (Name TEXT)");
+    };
+    const Case cases[] = {
+        {"a text file as the old database", true, [](const auto& file) { std::ofstream(file) << "plain text\n"; }},
+        {"an empty file as the old database", true, [](const auto& file) { std::ofstream{file}; }},
+        {"a missing old database", true, [](const auto&) {}},
+        {"another program's database as the old one", true, foreignDatabase},
+        {"a text file as the diary's database", false, [](const auto& file) { std::ofstream(file) << "plain text\n"; }},
+        {"an empty file as the diary's database", false, [](const auto& file) { std::ofstream{file}; }},
+        {"another program's database as the diary's", false, foreignDatabase},
+    };
+    for (const Case& c : cases) {
+        ConverterFolder folder;
+        const std::filesystem::path refused = folder.folder / "refused.db";
+        c.make(refused);
+        TOstrelMain main(folder.Program());
+        std::vector<std::string> messages;
+        main.SetMessageSink([&](const std::string& text) { messages.push_back(text); });
+        main.m_isTraining = true;
+        main.m_sourcePath = c.source ? refused.string() : (folder.folder / "Old" / "Data" / "k7.vdb").string();
+        main.m_targetPath = c.source ? folder.Destination().string() : refused.string();
+        EXPECT_EQ(main.RunConversion(false), TOstrelMain::TRunResult::Failed) << c.what;
+        const std::string& told = main.Failure();
+        EXPECT_NE(told.find(refused.string()), std::string::npos) << c.what << ": " << told;
+        EXPECT_NE(told.find(c.source ? chooseOld : chooseDiary), std::string::npos) << c.what << ": " << told;
+        EXPECT_EQ(told.find("table"), std::string::npos) << c.what << ": " << told;
+        for (const std::string& message : messages)
+            EXPECT_NE(message.find(c.source ? chooseOld : chooseDiary), std::string::npos) << c.what << ": " << message;
+    }
 }
 
 TEST(TProgressText, StepTextsAndAtMostTwentyRepaintsASecond)
@@ -203,7 +254,7 @@ TEST(TOstrelMainRun, ASourceThatIsNotAnOldDiaryDatabaseFailsBeforeAnythingIsWrit
 
     TOstrelMain main(c.Program());
     EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
-    const std::string sentence = foreign.string() + " is not a database of the previous version: it has no ITEMS table. "
+    const std::string sentence = foreign.string() + " is not a database of the previous version. "
                                                     "Choose the old program's k7.vdb (training edition) or k7team.vdb "
                                                     "(team edition), usually in its Data folder";
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "FAILED: " + sentence, "end"}));

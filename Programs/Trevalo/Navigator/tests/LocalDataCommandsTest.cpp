@@ -3,6 +3,9 @@
 #include "Common/OS/IniFile.h"
 #include "Common/Ui/MessageBox.h"
 #include "Community/ZipLibrary.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/HandMadeZip.h"
+#include "Data/PendingLogFiles.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
@@ -20,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -56,6 +61,43 @@ protected:
             ASSERT_GE(libzip.zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
         }
         ASSERT_EQ(libzip.zip_close(archive), 0);
+    }
+
+    // What importing the file into the item told the user, and how many
+    // records reached the record reader.
+    struct ImportOutcome {
+        int records = 0;
+        std::vector<std::string> shown;
+    };
+    ImportOutcome ImportInto(int target, const std::filesystem::path& file)
+    {
+        ImportOutcome outcome;
+        Heard<Community::XMLDataToSaveEvent> reader(
+            [&](const Community::XMLDataToSaveEvent&) { ++outcome.records; });
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            outcome.shown.push_back(request.text);
+            return Ui::mrOk;
+        });
+        TfraLocalData& frame = Frame();
+        frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({file.string(), 1}); };
+        Select({target});
+        frame.mnuImportFromFileClick();
+        return outcome;
+    }
+
+    // The package's entries as unpacked: (name, content), in order.
+    static std::vector<std::pair<std::string, std::string>> Unpacked(const std::filesystem::path& package,
+                                                                      const PackageLimits& limits = {})
+    {
+        TPrivateFolder folder;
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const PackageFile& file : UnpackPackage(package, folder.Path(), limits)) {
+            std::ifstream in(file.file, std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            entries.emplace_back(file.name, content.str());
+        }
+        return entries;
     }
 
     static std::string ReadFile(const std::filesystem::path& path)
@@ -253,9 +295,9 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
     ASSERT_TRUE(std::filesystem::exists(package));
     // The user is told where the package went.
     EXPECT_EQ(told, std::vector<std::string>(2, "The package was written to " + package.string()));
-    const std::vector<PackageEntry> entries = ReadPackage(package);
+    const std::vector<std::pair<std::string, std::string>> entries = Unpacked(package);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].content, "R6005A " + std::to_string(log3));
+    EXPECT_EQ(entries[0].second, "R6005A " + std::to_string(log3));
 
     // Type 6 alone is no package item: nothing to write, nothing written.
     {
@@ -310,43 +352,153 @@ TEST_F(LocalDataCommandsTest, AHostilePackageIsRefusedWhole)
 {
     const int target = Item(m_user, 4, "Target");
     Requery();
-    TfraLocalData& frame = Frame();
-    int records = 0;
-    Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent&) { ++records; });
-    std::vector<std::string> shown;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        shown.push_back(request.text);
-        return Ui::mrOk;
-    });
     const std::filesystem::path package = m_folder / "hostile.vte";
-    frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({package.string(), 1}); };
     const std::vector<std::pair<std::string, std::string>> hostile[] = {
         {{"0.xml", "fine"}, {"../x", "escape"}},
         {{"/etc/x", "absolute"}},
         {{"sub\\..\\..\\x", "escape with backslashes"}},
         {{"C:\\x", "a drive"}},
     };
+    int records = 0;
+    std::size_t told = 0;
     for (const auto& entries : hostile) {
         WriteZip(package, entries);
-        Select({target});
-        frame.mnuImportFromFileClick();
+        const ImportOutcome outcome = ImportInto(target, package);
+        records += outcome.records;
+        told += outcome.shown.size();
     }
     EXPECT_EQ(records, 0);
-    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(told, 4u);
 
     // Folders in an entry's name go; a file that is no archive is refused too.
     WriteZip(package, {{"deep\\inside/record.xml", "kept"}});
-    std::vector<PackageEntry> entries = ReadPackage(package);
+    std::vector<std::pair<std::string, std::string>> entries = Unpacked(package);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, "record.xml");
+    EXPECT_EQ(entries[0].first, "record.xml");
     std::ofstream(package, std::ios::trunc) << "no archive";
-    EXPECT_THROW(ReadPackage(package), PackageError);
+    EXPECT_THROW(Unpacked(package), PackageError);
 
     // Bounds on the count and the inflated size.
     WriteZip(package, {{"a", std::string(200, 'a')}, {"b", "b"}});
-    EXPECT_THROW(ReadPackage(package, {1, 1000}), PackageError);
-    EXPECT_THROW(ReadPackage(package, {10, 100}), PackageError);
-    EXPECT_EQ(ReadPackage(package, {2, 200}).size(), 2u);
+    EXPECT_THROW(Unpacked(package, {1, 1000}), PackageError);
+    EXPECT_THROW(Unpacked(package, {10, 100}), PackageError);
+    EXPECT_EQ(Unpacked(package, {2, 200}).size(), 2u);
+}
+
+// While a package's records are read, the process's note names its
+// temporary files: an import killed while a log is written leaves the note,
+// and the next start removes the half-written file (PendingLogFiles.h).
+TEST_F(LocalDataCommandsTest, ThePackageImportNotesItsTemporaryFilesWhileItRuns)
+{
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const std::filesystem::path note =
+        Training::TPendingLogFiles::NoteOfProcess(m_data->Cnn.DatabaseFile().parent_path(), ::getpid());
+    std::vector<std::string> noted;
+    Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent&) {
+        std::ifstream in(note);
+        for (std::string line; std::getline(in, line);)
+            noted.push_back(line);
+    });
+    const std::filesystem::path package = m_folder / "one.vte";
+    WriteZip(package, {{"0.xml", "a record"}});
+    ImportInto(target, package);
+    EXPECT_EQ(noted, std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp"});
+    EXPECT_FALSE(std::filesystem::exists(note));
+}
+
+// 60 MiB of zeros deflated once by the zip library: the data of each entry
+// of the flood packages below.
+Community::Support::HandMadeZip::Member SixtyMiBEntry()
+{
+    const Community::TZipLibrary& libzip = Community::TZipLibrary::Instance();
+    const std::string content(60u << 20, '\0');
+    zip_error_t error;
+    libzip.zip_error_init(&error);
+    zip_source_t* buffer = libzip.zip_source_buffer_create(nullptr, 0, 0, &error);
+    libzip.zip_source_keep(buffer);
+    zip_t* archive = libzip.zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    libzip.zip_error_fini(&error);
+    zip_source_t* data = libzip.zip_source_buffer(archive, content.data(), content.size(), 0);
+    libzip.zip_file_add(archive, "zeros.xml", data, 0);
+    libzip.zip_close(archive);
+    zip_stat_t stat;
+    libzip.zip_source_stat(buffer, &stat);
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    libzip.zip_source_open(buffer);
+    libzip.zip_source_read(buffer, bytes.data(), bytes.size());
+    libzip.zip_source_close(buffer);
+    libzip.zip_source_free(buffer);
+    return Community::Support::HandMadeZip::FirstMember(bytes);
+}
+
+// Packages whose entries together, or one entry beyond what it states,
+// inflate past the bounds: a 612 KB package of 30 entries of 60 MiB once
+// cost 1.85 GB. Now each is refused, the entries that are read go to disk
+// one at a time, and memory stays small.
+TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingMemory)
+{
+    using Community::Support::HandMadeZip;
+    using Community::Support::ResourceUse;
+    HandMadeZip::Member entry = SixtyMiBEntry();
+    ASSERT_EQ(entry.size, 60u << 20);
+    ASSERT_EQ(entry.method, 8);
+    const auto package = [&](std::size_t count, std::uint64_t statedSize) {
+        HandMadeZip zip;
+        HandMadeZip::Member member = entry;
+        member.size = statedSize;
+        for (std::size_t i = 0; i < count; ++i) {
+            member.name = "log" + std::to_string(i) + ".xml";
+            zip.Add(member);
+        }
+        const std::filesystem::path file = m_folder / ("flood" + std::to_string(count) + ".vte");
+        std::ofstream(file, std::ios::binary) << zip.Finish();
+        return file;
+    };
+    const std::filesystem::path thirty = package(30, entry.size);
+    const std::filesystem::path three = package(3, entry.size);
+    const std::filesystem::path lying = package(1, 1000);
+    EXPECT_LT(std::filesystem::file_size(thirty), 5u << 20);
+
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        PackageLimits limits;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"30 x 60 MiB", thirty, {}, true},
+        {"3 x 60 MiB within a total of 200 MiB", three, {10, 64u << 20, 200u << 20}, false},
+        {"3 x 60 MiB beyond a total of 150 MiB", three, {10, 64u << 20, 150u << 20}, true},
+        {"3 x 60 MiB beyond 50 MiB an entry", three, {10, 50u << 20}, true},
+        {"60 MiB stated as 1000 bytes", lying, {}, true},
+    };
+    for (const Case& c : cases) {
+        TPrivateFolder folder;
+        const ResourceUse use;
+        std::size_t unpacked = 0;
+        try {
+            unpacked = UnpackPackage(c.file, folder.Path(), c.limits).size();
+            EXPECT_FALSE(c.refused) << c.what;
+        } catch (const PackageError& error) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << error.what();
+        }
+        RecordProperty(std::string(c.what) + " ms", static_cast<int>(use.Seconds() * 1000));
+        RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
+        EXPECT_LT(use.PeakGrowthBytes(), 100u << 20) << c.what;
+        if (!c.refused) {
+            EXPECT_EQ(unpacked, 3u) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(folder.Path() / "2.xml"), 60u << 20) << c.what;
+        }
+    }
+
+    // Through the import: the user reads why, nothing is stored.
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const ImportOutcome outcome = ImportInto(target, thirty);
+    EXPECT_EQ(outcome.records, 0);
+    ASSERT_EQ(outcome.shown.size(), 1u);
+    EXPECT_EQ(outcome.shown[0].rfind("The package was not imported: ", 0), 0u) << outcome.shown[0];
 }
 
 TEST_F(LocalDataCommandsTest, TextLogFilesGoToTheImporterAndOnlyLogsOfTypesThreeFiveAndTenAreExported)

@@ -1,0 +1,118 @@
+// Archives whose end records name more than a reader may take are refused
+// before the zip library reads their directory.
+#include "Community/ZipBounds.h"
+
+#include "Community/KvZip.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/HandMadeZip.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace Vaskel::Community {
+namespace {
+
+using Support::HandMadeZip;
+
+const char* const BoundsAnswer = "<?xml version=\"1.0\"?><VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER></VASKEL>";
+
+// An answer archive holding the real document and `extra` more names.
+std::string BoundsAnswerArchive(std::uint64_t extra, bool zip64)
+{
+    HandMadeZip zip;
+    zip.Add(HandMadeZip::Stored("ResponseData.xml", BoundsAnswer));
+    return zip.Finish(extra, zip64);
+}
+
+TEST(ZipBoundsTest, EndRecordsAreJudgedAgainstTheBounds)
+{
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool refused;
+        bool beyondBounds;
+    };
+    const ZipDirectoryBounds bounds{1000, 1u << 20};
+    std::string locatorNowhere = BoundsAnswerArchive(3, true);
+    // The locator's record offset (8 bytes from its 8th byte) points past the end.
+    const std::size_t locator = locatorNowhere.size() - 22 - 20;
+    for (std::size_t i = 0; i < 8; ++i)
+        locatorNowhere[locator + 8 + i] = '\x7F';
+    std::string trailingEnd = BoundsAnswerArchive(0, false);
+    // A second end record, as a comment, naming 60,000 members: the library
+    // may take either, so either counts.
+    std::string forged = trailingEnd.substr(trailingEnd.size() - 22);
+    forged[8] = forged[10] = '\x60';
+    forged[9] = forged[11] = '\xEA';
+    trailingEnd[trailingEnd.size() - 2] = static_cast<char>(forged.size());
+    trailingEnd += forged;
+    const Case cases[] = {
+        {"a plain archive", BoundsAnswerArchive(2, false), false, false},
+        {"1000 members", BoundsAnswerArchive(999, false), false, false},
+        {"1001 members", BoundsAnswerArchive(1000, false), true, true},
+        {"1000 members in a ZIP64 record", BoundsAnswerArchive(999, true), false, false},
+        {"1001 members in a ZIP64 record", BoundsAnswerArchive(1000, true), true, true},
+        {"1.3 M members in a ZIP64 record", BoundsAnswerArchive(1300000, true), true, true},
+        {"a ZIP64 locator pointing past the end", locatorNowhere, true, false},
+        {"a second end record naming 60,000 members", trailingEnd, true, true},
+        {"no end record", std::string(4096, 'P'), true, false},
+        {"nothing", std::string(), true, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ZipDirectoryFault> fault = CheckZipDirectory(c.archive, bounds);
+        EXPECT_EQ(fault.has_value(), c.refused) << c.what;
+        if (fault) {
+            EXPECT_EQ(fault->beyondBounds, c.beyondBounds) << c.what;
+            EXPECT_FALSE(fault->text.empty()) << c.what;
+        }
+    }
+    // The directory's size counts on its own: few members with long names.
+    HandMadeZip longNames;
+    longNames.Add(HandMadeZip::Stored(std::string(60000, 'n'), "a"));
+    longNames.Add(HandMadeZip::Stored(std::string(60000, 'm'), "b"));
+    EXPECT_FALSE(CheckZipDirectory(longNames.Finish(), ZipDirectoryBounds{10, 200000}));
+    const std::optional<ZipDirectoryFault> fault = CheckZipDirectory(longNames.Finish(), ZipDirectoryBounds{10, 100000});
+    ASSERT_TRUE(fault);
+    EXPECT_TRUE(fault->beyondBounds);
+}
+
+TEST(ZipBoundsTest, AFileIsJudgedAsItsBytesAre)
+{
+    Support::ScratchFolder folder;
+    const std::filesystem::path small = folder.Path() / "small.zip";
+    const std::filesystem::path flood = folder.Path() / "flood.zip";
+    std::ofstream(small, std::ios::binary) << BoundsAnswerArchive(5, true);
+    std::ofstream(flood, std::ios::binary) << BoundsAnswerArchive(20000, true);
+    EXPECT_FALSE(CheckZipDirectory(small, AnswerDirectoryBounds));
+    const std::optional<ZipDirectoryFault> fault = CheckZipDirectory(flood, AnswerDirectoryBounds);
+    ASSERT_TRUE(fault);
+    EXPECT_TRUE(fault->beyondBounds);
+    EXPECT_NE(fault->text.find("20001"), std::string::npos) << fault->text;
+    const std::optional<ZipDirectoryFault> missing = CheckZipDirectory(folder.Path() / "missing.zip", AnswerDirectoryBounds);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->beyondBounds);
+}
+
+// A 61 MB ZIP64 answer naming 1.3 M members beside the real document: it
+// once cost 394 MB and was read as a success.
+TEST(ZipBoundsTest, AnAnswerNamingMillionsOfMembersIsRefusedUnread)
+{
+    const std::string flood = BoundsAnswerArchive(1300000, true);
+    ASSERT_GT(flood.size(), 61000000u);
+    bool tooLarge = false;
+    const Support::ResourceUse use;
+    EXPECT_FALSE(ReadZipEntry(flood, "ResponseData.xml", "", 16u << 20, &tooLarge));
+    RecordProperty("ms", static_cast<int>(use.Seconds() * 1000));
+    RecordProperty("peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
+    EXPECT_LT(use.PeakGrowthBytes(), 100u << 20);
+    EXPECT_TRUE(tooLarge);
+
+    // The same answer with a few names is read: the archive is sound.
+    tooLarge = true;
+    EXPECT_EQ(ReadZipEntry(BoundsAnswerArchive(0, true), "ResponseData.xml", "", 16u << 20, &tooLarge), BoundsAnswer);
+    EXPECT_FALSE(tooLarge);
+}
+
+} // namespace
+} // namespace Vaskel::Community
