@@ -247,8 +247,8 @@ TEST_F(SessionFilesTest, SavingListsEveryAthleteAndHandsOverOnlyTheDiarysOwn)
     // Each hand-over says how many logs the diary took, and that the
     // session holds more.
     EXPECT_EQ(messages.shown, std::vector<std::string>(2, "The diary has all 2 logs handed over: 2 new, 0 it had "
-                                                          "already. The session's other 2 stay with the monitor: "
-                                                          "their athletes are monitoring only or not in the diary."));
+                                                          "already. Kept with the monitor (monitoring only or not in "
+                                                          "the diary): 2."));
 }
 
 TEST_F(SessionFilesTest, AHandOverTheDiaryDoesNotConfirmKeepsTheSessionForAnotherTry)
@@ -402,8 +402,8 @@ TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSe
     TLogTransferFile(Transfer().string()).SessionNameModel.GetText(name, sizeof name);
     EXPECT_STREQ(name, "Friday");
     EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary has all 2 logs handed over: 2 new, 0 it had "
-                                                       "already. The session's other 1 stay with the monitor: "
-                                                       "their athletes are monitoring only or not in the diary."});
+                                                       "already. Kept with the monitor (monitoring only or not in "
+                                                       "the diary): 1."});
     EXPECT_FALSE(fs::exists(folder.path / "Monitor_Logs_Answer.txt"));
 }
 
@@ -448,8 +448,8 @@ TEST_F(SessionFilesTest, ALogOfAnAthleteTheDiaryDeletedIsKeptAndNotOfferedAgain)
     messages.shown.clear();
     EXPECT_EQ(HandOverFile(session), std::vector<std::string>{logs[0]});
     EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary has all 1 logs handed over: 0 new, 1 it had "
-                                                       "already. The session's other 1 stay with the monitor: "
-                                                       "their athletes are monitoring only or not in the diary."});
+                                                       "already. Kept with the monitor (monitoring only or not in "
+                                                       "the diary): 1."});
     EXPECT_EQ(Listed(session), logs);
     EXPECT_TRUE(fs::exists(logs[1]));
 }
