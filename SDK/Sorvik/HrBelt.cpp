@@ -2,6 +2,7 @@
 
 #include "Common/SWToolkit/Lock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vaskel::Sorvik {
@@ -67,53 +68,103 @@ void HrBelt::DecodeBeats(const OrbData& data, std::uint32_t now)
     const std::uint32_t sinceLast = now - LastTime();
 
     if (m_firstData) {
-        AddInterval(i1);
-        AddInterval(i0);
+        AddBeat(i1);
+        AddBeat(i0);
         m_firstData = false;
         return;
     }
     if (std::uint8_t(lastCounter + 1) == counter && t1 == BeatTime(last, 2) && t2 == BeatTime(last, 4)) {
-        AddInterval(i0);
+        AddBeat(i0);
         return;
     }
-    if (std::uint8_t(lastCounter + 2) == counter && t2 == BeatTime(last, 2) &&
-        WithinPercent(i0 + i1, int(sinceLast), 50)) {
-        AddInterval(i1);
-        AddInterval(i0);
+    // Two new beats whose oldest is the last broadcast's newest leave no room
+    // for a missed one, however late their broadcast came.
+    if (std::uint8_t(lastCounter + 2) == counter && t2 == BeatTime(last, 2)) {
+        AddBeat(i1);
+        AddBeat(i0);
         return;
     }
-    // Late or lost broadcasts: the counter tells how many beats came since
-    // the last broadcast and the beat times how long they took, so the beats
-    // no broadcast carried go in by their number and their whole span.
-    if (AddMissedBeats(std::uint8_t(counter - lastCounter), std::uint16_t(t2 - BeatTime(last, 2)), sinceLast)) {
-        AddInterval(i1);
-        AddInterval(i0);
+    // A late broadcast: the counter tells how many beats came since the last
+    // broadcast and the beat times how long they took; the beats no broadcast
+    // carried go in by their number and their whole span, but only when both
+    // agree with the belt's own recent beats.
+    if (AddMissedBeats(std::uint8_t(counter - lastCounter), std::uint16_t(t2 - BeatTime(last, 2)),
+                       std::uint16_t(t0 - BeatTime(last, 2)), sinceLast)) {
+        AddBeat(i1);
+        AddBeat(i0);
         return;
     }
-    // Beyond that: what the two intervals do not cover of the time since
-    // the last broadcast goes in first, so the series keeps step.
+    // Anything else (a counter restart, a belt switched off and on, a
+    // receiver back after a gap) tells nothing of the beats in between: what
+    // the two intervals do not cover of the time since the last broadcast
+    // goes in first, so the series keeps step.
     const std::uint32_t covered = std::uint32_t(i0 + i1);
-    if (covered < sinceLast)
+    if (sinceLast < kPause) {
+        if (covered < sinceLast)
+            AddGap(sinceLast - covered);
+        AddBeat(i1);
+        AddBeat(i0);
+        return;
+    }
+    // A silence: it goes in as pauses only, no piece of which passes for a
+    // beat; the belt's intervals at its end are taken into it when the time
+    // they leave over would be shorter than a pause.
+    if (covered + kPause <= sinceLast) {
         AddGap(sinceLast - covered);
-    AddInterval(i1);
-    AddInterval(i0);
+        AddBeat(i1);
+    } else if (std::uint32_t(i0) + kPause <= sinceLast) {
+        AddGap(sinceLast - std::uint32_t(i0));
+    } else {
+        AddGap(sinceLast);
+        return;
+    }
+    AddBeat(i0);
 }
 
-bool HrBelt::AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint32_t sinceLast)
+bool HrBelt::AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint16_t advance, std::uint32_t sinceLast)
 {
-    // Within a minute the 8-bit counter and the 16-bit beat clock cannot
-    // have gone round; the two beats of this broadcast are not missed ones.
-    if (sinceLast >= 60000 || newBeats < 2)
+    // Later than a pause, the time is bridged: the counter and the beat
+    // clock may have gone round, the belt may have restarted.
+    if (sinceLast >= kPause || newBeats < 3)
         return false;
+    // The belt's clock has to have moved on as much as real time did.
+    const std::uint32_t drift = advance > sinceLast ? advance - sinceLast : sinceLast - advance;
+    if (drift > kReceiveJitter)
+        return false;
+    // One missed beat is no guess: the last broadcast's newest beat and this
+    // one's oldest are both known; it only has to be a beat.
     const int missed = newBeats - 2;
-    if (missed == 0)
-        return span == 0;
-    // A belt beats at 20 to 240 per minute; anything else is no run of beats.
-    if (span < missed * kShortestBeat || span > missed * kLongestBeat)
+    if (missed == 1) {
+        if (span < kShortestBeat || span > kLongestBeat)
+            return false;
+        AddBeat(span);
+        return true;
+    }
+    // More are spread evenly over their span, which has to match as many
+    // of the belt's recent beats.
+    if (m_recentCount == 0 || !WithinPercent(span, RecentInterval() * missed, kRhythmTolerance))
         return false;
     for (int i = 0; i < missed; ++i)
         AddInterval(span * (i + 1) / missed - span * i / missed);
     return true;
+}
+
+void HrBelt::AddBeat(int interval)
+{
+    if (interval >= kShortestBeat && interval <= kLongestBeat) {
+        m_recent[m_recentNext] = interval;
+        m_recentNext = (m_recentNext + 1) % kRecentBeats;
+        m_recentCount = std::min(m_recentCount + 1, kRecentBeats);
+    }
+    AddInterval(interval);
+}
+
+int HrBelt::RecentInterval() const
+{
+    int sum = 0;
+    for (int i = 0; i < m_recentCount; ++i)
+        sum += m_recent[i];
+    return m_recentCount == 0 ? 0 : sum / m_recentCount;
 }
 
 void HrBelt::AddGap(std::uint32_t gap)

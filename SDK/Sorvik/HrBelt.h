@@ -1,11 +1,14 @@
 #pragma once
 // HrBelt: one heart-rate belt heard through the team receiver. Each
 // broadcast carries a beat counter and the times of the last three beats;
-// the belt turns them into beat intervals, restores the beats of late or
-// lost broadcasts from the counter and the beat times (each at the mean of
-// their span), bridges longer silences with filler intervals (pieces of at most 10 s, 5 s each above
-// that) so that the series keeps step with real time, and feeds every
-// interval to its heart-rate calculator.
+// the belt turns them into beat intervals, restores the beats of a late
+// broadcast from the counter and the beat times (each at the mean of their
+// span) when both agree with the belt's recent rhythm, bridges everything
+// else (a counter restart, a belt switched off and on, a receiver back after
+// a gap) with filler intervals (pieces of at most 10 s, 5 s each above that;
+// a silence of 5 s or more only with pieces no shorter) so that the series
+// keeps step with real time, and feeds every interval to its heart-rate
+// calculator.
 //
 // Threads: Handle runs on the receiver's thread inside the registry's lock;
 // GetValue, NextInterval, StartCollecting and FillGap on the user-interface
@@ -54,13 +57,31 @@ private:
     void DecodeBeats(const OrbData& data, std::uint32_t now);
     void AddInterval(int interval);
     void AddGap(std::uint32_t gap);
-    // The beats between the last broadcast's newest and this one's oldest,
+    // An interval the belt itself measured: also kept as part of its rhythm.
+    void AddBeat(int interval);
+    // The mean of the belt's last few beats in ms; 0 before the first.
+    int RecentInterval() const;
+    // The beats between the last broadcast's newest and this one's oldest:
     // `newBeats` counted since the last broadcast over `span` ms of beat
-    // times, each as their mean interval; false when they do not add up.
-    bool AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint32_t sinceLast);
+    // times, the belt's clock `advance` ms on, `sinceLast` ms after the last
+    // broadcast. Added evenly only when the broadcast is late by less than
+    // a pause, the clock moved on as real time did (within kReceiveJitter)
+    // and the span matches that many of the belt's recent beats (within
+    // kRhythmTolerance per cent); false, adding nothing, otherwise.
+    bool AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint16_t advance, std::uint32_t sinceLast);
 
     static constexpr int kShortestBeat = 250;
     static constexpr int kLongestBeat = 3000;
+    // An interval this long is a pause, not a beat.
+    static constexpr std::uint32_t kPause = 5000;
+    // How far the time between two broadcasts' newest beats may stray from
+    // the time between their arrival: a broadcast goes out about four times
+    // a second and tells of a beat up to one beat after it.
+    static constexpr std::uint32_t kReceiveJitter = 1000;
+    // How far, in per cent, the missed beats' span may stray from as many of
+    // the belt's recent beats.
+    static constexpr int kRhythmTolerance = 25;
+    static constexpr int kRecentBeats = 4;
     // The longest interval the diary's beat analysis takes for a beat.
     static constexpr std::uint32_t kLongestAcceptedBeat = 1800;
 
@@ -74,6 +95,9 @@ private:
     OrbData m_lastData;            // its first word: receive time in ms since m_startTime
     bool m_collecting = false;
     bool m_firstData = false;
+    int m_recent[kRecentBeats] = {};
+    int m_recentNext = 0;
+    int m_recentCount = 0;
     std::unique_ptr<THrCalculator<int>> m_calculator;
 };
 

@@ -8,6 +8,14 @@
 
 namespace Vaskel::Monitor {
 
+namespace {
+
+// An entry of its own beside the two the session file always had: readers
+// that look their entries up by name pass over it.
+constexpr const char* HeldBackEntry = "HeldBack";
+
+} // namespace
+
 class SessionDataImp : public Storage::LogBase {
 public:
     explicit SessionDataImp(const std::string& path) : LogBase(path, true, 0600) {}
@@ -36,6 +44,19 @@ ModelToolkit::ITextModel& SessionData::SessionNameModel()
 ModelToolkit::IValueModel<std::vector<SessionFilePath>>& SessionData::LogFilePathsModel()
 {
     return m_imp->logFilePathsModel;
+}
+
+std::optional<std::vector<int>> SessionData::HeldBack() const
+{
+    std::vector<int> ids;
+    if (!m_imp->GetLogFile().GetValue(HeldBackEntry, ids))
+        return std::nullopt;
+    return ids;
+}
+
+void SessionData::SetHeldBack(const std::vector<int>& monitorIds)
+{
+    m_imp->GetLogFile().SetValue(HeldBackEntry, monitorIds);
 }
 
 bool SessionData::MakePath(const std::string& path, SessionFilePath& record)

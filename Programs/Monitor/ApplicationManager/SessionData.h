@@ -1,7 +1,8 @@
 #pragma once
 // SessionData: a saved session's file "<name>.log" in the Sessions folder:
-// the session's name and the paths of its athletes' session logs (the
-// samples are in the logs). Written for its user only (0600). Owns its
+// the session's name, the paths of its athletes' session logs (the
+// samples are in the logs) and which of those athletes the session keeps
+// from the diary. Written for its user only (0600). Owns its
 // implementation; not copyable; user-interface thread only.
 #include "Programs/Monitor/MonitorRecords.h"
 
@@ -9,6 +10,7 @@
 #include "Common/SWToolkit/ValueModel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ public:
 
     ModelToolkit::ITextModel& SessionNameModel();
     ModelToolkit::IValueModel<std::vector<SessionFilePath>>& LogFilePathsModel();
+
+    // The monitor ids of the athletes whose logs the session keeps from the
+    // diary (monitoring only when it was recorded), so that a later
+    // hand-over gives the diary what the first one did; nothing for a file
+    // saved before sessions kept them.
+    std::optional<std::vector<int>> HeldBack() const;
+    void SetHeldBack(const std::vector<int>& monitorIds);
 
     // The record of a path; false for a path that does not fit (a cut path
     // would name another file).

@@ -2,10 +2,12 @@
 
 namespace Vaskel::Monitor {
 
-std::string MonitoringText(int heartRate, int maxHeartRate, int view)
+std::string MonitoringText(int heartRate, int maxHeartRate, int view, bool recording)
 {
-    if (heartRate < 1)
-        return view == 2 ? "N/A / -- %" : "N/A";
+    if (heartRate < 1) {
+        const std::string none = recording ? "Gap" : "N/A";
+        return view == 2 ? none + " / -- %" : none;
+    }
     const std::string hr = std::to_string(heartRate);
     if (maxHeartRate <= 0)
         return view == 2 ? hr + " / -- %" : hr;

@@ -106,23 +106,37 @@ private:
     ModelToolkit::ITextModel* m_model;
 };
 
-// The heart-rate text of the view mode.
-class TMonitoringHrAdapter : private IntObserver, private ModelToolkit::ISelectionModel::Observer {
+// The heart-rate text of the view mode; while a session records, a belt
+// without beats shows that the recording has a gap.
+class TMonitoringHrAdapter : private IntObserver,
+                             private ModelToolkit::ISelectionModel::Observer,
+                             private ModelToolkit::IValueModel<bool>::Observer {
 public:
-    TMonitoringHrAdapter(QLabel* label, IntModel* hr, IntModel* max, ModelToolkit::ISelectionModel* view)
-        : m_label(label), m_hr(hr), m_max(max), m_view(view), m_models(this, {hr, max})
+    TMonitoringHrAdapter(QLabel* label, IntModel* hr, IntModel* max, ModelToolkit::ISelectionModel* view,
+                         ModelToolkit::IValueModel<bool>* recording)
+        : m_label(label), m_hr(hr), m_max(max), m_view(view), m_recording(recording), m_models(this, {hr, max})
     {
         Show();
         m_view->Subscribe(this);
+        if (m_recording)
+            m_recording->Subscribe(this);
     }
-    ~TMonitoringHrAdapter() { m_view->Unsubscribe(this); }
+    ~TMonitoringHrAdapter()
+    {
+        if (m_recording)
+            m_recording->Unsubscribe(this);
+        m_view->Unsubscribe(this);
+    }
 
 private:
     void Notify(const IntModel::Event&) override { Show(); }
     void Notify(const ModelToolkit::ISelectionModel::Event&) override { Show(); }
+    void Notify(const ModelToolkit::IValueModel<bool>::Event&) override { Show(); }
     void Show()
     {
-        const QString text = QString::fromStdString(MonitoringText(Read(m_hr), Read(m_max), m_view->GetSelection()));
+        const bool recording = m_recording && m_recording->GetValue();
+        const QString text =
+            QString::fromStdString(MonitoringText(Read(m_hr), Read(m_max), m_view->GetSelection(), recording));
         if (m_label->text() != text)
             m_label->setText(text);
     }
@@ -130,6 +144,7 @@ private:
     IntModel* m_hr;
     IntModel* m_max;
     ModelToolkit::ISelectionModel* m_view;
+    ModelToolkit::IValueModel<bool>* m_recording;
     IntModels m_models;
 };
 
@@ -234,7 +249,7 @@ private:
 struct TfraMonitoringWin::Adapters {
     Adapters(TfraMonitoringWin* cell, const MonitoringCellModels& m)
         : name(cell, m.Name),
-          hr(cell->lblData, m.CurrentHr, m.MaxHr, m.ViewMode),
+          hr(cell->lblData, m.CurrentHr, m.MaxHr, m.ViewMode, m.Recording),
           individual(cell, m),
           general(cell, m),
           fontSize(cell->lblData, m.FontSizes, m.ViewMode),

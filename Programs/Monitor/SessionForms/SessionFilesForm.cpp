@@ -270,6 +270,9 @@ void TfrmSessionFiles::Save(const std::string& name)
     PublishEvent(SaveSessionFileData{name.c_str(), &result});
 
     m_saving = false;
+    // The list shows the file just written while the window stays open.
+    if (result == SaveSessionResult::NotHandedOver)
+        PublishEvent(ListSessionFilesData{});
     btnDiscard->setEnabled(true);
     dxFileList->setEnabled(true);
     btnSave->setEnabled(true);

@@ -56,6 +56,20 @@ std::vector<HandOverAnswerLine> HandOverAnswer::Read(const fs::path& folder)
     return lines;
 }
 
+HandOverCount HandOverCount::Of(const std::vector<HandOverAnswerLine>& lines, std::optional<long long> answer)
+{
+    HandOverCount count;
+    for (const HandOverAnswerLine& line : lines) {
+        if (line.State == "imported")
+            ++count.New;
+        else if (line.State == "indiary")
+            ++count.AlreadyThere;
+    }
+    if (lines.empty() && answer && *answer > 0)
+        count.New = int(std::min<long long>(*answer, 1 << 20));
+    return count;
+}
+
 void HandOverAnswer::Remove(const fs::path& folder)
 {
     std::error_code error;

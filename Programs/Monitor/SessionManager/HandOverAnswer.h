@@ -6,6 +6,7 @@
 // form is left out.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,26 @@ struct HandOverAnswerLine {
     bool Taken() const { return State == "imported" || State == "indiary"; }
     // The diary no longer has the log's athlete.
     bool AthleteLeftDiary() const { return State == "refused" && Reason == "deleted"; }
+    // Not taken, but a later hand-over may be. Not when the athlete is gone
+    // from the diary, the file is no log of the monitor's, or it is damaged:
+    // those answers stay as they are.
+    bool MayTakeLater() const
+    {
+        if (State == "refused")
+            return Reason != "deleted" && Reason != "path";
+        return State != "failed" || Reason != "damaged";
+    }
+};
+
+// What a hand-over left in the diary: the logs it took anew and those it
+// had from an earlier hand-over of the same session.
+struct HandOverCount {
+    int New = 0;
+    int AlreadyThere = 0;
+    int Taken() const { return New + AlreadyThere; }
+    // From the answer's lines; a diary that wrote none only said how many
+    // it has, which then count as new.
+    static HandOverCount Of(const std::vector<HandOverAnswerLine>& lines, std::optional<long long> answer);
 };
 
 class HandOverAnswer {

@@ -24,7 +24,10 @@ namespace {
 
 constexpr int NameNotUsableText = 6600;
 constexpr int NotWrittenText = 6601;
-constexpr int PartlyHandedOverText = 6602;
+constexpr int PartlyTakenText = 6619;
+constexpr int PartlyTakenForGoodText = 6620;
+constexpr int AllOfSessionText = 6621;
+constexpr int AllHandedOverText = 6622;
 constexpr int NotAnsweredText = 6603;
 constexpr int NotLinkedText = 6611;
 constexpr int AllTakenText = 6612;
@@ -64,6 +67,7 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
     }
 
     std::vector<SessionFilePath> sessionPaths;
+    std::vector<int> heldBack;
     Transfer transfer{name, m_sessionStartTime, double(m_sessionTime.GetValue()), {}};
     bool pathsFit = true;
     for (const auto& [id, collector] : m_athleteLogMap) {
@@ -72,7 +76,10 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
         pathsFit = SessionData::MakePath(logPath, record) && pathsFit;
         sessionPaths.push_back(record);
         // Monitoring-only athletes and athletes the diary does not know
-        // stay listed in the session, but are not handed over.
+        // stay listed in the session, but are not handed over; the session
+        // remembers the former for every later hand-over of its file.
+        if (collector->IsMonitoringOnly())
+            heldBack.push_back(id);
         if (collector->IsMonitoringOnly() || collector->ManagerAthleteId() <= 0)
             continue;
         LogTransferData log;
@@ -90,6 +97,7 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
             SessionData session(staged);
             session.SessionNameModel().SetText(name.c_str());
             session.LogFilePathsModel().SetValue(sessionPaths);
+            session.SetHeldBack(heldBack);
             written = session.Save();
         }
         if (!written) {
@@ -107,7 +115,7 @@ SaveSessionResult SessionManagerImp::SaveSession(const std::string& name)
 
     DebugTrace() << "Send " << transfer.Logs.size() << " logs to manager\n";
     const SaveSessionResult result =
-        transfer.Logs.empty() ? SaveSessionResult::Saved : SendHandOver(transfer.Logs);
+        transfer.Logs.empty() ? SaveSessionResult::Saved : SendHandOver(transfer.Logs, int(sessionPaths.size()));
     if (result == SaveSessionResult::NotHandedOver)
         return result;   // the session stays for another try
     ClearSession();
@@ -137,7 +145,7 @@ bool SessionManagerImp::StageTransfer(SaveRound& round, const Transfer& transfer
     return written;
 }
 
-SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferData>& logs)
+SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferData>& logs, int sessionLogs)
 {
     const Diary& diary = m_surroundings.Manager;
     // A monitor started without the diary has nobody to hand the logs to;
@@ -153,17 +161,25 @@ SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferD
     message.Type = std::int8_t(diary.IsTeamEdition() ? TeamTransferKind : TrainingTransferKind);
     std::memcpy(message.Data, transferPath.data(), transferPath.size());
     const std::optional<long long> answer = diary.Send(message);
-    const long long listed = static_cast<long long>(logs.size());
+    const std::vector<HandOverAnswerLine> lines = HandOverAnswer::Read(m_sessionFolder);
+    HandOverAnswer::Remove(m_sessionFolder);
+    const HandOverCount count = HandOverCount::Of(lines, answer);
+    const int listed = int(logs.size());
     if (answer && *answer == listed) {
-        HandOverAnswer::Remove(m_sessionFolder);
-        ShowErrorMessage(StringManager::Format(AllTakenText, int(listed)));
+        // How many are new to the diary, and of how many the session holds.
+        if (listed < sessionLogs)
+            ShowErrorMessage(StringManager::Format(AllHandedOverText, listed, count.New, count.AlreadyThere,
+                                                   sessionLogs - listed));
+        else if (count.AlreadyThere > 0)
+            ShowErrorMessage(StringManager::Format(AllOfSessionText, listed, count.New, count.AlreadyThere));
+        else
+            ShowErrorMessage(StringManager::Format(AllTakenText, listed));
         return SaveSessionResult::Saved;
     }
 
     // Which logs the diary left, and why, as far as it said.
-    const std::vector<HandOverAnswerLine> lines = HandOverAnswer::Read(m_sessionFolder);
-    HandOverAnswer::Remove(m_sessionFolder);
     std::string refused;
+    bool retryMayHelp = !answer;
     for (const LogTransferData& log : logs) {
         const std::string path = log.Path();
         const auto said = std::find_if(lines.begin(), lines.end(),
@@ -173,16 +189,27 @@ SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferD
         const std::string why = said == lines.end() ? StringManager::Text(NoReasonText)
                                 : said->Text.empty() ? said->State + " (" + said->Reason + ")"
                                                      : said->Text;
-        // Where the kept recording lies, for the coach who wants it.
-        refused += "\n" + std::filesystem::path(path).stem().string() + ": " + why + "\n    " + path;
+        retryMayHelp = retryMayHelp || said == lines.end() || said->MayTakeLater();
+        // Whose it is, and where the kept recording lies, for the coach who wants it.
+        refused += "\n" + AthleteNameOfLog(path) + ": " + why + "\n    " + path;
         if (said != lines.end() && said->AthleteLeftDiary())
             ForgetAthleteOf(path);
     }
-    if (answer)
-        ShowErrorMessage(StringManager::Format(PartlyHandedOverText, int(*answer), int(listed), refused));
-    else
+    if (!answer) {
         ShowErrorMessage(StringManager::Format(NotAnsweredText, refused));
-    return SaveSessionResult::NotHandedOver;
+        return SaveSessionResult::NotHandedOver;
+    }
+    ShowErrorMessage(StringManager::Format(retryMayHelp ? PartlyTakenText : PartlyTakenForGoodText, count.Taken(),
+                                           listed, count.New, count.AlreadyThere, refused));
+    // Nothing a second try could change: the session ends as saved.
+    return retryMayHelp ? SaveSessionResult::NotHandedOver : SaveSessionResult::Saved;
+}
+
+std::string SessionManagerImp::AthleteNameOfLog(const std::string& logPath)
+{
+    char name[256] = {};
+    AthleteLog(logPath).AthleteNameModel().GetText(name, sizeof name);
+    return name[0] != '\0' ? std::string(name) : std::filesystem::path(logPath).stem().string();
 }
 
 void SessionManagerImp::OnKeepSession(const KeepSessionEvent&)
@@ -212,9 +239,11 @@ SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path
         return SaveSessionResult::NotWritten;
     }
     std::vector<SessionFilePath> listed;
+    std::optional<std::vector<int>> heldBack;
     {
         SessionData session(path);
         listed = session.LogFilePathsModel().GetValue();
+        heldBack = session.HeldBack();
     }
     Transfer transfer{file.stem().string(), {}, 0, {}};
     for (const SessionFilePath& record : listed) {
@@ -224,10 +253,15 @@ SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path
             continue;
         AthleteLog log(logPath);
         // As at the save: only the diary's athletes the monitor still has,
-        // and not those the coach keeps for monitoring only.
+        // and not those the session kept for monitoring only (a session
+        // saved before sessions remembered them goes by today's choice).
+        const int monitorId = log.MonitorIdModel().GetValue();
         AthleteData athlete = DefaultAthlete();
-        if (log.AthleteIdModel().GetValue() <= 0 ||
-            !m_surroundings.FindAthlete(log.MonitorIdModel().GetValue(), athlete) || athlete.MonitoringOnly)
+        if (log.AthleteIdModel().GetValue() <= 0 || !m_surroundings.FindAthlete(monitorId, athlete))
+            continue;
+        const bool keptBack = heldBack ? std::find(heldBack->begin(), heldBack->end(), monitorId) != heldBack->end()
+                                       : athlete.MonitoringOnly != 0;
+        if (keptBack)
             continue;
         if (transfer.Logs.empty())
             transfer.Start = log.StartTimeModel().GetValue();
@@ -250,7 +284,7 @@ SaveSessionResult SessionManagerImp::HandOverSessionFile(const std::string& path
         }
     }
     DebugTrace() << "Send " << transfer.Logs.size() << " logs to manager\n";
-    return SendHandOver(transfer.Logs);
+    return SendHandOver(transfer.Logs, int(listed.size()));
 }
 
 // The diary no longer has the log's athlete: the monitor drops the athlete

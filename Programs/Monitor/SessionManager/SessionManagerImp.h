@@ -115,7 +115,11 @@ private:
     };
     std::string TransferPath() const;
     bool StageTransfer(SaveRound& round, const Transfer& transfer);
-    SaveSessionResult SendHandOver(const std::vector<LogTransferData>& logs);
+    // Hands the listed logs of a session of `sessionLogs` logs to the diary
+    // and tells the coach its answer.
+    SaveSessionResult SendHandOver(const std::vector<LogTransferData>& logs, int sessionLogs);
+    // The athlete's name as the log holds it; its file's name when it holds none.
+    static std::string AthleteNameOfLog(const std::string& logPath);
     void ForgetAthleteOf(const std::string& logPath);
     void OnTick();
 

@@ -53,7 +53,8 @@ void WindowManagerImp::OnAthleteVisible(const AthleteVisibleEvent& event)
         PublishEvent(CreateNewWindowData{window.Window});
         return;
     }
-    if (!VERIFY(found != m_windowMap.end()))
+    // Removing an athlete hides it whether or not it was shown.
+    if (found == m_windowMap.end())
         return;
     PublishEvent(removeData{found->second.Window});
     m_windowMap.erase(found);

@@ -48,6 +48,25 @@ protected:
         return heard;
     }
 
+    // A broadcast `since` ms after that of beat 10, and what it queues.
+    struct Jump {
+        const char* name;
+        std::uint8_t counter;
+        std::uint16_t t0, t1, t2;
+        std::uint32_t since;
+        std::vector<int> queued;
+    };
+    static void ExpectQueued(std::initializer_list<Jump> jumps)
+    {
+        for (const Jump& c : jumps) {
+            SCOPED_TRACE(c.name);
+            const auto fresh = HeardOnce();
+            At(1000 + c.since);
+            fresh->Handle(BeltData(BeltId, 60, c.counter, c.t0, c.t1, c.t2));
+            EXPECT_EQ(Drain(*fresh), c.queued);
+        }
+    }
+
     HrBelt belt{BeltId, SorvikTest::TestTick};
 };
 
@@ -80,16 +99,9 @@ TEST_F(HrBeltTest, OneNewBeatAddsItsInterval)
 
 TEST_F(HrBeltTest, NewBeatsComeByTheCounterAndTheBeatTimesHoweverLateTheirBroadcast)
 {
-    struct Case {
-        const char* name;
-        std::uint8_t counter;
-        std::uint16_t t0, t1, t2;
-        std::uint32_t since;
-        std::vector<int> queued;
-    };
     // The last broadcast: beat 10 at 5000 ms. Beats 11 to 13 were in no
     // broadcast; 14 and 15 are. 7000 - 5000 = 2000 ms hold five beats.
-    const Case cases[] = {
+    ExpectQueued({
         // Counter 12 and the oldest beat time the last broadcast's newest:
         // exactly two new beats, however late their broadcast came.
         {"two new, on time", 12, 5820, 5400, 5000, 900, {400, 420}},
@@ -100,14 +112,51 @@ TEST_F(HrBeltTest, NewBeatsComeByTheCounterAndTheBeatTimesHoweverLateTheirBroadc
         {"too short for beats: the time not covered", 15, 5500, 5300, 5100, 1800, {1400, 200, 200}},
         {"a minute and more: fillers", 15, 7000, 6600, 6150, 70000, {5000, 5000, 5000, 5000, 5000, 5000, 5000,
                                                                        5000, 5000, 5000, 5000, 5000, 9150, 450, 400}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto fresh = HeardOnce();
-        At(1000 + c.since);
-        fresh->Handle(BeltData(BeltId, 60, c.counter, c.t0, c.t1, c.t2));
-        EXPECT_EQ(Drain(*fresh), c.queued);
+    });
+}
+
+// Every way a broadcast can fail to follow the last one. The last
+// broadcast: beat 10 at 5000 ms (400 ms beats), heard 1000 ms after the start.
+TEST_F(HrBeltTest, JumpsAreRestoredOnlyWhenTheBeltsRhythmVouchesForThemAndBridgedOtherwise)
+{
+    ExpectQueued({
+        // Beats 11 to 13 missed: 1200 ms of beat times, three 400 ms beats.
+        {"late broadcast, count and span match", 15, 7000, 6600, 6200, 2050, {400, 400, 400, 400, 400}},
+        // Three beats in 500 ms where the belt beats every 400 ms: no run of
+        // beats; 1100 ms since the last broadcast, 600 of them carried.
+        {"late broadcast, count and span disagree", 15, 6100, 5800, 5500, 1100, {500, 300, 300}},
+        // The counter went back to 2 while the beat clock went on.
+        {"counter restart", 2, 5820, 5400, 5000, 1000, {180, 400, 420}},
+        // The receiver was gone 48 s while the belt counted on: 48900 ms
+        // since the last broadcast, 800 carried; the rest is 8 pauses of
+        // 5000 ms and 8100 ms, although the count and the span would match.
+        {"receiver gap of 48 s", 132, 53800, 53400, 53000, 48900, {5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 8100, 400, 400}},
+        // 5500 ms: with both intervals the pause would be 4700 ms, so the
+        // older one is taken into it.
+        {"receiver back after 5.5 s", 22, 9800, 9400, 9000, 5500, {5100, 400}},
+        // Counter and clock start again: 30000 - 800 = 29200 ms of pauses.
+        {"belt off and on", 3, 1200, 800, 400, 30000, {5000, 5000, 5000, 5000, 9200, 400, 400}},
+        {"belt off and on within 3 s", 3, 1200, 800, 400, 3000, {2200, 400, 400}},
+    });
+}
+
+// The collector drains every second while the receiver is gone for 48 s:
+// pauses of 5000 ms at 11, 16, ... 46 s keep the lag under 10 s; the
+// broadcast at 48.9 s closes the gap with the 8100 ms left, then its beats.
+TEST_F(HrBeltTest, AReceiverGapDrainedEverySecondHoldsNothingShorterThanAPause)
+{
+    const auto heard = HeardOnce();
+    std::vector<int> queued;
+    for (std::uint32_t s = 1; s <= 48; ++s) {
+        At(1000 + s * 1000);
+        const std::vector<int> drained = Drain(*heard);
+        queued.insert(queued.end(), drained.begin(), drained.end());
     }
+    At(1000 + 48900);
+    heard->Handle(BeltData(BeltId, 60, 132, 53800, 53400, 53000));
+    const std::vector<int> last = Drain(*heard);
+    queued.insert(queued.end(), last.begin(), last.end());
+    EXPECT_EQ(queued, (std::vector<int>{5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 8100, 400, 400}));
 }
 
 TEST_F(HrBeltTest, SilenceIsBridgedByFillers)

@@ -188,4 +188,19 @@ TEST_F(CellTest, OnlyALeftButtonDragMovesTheCellAndDoubleClicksNeedARecording)
     EXPECT_EQ(models.chart.calls, std::vector<int>{7});
 }
 
+// While a session records, a belt without beats leaves a gap in the
+// recording, and the cell says so.
+TEST_F(CellTest, ABeltWithoutBeatsShowsTheGapWhileRecording)
+{
+    models.recording.SetValue(true);
+    EXPECT_EQ(cell.lblData->text(), "Gap");
+    models.hr.SetValue(150);
+    EXPECT_EQ(cell.lblData->text(), "150");
+    models.view.SetSelection(2);
+    models.hr.SetValue(-1);
+    EXPECT_EQ(cell.lblData->text(), "Gap / -- %");
+    models.recording.SetValue(false);
+    EXPECT_EQ(cell.lblData->text(), "N/A / -- %");
+}
+
 } // namespace

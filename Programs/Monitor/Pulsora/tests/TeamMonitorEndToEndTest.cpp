@@ -524,9 +524,11 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
     };
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
     EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
-    // What went wrong the first time, and that the second went through.
+    // What went wrong the first time, and that the second went through:
+    // the diary took the first hand-over once it went on, so the second
+    // finds every log there already, and says so.
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "The diary took all 12 logs of the session.");
+    EXPECT_EQ(shown[1], "The diary has all 12 logs of the session: 0 new, 12 it had already.");
 
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryHoldsTheSession(Parse(probe->Report())));
 }
@@ -539,27 +541,26 @@ TEST_F(TeamMonitorEndToEnd, AnAthleteDeletedInTheDiaryLeavesTheMonitorAndItsReco
     const AthleteData gone = ApplicationManager::Instance().PairedAthletesModel().GetValue().front();
     probe->Send("delete " + std::to_string(gone.ManagerAthleteId));
     ASSERT_EQ(probe->Line(), "deleted " + std::to_string(gone.ManagerAthleteId));
-    // The first save's hand-over is refused for that athlete; the coach
-    // saves again from the window, which stayed open.
-    onFailedSave = [this](QDialog& window) {
-        onFailedSave = {};
-        QTimer::singleShot(0, &window, [this, &window] { SaveFrom(window); });
-    };
+    // The hand-over is refused for that athlete; a second try could not
+    // change that, so the save ends there.
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
-    EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
+    EXPECT_EQ(saves, std::vector<SaveSessionResult>{SaveSessionResult::Saved});
 
-    // The monitor's refusal says why and where the recording is kept, and
-    // the recording is there.
+    // The monitor's refusal names the athlete, says why and where the
+    // recording is kept, offers no retry, and the recording is there.
     fs::path kept;
     for (const fs::path& file : SessionFiles(".vml"))
         if (AthleteLog(file.string()).AthleteIdModel().GetValue() == gone.ManagerAthleteId)
             kept = file;
     ASSERT_FALSE(kept.empty());
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0].find(kept.stem().string() + ": The athlete is no longer in the diary.\n    " + kept.string()),
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].find("The diary has 11 of the 12 logs handed over: 11 new, 0 it had already."), 0u)
+        << shown[0];
+    EXPECT_NE(shown[0].find(std::string("\n") + gone.Name + ": The athlete is no longer in the diary.\n    " +
+                            kept.string()),
               std::string::npos)
         << shown[0];
-    EXPECT_EQ(shown[1], "The diary took all 11 logs of the session.");
+    EXPECT_EQ(shown[0].find("try again"), std::string::npos) << shown[0];
     // The athlete left the monitor's lists.
     auto& application = ApplicationManager::Instance();
     for (const auto* list : {&application.ManagerAthletesModel(), &application.PairedAthletesModel()})

@@ -232,12 +232,15 @@ TEST_F(SessionFilesWindowTest, AFailedHandOverKeepsTheWindowAndOffersTheHandOver
         EXPECT_FALSE(window.btnSave->isEnabled());
         EXPECT_FALSE(window.btnDiscard->isEnabled());
         EXPECT_FALSE(window.CloseForm());
+        AddSession("Relay");   // as the session manager writes it
     };
     Boxes boxes;
     window.btnSaveClick();
     published.during = nullptr;
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(published.saves, Strings{"Relay"});
+    // The window stays open: its list shows the session just saved.
+    EXPECT_TRUE(Column(*window.dxFileList, colFileName).contains("Relay")) << Column(*window.dxFileList, colFileName).join(",").toStdString();
     EXPECT_FALSE(window.CloseAllowed());
     EXPECT_EQ(window.ModalResult(), Ui::mrNone);
     EXPECT_EQ(window.btnSave->text(), "Hand over");

@@ -143,6 +143,19 @@ protected:
         return result;
     }
     void Open(const fs::path& path) { Publish<OpenSessionFileEvent>(OpenSessionFileData{path.c_str()}); }
+    // Hands a saved session over again from its file ("Hand over" in the
+    // session list); the logs the transfer file lists.
+    std::vector<std::string> HandOverFile(const fs::path& session)
+    {
+        const std::string path = session.string();
+        SaveSessionResult result = SaveSessionResult::NotWritten;
+        Publish<HandOverSessionFileEvent>(HandOverSessionData{&path, &result});
+        EXPECT_EQ(result, SaveSessionResult::Saved);
+        std::vector<LogTransferData> handed;
+        int coach = 0;
+        TLogTransferFile(Transfer().string()).Read(handed, coach);
+        return Paths(handed);
+    }
     std::string LogOf(int id) { return manager->CollectorOf(id)->LogPath(); }
     fs::path Transfer() const { return folder.path / "Monitor_Logs.dat"; }
     std::vector<std::string> Listed(const fs::path& session)
@@ -231,8 +244,11 @@ TEST_F(SessionFilesTest, SavingListsEveryAthleteAndHandsOverOnlyTheDiarysOwn)
         for (const auto& log : logs)
             EXPECT_TRUE(fs::exists(log)) << log;
     }
-    // Each hand-over says how many logs the diary took.
-    EXPECT_EQ(messages.shown, std::vector<std::string>(2, "The diary took all 2 logs of the session."));
+    // Each hand-over says how many logs the diary took, and that the
+    // session holds more.
+    EXPECT_EQ(messages.shown, std::vector<std::string>(2, "The diary has all 2 logs handed over: 2 new, 0 it had "
+                                                          "already. Kept with the monitor (monitoring only or not in "
+                                                          "the diary): 2."));
 }
 
 TEST_F(SessionFilesTest, AHandOverTheDiaryDoesNotConfirmKeepsTheSessionForAnotherTry)
@@ -247,7 +263,8 @@ TEST_F(SessionFilesTest, AHandOverTheDiaryDoesNotConfirmKeepsTheSessionForAnothe
     ASSERT_NE(manager->CollectorOf(2), nullptr);
     EXPECT_EQ(manager->SessionTimeModel().GetValue(), 3);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].find("1 of the session's 2"), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("1 of the 2 logs handed over"), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("press Hand over to try again"), std::string::npos) << messages.shown[0];
 
     // A diary that never answers.
     MonitorMessageHandler::Instance().SetWaitPump({});
@@ -295,6 +312,36 @@ TEST(HandOverAnswerTest, OnlyWholeLinesOfAKnownStateAreTakenAndNothingBeyondAMeg
     EXPECT_TRUE(HandOverAnswer::Read(folder.path).empty());
 }
 
+TEST(HandOverAnswerTest, ARetryIsOfferedOnlyWhereTheDiaryMayTakeTheLogLater)
+{
+    const struct {
+        const char* state;
+        const char* reason;
+        bool mayTakeLater;
+    } cases[] = {{"refused", "deleted", false}, {"refused", "path", false}, {"refused", "athlete", true},
+                 {"failed", "store", true},     {"failed", "damaged", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ((HandOverAnswerLine{c.state, c.reason, "/s/a.vml", ""}.MayTakeLater()), c.mayTakeLater)
+            << c.state << " " << c.reason;
+}
+
+TEST(HandOverAnswerTest, TheCountTellsNewLogsFromThoseTheDiaryHad)
+{
+    const std::vector<HandOverAnswerLine> lines = {{"imported", "", "/s/a.vml", ""},
+                                                   {"indiary", "", "/s/b.vml", ""},
+                                                   {"indiary", "", "/s/c.vml", ""},
+                                                   {"refused", "deleted", "/s/d.vml", "Gone."}};
+    const HandOverCount count = HandOverCount::Of(lines, 3);
+    EXPECT_EQ(count.New, 1);
+    EXPECT_EQ(count.AlreadyThere, 2);
+    EXPECT_EQ(count.Taken(), 3);
+    // A diary that wrote no lines said only how many it has.
+    const HandOverCount bare = HandOverCount::Of({}, 2);
+    EXPECT_EQ(bare.New, 2);
+    EXPECT_EQ(bare.AlreadyThere, 0);
+    EXPECT_EQ(HandOverCount::Of({}, std::nullopt).Taken(), 0);
+}
+
 TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSessionFile)
 {
     Record({7, 2, 5});   // 5 is monitoring only
@@ -308,10 +355,13 @@ TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSe
     };
     EXPECT_EQ(Save("Friday"), SaveSessionResult::NotHandedOver);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].find("The diary took 1 of the session's 2 logs"), std::string::npos);
-    EXPECT_NE(messages.shown[0].find(fs::path(logs[2]).stem().string() + ": The athlete of this log is not in the diary."),
+    EXPECT_NE(messages.shown[0].find("The diary has 1 of the 2 logs handed over: 1 new, 0 it had already."),
+              std::string::npos);
+    // The athlete by name; the diary may take the log once the athlete is the coach's again.
+    EXPECT_NE(messages.shown[0].find("\nSeven: The athlete of this log is not in the diary.\n    " + logs[2]),
               std::string::npos)
         << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("press Hand over to try again"), std::string::npos) << messages.shown[0];
     EXPECT_EQ(messages.shown[0].find(fs::path(logs[0]).stem().string()), std::string::npos) << messages.shown[0];
 
     // The coach closes the window and keeps the session for later.
@@ -351,7 +401,9 @@ TEST_F(SessionFilesTest, ARefusedHandOverKeepsEveryFileAndCanBeRepeatedFromTheSe
     char name[64] = {};
     TLogTransferFile(Transfer().string()).SessionNameModel.GetText(name, sizeof name);
     EXPECT_STREQ(name, "Friday");
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary took all 2 logs of the session."});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary has all 2 logs handed over: 2 new, 0 it had "
+                                                       "already. Kept with the monitor (monitoring only or not in "
+                                                       "the diary): 1."});
     EXPECT_FALSE(fs::exists(folder.path / "Monitor_Logs_Answer.txt"));
 }
 
@@ -369,28 +421,75 @@ TEST_F(SessionFilesTest, ALogOfAnAthleteTheDiaryDeletedIsKeptAndNotOfferedAgain)
                                   "refused\tdeleted\t" + logs[1] + "\tThe athlete is no longer in the diary."});
         return message.data ? 1 : 0;
     };
-    EXPECT_EQ(Save("Sunday"), SaveSessionResult::NotHandedOver);
-    // The refusal names the log, the reason and where the recording is kept.
+    // Nothing a second try could change: the session ends as saved.
+    EXPECT_EQ(Save("Sunday"), SaveSessionResult::Saved);
+    EXPECT_EQ(manager->RecordingCount(), 0);
+    // The refusal names the athlete, the reason and where the recording is
+    // kept, and offers no retry.
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].find(fs::path(logs[1]).stem().string() +
-                                     ": The athlete is no longer in the diary.\n    " + logs[1]),
+    EXPECT_NE(messages.shown[0].find("The diary has 1 of the 2 logs handed over: 1 new, 0 it had already."),
               std::string::npos)
         << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("\nSeven: The athlete is no longer in the diary.\n    " + logs[1]),
+              std::string::npos)
+        << messages.shown[0];
+    EXPECT_EQ(messages.shown[0].find("try again"), std::string::npos) << messages.shown[0];
     // The monitor drops Seven (its own id 7) from its lists.
     EXPECT_EQ(left.ids, std::vector<int>{7});
-    Publish<DeleteAthleteEvent>(DeleteAthleteData{7});
+    athletes.erase(7);
 
-    // Handed over again, the session offers Two's log alone, and is done.
-    diary.Answer = [](const Os::WindowMessage& message) -> Os::LRESULT { return message.data ? 1 : 0; };
+    // Handed over again from its file, the session offers Two's log alone,
+    // which the diary has already.
+    const fs::path session = folder.path / "Sunday.log";
+    diary.Answer = [&](const Os::WindowMessage& message) -> Os::LRESULT {
+        WriteAnswer(folder.path, {"indiary\t\t" + logs[0] + "\t"});
+        return message.data ? 1 : 0;
+    };
     messages.shown.clear();
-    EXPECT_EQ(Save("Sunday"), SaveSessionResult::Saved);
-    std::vector<LogTransferData> handed;
-    int coach = 0;
-    TLogTransferFile(Transfer().string()).Read(handed, coach);
-    EXPECT_EQ(Paths(handed), std::vector<std::string>{logs[0]});
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary took all 1 logs of the session."});
-    EXPECT_EQ(Listed(folder.path / "Sunday.log"), logs);
+    EXPECT_EQ(HandOverFile(session), std::vector<std::string>{logs[0]});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary has all 1 logs handed over: 0 new, 1 it had "
+                                                       "already. Kept with the monitor (monitoring only or not in "
+                                                       "the diary): 1."});
+    EXPECT_EQ(Listed(session), logs);
     EXPECT_TRUE(fs::exists(logs[1]));
+}
+
+// Monitoring Only is the coach's word for the session it applied to: the
+// session file keeps it, so that a monitor started anew (which starts with
+// nobody monitoring only) hands over later what the first hand-over did.
+TEST_F(SessionFilesTest, ASessionHandedOverAfterARestartKeepsBackItsMonitoringOnlyAthletes)
+{
+    Record({7, 2, 5});   // 5 is monitoring only
+    const std::vector<std::string> logs = {LogOf(2), LogOf(5), LogOf(7)};
+    answer = 2;
+    ASSERT_EQ(Save("Monday"), SaveSessionResult::Saved);
+
+    // An older session file, saved before sessions kept that word.
+    Record({7, 2, 5});
+    const std::vector<std::string> olderLogs = {LogOf(2), LogOf(5), LogOf(7)};
+    ASSERT_EQ(Save("Recorded"), SaveSessionResult::Saved);
+    {
+        SessionData older((folder.path / "Older.log").string());
+        older.SessionNameModel().SetText("Older");
+        std::vector<SessionFilePath> records(olderLogs.size());
+        for (std::size_t i = 0; i < olderLogs.size(); ++i)
+            ASSERT_TRUE(SessionData::MakePath(olderLogs[i], records[i]));
+        older.LogFilePathsModel().SetValue(records);
+        ASSERT_TRUE(older.Save());
+        EXPECT_FALSE(older.HeldBack());
+    }
+    EXPECT_EQ(SessionData((folder.path / "Monday.log").string()).HeldBack(), std::vector<int>{5});
+
+    // The monitor ends; the next one has nobody monitoring only.
+    manager.reset();
+    athletes[5].MonitoringOnly = 0;
+    manager = std::make_unique<SessionManagerImp>(Surroundings());
+
+    answer = 2;
+    EXPECT_EQ(HandOverFile(folder.path / "Monday.log"), (std::vector<std::string>{logs[0], logs[2]}));
+    // Without the word kept, today's choices decide.
+    answer = 3;
+    EXPECT_EQ(HandOverFile(folder.path / "Older.log"), olderLogs);
 }
 
 TEST_F(SessionFilesTest, DiscardDeletesTheRecordingsAndEveryFileThatNamesThem)

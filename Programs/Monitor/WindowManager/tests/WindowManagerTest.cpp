@@ -95,7 +95,9 @@ TEST_F(WindowManagerTest, ShownAthletesGetOneWindowInTheFrameUntilHidden)
         const std::string text = log.Text();
         EXPECT_NE(text.find("VERIFY(found == m_windowMap.end())"), std::string::npos);
         EXPECT_EQ(text.find("VERIFY(found == m_windowMap.end())"), text.rfind("VERIFY(found == m_windowMap.end())"));
-        EXPECT_NE(text.find("VERIFY(found != m_windowMap.end())"), std::string::npos);
+        // Hiding an athlete that has no window is what removing one without
+        // a monitoring window does: nothing to report.
+        EXPECT_EQ(text.find("VERIFY(found != m_windowMap.end())"), std::string::npos);
     }
     EXPECT_EQ(made, std::vector<int>{7});
     QPointer<QWidget> window = manager.WindowOf(7);
