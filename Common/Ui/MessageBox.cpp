@@ -4,6 +4,9 @@
 #include "Common/Ui/QtText.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -118,6 +121,18 @@ int Show(const MessageRequest& request)
     }
     if (results.empty())
         return mrNone;
+    // The box is at least as wide as the title the window manager shows
+    // (the caption and the program's name) with its buttons, so that the
+    // title is never cut.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const QString shown = box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid != nullptr)
+        grid->addItem(new QSpacerItem(title.horizontalAdvance(shown) + 6 * title.height(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     for (const auto& [button, result] : results)
         if (box.clickedButton() == button)

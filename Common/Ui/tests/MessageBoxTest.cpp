@@ -3,6 +3,8 @@
 #include "Common/SWToolkit/ShowMessage.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -114,6 +116,33 @@ TEST(MessageBoxTest, TheBoxsButtonsGiveTheirModalResults)
         });
         EXPECT_EQ(MessageDlg("Proceed?", mtWarning, c.buttons), c.result);
     }
+}
+
+// A short question under a caption and the program's name: the box is wide
+// enough for the whole title as the window manager shows it, with room for
+// its buttons.
+TEST(MessageBoxTest, TheBoxIsAsWideAsItsTitle)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("A Program With A Rather Long Name"));
+    int width = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                QFont bold = box->font();
+                bold.setBold(true);
+                titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" - ") +
+                                                                  QGuiApplication::applicationDisplayName());
+                width = box->width();
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    EXPECT_EQ(MessageDlg("Go?", mtConfirmation, mbYesNo), mrNo);
+    QGuiApplication::setApplicationDisplayName(program);
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GT(width, titleWidth);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +88,8 @@ bool TNumberEditAdapter::Check(QWidget** firstRejected)
         return true;
     if (m_model->Accepts(Value()))
         return true;
+    // A refused value is not kept: the edit shows the value it had again.
+    ShowModel();
     Reject(firstRejected);
     return false;
 }
@@ -108,11 +111,29 @@ void TNumberEditAdapter::Notify(const Ui::TCommitDataObserver<BuilderToolkit::Co
         Reject(data.firstRejected);
 }
 
+namespace {
+
+// Holds what the user types to a few characters. Unlike a maximum length it
+// leaves texts set by the program whole: a limit pushed up by the one below
+// may have a digit more, and must show as it is, to be refused on Save.
+class TypedLengthValidator : public QValidator {
+public:
+    TypedLengthValidator(int length, QObject* parent) : QValidator(parent), m_length(length) {}
+    State validate(QString& input, int&) const override { return input.size() <= m_length ? Acceptable : Invalid; }
+
+private:
+    int m_length;
+};
+
+constexpr int kTypedZoneLength = 3;
+
+} // namespace
+
 TIndividualHrZoneAdapter::TIndividualHrZoneAdapter(QLineEdit* edit, ModelToolkit::IValueModel<int>* model, int group,
                                                    QLineEdit* upper, QLineEdit* lower)
     : TNumberEditAdapter(edit, model, group), m_upper(upper), m_lower(lower)
 {
-    m_edit->setMaxLength(3);
+    m_edit->setValidator(new TypedLengthValidator(kTypedZoneLength, m_edit));
 }
 
 void TIndividualHrZoneAdapter::EditChange()

@@ -15,6 +15,7 @@
 #include "Common/Ui/ModelObserver.h"
 #include "Common/Ui/QtText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,7 @@ namespace {
 constexpr int CheckColumn = 8;
 using ListModel = ModelToolkit::IValueModel<std::vector<AthleteData>>;
 using BoolModel = ModelToolkit::IValueModel<bool>;
+using IntModel = ModelToolkit::IValueModel<int>;
 
 int AthleteIdOf(const QTreeWidgetItem* node) { return node ? node->data(0, Qt::UserRole).toInt() : 0; }
 
@@ -126,6 +128,52 @@ private:
     QWidget* m_button;
     BoolModel* m_editEnabled;
     BoolModel* m_link;
+};
+
+// The buttons of both lists act on one athlete, the last one reported. A
+// list reports its current row when the user enters the list or presses a
+// row (also the row that is current already), and shows its row as selected
+// only while that row's athlete is the one reported, so that the coach never
+// sees a row selected that the buttons do not act on.
+class TListSelectionAdapter : public QObject, private Ui::TModelObserver<IntModel> {
+public:
+    TListSelectionAdapter(QTreeWidget* list, IntModel* selected, std::function<bool()> refilling)
+        : TModelObserver(selected), m_list(list), m_refilling(std::move(refilling))
+    {
+        m_list->installEventFilter(this);
+        QObject::connect(m_list, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { Report(node); });
+        QObject::connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ShowSelection(); });
+        ShowSelection();
+        SubscribeModel();
+    }
+    ~TListSelectionAdapter() override { m_list->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::FocusIn)
+            Report(m_list->currentItem());
+        return false;
+    }
+
+private:
+    void Notify(const IntModel::Event&) override { ShowSelection(); }
+    void Report(const QTreeWidgetItem* node)
+    {
+        if (!m_refilling())
+            ReportAthlete(node);
+    }
+    void ShowSelection()
+    {
+        QTreeWidgetItem* current = m_list->currentItem();
+        if (current == nullptr)
+            return;
+        const bool acted = AthleteIdOf(current) != 0 && AthleteIdOf(current) == m_model->GetValue();
+        if (current->isSelected() != acted)
+            current->setSelected(acted);
+    }
+
+    QTreeWidget* m_list;
+    std::function<bool()> m_refilling;
 };
 
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
@@ -264,8 +312,10 @@ void TfraAthleteBase::PlaceControls()
 struct TfraManagerAthletes::Adapters {
     std::unique_ptr<TAthleteListAdapter> list;
     std::unique_ptr<TAthleteEditButtonAdapter> edit;
+    std::unique_ptr<TListSelectionAdapter> selection;
     ~Adapters()
     {
+        selection.reset();
         edit.reset();
         list.reset();
     }
@@ -282,6 +332,8 @@ TfraManagerAthletes::TfraManagerAthletes(AthleteListModels models, QWidget* owne
     m_adapters = std::make_unique<Adapters>();
     m_adapters->list = std::make_unique<TAthleteListAdapter>(dxManagerAthletes, models.DiaryAthletes, true, false);
     m_adapters->edit = std::make_unique<TAthleteEditButtonAdapter>(btnEditManager, models.ManagerEditEnabled);
+    m_adapters->selection = std::make_unique<TListSelectionAdapter>(
+        dxManagerAthletes, models.SelectedAthlete, [list = m_adapters->list.get()] { return list->Refilling(); });
     connect(dxManagerAthletes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (!m_adapters->list->Refilling())
             ReportAthlete(node);
@@ -307,8 +359,10 @@ struct TfraMonitorAthletes::Adapters {
     std::unique_ptr<TAthleteEditButtonAdapter> edit;
     std::unique_ptr<TAthleteEditButtonAdapter> remove;
     std::unique_ptr<TSendToManagerBtnAdapter> send;
+    std::unique_ptr<TListSelectionAdapter> selection;
     ~Adapters()
     {
+        selection.reset();
         send.reset();
         remove.reset();
         edit.reset();
@@ -339,6 +393,8 @@ TfraMonitorAthletes::TfraMonitorAthletes(AthleteListModels models, QWidget* owne
         for (QPushButton* button : {btnRemove, btnEditMonitor, btnSendToManager})
             button->setEnabled(false);
     dxMonitorAthletes->sortItems(0, Qt::AscendingOrder);
+    m_adapters->selection = std::make_unique<TListSelectionAdapter>(
+        dxMonitorAthletes, m_models.SelectedAthlete, [list = m_adapters->list.get()] { return list->Refilling(); });
     connect(dxMonitorAthletes, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* node) { ReportAthlete(node); });
     connect(btnAddAthlete, &QPushButton::clicked, this, &TfraMonitorAthletes::btnAddAthleteClick);
     connect(btnEditMonitor, &QPushButton::clicked, this, &TfraMonitorAthletes::btnEditMonitorClick);

@@ -2,7 +2,6 @@
 
 #include "Programs/Monitor/Charts/MonitorChart.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -136,16 +135,6 @@ ChartMenu MakeChartMenu(QWidget* window)
     menu.Close = menu.File->addAction(QObject::tr("Close"));
     menu.Close->setObjectName(QStringLiteral("flClose"));
     return menu;
-}
-
-void CentreOnActiveWindow(QWidget& window)
-{
-    const QWidget* active = QApplication::activeWindow();
-    if (active == nullptr || active == &window)
-        return;
-    QRect place = window.frameGeometry();
-    place.moveCenter(active->frameGeometry().center());
-    window.move(place.topLeft());
 }
 
 } // namespace Vaskel::Monitor

@@ -60,7 +60,4 @@ struct ChartMenu {
 };
 ChartMenu MakeChartMenu(QWidget* window);
 
-// Centres the window on the program's active window, if there is one.
-void CentreOnActiveWindow(QWidget& window);
-
 } // namespace Vaskel::Monitor

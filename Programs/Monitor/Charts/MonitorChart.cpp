@@ -1,13 +1,13 @@
 #include "Programs/Monitor/Charts/MonitorChart.h"
 
 #include "Programs/Monitor/Charts/MonitorLapsSeries.h"
+#include "Programs/Monitor/ApplicationManager/ChartColorPicker.h"
 
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/QtText.h"
 
 #include <QToolTip>
 
-#include <array>
 #include <cmath>
 
 namespace Vaskel::Monitor {
@@ -37,12 +37,18 @@ protected:
     QString getTickLabel(double tick, const QLocale&, QChar, int) override { return TimeAxisLabel(tick); }
 };
 
-// The colours the chart gives its lines in turn (0x00BBGGRR): the usual
-// chart palette, without white, which a white chart would hide.
-constexpr std::array<std::uint32_t, 15> kPalette = {
-    0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0x808080, 0xFF00FF, 0x808000, 0x800000,
-    0x000080, 0x00FF00, 0x008080, 0x800080, 0xC0C0C0, 0xFFFF00, 0x000000,
-};
+// The colours of the live chart's lines, in their order: the picker's fixed
+// ones, then as many more as a chart needs.
+std::uint32_t SequenceColor(std::size_t index)
+{
+    static ChartColorPicker sequence;
+    static std::vector<std::uint32_t> colors;
+    while (colors.size() <= index)
+        colors.push_back(sequence.NextColor());
+    return colors[index];
+}
+
+constexpr std::size_t kFixedColors = 23;   // the picker's colours before its random ones
 
 void HideAxis(QCPAxis* axis)
 {
@@ -106,15 +112,34 @@ MonitorChart::MonitorChart(QWidget* parent)
 
 MonitorChart::~MonitorChart() = default;
 
-std::uint32_t MonitorChart::NextFreeColor() const
+std::uint32_t AthleteColor(int athleteId, const std::vector<std::uint32_t>& taken)
 {
-    std::vector<std::uint32_t> used;
-    for (int i = 0; i < graphCount(); ++i)
-        used.push_back(FromQColor(graph(i)->pen().color()));
-    for (std::uint32_t color : kPalette)
-        if (std::find(used.begin(), used.end(), color) == used.end())
+    const auto free = [&taken](std::uint32_t color) { return std::find(taken.begin(), taken.end(), color) == taken.end(); };
+    const std::size_t own = athleteId > 0 ? std::size_t(athleteId - 1) % kFixedColors : 0;
+    for (std::size_t step = 0; step < kFixedColors; ++step) {
+        const std::uint32_t color = SequenceColor((own + step) % kFixedColors);
+        if (free(color))
             return color;
-    return kPalette[used.size() % kPalette.size()];
+    }
+    for (std::size_t index = kFixedColors;; ++index)
+        if (free(SequenceColor(index)))
+            return SequenceColor(index);
+}
+
+std::uint32_t MonitorChart::ColorOf(int athleteId) const
+{
+    std::vector<std::uint32_t> taken;
+    for (int i = 0; i < graphCount(); ++i)
+        taken.push_back(FromQColor(graph(i)->pen().color()));
+    return AthleteColor(athleteId, taken);
+}
+
+void MonitorChart::FitTimeAxis(double largest)
+{
+    // A lap mark is a few pixels wide; a fiftieth of the span keeps the
+    // whole of one at the end inside the plot at any width a chart gets.
+    const double span = largest > 0 ? largest : 1;
+    TimeAxis()->setRange(0, span + span / 50);
 }
 
 void MonitorChart::FitLapAxis()

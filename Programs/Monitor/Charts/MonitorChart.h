@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <vector>
 
 namespace Vaskel::Monitor {
 
@@ -21,6 +22,13 @@ std::uint32_t FromQColor(const QColor& color);
 
 // The label of a time-axis tick: "hh:mm:ss,t" for 0 s and on, "" before.
 QString TimeAxisLabel(double seconds);
+
+// An athlete's line colour, the same in every chart of the monitor (the live
+// chart, a saved session's chart and its print) whichever athletes a chart
+// shows and in whatever order: the colour of the live chart's sequence that
+// the athlete's id picks. When a line of the same chart already has it
+// (`taken`), the athlete takes the next colour of the sequence that none has.
+std::uint32_t AthleteColor(int athleteId, const std::vector<std::uint32_t>& taken);
 
 class MonitorChart : public QCustomPlot {
     Q_OBJECT
@@ -38,8 +46,12 @@ public:
     QCPAxis* LapTimeAxis() const { return m_lapRect->axis(QCPAxis::atBottom); }
     QCPAxisRect* HrRect() const { return m_hrRect; }
 
-    // The next colour of the chart's palette that no line of the chart uses yet.
-    std::uint32_t NextFreeColor() const;
+    // The athlete's colour (AthleteColor) beside the chart's other lines.
+    std::uint32_t ColorOf(int athleteId) const;
+
+    // Shows the time from 0 to `largest` seconds (at least 1), with room
+    // after it for a lap mark at the very end.
+    void FitTimeAxis(double largest);
 
     // Fits the lap strip to the highest mark of the lap series.
     void FitLapAxis();

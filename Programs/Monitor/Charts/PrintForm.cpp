@@ -21,6 +21,9 @@ constexpr double kHeaderHeight = 28;
 constexpr double kNameHeight = 30;
 constexpr double kPictureHeight = 50;  // the space under the chart
 constexpr int kHrMargin = 15;          // bpm below the lowest and above the highest heart rate
+constexpr int kTickPixels = 12;        // the chart's texts, in the page's pixels
+constexpr int kAxisTitlePixels = 13;
+constexpr int kLegendPixels = 12;
 
 QPageLayout PageLayout()
 {
@@ -34,6 +37,52 @@ QFont PageFont(const char* family, int pixels, bool bold)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+QFont PixelFont(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The page is laid out in pixels at 96 dpi and scaled to the device's
+// resolution as a whole. A font sized in points is already sized for the
+// device, and would be scaled once more; so every text of the chart is
+// sized in the page's pixels.
+void SizeTextsInPagePixels(MonitorChart& chart)
+{
+    const QFont plain = PixelFont(chart.font(), kTickPixels);
+    const QFont title = PageFont("Verdana", kAxisTitlePixels, false);
+    for (QCPAxisRect* rect : chart.axisRects())
+        for (QCPAxis* axis : rect->axes()) {
+            axis->setTickLabelFont(plain);
+            axis->setSelectedTickLabelFont(plain);
+            axis->setLabelFont(title);
+            axis->setSelectedLabelFont(title);
+        }
+    chart.legend->setFont(PixelFont(chart.font(), kLegendPixels));
+    chart.legend->setSelectedFont(chart.legend->font());
+}
+
+// The legend in a column of its own at the left of the chart, at the top,
+// so that it never covers a line.
+void PutLegendBesideTheChart(MonitorChart& chart)
+{
+    chart.HrRect()->insetLayout()->take(chart.legend);
+    QCPLayoutGrid* layout = chart.plotLayout();
+    layout->insertColumn(0);
+    auto* side = new QCPLayoutGrid;
+    layout->addElement(1, 0, side);
+    side->addElement(0, 0, chart.legend);
+    side->addElement(1, 0, new QCPLayoutElement(&chart));
+    side->setRowStretchFactors({0.001, 1});
+    side->setMargins(QMargins(0, 0, 8, 0));
+    layout->setColumnStretchFactors({0.001, 1});
+    chart.legend->setVisible(true);
+    // Room right of the plot for half a time label, so that the label of a
+    // tick at the end is drawn whole.
+    const QFontMetrics time(chart.TimeAxis()->tickLabelFont());
+    layout->setMargins(QMargins(0, 0, time.horizontalAdvance(TimeAxisLabel(0)) / 2 + 4, 0));
 }
 
 } // namespace
@@ -77,7 +126,7 @@ void TLogPrintChartAdapter::Fill()
         // the samples in their order.
         auto line = std::make_unique<MonitorLineSeries>(log->HrSamplesModel(), 1);
         line->SetTitle(Ui::ToQString(name));
-        line->SetColor(m_chart->NextFreeColor());
+        line->SetColor(m_chart->ColorOf(log->MonitorIdModel().GetValue()));
         QCPGraph* graph = line->AddTo(*m_chart);
         graph->setObjectName(QStringLiteral("SER%1").arg(m_chart->plottableCount()));
         graph->addToLegend();
@@ -103,7 +152,7 @@ void TLogPrintChartAdapter::Fill()
     if (lower >= upper)
         lower = upper - 1;
     m_chart->HrAxis()->setRange(lower, upper);
-    m_chart->TimeAxis()->setRange(0, largest > 0 ? largest : 1);
+    m_chart->FitTimeAxis(largest);
 }
 
 // ---- the form
@@ -118,10 +167,8 @@ TfrmPrint::TfrmPrint(PrintModels models, QWidget* owner) : QWidget(owner)
     chrtSession->setBackground(Qt::white);
     chrtSession->TimeAxis()->setLabel(QStringLiteral("TIME"));
     chrtSession->HrAxis()->setLabel(QStringLiteral("HR (bpm)"));
-    for (QCPAxis* axis : {chrtSession->TimeAxis(), chrtSession->HrAxis()})
-        axis->setLabelFont(QFont(QStringLiteral("Verdana")));
-    chrtSession->legend->setVisible(true);
-    chrtSession->HrRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
+    SizeTextsInPagePixels(*chrtSession);
+    PutLegendBesideTheChart(*chrtSession);
     m_chartAdapter = std::make_unique<TLogPrintChartAdapter>(chrtSession, *models.SelectedLogs);
     m_captionAdapter =
         std::make_unique<TChartCaptionAdapter>(*models.SessionName, [this](const QString& title) { m_title = title; });

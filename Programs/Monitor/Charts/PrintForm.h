@@ -2,14 +2,17 @@
 // TfrmPrint ("Print Session"): the one-page A4 landscape print of a
 // session: a header with the program name and the date, the session name,
 // and one chart with a line (SER1, SER3, ...; in the legend, named after
-// the athlete) and the lap marks (MARKS2, MARKS4, ...) of every log chosen
-// for printing. The heart-rate axis runs from 15 bpm below the lowest heart
+// the athlete, in the athlete's colour of the monitor's charts) and the lap
+// marks (MARKS2, MARKS4, ...) of every log chosen for printing; the legend
+// stands left of the plot. The heart-rate axis runs from 15 bpm below the lowest heart
 // rate (not below 0) to 15 above the highest. The chart follows the chosen
 // logs and the caption the session name.
 //
 // The page is painted with QPainter on whatever device the shared print
 // preview hands it: a PDF file (SavePdf), a printer or the print preview
-// (Preview). The form itself is never shown. Main thread only.
+// (Preview), laid out in pixels at 96 dpi and scaled to the device, so that
+// it reads alike at any resolution. The form itself is never shown. Main
+// thread only.
 #include "Programs/Monitor/Charts/ChartCaptionAdapter.h"
 #include "Programs/Monitor/Charts/MonitorChart.h"
 #include "Programs/Monitor/Charts/MonitorLapsSeries.h"

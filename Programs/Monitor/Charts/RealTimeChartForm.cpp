@@ -1,6 +1,6 @@
 #include "Programs/Monitor/Charts/RealTimeChartForm.h"
 
-#include "Programs/Monitor/ApplicationManager/ChartColorPicker.h"
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
 #include "Programs/Monitor/SessionManager/SessionManager.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
@@ -34,7 +34,6 @@ LiveChartModels LiveChartModels::Program()
     };
     m.NameOf = [](int athleteId) -> ModelToolkit::ITextModel& { return SessionManager::Instance().AthleteNameOf(athleteId); };
     m.Laps = &session.LapsModel();
-    m.Colors = &ChartColorPicker::Instance();
     return m;
 }
 
@@ -71,8 +70,6 @@ TRealTimeChartAdapter::~TRealTimeChartAdapter()
         m_models.ChartAthletes->Unsubscribe(this);
     m_nameAdapters.clear();
     m_list->RemoveRows();
-    if (m_models.Colors != nullptr)
-        m_models.Colors->Reset();
     m_seriesMap.clear();
 }
 
@@ -90,7 +87,7 @@ void TRealTimeChartAdapter::Fill()
         const auto found = m_seriesMap.find(id);
         if (!VERIFY(found == m_seriesMap.end()))
             continue;
-        const std::uint32_t color = m_models.Colors->NextColor();
+        const std::uint32_t color = m_chart->ColorOf(id);
         const bool ticked = m_athleteId <= 0 || m_athleteId == id;
         QTreeWidgetItem* row = m_list->AddRow(id, color, ticked);
         auto series = std::make_shared<MonitorLineSeries>(m_models.SamplesOf(id), 1);
@@ -204,8 +201,7 @@ TfrmRealTimeChart::TfrmRealTimeChart(int athleteId, std::function<void()> closed
     body->addWidget(ChartSidePanel(dxAthletes, 209, this));
     body->addWidget(Chart1, 1);
     layout->addLayout(body, 1);
-    resize(870, 640);
-    CentreOnActiveWindow(*this);
+    PlaceOnScreen(*this, QSize(870, 640));
 
     ModelToolkit::IValueModel<std::vector<MonitorLapData>>* laps = models.Laps;
     m_chartAdapter = std::make_unique<TRealTimeChartAdapter>(Chart1, dxAthletes, std::move(models), athleteId);

@@ -9,8 +9,8 @@
 // ticked. Not modal; it stays on top. Closing it tells its owner through
 // the `closed` callback, which may free it once the close has returned.
 //
-// The lines take the chart colour picker's colours and reset it when the
-// window goes, so a new window starts at red again. Main thread only.
+// Each line has its athlete's colour (AthleteColor), the colour the
+// session's chart and its print give the athlete too. Main thread only.
 #include "Programs/Monitor/Charts/ChartWindowParts.h"
 #include "Programs/Monitor/Charts/MonitorChart.h"
 #include "Programs/Monitor/Charts/MonitorLapsSeries.h"
@@ -32,8 +32,6 @@ class QMenuBar;
 
 namespace Vaskel::Monitor {
 
-class ChartColorPicker;
-
 // What the live chart shows; all outlive the window.
 struct LiveChartModels {
     using IdsModel = ModelToolkit::IValueModel<std::vector<int>>;
@@ -42,9 +40,8 @@ struct LiveChartModels {
     std::function<ModelToolkit::IValueModel<std::vector<int>>&(int athleteId)> SamplesOf;
     std::function<ModelToolkit::ITextModel&(int athleteId)> NameOf;
     ModelToolkit::IValueModel<std::vector<MonitorLapData>>* Laps = nullptr;
-    ChartColorPicker* Colors = nullptr;
 
-    // The session manager's models and the program's colour picker.
+    // The session manager's models.
     static LiveChartModels Program();
 };
 

@@ -1,5 +1,6 @@
 #include "Programs/Monitor/Charts/SessionChartForm.h"
 
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 #include "Programs/Monitor/SessionManager/SessionManager.h"
 
@@ -86,7 +87,7 @@ void TSessionChartAdapter::Fill()
         auto line = std::make_shared<MonitorLineSeries>(log->HrSamplesModel(), interval);
         line->SetTitle(Ui::ToQString(name));
         m_seriesMap[id] = line;
-        line->SetColor(m_chart->NextFreeColor());
+        line->SetColor(m_chart->ColorOf(id));
         line->AddTo(*m_chart);
         if (const auto range = line->Range()) {
             if (range->Highest > hr->range().upper)
@@ -113,7 +114,7 @@ void TSessionChartAdapter::FitTimeAxis()
     for (const auto& [id, laps] : m_lapsMap)
         if (laps->Visible() && !laps->Marks().empty())
             largest = std::max(largest, laps->Marks().back().Time);
-    m_chart->TimeAxis()->setRange(0, largest > 0 ? largest : 1);
+    m_chart->FitTimeAxis(largest);
 }
 
 void TSessionChartAdapter::Toggle(int athleteId, bool ticked)
@@ -279,8 +280,7 @@ TfrmChart::TfrmChart(SessionChartModels models, QWidget* owner) : Ui::TForm(owne
     QPalette colours = palette();
     colours.setColor(QPalette::Window, ToQColor(MonitorChart::FrameColor));
     setPalette(colours);
-    resize(870, 735);
-    CentreOnActiveWindow(*this);
+    PlaceOnScreen(*this, QSize(870, 735));
 
     m_chartAdapter = std::make_unique<TSessionChartAdapter>(Chart1, dxAthletes, *m_models.SessionLogs);
     connect(dxAthletes, &ChartAthleteList::Toggled, this,

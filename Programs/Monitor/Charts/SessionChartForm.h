@@ -1,6 +1,6 @@
 #pragma once
-// TfrmChart: an opened session: one heart-rate line and one row of lap
-// marks per athlete log, a list to show or hide each athlete (its box in
+// TfrmChart: an opened session: one heart-rate line (in its athlete's
+// colour, AthleteColor) and one row of lap marks per athlete log, a list to show or hide each athlete (its box in
 // the line's colour; hiding also hides the marks, takes the athlete's laps
 // out of the lap list and leaves the athlete out of the print), and the lap
 // table (name, number, split time, lap time, heart rate, description, an

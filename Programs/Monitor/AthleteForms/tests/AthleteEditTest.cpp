@@ -215,6 +215,57 @@ TEST(HrSettings, TheLimitsPushUpAndSaveWhenTheyRise)
     EXPECT_EQ(limits[2].GetValue(), 60);
 }
 
+// The zone push and Save of the settings window over models that take 0 to
+// 100 %, as the program's do; limits at 15, 30, 45, 60 and 75.
+TEST(HrSettings, PushedLimitsAreShownWholeAndRefusedOnesGoBack)
+{
+    struct Typing {
+        int zone;   // 1 to 5
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Typing> typed;
+        QStringList afterTyping;
+        int rejectedZone;   // 0: Save passes
+        QStringList afterSave;
+        std::array<int, 5> stored;
+    };
+    const Case cases[] = {
+        {"a lower limit above the next is left to Save", {{3, "20"}}, {"15", "30", "20", "60", "75"}, 3,
+         {"15", "30", "20", "60", "75"}, {15, 30, 45, 60, 75}},
+        {"a raised limit pushes the ones above it", {{1, "40"}}, {"40", "50", "60", "70", "75"}, 0,
+         {"40", "50", "60", "70", "75"}, {40, 50, 60, 70, 75}},
+        {"a push may write four digits; both refused values go back", {{4, "999"}},
+         {"15", "30", "45", "999", "1009"}, 5, {"15", "30", "45", "60", "75"}, {15, 30, 45, 60, 75}},
+        {"100 over 95 is taken", {{5, "100"}, {4, "95"}}, {"15", "30", "45", "95", "100"}, 0,
+         {"15", "30", "45", "95", "100"}, {15, 30, 45, 95, 100}},
+        {"101 is refused", {{5, "101"}}, {"15", "30", "45", "60", "101"}, 5, {"15", "30", "45", "60", "75"},
+         {15, 30, 45, 60, 75}},
+        {"no more than three characters are typed", {{1, "1234"}}, {"123", "133", "143", "153", "163"}, 5,
+         {"15", "30", "45", "60", "75"}, {15, 30, 45, 60, 75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HrSettingsValues values;
+        Vaskel::SwToolkit::TStaticFunction1<bool, int> percentage(+[](int value) { return value >= 0 && value <= 100; });
+        for (auto& limit : values.limits)
+            limit.SetAcceptor(&percentage);
+        TfrmHrSettings settings(values.models);
+        for (const Typing& typing : c.typed)
+            Type(settings.txtZone[std::size_t(typing.zone - 1)], typing.text);
+        EXPECT_EQ(Texts(settings.txtZone), c.afterTyping);
+        settings.btnSaveClick();
+        QWidget* rejected = c.rejectedZone == 0 ? nullptr : settings.txtZone[std::size_t(c.rejectedZone - 1)];
+        EXPECT_EQ(settings.RejectedControl(), rejected);
+        EXPECT_EQ(Texts(settings.txtZone), c.afterSave);
+        std::array<int, 5> stored{};
+        for (std::size_t i = 0; i < 5; ++i)
+            stored[i] = values.limits[i].GetValue();
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 class AssignTest : public EditorTest {
 protected:
     AssignTest()

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,72 @@ TEST_F(ListsTest, ListsReportTheirFirstAthleteAndFollowTheirModels)
     manager.SelectedAthleteModel().SetValue(0);
     own.btnRemoveClick();
     EXPECT_EQ(questions, 2);
+}
+
+// A press on a row as the user makes it.
+void PressRow(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    const QRect cell = list->visualItemRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+std::vector<bool> ShownSelected(QTreeWidget* diary, QTreeWidget* own)
+{
+    return {diary->currentItem() && diary->currentItem()->isSelected(), own->currentItem() && own->currentItem()->isSelected()};
+}
+
+TEST_F(ListsTest, TheButtonsActOnTheRowShownSelectedInEitherList)
+{
+    link.SetValue(true);
+    TfrmAthletes window(Models());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTreeWidget* diary = window.ManagerFrame()->dxManagerAthletes;
+    QTreeWidget* own = window.MonitorFrame()->dxMonitorAthletes;
+    TfraMonitorAthletes* ownFrame = window.MonitorFrame();
+    const auto ownButtons = [&] {
+        return std::vector<bool>{ownFrame->btnEditMonitor->isEnabled(), ownFrame->btnRemove->isEnabled(),
+                                 ownFrame->btnSendToManager->isEnabled()};
+    };
+    const std::vector<bool> all{true, true, true}, none{false, false, false};
+    // The own list was filled last: its first athlete, Ann, is the one acted on.
+    EXPECT_EQ(manager.SelectedAthleteModel().GetValue(), 1);
+    EXPECT_EQ(ShownSelected(diary, own), (std::vector<bool>{false, true}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int selected;
+        std::vector<bool> shown;   // diary row, own row
+        bool diaryEdit;
+        std::vector<bool> own;
+    };
+    const Step steps[] = {
+        {"a press on the diary's row", [&] { PressRow(diary, diary->topLevelItem(0)); }, 3, {true, false}, true, none},
+        {"a press on the own row that stayed current", [&] { PressRow(own, own->currentItem()); }, 1, {false, true},
+         false, all},
+        {"Monitoring Only ticked in the diary's list",
+         [&] {
+             diary->setFocus(Qt::MouseFocusReason);
+             diary->topLevelItem(0)->setCheckState(8, Qt::Checked);
+             QCoreApplication::processEvents();
+         },
+         3, {true, false}, true, none},
+        {"the own list entered from the keyboard", [&] { own->setFocus(Qt::TabFocusReason); }, 1, {false, true},
+         false, all},
+        {"the diary's list entered from the keyboard", [&] { diary->setFocus(Qt::BacktabFocusReason); }, 3,
+         {true, false}, true, none},
+        {"another own row pressed", [&] { PressRow(own, own->topLevelItem(1)); }, 2, {false, true}, false, all},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(manager.SelectedAthleteModel().GetValue(), step.selected);
+        EXPECT_EQ(ShownSelected(diary, own), step.shown);
+        EXPECT_EQ(window.ManagerFrame()->btnEditManager->isEnabled(), step.diaryEdit);
+        EXPECT_EQ(ownButtons(), step.own);
+    }
 }
 
 class SenderTest : public ListsTest {

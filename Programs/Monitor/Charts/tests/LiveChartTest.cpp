@@ -1,7 +1,6 @@
 // The line and lap series and the live chart window on the offscreen
 // platform, with the session's models standing in for the session manager.
 #include "Programs/Monitor/Charts/RealTimeChartForm.h"
-#include "Programs/Monitor/ApplicationManager/ChartColorPicker.h"
 #include "Programs/Monitor/SessionManager/HrSamplesModel.h"
 #include "Programs/Monitor/WindowManager/WindowManagerImp.h"
 
@@ -111,7 +110,6 @@ struct LiveSession {
             return name;
         };
         m.Laps = &laps;
-        m.Colors = &colors;
         return m;
     }
     void Tick(int id, int sample, std::size_t count = 1) { samples[id].Append(sample, count); }
@@ -120,7 +118,6 @@ struct LiveSession {
     std::map<int, HrSamplesModel> samples;
     std::map<int, Model::TTextModel> names;
     Model::TValueModel<std::vector<MonitorLapData>> laps;
-    ChartColorPicker colors;
 };
 
 class LiveChartTest : public testing::Test {

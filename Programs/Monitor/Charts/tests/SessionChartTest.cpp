@@ -1,6 +1,8 @@
 // The session chart window, its lap list and the print, on the offscreen
 // platform, over athlete logs in a temporary folder.
 #include "Programs/Monitor/Charts/PrintForm.h"
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
+#include "Programs/Monitor/Charts/RealTimeChartForm.h"
 #include "Programs/Monitor/Charts/SessionChartForm.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
@@ -10,6 +12,8 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,14 +77,49 @@ struct Session {
     std::function<std::string()> askPdf;
 };
 
-// The first page of a PDF file as poppler draws it, at 50 dots per inch.
-QImage PageImage(const QString& pdf)
+// The first page of a PDF file as poppler draws it, at 50 dots per inch
+// unless asked otherwise.
+QImage PageImage(const QString& pdf, int dpi = 50)
 {
     QProcess poppler;
-    poppler.start(QStringLiteral("pdftoppm"), {"-png", "-r", "50", "-singlefile", pdf, pdf + "-page"});
+    poppler.start(QStringLiteral("pdftoppm"), {"-png", "-r", QString::number(dpi), "-singlefile", pdf, pdf + "-page"});
     if (!poppler.waitForFinished(60000) || poppler.exitCode() != 0)
         return {};
     return QImage(pdf + "-page.png");
+}
+
+// The words of a PDF file's first page with their boxes in points, as
+// poppler reads them.
+using PageWords = std::multimap<QString, QRectF>;
+
+PageWords WordsOf(const QString& pdf)
+{
+    const QString html = pdf + "-words.html";
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, html});
+    if (!poppler.waitForFinished(60000) || poppler.exitCode() != 0)
+        return {};
+    QFile file(html);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression word(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+    PageWords words;
+    for (auto found = word.globalMatch(QString::fromUtf8(file.readAll())); found.hasNext();) {
+        const QRegularExpressionMatch m = found.next();
+        words.emplace(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return words;
+}
+
+std::vector<QRectF> BoxesMatching(const PageWords& words, const QRegularExpression& pattern)
+{
+    std::vector<QRectF> boxes;
+    for (const auto& [text, box] : words)
+        if (pattern.match(text).hasMatch())
+            boxes.push_back(box);
+    return boxes;
 }
 
 // Where the pixels of about one colour lie on a page: their count, their
@@ -156,7 +196,9 @@ TEST(SessionChartTest, EachLogGetsALineAtItsIntervalARowAndItsMarks)
     EXPECT_EQ(chart.ChartAdapter().LapsOf(4)->Marks().size(), 1u);
     // 235 bpm raises the axis to 240; the gap never lowers it below 30.
     EXPECT_EQ(chart.Chart1->HrAxis()->range(), QCPRange(30, 240));
-    EXPECT_EQ(chart.Chart1->TimeAxis()->range(), QCPRange(0, 6));
+    // The last sample at 6 s, with a fiftieth more for a mark at the end.
+    EXPECT_EQ(chart.Chart1->TimeAxis()->range().lower, 0);
+    EXPECT_DOUBLE_EQ(chart.Chart1->TimeAxis()->range().upper, 6.12);
 }
 
 TEST(SessionChartTest, LapListHasOneRowPerLapAndAnEmptyRowAfterEachAthleteWithLaps)
@@ -318,8 +360,8 @@ TEST(PrintFormTest, ThePrintIsOneLandscapePageOfPdf)
 }
 
 // An hour of two athletes: Anna steady at 120, Ben at 150 for the first half
-// and 130 for the second. The chart's lines take the usual chart colours in
-// turn, red first, then green.
+// and 130 for the second. Their lines take the colours of the athletes 1 and
+// 2 in every chart: red and lime.
 struct TwoAthletes : Session {
     TwoAthletes()
     {
@@ -330,7 +372,7 @@ struct TwoAthletes : Session {
     }
 };
 const QColor Red(255, 0, 0);
-const QColor Green(0, 128, 0);
+const QColor Lime(0, 255, 0);
 
 // A line of an hour's samples runs across most of the page, inside its
 // margins, below the heading and the session's name.
@@ -346,10 +388,13 @@ void ExpectAcrossThePlot(const Pixels& line)
 }
 
 // The page the preview's print button writes, pressed into a PDF file after
-// the window's print action.
-QImage PrintedPage(QAction* print, const QString& path)
+// the window's print action; on a printer of the preview's resolution unless
+// another is given.
+QImage PrintedPage(QAction* print, const QString& path, int dpi = 0)
 {
     const auto previous = Vaskel::Ui::PrintPreview::SetPreviewHook([&](QPrintPreviewDialog& dialog, QPrinter& printer) {
+        if (dpi > 0)
+            printer.setResolution(dpi);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         emit dialog.paintRequested(&printer);
@@ -359,13 +404,23 @@ QImage PrintedPage(QAction* print, const QString& path)
     return PageImage(path);
 }
 
+// The two athletes' session in its chart window, and its page saved as PDF.
+struct SavedPrint {
+    SavedPrint() : saved(session.folder.filePath("saved.pdf")) { written = print.SavePdf(saved.toStdString()); }
+    TwoAthletes session;
+    TfrmChart chart{session.Models()};
+    TfrmPrint print{PrintModels{&session.selected, &session.name}};
+    QString saved;
+    bool written = false;
+};
+
 TEST(PrintFormTest, TheChartIsDrawnAcrossThePageUnderTheHeading)
 {
-    TwoAthletes session;
-    TfrmChart chart(session.Models());
-    TfrmPrint print(PrintModels{&session.selected, &session.name});
-    const QString saved = session.folder.filePath("saved.pdf");
-    ASSERT_TRUE(print.SavePdf(saved.toStdString()));
+    SavedPrint printed;
+    ASSERT_TRUE(printed.written);
+    TwoAthletes& session = printed.session;
+    TfrmChart& chart = printed.chart;
+    const QString& saved = printed.saved;
     // Printed by group from the preview, and saved as PDF straight away.
     const std::pair<const char*, QImage> pages[] = {
         {"printed", PrintedPage(chart.prPrintByGroup, session.folder.filePath("group.pdf"))},
@@ -377,7 +432,7 @@ TEST(PrintFormTest, TheChartIsDrawnAcrossThePageUnderTheHeading)
         EXPECT_GT(page.width(), page.height());   // landscape
         // Both lines run across the plot; Anna's lower heart rate lies lower.
         const Pixels anna = PixelsOf(page, Red);
-        const Pixels ben = PixelsOf(page, Green);
+        const Pixels ben = PixelsOf(page, Lime);
         ExpectAcrossThePlot(anna);
         ExpectAcrossThePlot(ben);
         EXPECT_GT(anna.meanY, ben.meanY + 0.1);
@@ -386,19 +441,168 @@ TEST(PrintFormTest, TheChartIsDrawnAcrossThePageUnderTheHeading)
     }
 }
 
-TEST(SessionChartTest, PrintByIndividualPrintsTheAthleteOfTheCurrentRowAlone)
+// The page the preview prints on printers of 300, 600 and 1200 dpi reads as
+// the page saved as PDF at 96 dpi: every word of the saved page, the legend's
+// names, the axis titles and numbers among them, stands on the printed page
+// at the same place and in the same size.
+TEST(PrintFormTest, ThePreviewPrintsAtAnyResolutionAsThePdfIsSaved)
+{
+    SavedPrint printed;
+    ASSERT_TRUE(printed.written);
+    TwoAthletes& session = printed.session;
+    TfrmChart& chart = printed.chart;
+    const PageWords reference = WordsOf(printed.saved);
+    for (const char* expected : {"Anna", "Ben", "TIME", "HR", "(bpm)", "Name:", "Morning", "run"})
+        EXPECT_EQ(reference.count(QString::fromLatin1(expected)), 1u) << expected;
+    const std::vector<QRectF> times = BoxesMatching(reference, QRegularExpression("^\\d\\d:\\d\\d:\\d\\d,\\d$"));
+    const std::vector<QRectF> rates = BoxesMatching(reference, QRegularExpression("^1\\d\\d$"));
+    EXPECT_GE(times.size(), 3u);
+    EXPECT_GE(rates.size(), 3u);
+    // The legend stands left of the heart-rate numbers, so clear of the plot.
+    double plotLeft = 1e9;
+    for (const QRectF& rate : rates)
+        plotLeft = std::min(plotLeft, rate.left());
+    for (const char* name : {"Anna", "Ben"}) {
+        const auto found = reference.find(QString::fromLatin1(name));
+        ASSERT_NE(found, reference.end());
+        EXPECT_LT(found->second.right(), plotLeft) << name;
+    }
+
+    for (const int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QString printed = session.folder.filePath(QStringLiteral("printed-%1.pdf").arg(dpi));
+        ASSERT_FALSE(PrintedPage(chart.prPrintByGroup, printed, dpi).isNull()) << "pdftoppm drew no page";
+        const PageWords words = WordsOf(printed);
+        EXPECT_EQ(words.size(), reference.size());
+        for (const auto& [text, box] : reference) {
+            double nearest = 1e9;
+            QRectF match;
+            const auto [from, to] = words.equal_range(text);
+            for (auto word = from; word != to; ++word) {
+                const QPointF apart = word->second.center() - box.center();
+                const double distance = std::hypot(apart.x(), apart.y());
+                if (distance < nearest) {
+                    nearest = distance;
+                    match = word->second;
+                }
+            }
+            EXPECT_LT(nearest, 3.0) << text.toStdString();   // points, of a page 842 wide
+            if (nearest < 3.0) {
+                EXPECT_NEAR(match.height() / box.height(), 1.0, 0.15) << text.toStdString();
+            }
+        }
+    }
+}
+
+// A lap mark at the very end of the session is drawn whole, as one in the middle.
+TEST(PrintFormTest, TheMarkAtTheEndIsInsideThePlot)
+{
+    Session session;
+    MonitorLapData half = LapWithHr(1800, 1800, 1, 120, "Half");
+    MonitorLapData end = LapWithHr(3600, 1800, 2, 120, "End");
+    half.Color = end.Color = 0xFF00FF;   // magenta, which no line has
+    session.Add(1, "Anna", std::vector<int>(3600, 120), 1, {half, end});
+    TfrmPrint print(PrintModels{&session.selected, &session.name});
+    const QString saved = session.folder.filePath("marks.pdf");
+    ASSERT_TRUE(print.SavePdf(saved.toStdString()));
+    const QImage page = PageImage(saved, 150);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+    const QColor magenta(255, 0, 255);
+    QImage left = page.copy(0, 0, page.width() * 3 / 4, page.height());
+    QImage right = page.copy(page.width() * 3 / 4, 0, page.width() - page.width() * 3 / 4, page.height());
+    const int middle = PixelsOf(left, magenta).count;
+    const int last = PixelsOf(right, magenta).count;
+    EXPECT_GT(middle, 20);
+    EXPECT_NEAR(double(last) / middle, 1.0, 0.2);
+}
+
+TEST(SessionChartTest, PrintByIndividualPrintsTheAthleteOfTheCurrentRowAloneInItsChartColour)
 {
     TwoAthletes session;
     TfrmChart chart(session.Models());
     ASSERT_TRUE(chart.prPrintByIndividual->isEnabled());
     chart.dxAthletes->setCurrentItem(chart.dxAthletes->RowOf(2));
-    const QImage page = PrintedPage(chart.prPrintByIndividual, session.folder.filePath("individual.pdf"));
+    const QString pdf = session.folder.filePath("individual.pdf");
+    PrintedPage(chart.prPrintByIndividual, pdf);
+    const QImage page = PageImage(pdf, 96);   // a line of 2 pixels drawn whole
     ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
-    // One line, in the first colour, with Ben's fall at half time; no second line.
-    const Pixels line = PixelsOf(page, Red);
+    // One line, in the colour Ben's line has in the chart, with his fall at
+    // half time; no second line; the legend names him.
+    const QColor colour = ToQColor(chart.ChartAdapter().SeriesOf(2)->Color());
+    EXPECT_EQ(colour, Lime);
+    const Pixels line = PixelsOf(page, colour);
     ExpectAcrossThePlot(line);
     EXPECT_LT(line.meanYLeft + 0.1, line.meanYRight);
-    EXPECT_EQ(PixelsOf(page, Green).count, 0);
+    EXPECT_EQ(PixelsOf(page, Red).count, 0);
+    const PageWords words = WordsOf(pdf);
+    EXPECT_EQ(words.count(QStringLiteral("Ben")), 1u);
+    EXPECT_EQ(words.count(QStringLiteral("Anna")), 0u);
+}
+
+// An athlete's line has one colour in the live chart, in the saved session's
+// chart and on its print, whichever athletes each shows and in whatever
+// order: the live chart met the athletes as 5, 2, 9, the session lists them
+// as 2, 5, 9, and the print shows 9 alone.
+TEST(SessionChartTest, AnAthleteHasOneColourInEveryChart)
+{
+    Model::TValueModel<std::vector<int>> joined({5, 2, 9});
+    std::map<int, Model::TValueModel<std::vector<int>>> samples;
+    std::map<int, Model::TTextModel> names;
+    Model::TValueModel<std::vector<MonitorLapData>> laps;
+    LiveChartModels live;
+    live.ChartAthletes = &joined;
+    live.SamplesOf = [&samples](int id) -> Model::IValueModel<std::vector<int>>& { return samples[id]; };
+    live.NameOf = [&names](int id) -> Model::ITextModel& { return names[id]; };
+    live.Laps = &laps;
+    TfrmRealTimeChart liveChart(0, [] {}, live);
+
+    Session session;
+    for (const int id : {2, 5, 9})
+        session.Add(id, ("Athlete " + std::to_string(id)).c_str(), std::vector<int>(600, 100 + id));
+    TfrmChart chart(session.Models());
+    std::vector<std::uint32_t> colours;
+    for (const int id : {2, 5, 9}) {
+        SCOPED_TRACE(id);
+        const std::uint32_t colour = chart.ChartAdapter().SeriesOf(id)->Color();
+        EXPECT_EQ(liveChart.ChartAdapter().SeriesOf(id)->Color(), colour);
+        EXPECT_EQ(std::count(colours.begin(), colours.end(), colour), 0);
+        colours.push_back(colour);
+    }
+    chart.dxAthletes->setCurrentItem(chart.dxAthletes->RowOf(9));
+    const QImage page = PrintedPage(chart.prPrintByIndividual, session.folder.filePath("nine.pdf"));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+    ExpectAcrossThePlot(PixelsOf(page, ToQColor(colours[2])));
+}
+
+// A window opens at its design size where the screen has the room for it
+// and its frame, and at the screen's room otherwise; either way the framed
+// window lies on the screen.
+TEST(WindowPlacementTest, AWindowTakesItsDesignSizeOrTheRoomTheScreenHas)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize small(area.width() / 2, area.height() / 2);
+    struct Case {
+        const char* name;
+        QSize design;
+        bool whole;   // the window gets its design size
+    };
+    const Case cases[] = {
+        {"half the screen", small, true},
+        {"taller than the screen", QSize(small.width(), area.height() + 100), false},
+        {"wider than the screen", QSize(area.width() + 100, small.height()), false},
+        {"as large as the screen", area.size(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        PlaceOnScreen(window, c.design);
+        window.show();
+        EXPECT_EQ(window.size() == c.design, c.whole);
+        EXPECT_TRUE(area.contains(window.frameGeometry()));
+        EXPECT_NE(window.frameGeometry(), window.geometry());   // the platform's frame is known and allowed for
+        EXPECT_GT(window.width(), small.width() - 1);
+        EXPECT_GT(window.height(), small.height() - 1);
+    }
 }
 
 TEST(SessionChartTest, OpeningASessionWritesNothingToTheErrorLog)
