@@ -21,6 +21,7 @@
 class QButtonGroup;
 class QDateEdit;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 
 namespace Vaskel::Calendar {
@@ -49,6 +50,8 @@ public:
     TCalendar* Calendar() const { return m_calendar.get(); }
 
     QLabel* imgActions;
+    // The periods scroll in a pane smaller than they need to read whole.
+    QScrollArea* scrViews;
     QToolButton* btnGoTreeMode;
     QToolButton* btnGoCalendarMode;
     QToolButton* btnShowDate;
@@ -86,6 +89,9 @@ private:
     void CreateStrategy();
     void ArrangeBody();
     void ArrangeNavigation();
+    // Whether the bar is too narrow for the view buttons and the steps in
+    // one row: the steps then go to a row of their own below.
+    bool StepsBelow() const;
     void PressViewButton();
     void OnSetDate(const SetDateEvent& event) { m_showDate = event.Value(); }
     void OnChangeViewCount(const ChangeViewCountEvent& event) { SetViewCount(event.Value()); }
