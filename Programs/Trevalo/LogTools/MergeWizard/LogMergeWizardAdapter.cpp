@@ -305,6 +305,8 @@ void TfrmLogMergeWizardAdapter::FormClose(int modalResult)
 void TfrmLogMergeWizardAdapter::OnLogChanged(const ValueEvents::LogChangedEvent&)
 {
     resultLabels.Refresh();
+    // The merged log is named as the tree shows it (the stored name stays).
+    form->dataLogName->setText(Ui::ShownLogName(form->dataLogName->text()));
 }
 
 } // namespace Vaskel::Training

@@ -495,6 +495,21 @@ TEST_F(LogMergeWizardTest, ABeltThatAddsNoBeatIsReportedAsHeldAndNamesReadAsShor
     QLocale::setDefault(previous);
 }
 
+TEST_F(LogMergeWizardTest, TheResultPageNamesADownloadByItsShortDate)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // 10 October 2006 was a Tuesday.
+    const int watch = WatchLog("Tue Oct 10 12:00:00 2006");
+    const int belt = BeltLog(WatchStart);
+    Open(watch);
+    ToBeltAndNext(belt);
+    ASSERT_EQ(Page(), 4);
+    AnalysisReported(W().Adapter().Controller().GetMergedLogId());
+    EXPECT_EQ(Label(W().dataLogName), "10.10.06 12:00:00_merged");
+    QLocale::setDefault(previous);
+}
+
 TEST_F(LogMergeWizardTest, TheTimeAxisReadsHoursMinutesAndSeconds)
 {
     Open(m_user);
