@@ -120,26 +120,34 @@ void TfraCalendar::BuildControls()
     QFont bold = btnActivities->font();
     bold.setBold(true);
     btnActivities->setFont(bold);
-    // Side by side as large as each needs, the two filters a little apart:
-    // the row grows with its buttons' font.
+    // Side by side as large as each needs: the row grows with its buttons'
+    // font. The filters and the actions follow a little apart, in a second
+    // row when the frame is too narrow for one (ArrangeCommands).
     QHBoxLayout* row = CommandRow();
     row->setSpacing(1);
-    QToolButton* const commands[5] {btnGoTreeMode, btnGoCalendarMode, btnShowDate, btnAthletes, btnActivities};
-    for (int i = 0; i < 5; ++i) {
-        commands[i]->setMinimumWidth(g_buttonWidth);
-        if (i == 3)
-            row->addSpacing(5);
-        row->addWidget(commands[i]);
-    }
+    for (QToolButton* command : {btnGoTreeMode, btnGoCalendarMode, btnShowDate, btnAthletes, btnActivities})
+        command->setMinimumWidth(g_buttonWidth);
+    for (QToolButton* command : {btnGoTreeMode, btnGoCalendarMode, btnShowDate})
+        row->addWidget(command);
+    m_filterRow = new QHBoxLayout;
+    m_filterRow->setContentsMargins(0, 0, 0, 0);
+    m_filterRow->setSpacing(1);
+    row->addLayout(m_filterRow);
+    row->addStretch(1);
+    m_secondRow = new QHBoxLayout;
+    m_secondRow->setContentsMargins(row->contentsMargins());
+    static_cast<QBoxLayout*>(commandPanel->layout())->addLayout(m_secondRow);
     imgActions = new QLabel(commandPanel);
     imgActions->setObjectName(QStringLiteral("imgActions"));
     imgActions->setPixmap(look->standardIcon(QStyle::SP_ArrowDown).pixmap(16, 16));
     imgActions->setAlignment(Qt::AlignCenter);
     imgActions->setToolTip(QStringLiteral("Actions"));
     imgActions->setMinimumWidth(24);
-    row->addSpacing(7);
-    row->addWidget(imgActions);
-    row->addStretch(1);
+    m_filterRow->addSpacing(5);
+    m_filterRow->addWidget(btnAthletes);
+    m_filterRow->addWidget(btnActivities);
+    m_filterRow->addSpacing(7);
+    m_filterRow->addWidget(imgActions);
     imgActions->installEventFilter(this);
 
     pnlShowDate = new QWidget(this);
@@ -320,8 +328,27 @@ void TfraCalendar::CreateStrategy()
     m_strategy->SetViewCount(m_viewCount);
 }
 
+void TfraCalendar::ArrangeCommands()
+{
+    const QMargins margins = CommandRow()->contentsMargins();
+    const int oneRow = margins.left() + margins.right() + btnGoTreeMode->sizeHint().width() +
+                       btnGoCalendarMode->sizeHint().width() + btnShowDate->sizeHint().width() + 3 +
+                       m_filterRow->sizeHint().width();
+    const bool below = width() < oneRow;
+    if (below == (m_filterRow->parent() == m_secondRow))
+        return;
+    static_cast<QBoxLayout*>(m_filterRow->parent())->removeItem(m_filterRow);
+    if (below)
+        m_secondRow->addLayout(m_filterRow);
+    else
+        CommandRow()->insertLayout(3, m_filterRow);
+    commandPanel->layout()->activate();
+    commandPanel->resize(width(), commandPanel->layout()->sizeHint().height());
+}
+
 void TfraCalendar::ArrangeBody()
 {
+    ArrangeCommands();
     int top = commandPanel->y() + commandPanel->height();
     if (pnlShowDate->isVisibleTo(this)) {
         const int height = std::max(g_showDateHeight, pnlShowDate->sizeHint().height());

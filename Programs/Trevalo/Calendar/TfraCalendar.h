@@ -19,6 +19,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
 class QScrollArea;
@@ -89,6 +90,9 @@ private:
     void CreateStrategy();
     void ArrangeBody();
     void ArrangeNavigation();
+    // The filters and the actions beside the view commands, or in a second
+    // row of their own where the frame is too narrow for one.
+    void ArrangeCommands();
     // Whether the bar is too narrow for the view buttons and the steps in
     // one row: the steps then go to a row of their own below.
     bool StepsBelow() const;
@@ -107,6 +111,8 @@ private:
     SwToolkit::TDateTime m_showDate = 0;
     std::unique_ptr<TCalendar> m_calendar;
     QButtonGroup* m_viewButtons = nullptr;
+    QHBoxLayout* m_filterRow = nullptr;   // the filters and the actions
+    QHBoxLayout* m_secondRow = nullptr;   // holds them in a narrow frame
 
     template <class E>
     using Proxy = SwToolkit::TValueEventObserverProxy<TfraCalendar, E>;

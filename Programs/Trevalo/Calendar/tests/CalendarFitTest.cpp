@@ -40,7 +40,20 @@ using ::testing::IsEmpty;
 
 // The main window at its first start on a 1600 x 1000 screen (80 % of it):
 // the calendar in the left column of 207 pixels, the plan frame in the
-// bottom third of the right-hand side.
+// bottom third of the right-hand side. In the screen's pixels: a scaled
+// program (QT_SCALE_FACTOR) gets them in fewer of its units.
+// One and a half times as the font (144 dpi) or as the program's scale
+// factor, never both.
+std::vector<double> FontScales()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio() > 1.0 ? std::vector<double> {1.0}
+                                                                       : std::vector<double> {1.0, 1.5};
+}
+
+QSize InUnits(QSize pixels)
+{
+    return (QSizeF(pixels) / QGuiApplication::primaryScreen()->devicePixelRatio()).toSize();
+}
 const QSize CalendarPane(207, 420);
 const QSize PlanPane(1060, 250);
 
@@ -94,11 +107,11 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
     Log(6, "Mon Mar  2 18:30:00 2026_merged", Day1Date + 18.5 / 24.0);
     PlanAt("Intervals", Day1Date + 9 / 24.0);
     Log(3, "Wed Mar  4 06:00:00 2026_2", Day1Date + 2 + 6 / 24.0);
-    for (const double scale : {1.0, 1.5}) {
+    for (const double scale : FontScales()) {
         Testing::ScopedFontScale font(scale);
         for (const int mode : {0, 1, 2}) {
             SCOPED_TRACE("view " + std::to_string(mode) + " at " + std::to_string(scale));
-            std::unique_ptr<QWidget> pane = Pane(CalendarPane);
+            std::unique_ptr<QWidget> pane = Pane(InUnits(CalendarPane));
             auto* frame = new TfraTrainingCalendar(pane.get(), Shell::CalendarImageHolder::Instance().images);
             pane->layout()->addWidget(frame);
             pane->show();
@@ -128,11 +141,11 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
 
 TEST_F(CalendarFitTest, ThePlanFrameReadsWholeInTheBottomPane)
 {
-    for (const double scale : {1.0, 1.5}) {
+    for (const double scale : FontScales()) {
         Testing::ScopedFontScale font(scale);
         for (const int mode : {1, 4}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " at " + std::to_string(scale));
-            std::unique_ptr<QWidget> pane = Pane(PlanPane);
+            std::unique_ptr<QWidget> pane = Pane(InUnits(PlanPane));
             auto* frame = new TfraEventDetails(0, pane.get());
             pane->layout()->addWidget(frame);
             frame->SetViewMode(mode, 0);
@@ -147,7 +160,7 @@ TEST_F(CalendarFitTest, ThePlanFrameReadsWholeInTheBottomPane)
 
 TEST_F(CalendarFitTest, TheEditPlanDialogStaysInsideTheScreen)
 {
-    for (const double scale : {1.0, 1.5}) {
+    for (const double scale : FontScales()) {
         Testing::ScopedFontScale font(scale);
         SCOPED_TRACE(scale);
         TfrmEditEventDetails dialog;
