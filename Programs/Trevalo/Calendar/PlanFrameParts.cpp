@@ -44,7 +44,8 @@ QSize WholeBodySize(const QWidget& window, const QScrollArea& scrolled, const QW
         return whole;
     // The frame of a window already shown, as the window manager draws it;
     // before there is one, a title bar and thin borders.
-    QSize frame(8, std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 2 * window.fontMetrics().height()) + 4);
+    const int title = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 2 * window.fontMetrics().height());
+    QSize frame(8, title + 4);
     for (const QWidget* shown : QApplication::topLevelWidgets())
         if (shown->isVisible() && shown->frameGeometry().size() != shown->size()) {
             frame = shown->frameGeometry().size() - shown->size();
