@@ -62,13 +62,16 @@ QString WallClockDateTimeText(SwToolkit::TDateTime value)
 
 QString ShownLogName(const QString& name)
 {
-    // "Www Mmm dd hh:mm:ss yyyy", the day padded with a blank.
+    // "Www Mmm dd hh:mm:ss yyyy", the day padded with a blank; a split part
+    // or a merged log carries its suffix after it ("_1", "_merged"), which
+    // is shown as it stands.
     constexpr qsizetype ClockNameLength = 24;
-    if (name.size() != ClockNameLength)
+    if (name.size() < ClockNameLength || (name.size() > ClockNameLength && name[ClockNameLength] != QLatin1Char('_')))
         return name;
     static const QRegularExpression pattern(
         QStringLiteral("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                       "([ 123]\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\d{4})$"));
+                       "([ 123]\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\d{4})(_.*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch())
         return name;
@@ -90,7 +93,7 @@ QString ShownLogName(const QString& name)
         const SwToolkit::TDateTime value =
             SwToolkit::EncodeDate(date.year(), date.month(), date.day()) +
             SwToolkit::EncodeTime(time.hour(), time.minute(), time.second(), 0);
-        return WallClockDateTimeText(value);
+        return WallClockDateTimeText(value) + match.captured(8);
     } catch (const SwToolkit::EConvertError&) {
         return name;
     }
@@ -98,7 +101,7 @@ QString ShownLogName(const QString& name)
 
 std::string ShownLogName(const std::string& name)
 {
-    if (name.size() != 24)
+    if (name.size() < 24 || (name.size() > 24 && name[24] != '_'))
         return name;
     return ShownLogName(QString::fromStdString(name)).toStdString();
 }

@@ -24,7 +24,8 @@ QString WallClockTimeText(SwToolkit::TDateTime value);
 QString WallClockDateTimeText(SwToolkit::TDateTime value);
 
 // A log named by its download after its start ("Mon Dec 14 09:05:00 2026",
-// the C library's "%c") is shown as WallClockDateTimeText of that moment;
+// the C library's "%c") is shown as WallClockDateTimeText of that moment,
+// followed by any suffix a split or a merge gave it ("_2", "_merged");
 // any other name as it stands. Only the text shown changes: stored names
 // stay. Cheap for names of another length, so that it can run per cell
 // while a view paints.

@@ -145,5 +145,49 @@ TEST(MessageBoxTest, TheBoxIsAsWideAsItsTitle)
     EXPECT_GT(width, titleWidth);
 }
 
+// A program the user is working in shows its box over its own window; one
+// in the background (answering another program) puts its box in front of
+// whatever window the user is looking at.
+TEST(MessageBoxTest, TheBoxStaysOnTopOnlyWhenItsProgramHasNoActiveWindow)
+{
+    struct Seen {
+        bool shown = false;
+        bool onTop = false;
+        QWidget* over = nullptr;
+    };
+    const auto showAndLook = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    seen.shown = true;
+                    seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                    seen.over = box->parentWidget();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        EXPECT_EQ(MessageDlg("Look here", mtInformation, mbOK), mrOk);
+    };
+
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    Seen background;
+    showAndLook(background);
+    EXPECT_TRUE(background.shown);
+    EXPECT_TRUE(background.onTop);
+    EXPECT_EQ(background.over, nullptr);
+
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    Seen inFront;
+    showAndLook(inFront);
+    EXPECT_TRUE(inFront.shown);
+    EXPECT_FALSE(inFront.onTop);
+    EXPECT_EQ(inFront.over, &window);
+    QApplication::setActiveWindow(nullptr);
+}
+
 } // namespace
 } // namespace Vaskel::Ui

@@ -2,6 +2,7 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Programs/Trevalo/Calendar/CalendarTree.h"
 
 #include <QHeaderView>
@@ -53,7 +54,7 @@ QTreeWidgetItem* AddNameRow(QTreeWidget* tree, int image, const QString& name, i
 // row (which then holds its first count).
 QTreeWidgetItem* RowToCount(QTreeWidget* tree, const CalendarContext& context)
 {
-    const QString name = Ui::ToQString(context.Text(0));
+    const QString name = Ui::ShownLogName(Ui::ToQString(context.Text(0)));
     QTreeWidgetItem* row = FindRow(tree, name);
     if (row == nullptr)
         AddNameRow(tree, context.Value(0), name, context.Value(1));
@@ -89,7 +90,7 @@ void DayContext::Draw()
 {
     auto* row = new QTreeWidgetItem(m_tree);
     row->setIcon(DayNameColumn, CalendarImage(Value(0)));
-    row->setText(DayNameColumn, Ui::ToQString(Text(0)));
+    row->setText(DayNameColumn, Ui::ShownLogName(Ui::ToQString(Text(0))));
     row->setIcon(DayImageColumn, CalendarImage(Value(1)));
     row->setData(DayImageColumn, KindRole, Value(1));
     row->setText(DayAthleteColumn, Ui::ToQString(Text(1)));

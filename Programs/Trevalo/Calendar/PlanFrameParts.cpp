@@ -4,8 +4,12 @@
 #include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 namespace Vaskel::Calendar {
 
@@ -18,6 +22,36 @@ Ui::TForm* ModalHost(QWidget* frame)
 {
     auto* host = qobject_cast<Ui::TForm*>(frame->window());
     return host != nullptr && host->isModal() ? host : nullptr;
+}
+
+QScrollArea* ScrolledBody(QWidget* parent, QWidget* body)
+{
+    auto* area = Named(new QScrollArea(parent), "scrBody");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(body);
+    return area;
+}
+
+QSize WholeBodySize(const QWidget& window, const QScrollArea& scrolled, const QWidget& body)
+{
+    // The area asks for at most a part of its contents; the body's own wish
+    // takes its place.
+    const QSize extra = (body.sizeHint() - scrolled.sizeHint()).expandedTo(QSize(0, 0));
+    const QSize whole = window.size().expandedTo(window.sizeHint() + extra);
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return whole;
+    // The frame of a window already shown, as the window manager draws it;
+    // before there is one, a title bar and thin borders.
+    const int title = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 2 * window.fontMetrics().height());
+    QSize frame(8, title + 4);
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->frameGeometry().size() != shown->size()) {
+            frame = shown->frameGeometry().size() - shown->size();
+            break;
+        }
+    return whole.boundedTo(screen->availableGeometry().size() - frame);
 }
 
 TTargetChoices::TTargetChoices(QComboBox* teams, QComboBox* athletes, const std::vector<QWidget*>& panels)

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 namespace Vaskel::Ui {
 class TForm;
@@ -30,6 +31,17 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* text);
 // The modal form that hosts the frame, or null (the main window hosts the
 // frames unmodally: its modal result must never be touched).
 Ui::TForm* ModalHost(QWidget* frame);
+
+// The body in a frameless scroll area: in a pane or a window smaller than
+// the body needs, the body scrolls instead of squeezing its texts into one
+// another. The area takes the body over.
+QScrollArea* ScrolledBody(QWidget* parent, QWidget* body);
+
+// The size a window that holds `scrolled` (showing `body`) asks for to show
+// the body whole, bounded by the free area of the window's screen less the
+// window manager's frame. Shown in it, QDialog places the window as it
+// places every dialog: centred over its owner, kept on the screen.
+QSize WholeBodySize(const QWidget& window, const QScrollArea& scrolled, const QWidget& body);
 
 // The team and athlete combo boxes over the plan models' choices: filled
 // from them, a choice goes to the model at once, and the boxes and their

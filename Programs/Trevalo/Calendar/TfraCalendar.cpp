@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
@@ -102,8 +103,6 @@ void TfraCalendar::BuildControls()
     setObjectName(QStringLiteral("fraCalendar"));
     lblTitle->setText(QStringLiteral(" Calendar"));
     QStyle* look = style();
-    const int top = lblTitle->height();
-    const int size = std::max(20, commandPanel->height() - top);
     btnGoTreeMode = MakeButton(commandPanel, "btnGoTreeMode", QStringLiteral("Tree view"), true);
     btnGoTreeMode->setIcon(look->standardIcon(QStyle::SP_DirOpenIcon));
     btnGoCalendarMode = MakeButton(commandPanel, "btnGoCalendarMode", QStringLiteral("Calendar view"), true);
@@ -121,16 +120,34 @@ void TfraCalendar::BuildControls()
     QFont bold = btnActivities->font();
     bold.setBold(true);
     btnActivities->setFont(bold);
-    const int lefts[5] {4, 28, 52, 81, 105};
-    QToolButton* const commands[5] {btnGoTreeMode, btnGoCalendarMode, btnShowDate, btnAthletes, btnActivities};
-    for (int i = 0; i < 5; ++i)
-        commands[i]->setGeometry(lefts[i], top, std::max(g_buttonWidth, commands[i]->sizeHint().width()), size);
+    // Side by side as large as each needs: the row grows with its buttons'
+    // font. The filters and the actions follow a little apart, in a second
+    // row when the frame is too narrow for one (ArrangeCommands).
+    QHBoxLayout* row = CommandRow();
+    row->setSpacing(1);
+    for (QToolButton* command : {btnGoTreeMode, btnGoCalendarMode, btnShowDate, btnAthletes, btnActivities})
+        command->setMinimumWidth(g_buttonWidth);
+    for (QToolButton* command : {btnGoTreeMode, btnGoCalendarMode, btnShowDate})
+        row->addWidget(command);
+    m_filterRow = new QHBoxLayout;
+    m_filterRow->setContentsMargins(0, 0, 0, 0);
+    m_filterRow->setSpacing(1);
+    row->addLayout(m_filterRow);
+    row->addStretch(1);
+    m_secondRow = new QHBoxLayout;
+    m_secondRow->setContentsMargins(row->contentsMargins());
+    static_cast<QBoxLayout*>(commandPanel->layout())->addLayout(m_secondRow);
     imgActions = new QLabel(commandPanel);
     imgActions->setObjectName(QStringLiteral("imgActions"));
     imgActions->setPixmap(look->standardIcon(QStyle::SP_ArrowDown).pixmap(16, 16));
     imgActions->setAlignment(Qt::AlignCenter);
     imgActions->setToolTip(QStringLiteral("Actions"));
-    imgActions->setGeometry(btnActivities->geometry().right() + 8, top, 45, size);
+    imgActions->setMinimumWidth(24);
+    m_filterRow->addSpacing(5);
+    m_filterRow->addWidget(btnAthletes);
+    m_filterRow->addWidget(btnActivities);
+    m_filterRow->addSpacing(7);
+    m_filterRow->addWidget(imgActions);
     imgActions->installEventFilter(this);
 
     pnlShowDate = new QWidget(this);
@@ -153,6 +170,11 @@ void TfraCalendar::BuildControls()
     showDate->addWidget(btnGo);
     showDate->addStretch(1);
     pnlShowDate->hide();
+
+    scrViews = new QScrollArea(this);
+    scrViews->setObjectName(QStringLiteral("scrViews"));
+    scrViews->setFrameShape(QFrame::NoFrame);
+    scrViews->setWidgetResizable(true);
 
     pnlNavigation = new QWidget(this);
     pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
@@ -185,7 +207,7 @@ void TfraCalendar::BuildControls()
     for (QToolButton* button : {btnDayView, btnWeekView, btnMonthView, btnYearView, btnPrev, btnNext})
         button->resize(std::max(button->width(), button->sizeHint().width()), buttonHeight);
     for (int i = 1; i < 4; ++i)
-        (*views[i])->move((*views[i - 1])->geometry().right() + 4, 4);
+        (*views[i])->move((*views[i - 1])->geometry().right() + 2, 4);
     pnlNavigation->setMinimumHeight(std::max(g_navigationHeight, buttonHeight + 8));
 
     connect(btnPrev, &QToolButton::clicked, this, &TfraCalendar::DecDate);
@@ -300,34 +322,69 @@ bool TfraCalendar::eventFilter(QObject* watched, QEvent* event)
 void TfraCalendar::CreateStrategy()
 {
     m_strategy = MakeCalendarStrategy(static_cast<CalendarViewMode>(m_viewMode), m_calendar.get(), m_showDate);
-    m_strategy->setParent(this);
+    scrViews->setWidget(m_strategy.get());
     ArrangeBody();
     m_strategy->show();
     m_strategy->SetViewCount(m_viewCount);
 }
 
+void TfraCalendar::ArrangeCommands()
+{
+    const QMargins margins = CommandRow()->contentsMargins();
+    const int oneRow = margins.left() + margins.right() + btnGoTreeMode->sizeHint().width() +
+                       btnGoCalendarMode->sizeHint().width() + btnShowDate->sizeHint().width() + 3 +
+                       m_filterRow->sizeHint().width();
+    const bool below = width() < oneRow;
+    if (below == (m_filterRow->parent() == m_secondRow))
+        return;
+    static_cast<QBoxLayout*>(m_filterRow->parent())->removeItem(m_filterRow);
+    if (below)
+        m_secondRow->addLayout(m_filterRow);
+    else
+        CommandRow()->insertLayout(3, m_filterRow);
+    commandPanel->layout()->activate();
+    commandPanel->resize(width(), commandPanel->layout()->sizeHint().height());
+}
+
 void TfraCalendar::ArrangeBody()
 {
+    ArrangeCommands();
     int top = commandPanel->y() + commandPanel->height();
     if (pnlShowDate->isVisibleTo(this)) {
         const int height = std::max(g_showDateHeight, pnlShowDate->sizeHint().height());
         pnlShowDate->setGeometry(0, top, width(), height);
         top += height;
     }
-    const int navigation = pnlNavigation->minimumHeight();
+    const int navigation = pnlNavigation->minimumHeight() + (StepsBelow() ? btnPrev->height() + 4 : 0);
     const int bottom = std::max(top, height() - navigation);
     pnlNavigation->setGeometry(0, bottom, width(), navigation);
-    if (m_strategy)
-        m_strategy->setGeometry(0, top, width(), bottom - top);
+    scrViews->setGeometry(0, top, width(), bottom - top);
     ArrangeNavigation();
+}
+
+bool TfraCalendar::StepsBelow() const
+{
+    return btnYearView->x() + btnYearView->width() + 2 + btnPrev->width() + 1 + btnNext->width() + 2 > width();
 }
 
 void TfraCalendar::ArrangeNavigation()
 {
-    const StepButtons steps = ArrangeStepButtons(pnlNavigation->width(), btnYearView->x() + btnYearView->width(),
-                                                 btnPrev->width(), btnNext->width());
-    btnPrev->move(steps.PrevLeft, btnPrev->y());
-    btnNext->move(steps.NextLeft, btnNext->y());
+    if (StepsBelow()) {
+        const int top = btnDayView->y() + btnDayView->height() + 4;
+        btnPrev->move(btnDayView->x(), top);
+        btnNext->move(btnPrev->x() + btnPrev->width() + 2, top);
+        return;
+    }
+    StepButtons steps = ArrangeStepButtons(pnlNavigation->width(), btnYearView->x() + btnYearView->width(),
+                                           btnPrev->width(), btnNext->width());
+    // In a narrow bar the steps keep inside its right edge.
+    const int over = steps.NextLeft + btnNext->width() + 2 - pnlNavigation->width();
+    if (over > 0) {
+        steps.NextLeft -= over;
+        steps.PrevLeft = std::min(steps.PrevLeft, steps.NextLeft - btnPrev->width() - 1);
+    }
+    btnPrev->move(steps.PrevLeft, btnDayView->y());
+    btnNext->move(steps.NextLeft, btnDayView->y());
 }
 
 void TfraCalendar::PressViewButton()

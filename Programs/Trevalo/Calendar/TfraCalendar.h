@@ -19,8 +19,10 @@
 #include <memory>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 
 namespace Vaskel::Calendar {
@@ -49,6 +51,8 @@ public:
     TCalendar* Calendar() const { return m_calendar.get(); }
 
     QLabel* imgActions;
+    // The periods scroll in a pane smaller than they need to read whole.
+    QScrollArea* scrViews;
     QToolButton* btnGoTreeMode;
     QToolButton* btnGoCalendarMode;
     QToolButton* btnShowDate;
@@ -86,6 +90,12 @@ private:
     void CreateStrategy();
     void ArrangeBody();
     void ArrangeNavigation();
+    // The filters and the actions beside the view commands, or in a second
+    // row of their own where the frame is too narrow for one.
+    void ArrangeCommands();
+    // Whether the bar is too narrow for the view buttons and the steps in
+    // one row: the steps then go to a row of their own below.
+    bool StepsBelow() const;
     void PressViewButton();
     void OnSetDate(const SetDateEvent& event) { m_showDate = event.Value(); }
     void OnChangeViewCount(const ChangeViewCountEvent& event) { SetViewCount(event.Value()); }
@@ -101,6 +111,8 @@ private:
     SwToolkit::TDateTime m_showDate = 0;
     std::unique_ptr<TCalendar> m_calendar;
     QButtonGroup* m_viewButtons = nullptr;
+    QHBoxLayout* m_filterRow = nullptr;   // the filters and the actions
+    QHBoxLayout* m_secondRow = nullptr;   // holds them in a narrow frame
 
     template <class E>
     using Proxy = SwToolkit::TValueEventObserverProxy<TfraCalendar, E>;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace Vaskel::Calendar {
 
 TfraCalendarMonth::TfraCalendarMonth(QWidget* owner, TCalendar* calendar, TCalendarViewHolder* holder)
@@ -37,7 +39,16 @@ void TfraCalendarMonth::SetMonth(SwToolkit::TDateTime date)
             ++m_visibleRows;
         start = StartOfWeek(start) + 7;
     }
+    updateGeometry();
     ArrangeRows();
+}
+
+QSize TfraCalendarMonth::minimumSizeHint() const
+{
+    const QSize row = m_rows[0]->minimumSizeHint();
+    const int rows = std::max(1, m_visibleRows);
+    // The rows share the height, a pixel apart.
+    return {row.width(), TitleHeight(lblMonth) + rows * (row.height() + 1)};
 }
 
 void TfraCalendarMonth::resizeEvent(QResizeEvent* event)

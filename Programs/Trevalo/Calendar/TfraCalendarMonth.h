@@ -31,6 +31,9 @@ public:
 
     QLabel* lblMonth;
 
+    // Each shown week row as large as a row needs to read whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

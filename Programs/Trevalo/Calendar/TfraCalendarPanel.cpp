@@ -1,12 +1,14 @@
 #include "Programs/Trevalo/Calendar/TfraCalendarPanel.h"
 
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Programs/Trevalo/Calendar/CalendarContexts.h"
 #include "Programs/Trevalo/Calendar/CalendarTree.h"
 #include "Programs/Trevalo/Calendar/CellTimer.h"
 #include "Programs/Trevalo/Calendar/Model/CalendarPeriods.h"
 #include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -74,7 +76,9 @@ TfraCalendarPanel::TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int ce
     dxItems->setFocusPolicy(Qt::NoFocus);
     dxItems->setColumnCount(2);
     dxItems->header()->setSectionResizeMode(SumImageColumn, QHeaderView::Fixed);
-    dxItems->header()->setSectionResizeMode(SumNameColumn, QHeaderView::Stretch);
+    // Names whole: a narrow cell scrolls sideways rather than cut them.
+    dxItems->header()->setSectionResizeMode(SumNameColumn, QHeaderView::ResizeToContents);
+    dxItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dxItems->setColumnWidth(SumImageColumn, 20);
     // The year view's further kinds sit in child rows under their name.
     dxItems->setIndentation(cellKind == cell_year_month ? 8 : 0);
@@ -172,6 +176,21 @@ void TfraCalendarPanel::resizeEvent(QResizeEvent* event)
 {
     TfraCalendarBaseFrame::resizeEvent(event);
     Arrange();
+}
+
+QSize TfraCalendarPanel::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int labelHeight = std::max(lblWeek->sizeHint().height(), lblDate->sizeHint().height());
+    const int top = std::max(g_topHeight, labelHeight + 4);
+    const QString date = QLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat);
+    const int week = m_cellKind == cell_year_month ? 0 : QFontMetrics(lblWeek->font()).horizontalAdvance("00") + 5;
+    const int dates = metrics.horizontalAdvance(date + QStringLiteral(" - ") + date) + 17;
+    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
+    const int item = metrics.horizontalAdvance(Ui::WallClockDateTimeText(46386.75)) + dxItems->iconSize().width() +
+                     metrics.horizontalAdvance(QStringLiteral("000")) + 30;
+    const int row = std::max(metrics.height(), dxItems->iconSize().height()) + 4;
+    return {std::max(4 + week + dates, strip + item), top + 2 * row + 4};
 }
 
 void TfraCalendarPanel::Arrange()

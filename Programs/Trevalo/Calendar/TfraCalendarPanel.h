@@ -39,6 +39,10 @@ public:
     QWidget* pnlBottom;
     QLabel* imgStart;
 
+    // The week number and the dates of the row whole, and two items below
+    // them named whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void MousePressed(QWidget* control, QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

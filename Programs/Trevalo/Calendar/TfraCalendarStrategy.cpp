@@ -82,6 +82,7 @@ void TfraCalendarStrategy::ShowDate(SwToolkit::TDateTime date)
 void TfraCalendarStrategy::SetViewCount(int count)
 {
     m_viewCount = std::clamp(count, 1, 4);
+    updateGeometry();
     ArrangeViews();
     SelectShownRange();
 }
@@ -123,6 +124,18 @@ void TfraCalendarStrategy::ArrangeViews()
         Bevels[i]->setVisible(span.Visible);
     }
     CommonModels::Instance().ViewCountModel.SetValue(m_viewCount - 1);
+}
+
+QSize TfraCalendarStrategy::minimumSizeHint() const
+{
+    QSize view(0, 0);
+    for (int i = 0; i < m_viewCount; ++i)
+        if (const QWidget* panel = Panels[static_cast<std::size_t>(i)])
+            view = view.expandedTo(panel->minimumSizeHint());
+    // The bevels and their gaps between the periods; with four periods the
+    // first one gives up their room once more.
+    const int bevels = (m_viewCount - 1) * (g_bevelWidth + 2) * (m_viewCount == 4 ? 2 : 1);
+    return {m_viewCount * view.width() + bevels, view.height()};
 }
 
 void TfraCalendarStrategy::PublishDate()

@@ -41,6 +41,9 @@ public:
     // Tells the calendar frame the strategy's date.
     void PublishDate();
 
+    // The shown periods side by side, each as large as its view needs.
+    QSize minimumSizeHint() const override;
+
     CalendarViewMode Mode() const { return m_mode; }
     int ViewCount() const { return m_viewCount; }
     SwToolkit::TDateTime Date() const { return m_date; }

@@ -2,12 +2,14 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Programs/Trevalo/Calendar/CalendarContexts.h"
 #include "Programs/Trevalo/Calendar/CalendarTree.h"
 #include "Programs/Trevalo/Calendar/Model/CalendarPeriods.h"
 #include "Programs/Trevalo/Calendar/Model/TSelectionHolder.h"
 #include "Programs/Trevalo/Common/ShellHolders.h"
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -64,9 +66,15 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     m_dayTree->setColumnCount(3);
     m_dayTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_dayTree->setAutoFillBackground(true);
-    m_dayTree->header()->setSectionResizeMode(DayNameColumn, QHeaderView::Stretch);
+    // Names and athletes whole: a narrow day scrolls sideways rather than cut them.
+    m_dayTree->header()->setSectionResizeMode(DayNameColumn, QHeaderView::ResizeToContents);
     m_dayTree->header()->setSectionResizeMode(DayImageColumn, QHeaderView::Fixed);
-    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::Stretch);
+    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::ResizeToContents);
+    m_dayTree->header()->setStretchLastSection(true);
+    m_dayTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The cell's own minimum holds the date and two items; the tree's
+    // scroll bars must not ask for more and squeeze the date.
+    m_dayTree->setMinimumSize(16, 16);
     m_dayTree->setColumnWidth(DayImageColumn, 18);
     m_dayTree->CanSelectRow = [](QTreeWidgetItem*) { return Selection().CanSelect(g_kindItems); };
 
@@ -217,6 +225,19 @@ void TfraDay::resizeEvent(QResizeEvent* event)
 {
     TfraCalendarBaseFrame::resizeEvent(event);
     FitDateCaption();
+}
+
+QSize TfraDay::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QString longestDate = QStringLiteral(" Www ") + QLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat) +
+                                QStringLiteral(" ");
+    const int caption = metrics.horizontalAdvance(longestDate) + 2 * pnlDate->margin() + 4;
+    const int icon = m_dayTree->iconSize().width() + 6;
+    const int item = metrics.horizontalAdvance(Ui::WallClockDateTimeText(46386.75)) + 2 * icon + 12;
+    const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
+    const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
+    return {std::max(caption, item), pnlTopLine->height() + date + 2 * row + 4};
 }
 
 void TfraDay::FitDateCaption()

@@ -47,6 +47,10 @@ public:
     CalendarTree* m_dayTree;
     std::unique_ptr<ICellTimer> tmrDay;
 
+    // Wide enough for the date with its weekday and for an item named by
+    // its start with its two images, high enough for the date and two items.
+    QSize minimumSizeHint() const override;
+
     bool MultiSelect() const { return m_multiSelect; }
     multi_mode MultiMode() const { return m_multiMode; }
 

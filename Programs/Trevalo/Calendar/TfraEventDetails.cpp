@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,7 +103,7 @@ TfraEventDetails::TfraEventDetails(int commitGroup, QWidget* owner) : TfraBaseFr
     // Below the title and its command row, as high as the font in use needs.
     layout->setContentsMargins(0, commandPanel->layout()->sizeHint().height(), 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(body, 1);
+    layout->addWidget(scrBody = ScrolledBody(this, body), 1);
     layout->addWidget(panelBottom);
 }
 

@@ -23,6 +23,7 @@
 #include <QPointer>
 
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace Vaskel::Calendar {
@@ -46,6 +47,7 @@ public:
     void btnEditClick();
     void txtDistanceChange();
 
+    QScrollArea* scrBody;   // the body scrolls in a pane smaller than it needs
     TPlanDetailsBody* body;
     QToolButton* btnEdit;
     QWidget* panelBottom;

@@ -41,6 +41,15 @@ void TfraWeek::SetWeek(SwToolkit::TDateTime date)
         m_days[static_cast<std::size_t>(i)]->SetActiveDate(m_weekStart + i);
 }
 
+QSize TfraWeek::minimumSizeHint() const
+{
+    const QSize day = m_days[0]->minimumSizeHint();
+    // The columns take a third of the width each, a pixel apart; the upper
+    // two rows share two thirds of the whole height, and Sunday's row has
+    // the rest below the title.
+    return {3 * day.width() + 3, 3 * (day.height() + TitleHeight(lblWeek)) + 3};
+}
+
 void TfraWeek::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

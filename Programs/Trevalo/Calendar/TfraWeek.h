@@ -37,6 +37,9 @@ public:
     QWidget* pnlRight;
     QWidget* pnlSunday;
 
+    // Three days across, each as large as a day needs; two rows and Sunday's below.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace Vaskel::Calendar {
@@ -31,6 +33,19 @@ QLabel* Header(QWidget* parent, const QString& name, const QString& text)
     font.setBold(true);
     header->setFont(font);
     return header;
+}
+
+// The width an edit needs to show `text` whole, with its frame and margins.
+int EditWidthFor(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    const QSize inside(edit->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 4,
+                       edit->fontMetrics().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inside, edit).width();
 }
 
 SwToolkit::TPublisher<const CommitDataEvent&>& CommitPublisher()
@@ -105,6 +120,11 @@ TfraZones::TfraZones(QWidget* owner, int commitGroup) : QWidget(owner)
     editDurationSum->setObjectName(QStringLiteral("editDurationSum"));
     // Hours, minutes, seconds and tenths, as the total is written; a blank reads as 0.
     editDurationSum->setInputMask(QStringLiteral("99:99:99,9; "));
+    // Every edit holds its longest text whole in the font in use: a total
+    // as it is written, minutes of a zone up to three digits.
+    editDurationSum->setMinimumWidth(EditWidthFor(editDurationSum, QStringLiteral("00:00:00,0")));
+    for (QLineEdit* edit : editHRZoneDur)
+        edit->setMinimumWidth(EditWidthFor(edit, QStringLiteral("000")));
     bottom->addWidget(lblDuration);
     bottom->addWidget(editDurationSum, 1);
 

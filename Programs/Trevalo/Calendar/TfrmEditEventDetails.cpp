@@ -2,10 +2,12 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/Calendar/PlanDetailsBody.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace Vaskel::Calendar {
@@ -38,7 +40,7 @@ TfraEditEventDetailsNew::TfraEditEventDetailsNew(QWidget* owner) : QWidget(owner
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(commandPanel);
-    layout->addWidget(body, 1);
+    layout->addWidget(scrBody = ScrolledBody(this, body), 1);
 }
 
 TfraEditEventDetailsNew::~TfraEditEventDetailsNew()
@@ -76,7 +78,7 @@ TfrmEditEventDetails::TfrmEditEventDetails(QWidget* owner) : TForm(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel1);
-    resize(size().expandedTo(sizeHint()));
+    resize(WholeBodySize(*this, *fraEditEventDetailsNew1->scrBody, *fraEditEventDetailsNew1->body));
 }
 
 TfrmEditEventDetails::~TfrmEditEventDetails()

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace Vaskel::Calendar {
@@ -30,6 +31,7 @@ public:
 
     QWidget* commandPanel;
     QLabel* lblTitle;
+    QScrollArea* scrBody;   // the body scrolls in a dialog the screen keeps smaller
     TPlanDetailsBody* body;
 };
 

@@ -5,6 +5,7 @@
 #include "Common/Ui/CommitData.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
 #include "Programs/Trevalo/LogDetails/FrmReanalyzeEditAdapter.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
@@ -38,7 +39,7 @@ TfrmReanalyze::TfrmReanalyze(QWidget* owner) : TForm(owner)
     setObjectName("TfrmReanalyze");
     char id[50];
     ApplicationLogic::Instance().GetLogDetailsFacade().m_logNameText.GetText(id, sizeof id);
-    setWindowTitle(QString("Reanalyze - Log: ") + Ui::ToQString(id));
+    setWindowTitle(QString("Reanalyze - Log: ") + Ui::ShownLogName(Ui::ToQString(id)));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Basic information:", this), 0, 0, 1, 3);
     grid->addWidget(new QLabel("Age *", this), 1, 0);

@@ -103,6 +103,13 @@ void TrainingLogDetailsModel::BindLog()
     m_hrZone[4].SetValue(log.GetLogPersonalHrZone5().GetValue());
 
     m_heartRateSamples.SetValue(log.GetHrSamples().GetValue());
+    // A log without heart-rate samples (one entered by hand) spent no time in
+    // any zone: the figures of the log shown before it are not its own.
+    if (m_heartRateSamples.Samples().empty())
+        for (std::size_t k = 0; k < 6; ++k) {
+            m_zoneSeconds[k].SetValue(0.0);
+            m_zonePercent[k].SetValue(0);
+        }
     ComputeZoneTimes(m_heartRateSamples.Samples(), m_storeInterval.GetValue());
 
     m_epocLevel[0].SetValue(log.GetLogPersonalEpocLevel1().GetValue());

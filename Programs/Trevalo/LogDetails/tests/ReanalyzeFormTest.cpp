@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -96,6 +97,26 @@ TEST_F(ReanalyzeForm, AChoiceGoesIntoItsModelAtOnce)
     EXPECT_EQ(Training::ApplicationLogic::Instance().GetImp()->m_isMale.GetValue(), 0);
     form->cbxSmoker->click();
     EXPECT_TRUE(Training::ApplicationLogic::Instance().GetImp()->m_isSmoking.GetValue());
+}
+
+TEST_F(ReanalyzeForm, TheTitleNamesADownloadedLogByItsShortDate)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* stored;
+        const char* title;
+    };
+    // 14 December 2026 was a Monday; German short date and long time.
+    for (const Case& c : {Case {"Mon Dec 14 09:05:00 2026_merged", "Reanalyze - Log: 14.12.26 09:05:00_merged"},
+                          Case {"Mon Dec 14 09:05:00 2026_2", "Reanalyze - Log: 14.12.26 09:05:00_2"},
+                          Case {"Evening run", "Reanalyze - Log: Evening run"}}) {
+        const int id = Store([&c](TrainingLog& log) { log.GetLogName().SetValue(c.stored); });
+        Select(id);
+        Training::TfrmReanalyze titled(nullptr);
+        EXPECT_EQ(titled.windowTitle().toStdString(), c.title);
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace

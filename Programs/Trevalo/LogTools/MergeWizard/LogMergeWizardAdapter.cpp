@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Programs/Trevalo/LogTools/MergeWizard/DataTreeCopy.h"
 #include "Programs/Trevalo/LogTools/MergeWizard/LogMergeWizard.h"
 #include "Programs/Trevalo/Navigator/DBTreeFrame.h"
@@ -30,6 +31,7 @@ enum TextId {
     IdStep3 = 9517,
     IdStep4 = 9518,
     IdNoMatch = 9519,
+    IdNothingNew = 9520,
 };
 
 constexpr std::size_t MessageNameBuffer = 100;   // the message shows at most 99 characters of a name
@@ -249,10 +251,12 @@ void TfrmLogMergeWizardAdapter::Merge(bool fromMismatchPage)
     controller.GetCreateCorrectorCommand().Execute();
     if (!controller.GetCorrected()) {
         // Names are joined as they are: a name is never read as a format.
-        const std::string text = Text(IdNoMatch) + "\n" + Text(IdLog) + " 1.\t" +
-                                 ModelToolkit::ReadText(controller.GetWatchLogNameText(), MessageNameBuffer) + "\n" +
-                                 Text(IdLog) + " 2.\t" +
-                                 ModelToolkit::ReadText(controller.GetBeltLogNameText(), MessageNameBuffer);
+        const auto shownName = [](ModelToolkit::TTextModel& name) {
+            return Ui::ShownLogName(ModelToolkit::ReadText(name, MessageNameBuffer));
+        };
+        const std::string text = Text(controller.GetMatched() ? IdNothingNew : IdNoMatch) + "\n" + Text(IdLog) +
+                                 " 1.\t" + shownName(controller.GetWatchLogNameText()) + "\n" + Text(IdLog) + " 2.\t" +
+                                 shownName(controller.GetBeltLogNameText());
         Ui::ShowMessage(text);
         form->SetModalResult(Ui::mrCancel);
         return;
@@ -301,6 +305,8 @@ void TfrmLogMergeWizardAdapter::FormClose(int modalResult)
 void TfrmLogMergeWizardAdapter::OnLogChanged(const ValueEvents::LogChangedEvent&)
 {
     resultLabels.Refresh();
+    // The merged log is named as the tree shows it (the stored name stays).
+    form->dataLogName->setText(Ui::ShownLogName(form->dataLogName->text()));
 }
 
 } // namespace Vaskel::Training

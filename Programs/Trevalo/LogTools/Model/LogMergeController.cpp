@@ -71,6 +71,7 @@ void LogMergeController::CreateCorrector()
     const unsigned target = watchDuration > 0 ? static_cast<unsigned>(watchDuration) * 1000u : 0u;
     corrector = std::make_unique<IbiCorrector<int>>(watchIbi, target, beltIbi);
     corrected = corrector->GetChanged();
+    matched = !corrector->GetSequences().empty();
 }
 
 void LogMergeController::StoreMergedLog()

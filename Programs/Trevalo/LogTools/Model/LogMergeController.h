@@ -54,6 +54,10 @@ public:
     const std::string& GetBeltLogName() const { return beltLogName; }
     // Whether the last alignment changed the watch log's intervals.
     bool GetCorrected() const { return corrected; }
+    // Whether the last alignment found beats the two logs share; found but
+    // not corrected, the watch log already holds every beat of the belt's
+    // that the alignment could use.
+    bool GetMatched() const { return matched; }
     // The last merged log's id (-1 when the data module could make none).
     int GetMergedLogId() const { return mergedLogId; }
 
@@ -147,6 +151,7 @@ private:
     ModelToolkit::Text activityName;
     ModelToolkit::TValue<int> storeInterval;   // seconds
     bool corrected = false;
+    bool matched = false;
     bool mergePending = false;   // stored, its analysis not reported yet
     IAnalyzeLog* m_analyzer;     // not owned
     SwToolkit::TValueEventObserverProxy<LogMergeController, ValueEvents::LogMergeEvent> logMergeObserver {

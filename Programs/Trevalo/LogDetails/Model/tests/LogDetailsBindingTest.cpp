@@ -164,6 +164,37 @@ TEST_F(DetailsBinding, ASingleHeartRateSampleCountsNoZone)
     }
 }
 
+TEST_F(DetailsBinding, AHandEnteredLogShowsNoZoneTimesAfterARecordedOne)
+{
+    // Zones 110/130/150/170/190 at 2 s: 100, 120, 140 and 160 fall in zones 1
+    // to 4; the last sample is not counted.
+    const int recorded = Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(10);
+        SetZones(log, 110, 130, 150, 170, 190);
+        log.GetHrSamples().SetValue(std::vector<int>{100, 120, 140, 160, 180});
+    });
+    const int byHand = Store([](TrainingLog& log) {
+        log.GetLogType().SetValue(5);
+        log.GetDuration().SetValue(3600);
+        log.GetAvgHr().SetValue(140);
+        SetZones(log, 110, 130, 150, 170, 190);
+    });
+    Show(recorded);
+    ASSERT_EQ(m_model->m_zoneSeconds[0].GetValue(), 2.0);
+    ASSERT_EQ(m_model->m_zonePercent[0].GetValue(), 25);
+    Show(byHand);
+    EXPECT_TRUE(m_model->m_isManualLog.GetValue());
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), 0.0) << "zone " << k + 1;
+        EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), 0) << "zone " << k + 1;
+    }
+    // Back to the recorded log: its own figures again.
+    Show(recorded);
+    EXPECT_EQ(m_model->m_zoneSeconds[3].GetValue(), 2.0);
+    EXPECT_EQ(m_model->m_zonePercent[3].GetValue(), 25);
+}
+
 TEST_F(DetailsBinding, TrainingEffectFollowsThePersonalEpocLevels)
 {
     const int id = Store([](TrainingLog& log) {

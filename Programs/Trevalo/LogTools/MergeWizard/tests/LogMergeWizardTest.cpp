@@ -14,6 +14,7 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -463,6 +464,50 @@ TEST_F(LogMergeWizardTest, LogsWithoutACommonRunAreNamedInTheMessageAndNothingIs
         EXPECT_EQ(Items(), items);
         EXPECT_TRUE(m_queue.queued.empty());
     }
+}
+
+TEST_F(LogMergeWizardTest, ABeltThatAddsNoBeatIsReportedAsHeldAndNamesReadAsShortDates)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        std::vector<int> beltBeats;
+        std::string message;
+    };
+    // 10 October 2006 was a Tuesday; German short date and long time.
+    const std::string names = "\nLog 1.\t10.10.06 12:00:00_merged\nLog 2.\t10.10.06 12:00:00_2";
+    for (const Case& c :
+         {Case {WatchBeats, "The k7 log already holds the belt log's heart rate data: merging would add nothing." + names},
+          Case {{700, 710, 720, 730}, "The selected logs' heart rate data didn't match." + names}}) {
+        SCOPED_TRACE(c.message);
+        const int watch = WatchLog("Tue Oct 10 12:00:00 2006_merged");
+        const int belt = BeltLog(WatchStart, c.beltBeats, "Tue Oct 10 12:00:00 2006_2");
+        const int items = Items();
+        messages.clear();
+        Open(watch);
+        ToBeltAndNext(belt);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(W().ModalResult(), mrCancel);
+        EXPECT_EQ(Items(), items);
+        EXPECT_TRUE(m_queue.queued.empty());
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST_F(LogMergeWizardTest, TheResultPageNamesADownloadByItsShortDate)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // 10 October 2006 was a Tuesday.
+    const int watch = WatchLog("Tue Oct 10 12:00:00 2006");
+    const int belt = BeltLog(WatchStart);
+    Open(watch);
+    ToBeltAndNext(belt);
+    ASSERT_EQ(Page(), 4);
+    AnalysisReported(W().Adapter().Controller().GetMergedLogId());
+    EXPECT_EQ(Label(W().dataLogName), "10.10.06 12:00:00_merged");
+    QLocale::setDefault(previous);
 }
 
 TEST_F(LogMergeWizardTest, TheTimeAxisReadsHoursMinutesAndSeconds)
