@@ -360,6 +360,29 @@ struct ReceivedLog {
     std::vector<double> Ef, Nrg, Hs, Ds;
     std::vector<k7LapData> Laps;
     std::vector<double> Ibi, Corrected;
+
+    void Reserve(std::size_t samples)
+    {
+        for (std::vector<int>* series : {&Alt, &Hr, &Vent, &Vo2, &Cad, &Temp, &Fom})
+            series->reserve(samples);
+        for (std::vector<double>* series : {&Ef, &Nrg, &Hs, &Ds})
+            series->reserve(samples);
+    }
+
+    void AddSample(const TXml& sample)
+    {
+        Alt.push_back(ReadInt(sample, "ALT", 0));
+        Hr.push_back(ReadInt(sample, "HR", 0));
+        Vent.push_back(ReadInt(sample, "VENT", 0));
+        Vo2.push_back(ReadInt(sample, "VO2", 0));
+        Cad.push_back(ReadInt(sample, "CAD", 0));
+        Temp.push_back(ReadInt(sample, "TEMP", 0));
+        Fom.push_back(ReadInt(sample, "FOM", 0));
+        Ef.push_back(ReadReal(sample, "EF", 0));
+        Nrg.push_back(ReadReal(sample, "NRG", 0));
+        Hs.push_back(ReadReal(sample, "HS", 0));
+        Ds.push_back(ReadReal(sample, "DS", 0));
+    }
 };
 
 ReceivedLog ReadRecord(const TXml& msg, int ownerId)
@@ -379,19 +402,14 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId)
     const int age = birth ? YearOf(log.Start) - *birth : 0;
     log.Keys.push_back([age](TrainingLogFields& f) { f.LogNxAge.Set() = age; });
 
-    for (const TXml& sample : msg.SearchAllForTag("SAMPLE")) {
-        log.Alt.push_back(ReadInt(sample, "ALT", 0));
-        log.Hr.push_back(ReadInt(sample, "HR", 0));
-        log.Vent.push_back(ReadInt(sample, "VENT", 0));
-        log.Vo2.push_back(ReadInt(sample, "VO2", 0));
-        log.Cad.push_back(ReadInt(sample, "CAD", 0));
-        log.Temp.push_back(ReadInt(sample, "TEMP", 0));
-        log.Fom.push_back(ReadInt(sample, "FOM", 0));
-        log.Ef.push_back(ReadReal(sample, "EF", 0));
-        log.Nrg.push_back(ReadReal(sample, "NRG", 0));
-        log.Hs.push_back(ReadReal(sample, "HS", 0));
-        log.Ds.push_back(ReadReal(sample, "DS", 0));
-    }
+    // The samples of a record read from text are streamed, one at a time;
+    // those of a record built in memory are elements. A read record's
+    // samples come first either way: they are the MSG's own children.
+    const std::vector<TXml> elements = msg.SearchAllForTag("SAMPLE");
+    log.Reserve(msg.StreamedCount() + elements.size());
+    msg.ForEachStreamed([&log](const TXml& sample) { log.AddSample(sample); });
+    for (const TXml& sample : elements)
+        log.AddSample(sample);
     for (const TXml& lap : msg.SearchAllForTag("LAP"))
         log.Laps.push_back(ReadLap(lap));
     if (const std::optional<TXml> ibi = msg.FindChild("IBI"))
