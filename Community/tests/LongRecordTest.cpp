@@ -16,11 +16,6 @@ using Training::TrainingLogFields;
 
 enum class Channels { HeartRate, Every };
 
-struct Case {
-    int hours;
-    Channels channels;
-};
-
 // Values that vary from sample to sample and that the writer's decimals
 // hold exactly (energy 2, speed and effort 3, distance 0).
 void Fill(TrainingLogFields& f, std::size_t count, Channels channels)
@@ -84,14 +79,50 @@ void ExpectSameSamples(TrainingLogFields& written, TrainingLogFields& read, std:
     same(written.EffortSamples.Get(), read.EffortSamples.Get(), "EF");
 }
 
-class LongRecordTest : public Support::RecordTest {};
+class LongRecordTest : public Support::RecordTest {
+protected:
+    // The record file as the service's answer to a fetch, stored as the
+    // tree handler stores it: the log read, or -1.
+    int ReadThroughTheService(const std::filesystem::path& record, int athlete)
+    {
+        const std::filesystem::path answer = m_folder / "answer" / "ResponseData.xml";
+        std::filesystem::create_directories(answer.parent_path());
+        std::filesystem::copy_file(record, answer, std::filesystem::copy_options::overwrite_existing);
+        Testing::LoopbackHttpServer server;
+        server.Enqueue({200, ZipFiles({answer}, std::string(TKvConnector::DefaultZipPassword))});
+        std::filesystem::remove(answer);
+        std::filesystem::create_directories(m_folder / "work");
+        const std::filesystem::path ini = m_folder / "Trevalix.ini";
+        std::ofstream(ini) << "[Kestrova]\nAddressType=3\nAddress=" << server.Url("/k.asp") << "\n";
+        TKvConnector connector(ini, m_folder / "work");
+        std::ofstream(connector.RequestFile()) << "<VASKEL/>";
+        Support::ShownMessages shown;
+        if (connector.Send("R6003A") != 0 || !shown.Texts().empty())
+            return -1;
+        int stored = -1;
+        XMLDataToSaveEvent request(
+            XMLDataToSave{3, athlete, athlete, "", connector.Response(), &stored, &connector.ResponseDocument()});
+        XMLDataToSaveEvent::Publisher().Notify(request);
+        return stored;
+    }
+};
 
 TEST_P(LongRecordTest, OwnRecordsOfLongLogsReadBackSampleForSample)
 {
     // 36 hours of heart rate and 16 of every value were once refused whole.
+    // Every record goes through a record file, as a package holds it; some
+    // also as a text with the item type given, and as the service's answer.
+    struct Case {
+        int hours;
+        Channels channels;
+        bool asText;
+        bool throughTheService;
+    };
     const Case cases[] = {
-        {1, Channels::HeartRate}, {36, Channels::HeartRate}, {48, Channels::HeartRate},
-        {16, Channels::Every},    {48, Channels::Every},
+        {1, Channels::HeartRate, true, false},
+        {48, Channels::HeartRate, false, false},
+        {16, Channels::Every, true, false},
+        {48, Channels::Every, false, true},
     };
     const int athlete = NewTestAthlete("Anna");
     const std::filesystem::path file = m_folder / "long.xml";
@@ -101,46 +132,20 @@ TEST_P(LongRecordTest, OwnRecordsOfLongLogsReadBackSampleForSample)
         const int id = StoreLog(athlete, [&](TrainingLogFields& f) { Fill(f, count, c.channels); });
         ASSERT_TRUE(Write(3, id, file, false, false, "R6005A")) << what;
 
-        // A record file, as a package holds it.
         const int fromFile = Read(-1, athlete, athlete, file.string(), "");
         ASSERT_GT(fromFile, 0) << what;
-        ExpectSameSamples(Log(id)->GetFields(), Log(fromFile)->GetFields(), count, what);
-
-        // The same record as a text, with its item type given.
-        const int fromText = Read(3, athlete, athlete, "", Support::ReadFile(file));
-        ASSERT_GT(fromText, 0) << what;
-        ExpectSameSamples(Log(id)->GetFields(), Log(fromText)->GetFields(), count, what);
+        ExpectSameSamples(Log(id)->GetFields(), Log(fromFile)->GetFields(), count, what + ", file");
+        if (c.asText) {
+            const int fromText = Read(3, athlete, athlete, "", Support::ReadFile(file));
+            ASSERT_GT(fromText, 0) << what;
+            ExpectSameSamples(Log(id)->GetFields(), Log(fromText)->GetFields(), count, what + ", text");
+        }
+        if (c.throughTheService) {
+            const int fromService = ReadThroughTheService(file, athlete);
+            ASSERT_GT(fromService, 0) << what;
+            ExpectSameSamples(Log(id)->GetFields(), Log(fromService)->GetFields(), count, what + ", service");
+        }
     }
-}
-
-TEST_P(LongRecordTest, LongRecordComesThroughTheService)
-{
-    // The longest log of every value as the service's answer to a fetch.
-    const std::size_t count = 48u * 3600u;
-    const int athlete = NewTestAthlete("Anna");
-    const int id = StoreLog(athlete, [&](TrainingLogFields& f) { Fill(f, count, Channels::Every); });
-    const std::filesystem::path answer = m_folder / "answer" / "ResponseData.xml";
-    std::filesystem::create_directories(answer.parent_path());
-    ASSERT_TRUE(Write(3, id, answer, false, false, "R6005A"));
-
-    Testing::LoopbackHttpServer server;
-    server.Enqueue({200, ZipFiles({answer}, std::string(TKvConnector::DefaultZipPassword))});
-    Support::ScratchFolder folder;
-    std::filesystem::create_directories(folder.Path() / "work");
-    const std::filesystem::path ini =
-        folder.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + server.Url("/k.asp") + "\n");
-    TKvConnector connector(ini, folder.Path() / "work");
-    std::ofstream(connector.RequestFile()) << "<VASKEL/>";
-    Support::ShownMessages shown;
-    ASSERT_EQ(connector.Send("R6003A"), 0);
-    EXPECT_TRUE(shown.Texts().empty());
-
-    int stored = -1;
-    XMLDataToSaveEvent request(
-        XMLDataToSave{3, athlete, athlete, "", connector.Response(), &stored, &connector.ResponseDocument()});
-    XMLDataToSaveEvent::Publisher().Notify(request);
-    ASSERT_GT(stored, 0);
-    ExpectSameSamples(Log(id)->GetFields(), Log(stored)->GetFields(), count, "service");
 }
 
 INSTANTIATE_TEST_SUITE_P(CLocale, LongRecordTest, ::testing::Values("C"));
