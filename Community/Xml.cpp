@@ -122,6 +122,11 @@ TSourceEncoding SourceEncoding(std::string_view declared)
 
 void AppendUtf8(std::string& out, std::string_view text, TSourceEncoding encoding)
 {
+    // Markup and numbers, the bulk of a record, are ASCII: the same in every set.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out += text;
+        return;
+    }
     switch (encoding) {
     case TSourceEncoding::Latin9: out += Latin9ToUtf8(text); break;
     case TSourceEncoding::Latin1: out += Latin1ToUtf8(text); break;
