@@ -412,6 +412,32 @@ TEST_F(HostileAnswerTest, SlowStalledAndRedirectingServersEndAtTheDeadline)
     }
 }
 
+TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
+{
+    // The HTTP library's own texts ("Too large response headers: 307267 >
+    // 307200.") once reached the user as they stood.
+    LoopbackHttpServer::Reply headerFlood{200, "x"};
+    headerFlood.Headers["X-Flood"] = std::string(400000, 'a');
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Reply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a header beyond what the library takes", headerFlood, "The answer of the service is too large."},
+        {"a body one byte beyond the cap", {200, std::string(TKvConnector::MaxAnswerSize + 1, 'x')},
+         "The answer of the service is too large."},
+    };
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        server.Enqueue(c.reply);
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shown) + "\nPlease check your network connection."})
+            << c.what;
+    }
+}
+
 TEST_F(HostileAnswerTest, DeadlineIsToldInTheMessage)
 {
     LoopbackHttpServer::Reply stall{200, "never whole"};
