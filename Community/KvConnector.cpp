@@ -381,8 +381,10 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     std::string answer = std::move(sink.body);
     if (unzip) {
         bool tooLarge = false;
-        std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(),
-                                                           std::min(MaxAnswerSize, limits.MaxDocumentBytes), &tooLarge);
+        // A real answer is deflated: an archive near the cap leaves its
+        // document the room that is left.
+        const std::size_t room = std::min(limits.MaxDocumentBytes, MaxAnswerHeld - answer.size());
+        std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), room, &tooLarge);
         if (!document)
             throw std::runtime_error(SwToolkit::FormatResString(tooLarge ? AnswerTooLargeText : NoAnswerDocumentText));
         answer = std::move(*document);

@@ -50,6 +50,8 @@ public:
     static constexpr const char* DefaultZipPassword = "tarnobex";
     // Answers and their inflated documents larger than this are refused.
     static constexpr std::size_t MaxAnswerSize = 64u * 1024u * 1024u;
+    // The answer archive and its inflated document together, while both are held.
+    static constexpr std::size_t MaxAnswerHeld = 96u * 1024u * 1024u;
     static constexpr int DefaultDeadline = 60;
 
     // iniFile: the program's ini file. workFolder: where the request file is

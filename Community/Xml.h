@@ -33,9 +33,10 @@ namespace Vaskel::Community {
 // are streamed: they stay text and are read one at a time (ForEachStreamed),
 // so what they cost is the text itself and what the reader keeps of each.
 // Everything else becomes the tree, bounded by its nodes, depth, attributes
-// and the bytes of its text once it is UTF-8. The defaults take a log of
-// 72 hours sampled every second with every value; the tree at its bounds
-// costs about 50 MB, the whole text at most 64 MiB.
+// and the bytes of its text once it is UTF-8. The defaults take a log
+// sampled every second for 59 hours with every value (48 hours take
+// 52 MiB), or for 72 hours with heart rate alone; the tree at its bounds
+// costs about 50 MB beside the text.
 struct TXmlLimits {
     std::size_t MaxDepth = 64;
     // Nodes of the tree: elements, text runs, CDATA sections, comments,
