@@ -203,10 +203,11 @@ bool ScanMarkup(std::string_view text, const TXmlLimits& limits, std::vector<TRa
     bool childSeen = true;
     while (at < text.size()) {
         const std::size_t open = std::min(text.find('<', at), text.size());
-        if (!IsBlankText(text.substr(at, open - at)) && childSeen && !countNode())
-            return false;
-        if (open > at && !IsBlankText(text.substr(at, open - at)))
+        if (!IsBlankText(text.substr(at, open - at))) {
+            if (childSeen && !countNode())
+                return false;
             childSeen = true;
+        }
         at = open;
         if (at == text.size())
             break;
