@@ -112,8 +112,9 @@ public:
     // handle holds the parsed root element, on failure (not well-formed,
     // beyond the limits, or referring to an entity that XML does not
     // predefine, whose text could only be kept unreadable) it keeps what it
-    // held and `failure` (when given) says why. The document keeps one copy
-    // of the text: the moving form takes the caller's.
+    // held and `failure` (when given) says why. The document keeps the text
+    // once (the moving form takes the caller's), and with streamed elements
+    // the tree's part of it once more.
     bool LoadXml(std::string&& text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
     bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
     bool LoadXml(const char* text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
