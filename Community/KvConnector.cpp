@@ -69,6 +69,11 @@ const int NoAnswerDocumentText = 61603;  // "The answer of the service holds no 
 const int NoWorkFolderText = 61604;    // "No private folder for the exchange files"
 const int DeadlineText = 61606;        // "The service did not answer within %d seconds"
 const int NotReadableText = 61607;     // "The answer of the service cannot be read"
+const int NotFoundText = 61623;        // "The address of the service was not found"
+const int NotReachedText = 61624;      // "The service could not be reached"
+const int SecureText = 61625;          // "No secure connection to the service could be made"
+const int BrokenText = 61626;          // "The connection to the service broke off, or its answer was garbled"
+const int FailedText = 61627;          // "The exchange with the service failed (error %d)"
 // The longest wait for a connection, within the exchange's deadline.
 const long ConnectSeconds = 30;
 
@@ -120,6 +125,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
         sink->tooLarge = true;
         return 0;  // ends the transfer
     }
+    // Room for the largest answer at once, so that a growing body is never
+    // copied into a larger one: pages are only taken as they are written.
+    if (sink->body.capacity() < TKvConnector::MaxAnswerSize)
+        sink->body.reserve(TKvConnector::MaxAnswerSize);
     sink->body.append(data, bytes);
     return bytes;
 }
@@ -129,6 +138,40 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
 int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<const TKvConnector*>(connector)->Cancelled() ? 1 : 0;
+}
+
+// What went wrong, in the user's words: the library's own texts name its
+// inner workings ("Too large response headers: 307267 > 307200.").
+std::string TransferFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return SwToolkit::FormatResString(NotFoundText);
+    case CURLE_COULDNT_CONNECT:
+        return SwToolkit::FormatResString(NotReachedText);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return SwToolkit::FormatResString(SecureText);
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FILESIZE_EXCEEDED:
+        return SwToolkit::FormatResString(AnswerTooLargeText);
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return SwToolkit::FormatResString(BrokenText);
+    default:
+        return SwToolkit::FormatResString(FailedText, static_cast<int>(code));
+    }
 }
 
 std::string ReadFileBytes(const std::filesystem::path& file)
@@ -294,7 +337,7 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     const TCurlApi& curl = *m_curl;
     CURL* http = Curl(m_http);
     if (!http)
-        throw std::runtime_error(curl.strerror(CURLE_FAILED_INIT));
+        throw std::runtime_error(TransferFailure(CURLE_FAILED_INIT));
 
     const std::string dataType = zip ? "ZIP" : "XML";
     const std::string request = zip ? ZipRequest(extraFiles) : ReadFileBytes(RequestFile());
@@ -304,7 +347,6 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     const std::string url = m_baseUrl + "?RequestData=" + (name ? name.get() : "") + "&DataType=" + dataType;
 
     BodySink sink;
-    char errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl.slistAppend(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), curl.slistFreeAll);
     // The archive goes at once: no round trip asking the service whether it wants it.
@@ -316,12 +358,10 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     curl.setopt(http, CURLOPT_HTTPHEADER, headers.get());
     curl.setopt(http, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl.setopt(http, CURLOPT_WRITEDATA, &sink);
-    curl.setopt(http, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl.perform(http);
     long status = 0;
     curl.getinfo(http, CURLINFO_RESPONSE_CODE, &status);
     // Nothing of this exchange may outlive it inside the handle.
-    curl.setopt(http, CURLOPT_ERRORBUFFER, nullptr);
     curl.setopt(http, CURLOPT_HTTPHEADER, nullptr);
     curl.setopt(http, CURLOPT_POSTFIELDS, nullptr);
     curl.setopt(http, CURLOPT_WRITEDATA, nullptr);
@@ -331,7 +371,7 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw std::runtime_error(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
-        throw std::runtime_error(errorText[0] ? errorText : curl.strerror(code));
+        throw std::runtime_error(TransferFailure(code));
     if (status != 200)
         throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 
@@ -341,21 +381,27 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     std::string answer = std::move(sink.body);
     if (unzip) {
         bool tooLarge = false;
-        std::optional<std::string> document =
-            ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), std::min(MaxAnswerSize, limits.MaxTextBytes), &tooLarge);
+        // A real answer is deflated: an archive near the cap leaves its
+        // document the room that is left.
+        const std::size_t room = std::min(limits.MaxDocumentBytes, MaxAnswerHeld - answer.size());
+        std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), room, &tooLarge);
         if (!document)
             throw std::runtime_error(SwToolkit::FormatResString(tooLarge ? AnswerTooLargeText : NoAnswerDocumentText));
         answer = std::move(*document);
     }
-    // Read once, here: a text that is not well-formed (cut short, say),
-    // beyond the document limits or holding references that cannot be
-    // expanded is a failed exchange, never an empty success.
-    if (!TXml::WithinLimits(answer, limits))
-        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
+    // Read once, here, and held once, by the document: a text that is not
+    // well-formed (cut short, say), beyond the document limits, holding
+    // references that cannot be expanded or without the answer's header is
+    // a failed exchange, never an empty success.
     TXml parsed;
-    if (!parsed.LoadXml(answer, limits))
+    TXmlFailure failure = TXmlFailure::None;
+    if (!parsed.LoadXml(std::move(answer), limits, &failure))
+        throw std::runtime_error(
+            SwToolkit::FormatResString(failure == TXmlFailure::TooLarge ? AnswerTooLargeText : NotReadableText));
+    const std::optional<TXml> header = parsed.FindChild("HEADER");
+    if (!header)
         throw std::runtime_error(SwToolkit::FormatResString(NotReadableText));
-    m_response = std::move(answer);
+    m_response = header->GetXml();
     m_document = std::move(parsed);
 }
 

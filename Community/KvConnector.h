@@ -4,8 +4,8 @@
 // the request into RequestFile() and calls Send with the message name; Send
 // zips it (traditional PKWARE encryption unless [Kestrova] PwProtection is 0),
 // posts the archive to the endpoint with the message name in the query,
-// reads "ResponseData.xml" out of the answer archive into Response() and
-// removes the request file again.
+// reads "ResponseData.xml" out of the answer archive into ResponseDocument()
+// and removes the request file again.
 //
 // The endpoint and proxy come from the [Kestrova] section of the program's
 // ini file at construction; PwProtection and ZipPassword are read at every
@@ -14,10 +14,11 @@
 //
 // A failed exchange (no connection, an HTTP status other than 200, an answer
 // that is no archive holding exactly one "ResponseData.xml", more than
-// 64 MiB, a document beyond the limits of a read document (TXmlLimits: it is
-// not even inflated then), one that is not well-formed XML or refers to
-// entities it declares itself, no answer within the deadline) is shown to
-// the user as the error,
+// 64 MiB (refused as the 64 MiB are passed), a document beyond the limits of
+// a read document (TXmlLimits: it is not even inflated then), one that is
+// not well-formed XML, refers to entities it declares itself or has no
+// HEADER, no answer within the deadline) is shown to the user as the error
+// in the user's words,
 // ".", a line break and "Please check your network connection.", and Send
 // returns -1. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
 // seconds (default 60) from its start, however slowly the service answers.
@@ -49,6 +50,8 @@ public:
     static constexpr const char* DefaultZipPassword = "tarnobex";
     // Answers and their inflated documents larger than this are refused.
     static constexpr std::size_t MaxAnswerSize = 64u * 1024u * 1024u;
+    // The answer archive and its inflated document together, while both are held.
+    static constexpr std::size_t MaxAnswerHeld = 96u * 1024u * 1024u;
     static constexpr int DefaultDeadline = 60;
 
     // iniFile: the program's ini file. workFolder: where the request file is
@@ -64,9 +67,11 @@ public:
     int Send(const std::string& requestName, bool zip = true, bool unzip = true,
              const std::vector<std::filesystem::path>& extraFiles = {});
 
-    // The answer document of the last exchange; empty after a failure.
+    // The header of the last answer as a document of its own; empty after a
+    // failure. The answer itself is held once, as ResponseDocument.
     const std::string& Response() const { return m_response; }
-    // The same, parsed once: the root element (an empty document after a failure).
+    // The answer document of the last exchange, parsed once: the root
+    // element (an empty document after a failure).
     const TXml& ResponseDocument() const { return m_document; }
 
     // Runs `work` (the blocking part of an exchange) to its end, on any

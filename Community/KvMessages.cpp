@@ -2,6 +2,7 @@
 
 #include "Common/SWToolkit/CheckedInteger.h"
 #include "Common/SWToolkit/ShowMessage.h"
+#include "Community/Latin9.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,7 +101,7 @@ signed char ReadAnswerHeader(const TXml& answer)
             errorClass = 0;
     }
     if (errorClass != 0)
-        SwToolkit::ShowMessage(description);
+        SwToolkit::ShowMessage(ValidUtf8(description));
     return errorClass;
 }
 
@@ -125,7 +126,8 @@ bool ReadItemList(const TXml& answer, const std::function<void(const KvListItem&
         const std::optional<int> id = SwToolkit::CheckedInteger<int>(ids[i].GetContent());
         if (!isPublished || !id)
             continue;
-        item(KvListItem{names[i].GetContent(), *id, *isPublished});
+        // A name that is no valid UTF-8 would reach the tree as it stands.
+        item(KvListItem{ValidUtf8(names[i].GetContent()), *id, *isPublished});
     }
     return true;
 }

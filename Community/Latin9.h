@@ -12,6 +12,10 @@ namespace Vaskel::Community {
 // and any byte that is no valid UTF-8, becomes '?'.
 std::string Utf8ToLatin9(std::string_view utf8);
 
+// The text with every byte that starts no valid UTF-8 sequence replaced by
+// the replacement character U+FFFD.
+std::string ValidUtf8(std::string_view text);
+
 // Every byte is a character of the set, so this never fails.
 std::string Latin9ToUtf8(std::string_view latin9);
 

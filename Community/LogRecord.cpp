@@ -185,22 +185,38 @@ const std::vector<T>& Series(TrainingLogFields& f, Storage::TVectorField<T> Trai
     return (f.*field).Get();
 }
 
-void AppendValue(TXml& sample, const char* tag, std::span<const int> series, std::size_t i, bool holdsLast)
+// One child of a sample, as the record's tree would be written: on a line
+// of its own, three levels in. The values are numbers and times, which need
+// no escapes and are the same in Latin-9.
+void AppendChild(std::string& out, const char* tag, const std::string& value)
+{
+    out += "      <";
+    out += tag;
+    out += '>';
+    out += value;
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+void AppendValue(std::string& out, const char* tag, std::span<const int> series, std::size_t i, bool holdsLast)
 {
     if (series.empty() || (i >= series.size() && !holdsLast))
         return;
-    sample.NewChild(tag, IntText(series[std::min(i, series.size() - 1)]));
+    AppendChild(out, tag, IntText(series[std::min(i, series.size() - 1)]));
 }
 
-void AppendValue(TXml& sample, const char* tag, std::span<const double> series, std::size_t i, bool holdsLast,
+void AppendValue(std::string& out, const char* tag, std::span<const double> series, std::size_t i, bool holdsLast,
                  int decimals)
 {
     if (series.empty() || (i >= series.size() && !holdsLast))
         return;
-    sample.NewChild(tag, NumberText(series[std::min(i, series.size() - 1)], decimals));
+    AppendChild(out, tag, NumberText(series[std::min(i, series.size() - 1)], decimals));
 }
 
-void AppendSamples(TXml& msg, TrainingLogFields& f)
+// The samples as the text of MSG's SAMPLE children: written straight, as the
+// reader streams them, since a tree of them takes many times their text.
+void AppendSamples(std::string& out, TrainingLogFields& f)
 {
     const auto& alt = f.AltitudeSamples.Get();
     const auto& hr = f.HrSamples.Get();
@@ -219,20 +235,21 @@ void AppendSamples(TXml& msg, TrainingLogFields& f)
     const int interval = f.StoreInterval.Get();
     for (std::size_t i = 0; i < count; ++i) {
         const double elapsed = static_cast<double>(i) * interval;
-        TXml sample = msg.NewChild("SAMPLE", "");
-        sample.NewChild("TM", DateTimeText(start + SwToolkit::SecToTime(elapsed)));
-        AppendValue(sample, "ALT", alt, i, true);
-        AppendValue(sample, "HR", hr, i, false);
-        AppendValue(sample, "VENT", vent, i, false);
-        AppendValue(sample, "CAD", cad, i, false);
-        AppendValue(sample, "TEMP", temp, i, false);
-        AppendValue(sample, "NRG", nrg, i, false, 2);
-        AppendValue(sample, "DS", ds, i, true, 0);
-        AppendValue(sample, "HS", hs, i, true, 3);
-        AppendValue(sample, "EF", ef, i, false, 3);
-        AppendValue(sample, "VO2", vo2, i, false);
-        sample.NewChild("ST", NumberText(elapsed));
-        AppendValue(sample, "FOM", fom, i, false);
+        out += "    <SAMPLE>\n";
+        AppendChild(out, "TM", DateTimeText(start + SwToolkit::SecToTime(elapsed)));
+        AppendValue(out, "ALT", alt, i, true);
+        AppendValue(out, "HR", hr, i, false);
+        AppendValue(out, "VENT", vent, i, false);
+        AppendValue(out, "CAD", cad, i, false);
+        AppendValue(out, "TEMP", temp, i, false);
+        AppendValue(out, "NRG", nrg, i, false, 2);
+        AppendValue(out, "DS", ds, i, true, 0);
+        AppendValue(out, "HS", hs, i, true, 3);
+        AppendValue(out, "EF", ef, i, false, 3);
+        AppendValue(out, "VO2", vo2, i, false);
+        AppendChild(out, "ST", NumberText(elapsed));
+        AppendValue(out, "FOM", fom, i, false);
+        out += "    </SAMPLE>\n";
     }
 }
 
@@ -360,6 +377,29 @@ struct ReceivedLog {
     std::vector<double> Ef, Nrg, Hs, Ds;
     std::vector<k7LapData> Laps;
     std::vector<double> Ibi, Corrected;
+
+    void Reserve(std::size_t samples)
+    {
+        for (std::vector<int>* series : {&Alt, &Hr, &Vent, &Vo2, &Cad, &Temp, &Fom})
+            series->reserve(samples);
+        for (std::vector<double>* series : {&Ef, &Nrg, &Hs, &Ds})
+            series->reserve(samples);
+    }
+
+    void AddSample(const TXml& sample)
+    {
+        Alt.push_back(ReadInt(sample, "ALT", 0));
+        Hr.push_back(ReadInt(sample, "HR", 0));
+        Vent.push_back(ReadInt(sample, "VENT", 0));
+        Vo2.push_back(ReadInt(sample, "VO2", 0));
+        Cad.push_back(ReadInt(sample, "CAD", 0));
+        Temp.push_back(ReadInt(sample, "TEMP", 0));
+        Fom.push_back(ReadInt(sample, "FOM", 0));
+        Ef.push_back(ReadReal(sample, "EF", 0));
+        Nrg.push_back(ReadReal(sample, "NRG", 0));
+        Hs.push_back(ReadReal(sample, "HS", 0));
+        Ds.push_back(ReadReal(sample, "DS", 0));
+    }
 };
 
 ReceivedLog ReadRecord(const TXml& msg, int ownerId)
@@ -379,19 +419,14 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId)
     const int age = birth ? YearOf(log.Start) - *birth : 0;
     log.Keys.push_back([age](TrainingLogFields& f) { f.LogNxAge.Set() = age; });
 
-    for (const TXml& sample : msg.SearchAllForTag("SAMPLE")) {
-        log.Alt.push_back(ReadInt(sample, "ALT", 0));
-        log.Hr.push_back(ReadInt(sample, "HR", 0));
-        log.Vent.push_back(ReadInt(sample, "VENT", 0));
-        log.Vo2.push_back(ReadInt(sample, "VO2", 0));
-        log.Cad.push_back(ReadInt(sample, "CAD", 0));
-        log.Temp.push_back(ReadInt(sample, "TEMP", 0));
-        log.Fom.push_back(ReadInt(sample, "FOM", 0));
-        log.Ef.push_back(ReadReal(sample, "EF", 0));
-        log.Nrg.push_back(ReadReal(sample, "NRG", 0));
-        log.Hs.push_back(ReadReal(sample, "HS", 0));
-        log.Ds.push_back(ReadReal(sample, "DS", 0));
-    }
+    // The samples of a record read from text are streamed, one at a time;
+    // those of a record built in memory are elements. A read record's
+    // samples come first either way: they are the MSG's own children.
+    const std::vector<TXml> elements = msg.SearchAllForTag("SAMPLE");
+    log.Reserve(msg.StreamedCount() + elements.size());
+    msg.ForEachStreamed([&log](const TXml& sample) { log.AddSample(sample); });
+    for (const TXml& sample : elements)
+        log.AddSample(sample);
     for (const TXml& lap : msg.SearchAllForTag("LAP"))
         log.Laps.push_back(ReadLap(lap));
     if (const std::optional<TXml> ibi = msg.FindChild("IBI"))
@@ -456,11 +491,12 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
             msg.NewChild("PUBLIC", isPublic ? "YES" : "NO");
         msg.NewChild(key.Key, key.Write(f));
     }
-    AppendSamples(msg, f);
+    msg.NewChild(StreamedPlace, "");
     AppendLaps(msg, f);
     AppendBeats(msg, "IBI", "IBI_DT", f.IbiSamples.Get());
     AppendBeats(msg, "CORRECTED", "CORRECTED_DT", f.CorrectedSamples.Get());
-    return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), std::move(msg));
+    return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), std::move(msg),
+                      [&f](std::string& out) { AppendSamples(out, f); });
 }
 
 int ReadLog(const TXml& document, int parentId, int ownerId, int itemType)

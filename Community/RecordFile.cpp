@@ -22,12 +22,30 @@ TXml RecordHeader(const std::string& messageName, const std::string& userName, c
 
 bool SaveRecord(const std::string& fileName, TXml header, TXml body)
 {
+    return SaveRecord(fileName, std::move(header), std::move(body), nullptr);
+}
+
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed)
+{
     TXml root;
     root.SetTag("VASKEL");
     root.AddChildTree(&header);
     root.AddChildTree(&body);
     root.SetEncoding("ISO-8859-15");
-    const std::string text = root.GetXml();
+    std::string text = root.GetXml();
+    if (streamed) {
+        // The place is an empty element on a line of its own; no text of the
+        // tree can look like it, since '<' in texts is written escaped.
+        const std::string place = std::string("<") + StreamedPlace + "/>\n";
+        const std::size_t at = text.find(place);
+        if (at != std::string::npos) {
+            const std::size_t lineStart = text.rfind('\n', at) + 1;
+            std::string whole = text.substr(0, lineStart);
+            streamed(whole);
+            whole.append(text, at + place.size());
+            text = std::move(whole);
+        }
+    }
 
     const Storage::FilePart part{text.data(), text.size()};
     if (!Storage::ReplaceFileContent(fileName, std::span<const Storage::FilePart>(&part, 1))) {

@@ -5,6 +5,7 @@
 // target and renamed over it, so a failed write never leaves half a record.
 #include "Community/Xml.h"
 
+#include <functional>
 #include <string>
 
 namespace Vaskel::Community {
@@ -15,6 +16,12 @@ TXml RecordHeader(const std::string& messageName, const std::string& userName, c
 // VASKEL with header and body (both moved in), saved to the file. False, with
 // no file of that name left, when it could not be written.
 bool SaveRecord(const std::string& fileName, TXml header, TXml body);
+
+// The same for a body whose bulk is written as text rather than as a tree
+// (the samples of a log): `streamed` appends it at the place of the body's
+// child element tagged StreamedPlace, indented as a child of the body.
+inline constexpr const char* StreamedPlace = "STREAMED_PLACE";
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed);
 
 // Removes a stale record of that name, so that nobody sends or packs it.
 void RemoveRecordFile(const std::string& fileName);

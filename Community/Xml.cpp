@@ -6,8 +6,7 @@
 #include <cctype>
 #include <deque>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <vector>
 
 namespace Vaskel::Community {
 
@@ -114,6 +113,174 @@ struct TParsedDocument : pugi::xml_document {
     std::string Text;
 };
 
+enum class TSourceEncoding { Utf8, Latin9, Latin1 };
+
+TSourceEncoding SourceEncoding(std::string_view declared)
+{
+    return IsLatin9(declared) ? TSourceEncoding::Latin9 : IsLatin1(declared) ? TSourceEncoding::Latin1 : TSourceEncoding::Utf8;
+}
+
+void AppendUtf8(std::string& out, std::string_view text, TSourceEncoding encoding)
+{
+    // Markup and numbers, the bulk of a record, are ASCII: the same in every set.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out += text;
+        return;
+    }
+    switch (encoding) {
+    case TSourceEncoding::Latin9: out += Latin9ToUtf8(text); break;
+    case TSourceEncoding::Latin1: out += Latin1ToUtf8(text); break;
+    case TSourceEncoding::Utf8: out += text; break;
+    }
+}
+
+// Parses the (UTF-8) text in place; false when it is not well-formed.
+bool ParseInPlace(TParsedDocument& document)
+{
+    // An element's text is kept in the element itself: no node of its own.
+    const pugi::xml_parse_result result = document.load_buffer_inplace(
+        document.Text.data(), document.Text.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+    return result && document.document_element();
+}
+
+struct TRange {
+    std::size_t Begin;
+    std::size_t End;
+};
+
+bool IsStreamedElement(std::string_view name)
+{
+    return name == "SAMPLE";
+}
+
+bool IsStreamedParent(std::string_view name)
+{
+    return name == "MSG";
+}
+
+bool IsBlankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// One pass over the markup that counts what the tree would cost and finds
+// the streamed elements; false as soon as a bound is passed. An element
+// left open at the end streams to the end (its parse then fails).
+bool ScanMarkup(std::string_view text, const TXmlLimits& limits, std::vector<TRange>* streamed)
+{
+    if (text.size() > limits.MaxDocumentBytes)
+        return false;
+    const std::string declared = DeclaredEncoding(text);
+    const std::size_t utf8Size = Utf8Size(text, declared);
+    if (utf8Size > limits.MaxDocumentBytes)
+        return false;
+    std::size_t depth = 0;
+    std::size_t treeNodes = 0;
+    std::size_t attributes = 0;
+    std::size_t streamedCount = 0;
+    std::size_t streamedNodes = 0;
+    std::size_t streamedUtf8 = 0;
+    bool parentSeen = false;    // the root's first MSG came
+    bool inParent = false;      // ... and is open
+    bool inStreamed = false;
+    std::size_t streamBegin = 0;
+    std::size_t at = 0;
+    const auto countNode = [&] { return (inStreamed ? ++streamedNodes : ++treeNodes) <= limits.MaxNodes; };
+    const auto endStream = [&](std::size_t end) {
+        const std::size_t size = Utf8Size(text.substr(streamBegin, end - streamBegin), declared);
+        streamedUtf8 += size;
+        if (streamed)
+            streamed->push_back({streamBegin, end});
+        inStreamed = false;
+        return size <= limits.MaxStreamedBytes;
+    };
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    // Whether the open element has a child yet: its first text before any
+    // child is kept in the element itself, every later one is a node.
+    bool childSeen = true;
+    while (at < text.size()) {
+        const std::size_t open = std::min(text.find('<', at), text.size());
+        if (!IsBlankText(text.substr(at, open - at))) {
+            if (childSeen && !countNode())
+                return false;
+            childSeen = true;
+        }
+        at = open;
+        if (at == text.size())
+            break;
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[") || rest.starts_with("<?") || rest.starts_with("<!")) {
+            if (!countNode())
+                return false;
+            childSeen = true;
+            skipPast(rest.starts_with("<!--") ? "-->" : rest.starts_with("<![CDATA[") ? "]]>" : rest.starts_with("<?") ? "?>" : ">");
+        } else if (rest.starts_with("</")) {
+            skipPast(">");
+            childSeen = true;
+            if (depth > 0)
+                --depth;
+            if (inStreamed && depth == 2 && !endStream(at))
+                return false;
+            if (inParent && depth == 1)
+                inParent = false;
+        } else {
+            // The element lies one level below the open ones, self-closed or not.
+            const std::size_t elementDepth = depth + 1;
+            if (elementDepth > limits.MaxDepth)
+                return false;
+            const std::size_t nameEnd = std::min(rest.find_first_of(" \t\r\n/>", 1), rest.size());
+            const std::string_view name = rest.substr(1, nameEnd - 1);
+            const bool startsStream = inParent && !inStreamed && elementDepth == 3 && IsStreamedElement(name);
+            if (startsStream) {
+                if (++streamedCount > limits.MaxStreamed)
+                    return false;
+                inStreamed = true;
+                streamBegin = at;
+                streamedNodes = 0;
+            }
+            if (!countNode())
+                return false;
+            // To the end of the start tag, past quoted attribute values; each
+            // '=' outside them is one attribute.
+            char quote = 0;
+            char last = 0;
+            for (++at; at < text.size(); ++at) {
+                const char c = text[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > limits.MaxAttributes)
+                        return false;
+                } else if (c == '>') {
+                    break;
+                }
+                if (!std::isspace(static_cast<unsigned char>(c)))
+                    last = c;
+            }
+            at = std::min(at + 1, text.size());
+            const bool selfClosed = last == '/';
+            if (elementDepth == 2 && !parentSeen && IsStreamedParent(name)) {
+                parentSeen = true;
+                inParent = !selfClosed;
+            }
+            childSeen = selfClosed;
+            if (!selfClosed)
+                ++depth;
+            else if (startsStream && !endStream(at))
+                return false;
+        }
+    }
+    if (inStreamed && !endStream(text.size()))
+        return false;
+    return utf8Size - streamedUtf8 <= limits.MaxTextBytes;
+}
+
 void AppendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
@@ -193,13 +360,29 @@ bool IsAncestorOrSelf(const pugi::xml_node& candidate, pugi::xml_node node)
 
 } // namespace
 
+struct TXml::TDocumentState {
+    std::string Encoding;          // for saving
+    std::string Source;            // the text as read, while streamed elements point into it
+    TSourceEncoding SourceEncoding = TSourceEncoding::Utf8;
+    std::vector<TRange> Streamed;  // in Source, in document order
+    pugi::xml_node StreamedParent;
+
+    // Reads one streamed element into `element`; false when it is not well-formed.
+    bool ParseStreamed(const TRange& range, TParsedDocument& element) const
+    {
+        element.Text.clear();
+        AppendUtf8(element.Text, std::string_view(Source).substr(range.Begin, range.End - range.Begin), SourceEncoding);
+        return ParseInPlace(element);
+    }
+};
+
 TXml::TXml()
 {
     Clear();
 }
 
-TXml::TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<std::string> encoding, pugi::xml_node node)
-    : m_document(std::move(document)), m_encoding(std::move(encoding)), m_node(node)
+TXml::TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<TDocumentState> state, pugi::xml_node node)
+    : m_document(std::move(document)), m_state(std::move(state)), m_node(node)
 {
 }
 
@@ -220,7 +403,7 @@ TXml TXml::NewChild(const std::string& tag, const std::string& content)
     pugi::xml_node child = m_node.append_child(name.c_str());
     if (!content.empty())
         child.text().set(content.c_str());
-    return TXml(m_document, m_encoding, child);
+    return TXml(m_document, m_state, child);
 }
 
 bool TXml::AddChildTree(TXml* other)
@@ -235,7 +418,7 @@ bool TXml::AddChildTree(TXml* other)
         parent.remove_child(other->m_node);
     // A root element leaves its document behind; nothing can reach it but
     // handles on its inner elements, which the contract rules out.
-    *other = TXml(m_document, m_encoding, copy);
+    *other = TXml(m_document, m_state, copy);
     return true;
 }
 
@@ -243,7 +426,7 @@ TXml TXml::FindOrAddChild(const std::string& tag)
 {
     if (std::optional<TXml> child = FindChild(tag))
         return *child;
-    return TXml(m_document, m_encoding, m_node.append_child(tag.c_str()));
+    return TXml(m_document, m_state, m_node.append_child(tag.c_str()));
 }
 
 std::optional<TXml> TXml::FindChild(const std::string& tag) const
@@ -251,7 +434,7 @@ std::optional<TXml> TXml::FindChild(const std::string& tag) const
     const pugi::xml_node child = m_node.child(tag.c_str());
     if (!child)
         return std::nullopt;
-    return TXml(m_document, m_encoding, child);
+    return TXml(m_document, m_state, child);
 }
 
 std::vector<TXml> TXml::Children() const
@@ -259,7 +442,7 @@ std::vector<TXml> TXml::Children() const
     std::vector<TXml> children;
     for (const pugi::xml_node& child : m_node.children())
         if (child.type() == pugi::node_element)
-            children.push_back(TXml(m_document, m_encoding, child));
+            children.push_back(TXml(m_document, m_state, child));
     return children;
 }
 
@@ -280,7 +463,7 @@ std::optional<TXml> TXml::SearchForTag(const TXml* after, const std::string& tag
     });
     if (!found)
         return std::nullopt;
-    return TXml(m_document, m_encoding, found);
+    return TXml(m_document, m_state, found);
 }
 
 std::vector<TXml> TXml::SearchAllForTag(const std::string& tag) const
@@ -288,7 +471,7 @@ std::vector<TXml> TXml::SearchAllForTag(const std::string& tag) const
     std::vector<TXml> found;
     WalkBreadthFirst(m_node, [&](const pugi::xml_node& node) {
         if (tag == node.name())
-            found.push_back(TXml(m_document, m_encoding, node));
+            found.push_back(TXml(m_document, m_state, node));
         return false;
     });
     return found;
@@ -306,14 +489,19 @@ void TXml::SetContent(const std::string& content)
 
 void TXml::SetEncoding(const std::string& encoding)
 {
-    *m_encoding = encoding;
+    m_state->Encoding = encoding;
+}
+
+const std::string& TXml::Encoding() const
+{
+    return m_state->Encoding;
 }
 
 std::string TXml::GetXml() const
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"" + *m_encoding + "\"?>\n";
+    std::string out = "<?xml version=\"1.0\" encoding=\"" + m_state->Encoding + "\"?>\n";
     AppendElement(out, m_node, 0);
-    return IsLatin9(*m_encoding) ? Utf8ToLatin9(out) : out;
+    return IsLatin9(m_state->Encoding) ? Utf8ToLatin9(out) : out;
 }
 
 bool TXml::SaveXml(const std::filesystem::path& file) const
@@ -328,68 +516,14 @@ bool TXml::SaveXml(const std::filesystem::path& file) const
 void TXml::Clear()
 {
     m_document = std::make_shared<pugi::xml_document>();
-    m_encoding = std::make_shared<std::string>("UTF-8");
+    m_state = std::make_shared<TDocumentState>();
+    m_state->Encoding = "UTF-8";
     m_node = m_document->append_child(DefaultTag);
 }
 
 bool TXml::WithinLimits(std::string_view text, const TXmlLimits& limits)
 {
-    // A byte never becomes fewer than one in UTF-8: a text too long as it
-    // stands needs no closer look.
-    if (text.size() > limits.MaxTextBytes || Utf8Size(text, DeclaredEncoding(text)) > limits.MaxTextBytes)
-        return false;
-    std::size_t depth = 0;
-    std::size_t elements = 0;
-    std::size_t attributes = 0;
-    std::size_t at = 0;
-    const auto skipPast = [&](std::string_view end) {
-        const std::size_t found = text.find(end, at);
-        at = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    while ((at = text.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(at);
-        if (rest.starts_with("<!--")) {
-            skipPast("-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
-        } else if (rest.starts_with("<?")) {
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            skipPast(">");
-        } else if (rest.starts_with("</")) {
-            if (depth > 0)
-                --depth;
-            skipPast(">");
-        } else {
-            // The element lies one level below the open ones, self-closed or not.
-            if (++elements > limits.MaxElements || depth + 1 > limits.MaxDepth)
-                return false;
-            // To the end of the start tag, past quoted attribute values; each
-            // '=' outside them is one attribute.
-            char quote = 0;
-            char last = 0;
-            for (++at; at < text.size(); ++at) {
-                const char c = text[at];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '=') {
-                    if (++attributes > limits.MaxAttributes)
-                        return false;
-                } else if (c == '>') {
-                    break;
-                }
-                if (!std::isspace(static_cast<unsigned char>(c)))
-                    last = c;
-            }
-            ++at;
-            if (last != '/')
-                ++depth;
-        }
-    }
-    return true;
+    return ScanMarkup(text, limits, nullptr);
 }
 
 bool TXml::RefersToUndeclaredEntity(std::string_view text)
@@ -437,40 +571,116 @@ bool TXml::RefersToUndeclaredEntity(std::string_view text)
     return false;
 }
 
-bool TXml::LoadXml(std::string_view text, const TXmlLimits& limits)
+bool TXml::LoadXml(std::string&& text, const TXmlLimits& limits, TXmlFailure* failure)
 {
-    if (!WithinLimits(text, limits) || RefersToUndeclaredEntity(text))
+    const auto fail = [failure](TXmlFailure why) {
+        if (failure)
+            *failure = why;
         return false;
+    };
+    std::vector<TRange> streamed;
+    if (!ScanMarkup(text, limits, &streamed))
+        return fail(TXmlFailure::TooLarge);
+    if (RefersToUndeclaredEntity(text))
+        return fail(TXmlFailure::NotWellFormed);
     const std::string declared = DeclaredEncoding(text);
-    // The tree's strings point into this one copy of the text, which the
-    // document keeps for as long as it lives.
+    const TSourceEncoding encoding = SourceEncoding(declared);
+    auto state = std::make_shared<TDocumentState>();
+    state->Encoding = declared.empty() ? "UTF-8" : declared;
+    // The tree's strings point into its own UTF-8 text. Without streamed
+    // elements that is the text itself (taken over when it is UTF-8
+    // already); with them the text is kept as it came for them, and the
+    // tree gets the rest.
     auto document = std::make_shared<TParsedDocument>();
-    if (IsLatin9(declared))
-        document->Text = Latin9ToUtf8(text);
-    else if (IsLatin1(declared))
-        document->Text = Latin1ToUtf8(text);
-    else
-        document->Text.assign(text);
-    // An element's text is kept in the element itself: no node of its own.
-    const pugi::xml_parse_result result =
-        document->load_buffer_inplace(document->Text.data(), document->Text.size(),
-                                      pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
-    if (!result || !document->document_element())
-        return false;
+    if (streamed.empty() && encoding == TSourceEncoding::Utf8) {
+        document->Text = std::move(text);
+    } else if (streamed.empty()) {
+        AppendUtf8(document->Text, text, encoding);
+    } else {
+        std::size_t from = 0;
+        for (const TRange& range : streamed) {
+            AppendUtf8(document->Text, std::string_view(text).substr(from, range.Begin - from), encoding);
+            from = range.End;
+        }
+        AppendUtf8(document->Text, std::string_view(text).substr(from), encoding);
+    }
+    if (!ParseInPlace(*document))
+        return fail(TXmlFailure::NotWellFormed);
+    if (!streamed.empty()) {
+        state->Source = std::move(text);
+        state->SourceEncoding = encoding;
+        state->Streamed = std::move(streamed);
+        state->StreamedParent = document->document_element().child("MSG");
+        // Each streamed element is read now as well, so that a document
+        // that does not read whole is refused whole.
+        TParsedDocument element;
+        for (const TRange& range : state->Streamed)
+            if (!state->ParseStreamed(range, element))
+                return fail(TXmlFailure::NotWellFormed);
+    }
     m_document = std::move(document);
-    m_encoding = std::make_shared<std::string>(declared.empty() ? "UTF-8" : declared);
+    m_state = std::move(state);
     m_node = m_document->document_element();
+    if (failure)
+        *failure = TXmlFailure::None;
     return true;
 }
 
-bool TXml::LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits)
+bool TXml::LoadXml(std::string_view text, const TXmlLimits& limits, TXmlFailure* failure)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    // Within the bounds before the copy, so that a text beyond them costs no copy.
+    if (text.size() > limits.MaxDocumentBytes) {
+        if (failure)
+            *failure = TXmlFailure::TooLarge;
         return false;
-    std::ostringstream content;
-    content << stream.rdbuf();
-    return LoadXml(content.str(), limits);
+    }
+    return LoadXml(std::string(text), limits, failure);
+}
+
+bool TXml::LoadXml(const char* text, const TXmlLimits& limits, TXmlFailure* failure)
+{
+    return LoadXml(std::string_view(text ? text : ""), limits, failure);
+}
+
+bool TXml::LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits, TXmlFailure* failure)
+{
+    const auto fail = [failure](TXmlFailure why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    std::ifstream stream(file, std::ios::binary);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!stream || error)
+        return fail(TXmlFailure::Unreadable);
+    if (size > limits.MaxDocumentBytes)
+        return fail(TXmlFailure::TooLarge);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // A file that changed its size while read is read as far as it went.
+    text.resize(static_cast<std::size_t>(stream.gcount()));
+    if (stream.bad())
+        return fail(TXmlFailure::Unreadable);
+    return LoadXml(std::move(text), limits, failure);
+}
+
+std::size_t TXml::StreamedCount() const
+{
+    return m_state && m_node && m_node == m_state->StreamedParent ? m_state->Streamed.size() : 0;
+}
+
+void TXml::ForEachStreamed(const std::function<void(const TXml&)>& visit) const
+{
+    if (StreamedCount() == 0)
+        return;
+    // One small document, read anew for each element.
+    auto element = std::make_shared<TParsedDocument>();
+    auto state = std::make_shared<TDocumentState>();
+    state->Encoding = "UTF-8";
+    for (const TRange& range : m_state->Streamed)
+        if (m_state->ParseStreamed(range, *element))
+            visit(TXml(element, state, element->document_element()));
 }
 
 } // namespace Vaskel::Community

@@ -14,6 +14,7 @@
 // thread-safe: a document belongs to one thread.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,18 +26,36 @@
 namespace Vaskel::Community {
 
 // Bounds on a document read from outside that no real record or answer
-// reaches: nesting depth and what its tree costs, that is elements,
-// attributes and the bytes of the text once it is UTF-8. A text beyond them
-// is refused before it is parsed, so that a hostile text costs a scan, not
-// the memory of its tree. The defaults take a log of nine hours sampled
-// every second with every value (some 450,000 elements, 12 MB of text); a
-// tree at the bounds costs about 50 MB.
+// reaches. A text beyond them is refused before it is parsed, so that a
+// hostile text costs a scan, not the memory of its tree.
+//
+// The samples of a log record (the SAMPLE children of the root's first MSG)
+// are streamed: they stay text and are read one at a time (ForEachStreamed),
+// so what they cost is the text itself and what the reader keeps of each.
+// Everything else becomes the tree, bounded by its nodes, depth, attributes
+// and the bytes of its text once it is UTF-8. The defaults take a log
+// sampled every second for 59 hours with every value (48 hours take
+// 52 MiB), or for 72 hours with heart rate alone; the tree at its bounds
+// costs about 50 MB beside the text.
 struct TXmlLimits {
     std::size_t MaxDepth = 64;
-    std::size_t MaxElements = 500000;
+    // Nodes of the tree: elements, text runs, CDATA sections, comments,
+    // processing instructions and declarations, and the same within any one
+    // streamed element.
+    std::size_t MaxNodes = 500000;
     std::size_t MaxAttributes = 100000;
+    // The tree's part of the text, once UTF-8.
     std::size_t MaxTextBytes = 16u * 1024u * 1024u;
+    std::size_t MaxStreamed = 262144;
+    // Any one streamed element, once UTF-8 (a sample of every value takes
+    // some 300 bytes).
+    std::size_t MaxStreamedBytes = 64u * 1024u;
+    // The whole text, as it stands and once UTF-8.
+    std::size_t MaxDocumentBytes = 64u * 1024u * 1024u;
 };
+
+// Why a text was not loaded.
+enum class TXmlFailure { None, TooLarge, NotWellFormed, Unreadable };
 
 class TXml {
 public:
@@ -77,7 +96,7 @@ public:
     void SetContent(const std::string& content);
 
     void SetEncoding(const std::string& encoding);
-    const std::string& Encoding() const { return *m_encoding; }
+    const std::string& Encoding() const;
 
     // The declaration and the document of this element's tree, in the
     // encoding: '&', '<', '>' and '"' in texts as entity references.
@@ -93,10 +112,15 @@ public:
     // handle holds the parsed root element, on failure (not well-formed,
     // beyond the limits, or referring to an entity that XML does not
     // predefine, whose text could only be kept unreadable) it keeps what it
-    // held. The document keeps one copy of the text, its tree's strings
-    // point into it.
-    bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits());
-    bool LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits = TXmlLimits());
+    // held and `failure` (when given) says why. The document keeps the text
+    // once (the moving form takes the caller's), and with streamed elements
+    // the tree's part of it once more.
+    bool LoadXml(std::string&& text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
+    bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
+    bool LoadXml(const char* text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
+    // The file's size is checked against the limits before it is read, once.
+    bool LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits = TXmlLimits(),
+                     TXmlFailure* failure = nullptr);
     // Whether the text stays within the limits (a scan of its markup, no parse).
     static bool WithinLimits(std::string_view text, const TXmlLimits& limits);
     // Whether the text outside comments and character data sections refers
@@ -104,13 +128,21 @@ public:
     // declaring its own entities, which this reader does not expand).
     static bool RefersToUndeclaredEntity(std::string_view text);
 
+    // The streamed elements of this element (none unless it is the root's
+    // first MSG of a document read from text), which the element walks above
+    // do not see: their number, and each in document order, read into a
+    // handle of its own that is valid only during the call.
+    std::size_t StreamedCount() const;
+    void ForEachStreamed(const std::function<void(const TXml&)>& visit) const;
+
     bool SameElement(const TXml& other) const { return m_node == other.m_node; }
 
 private:
-    TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<std::string> encoding, pugi::xml_node node);
+    struct TDocumentState;
+    TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<TDocumentState> state, pugi::xml_node node);
 
     std::shared_ptr<pugi::xml_document> m_document;  // shared by every handle into it
-    std::shared_ptr<std::string> m_encoding;         // the document's encoding for saving
+    std::shared_ptr<TDocumentState> m_state;         // the encoding for saving, the streamed elements
     pugi::xml_node m_node;                           // this handle's element
 };
 

@@ -3,6 +3,10 @@
 #include "Community/LogRecord.h"
 #include "Community/ProgramRecord.h"
 #include "Community/XmlValues.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Common/SWToolkit/ShowMessage.h"
+
+#include <filesystem>
 
 namespace Vaskel::Community {
 
@@ -17,6 +21,22 @@ bool IsLogType(int type)
 }
 
 const int ProgramItemType = 8;
+
+const int RecordTooLargeText = 61620;     // "The record %s is larger than the diary reads"
+const int RecordNotReadableText = 61621;  // "The record %s is not well-formed XML"
+const int RecordFileText = 61622;         // "The record file %s cannot be read"
+
+// Tells the user why the record was not read.
+void ShowLoadFailure(const XMLDataToSave& request, TXmlFailure failure)
+{
+    const std::string name = request.XmlText.empty()
+        ? "\"" + std::filesystem::path(request.FileName).filename().string() + "\""
+        : std::string("received");
+    const int text = failure == TXmlFailure::TooLarge ? RecordTooLargeText
+        : failure == TXmlFailure::Unreadable         ? RecordFileText
+                                                     : RecordNotReadableText;
+    SwToolkit::ShowMessage(SwToolkit::FormatResString(text, name.c_str()) + ".");
+}
 
 } // namespace
 
@@ -55,12 +75,18 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     if (!request.Document && request.XmlText.empty() && request.FileName.empty())
         return;
     TXml document;
+    TXmlFailure failure = TXmlFailure::None;
     if (request.Document)
         document = *request.Document;
     else if (!request.XmlText.empty())
-        document.LoadXml(request.XmlText);
+        document.LoadXml(std::string_view(request.XmlText), TXmlLimits(), &failure);
     else
-        document.LoadXmlFile(request.FileName);
+        document.LoadXmlFile(request.FileName, TXmlLimits(), &failure);
+    // A record that was not read is never stored, not even as an empty item.
+    if (failure != TXmlFailure::None) {
+        ShowLoadFailure(request, failure);
+        return;
+    }
     const int type = request.ItemType == -1 ? GetMessageType(document) : request.ItemType;
     int newId = -1;
     if (IsLogType(type))

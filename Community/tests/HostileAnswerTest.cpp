@@ -80,6 +80,7 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
         {"not well-formed", "<VASKEL><HEADER></VASKEL>"},
         {"plain text", "Service unavailable"},
         {"empty document", ""},
+        {"no answer header", "<VASKEL><NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>"},
         {"nested beyond the limit", [] {
              std::string text;
              for (int i = 0; i < 100; ++i)
@@ -185,7 +186,7 @@ TEST_F(HostileAnswerTest, AnswerDocumentNamedTwiceIsRefused)
     server.Enqueue({200, StoredArchive({{"ResponseData.xml", GoodAnswer}})});
     std::vector<std::string> shown;
     ASSERT_EQ(Exchange(*connector, shown), 0);
-    EXPECT_EQ(connector->Response(), GoodAnswer);
+    EXPECT_EQ(connector->ResponseDocument().FindChild("NAME")->GetContent(), "Lauf");
     server.Enqueue({200, StoredArchive({{"ResponseData.xml", GoodAnswer}, {"ResponseData.xml", GoodAnswer}})});
     EXPECT_EQ(Exchange(*connector, shown), -1);
     EXPECT_EQ(shown.size(), 1u);
@@ -203,6 +204,7 @@ TEST_F(HostileAnswerTest, HostileArchivesEndQuicklyAndSmall)
         "answer-attribute-flood.zip",   // 13.2 M attributes on one element
         "answer-latin9-64mib.zip",      // 64 MiB of one Latin-9 character
         "answer-1m-elements.zip",       // 1,000,000 elements
+        "answer-cdata-flood.zip",       // 1.4 M empty CDATA sections
     };
     for (const char* name : fixtures)
         TREVALIX_REQUIRE_SHARED_FILE(Fixture(name));
@@ -293,7 +295,7 @@ TEST_F(HostileAnswerTest, TheLargestAnswerTheBoundsAllowIsRead)
     document += ">";
     const std::string item = "<N>\xA4\xE9" + std::string(14, 'x') + "</N>";   // 27 bytes as UTF-8
     std::size_t elements = 3;
-    while (elements < limits.MaxElements - 10 && document.size() + 2 * item.size() < limits.MaxTextBytes - 2 * 1024 * 1024) {
+    while (elements < limits.MaxNodes - 10 && document.size() + 2 * item.size() < limits.MaxTextBytes - 2 * 1024 * 1024) {
         document += item;
         ++elements;
     }
@@ -314,6 +316,50 @@ TEST_F(HostileAnswerTest, TheLargestAnswerTheBoundsAllowIsRead)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Children().size(), elements - 3);
     EXPECT_EQ(list->Children().back().GetContent(), "\xE2\x82\xAC\xC3\xA9" + std::string(14, 'x'));
+}
+
+TEST_F(HostileAnswerTest, NodesOfEveryKindCountAgainstTheBound)
+{
+    // 16 MiB answers whose nodes are no elements: each once cost its tree
+    // (one node a piece) and was taken as a success.
+    struct Case {
+        const char* what;
+        std::string node;
+    };
+    const Case cases[] = {
+        {"text runs between elements", "<E/>x"},
+        {"character data sections", "<![CDATA[]]>"},
+        {"comments", "<!---->"},
+        {"processing instructions", "<?p?>"},
+    };
+    const std::string head = "<VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER><LIST>";
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        std::string document = head;
+        while (document.size() + c.node.size() < (16u << 20) - 32)
+            document += c.node;
+        document += "</LIST></VASKEL>";
+        server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
+        document = std::string();
+        const ResourceUse use;
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        RecordProperty(std::string(c.what) + " ms", static_cast<int>(use.Seconds() * 1000));
+        RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
+        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.what;
+        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0], "The answer of the service is too large.\nPlease check your network connection.") << c.what;
+    }
+    // The same nodes, as many as the bound allows, are read.
+    for (const Case& c : cases) {
+        std::string document = head;
+        for (int i = 0; i < 1000; ++i)
+            document += c.node;
+        server.Enqueue({200, Archive({{"ResponseData.xml", document + "</LIST></VASKEL>"}})});
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), 0) << c.what;
+    }
 }
 
 TEST_F(HostileAnswerTest, ListBeyondTheElementLimitIsRefusedUnread)
@@ -363,6 +409,32 @@ TEST_F(HostileAnswerTest, SlowStalledAndRedirectingServersEndAtTheDeadline)
         EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << c.what;
         // A redirect is never followed.
         EXPECT_EQ(server.Requests().size(), posted + 1) << c.what;
+    }
+}
+
+TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
+{
+    // The HTTP library's own texts ("Too large response headers: 307267 >
+    // 307200.") once reached the user as they stood.
+    LoopbackHttpServer::Reply headerFlood{200, "x"};
+    headerFlood.Headers["X-Flood"] = std::string(400000, 'a');
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Reply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a header beyond what the library takes", headerFlood, "The answer of the service is too large."},
+        {"a body one byte beyond the cap", {200, std::string(TKvConnector::MaxAnswerSize + 1, 'x')},
+         "The answer of the service is too large."},
+    };
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        server.Enqueue(c.reply);
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shown) + "\nPlease check your network connection."})
+            << c.what;
     }
 }
 

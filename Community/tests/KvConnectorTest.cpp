@@ -153,7 +153,7 @@ TEST_F(KvConnectorTest, PostsTheEncryptedRequestArchiveAndReadsTheAnswer)
     Support::ShownMessages shown;
     ASSERT_EQ(connector.Send("R6001A"), 0);
     EXPECT_TRUE(shown.Texts().empty());
-    EXPECT_EQ(connector.Response(), Answer);
+    EXPECT_EQ(ReadAnswerHeader(connector.ResponseDocument()), 0);
     ExpectNoExchangeFiles();
 
     const std::vector<LoopbackHttpServer::Request> posted = server.Requests();
@@ -169,7 +169,7 @@ TEST_F(KvConnectorTest, PostsTheEncryptedRequestArchiveAndReadsTheAnswer)
 
     // The items of the answer come back through the message reader.
     std::vector<std::string> names;
-    ReadItemList(connector.Response(), [&](const KvListItem& item) { names.push_back(item.Name); });
+    ReadItemList(connector.ResponseDocument(), [&](const KvListItem& item) { names.push_back(item.Name); });
     EXPECT_EQ(names, std::vector<std::string>{"Lauf"});
 }
 
@@ -182,7 +182,7 @@ TEST_F(KvConnectorTest, UnprotectedRequestStillOpensAnEncryptedAnswer)
     for (int exchange = 0; exchange < 2; ++exchange) {
         WriteRequest(connector);
         ASSERT_EQ(connector.Send("R6002A"), 0);
-        EXPECT_EQ(connector.Response(), Answer);
+        EXPECT_EQ(connector.ResponseDocument().FindChild("NAME")->GetContent(), "Lauf");
     }
     const std::vector<LoopbackHttpServer::Request> posted = server.Requests();
     ASSERT_EQ(posted.size(), 2u);
@@ -194,11 +194,8 @@ TEST_F(KvConnectorTest, RefusedConnectionIsShownAndFails)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::UnusedPort()) + "/k.asp";
     TKvConnector connector(Ini("AddressType=3\nAddress=" + url + "\n"), WorkFolder());
-    const std::string text = FailedExchangeMessage(connector);
-    const std::string tail = ".\nPlease check your network connection.";
-    ASSERT_GT(text.size(), tail.size());
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_NE(text.find("onnect"), std::string::npos) << text;
+    // In the user's words, not the HTTP library's.
+    EXPECT_EQ(FailedExchangeMessage(connector), "The service could not be reached.\nPlease check your network connection.");
     ExpectNoExchangeFiles();
 }
 

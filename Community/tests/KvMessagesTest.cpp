@@ -122,6 +122,16 @@ TEST(KvMessagesTest, PublishedTextsAndUnreadableItems)
     EXPECT_TRUE(names.empty());
 }
 
+TEST(KvMessagesTest, NameOfInvalidUtf8IsShownWithReplacementCharacters)
+{
+    // A UTF-8 answer whose name holds a Latin-1 byte and a sequence cut short.
+    const std::string answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><I><NAME>Caf\xE9 \xE2\x82</NAME>"
+                               "<KvID>7</KvID><PUBLISHED>0</PUBLISHED></I></R>";
+    std::vector<std::string> names;
+    ReadItemList(answer, [&](const KvListItem& item) { names.push_back(item.Name); });
+    EXPECT_EQ(names, std::vector<std::string>{"Caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD"});
+}
+
 TEST(KvMessagesTest, ListLongerThanAnyListOfTheServiceIsRefusedWhole)
 {
     const auto list = [](std::size_t count) {

@@ -313,6 +313,41 @@ TEST_P(LogRecordTest, HostileRecordFilesAreReadWithinBounds)
     }
 }
 
+TEST_P(LogRecordTest, RecordThatDoesNotReadIsNeverStored)
+{
+    // Once stored as an empty log and taken as a success when the type was given.
+    const int athlete = NewTestAthlete("Anna");
+    const std::filesystem::path large = m_folder / "large.xml";
+    std::ofstream(large) << "<VASKEL>";
+    std::filesystem::resize_file(large, 65u << 20);  // sparse: its size alone refuses it, unread
+    struct Case {
+        const char* what;
+        int type;
+        std::string file;
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"cut short", 3, "", "<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG><SAMPLE><HR>1</HR>",
+         "The record received is not well-formed XML."},
+        {"a sample not well-formed", 3, "", "<VASKEL><MSG><SAMPLE><HR>1</SAMPLE></MSG></VASKEL>",
+         "The record received is not well-formed XML."},
+        {"a program cut short", 8, "", "<VASKEL><MSG><SESSION>", "The record received is not well-formed XML."},
+        {"a file beyond the bound", 3, large.string(), "", "The record \"large.xml\" is larger than the diary reads."},
+        {"a missing file", -1, (m_folder / "none.xml").string(), "", "The record file \"none.xml\" cannot be read."},
+    };
+    for (const Case& c : cases) {
+        const int items = CountRows("Item"), logs = CountRows("Log");
+        Support::ShownMessages shown;
+        const Support::ResourceUse use;
+        EXPECT_EQ(Read(c.type, athlete, athlete, c.file, c.text), -1) << c.what;
+        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
+        EXPECT_EQ(CountRows("Item"), items) << c.what;
+        EXPECT_EQ(CountRows("Log"), logs) << c.what;
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.shown}) << c.what;
+    }
+}
+
 TEST_P(LogRecordTest, LongLapTextIsCutOnACharacterBoundary)
 {
     // 255 two-byte characters and one more: 512 bytes, cut to 510, never 511.

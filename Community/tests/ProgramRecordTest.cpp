@@ -163,10 +163,9 @@ TEST_P(ProgramRecordShapeTest, ReceivedSessionDefaults)
     EXPECT_DOUBLE_EQ(read.Plans[0].Duration, -3.9);
     EXPECT_DOUBLE_EQ(read.Plans[0].ZoneDurations[2], 12.7);
     EXPECT_GE(read.Plans[0].Date, before);  // no DATE: the time of the import
-    // A record that is no XML with type 8 still makes an empty program.
-    ASSERT_GT(Read("garbage", 8), 0);
-    EXPECT_EQ(m_data.created.at(1).Name, "No name");
-    EXPECT_TRUE(m_data.created.at(1).Plans.empty());
+    // A record that is no XML makes nothing, not even an empty program.
+    EXPECT_EQ(Read("garbage", 8), -1);
+    EXPECT_EQ(m_data.created.size(), 1u);
 }
 
 INSTANTIATE_IN_BOTH_LOCALES(ProgramRecordShapeTest);

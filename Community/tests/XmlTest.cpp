@@ -17,6 +17,26 @@ TEST(Latin9Test, EuroAndAccentsTakeTheirLatin9Bytes)
     EXPECT_EQ(Utf8ToLatin9("\xC2\xA4|\xE4\xB8\xAD|\xC3"), "?|?|?");
 }
 
+TEST(Latin9Test, InvalidUtf8BecomesReplacementCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string valid;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"valid text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\x83", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\x83"},
+        {"a Latin-1 byte", "caf\xE9!", "caf" + r + "!"},
+        {"cut short at the end", "ab\xE2\x82", "ab" + r + r},
+        {"overlong slash", "\xC0\xAF", r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.what;
+}
+
 TEST(XmlTest, SavedDocumentIsLatin9WithItsDeclarationAndEscapes)
 {
     Support::ScratchFolder folder;
@@ -78,6 +98,96 @@ TEST(XmlTest, DocumentsBeyondTheLimitsAreRefused)
         log += "<SAMPLE><HR>120</HR><ALT>5</ALT><ST>1</ST><TM>x</TM></SAMPLE>";
     log += "</MSG></VASKEL>";
     EXPECT_TRUE(xml.LoadXml(log));
+}
+
+TEST(XmlTest, EveryKindOfNodeCountsAgainstTheBound)
+{
+    // Five nodes at most. An element's first text lives in the element
+    // itself; every later text, each section, comment and instruction is a
+    // node of its own. Blanks between elements are none.
+    const TXmlLimits limits{64, 5};
+    struct Case {
+        const char* text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"<A>x<B/>y<B/>z</A>", true},                   // three elements, two later texts
+        {"<A>x<B/>y<B/>z<B/></A>", false},              // four elements, two later texts
+        {"<A><![CDATA[]]><![CDATA[]]><![CDATA[]]><![CDATA[]]></A>", true},
+        {"<A><![CDATA[]]><![CDATA[]]><![CDATA[]]><![CDATA[]]><![CDATA[]]></A>", false},
+        {"<A><!----><!----><!----><!----><!----></A>", false},
+        {"<?a?><?b?><A><?c?><?d?><?e?></A>", false},
+        {"<A>\n  <B>1</B>\n  <B>2</B>\n  <B>3</B>\n  <B>4</B>\n</A>", true},  // blanks, first texts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TXml::WithinLimits(c.text, limits), c.within) << c.text;
+}
+
+TEST(XmlTest, SamplesOfALogRecordAreStreamed)
+{
+    // The SAMPLE children of the root's first MSG are read one at a time, in
+    // document order, and only there: not those of a second MSG, nor deeper.
+    const std::string record = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER/><MSG><KEY>k</KEY>"
+                               "<SAMPLE><HR>1</HR></SAMPLE><SAMPLE/><LAP><SAMPLE/></LAP>"
+                               "<SAMPLE><HR>3</HR><NOTE>\xA4</NOTE></SAMPLE></MSG><MSG><SAMPLE/></MSG></VASKEL>";
+    TXml document;
+    ASSERT_TRUE(document.LoadXml(record));
+    const TXml msg = *document.FindChild("MSG");
+    EXPECT_EQ(msg.StreamedCount(), 3u);
+    EXPECT_EQ(msg.FindChild("KEY")->GetContent(), "k");
+    EXPECT_EQ(msg.SearchAllForTag("SAMPLE").size(), 1u);  // the one inside LAP
+    std::vector<std::string> read;
+    msg.ForEachStreamed([&](const TXml& sample) {
+        const std::optional<TXml> hr = sample.FindChild("HR");
+        const std::optional<TXml> note = sample.FindChild("NOTE");
+        read.push_back(sample.Tag() + ":" + (hr ? hr->GetContent() : "") + (note ? note->GetContent() : ""));
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"SAMPLE:1", "SAMPLE:", "SAMPLE:3\xE2\x82\xAC"}));
+    EXPECT_EQ(document.Children().back().StreamedCount(), 0u);
+    EXPECT_EQ(document.Children().back().Children().size(), 1u);
+
+    // A sample that is not well-formed refuses the whole record; so do more
+    // samples, or a larger one, than the bounds take.
+    TXmlLimits limits;
+    limits.MaxStreamed = 2;
+    limits.MaxStreamedBytes = 32;
+    const struct {
+        const char* what;
+        std::string text;
+        TXmlFailure failure;
+    } refused[] = {
+        {"a sample not well-formed", "<V><MSG><SAMPLE><HR>1</SAMPLE></HR></MSG></V>", TXmlFailure::NotWellFormed},
+        {"a sample cut short", "<V><MSG><SAMPLE><HR>1</HR>", TXmlFailure::NotWellFormed},
+        {"three samples", "<V><MSG><SAMPLE/><SAMPLE/><SAMPLE/></MSG></V>", TXmlFailure::TooLarge},
+        {"a sample of 33 bytes", "<V><MSG><SAMPLE>" + std::string(16, 'x') + "</SAMPLE></MSG></V>", TXmlFailure::TooLarge},
+    };
+    for (const auto& c : refused) {
+        TXml xml;
+        TXmlFailure failure = TXmlFailure::None;
+        EXPECT_FALSE(xml.LoadXml(std::string_view(c.text), limits, &failure)) << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
+        EXPECT_EQ(xml.Tag(), "unnamed") << c.what;
+    }
+    TXml within;
+    EXPECT_TRUE(within.LoadXml("<V><MSG><SAMPLE>" + std::string(15, 'x') + "</SAMPLE><SAMPLE/></MSG></V>", limits));
+}
+
+TEST(XmlTest, RecordFileBeyondTheBoundIsRefusedUnread)
+{
+    Support::ScratchFolder folder;
+    const std::filesystem::path file = folder.Path() / "large.xml";
+    TXmlLimits limits;
+    limits.MaxDocumentBytes = 1000;
+    folder.WriteFile("large.xml", "<A/>" + std::string(997, ' '));
+    TXml xml;
+    TXmlFailure failure = TXmlFailure::None;
+    EXPECT_FALSE(xml.LoadXmlFile(file, limits, &failure));
+    EXPECT_EQ(failure, TXmlFailure::TooLarge);
+    std::filesystem::resize_file(file, 1000);
+    EXPECT_TRUE(xml.LoadXmlFile(file, limits, &failure));
+    EXPECT_EQ(failure, TXmlFailure::None);
+    EXPECT_FALSE(xml.LoadXmlFile(folder.Path() / "none.xml", limits, &failure));
+    EXPECT_EQ(failure, TXmlFailure::Unreadable);
 }
 
 TEST(XmlTest, AttributesAndTextBytesCountAsTheTreeWillCostThem)
