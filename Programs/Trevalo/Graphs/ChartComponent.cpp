@@ -485,6 +485,22 @@ int ChartComponent::MarkRowHeight() const
 void ChartComponent::PlaceMarks()
 {
     FitTitles();
+    // Room made over a mark moves every point of its strip: the layout is
+    // made once more at once, so that a single picture (a print) shows it.
+    if (!m_relayingOut) {
+        bool moved = false;
+        for (auto& [series, marks] : m_marks)
+            if (marks.visible && !marks.lines && series->visible())
+                for (auto& item : marks.items)
+                    if (item)
+                        moved |= MakeRoomAbove(series, item->position->coords().y(), PointMarkHeight(*item)).moved;
+        if (moved) {
+            m_relayingOut = true;
+            updateLayout();
+            m_relayingOut = false;
+            return;
+        }
+    }
     for (auto& [series, marks] : m_marks) {
         if (!marks.visible || !series->visible())
             continue;
@@ -540,7 +556,6 @@ void ChartComponent::PlacePointMarks(QCPGraph* series, Marks& marks)
 {
     // Over its point, centred on it unless that would reach past the plot's
     // side; the strip of the series bounds it upwards.
-    constexpr double kAir = 3;
     const QRect plot = m_main->rect();
     for (auto& item : marks.items) {
         if (!item)
@@ -549,17 +564,14 @@ void ChartComponent::PlacePointMarks(QCPGraph* series, Marks& marks)
         item->setLayer(QStringLiteral("axes"));
         item->setBrush(mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white) : mBackgroundBrush);
         const QPointF pixel = item->position->pixelPosition();
-        const QMargins padding = item->padding();
-        const QRect box = QFontMetrics(item->font()).boundingRect(QRect(), Qt::TextDontClip, item->text());
-        const double width = box.width() + padding.left() + padding.right();
-        const double height = box.height() + padding.top() + padding.bottom();
+        const double width = TextWidth(*item);
         Qt::Alignment horizontal = Qt::AlignHCenter;
         if (pixel.x() - width / 2 < plot.left())
             horizontal = Qt::AlignLeft;
         else if (pixel.x() + width / 2 > plot.left() + plot.width())
             horizontal = Qt::AlignRight;
         item->setPositionAlignment(horizontal | Qt::AlignBottom);
-        const bool room = MakeRoomAbove(series, item->position->coords().y(), height + kAir);
+        const bool room = MakeRoomAbove(series, item->position->coords().y(), PointMarkHeight(*item)).fits;
         item->setVisible(series->visible() && room);
     }
 }
@@ -580,12 +592,12 @@ QCPRange FittedRange(const QCPAxis& axis)
 
 } // namespace
 
-bool ChartComponent::MakeRoomAbove(QCPGraph* series, double value, double room)
+ChartComponent::Room ChartComponent::MakeRoomAbove(QCPGraph* series, double value, double room)
 {
     QCPAxis* own = series->valueAxis();
     const QRect strip = own->axisRect()->rect();
     if (strip.height() <= 0)
-        return false;
+        return {false, false};
     // A top t over the fitted range [l, u] leaves (t - v) / (t - l) of the
     // strip over the value v: the text needs q = room / height of it, so
     // t = (v - q l) / (1 - q). A text needing most of the strip is not worth
@@ -610,9 +622,16 @@ bool ChartComponent::MakeRoomAbove(QCPGraph* series, double value, double room)
                     changed = true;
                 }
             }
-    if (changed)
-        replot(QCustomPlot::rpQueuedReplot);
-    return fits && !changed;
+    return {fits, changed};
+}
+
+double ChartComponent::PointMarkHeight(const QCPItemText& item)
+{
+    // The text and a little air over its point.
+    constexpr double kAir = 3;
+    const QMargins padding = item.padding();
+    return QFontMetrics(item.font()).boundingRect(QRect(), Qt::TextDontClip, item.text()).height() + padding.top() +
+           padding.bottom() + kAir;
 }
 
 std::vector<QString> ChartComponent::MarkTexts(QCPGraph* series) const

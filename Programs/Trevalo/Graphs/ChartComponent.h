@@ -120,10 +120,14 @@ private:
     };
     void ApplyLabels(QCPAxis* axis);
     void FitTitles();
+    struct Room {
+        bool fits;    // the room is there (false: the strip is too short for it)
+        bool moved;   // the ranges changed to make it
+    };
     // Raises the tops of the value axes of the series' strip (and of strips
-    // lying on it) so that `room` pixels stand free over `pixel`; false when
-    // the strip is too short for it.
-    bool MakeRoomAbove(QCPGraph* series, double pixel, double room);
+    // lying on it) so that `room` pixels stand free over `value`.
+    Room MakeRoomAbove(QCPGraph* series, double value, double room);
+    static double PointMarkHeight(const QCPItemText& item);
     // Places the marks for the layout just made (pixels are known now).
     void PlaceMarks();
     void PlaceMarkRow(Marks& marks);
@@ -136,6 +140,7 @@ private:
     QPointer<TColorLineTool> m_dragging;
     std::map<QCPGraph*, Marks> m_marks;
     std::map<QCPGraph*, std::vector<QString>> m_labels;
+    bool m_relayingOut = false;
 };
 
 } // namespace Vaskel

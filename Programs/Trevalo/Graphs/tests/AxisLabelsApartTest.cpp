@@ -183,3 +183,38 @@ TEST(AxisLabelsApart, NoTextOfTheIntervalChartLiesOnAnotherInAnyPane)
 
 } // namespace
 } // namespace Vaskel::Training
+
+namespace Vaskel::Training {
+namespace {
+
+// A picture drawn once at another size, as the printed report takes it,
+// already shows the peak's text over its point: the room made for it does
+// not wait for another paint.
+TEST(AxisLabelsApart, APictureOfAnotherSizeShowsThePeakTextAtOnce)
+{
+    Testing::StoredLogs logs;
+    const int id = logs.Store(ChartCheck::IntervalSession);
+    ChartComponent chart;
+    QuietListener listener;
+    QWidget splitPanel;
+    GraphViewAdapter adapter(&chart, &listener, new QWidget(&splitPanel));
+    chart.resize(900, 300);
+    chart.show();
+    SelectedLogsEvent::Instance();
+    SelectedLogsEvent::Publisher().Notify(SelectedLogsEvent(SelectedLogs{{id}}));
+    ChartCheck::Settle(chart);
+    const QPixmap picture = chart.toPixmap(1000, 600);
+    ASSERT_EQ(picture.size(), QSize(1000, 600));
+    QCPGraph* peak = adapter.Area(1)->GetSeries("AREA_EPOC_PEAK_" + std::to_string(id))->GetChartSeries();
+    int shown = 0;
+    for (int i = 0; i < chart.itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(chart.item(i));
+            text != nullptr && text->visible() && text->position->valueAxis() == peak->valueAxis()) {
+            ++shown;
+            EXPECT_EQ(text->text().toStdString(), "Epoc: 100 ml/kg\nTime: 00:50:00,0");
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+} // namespace Vaskel::Training
