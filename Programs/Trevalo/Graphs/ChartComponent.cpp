@@ -485,10 +485,17 @@ int ChartComponent::MarkRowHeight() const
 void ChartComponent::PlaceMarks()
 {
     FitTitles();
-    // Room made over a mark moves every point of its strip: the layout is
-    // made once more at once, so that a single picture (a print) shows it.
+    // Ticks and labels were chosen for the strips' sizes before this layout;
+    // strips that changed size (a resize, a strip shown or hidden), and room
+    // made over a mark, which moves every point of its strip, have the
+    // layout made once more at once, so that a single picture (a print)
+    // shows it right.
     if (!m_relayingOut) {
-        bool moved = false;
+        std::map<const QCPAxisRect*, QSize> sizes;
+        for (const QCPAxisRect* rect : axisRects())
+            sizes[rect] = rect->visible() ? rect->size() : QSize();
+        bool moved = sizes != m_stripSizes;
+        m_stripSizes = std::move(sizes);
         for (auto& [series, marks] : m_marks)
             if (marks.visible && !marks.lines && series->visible())
                 for (auto& item : marks.items)

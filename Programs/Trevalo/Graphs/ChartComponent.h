@@ -141,6 +141,8 @@ private:
     std::map<QCPGraph*, Marks> m_marks;
     std::map<QCPGraph*, std::vector<QString>> m_labels;
     bool m_relayingOut = false;
+    // The sizes of the axis rects at the last layout.
+    std::map<const QCPAxisRect*, QSize> m_stripSizes;
 };
 
 } // namespace Vaskel

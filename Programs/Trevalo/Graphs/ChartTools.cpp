@@ -16,6 +16,10 @@ QCPAxisRect* AddStripRect(QCustomPlot& chart, QCPAxisRect& main, double start, d
     rect->setAutoMargins(QCP::msNone);
     rect->setMargins(QMargins(0, 0, 0, 0));
     rect->setBackground(Qt::NoBrush);
+    // A strip is its share of the plot however short that is: an axis
+    // rect's usual least size would push it past its neighbours and the
+    // plot's bottom in a small pane.
+    rect->setMinimumSize(0, 0);
     QCPAxis* left = rect->addAxis(QCPAxis::atLeft);
     QCPAxis* right = rect->addAxis(QCPAxis::atRight);
     QCPAxis* bottom = rect->addAxis(QCPAxis::atBottom);

@@ -125,7 +125,8 @@ TEST(AxisLabelsApart, NoTextOfTheIntervalChartLiesOnAnotherInAnyPane)
         int width;
         int height;
     };
-    const Pane panes[] = {{900, 180}, {700, 180}, {900, 240}, {1200, 320}, {900, 480}, {1000, 600}};
+    // 130: the strips are shorter than an axis rect's usual least size.
+    const Pane panes[] = {{700, 130}, {900, 180}, {700, 180}, {900, 240}, {1200, 320}, {900, 480}, {1000, 600}};
     for (double factor : {1.0, 1.5})
         for (int id : {thirteen, late})
             for (const Pane& pane : panes) {
@@ -145,10 +146,13 @@ TEST(AxisLabelsApart, NoTextOfTheIntervalChartLiesOnAnotherInAnyPane)
                 const std::vector<Label> texts = Texts(chart);
                 EXPECT_TRUE(Overlaps(texts).empty()) << ::testing::PrintToString(Overlaps(texts));
                 EXPECT_TRUE(ChartCheck::Faults(chart).empty()) << ::testing::PrintToString(ChartCheck::Faults(chart));
-                // Both value axes still say what they show and carry numbers.
+                // Both value axes carry numbers and, from 180 px on, say
+                // what they show (in a shorter strip a title has no room).
                 for (int area : {0, 1}) {
                     QCPAxis* axis = adapter.Area(area)->GetVerticalAxis();
-                    EXPECT_FALSE(axis->label().isEmpty()) << Name(*axis);
+                    if (pane.height >= 180) {
+                        EXPECT_FALSE(axis->label().isEmpty()) << Name(*axis);
+                    }
                     int numbers = 0;
                     for (const QString& label : axis->tickVectorLabels())
                         numbers += label.isEmpty() ? 0 : 1;
