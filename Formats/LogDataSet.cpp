@@ -4,6 +4,7 @@
 #include "Data/LogManager.h"
 #include "Formats/ReportTexts.h"
 
+#include <charconv>
 #include <cstring>
 #include <functional>
 
@@ -21,6 +22,18 @@ constexpr std::size_t NotesSize = 512;
 
 std::string Whole(long long value) { return std::to_string(value); }
 std::string SpeedText(double metersPerSecond) { return Speed::FormatValue(metersPerSecond, 1); }
+// A lap column's distance with the same decimals on every row, so that the
+// numbers of a column line up: hundredths of the long units, whole short ones.
+std::string LapDistanceText(double meters)
+{
+    const auto unit = Distance::Current();
+    const bool longUnit = unit == Distance::Kilometer || unit == Distance::Mile || unit == Distance::NauticalMile;
+    char text[64];
+    // to_chars ignores the locale: the point stays a point, as in the other report numbers.
+    const auto result = std::to_chars(text, text + sizeof text, Distance::FromMeters(meters),
+                                      std::chars_format::fixed, longUnit ? 2 : 0);
+    return std::string(text, result.ptr);
+}
 std::string AltitudeText(int meters) { return Whole(Altitude::FromMeters(meters)) + " " + Altitude::UnitText(); }
 
 struct LogField {
@@ -296,8 +309,8 @@ TGetResult TLapDataSet::GetRecord(TGetMode mode)
     const Training::k7LapData& lap = adapter.currentLaps[index];
     SetRow(static_cast<int>(index) + 1,
            {DurationText(lap.SplitTime), DurationText(lap.LapTime), Whole(lap.HR), Whole(lap.AvgHR),
-            GeneralNotation(Distance::FromMeters(lap.Distance), 3), SpeedText(lap.Speed),
-            GeneralNotation(Distance::FromMeters(lap.SplitDistance), 3), SpeedText(lap.SplitSpeed),
+            LapDistanceText(lap.Distance), SpeedText(lap.Speed), LapDistanceText(lap.SplitDistance),
+            SpeedText(lap.SplitSpeed),
             std::string(lap.Name, ::strnlen(lap.Name, sizeof(lap.Name)))});
     return grOK;
 }

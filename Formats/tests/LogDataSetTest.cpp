@@ -232,15 +232,44 @@ TEST_F(ReportDataSetTest, LapFieldTexts)
     ASSERT_FALSE(laps.Eof());
     const std::pair<const char*, const char*> kilometres[] = {
         {"SplitTime", "01:02:05,4"}, {"LapTime", "00:12:05,0"}, {"HR", "151"},        {"AvgHR", "143"},
-        {"Distance", "1.23"},        {"Speed", "9.0"},          {"StartDistance", "12.3"}, {"StartSpeed", "11.7"},
+        {"Distance", "1.23"},        {"Speed", "9.0"},          {"StartSpeed", "11.7"},
     };
     for (const auto& [field, text] : kilometres)
         EXPECT_EQ(Field(laps, field), text) << field;
     EXPECT_EQ(Field(laps, "Notes").size(), 511u);   // the stored text is at most 511 bytes
     Distance::Current() = Distance::Meter;
     ASSERT_EQ(laps.GetRecord(gmCurrent), grOK);
-    EXPECT_EQ(Field(laps, "Distance"), "1.23e+03");
-    EXPECT_EQ(Field(laps, "StartDistance"), "1.23e+04");
+    EXPECT_EQ(Field(laps, "Distance"), "1234");
+    EXPECT_EQ(Field(laps, "StartDistance"), "12345");
+}
+
+TEST_F(ReportDataSetTest, LapDistanceColumnsKeepOneFormatOnEveryRow)
+{
+    // 8.9 km beside 8.61 km, and a split part's 130 m: every row in hundredths.
+    const int id = StoreNamed("columns", {Lap(600, 600, 8900, 8900), Lap(1200, 600, 8610, 17510),
+                                          Lap(1230, 30, 130, 17640)});
+    Select({id});
+    logs.Refresh();
+    logs.First();
+    laps.First();
+    struct Row {
+        const char* distance;
+        const char* start;
+    };
+    for (const Row& row : {Row{"8.90", "8.90"}, Row{"8.61", "17.51"}, Row{"0.13", "17.64"}}) {
+        ASSERT_FALSE(laps.Eof());
+        EXPECT_EQ(Field(laps, "Distance"), row.distance);
+        EXPECT_EQ(Field(laps, "StartDistance"), row.start);
+        laps.Next();
+    }
+    // Short units in whole numbers, long ones in hundredths.
+    laps.First();
+    Distance::Current() = Distance::Meter;
+    ASSERT_EQ(laps.GetRecord(gmCurrent), grOK);
+    EXPECT_EQ(Field(laps, "Distance"), "8900");
+    Distance::Current() = Distance::Mile;   // 8900 m = 5.530 mi
+    ASSERT_EQ(laps.GetRecord(gmCurrent), grOK);
+    EXPECT_EQ(Field(laps, "Distance"), "5.53");
 }
 
 TEST_F(ReportDataSetTest, ReportModelPagesAndEmptyLapRows)

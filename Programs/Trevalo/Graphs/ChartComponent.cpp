@@ -28,11 +28,19 @@ protected:
         double step = QCPAxisTicker::getTickStep(range);
         if (increment > 0)
             step = std::max(1.0, std::ceil(step / increment)) * increment;
-        // Labels along the time axis keep a gap between them: on a narrow
-        // chart or in a large font the step grows, as ticks are thinned.
-        const double least = LeastHorizontalStep(range);
+        // Labels keep a gap between them on every axis: on a short strip, a
+        // narrow chart or in a large font the step grows, as ticks are thinned.
+        const double least = LeastStep(range);
         if (step < least)
-            step = increment > 0 ? std::ceil(least / increment) * increment : cleanMantissa(least);
+            step = increment > 0 ? std::ceil(least / increment) * increment : NiceStepAtLeast(least);
+        // On a strip a few lines high that step may leave no tick whose label
+        // stays inside the strip: a finer one gives at least one, and labels
+        // crowding it are left out.
+        if (increment <= 0 && mode == ChartComponent::LabelMode::Value && m_axis->orientation() == Qt::Vertical) {
+            const auto [low, high] = LabelledSpan(range);
+            if (high > low && std::ceil(low / step) * step > high)
+                step = NiceStepAtMost(high - low);
+        }
         return step;
     }
 
@@ -52,6 +60,17 @@ protected:
         return SpacedTicks(*m_axis, ticks);
     }
 
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
+                                       int precision) override
+    {
+        // A value label stays inside its own strip, so that it never meets a
+        // label of the strip above or below, nor the row over the plot; its
+        // tick and grid line stay.
+        QVector<QString> labels = QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
+        SpaceLabels(*m_axis, ticks, labels);
+        return labels;
+    }
+
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
     {
         QString text;
@@ -69,23 +88,59 @@ protected:
     }
 
 private:
-    // The smallest step whose labels stand apart on the axis (0: any).
-    double LeastHorizontalStep(const QCPRange& range)
+    // The smallest step whose labels stand apart on the axis (0: any): along
+    // the time axis the widest label and two characters, up a value axis a
+    // line and a half.
+    double LeastStep(const QCPRange& range)
     {
-        if (mode != ChartComponent::LabelMode::Value || m_axis->orientation() != Qt::Horizontal ||
-            !m_axis->tickLabels() || range.size() <= 0)
+        if (mode != ChartComponent::LabelMode::Value || !m_axis->tickLabels() || range.size() <= 0)
             return 0;
-        const int pixels = m_axis->axisRect()->width();
+        const bool horizontal = m_axis->orientation() == Qt::Horizontal;
+        const int pixels = horizontal ? m_axis->axisRect()->width() : m_axis->axisRect()->height();
         if (pixels <= 0)
             return 0;
         const QFontMetrics metrics(m_axis->tickLabelFont());
-        int widest = 0;
-        for (double value : {range.lower, range.upper, range.center()})
-            widest = std::max(widest, metrics.horizontalAdvance(getTickLabel(value, m_axis->parentPlot()->locale(),
-                                                                             QLatin1Char('g'), m_axis->numberPrecision())));
-        const double spacing = widest + metrics.averageCharWidth() * 2.0;
+        double spacing = metrics.height() * 1.5;
+        if (horizontal) {
+            int widest = 0;
+            for (double value : {range.lower, range.upper, range.center()})
+                widest = std::max(widest, metrics.horizontalAdvance(getTickLabel(
+                                              value, m_axis->parentPlot()->locale(), QLatin1Char('g'),
+                                              m_axis->numberPrecision())));
+            spacing = widest + metrics.averageCharWidth() * 2.0;
+        }
         const double fitting = std::max(1.0, std::floor(pixels / spacing));
         return range.size() / fitting;
+    }
+
+    // The values whose labels stay whole inside the strip of a vertical axis.
+    std::pair<double, double> LabelledSpan(const QCPRange& range) const
+    {
+        const int pixels = m_axis->axisRect()->height();
+        if (pixels <= 0)
+            return {0, 0};
+        const double half = (QFontMetricsF(m_axis->tickLabelFont()).height() / 2 + 1) * range.size() / pixels;
+        return {range.lower + half, range.upper - half};
+    }
+
+    // The last of 1, 2, 2.5 and 5 times a power of ten not above `most`.
+    static double NiceStepAtMost(double most)
+    {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(most)));
+        for (double mantissa : {5.0, 2.5, 2.0})
+            if (mantissa * magnitude <= most)
+                return mantissa * magnitude;
+        return magnitude;
+    }
+
+    // The first of 1, 2, 2.5 and 5 times a power of ten not below `least`.
+    static double NiceStepAtLeast(double least)
+    {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(least)));
+        for (double mantissa : {1.0, 2.0, 2.5, 5.0})
+            if (mantissa * magnitude >= least)
+                return mantissa * magnitude;
+        return 10 * magnitude;
     }
 
     std::map<double, QString> TextTicks() const
@@ -115,6 +170,8 @@ ChartTicker* TickerOf(QCPAxis* axis)
 }
 
 constexpr int kSideMargin = 70;
+constexpr const char* kTitleProperty = "fullTitle";
+constexpr const char* kFittedRangeProperty = "fittedRange";
 
 } // namespace
 
@@ -180,6 +237,7 @@ QCPAxis* ChartComponent::SetOtherSide(QCPAxis* axis, bool otherSide)
         return axis;
     target->setRange(axis->range());
     target->setLabel(axis->label());
+    target->setProperty(kTitleProperty, axis->property(kTitleProperty));
     target->setVisible(axis->visible());
     target->setTickLabels(axis->tickLabels());
     target->setNumberFormat(axis->numberFormat());
@@ -200,6 +258,44 @@ void ChartComponent::SetLabelMode(QCPAxis* axis, LabelMode mode)
 {
     if (ChartTicker* ticker = TickerOf(axis))
         ticker->mode = mode;
+}
+
+void ChartComponent::SetAxisTitle(QCPAxis* axis, const QString& title)
+{
+    axis->setProperty(kTitleProperty, title);
+    axis->setLabel(title);
+}
+
+QString ChartComponent::AxisTitle(const QCPAxis* axis)
+{
+    const QVariant title = axis->property(kTitleProperty);
+    return title.isValid() ? title.toString() : axis->label();
+}
+
+void ChartComponent::FitTitles()
+{
+    for (QCPAxisRect* rect : axisRects())
+        for (QCPAxis* axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight)) {
+            const QVariant full = axis->property(kTitleProperty);
+            if (!full.isValid() || rect->height() <= 0)
+                continue;
+            const QString title = full.toString();
+            const QFontMetrics metrics(axis->labelFont());
+            const int room = rect->height() - 2;
+            QString shown = title;
+            if (metrics.horizontalAdvance(shown) > room) {
+                const int unit = title.indexOf(QStringLiteral(" ("));
+                if (unit > 0)
+                    shown = title.left(unit);
+            }
+            if (metrics.horizontalAdvance(shown) > room) {
+                shown = metrics.elidedText(shown, Qt::ElideRight, room);
+                // One letter and "…" say nothing.
+                if (shown.size() < 3)
+                    shown.clear();
+            }
+            axis->setLabel(shown);
+        }
 }
 
 void ChartComponent::SetDesiredIncrement(QCPAxis* axis, double increment)
@@ -260,6 +356,7 @@ void ChartComponent::AdjustMaxMin()
         // A flat series still gets a visible span around it.
         const double span = range.size() > 0 ? range.size() : std::max(1.0, std::abs(range.upper));
         axis->setRange(range.lower - span * 0.05, range.upper + span * 0.05);
+        axis->setProperty(kFittedRangeProperty, QVariant());
     }
 }
 
@@ -387,6 +484,30 @@ int ChartComponent::MarkRowHeight() const
 
 void ChartComponent::PlaceMarks()
 {
+    FitTitles();
+    // Ticks and labels were chosen for the strips' sizes before this layout;
+    // strips that changed size (a resize, a strip shown or hidden), and room
+    // made over a mark, which moves every point of its strip, have the
+    // layout made once more at once, so that a single picture (a print)
+    // shows it right.
+    if (!m_relayingOut) {
+        std::map<const QCPAxisRect*, QSize> sizes;
+        for (const QCPAxisRect* rect : axisRects())
+            sizes[rect] = rect->visible() ? rect->size() : QSize();
+        bool moved = sizes != m_stripSizes;
+        m_stripSizes = std::move(sizes);
+        for (auto& [series, marks] : m_marks)
+            if (marks.visible && !marks.lines && series->visible())
+                for (auto& item : marks.items)
+                    if (item)
+                        moved |= MakeRoomAbove(series, item->position->coords().y(), PointMarkHeight(*item)).moved;
+        if (moved) {
+            m_relayingOut = true;
+            updateLayout();
+            m_relayingOut = false;
+            return;
+        }
+    }
     for (auto& [series, marks] : m_marks) {
         if (!marks.visible || !series->visible())
             continue;
@@ -440,30 +561,84 @@ void ChartComponent::PlaceMarkRow(Marks& marks)
 
 void ChartComponent::PlacePointMarks(QCPGraph* series, Marks& marks)
 {
-    // Over its point when there is room in its strip, else under it;
-    // centred on it unless that would reach past the plot's side.
+    // Over its point, centred on it unless that would reach past the plot's
+    // side; the strip of the series bounds it upwards.
     const QRect plot = m_main->rect();
     for (auto& item : marks.items) {
         if (!item)
             continue;
+        // Over the curves and the mark lines, on the chart's own ground.
+        item->setLayer(QStringLiteral("axes"));
+        item->setBrush(mBackgroundBrush.style() == Qt::NoBrush ? QBrush(Qt::white) : mBackgroundBrush);
         const QPointF pixel = item->position->pixelPosition();
-        const QMargins padding = item->padding();
-        const QRect box = QFontMetrics(item->font()).boundingRect(QRect(), Qt::TextDontClip, item->text());
-        const double width = box.width() + padding.left() + padding.right();
-        const double height = box.height() + padding.top() + padding.bottom();
+        const double width = TextWidth(*item);
         Qt::Alignment horizontal = Qt::AlignHCenter;
         if (pixel.x() - width / 2 < plot.left())
             horizontal = Qt::AlignLeft;
         else if (pixel.x() + width / 2 > plot.left() + plot.width())
             horizontal = Qt::AlignRight;
-        // The strip of the series bounds it upwards: a mark does not reach
-        // into the strip above.
-        const QRect strip = series->valueAxis()->axisRect()->rect();
-        const Qt::Alignment vertical =
-            pixel.y() - height < std::max(plot.top(), strip.top()) ? Qt::AlignTop : Qt::AlignBottom;
-        item->setPositionAlignment(horizontal | vertical);
-        item->setVisible(series->visible());
+        item->setPositionAlignment(horizontal | Qt::AlignBottom);
+        const bool room = MakeRoomAbove(series, item->position->coords().y(), PointMarkHeight(*item)).fits;
+        item->setVisible(series->visible() && room);
     }
+}
+
+namespace {
+
+// The range the axis was last fitted to its points, before any room made
+// for marks; the current one when the range was set otherwise since.
+QCPRange FittedRange(const QCPAxis& axis)
+{
+    const QVariant fitted = axis.property(kFittedRangeProperty);
+    if (!fitted.isValid())
+        return axis.range();
+    const QPointF bounds = fitted.toPointF();
+    const QCPRange range(bounds.x(), bounds.y());
+    return axis.range().lower == range.lower && axis.range().upper >= range.upper ? range : axis.range();
+}
+
+} // namespace
+
+ChartComponent::Room ChartComponent::MakeRoomAbove(QCPGraph* series, double value, double room)
+{
+    QCPAxis* own = series->valueAxis();
+    const QRect strip = own->axisRect()->rect();
+    if (strip.height() <= 0)
+        return {false, false};
+    // A top t over the fitted range [l, u] leaves (t - v) / (t - l) of the
+    // strip over the value v: the text needs q = room / height of it, so
+    // t = (v - q l) / (1 - q). A text needing most of the strip is not worth
+    // a curve squeezed flat: the fitted range stays and the text goes.
+    const QCPRange fitted = FittedRange(*own);
+    const double wanted = room / strip.height();
+    const bool fits = wanted < 0.75 && fitted.size() > 0;
+    double top = fitted.upper;
+    if (fits)
+        top = std::max(fitted.upper, (value - wanted * fitted.lower) / (1 - wanted));
+    const double grown = fitted.size() > 0 ? (top - fitted.lower) / fitted.size() : 1;
+    bool changed = false;
+    // Strips lying on this one keep their scale in step with it.
+    for (QCPAxisRect* rect : axisRects())
+        if (rect->rect() == strip)
+            for (QCPAxis* axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight)) {
+                const QCPRange base = FittedRange(*axis);
+                const QCPRange wantedRange(base.lower, base.lower + base.size() * grown);
+                axis->setProperty(kFittedRangeProperty, QPointF(base.lower, base.upper));
+                if (std::abs(axis->range().upper - wantedRange.upper) > 1e-9 * std::max(1.0, base.size())) {
+                    axis->setRange(wantedRange);
+                    changed = true;
+                }
+            }
+    return {fits, changed};
+}
+
+double ChartComponent::PointMarkHeight(const QCPItemText& item)
+{
+    // The text and a little air over its point.
+    constexpr double kAir = 3;
+    const QMargins padding = item.padding();
+    return QFontMetrics(item.font()).boundingRect(QRect(), Qt::TextDontClip, item.text()).height() + padding.top() +
+           padding.bottom() + kAir;
 }
 
 std::vector<QString> ChartComponent::MarkTexts(QCPGraph* series) const

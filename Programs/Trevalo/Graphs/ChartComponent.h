@@ -51,6 +51,11 @@ public:
     // Returns the axis now in use; series and tools of the old one follow.
     QCPAxis* SetOtherSide(QCPAxis* axis, bool otherSide);
     void SetLabelMode(QCPAxis* axis, LabelMode mode);
+    // The title of a value axis. Where its strip is too short for it, the
+    // title drops its unit in brackets, then ends in "…", then goes, so that
+    // the titles of stacked strips never run into each other.
+    void SetAxisTitle(QCPAxis* axis, const QString& title);
+    static QString AxisTitle(const QCPAxis* axis);
     // A tick at least every `increment` axis units (0: automatic).
     void SetDesiredIncrement(QCPAxis* axis, double increment);
 
@@ -75,7 +80,10 @@ public:
 
     // Marks of a series: one text item per point whose text the hook gives.
     // A mark stays whole inside the plot: near an edge it moves to the
-    // side of its point that has room.
+    // side of its point that has room. It stands over its point, the value
+    // axes of its strip growing upwards to make room for it, on a ground of
+    // its own over lines and curves; in a strip too short for that it is
+    // left out rather than drawn on the curve.
     void SetMarkTextHook(QCPGraph* series, MarkTextHook hook);
     void SetMarksVisible(QCPGraph* series, bool visible);
     bool MarksVisible(QCPGraph* series) const;
@@ -111,6 +119,15 @@ private:
         std::vector<QPointer<QCPItemLine>> lineItems;
     };
     void ApplyLabels(QCPAxis* axis);
+    void FitTitles();
+    struct Room {
+        bool fits;    // the room is there (false: the strip is too short for it)
+        bool moved;   // the ranges changed to make it
+    };
+    // Raises the tops of the value axes of the series' strip (and of strips
+    // lying on it) so that `room` pixels stand free over `value`.
+    Room MakeRoomAbove(QCPGraph* series, double value, double room);
+    static double PointMarkHeight(const QCPItemText& item);
     // Places the marks for the layout just made (pixels are known now).
     void PlaceMarks();
     void PlaceMarkRow(Marks& marks);
@@ -123,6 +140,9 @@ private:
     QPointer<TColorLineTool> m_dragging;
     std::map<QCPGraph*, Marks> m_marks;
     std::map<QCPGraph*, std::vector<QString>> m_labels;
+    bool m_relayingOut = false;
+    // The sizes of the axis rects at the last layout.
+    std::map<const QCPAxisRect*, QSize> m_stripSizes;
 };
 
 } // namespace Vaskel

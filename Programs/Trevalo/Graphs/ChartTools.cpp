@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,10 @@ QCPAxisRect* AddStripRect(QCustomPlot& chart, QCPAxisRect& main, double start, d
     rect->setAutoMargins(QCP::msNone);
     rect->setMargins(QMargins(0, 0, 0, 0));
     rect->setBackground(Qt::NoBrush);
+    // A strip is its share of the plot however short that is: an axis
+    // rect's usual least size would push it past its neighbours and the
+    // plot's bottom in a small pane.
+    rect->setMinimumSize(0, 0);
     QCPAxis* left = rect->addAxis(QCPAxis::atLeft);
     QCPAxis* right = rect->addAxis(QCPAxis::atRight);
     QCPAxis* bottom = rect->addAxis(QCPAxis::atBottom);
@@ -56,6 +61,27 @@ QVector<double> SpacedTicks(const QCPAxis& axis, const QVector<double>& ticks)
         }
     }
     return kept;
+}
+
+void SpaceLabels(const QCPAxis& axis, const QVector<double>& ticks, QVector<QString>& labels)
+{
+    if (axis.orientation() != Qt::Vertical || axis.axisRect()->height() <= 0)
+        return;
+    const double line = QFontMetricsF(axis.tickLabelFont()).height();
+    const double half = line / 2 + 1;
+    const QRect strip = axis.axisRect()->rect();
+    double lastPixel = 0;
+    bool anyKept = false;
+    for (int i = int(std::min(ticks.size(), labels.size())) - 1; i >= 0; --i) {
+        const double pixel = axis.coordToPixel(ticks[i]);
+        if (pixel - half < strip.top() || pixel + half > strip.top() + strip.height() ||
+            (anyKept && std::fabs(pixel - lastPixel) < line + 2)) {
+            labels[i].clear();
+        } else if (!labels[i].isEmpty()) {
+            lastPixel = pixel;
+            anyKept = true;
+        }
+    }
 }
 
 namespace {

@@ -30,6 +30,11 @@ void SetStripPosition(QCPAxisRect& main, QCPAxis* axis, double start, double end
 // the highest always reads. Other axes, and an axis not laid out yet, keep
 // all their ticks.
 QVector<double> SpacedTicks(const QCPAxis& axis, const QVector<double>& ticks);
+// Blanks the labels of a vertical axis that would reach out of its strip
+// (into a neighbouring strip or the row over the plot) or come closer than
+// a line and a little air to the label above; the ticks stay. Taken from
+// the top down. Other axes, and an axis not laid out yet, keep them all.
+void SpaceLabels(const QCPAxis& axis, const QVector<double>& ticks, QVector<QString>& labels);
 
 class TColorLineTool : public QObject {
     Q_OBJECT

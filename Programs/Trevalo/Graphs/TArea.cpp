@@ -45,7 +45,7 @@ void TArea::SetOtherSide(bool otherSide)
 void TArea::SetVerticalTitle(const std::string& text)
 {
     // The title reads upwards on either side, as value-axis titles do.
-    verticalAxis->setLabel(QString::fromStdString(text));
+    chart->SetAxisTitle(verticalAxis, QString::fromStdString(text));
 }
 
 void TArea::SetHorizontalTitle(const std::string& text)

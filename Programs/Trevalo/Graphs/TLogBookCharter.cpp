@@ -19,8 +19,10 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace Vaskel {
 
@@ -55,6 +57,7 @@ public:
             return;
         }
         ticks.clear();
+        QVector<double> levels;
         double value = First(range.lower);
         for (int index = 0; index < kMaxLabels; ++index) {
             bool stop = false;
@@ -62,7 +65,7 @@ public:
                 value = m_charter.NextLabel(m_axis, index, value, stop);
                 if (stop)
                     break;
-                ticks.push_back(value);
+                levels.push_back(value);
                 continue;
             }
             if (value > range.upper)
@@ -74,8 +77,20 @@ public:
                 break;
             value = next;
         }
+        std::map<double, QString> names;
         if (m_kind == Level) {
-            // Levels close together would write their numbers over one another.
+            // Each band is named at its middle; bands too thin for a line
+            // of their own give way to the ones above them.
+            double bottom = 0;
+            for (qsizetype band = 0; band < levels.size(); ++band) {
+                const double middle = (bottom + levels[band]) / 2;
+                const std::string name = m_charter.LevelName(static_cast<int>(band));
+                if (levels[band] > bottom && !name.empty()) {
+                    ticks.push_back(middle);
+                    names[middle] = QString::fromStdString(name);
+                }
+                bottom = std::max(bottom, levels[band]);
+            }
             std::sort(ticks.begin(), ticks.end());
             ticks = SpacedTicks(*m_axis, ticks);
         }
@@ -84,9 +99,14 @@ public:
         if (tickLabels != nullptr) {
             tickLabels->clear();
             for (double tick : ticks)
-                tickLabels->push_back(QString::fromStdString(
-                    m_kind == Time ? m_charter.TimeLabel(tick) : m_kind == Value ? m_charter.ValueLabel(tick)
-                                                                                 : LevelText(tick)));
+                tickLabels->push_back(m_kind == Level ? names[tick]
+                                                      : QString::fromStdString(m_kind == Time
+                                                                                   ? m_charter.TimeLabel(tick)
+                                                                                   : m_charter.ValueLabel(tick)));
+            if (m_kind == Time)
+                LeaveRoomBetween(ticks, *tickLabels);
+            else
+                SpaceLabels(*m_axis, ticks, *tickLabels);
         }
     }
 
@@ -105,7 +125,28 @@ private:
         }
     }
 
-    static std::string LevelText(double value) { return std::to_string(static_cast<int>(value)); }
+    // Along the time axis a label that would come closer than two
+    // characters to the one shown before it is left out, from the left on:
+    // many bars side by side, or a large font, show every second or third
+    // date.
+    void LeaveRoomBetween(const QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        if (m_axis->axisRect()->width() <= 0)
+            return;
+        const QFontMetricsF metrics(m_axis->tickLabelFont());
+        const double air = metrics.averageCharWidth() * 2;
+        double lastRight = -1e9;
+        for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+            if (labels[i].isEmpty())
+                continue;
+            const double width = metrics.horizontalAdvance(labels[i]);
+            const double left = m_axis->coordToPixel(ticks[i]) - width / 2;
+            if (left < lastRight + air)
+                labels[i].clear();
+            else
+                lastRight = left + width;
+        }
+    }
 
     TLogBookCharter& m_charter;
     QCPAxis* m_axis;
@@ -395,6 +436,23 @@ std::string TLogBookCharter::ValueLabel(double value) const
         return text.str();
     }
     return QString::number(value).toStdString();
+}
+
+std::string TLogBookCharter::LevelName(int band) const
+{
+    if (levelsElement == nullptr || band < 0 || static_cast<std::size_t>(band) >= levelsElement->levelLabels.size())
+        return {};
+    std::string name = levelsElement->levelLabels[std::size_t(band)];
+    // "Minor training effect. ( 0 - " names the band before its range; beside
+    // the training-effect bands their first words say it.
+    if (const auto range = name.find('('); range != std::string::npos)
+        name.erase(range);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.pop_back();
+    constexpr std::string_view kCommon = " training effect";
+    if (name.size() > kCommon.size() && name.compare(name.size() - kCommon.size(), kCommon.size(), kCommon) == 0)
+        name.erase(name.size() - kCommon.size());
+    return name;
 }
 
 double TLogBookCharter::NextLabel(const QCPAxis* axis, int index, double value, bool& stop)

@@ -58,6 +58,11 @@ public:
     // the short date of the log there, or empty.
     std::string OrderLabel(double position) const;
     std::string ValueLabel(double value) const;
+    // The name of a training-effect band (0 the lowest) as the level axis
+    // writes it beside the band: its level label without the range that
+    // follows and the words all bands share, e.g. "Minor" for "Minor training
+    // effect. ( 0 - "; empty without one.
+    std::string LevelName(int band) const;
     // The value of the label after `value` on the axis; `stop` ends the labels.
     double NextLabel(const QCPAxis* axis, int index, double value, bool& stop);
     // The pixel width of the plot.

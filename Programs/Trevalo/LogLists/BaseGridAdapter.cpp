@@ -277,7 +277,11 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
             else if (shortRow && row.distance != 0 && row.duration != 0)
                 value = Speed(text, row.distance / row.duration);
             break;
-        case 7: if (full) value = Integer(text, row.avgCadence, " rpm"); break;
+        case 7:
+            // A watch without cadence stores 0: no cadence, not a standstill.
+            if (full && row.avgCadence != 0)
+                value = Integer(text, row.avgCadence, " rpm");
+            break;
         case 8:
             if (full || avgHr || shortRow)
                 text += row.activity;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vaskel {
@@ -79,6 +80,21 @@ std::vector<UpperGridData> LongLogs()
     return rows;
 }
 
+// A log book shown with the tree as the view in front: the bars stand side
+// by side in log order.
+struct LogBookInTree {
+    LogBookInTree()
+    {
+        frame.resize(700, 320);
+        frame.show();
+        for (bool calendar : {true, false})
+            ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
+                ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
+    }
+    ZkTools::TfraLogBook frame;
+    ZkTools::LogBookAdapter adapter{&frame};
+};
+
 TEST(AxisTexts, TheLogBookAndTheTrainingEffectViewShowWholeLabelsAtTwoFontSizes)
 {
     for (double factor : {1.0, 1.5}) {
@@ -113,14 +129,9 @@ TEST(AxisTexts, BarsInLogOrderNameTheDaysOfTheirLogs)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    ZkTools::TfraLogBook frame;
-    frame.resize(700, 320);
-    frame.show();
-    ZkTools::LogBookAdapter adapter(&frame);
-    // The tree is the view in front: the bars stand side by side in log order.
-    for (bool calendar : {true, false})
-        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
-            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
+    LogBookInTree book;
+    ZkTools::TfraLogBook& frame = book.frame;
+    ZkTools::LogBookAdapter& adapter = book.adapter;
     std::vector<UpperGridData> rows = LongLogs();
     rows.resize(3);   // 2, 4 and 6 November 2026
     adapter.FillChart(rows);
@@ -133,6 +144,84 @@ TEST(AxisTexts, BarsInLogOrderNameTheDaysOfTheirLogs)
     EXPECT_EQ(labels,
               (std::vector<QString>{"02.11.26", "04.11.26", "06.11.26"}));
     EXPECT_TRUE(CutLabels(*frame.ChartLogBook).empty()) << ::testing::PrintToString(CutLabels(*frame.ChartLogBook));
+}
+
+// The boxes of the labels an axis shows, beside or under its strip.
+std::vector<QRectF> LabelBoxes(const QCPAxis& axis)
+{
+    std::vector<QRectF> boxes;
+    const QFontMetricsF metrics(axis.tickLabelFont());
+    const QRect rect = axis.axisRect()->rect();
+    const double gap = axis.offset() + std::max(0, axis.tickLengthOut()) + axis.tickLabelPadding();
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        const double width = metrics.horizontalAdvance(labels[i]);
+        const double at = axis.coordToPixel(ticks[i]);
+        switch (axis.axisType()) {
+        case QCPAxis::atBottom:
+            boxes.emplace_back(at - width / 2, rect.bottom() + gap, width, metrics.height());
+            break;
+        case QCPAxis::atRight:
+            boxes.emplace_back(rect.right() + gap, at - metrics.height() / 2, width, metrics.height());
+            break;
+        default:
+            boxes.emplace_back(rect.left() - gap - width, at - metrics.height() / 2, width, metrics.height());
+            break;
+        }
+    }
+    return boxes;
+}
+
+TEST(AxisTexts, NineLogsInTheTreeShowDatesApartAndTheTrainingEffectBandsByName)
+{
+    for (double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        Testing::ScopedFontScale font(factor);
+        LogBookInTree book;
+        ZkTools::TfraLogBook& frame = book.frame;
+        ZkTools::LogBookAdapter& adapter = book.adapter;
+        std::vector<UpperGridData> rows = LongLogs();
+        rows.resize(9);
+        for (UpperGridData& row : rows)
+            row.epocLevels = {17, 52, 119, 187};
+        adapter.FillChart(rows);
+        adapter.ShowTrainingEffect(true);
+        Settle(*frame.ChartLogBook);
+
+        // Some days are named, none on another.
+        const std::vector<QRectF> dates = LabelBoxes(*frame.ChartLogBook->xAxis);
+        EXPECT_GE(dates.size(), 2u);
+        for (std::size_t i = 1; i < dates.size(); ++i)
+            EXPECT_FALSE(dates[i].intersects(dates[i - 1])) << i;
+
+        // The bands say which training effect they stand for; the numbers went.
+        QCPAxis* levels = adapter.Charter()->levelAxis;
+        std::vector<QString> names;
+        for (const QString& label : levels->tickVectorLabels())
+            if (!label.isEmpty())
+                names.push_back(label);
+        for (const char* name : {"Improving", "Highly improving", "Overreaching"})
+            EXPECT_NE(std::find(names.begin(), names.end(), QString(name)), names.end()) << name;
+        for (const QString& name : names)
+            EXPECT_TRUE(QStringList({"Minor", "Maintaining", "Improving", "Highly improving", "Overreaching"})
+                            .contains(name))
+                << name.toStdString();
+
+        // No label of any value axis lies on another, on either side.
+        std::vector<QRectF> boxes;
+        for (QCPAxisRect* rect : frame.ChartLogBook->axisRects())
+            for (QCPAxis* axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight))
+                if (axis->visible() && axis->tickLabels())
+                    for (const QRectF& box : LabelBoxes(*axis))
+                        boxes.push_back(box);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+        EXPECT_TRUE(CutLabels(*frame.ChartLogBook).empty()) << ::testing::PrintToString(CutLabels(*frame.ChartLogBook));
+    }
 }
 
 TEST(AxisTexts, LevelCaptionsCloserThanALineLeaveOutTheLowerOne)

@@ -136,3 +136,24 @@ TEST(UpperGridAdapter, NamesCompareWithoutCase)
 
 } // namespace
 } // namespace Vaskel::ZkTools
+
+namespace Vaskel::ZkTools {
+namespace {
+
+TEST(UpperGridAdapter, AWatchWithoutCadenceLeavesTheCadenceEmpty)
+{
+    TfraTreeGrid grid;
+    UpperGridAdapter adapter(grid, Testing::NewTempFolder() / "none.ini");
+    for (const auto& [cadence, shown] : {std::pair{0, std::string()}, std::pair{85, std::string("85 rpm")}}) {
+        UpperGridData row = Row(3, 1, 10, SwToolkit::EncodeDate(2026, 12, 9));
+        row.avgCadence = cadence;
+        GridBand band;
+        band.itemType = row.itemType;
+        adapter.FillRowTexts(band, row);
+        ASSERT_GT(band.texts.size(), 7u);
+        EXPECT_EQ(std::string(band.texts[7]), shown) << cadence;
+    }
+}
+
+} // namespace
+} // namespace Vaskel::ZkTools
