@@ -6,6 +6,7 @@
 #include "Community/KvMessages.h"
 #include "Community/KvZip.h"
 #include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/HandMadeZip.h"
 #include "testing/LoopbackHttp/LoopbackHttpServer.h"
 #include "testing/TestSupport/SharedTestData.h"
 
@@ -110,73 +111,14 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
     EXPECT_EQ(names, std::vector<std::string>{"Lauf"});
 }
 
-// CRC-32 of the ZIP format (APPNOTE 4.4.7), bit by bit.
-std::uint32_t Crc32(const std::string& data)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : data) {
-        crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void PutLittle(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFFu);
-}
-
-// An archive of stored, unencrypted entries written by hand after APPNOTE
-// (4.3.7, 4.3.12, 4.3.16): the zip library would not write one name twice.
+// An archive of stored entries made by hand: the zip library would not
+// write one name twice.
 std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& entries)
 {
-    std::string local;
-    std::string central;
-    for (const auto& [name, data] : entries) {
-        const auto offset = static_cast<std::uint32_t>(local.size());
-        const std::uint32_t crc = Crc32(data);
-        const auto size = static_cast<std::uint32_t>(data.size());
-        const auto nameLength = static_cast<std::uint32_t>(name.size());
-        PutLittle(local, 0x04034b50u, 4);
-        PutLittle(local, 20, 2);  // version needed
-        PutLittle(local, 0, 2);   // flags
-        PutLittle(local, 0, 2);   // stored
-        PutLittle(local, 0, 4);   // time and date
-        PutLittle(local, crc, 4);
-        PutLittle(local, size, 4);
-        PutLittle(local, size, 4);
-        PutLittle(local, nameLength, 2);
-        PutLittle(local, 0, 2);
-        local += name + data;
-        PutLittle(central, 0x02014b50u, 4);
-        PutLittle(central, 20, 2);  // made by
-        PutLittle(central, 20, 2);
-        PutLittle(central, 0, 2);
-        PutLittle(central, 0, 2);
-        PutLittle(central, 0, 4);
-        PutLittle(central, crc, 4);
-        PutLittle(central, size, 4);
-        PutLittle(central, size, 4);
-        PutLittle(central, nameLength, 2);
-        PutLittle(central, 0, 2);   // extra
-        PutLittle(central, 0, 2);   // comment
-        PutLittle(central, 0, 2);   // disk
-        PutLittle(central, 0, 2);   // internal attributes
-        PutLittle(central, 0, 4);   // external attributes
-        PutLittle(central, offset, 4);
-        central += name;
-    }
-    std::string archive = local + central;
-    PutLittle(archive, 0x06054b50u, 4);
-    PutLittle(archive, 0, 4);
-    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
-    PutLittle(archive, static_cast<std::uint32_t>(entries.size()), 2);
-    PutLittle(archive, static_cast<std::uint32_t>(central.size()), 4);
-    PutLittle(archive, static_cast<std::uint32_t>(local.size()), 4);
-    PutLittle(archive, 0, 2);
-    return archive;
+    Support::HandMadeZip zip;
+    for (const auto& [name, data] : entries)
+        zip.Add(Support::HandMadeZip::Stored(name, data));
+    return zip.Finish();
 }
 
 TEST_F(HostileAnswerTest, AnswerDocumentNamedTwiceIsRefused)
