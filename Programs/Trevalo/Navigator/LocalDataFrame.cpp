@@ -116,7 +116,11 @@ TfraLocalData::TfraLocalData(QWidget* owner, TTrData& data, Training::IAnalyzeLo
                          const std::filesystem::path& folder) {
         return ChooseFileToSave(this, filter, "vdf", proposed, folder.string(), title);
     };
-    RunNewAthlete = [](QWidget* owner) { return RunNewAthleteDialog(owner); };
+    // Filed at the selected item (beside it when that is an athlete).
+    RunNewAthlete = [this](QWidget* owner) {
+        const TTreeData* focused = m_tree != nullptr ? m_tree->GetFocusedData() : nullptr;
+        return RunNewAthleteDialog(owner, focused != nullptr ? focused->ID : 0);
+    };
 
     CreateControls();
     CreateMenus();

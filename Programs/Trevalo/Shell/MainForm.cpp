@@ -1030,7 +1030,10 @@ void TfraMain::mnuDeleteTeamClick()
 void TfraMain::mnuCreatenewathleteClick()
 {
     Ui::ShowErrors("TfraMain::mnuCreatenewathleteClick:", [this] {
-        const int id = Navigator::RunNewAthleteDialog(this);
+        // Filed at the selected item (beside it when that is an athlete).
+        const Navigator::TTreeData* focused =
+            fraLocalData != nullptr ? fraLocalData->Tree()->GetFocusedData() : nullptr;
+        const int id = Navigator::RunNewAthleteDialog(this, focused != nullptr ? focused->ID : 0);
         if (id != -1 && fraLocalData != nullptr)
             fraLocalData->Tree()->SelectById(id);
     });
