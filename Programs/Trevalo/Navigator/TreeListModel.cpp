@@ -258,6 +258,7 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole:   // the whole caption of one cut to the panel's width
         return node->title;
     case Qt::DecorationRole: {
         const int image = node->data ? node->data->StateIndex : -1;
