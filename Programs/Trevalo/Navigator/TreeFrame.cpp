@@ -170,6 +170,13 @@ void TfraTree::CollapseLevel(int level)
     walk(m_model->Root(), 0);
 }
 
+void TfraTree::ExpandRootsOnly()
+{
+    m_treeList->collapseAll();
+    for (const auto& root : m_model->Root().children)
+        m_treeList->expand(m_model->IndexOf(root.get()));
+}
+
 void TfraTree::BeginUpdate()
 {
     m_batch = true;

@@ -881,8 +881,7 @@ void TfraMain::flChangeUserClick()
     }
     if (fraLocalData != nullptr && userId >= 0) {
         fraLocalData->Tree()->SelectById(userId);
-        fraLocalData->Tree()->ExpandAll();
-        fraLocalData->Tree()->CollapseLevel(1);
+        fraLocalData->Tree()->ExpandRootsOnly();
     }
     if (fraKvcom != nullptr)
         fraKvcom->Reset();
