@@ -165,9 +165,16 @@ void TfraDBTree::Fill()
         const Fields fields = FindFields();
         Db::TBlockRead quiet(*m_dataSet);
         Db::TBookmarkReturn back(*m_dataSet);
-        for (int key : first->keys)
-            if (m_dataSet->Locate(m_settings.KeyFieldName, key))
+        for (int key : first->keys) {
+            // Straight to the record whose record key is the key (the ID of
+            // the tables shown here); a locate, a query, otherwise.
+            Db::TBookmark record;
+            record.key = key;
+            record.valid = true;
+            if ((m_dataSet->GotoBookmark(record) && FieldWholeNumber(fields.key) == key) ||
+                m_dataSet->Locate(m_settings.KeyFieldName, key))
                 rows.push_back(ReadCurrent(fields));
+        }
     } catch (const std::exception& error) {
         SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
     }
