@@ -260,6 +260,11 @@ private:
     bool LocatePerson(int id, bool user);
     void ReadPerson(TCoachAthleteData& data);
     void WritePerson(bool isNew, int id, int parent, int owner, TCoachAthleteData& data);
+    // Where a new athlete is filed when asked to go at `item`: beside the
+    // athlete the item is or lies below (never under an athlete), else in
+    // the nearest user, team or folder from the item up; the owner when
+    // there is none.
+    int AthletePlace(int item, int owner);
     void StoreDeviceValues(const DevicePersonalData& data);
     // The activity row of the current user, located in ActivityTable.
     bool LocateOwnActivity(int id);

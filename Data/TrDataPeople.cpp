@@ -10,6 +10,8 @@
 #include "Data/TruncatedValue.h"
 
 #include <cmath>
+#include <set>
+#include <vector>
 #include <type_traits>
 #include <variant>
 
@@ -113,8 +115,12 @@ void TTrData::SaveCoachAthlete(int& id, TCoachAthleteData& data)
         throw Db::EDatabaseError("TTrData::SaveCoachAthlete -> person " + std::to_string(id) + " refused");
 
     int parent = data.ParentId;
-    if (parent == -1 && !user && !ItemTable.IsEmpty())
-        parent = ItemTable.FieldByName("ID").AsInteger();   // a new athlete goes under the selected item
+    if (isNew && !user) {
+        // A new athlete goes at the selected item, filed with its team or user.
+        if (parent == -1 && !ItemTable.IsEmpty())
+            parent = ItemTable.FieldByName("ID").AsInteger();
+        parent = AthletePlace(parent, owner);
+    }
     {
         Db::TDisabledControls items(ItemTable), athletes(AthleteTable), coaches(CoachTable);
         std::optional<Db::TFilterSwitch> unfiltered;
@@ -136,6 +142,47 @@ void TTrData::SaveCoachAthlete(int& id, TCoachAthleteData& data)
     m_personNames[id] = data.Name;
     if (!isNew && data.Type == 0)
         SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().UpdateUser(data);
+}
+
+int TTrData::AthletePlace(int item, int owner)
+{
+    constexpr int UserType = 0;
+    constexpr int TeamType = 1;
+    constexpr int AthleteType = 2;
+    constexpr int FolderType = 4;
+    // The item and its parents up to the root; a loop of parents (a
+    // damaged file) ends the walk too.
+    struct Step {
+        int id;
+        int type;
+        int parent;
+    };
+    std::vector<Step> path;
+    std::set<int> seen;
+    Db::TADOQuery row(&Cnn);
+    row.SetSQL("SELECT Type, ParentId FROM Item WHERE ID = ? AND OwnerId = ?");
+    while (item > 0 && seen.insert(item).second) {
+        row.Close();
+        row.Parameters().Clear();
+        row.Parameters().Add(item);
+        row.Parameters().Add(owner);
+        row.Open();
+        if (row.IsEmpty())
+            break;
+        const int type = row.Fields(0).IsNull() ? -1 : row.Fields(0).AsInteger();
+        const int parent = row.Fields(1).IsNull() ? -1 : row.Fields(1).AsInteger();
+        path.push_back({item, type, parent});
+        item = parent;
+    }
+    // At an athlete or below one: beside the uppermost athlete of the path.
+    for (auto step = path.rbegin(); step != path.rend(); ++step)
+        if (step->type == AthleteType)
+            return step->parent > 0 ? step->parent : owner;
+    // Elsewhere: in the nearest user, team or folder (never under a log).
+    for (const Step& step : path)
+        if (step.type == UserType || step.type == TeamType || step.type == FolderType)
+            return step.id;
+    return owner;
 }
 
 void TTrData::WritePerson(bool isNew, int id, int parent, int owner, TCoachAthleteData& data)

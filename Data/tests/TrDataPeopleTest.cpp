@@ -41,6 +41,58 @@ TEST_F(TrDataPeopleTest, NewAthleteGoesUnderTheSelectedItem)
     EXPECT_EQ(CountRows("Coach", "ID = " + std::to_string(athlete)), 0);
 }
 
+// A coach's athletes stand in a team or under the coach, never under
+// another athlete: an athlete selected, or anything below one, files the
+// new athlete beside it; a team, the user or a folder of theirs takes it in.
+TEST_F(TrDataPeopleTest, NewAthleteIsFiledWithTheTeamOrUserAboveTheSelection)
+{
+    int user = NewUser("Coach");
+    LogIn(user);
+    ASSERT_TRUE(m_data->CreateTeam("Runners"));
+    int team = m_data->ItemTable.FieldByName("ID").AsInteger();
+    int inTeam = NewAthlete("Anna", team);
+    int atTop = NewAthlete("Bert", user);
+    int folder = m_data->CreateFolder(inTeam, "Races", user);
+    ASSERT_GT(folder, 0);
+    m_data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, 33, 'Run', ?)", {folder, user});
+    int log = static_cast<int>(m_data->Cnn.LastInsertRowId());
+    int userFolder = m_data->CreateFolder(user, "Mine", user);
+    m_data->ItemTable.Requery();
+    struct Case {
+        const char* selected;
+        int item;
+        int parent;
+    } cases[] = {{"the team", team, team},           {"the user", user, user},
+                 {"an athlete in the team", inTeam, team}, {"an athlete under the user", atTop, user},
+                 {"a folder of an athlete", folder, team}, {"a log of an athlete", log, team},
+                 {"a folder of the user", userFolder, userFolder}};
+    for (const Case& c : cases) {
+        // Selected in the tree (the Item table stands on it) ...
+        ASSERT_TRUE(m_data->ItemTable.Locate("ID", c.item)) << c.selected;
+        int selected = NewAthlete(std::string("At ") + c.selected);
+        EXPECT_EQ(m_data->ItemTable.Lookup("ID", selected, "ParentId").AsInteger(), c.parent) << c.selected;
+        // ... or asked for by the caller (the transfer wizard's chosen item).
+        int asked = NewAthlete(std::string("Asked ") + c.selected, c.item);
+        EXPECT_EQ(m_data->ItemTable.Lookup("ID", asked, "ParentId").AsInteger(), c.parent) << c.selected;
+    }
+}
+
+// Each new athlete is selected in turn, as the menu command does: all of
+// them stand in the team, none inside the one made before.
+TEST_F(TrDataPeopleTest, AthletesCreatedInARowEachSelectedStandSideBySide)
+{
+    int user = NewUser("Coach");
+    LogIn(user);
+    ASSERT_TRUE(m_data->CreateTeam("Runners"));
+    int team = m_data->ItemTable.FieldByName("ID").AsInteger();
+    ASSERT_TRUE(m_data->ItemTable.Locate("ID", team));
+    for (const char* name : {"Anna", "Bert", "Cleo", "Dora"}) {
+        int id = NewAthlete(name);
+        ASSERT_TRUE(m_data->ItemTable.Locate("ID", id));
+    }
+    EXPECT_EQ(CountRows("Item", "Type = 2 AND ParentId = " + std::to_string(team)), 4);
+}
+
 TEST_F(TrDataPeopleTest, StoredAndReadValuesFollowTheRoundingRules)
 {
     int user = NewUser("Coach");

@@ -1,41 +1,49 @@
-// startup_bench [rounds [typing pause in ms]]
+// startup_bench [rounds]
 //
-// How long the diary takes from its start until its login window is on the
-// screen, against a bare Qt Widgets window (startup_bare) on the same X
-// display: each round starts both, one after the other, the order changing
-// every round, and times each from the spawn to the X server's map of its
-// first top-level window whose title begins with the expected text ("Login"
-// for the diary, "Bare window" for the yardstick).
+// What a user of the diary waits for, from the X server's point of view, in
+// alternated rounds of fresh processes beside a bare Qt Widgets window
+// (startup_bare) on the same display: each round starts the diary with an
+// empty diary, with a diary of 20,000 items and with one of 100,000 items,
+// and the bare window, in an order that turns every round.
 //
-// In the diary's rounds the user then logs in: after a pause as long as a
-// user takes to type (1500 ms unless given; the window goes on working
-// meanwhile, and 0 times a login as quick as a machine), the password
-// and Return are sent to the login window, and the time from the Return to
-// the map of the main window ("Trevalo ...") is taken. With 0 the frames
-// the login would have made while the user types are all made after the
-// Return: `startup_bench 11 0` is the login typed at once. The password check
-// (a memory-hard hash, slow on purpose) is timed on its own in this process
-// with the stored hash, so that the figure beyond it can be given. The
-// program is then ended.
+// Each diary start is timed from the spawn to the map of the login window
+// ("Login"). The password and Return are then typed at once (no pause: the
+// work the login would do while a user types is all after the Return), and
+// the time is taken from the Return to the map of the main window
+// ("Trevalo ...") and to its first painted pixels: the first damage the X
+// server reports on that window, i.e. the first frame the user can see,
+// with the tree of the user's items in it. What lies between the Return and
+// those pixels: the password check (a memory-hard hash, slow on purpose), the
+// frames not made yet, the announcement of the user with the reading of his
+// items, the main window's layout and its first frame. The password check
+// is timed on its own in this process with the stored hash, and its median
+// is taken from the medians to give the figure beyond it. The yardstick,
+// the bare window, is timed from its spawn to its map and to its first
+// painted pixels. The program is then ended (its deferred work need not be
+// over).
 //
-// The diary runs from a folder of its own (a copy of the program beside the
-// device library, a Data folder whose database holds one user with a
-// password, last logged in, its own configuration and runtime folders); one
-// start of each program before the rounds warms the file cache. Run it on a
-// display where nothing else maps windows and no window manager reparents
-// them (Xvfb :41, DISPLAY=:41). STARTUP_BENCH_TREVALIX names another build
-// of the diary to time instead (an earlier one kept for a before/after);
-// STARTUP_BENCH_KEEP=1 keeps the diary's folder, whose error log times the
-// steps of the last start. A desktop has a session bus, where the diary also
-// asks the keyring: DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent times
-// that without one.
+// A diary: the program's own folder (a copy of the program beside the device
+// library), a Data folder whose database holds one coach with a password,
+// last logged in, with his items: two teams of six athletes, a folder of
+// his own and a folder for each athlete, the logs (Item rows with their Log
+// rows) shared out among those folders; its own configuration and runtime
+// folders. One start of each program before the rounds warms the file
+// cache. Run it on a display where nothing else maps windows and no window
+// manager reparents them (Xvfb :41, DISPLAY=:41). STARTUP_BENCH_TREVALIX
+// names another build of the diary to time instead (an earlier one kept for
+// a before/after); STARTUP_BENCH_KEEP=1 keeps the diaries' folders, whose
+// error logs time the steps of the last start. A desktop has a session bus,
+// where the diary also asks the keyring: DBUS_SESSION_BUS_ADDRESS=
+// unix:path=/nonexistent times that without one.
 #include "BuildPaths.h"
+#include "Common/Db/ADOConnection.h"
 #include "Common/OS/Process.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Data/KvPasswordStore.h"
 #include "Data/PasswordHash.h"
 #include "Data/TrData.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -45,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +69,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StartTimeoutMs = 60000;
 
+double Ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The display as a watcher sees it: top-level windows mapped, with their
+// titles, and the first damage (painted pixels) of each window made from
+// the moment the watcher began.
 class Display {
 public:
     Display()
@@ -68,21 +85,30 @@ public:
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (damage == nullptr || !damage->present)
+            return;
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(
+            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr));
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         m_netName = Atom("_NET_WM_NAME");
         m_utf8 = Atom("UTF8_STRING");
         xcb_flush(m_connection);
+        m_usable = true;
     }
     ~Display() { xcb_disconnect(m_connection); }
 
-    bool Usable() const { return !xcb_connection_has_error(m_connection); }
+    bool Usable() const { return m_usable && !xcb_connection_has_error(m_connection); }
 
-    // Drops the events that came before.
-    void Drain()
+    // Forgets the windows seen before.
+    void Reset()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
-            std::free(event);
+        Pump();
+        m_maps.clear();
+        m_painted.clear();
     }
 
     struct Mapped {
@@ -95,23 +121,31 @@ public:
     // timeout.
     std::optional<Mapped> WaitForMap(const std::string& prefix, int timeoutMs)
     {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        while (Clock::now() < until) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-                const Clock::time_point seen = Clock::now();
-                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-                const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
-                std::free(event);
-                if (mapped && Title(window).rfind(prefix, 0) == 0)
-                    return Mapped{seen, window};
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            ::poll(&descriptor, 1, int(std::max<long long>(1, std::min<long long>(left, 100))));
-            if (xcb_connection_has_error(m_connection))
-                return std::nullopt;
-        }
-        return std::nullopt;
+        std::optional<Mapped> found;
+        Wait(timeoutMs, [&] {
+            for (const Mapped& map : m_maps)
+                if (Title(map.window).rfind(prefix, 0) == 0) {
+                    found = map;
+                    return true;
+                }
+            return false;
+        });
+        if (found)
+            std::erase_if(m_maps, [&](const Mapped& map) { return map.window == found->window; });
+        return found;
+    }
+
+    // Waits for the first painted pixels of the window; their moment.
+    std::optional<Clock::time_point> WaitForPaint(xcb_window_t window, int timeoutMs)
+    {
+        std::optional<Clock::time_point> found;
+        Wait(timeoutMs, [&] {
+            const auto painted = m_painted.find(window);
+            if (painted != m_painted.end())
+                found = painted->second;
+            return found.has_value();
+        });
+        return found;
     }
 
     // Types the keys (keysyms of the Latin-1 range and Return) into the
@@ -137,6 +171,43 @@ public:
     }
 
 private:
+    template <class Done>
+    void Wait(int timeoutMs, Done done)
+    {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || xcb_connection_has_error(m_connection))
+                return;
+            ::poll(&descriptor, 1, int(std::min<long long>(left, 100)));
+            Pump();
+        }
+    }
+
+    // Takes in the events that have come: each is stamped with the moment it
+    // was read.
+    void Pump()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            const Clock::time_point seen = Clock::now();
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                // Watched from its making: its first pixels can come right after its map.
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(m_connection);
+            } else if (type == XCB_MAP_NOTIFY) {
+                m_maps.push_back({seen, reinterpret_cast<xcb_map_notify_event_t*>(event)->window});
+            } else if (type == m_damageEvent) {
+                const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                m_painted.emplace(damage->drawable, seen);
+            }
+            std::free(event);
+        }
+    }
+
     xcb_keycode_t KeyCode(xcb_keysym_t key)
     {
         const xcb_setup_t* setup = xcb_get_setup(m_connection);
@@ -187,48 +258,64 @@ private:
     xcb_window_t m_root = 0;
     xcb_atom_t m_netName = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
-};
-
-struct Program {
-    const char* name;
-    fs::path path;
-    std::string titlePrefix;
-    std::vector<double> milliseconds;
+    std::uint8_t m_damageEvent = 0;
+    bool m_usable = false;
+    std::vector<Mapped> m_maps;
+    std::map<xcb_window_t, Clock::time_point> m_painted;
 };
 
 constexpr const char* Password = "pw";
 constexpr xcb_keysym_t ReturnKey = 0xff0d;
-// About what a user takes to type a short password once the login shows.
-int TypingPauseMs = 1500;
 
-// Starts the program and times it to the map of its window; with a login
-// time, logs in after the typing pause and times the Return to the map of
-// the main window (negative when it did not come). The program is ended.
-// A negative time when the window did not come.
-double TimeStart(Display& display, const Program& program, double* loginMs = nullptr)
+// One program timed in the rounds: a diary (with a login) or the yardstick.
+struct Program {
+    std::string name;
+    fs::path path;
+    std::string titlePrefix;
+    bool logsIn = false;
+    fs::path folder;   // a diary's own folder (configuration, runtime)
+    std::vector<double> toMap;        // spawn -> first window mapped
+    std::vector<double> toPaint;      // spawn -> first window painted (the yardstick)
+    std::vector<double> loginMap;     // Return -> main window mapped
+    std::vector<double> loginPaint;   // Return -> main window painted
+};
+
+// Starts the program and times it; a diary is logged into at once. The
+// program is then ended. False when a window did not come.
+bool TimeStart(Display& display, Program& program)
 {
-    display.Drain();
+    ::setenv("XDG_CONFIG_HOME", (program.folder / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (program.folder / "runtime").c_str(), 1);
+    display.Reset();
     const Clock::time_point start = Clock::now();
     const pid_t pid = Vaskel::Os::SpawnProcess(program.path, {});
     if (pid < 0)
-        return -1;
-    const std::optional<Display::Mapped> mapped = display.WaitForMap(program.titlePrefix, StartTimeoutMs);
-    if (mapped && loginMs != nullptr) {
-        *loginMs = -1;
-        // The window works on while the user types; its events are its own.
-        std::optional<Display::Mapped> early = display.WaitForMap("Trevalo ", TypingPauseMs);
-        if (!early) {
+        return false;
+    bool whole = false;
+    if (const std::optional<Display::Mapped> mapped = display.WaitForMap(program.titlePrefix, StartTimeoutMs)) {
+        program.toMap.push_back(Ms(start, mapped->seen));
+        if (!program.logsIn) {
+            if (const auto painted = display.WaitForPaint(mapped->window, StartTimeoutMs)) {
+                program.toPaint.push_back(Ms(start, *painted));
+                whole = true;
+            }
+        } else {
             std::vector<xcb_keysym_t> keys(Password, Password + std::strlen(Password));
             display.Type(mapped->window, keys);
             const Clock::time_point pressed = Clock::now();
             display.Type(mapped->window, {ReturnKey});
-            if (const std::optional<Display::Mapped> main = display.WaitForMap("Trevalo ", StartTimeoutMs))
-                *loginMs = std::chrono::duration<double, std::milli>(main->seen - pressed).count();
+            if (const auto main = display.WaitForMap("Trevalo ", StartTimeoutMs)) {
+                program.loginMap.push_back(Ms(pressed, main->seen));
+                if (const auto painted = display.WaitForPaint(main->window, StartTimeoutMs)) {
+                    program.loginPaint.push_back(Ms(pressed, *painted));
+                    whole = true;
+                }
+            }
         }
     }
     ::kill(pid, SIGTERM);
     Vaskel::Os::WaitForProcess(pid);
-    return mapped ? std::chrono::duration<double, std::milli>(mapped->seen - start).count() : -1;
+    return whole;
 }
 
 double Median(std::vector<double> values)
@@ -246,20 +333,56 @@ public:
     bool Store(int, const std::string&) override { return false; }
 };
 
-// The database with one user who has a password, last logged in: the login
-// window shows that user, waiting for the password. The stored hash.
-std::string AddUser(const fs::path& program)
+// The database: one coach with a password, last logged in (the login window
+// shows him, waiting for the password), and `items` items of his: two teams
+// of six athletes, a folder of his own and one for each athlete, the rest
+// logs shared out among the folders. The stored hash.
+std::string MakeDiary(const fs::path& program, int items)
 {
+    constexpr int Teams = 2;
+    constexpr int AthletesPerTeam = 6;
     int id = -1;
     std::string hash;
     {
         Vaskel::TTrData data(program / "Data", std::make_unique<NoPasswords>());
         Vaskel::TCoachAthleteData person;
         person.Type = 0;
-        person.Name = "Bench User";
+        person.Name = "Bench Coach";
         person.Password = Password;
         data.SaveCoachAthlete(id, person);
         hash = data.CoachTable.Lookup("ID", id, "Password").AsString();
+        if (items > 0) {
+            Vaskel::Db::TADOConnection& cnn = data.Cnn;
+            Vaskel::Db::TTransaction transaction(cnn);
+            const auto add = [&](int parent, int type, const std::string& name, double date) {
+                cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId, Date) VALUES (?, ?, ?, ?, ?)",
+                            {parent, type, name, id, date});
+                return static_cast<int>(cnn.LastInsertRowId());
+            };
+            // The coach's first folder came with him.
+            std::vector<std::pair<int, int>> folders;   // folder, the person its logs are of
+            folders.emplace_back(add(id, 4, "Own runs", 0), id);
+            int made = 1 + 1;   // the coach and his first folder count as items
+            for (int team = 0; team < Teams; ++team) {
+                const int teamId = add(id, 1, "Team " + std::to_string(team + 1), 0);
+                ++made;
+                for (int athlete = 0; athlete < AthletesPerTeam; ++athlete) {
+                    const int athleteId = add(teamId, 2, "Athlete " + std::to_string(team * AthletesPerTeam + athlete + 1), 0);
+                    cnn.Execute("INSERT INTO Athlete (ID) VALUES (?)", {athleteId});
+                    folders.emplace_back(add(athleteId, 4, "Season", 0), athleteId);
+                    made += 2;
+                }
+            }
+            for (int log = 0; made < items; ++log, ++made) {
+                const auto& [folder, person] = folders[std::size_t(log) % folders.size()];
+                const double date = 44000.0 + log / 12.0;
+                const int logId = add(folder, 33, "Run " + std::to_string(log + 1), date);
+                cnn.Execute("INSERT INTO Log (ID, AthleteId, ActivityId, Duration, Distance, AvgHR) "
+                            "VALUES (?, ?, 1, 3600, 10000, 140)",
+                            {logId, person});
+            }
+            transaction.Commit();
+        }
     }
     Vaskel::SwToolkit::TIniFile ini(program / "Trevalix.ini");
     ini.WriteInteger("Settings", "LastLoggedIn", id);
@@ -272,10 +395,10 @@ double TimeHash(const std::string& hash)
     const Clock::time_point start = Clock::now();
     if (!Vaskel::Training::VerifyPassword(hash, Password))
         return -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return Ms(start, Clock::now());
 }
 
-// The diary's own folder: the program, the device library beside it, a
+// A diary's own folder: the program, the device library beside it, a
 // Data folder; configuration and runtime folders of its own.
 fs::path PrepareDiaryFolder()
 {
@@ -285,8 +408,6 @@ fs::path PrepareDiaryFolder()
         fs::create_directories(folder / name);
         fs::permissions(folder / name, fs::perms::owner_all);
     }
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     fs::create_directories(folder / "program" / "Data");
     const char* other = std::getenv("STARTUP_BENCH_TREVALIX");
     const fs::path trevalix = other && *other ? fs::path(other) : fs::path(BuildPaths::trevalix);
@@ -300,78 +421,110 @@ fs::path PrepareDiaryFolder()
     return folder;
 }
 
+void Print(const char* name, const std::vector<double>& values)
+{
+    std::printf("  %-34s median %7.1f  rounds", name, Median(values));
+    for (double ms : values)
+        std::printf(" %.0f", ms);
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    if (argc > 2)
-        TypingPauseMs = std::max(0, std::atoi(argv[2]));
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "startup_bench: no DISPLAY; run it on an X display of its own (Xvfb :41)\n");
         return 2;
     }
     Display display;
     if (!display.Usable()) {
-        std::fprintf(stderr, "startup_bench: cannot open the display %s\n", std::getenv("DISPLAY"));
+        std::fprintf(stderr, "startup_bench: cannot watch the display %s (or it has no DAMAGE extension)\n",
+                     std::getenv("DISPLAY"));
         return 2;
     }
-    const fs::path folder = PrepareDiaryFolder();
+    std::vector<Program> programs;
     std::string hash;
-    try {
-        hash = AddUser(folder / "program");
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "startup_bench: cannot prepare the database: %s\n", error.what());
-        fs::remove_all(folder);
-        return 1;
-    }
-    Program diary{"Trevalix (login window)", folder / "program" / "Trevalix", "Login", {}};
-    Program bare{"bare Qt Widgets window", BuildPaths::bareWindow, "Bare window", {}};
-    std::vector<double> logins;
-    std::vector<double> hashes;
-
-    // Both warm the file cache.
-    for (Program* program : {&diary, &bare})
-        if (TimeStart(display, *program) < 0) {
-            std::fprintf(stderr, "startup_bench: no window of %s within %d ms\n", program->name, StartTimeoutMs);
-            fs::remove_all(folder);
+    for (int items : {0, 20000, 100000}) {
+        Program diary;
+        diary.name = items == 0 ? "empty diary" : std::to_string(items) + " items";
+        diary.folder = PrepareDiaryFolder();
+        diary.path = diary.folder / "program" / "Trevalix";
+        diary.titlePrefix = "Login";
+        diary.logsIn = true;
+        programs.push_back(diary);
+        try {
+            hash = MakeDiary(diary.folder / "program", items);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "startup_bench: cannot prepare the database: %s\n", error.what());
+            for (const Program& made : programs)
+                fs::remove_all(made.folder);
             return 1;
         }
-    for (int round = 0; round < rounds; ++round) {
-        Program* order[2] = {&diary, &bare};
-        if (round % 2 == 1)
-            std::swap(order[0], order[1]);
-        for (Program* program : order) {
-            double login = -1;
-            const double ms = TimeStart(display, *program, program == &diary ? &login : nullptr);
-            if (ms >= 0)
-                program->milliseconds.push_back(ms);
-            if (program == &diary && login >= 0)
-                logins.push_back(login);
+    }
+    Program bare;
+    bare.name = "bare Qt Widgets window";
+    bare.path = BuildPaths::bareWindow;
+    bare.titlePrefix = "Bare window";
+    bare.folder = programs.front().folder;
+    programs.push_back(bare);
+    const auto cleanUp = [&] {
+        const char* keep = std::getenv("STARTUP_BENCH_KEEP");
+        for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
+            if (keep && *keep)
+                std::printf("the folder of the %s (its ErrorLog.txt timed): %s\n", programs[i].name.c_str(),
+                            programs[i].folder.c_str());
+            else
+                fs::remove_all(programs[i].folder);
         }
+    };
+
+    // Each warms the file cache; its figures are not kept.
+    for (Program& program : programs) {
+        Program warm = program;
+        if (!TimeStart(display, warm)) {
+            std::fprintf(stderr, "startup_bench: no window of the %s within %d ms\n", program.name.c_str(),
+                         StartTimeoutMs);
+            cleanUp();
+            return 1;
+        }
+    }
+    std::vector<double> hashes;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            TimeStart(display, programs[(i + std::size_t(round)) % programs.size()]);
         hashes.push_back(TimeHash(hash));
     }
-    if (const char* keep = std::getenv("STARTUP_BENCH_KEEP"); keep && *keep)
-        std::printf("the diary's folder (its ErrorLog.txt timed): %s\n", folder.c_str());
-    else
-        fs::remove_all(folder);
+    cleanUp();
 
-    const auto print = [](const char* name, const std::vector<double>& values) {
-        std::printf("  %-26s median %7.1f  rounds", name, Median(values));
-        for (double ms : values)
-            std::printf(" %.0f", ms);
-        std::printf("\n");
-    };
-    std::printf("start -> window mapped, %d alternated rounds (ms)\n", rounds);
-    for (const Program* program : {&diary, &bare})
-        print(program->name, program->milliseconds);
-    const double yardstick = Median(bare.milliseconds);
-    if (yardstick > 0)
-        std::printf("  ratio %.2f (goal <= 1.5)\n", Median(diary.milliseconds) / yardstick);
-    std::printf("login (Return, %d ms after the login showed) -> main window mapped (ms)\n", TypingPauseMs);
-    print("Return -> main window", logins);
-    print("password check alone", hashes);
-    if (!logins.empty())
-        std::printf("  beyond the password check %.1f (goal <= 150)\n", Median(logins) - Median(hashes));
+    const Program& yardstick = programs.back();
+    std::printf("%d alternated rounds of fresh processes (ms)\n", rounds);
+    std::printf("start -> window mapped\n");
+    for (const Program& program : programs)
+        Print(program.name.c_str(), program.toMap);
+    std::printf("the yardstick: start -> first painted pixels\n");
+    Print(yardstick.name.c_str(), yardstick.toPaint);
+    std::printf("login typed at once: Return -> main window mapped\n");
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i)
+        Print(programs[i].name.c_str(), programs[i].loginMap);
+    std::printf("login typed at once: Return -> main window's first painted pixels\n");
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i)
+        Print(programs[i].name.c_str(), programs[i].loginPaint);
+    Print("password check alone", hashes);
+    const double check = Median(hashes);
+    const double emptyPaint = Median(programs[0].loginPaint) - check;
+    const double barePaint = Median(yardstick.toPaint);
+    std::printf("beyond the password check (medians less the check's median)\n");
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
+        const double map = Median(programs[i].loginMap) - check;
+        const double paint = Median(programs[i].loginPaint) - check;
+        std::printf("  %-34s to the map %6.1f (goal <= 150)  to the pixels %6.1f  = %.2fx the empty diary "
+                    "(goal <= 1.2), %.2fx the bare window's start to its pixels\n",
+                    programs[i].name.c_str(), map, paint, emptyPaint > 0 ? paint / emptyPaint : 0,
+                    barePaint > 0 ? paint / barePaint : 0);
+    }
+    std::printf("  the empty diary's first paint after its map: %.1f\n",
+                Median(programs[0].loginPaint) - Median(programs[0].loginMap));
     return 0;
 }

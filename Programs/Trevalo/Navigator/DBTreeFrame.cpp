@@ -13,6 +13,7 @@
 #include "Programs/Trevalo/Navigator/TreeListView.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -101,6 +102,13 @@ TfraDBTree::TfraDBTree(QWidget* owner, const TTreeSettings& settings, MTreeNotif
     setObjectName("TfraDBTree");
     SetSelectionDelay(DbTreeSelectionDelayMs);
     View()->installEventFilter(this);
+    // A node opened before its children were read: the rest is read at
+    // once (after the view has handled the opening; the node stays open).
+    connect(View(), &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        const Node* node = Model()->NodeAt(index);
+        if (m_fill && node != nullptr && node->childrenToCome)
+            QTimer::singleShot(0, this, [this] { CompleteFill(); });
+    });
     SetDataSource(settings.DataSource);
 }
 
@@ -123,12 +131,128 @@ void TfraDBTree::SetDataSource(Db::TDataSet* dataSet)
         m_dataSet->Unsubscribe(this);
     m_dataSet = dataSet;
     m_dataSet->Subscribe(this);
-    Rebuild(ReadRows());
+    Fill();
 }
 
 void TfraDBTree::ExpandAll()
 {
+    CompleteFill();
     View()->expandAll();
+}
+
+std::string TfraDBTree::ShownFilter() const
+{
+    return m_dataSet != nullptr && m_dataSet->Filtered() ? m_dataSet->Filter() : std::string();
+}
+
+void TfraDBTree::Fill()
+{
+    m_filledFilter = ShownFilter();
+    m_fill.reset();
+    m_wholeChildren.clear();
+    std::optional<FirstRows> first;
+    if (m_firstRows && m_dataSet != nullptr && m_dataSet->Active() && m_dataSet->RecordCount() > StagedFillRows)
+        first = m_firstRows();
+    if (!first) {
+        Rebuild(ReadRows());
+        return;
+    }
+    // What shows first, read row by row.
+    std::vector<Row> rows;
+    const std::unordered_set<int> withChildren(first->withChildren.begin(), first->withChildren.end());
+    m_reading = true;
+    try {
+        const Fields fields = FindFields();
+        Db::TBlockRead quiet(*m_dataSet);
+        Db::TBookmarkReturn back(*m_dataSet);
+        for (int key : first->keys) {
+            // Straight to the record whose record key is the key (the ID of
+            // the tables shown here); a locate, a query, otherwise.
+            Db::TBookmark record;
+            record.key = key;
+            record.valid = true;
+            if ((m_dataSet->GotoBookmark(record) && FieldWholeNumber(fields.key) == key) ||
+                m_dataSet->Locate(m_settings.KeyFieldName, key))
+                rows.push_back(ReadCurrent(fields));
+        }
+    } catch (const std::exception& error) {
+        SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
+    }
+    m_reading = false;
+    Rebuild(std::move(rows), &withChildren);
+    m_wholeChildren.insert(first->whole.begin(), first->whole.end());
+    m_fill.emplace();
+    m_fill->recordCount = m_dataSet->RecordCount();
+    if (first->readRest)
+        ScheduleFillStep();
+}
+
+void TfraDBTree::ScheduleFillStep()
+{
+    if (!m_fill || m_fill->scheduled)
+        return;
+    m_fill->scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_fill)
+            return;
+        m_fill->scheduled = false;
+        // A step short enough that the window answers between two.
+        constexpr int RowsPerStep = 4000;
+        if (ReadFillStep(RowsPerStep))
+            EndFill();
+        else
+            ScheduleFillStep();
+    });
+}
+
+bool TfraDBTree::ReadFillStep(int count)
+{
+    if (m_dataSet == nullptr || !m_dataSet->Active())
+        return true;
+    // Rows added or taken away since the read began: it begins again.
+    if (m_dataSet->RecordCount() != m_fill->recordCount) {
+        m_fill->rows.clear();
+        m_fill->recordCount = m_dataSet->RecordCount();
+    }
+    m_fill->rows.reserve(static_cast<std::size_t>(m_fill->recordCount));
+    const int from = static_cast<int>(m_fill->rows.size());
+    if (from >= m_fill->recordCount)
+        return true;
+    m_reading = true;
+    try {
+        const Fields fields = FindFields();
+        Db::TBlockRead quiet(*m_dataSet);
+        Db::TBookmarkReturn back(*m_dataSet);
+        m_dataSet->First();
+        m_dataSet->MoveBy(from);
+        for (int read = 0; read < count && !m_dataSet->Eof(); ++read, m_dataSet->Next())
+            m_fill->rows.push_back(ReadCurrent(fields));
+    } catch (const std::exception& error) {
+        m_reading = false;
+        SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
+        return true;
+    }
+    m_reading = false;
+    return static_cast<int>(m_fill->rows.size()) >= m_fill->recordCount;
+}
+
+void TfraDBTree::EndFill()
+{
+    if (!m_fill)
+        return;
+    std::vector<Row> rows = std::move(m_fill->rows);
+    m_fill.reset();
+    m_wholeChildren.clear();
+    Rebuild(std::move(rows));
+}
+
+void TfraDBTree::CompleteFill()
+{
+    if (!m_fill)
+        return;
+    while (m_fill && !ReadFillStep(m_fill->recordCount))
+        ;
+    EndFill();
 }
 
 TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
@@ -148,18 +272,23 @@ TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
     return row;
 }
 
+TfraDBTree::Fields TfraDBTree::FindFields() const
+{
+    auto find = [this](const std::string& name) -> const Db::TField* {
+        return name.empty() ? nullptr : m_dataSet->FindField(name);
+    };
+    return Fields{find(m_settings.KeyFieldName),   find(m_settings.TypeFieldName),
+                  find(m_settings.ParentFieldName), find(m_settings.StateIndexFieldName),
+                  find(m_settings.TitleFieldName),  find(m_settings.DateFieldName),
+                  find(m_settings.ShortcutFieldName), find(m_settings.IbiFieldName)};
+}
+
 std::vector<TfraDBTree::Row> TfraDBTree::ReadRows()
 {
     std::vector<Row> rows;
     if (m_dataSet == nullptr || !m_dataSet->Active())
         return rows;
-    auto find = [this](const std::string& name) -> const Db::TField* {
-        return name.empty() ? nullptr : m_dataSet->FindField(name);
-    };
-    const Fields fields{find(m_settings.KeyFieldName),   find(m_settings.TypeFieldName),
-                        find(m_settings.ParentFieldName), find(m_settings.StateIndexFieldName),
-                        find(m_settings.TitleFieldName),  find(m_settings.DateFieldName),
-                        find(m_settings.ShortcutFieldName), find(m_settings.IbiFieldName)};
+    const Fields fields = FindFields();
     m_reading = true;
     try {
         // Quiet while walking, also while going back to the current row.
@@ -175,7 +304,7 @@ std::vector<TfraDBTree::Row> TfraDBTree::ReadRows()
     return rows;
 }
 
-void TfraDBTree::Rebuild(std::vector<Row> rows)
+void TfraDBTree::Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren)
 {
     // What the user sees is kept where the same rows come back.
     const TTreeData* focusedData = GetFocusedData();
@@ -184,23 +313,27 @@ void TfraDBTree::Rebuild(std::vector<Row> rows)
     for (const QModelIndex& node : SelectedNodes())
         selected.push_back(NodeData(node)->ID);
     std::vector<int> expanded;
+    // Only the expanded nodes are asked (the view keeps them in a set).
     for (const auto& [id, node] : m_index)
-        if (View()->isExpanded(Model()->IndexOf(node)))
-            expanded.push_back(id);
+        if (!node->children.empty() || node->childrenToCome)
+            if (View()->isExpanded(Model()->IndexOf(node)))
+                expanded.push_back(id);
 
     std::vector<TTreeListModel::NewNode> nodes;
     nodes.reserve(rows.size());
-    for (Row& row : rows)
-        nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title)});
+    for (Row& row : rows) {
+        const bool toCome = withChildren != nullptr && withChildren->count(row.data.ID) != 0;
+        nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), toCome});
+    }
     m_index = Model()->Assign(std::move(nodes));
     Sort();
 
     for (int id : expanded)
-        View()->expand(IndexOfId(id));
+        View()->expand(IndexOfKnownId(id));
     if (!selected.empty())
-        SelectIds(selected);
-    else if (focused != -1 && IndexOfId(focused).isValid())
-        View()->selectionModel()->setCurrentIndex(IndexOfId(focused), QItemSelectionModel::NoUpdate);
+        SelectKnownIds(selected);
+    else if (focused != -1 && IndexOfKnownId(focused).isValid())
+        View()->selectionModel()->setCurrentIndex(IndexOfKnownId(focused), QItemSelectionModel::NoUpdate);
 }
 
 void TfraDBTree::Forget(const Node& node)
@@ -218,11 +351,13 @@ void TfraDBTree::Synchronise()
         return;
     if (m_dataSet != nullptr && m_dataSet->Active() && m_dataSet->State() != Db::TDataSetState::dsBrowse)
         return;   // an append or edit under way: its post tells again
-    std::vector<Row> rows = ReadRows();
-    if (m_index.empty()) {
-        Rebuild(std::move(rows));
+    // A first fill, or a change while a staged fill is under way: the rows
+    // are read anew (the nodes shown so far are not the whole tree to patch).
+    if (m_index.empty() || m_fill || ShownFilter() != m_filledFilter) {
+        Fill();
         return;
     }
+    std::vector<Row> rows = ReadRows();
     std::unordered_set<int> present;
     present.reserve(rows.size());
     for (const Row& row : rows)
@@ -309,7 +444,14 @@ void TfraDBTree::RecordChanged(Db::TDataSet&)
     Synchronise();
 }
 
-QModelIndex TfraDBTree::IndexOfId(int id) const
+QModelIndex TfraDBTree::IndexOfId(int id)
+{
+    if (m_index.count(id) == 0)
+        CompleteFill();
+    return IndexOfKnownId(id);
+}
+
+QModelIndex TfraDBTree::IndexOfKnownId(int id) const
 {
     auto found = m_index.find(id);
     return found == m_index.end() ? QModelIndex() : Model()->IndexOf(found->second);
@@ -354,6 +496,8 @@ TTreeData* TfraDBTree::GetFocusedData()
 
 TTreeData* TfraDBTree::GetItemData(int id)
 {
+    if (m_index.count(id) == 0)
+        CompleteFill();
     auto found = m_index.find(id);
     return found == m_index.end() ? nullptr : found->second->data.get();
 }
@@ -370,10 +514,18 @@ void TfraDBTree::SelectById(int id)
 
 void TfraDBTree::SelectIds(std::vector<int> ids)
 {
+    for (int id : ids)
+        if (m_index.count(id) == 0)
+            CompleteFill();
+    SelectKnownIds(ids);
+}
+
+void TfraDBTree::SelectKnownIds(const std::vector<int>& ids)
+{
     View()->selectionModel()->clearSelection();
     SetMultiSelect(true);
     for (int id : ids) {
-        const QModelIndex node = IndexOfId(id);
+        const QModelIndex node = IndexOfKnownId(id);
         if (node.isValid())
             View()->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select);
     }
@@ -381,6 +533,8 @@ void TfraDBTree::SelectIds(std::vector<int> ids)
 
 bool TfraDBTree::FindItem(int id, int type, TTreeData& found)
 {
+    if (m_index.count(id) == 0)
+        CompleteFill();
     auto start = m_index.find(id);
     if (start == m_index.end())
         return false;
@@ -400,6 +554,7 @@ bool TfraDBTree::FindItem(int id, int type, TTreeData& found)
 
 void TfraDBTree::CollectSubtree(int id, std::vector<TTreeData>& records)
 {
+    CompleteFill();
     auto start = m_index.find(id);
     if (start == m_index.end())
         return;
@@ -409,6 +564,17 @@ void TfraDBTree::CollectSubtree(int id, std::vector<TTreeData>& records)
             collect(*child);
     };
     collect(*start->second);
+}
+
+void TfraDBTree::CollectChildren(int id, std::vector<TTreeData>& records)
+{
+    if (m_wholeChildren.count(id) == 0)
+        CompleteFill();
+    auto parent = m_index.find(id);
+    if (parent == m_index.end())
+        return;
+    for (const auto& child : parent->second->children)
+        records.push_back(*child->data);
 }
 
 int TfraDBTree::GetSelectedCount() const
@@ -457,6 +623,7 @@ bool TfraDBTree::DeleteRows(const std::vector<QModelIndex>& nodes)
 
 bool TfraDBTree::DeleteSelection()
 {
+    CompleteFill();
     std::vector<QModelIndex> nodes = SelectedNodes();
     if (nodes.empty() && View()->currentIndex().isValid())
         nodes.push_back(View()->currentIndex());
@@ -465,6 +632,20 @@ bool TfraDBTree::DeleteSelection()
 
 bool TfraDBTree::RemoveNodes(const std::vector<QModelIndex>& nodes)
 {
+    // The subtrees go whole: their rows are all read first. The indexes
+    // stay valid: the nodes shown first are kept by id.
+    if (m_fill) {
+        std::vector<int> ids;
+        for (const QModelIndex& node : nodes)
+            if (const TTreeData* data = NodeData(node))
+                ids.push_back(data->ID);
+        CompleteFill();
+        std::vector<QModelIndex> whole;
+        for (int id : ids)
+            if (const QModelIndex node = IndexOfKnownId(id); node.isValid())
+                whole.push_back(node);
+        return DeleteRows(whole);
+    }
     return DeleteRows(nodes);
 }
 

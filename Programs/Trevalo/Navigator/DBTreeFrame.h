@@ -9,6 +9,14 @@
 // is written to the row; the Delete key deletes the confirmed rows with
 // everything below them.
 //
+// A large dataset is shown in stages when the owner says what shows first
+// (SetStagedFill): those rows at once, the others read in steps from the
+// event loop, a few thousand a turn, and then the whole tree in their
+// place, keeping what is expanded, selected and focused. Whatever needs the
+// whole tree before that (finding or selecting an item by its id, its
+// subtree, expanding a node whose children are still to come) has the rest
+// read at once.
+//
 // Cells that do not hold a whole number read as -1 where a number is
 // expected. Records handed out belong to the frame and live as long as
 // their nodes. The dataset is not owned and must outlive the frame (or be
@@ -18,8 +26,11 @@
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeSettings.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vaskel::Db {
@@ -39,6 +50,26 @@ public:
     //  others: left as they are. Titles of 2-5 compare trimmed, upper case.
     TfraDBTree(QWidget* owner, const TTreeSettings& settings, MTreeNotifier* notifier);
     ~TfraDBTree() override;
+
+    // What a staged fill shows first: the keys of the rows, and the keys
+    // among them whose rows have children (read later). The children of
+    // `whole` are all among the keys.
+    struct FirstRows {
+        std::vector<int> keys;
+        std::vector<int> withChildren;
+        std::vector<int> whole;
+        // False: the rest is read only when asked for or when the dataset
+        // changes (nothing is to be seen yet).
+        bool readRest = true;
+    };
+    // Fills of more rows than this are staged.
+    static constexpr int StagedFillRows = 5000;
+    // `first` gives what a fill of many rows shows first, or nothing for a
+    // fill at once. Set before the data source.
+    void SetStagedFill(std::function<std::optional<FirstRows>()> first) { m_firstRows = std::move(first); }
+    // Reads the rows a staged fill has not read yet, now. Idempotent.
+    void CompleteFill();
+    bool FillComplete() const { return !m_fill.has_value(); }
 
     void Refresh();
     // Shows the dataset's rows (none: ignored).
@@ -60,8 +91,10 @@ public:
     bool FindItem(int id, int type, TTreeData& found);
     // Appends copies of the node's record and of all below it, pre-order.
     void CollectSubtree(int id, std::vector<TTreeData>& records);
+    // Appends copies of the records of the node's children, in their order.
+    void CollectChildren(int id, std::vector<TTreeData>& records);
     // The node of the item, or an invalid index.
-    QModelIndex IndexOfId(int id) const;
+    QModelIndex IndexOfId(int id);
     // The number of selected nodes, at least 1.
     int GetSelectedCount() const;
     // Deletes the selected rows (the focused one when none is selected) with
@@ -93,8 +126,20 @@ private:
 
     // Brings the nodes in line with the dataset's rows.
     void Synchronise();
-    void Rebuild(std::vector<Row> rows);
+    // The dataset's rows shown anew: staged when that is asked for and
+    // there are many. Another filter shows other rows: a fill, not a patch.
+    void Fill();
+    std::string ShownFilter() const;
+    void ScheduleFillStep();
+    // Reads the next rows of a staged fill; true when all are read.
+    bool ReadFillStep(int rows);
+    void EndFill();
+    QModelIndex IndexOfKnownId(int id) const;
+    // withChildren: the rows whose children are still to come.
+    void Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren = nullptr);
+    Fields FindFields() const;
     std::vector<Row> ReadRows();
+    void SelectKnownIds(const std::vector<int>& ids);
     Row ReadCurrent(const Fields& fields) const;
     void Report(bool fromTimer);
     // Ids of the node's subtree, children before their parents.
@@ -109,6 +154,16 @@ private:
     int m_lastId = 0;
     int m_lastCount = 0;
     bool m_autoDragDrop = true;
+    std::function<std::optional<FirstRows>()> m_firstRows;
+    struct PendingFill {
+        std::vector<Row> rows;   // read so far, in the dataset's order
+        int recordCount = 0;     // of the dataset when the read began
+        bool scheduled = false;
+    };
+    std::optional<PendingFill> m_fill;
+    std::string m_filledFilter;   // the dataset's filter at the last fill
+    // While a fill is staged: the nodes whose children are all shown.
+    std::unordered_set<int> m_wholeChildren;
 };
 
 } // namespace Vaskel::Navigator

@@ -20,6 +20,7 @@
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/LoginServices.h"
+#include "Programs/Trevalo/Navigator/UserTreeTop.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 
 #include <QApplication>
@@ -116,7 +117,11 @@ TfraLocalData::TfraLocalData(QWidget* owner, TTrData& data, Training::IAnalyzeLo
                          const std::filesystem::path& folder) {
         return ChooseFileToSave(this, filter, "vdf", proposed, folder.string(), title);
     };
-    RunNewAthlete = [](QWidget* owner) { return RunNewAthleteDialog(owner); };
+    // Filed at the selected item (beside it when that is an athlete).
+    RunNewAthlete = [this](QWidget* owner) {
+        const TTreeData* focused = m_tree != nullptr ? m_tree->GetFocusedData() : nullptr;
+        return RunNewAthleteDialog(owner, focused != nullptr ? focused->ID : 0);
+    };
 
     CreateControls();
     CreateMenus();
@@ -150,6 +155,8 @@ TfraLocalData::TfraLocalData(QWidget* owner, TTrData& data, Training::IAnalyzeLo
 
     m_initialLoadPending = true;
     titleColor = 0x000000;
+    // A large diary shows the user and what is right under him first.
+    m_tree->SetStagedFill([this] { return UserTreeTop(*m_data); });
     m_tree->SetDataSource(&m_data->ItemTable);
     m_sessionSelected = false;
 }
@@ -330,8 +337,7 @@ void TfraLocalData::SelectionChanged(QObject*, TTreeDataList& selection, unsigne
         Handler().Reset();
         Handler().Load(m_data->CurrentCoachId(), ItemType::User);
         SelectCoachAthlete(ItemType::User, LoggedUserId());
-        m_tree->ExpandAll();
-        m_tree->CollapseLevel(1);
+        m_tree->ExpandRootsOnly();
         FocusFirstNode();
         return;
     }
@@ -450,18 +456,18 @@ void TfraLocalData::SelectSeveral(const TTreeDataList& selection)
 
 void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
 {
-    std::vector<TTreeData> subtree;
+    // The items right under the parents: those of a user shown first are
+    // there before the rest of the tree is read.
+    std::vector<TTreeData> children;
     for (int id : parentIds)
-        m_tree->CollectSubtree(id, subtree);
-    const int count = static_cast<int>(subtree.size());
+        m_tree->CollectChildren(id, children);
+    const int count = static_cast<int>(parentIds.size() + children.size());
     std::vector<UpperGridData> rows;
-    rows.reserve(subtree.size());
+    rows.reserve(children.size());
     std::vector<int> logIds;
     std::vector<int> planIds;
     bool logFound = false;
-    for (const TTreeData& item : subtree) {
-        if (std::find(parentIds.begin(), parentIds.end(), item.ParentId) == parentIds.end())
-            continue;
+    for (const TTreeData& item : children) {
         if (ItemType::IsLog(item.Type)) {
             logIds.push_back(item.ID);
             UpperGridData& row = rows.emplace_back();

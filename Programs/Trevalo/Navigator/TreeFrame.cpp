@@ -91,12 +91,14 @@ TfraTree::TfraTree(QWidget* owner, MTreeNotifier* notifier, const TImageList* st
     m_treeList->setHeaderHidden(true);
     m_treeList->setFrameShape(QFrame::NoFrame);
     m_treeList->setFont(QFont("Verdana", 8));
-    // A caption wider than the panel scrolls rather than being cut.
-    m_treeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The column is as wide as the panel: a caption wider than that ends
+    // in "…" (its tool tip shows it whole). Measuring every caption to size
+    // the column would also cost a pass over all the nodes at each change.
+    m_treeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_treeList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeList->header()->setStretchLastSection(true);
-    m_treeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_treeList->setTextElideMode(Qt::ElideNone);
+    m_treeList->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_treeList->setTextElideMode(Qt::ElideRight);
     m_treeList->setDragEnabled(true);
     m_treeList->setAcceptDrops(true);
     m_treeList->setDragDropMode(QAbstractItemView::DragDrop);
@@ -166,6 +168,13 @@ void TfraTree::CollapseLevel(int level)
         }
     };
     walk(m_model->Root(), 0);
+}
+
+void TfraTree::ExpandRootsOnly()
+{
+    m_treeList->collapseAll();
+    for (const auto& root : m_model->Root().children)
+        m_treeList->expand(m_model->IndexOf(root.get()));
 }
 
 void TfraTree::BeginUpdate()

@@ -61,6 +61,9 @@ public:
     // 0 collapses everything; otherwise every node of that level (root 0)
     // is collapsed with all its descendants.
     void CollapseLevel(int level);
+    // Every node at the root open, all others closed: what opening every
+    // node and then collapsing level 1 leaves, without opening them all.
+    void ExpandRootsOnly();
     // Between the two, added nodes stay at the root; EndUpdate hangs them
     // under their parents and sorts once.
     void BeginUpdate();

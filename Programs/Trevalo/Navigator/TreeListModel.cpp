@@ -44,6 +44,7 @@ std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Assign(std::vecto
         made[i]->data = std::move(nodes[i].data);
         made[i]->title = std::move(nodes[i].title);
         made[i]->key = SortKey(made[i]->title);
+        made[i]->childrenToCome = nodes[i].childrenToCome;
         positionOf.emplace(made[i]->data->ID, i);
         byId.emplace(made[i]->data->ID, made[i].get());
     }
@@ -245,6 +246,14 @@ int TTreeListModel::rowCount(const QModelIndex& parent) const
     return node == nullptr ? 0 : static_cast<int>(node->children.size());
 }
 
+bool TTreeListModel::hasChildren(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return false;
+    const Node* node = parent.isValid() ? NodeAt(parent) : &m_root;
+    return node != nullptr && (!node->children.empty() || node->childrenToCome);
+}
+
 int TTreeListModel::columnCount(const QModelIndex&) const
 {
     return 1;
@@ -258,6 +267,7 @@ QVariant TTreeListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole:   // the whole caption of one cut to the panel's width
         return node->title;
     case Qt::DecorationRole: {
         const int image = node->data ? node->data->StateIndex : -1;

@@ -30,6 +30,8 @@ public:
         Node* parent = nullptr;
         int row = 0;   // its place among its parent's children, kept by every change
         std::vector<std::unique_ptr<Node>> children;
+        // Has children that are not read yet: shown as a node that opens.
+        bool childrenToCome = false;
     };
     using EditHandler = std::function<void(const QModelIndex& node, const QString& text)>;
     using DeletionHandler = std::function<void(TTreeData* data)>;
@@ -47,6 +49,7 @@ public:
     struct NewNode {
         std::unique_ptr<TTreeData> data;
         QString title;
+        bool childrenToCome = false;
     };
     std::unordered_map<int, Node*> Assign(std::vector<NewNode> nodes);
     void Clear();
@@ -79,6 +82,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

@@ -36,11 +36,9 @@
 #include "Programs/Trevalo/LogLists/BottomGridAdapter.h"
 #include "Programs/Trevalo/LogLists/TfraActiveBottomGrid.h"
 #include "Programs/Trevalo/LogDetails/ReanalyzeForm.h"
-#include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/LogTools/MergeWizard/LogMergeWizard.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/NewAthleteForm.h"
-#include "Programs/Trevalo/Navigator/TeamForms.h"
 #include "Programs/Trevalo/Navigator/ZkLoginForm.h"
 #include "Programs/Trevalo/Reports/ReportCommands.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
@@ -50,6 +48,7 @@
 #include "Programs/Trevalo/Shell/AppConfigurer.h"
 #include "Programs/Trevalo/Shell/EmptyFrame.h"
 #include "Programs/Trevalo/Shell/MainFormCalendar.h"
+#include "Programs/Trevalo/Shell/MainFormParts.h"
 #include "Programs/Trevalo/Calendar/TPlanFrames.h"
 #include "Programs/Trevalo/Calendar/TfraEventDetails.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingPlan.h"
@@ -64,7 +63,6 @@
 #include "Programs/Trevalo/Shell/TrainingFactoryHolder.h"
 #include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/VersionInfo.h"
-#include "SDK/DevicePolicy/LogDownloadMath.h"
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include <QAction>
@@ -74,7 +72,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
@@ -88,6 +85,17 @@ namespace Vaskel::Shell {
 
 TfraMain* fraMain = nullptr;
 Devices::TfrmTransferWizard* frmTransferWizard = nullptr;
+
+void Dock(Ui::TfraBaseFrame* frame, QWidget* panel)
+{
+    frame->setParent(panel);
+    static_cast<QGridLayout*>(panel->layout())->addWidget(frame, 0, 0);
+}
+
+TTrData& DataModule()
+{
+    return *TrainingFactory().GetDataModule();
+}
 
 // The adapters that bind menus and frames to the shared models.
 struct TfraMain::Adapters {
@@ -114,14 +122,6 @@ QWidget* DockPanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// The frames of a panel lie over one another, the one raised in front: a
-// collapsed panel shows that frame's whole title, not a share of each.
-void Dock(Ui::TfraBaseFrame* frame, QWidget* panel)
-{
-    frame->setParent(panel);
-    static_cast<QGridLayout*>(panel->layout())->addWidget(frame, 0, 0);
-}
-
 // Shows the panel's frames made while the window was being shown, as the
 // window's own show would have: all but those hidden on purpose.
 void ShowNewChildren(QWidget* panel)
@@ -145,11 +145,6 @@ void AskMessage(QWidget* owner, const std::string& caption, const std::string& m
 SwToolkit::TIniFile ProgramIni()
 {
     return SwToolkit::TIniFile(IniFileName());
-}
-
-TTrData& DataModule()
-{
-    return *TrainingFactory().GetDataModule();
 }
 
 // The logged-in user's coach row asks for the transfer wizard.
@@ -353,87 +348,6 @@ void TfraMain::CreateControls()
     statusPanel0->setMinimumWidth(200);
     mainStatusBar->addWidget(statusPanel0);
     layout->addWidget(mainStatusBar);
-}
-
-void TfraMain::ScheduleFrames()
-{
-    m_frameSteps = new TDeferredSteps(
-        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::TfraMain:") + message); }, this);
-    m_frameSteps->Add([this] {
-        DebugTrace() << "Login shown\n";
-        if (m_beforeFrames)
-            std::exchange(m_beforeFrames, nullptr)();
-        // The menu bar is made once the login is on the screen: a menu
-        // bar's first making reads the style's images, which the login need
-        // not wait for. Made while the window is being shown, it shows when
-        // asked to.
-        PutOnBar(new QMenuBar(this));
-        layout()->setMenuBar(MainMenu);
-        MainMenu->show();
-    });
-    m_frameSteps->Add([this] {
-        DebugTrace() << "CreateFrames start\n";
-        // The worker is made anew when it is installed: imported logs go to the current one.
-        struct CurrentWorker final : Training::IAnalyzeLog {
-            void AnalyzeLog(int logId) override { TthrAnalyze::Instance().AnalyzeLog(logId); }
-        };
-        static CurrentWorker currentWorker;
-        fraLocalData = new Navigator::TfraLocalData(panLogbook, DataModule(), &currentWorker);
-        fraLocalData->SetImages(&imgItemTypes);
-        Dock(fraLocalData, panLogbook);
-    });
-    m_frameSteps->Add([this] {
-        fraKvcom = new CommunityUi::TfraKvcom(panWWW);
-        fraKvcom->SetImages(&imgItemTypes);
-        Dock(fraKvcom, panWWW);
-    });
-    m_frameSteps->Add([this] {
-        m_deviceLink = std::make_unique<TDeviceLinkAssembly>(DataModule(), m_link, [this] { RestoreDefaultCursor(); });
-        m_deviceLink->Policy()->progress().Subscribe(this);
-        fraDeviceSettings = new DeviceSettings::TfraDeviceSettings(panBottom, m_deviceLink->Facade());
-        Dock(fraDeviceSettings, panBottom);
-        fraDevice = new Devices::TfraDevice(panDevice, fraDeviceSettings, &imgItemTypes, m_deviceLink->Policy());
-        fraDevice->InDiary = [](SwToolkit::DateTime start) {
-            return HasLogStartingAt(DataModule().Cnn, Training::LogDownload::dayNumber(start));
-        };
-        Dock(fraDevice, panDevice);
-    });
-    m_frameSteps->Add([this] {
-        m_calendar = std::make_unique<TMainFormCalendar>(*this, panLogbook, imgItemTypes,
-                                                         []() -> TTrData& { return DataModule(); },
-                                                         [this] { VwTreeViewClick(); });
-    });
-    m_frameSteps->Add([this] {
-        fraGraphHolder = new Training::TfraGraphHolder(panMain, IniFileName());
-        fraGraphHolder->SetImages(std::vector<QIcon>(imgItemTypes.begin(), imgItemTypes.end()));
-        static_cast<QGridLayout*>(panMain->layout())->addWidget(fraGraphHolder, 0, 0);
-        // The empty frame shares the cell and lies over the graphs while the root says so.
-        if (Training::ApplicationLogic::Instance().ShowEmptyFrame.GetValue())
-            fraEmpty1->raise();
-    });
-    m_frameSteps->Add([this] {
-        fraActiveUser = new Profile::TfraActiveUser(panBottom);
-        Dock(fraActiveUser, panBottom);
-        DebugTrace() << "CreateFrames end\n";
-    });
-    m_frameSteps->Add([this] {
-        // Logs the data module commits are analysed in the background from
-        // here on; the worker asks its questions through the ask dialog.
-        if (m_deviceLink)
-            m_deviceLink->InstallWorker(m_analysisDialogs.get());
-        ConnectCommands();
-    });
-}
-
-void TfraMain::CompleteFrames()
-{
-    if (m_frameSteps != nullptr)
-        m_frameSteps->Complete();
-}
-
-bool TfraMain::FramesComplete() const
-{
-    return m_frameSteps == nullptr || m_frameSteps->Done();
 }
 
 void TfraMain::ReleaseDeviceObjects()
@@ -699,25 +613,6 @@ void TfraMain::FormShow()
     ScheduleAfterFirstPaint();
 }
 
-void TfraMain::ScheduleAfterFirstPaint()
-{
-    m_afterPaintSteps = new TDeferredSteps(
-        [](const std::string& message) { Ui::ShowMessage(std::string("TfraMain::FormShow:") + message); }, this);
-    if (m_afterFirstPaint)
-        m_afterPaintSteps->Add([this] {
-            std::exchange(m_afterFirstPaint, nullptr)();
-            SetUpTransferWizard();
-        });
-    m_afterPaintSteps->Add([this] { m_plans->MakeDialogs(); });
-    m_afterPaintSteps->StartAfterPaintOf(*this);
-}
-
-void TfraMain::CompleteAfterFirstPaint()
-{
-    if (m_afterPaintSteps != nullptr)
-        m_afterPaintSteps->Complete();
-}
-
 void TfraMain::SetUpTransferWizard()
 {
     if (frmTransferWizard == nullptr)
@@ -881,8 +776,7 @@ void TfraMain::flChangeUserClick()
     }
     if (fraLocalData != nullptr && userId >= 0) {
         fraLocalData->Tree()->SelectById(userId);
-        fraLocalData->Tree()->ExpandAll();
-        fraLocalData->Tree()->CollapseLevel(1);
+        fraLocalData->Tree()->ExpandRootsOnly();
     }
     if (fraKvcom != nullptr)
         fraKvcom->Reset();
@@ -994,19 +888,6 @@ void TfraMain::OnConfirmSettings(const ValueEvents::ConfirmSettingsSynchroEvent&
 
 namespace Vaskel::Shell {
 
-void TfraMain::mnuCreateTeamClick()
-{
-    Ui::ShowErrors("TfraMain::mnuCreateTeamClick:", [this] {
-        Navigator::TfrmCreateTeam dialog(this);
-        dialog.ShowModal();
-    });
-}
-
-void TfraMain::OnShowCreateTeamForm(const ValueEvents::ShowCreateTeamFormEvent&)
-{
-    mnuCreateTeamClick();
-}
-
 // The hand-entered log goes under the focused item, for the user or athlete
 // above it; the record's parent id is not needed.
 void TfraMain::OnShowCreateLogForm(const ValueEvents::ShowCreateLogFormEvent&)
@@ -1020,45 +901,6 @@ void TfraMain::OnShowCreateLogForm(const ValueEvents::ShowCreateLogFormEvent&)
         if (dialog.ShowModal() != Ui::mrOk)
             fraLocalData->Tree()->NotifySelection();
     });
-}
-
-void TfraMain::mnuDeleteTeamClick()
-{
-    ValueEvents::Publish<ValueEvents::DeleteItemEvent>(ValueEvents::DeleteItem{false});
-}
-
-void TfraMain::mnuCreatenewathleteClick()
-{
-    Ui::ShowErrors("TfraMain::mnuCreatenewathleteClick:", [this] {
-        const int id = Navigator::RunNewAthleteDialog(this);
-        if (id != -1 && fraLocalData != nullptr)
-            fraLocalData->Tree()->SelectById(id);
-    });
-}
-
-void TfraMain::mnuTeamManagementClick()
-{
-    Ui::ShowErrors("TfraMain::mnuTeamManagementClick:", [this] {
-        std::vector<ValueEvents::SelectedTreeItem> selection;
-        ValueEvents::Publish<ValueEvents::GetSelectedItemsFromTreeEvent>(
-            ValueEvents::GetSelectedItemsFromTree{&selection});
-        if (selection.size() != 1 || selection.front().Type != 2)
-            return;
-        const ValueEvents::SelectedTreeItem athlete = selection.front();
-        ValueEvents::SelectedTreeItem parent{};
-        bool found = false;
-        ValueEvents::Publish<ValueEvents::GetSelectedItemsByIdFromTreeEvent>(
-            ValueEvents::GetSelectedItemsByIdFromTree{athlete.ParentId, &parent, &found});
-        if (!found || (parent.Type != 0 && parent.Type != 1))
-            return;
-        Navigator::TfrmMoveAthlete dialog(this, athlete.ID, parent.ID, &imgItemTypes);
-        dialog.ShowModal();
-    });
-}
-
-void TfraMain::OnShowTeamManagement(const ValueEvents::ShowTeamManagementEvent&)
-{
-    mnuTeamManagementClick();
 }
 
 void TfraMain::flImportFromFileClick()

@@ -23,7 +23,10 @@
 // worker before the data module or the ask dialogs can go.
 //
 // The layout lives in MainFormLayout and BaseFrameSizeHandler, the login in
-// MainFormLogin, the menu and its rules in MainMenu. Frames and commands of
+// MainFormLogin, the menu and its rules in MainMenu. The form's own code is
+// in MainForm.cpp, but for the start-up's deferred steps
+// (MainFormStartUpSteps.cpp) and the Team menu's commands
+// (MainFormTeamCommands.cpp). Frames and commands of
 // parts that are not built yet are not made (their commands stay disabled);
 // each comes into its panel here when its part arrives.
 // Main thread only.

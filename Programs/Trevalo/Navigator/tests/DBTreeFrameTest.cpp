@@ -1,4 +1,5 @@
 #include "Programs/Trevalo/Navigator/DBTreeFrame.h"
+#include "Programs/Trevalo/Navigator/UserTreeTop.h"
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/DataSet.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +136,144 @@ TEST_F(DBTreeFrameTest, TwentyThousandItemsUnderTheirParentsFollowTheDataset)
     EXPECT_EQ(Frame().GetItemData(folders[5]), nullptr);
     EXPECT_EQ(Frame().GetItemData(folders[5] + 1), nullptr);
     EXPECT_EQ(Children(user).size(), 20u);
+}
+
+// The ids of the tree as "id(child child(...)) ...", in the shown order.
+std::string Shape(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    std::string text;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex node = model.index(row, 0, parent);
+        text += node.data().toString().toStdString();
+        if (model.rowCount(node) > 0)
+            text += "(" + Shape(model, node) + ")";
+        text += " ";
+    }
+    return text;
+}
+
+// A coach's diary larger than a fill at once: two teams of athletes, each
+// with a folder of logs, and a folder of the coach's own.
+class StagedFillTest : public DBTreeFrameTest {
+protected:
+    void MakeDiary(int logs)
+    {
+        Db::TTransaction transaction(m_data->Cnn);
+        std::vector<int> folders{Item(m_user, 4, "Own")};
+        for (int t = 0; t < 2; ++t) {
+            const int team = Item(m_user, 1, "Team " + std::to_string(t));
+            for (int a = 0; a < 3; ++a)
+                folders.push_back(Item(Item(team, 2, "Athlete " + std::to_string(t * 3 + a)), 4, "Season"));
+        }
+        Item(m_user, 1, "Empty team");
+        for (int i = 0; i < logs; ++i)
+            Item(folders[std::size_t(i) % folders.size()], 33, "Log " + std::to_string(i), 46000 + i / 10.0);
+        transaction.Commit();
+        m_data->ItemTable.Requery();
+    }
+    TfraDBTree& Staged()
+    {
+        if (m_staged == nullptr) {
+            TTreeSettings settings;
+            settings.ShortcutFieldName = "OwnerId";
+            m_staged = new TfraDBTree(m_window.get(), settings, &m_stagedNotifier);
+            m_staged->SetStagedFill([this] { return UserTreeTop(*m_data); });
+            m_staged->SetDataSource(&m_data->ItemTable);
+        }
+        return *m_staged;
+    }
+    QAbstractItemModel& ModelOf(TfraDBTree& frame) { return *frame.GetTreeList()->model(); }
+    bool WaitForFill() { return QTest::qWaitFor([&] { return Staged().FillComplete(); }, 20000); }
+
+    RecordingNotifier m_stagedNotifier;
+    TfraDBTree* m_staged = nullptr;   // owned by the window
+};
+
+TEST_F(StagedFillTest, TheUserAndHisItemsShowFirstAndThenTheWholeTreeAsAFillAtOnceMakesIt)
+{
+    MakeDiary(12000);
+    QAbstractItemModel& whole = ModelOf(Frame());   // read at once
+    QAbstractItemModel& staged = ModelOf(Staged());
+    ASSERT_FALSE(Staged().FillComplete());
+    // First: the user and the items right under him, those with items
+    // below them shown as nodes that open; nothing deeper.
+    ASSERT_EQ(staged.rowCount(), 1);
+    const QModelIndex user = staged.index(0, 0);
+    const QModelIndex wholeUser = whole.index(0, 0);
+    ASSERT_EQ(staged.rowCount(user), whole.rowCount(wholeUser));
+    for (int row = 0; row < staged.rowCount(user); ++row) {
+        const QModelIndex item = staged.index(row, 0, user);
+        EXPECT_EQ(item.data().toString(), whole.index(row, 0, wholeUser).data().toString());
+        EXPECT_EQ(staged.hasChildren(item), whole.hasChildren(whole.index(row, 0, wholeUser))) << row;
+        EXPECT_EQ(staged.rowCount(item), 0);
+    }
+    // The user's own items are there for his first report.
+    std::vector<TTreeData> children;
+    Staged().CollectChildren(m_user, children);
+    EXPECT_EQ(children.size(), std::size_t(whole.rowCount(wholeUser)));
+    EXPECT_FALSE(Staged().FillComplete());
+    Staged().GetTreeList()->expand(user);
+    Staged().GetTreeList()->setCurrentIndex(staged.index(1, 0, user));
+    const std::string current = staged.index(1, 0, user).data().toString().toStdString();
+
+    // Then, in steps: the same tree, what was opened and chosen kept.
+    ASSERT_TRUE(WaitForFill());
+    EXPECT_EQ(Shape(staged), Shape(whole));
+    EXPECT_TRUE(Staged().GetTreeList()->isExpanded(staged.index(0, 0)));
+    EXPECT_EQ(Staged().GetTreeList()->currentIndex().data().toString().toStdString(), current);
+}
+
+TEST_F(StagedFillTest, WhatNeedsTheWholeTreeBeforeTheStepsEndHasItAtOnce)
+{
+    MakeDiary(9000);
+    const int last = static_cast<int>(m_data->Cnn.LastInsertRowId());
+    struct Case {
+        const char* what;
+        std::function<bool(TfraDBTree&)> ask;
+    } cases[] = {
+        {"an item by its id", [&](TfraDBTree& tree) { return tree.GetItemData(last) != nullptr; }},
+        {"its node", [&](TfraDBTree& tree) { return tree.IndexOfId(last).isValid(); }},
+        {"selecting it", [&](TfraDBTree& tree) {
+             tree.SelectById(last);
+             const TTreeData* focused = tree.GetFocusedData();
+             return focused != nullptr && focused->ID == last;
+         }},
+        {"its athlete", [&](TfraDBTree& tree) {
+             TTreeData athlete;
+             return tree.FindItem(last, 2, athlete) && athlete.Type == 2;
+         }},
+        {"opening every node", [&](TfraDBTree& tree) {
+             tree.ExpandAll();
+             return tree.GetTreeList()->isExpanded(tree.IndexOfId(last).parent());
+         }},
+    };
+    for (const Case& c : cases) {
+        delete m_staged;
+        m_staged = nullptr;
+        ASSERT_FALSE(Staged().FillComplete()) << c.what;
+        EXPECT_TRUE(c.ask(Staged())) << c.what;
+        EXPECT_TRUE(Staged().FillComplete()) << c.what;
+        EXPECT_EQ(Shape(ModelOf(Staged())), Shape(ModelOf(Frame()))) << c.what;
+    }
+}
+
+TEST_F(StagedFillTest, ANodeOpenedBeforeItsItemsAreReadShowsThemOpen)
+{
+    MakeDiary(6000);
+    QAbstractItemModel& staged = ModelOf(Staged());
+    const QModelIndex user = staged.index(0, 0);
+    Staged().GetTreeList()->expand(user);
+    const QModelIndex own = staged.index(staged.rowCount(user) - 1, 0, user);
+    ASSERT_TRUE(staged.hasChildren(own));
+    const std::string name = own.data().toString().toStdString();
+    Staged().GetTreeList()->expand(own);
+    // The rest is read as soon as the opening has been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Staged().FillComplete(); }, 1000));
+    const QModelIndexList found =
+        staged.match(staged.index(0, 0), Qt::DisplayRole, QString::fromStdString(name), -1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(Staged().GetTreeList()->isExpanded(found.front()));
+    EXPECT_GT(staged.rowCount(found.front()), 0);
 }
 
 TEST_F(DBTreeFrameTest, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)

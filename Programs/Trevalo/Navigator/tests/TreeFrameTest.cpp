@@ -149,6 +149,25 @@ TEST_F(TreeFrameTest, CollapseLevelCollapsesThatLevelAndBelow)
     EXPECT_FALSE(List()->isExpanded(Find("a")));
 }
 
+// A caption wider than the panel is cut with "…" inside the panel, its
+// tool tip whole; nothing lies past the panel's edge.
+TEST_F(TreeFrameTest, ACaptionWiderThanThePanelEndsInAnEllipsisInsideIt)
+{
+    const std::string name(120, 'W');
+    AddBatch({{1, 0, -1, "User"}, {2, 4, 1, name.c_str()}});
+    List()->expandAll();
+    QTest::qWait(0);
+    const QModelIndex node = Find(name.c_str());
+    ASSERT_TRUE(node.isValid());
+    const QRect shown = List()->visualRect(node);
+    EXPECT_LE(shown.right(), List()->viewport()->width());
+    EXPECT_EQ(List()->textElideMode(), Qt::ElideRight);
+    // What is drawn in that width: the start of the name and "…".
+    const QString drawn = List()->fontMetrics().elidedText(QString::fromStdString(name), Qt::ElideRight, shown.width());
+    EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+    EXPECT_EQ(node.data(Qt::ToolTipRole).toString().toStdString(), name);
+}
+
 TEST_F(TreeFrameTest, SiblingsFollowTheSortModeAndTypeOrder)
 {
     const double day = 46000.0;

@@ -346,6 +346,41 @@ TEST_F(MainFormTeamTest, TeamMenuCreatesATeamAndAnAthleteAndMovesHimIntoTheTeam)
                     "OwnerId = " + std::to_string(user) + ")"), 1);
 }
 
+TEST_F(MainFormTeamTest, AthletesCreatedInARowFromTheMenuAllStandInTheTeam)
+{
+    const int user = Coach();
+    const int team = Item(user, 1, "Green", user);
+    Start(user);
+    const char* names[] = {"Anna", "Bert", "Cleo"};
+    int made = 0;
+    Ui::TForm::ShowModalHook previous = Ui::TForm::SetShowModalHook([&](Ui::TForm& shown) {
+        if (auto* athlete = qobject_cast<Navigator::TfrmNewAthlete*>(&shown))
+            FillAthlete(*athlete, names[made++]);
+        else
+            Answer(shown);
+    });
+    Select(team);
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        form->mnuCreatenewathlete->trigger();
+        // The command selects the new athlete.
+        const Navigator::TTreeData* focused = Tree().Tree()->GetFocusedData();
+        ASSERT_NE(focused, nullptr);
+        ids.push_back(focused->ID);
+    }
+    Ui::TForm::SetShowModalHook(previous);
+    ASSERT_EQ(made, 3);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(Count("ID = " + std::to_string(ids[i]) + " AND Type = 2 AND Name = '" + names[i] +
+                        "' AND ParentId = " + std::to_string(team)),
+                  1)
+            << names[i];
+        const Navigator::TTreeData* shownData = Tree().Tree()->GetItemData(ids[i]);
+        ASSERT_NE(shownData, nullptr);
+        EXPECT_EQ(shownData->ParentId, team);
+    }
+}
+
 TEST_F(MainFormTeamTest, CreateAthleteInTheTransferWizardFilesHimUnderTheChosenTeam)
 {
     const int user = Coach();
