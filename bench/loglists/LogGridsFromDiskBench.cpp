@@ -1,44 +1,67 @@
-// What the user waits for when 20,000 logs are selected in the navigator:
-// from the selection (SelectedItems, as the navigator publishes it) through
-// the grid controller, which completes every log row from the stored log
-// files on disk (real Log<id>.dat files of one hour of heart rate each,
-// read through the real log manager and a file loader; 20 activities
-// plugged in as the coach's), to the program's log grids filled and
-// painted (GridFill.h: the bottom log list, and the analysis grid in daily
-// or yearly bands). The first showing
-// is timed in a fresh process (run each *First case alone): *First with the
-// header store that an earlier run left beside the logs (as for a program
-// started again), *FirstNoStore without it (the very first showing, every
-// log file read); the second showing is the same selection again in the
-// same process. "rows" is the
-// part spent completing the rows (the grid controller), the rest is the
-// grid's fill and paint; "rows_cpu" is the CPU time of that part, helper
-// threads included (steadier than the clock on a shared machine). The log files are written once into the folder
-// of LOGGRIDS_BENCH_DIR (default /tmp/loggrids_bench), before any timer,
-// and kept for later runs; the page cache is warm, as after a first start.
-// Part of loglists_bench; runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise (e.g. xcb under Xvfb).
-//   loglists_bench --benchmark_filter='^DailyFirst/' 
+// What the user waits for when a folder of 20,000 logs is selected in the
+// training-data tree of a diary: from the tree's selection (the folder
+// chosen in TfraLocalData over the data module's Item table, which
+// publishes the folder's logs as SelectedItems) through the grid
+// controller, which completes every log row from the log files in the
+// diary's own Data folder (Log<id>.dat of one hour of heart rate each, read
+// through the data module's own log loader and the log manager; 20
+// activities plugged in as the coach's), to the program's log grids filled
+// and painted (GridFill.h: the bottom log list, and the analysis grid in
+// daily or yearly bands). Not timed: opening the diary, the tree's first
+// fill and showing, and the empty grids' first paint, all done before the
+// selection as after a login.
+//
+// The first showing is timed in a fresh process (run each *First case
+// alone): *First with the header store that an earlier run left in the
+// Data folder (as for a program started again), *FirstNoStore without it
+// (the very first showing, every log file read); the *Second cases time
+// the same selection made again in the same process. "rows_ms" is the part
+// until the grid controller hands its rows to the grids, the rest is the
+// grids' fill and paint; "rows_cpu_ms" is the CPU time of that part,
+// helper threads included (steadier than the clock on a shared machine).
+// "bottom_ms" and "upper_ms" are the two grids' fills (the paint
+// follows). "kb_per_log" is what the process's resident memory grew by from before
+// the first selection to after the last one, per log: the rows, the grids
+// and the log manager's headers the selection left behind. The
+// Memory/<logs> cases make one showing of 20,000 or 80,000 logs to read
+// that figure (sqlite3 holding the same rows: sqlite_compare.sh).
+//
+// The diaries are made once in LOGGRIDS_BENCH_DIR (default
+// /tmp/loggrids_bench), before any timer, and kept for later runs; the page
+// cache is warm, as after a first start. Runs on the offscreen platform
+// unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb).
+//   loglists_bench --benchmark_filter='^DailyFirst/'
 #include "bench/loglists/GridFill.h"
 
-#include "Common/SWToolkit/Function.h"
+#include "Common/Db/ADOConnection.h"
 #include "Common/SWToolkit/TDateTime.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Storage/TrainingLogFields.h"
+#include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
+#include "Data/TrData.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
+#include "Programs/Trevalo/Navigator/DBTreeFrame.h"
+#include "Programs/Trevalo/Navigator/LocalDataFrame.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,7 +70,6 @@ using namespace Vaskel::ZkTools;
 
 constexpr int kLogs = 20000;
 constexpr int kAthletes = 40;
-constexpr int kFirstId = 1000;
 
 std::filesystem::path Folder()
 {
@@ -55,97 +77,113 @@ std::filesystem::path Folder()
     return given && *given ? std::filesystem::path(given) : std::filesystem::path("/tmp/loggrids_bench");
 }
 
-// The logs of one spread of days live in a folder of their own.
-int g_days = 60;
-
-std::filesystem::path SpreadFolder()
-{
-    return Folder() / ("days" + std::to_string(g_days));
-}
-
-// As the data module makes them: plain text, no path arithmetic.
-std::string LogPath(int id)
-{
-    static std::string folder;
-    static int folderDays = -1;
-    if (folderDays != g_days) {
-        folder = SpreadFolder().string() + "/";
-        folderDays = g_days;
-    }
-    std::string name = folder;
-    name += "Log";
-    name += std::to_string(id);
-    name += ".dat";
-    return name;
-}
-
-// 20,000 logs of 40 athletes spread evenly over `days` days; written once
-// per spread (the marker file says they are complete).
-void WriteLogs(int days)
-{
-    g_days = days;
-    const std::filesystem::path marker = SpreadFolder() / "complete";
-    if (std::filesystem::exists(marker))
-        return;
-    std::filesystem::create_directories(SpreadFolder());
-    const double first = SwToolkit::EncodeDate(2020, 1, 6);
-    std::vector<int> heartRate(3600);
-    for (std::size_t i = 0; i < heartRate.size(); ++i)
-        heartRate[i] = 100 + static_cast<int>(i % 60);
-    for (int i = 0; i < kLogs; ++i) {
-        Training::TrainingLogFields log(LogPath(kFirstId + i));
-        log.LogId.Set() = kFirstId + i;
-        log.LogType.Set() = 3;
-        log.AthleteId.Set() = i % kAthletes;
-        log.AthleteName.Set() = "Athlete " + std::to_string(i % kAthletes);
-        log.LogName.Set() = "Log " + std::to_string(i);
-        log.StartTime.Set() = first + (static_cast<double>(i) * days) / kLogs + 0.25;
-        log.Duration.Set() = 1800 + i % 3600;
-        log.Distance.Set() = 5000 + i % 20000;
-        log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
-        log.AvgHr.Set() = 120 + i % 50;
-        log.MaxHr.Set() = 160 + i % 30;
-        log.MinHr.Set() = 60 + i % 20;
-        log.PeakEpoc.Set() = i % 90;
-        log.LogPersonalEpocLevel1.Set() = 20;
-        log.LogPersonalEpocLevel2.Set() = 40;
-        log.LogPersonalEpocLevel3.Set() = 60;
-        log.LogPersonalEpocLevel4.Set() = 80;
-        log.PersonalWeight.Set() = 60 + i % 30;
-        log.Feeling.Set() = i % 5;
-        log.LogNotes.Set() = "Easy run along the river.";
-        log.HrSamples.Set() = heartRate;
-        log.Save();
-    }
-    std::ofstream(marker.string()) << "complete\n";
-}
-
-class FileLoader final : public Training::LogManager::Loader {
+class NoPasswords : public Training::IKvPasswordStore {
 public:
-    Training::TrainingLog* Call(const int& id, Training::LogManager::LoadScope scope) override
-    {
-        return new Training::TrainingLog(LogPath(id), scope);
-    }
+    bool Available() const override { return false; }
+    std::optional<std::string> Lookup(int) const override { return std::nullopt; }
+    bool Store(int, const std::string&) override { return false; }
 };
 
-class FileNames final : public Training::LogManager::FileNames {
-public:
-    std::string Call(const int& id) override { return LogPath(id); }
-};
-
-std::string StorePath()
-{
-    return (SpreadFolder() / "LogHeaders.cache").string();
-}
-
-// CPU time of the whole process (helper threads too), in milliseconds: on a
-// shared machine a steadier measure of the work than the time on the clock.
+// CPU time of the whole process (helper threads too), in milliseconds.
 double ProcessCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// Resident memory of the process, in bytes.
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// A coach's diary: one user, a folder of `logs` logs of 40 athletes spread
+// evenly over `days` days, each log's file in the diary's Data folder. Made
+// once per size and spread (the marker file holds the user's and the
+// folder's ids), opened again by later runs.
+class Diary {
+public:
+    Diary(int logs, int days)
+        : m_root(Folder() / ("diary-" + std::to_string(logs) + "-days" + std::to_string(days))), m_logs(logs)
+    {
+        const std::filesystem::path marker = m_root / "complete";
+        const bool made = std::filesystem::exists(marker);
+        if (!made)
+            std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(DataFolder());
+        data = std::make_unique<TTrData>(DataFolder(), std::make_unique<NoPasswords>());
+        if (made) {
+            std::ifstream(marker.string()) >> user >> folder;
+        } else {
+            Make(days);
+            std::ofstream(marker.string()) << user << ' ' << folder << '\n';
+        }
+        data->SetCurrentCoach(user);
+        data->ItemTable.Requery();
+    }
+
+    std::filesystem::path DataFolder() const { return m_root / "Data"; }
+    std::string HeaderStore() const { return (DataFolder() / "LogHeaders.cache").string(); }
+
+    std::unique_ptr<TTrData> data;
+    int user = -1;
+    int folder = -1;
+
+private:
+    void Make(int days)
+    {
+        TCoachAthleteData person;
+        person.Type = 0;
+        person.Name = "Coach";
+        data->SaveCoachAthlete(user, person);
+        data->SetCurrentCoach(user);
+        const double first = SwToolkit::EncodeDate(2020, 1, 6);
+        std::vector<int> heartRate(3600);
+        for (std::size_t i = 0; i < heartRate.size(); ++i)
+            heartRate[i] = 100 + static_cast<int>(i % 60);
+        Db::TTransaction transaction(data->Cnn);
+        data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, 4, 'Logs', ?)", {user, user});
+        folder = static_cast<int>(data->Cnn.LastInsertRowId());
+        for (int i = 0; i < m_logs; ++i) {
+            const double start = first + (static_cast<double>(i) * days) / m_logs + 0.25;
+            data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId, Date) VALUES (?, 3, ?, ?, ?)",
+                              {folder, "Log " + std::to_string(i), user, start});
+            const int id = static_cast<int>(data->Cnn.LastInsertRowId());
+            Training::TrainingLogFields log(data->LogFileName(id));
+            log.LogId.Set() = id;
+            log.LogType.Set() = 3;
+            log.AthleteId.Set() = i % kAthletes;
+            log.AthleteName.Set() = "Athlete " + std::to_string(i % kAthletes);
+            log.LogName.Set() = "Log " + std::to_string(i);
+            log.ActivityId.Set() = 1 + i % 20;
+            log.StartTime.Set() = start;
+            log.Duration.Set() = 1800 + i % 3600;
+            log.Distance.Set() = 5000 + i % 20000;
+            log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
+            log.AvgHr.Set() = 120 + i % 50;
+            log.MaxHr.Set() = 160 + i % 30;
+            log.MinHr.Set() = 60 + i % 20;
+            log.PeakEpoc.Set() = i % 90;
+            log.LogPersonalEpocLevel1.Set() = 20;
+            log.LogPersonalEpocLevel2.Set() = 40;
+            log.LogPersonalEpocLevel3.Set() = 60;
+            log.LogPersonalEpocLevel4.Set() = 80;
+            log.PersonalWeight.Set() = 60 + i % 30;
+            log.Feeling.Set() = i % 5;
+            log.LogNotes.Set() = "Easy run along the river.";
+            log.HrSamples.Set() = heartRate;
+            log.Save();
+        }
+        transaction.Commit();
+    }
+
+    std::filesystem::path m_root;
+    int m_logs;
+};
 
 // The grids' part: the controller's rows into the program's log grids, as
 // their adapters' redraws take them.
@@ -157,30 +195,54 @@ public:
     {
         rowsDone = std::chrono::steady_clock::now();
         rowsDoneCpu = ProcessCpuMs();
+        rows = Training::GridController::Instance().Rows.Value().size();
         m_grids.Fill(Training::GridController::Instance().Rows.Value());
     }
 
     std::chrono::steady_clock::time_point rowsDone;
     double rowsDoneCpu = 0;
+    std::size_t rows = 0;
 
 private:
     Bench::LogGrids& m_grids;
 };
 
-// One showing: the selection published, the grids painted.
-double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs, double& rowsCpuMs)
-{
-    Training::SelectedItems selection;
-    selection.rows.resize(kLogs);
-    for (int i = 0; i < kLogs; ++i) {
-        selection.rows[std::size_t(i)].itemType = 3;
-        selection.rows[std::size_t(i)].itemId = kFirstId + i;
-        selection.rows[std::size_t(i)].name = "Log " + std::to_string(i);
+// The training-data tree of the diary, shown and painted as after a login
+// with the logged-in user's first report made.
+class DiaryTree {
+public:
+    explicit DiaryTree(Diary& diary) : m_diary(diary)
+    {
+        SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(diary.user);
+        m_window.resize(300, 700);
+        m_tree = new Navigator::TfraLocalData(&m_window, *diary.data);
+        m_window.show();
+        for (int round = 0; round < 500 && !(m_window.windowHandle() && m_window.windowHandle()->isExposed()); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_tree->FocusFirstNode();
+        m_tree->Tree()->NotifySelection();
+        QCoreApplication::processEvents();
     }
+
+    // The folder chosen, as a click on it chooses it.
+    void SelectFolder()
+    {
+        m_tree->Tree()->SelectById(m_diary.folder);
+        m_tree->Tree()->NotifySelection();
+    }
+
+private:
+    Diary& m_diary;
+    QWidget m_window;
+    Navigator::TfraLocalData* m_tree = nullptr;
+};
+
+// One showing: the folder chosen in the tree, the grids painted.
+double Show(DiaryTree& tree, Bench::LogGrids& grids, GridView& view, double& rowsMs, double& rowsCpuMs)
+{
     const double startCpu = ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    // Handed over as the navigator hands its rows over, without a copy.
-    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(std::move(selection)));
+    tree.SelectFolder();
     grids.Paint();
     const auto end = std::chrono::steady_clock::now();
     rowsMs = std::chrono::duration<double, std::milli>(view.rowsDone - start).count();
@@ -190,15 +252,23 @@ double Show(Bench::LogGrids& grids, GridView& view, double& rowsMs, double& rows
 
 enum class Store { Kept, None };
 
-void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, Store store = Store::Kept)
+void Showing(benchmark::State& state, PeriodMode mode, int logs, int days, bool second, Store store = Store::Kept)
 {
-    WriteLogs(days);
-    if (store == Store::None)
-        std::filesystem::remove(StorePath());
-    FileLoader loader;
-    FileNames names;
-    Training::LogManager::Instance().SetLoader(&loader);
-    Training::LogManager::Instance().SetFileNames(&names, StorePath());
+    // The diary's data module uses the log manager to its end: made first,
+    // it goes after it.
+    Training::LogManager::Instance();
+    Diary diary(logs, days);
+    if (store == Store::None) {
+        // Dropped and made again by the data module: as in a diary whose
+        // store was never written.
+        Training::LogManager::Instance().SetFileNames(nullptr);
+        std::filesystem::remove(diary.HeaderStore());
+        diary.data.reset();
+        diary.data = std::make_unique<TTrData>(diary.DataFolder(), std::make_unique<NoPasswords>());
+        diary.data->SetCurrentCoach(diary.user);
+        diary.data->ItemTable.Requery();
+    }
+    DiaryTree tree(diary);
     Bench::LogGrids grids(mode);
     GridView view(grids);
     // The coach's activities, as the activity models plug them in.
@@ -208,31 +278,43 @@ void Showing(benchmark::State& state, PeriodMode mode, int days, bool second, St
     ModelToolkit::TValueModel<Training::ActivityChoiceList> activities(activityList);
     Training::ActivityChoices().SetModel(&activities, false);
     Training::GridController::Instance().AddGrid(&view);
+    const double residentBefore = ResidentBytes();
     double rowsMs = 0;
     double rowsCpuMs = 0;
     if (second)
-        Show(grids, view, rowsMs, rowsCpuMs);
+        Show(tree, grids, view, rowsMs, rowsCpuMs);
     double rowsTotal = 0;
     double rowsCpuTotal = 0;
+    double bottomTotal = 0;
+    double upperTotal = 0;
     for (auto _ : state) {
-        state.SetIterationTime(Show(grids, view, rowsMs, rowsCpuMs));
+        state.SetIterationTime(Show(tree, grids, view, rowsMs, rowsCpuMs));
         rowsTotal += rowsMs;
         rowsCpuTotal += rowsCpuMs;
+        bottomTotal += grids.bottomMs;
+        upperTotal += grids.upperMs;
     }
     state.counters["rows_ms"] = benchmark::Counter(rowsTotal, benchmark::Counter::kAvgIterations);
     state.counters["rows_cpu_ms"] = benchmark::Counter(rowsCpuTotal, benchmark::Counter::kAvgIterations);
+    state.counters["bottom_ms"] = benchmark::Counter(bottomTotal, benchmark::Counter::kAvgIterations);
+    state.counters["upper_ms"] = benchmark::Counter(upperTotal, benchmark::Counter::kAvgIterations);
+    state.counters["kb_per_log"] = (ResidentBytes() - residentBefore) / 1024.0 / logs;
+    if (view.rows != static_cast<std::size_t>(logs))
+        state.SkipWithError("the folder's logs did not all reach the grids");
     Training::GridController::Instance().RemoveGrid(&view);
     Training::ActivityChoices().SetModel(nullptr, false);
-    Training::LogManager::Instance().SetFileNames(nullptr);
-    Training::LogManager::Instance().SetLoader(nullptr);
 }
 
-void DailyFirst(benchmark::State& state) { Showing(state, pmDaily, 60, false); }
-void YearlyFirst(benchmark::State& state) { Showing(state, pmYearly, 3 * 365, false); }
-void DailySecond(benchmark::State& state) { Showing(state, pmDaily, 60, true); }
-void DailyFirstNoStore(benchmark::State& state) { Showing(state, pmDaily, 60, false, Store::None); }
-void YearlyFirstNoStore(benchmark::State& state) { Showing(state, pmYearly, 3 * 365, false, Store::None); }
-void YearlySecond(benchmark::State& state) { Showing(state, pmYearly, 3 * 365, true); }
+void DailyFirst(benchmark::State& state) { Showing(state, pmDaily, kLogs, 60, false); }
+void YearlyFirst(benchmark::State& state) { Showing(state, pmYearly, kLogs, 3 * 365, false); }
+void DailySecond(benchmark::State& state) { Showing(state, pmDaily, kLogs, 60, true); }
+void DailyFirstNoStore(benchmark::State& state) { Showing(state, pmDaily, kLogs, 60, false, Store::None); }
+void YearlyFirstNoStore(benchmark::State& state) { Showing(state, pmYearly, kLogs, 3 * 365, false, Store::None); }
+void YearlySecond(benchmark::State& state) { Showing(state, pmYearly, kLogs, 3 * 365, true); }
+void Memory(benchmark::State& state)
+{
+    Showing(state, pmYearly, static_cast<int>(state.range(0)), 3 * 365, false);
+}
 
 BENCHMARK(DailyFirst)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(YearlyFirst)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -240,5 +322,6 @@ BENCHMARK(DailyFirstNoStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK(YearlyFirstNoStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DailySecond)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(YearlySecond)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Memory)->Arg(20000)->Arg(80000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

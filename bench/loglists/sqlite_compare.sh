@@ -3,11 +3,13 @@
 # loglists_bench (20,000 logs of 40 athletes over 60 days, and over three
 # years): join each log to its athlete, write the texts of every log, and
 # total every column per athlete and period (day or year) and per athlete.
-# Prints the warm time of each query (the last of three runs, output to
-# /dev/null), to be set beside loglists_bench's figures: both sides read
-# their rows from disk in the *First and *Second cases (ours from the log
-# files and their header store, through the grid controller), while the
-# DailyBands/YearlyBands cases start from rows in memory.
+# Prints, for each band style, the first query's time in a fresh sqlite3
+# process (the database file in the page cache, as the diary's log files
+# are) beside loglists_bench's *First cases, which are fresh processes too,
+# and the warm time (the last of three runs in one process) beside the
+# *Second cases; output goes to /dev/null. With ROUNDS=n and LOGLISTS_BENCH
+# set to the bench's path, the two sides alternate for n rounds, each a fresh
+# process: the bench's yearly first showing, then sqlite3's fresh yearly query.
 #   bench/loglists/sqlite_compare.sh [folder for the database file]
 set -eu
 dir=${1:-$(mktemp -d)}
@@ -57,12 +59,21 @@ SQL
 }
 
 run() {   # label, days, period format
+    make_logs "$2" | sqlite3 "$db"
+    fresh "$1" "$3"
     {
-        make_logs "$2"
         echo ".output /dev/null"
         echo ".timer on"
         query "$3"; query "$3"; query "$3"
     } | sqlite3 "$db" 2>&1 | grep '^Run Time' | tail -n 1 | sed "s/^/$1 (warm, last of 3): /"
+}
+
+fresh() {   # label, period format: the first query of a fresh process
+    {
+        echo ".output /dev/null"
+        echo ".timer on"
+        query "$2"
+    } | sqlite3 "$db" 2>&1 | grep '^Run Time' | sed "s/^/$1 (fresh process): /"
 }
 
 sqlite3 "$db" "CREATE TABLE athletes (id INTEGER PRIMARY KEY, name TEXT);
@@ -70,3 +81,9 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39)
 INSERT INTO athletes SELECT i, 'Athlete ' || i FROM n;"
 run "daily bands" 60 '%Y-%m-%d'
 run "yearly bands" 1095 '%Y'
+i=0
+while [ "$i" -lt "${ROUNDS:-0}" ]; do
+    i=$((i + 1))
+    "$LOGLISTS_BENCH" --benchmark_filter='^YearlyFirst/' 2>/dev/null | grep manual_time | sed "s/^/round $i: /"
+    fresh "round $i: sqlite3 yearly bands" '%Y'
+done

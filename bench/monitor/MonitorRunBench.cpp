@@ -8,7 +8,9 @@
 //    delivery to the belt, 50th/99th percentile and maximum (goal: p99
 //    under 50 ms);
 //  - tick time, the one-second tick that brings every belt's value into the
-//    42 cells (goal: p99 under 50 ms).
+//    42 cells, through the cells' repaint and its hand-over to the window
+//    system (goal: p99 under 50 ms), and beside it the part before the
+//    repaint.
 //   QT_QPA_PLATFORM=offscreen taskset -c 4,5 monitor_run_bench [seconds]
 // (with two CPUs the belts run on the first, the monitor on the other.)
 // Before Qt: the stick has a member named emit.
@@ -217,6 +219,7 @@ int main(int argc, char** argv)
     Vaskel::SetErrorLogFile("/dev/null");
     AppConfigurer::SetManagerFilePath("");
     std::vector<double> ticks;
+    std::vector<double> modelTicks;
     Heard heard(latencies, measureFrom);
     {
         TMonitorMainForm form(ProgramWindows());
@@ -250,6 +253,11 @@ int main(int argc, char** argv)
             QElapsedTimer took;
             took.start();
             form.Timer1Timer();
+            modelTicks.push_back(double(took.nsecsElapsed()) / 1e6);
+            // The cells' repaint the tick asked for, made now as the event
+            // loop would make it next, and handed to the window system.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QGuiApplication::sync();
             ticks.push_back(double(took.nsecsElapsed()) / 1e6);
         });
         {
@@ -301,6 +309,7 @@ int main(int argc, char** argv)
         }
     }
     PrintPercentiles("broadcast to belt (goal p99 < 50 ms)", broadcast);
-    PrintPercentiles("tick into 42 cells (goal p99 < 50 ms)", ticks);
+    PrintPercentiles("tick into 42 cells, repainted (goal p99 < 50 ms)", ticks);
+    PrintPercentiles("  of which the tick before the repaint", modelTicks);
     return 0;
 }

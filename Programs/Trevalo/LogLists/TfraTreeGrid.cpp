@@ -310,11 +310,13 @@ TfraTreeGrid::MeasureCache& TfraTreeGrid::Measured(bool groupRow) const
     return cache;
 }
 
-int TfraTreeGrid::CellPadding(int column) const
+int TfraTreeGrid::CellPadding(int column, bool groupRow) const
 {
     int padding = 8;
     if (column == colCaption) {
-        padding += treeRep->indentation() + treeRep->iconSize().width() + 4;
+        // A child row's caption stands one level further in than its group's.
+        const int levels = groupRow ? 1 : 2;
+        padding += levels * treeRep->indentation() + treeRep->iconSize().width() + 4;
         if (checkBoxes)   // the entry's box is drawn over the right end of the cell
             padding += 30;
     }
@@ -346,7 +348,7 @@ int TfraTreeGrid::MeasureCell(std::string_view text, int column, bool groupRow) 
             found = cache.texts.emplace(key, cache.metrics->horizontalAdvance(Ui::ToQString(key))).first;
         width = found->second;
     }
-    return width + CellPadding(column);
+    return width + CellPadding(column, groupRow);
 }
 
 int TfraTreeGrid::MeasureLimit(std::size_t bytes, int column, bool groupRow) const
@@ -354,7 +356,7 @@ int TfraTreeGrid::MeasureLimit(std::size_t bytes, int column, bool groupRow) con
     // Up to 16 such characters add up their advances, none wider than the widest.
     if (bytes > 16)
         return std::numeric_limits<int>::max();
-    return static_cast<int>(bytes) * Measured(groupRow).widest + CellPadding(column);
+    return static_cast<int>(bytes) * Measured(groupRow).widest + CellPadding(column, groupRow);
 }
 
 void TfraTreeGrid::Log(const std::string& text)

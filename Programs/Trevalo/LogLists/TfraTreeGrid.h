@@ -114,8 +114,9 @@ private:
     mutable MeasureCache m_measured[2];                 // plain and bold
     // The cache of the row kind's font, its advances looked up.
     MeasureCache& Measured(bool groupRow) const;
-    // What MeasureCell adds to a text's width in the column.
-    int CellPadding(int column) const;
+    // What MeasureCell adds to a text's width in the column, for a group
+    // row or a child row.
+    int CellPadding(int column, bool groupRow) const;
     mutable QFont m_captionFont;                        // the header font m_captionWidths hold for
     mutable std::unordered_map<std::string, int> m_captionWidths;
 };

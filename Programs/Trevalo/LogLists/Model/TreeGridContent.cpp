@@ -168,8 +168,7 @@ void TreeGridContent::RemoveRows(bool deleteNodes)
             row->node = nullptr;
         }
     m_rows.clear();
-    m_entries.clear();
-    m_slots = 0;
+    m_entries.Clear();
 }
 
 int TreeGridContent::PeriodBandCount() const
@@ -180,29 +179,17 @@ int TreeGridContent::PeriodBandCount() const
 
 void TreeGridContent::ResetEntries()
 {
-    m_periodBands = PeriodBandCount();
-    m_entries.assign(static_cast<std::size_t>(m_slots) * static_cast<std::size_t>(m_periodBands), -1);
+    m_entries.Reset(PeriodBandCount());
 }
 
-std::int32_t TreeGridContent::NewSlot()
-{
-    m_entries.resize(m_entries.size() + static_cast<std::size_t>(m_periodBands), -1);
-    return m_slots++;
-}
-
-// Period bands follow the caption band without a gap: band 1 is the first.
 std::int32_t& TreeGridContent::EntryOf(const GridRow& row, int band)
 {
-    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
-                     static_cast<std::size_t>(band - 1)];
+    return m_entries.At(row.slot, band);
 }
 
 std::int32_t TreeGridContent::EntryOf(const GridRow& row, int band) const
 {
-    if (row.slot < 0 || row.slot >= m_slots || band < 1 || band > m_periodBands)
-        return -1;
-    return m_entries[static_cast<std::size_t>(row.slot) * static_cast<std::size_t>(m_periodBands) +
-                     static_cast<std::size_t>(band - 1)];
+    return m_entries.At(row.slot, band);
 }
 
 const GridBand* TreeGridContent::ShownEntry(const GridRow& row, int band) const
@@ -426,7 +413,7 @@ GridRow& TreeGridContent::NewChild(GridRow& group)
 {
     auto child = std::make_unique<GridRow>();
     child->parent = &group;
-    child->slot = NewSlot();
+    child->slot = m_entries.NewSlot();
     group.children.push_back(std::move(child));
     return *group.children.back();
 }
@@ -499,7 +486,7 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         GridRow& row = *owned;
         row.node = node;
         row.imageIndex = node->imageIndex;
-        row.slot = NewSlot();
+        row.slot = m_entries.NewSlot();
         row.cells.resize(1);
         row.cells[0] = {node->caption, NoValue};
         m_rows.push_back(std::move(owned));
@@ -510,7 +497,7 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
             if (m_columns[c].hasProps && m_columns[c].band != m_summaryBand &&
                 (firstColumns.empty() || m_columns[firstColumns.back()].band != m_columns[c].band))
                 firstColumns.push_back(c);
-        std::vector<std::size_t> firstOpen(static_cast<std::size_t>(m_periodBands) + 1, 0);
+        std::vector<std::size_t> firstOpen(static_cast<std::size_t>(m_entries.PeriodBands()) + 1, 0);
         for (std::size_t entry = 0; entry < node->bands.size(); ++entry) {
             const GridBand& band = node->bands[entry];
             const auto index = static_cast<std::int32_t>(entry);
@@ -713,10 +700,10 @@ void TreeGridContent::AutoSizeColumns()
         return true;
     };
     // The columns of each period band: [first, end).
-    std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_periodBands) + 1);
+    std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_entries.PeriodBands()) + 1);
     for (std::size_t c = 1; c < count; ++c) {
         const int band = m_columns[c].band;
-        if (band < 1 || band > m_periodBands)
+        if (band < 1 || band > m_entries.PeriodBands())
             continue;
         auto& range = bandColumns[static_cast<std::size_t>(band)];
         if (range.second == 0)
@@ -751,7 +738,7 @@ void TreeGridContent::AutoSizeColumns()
         for (std::size_t c = 0; c < row.cells.size() && c < count; ++c)
             if (c == 0 || ShownEntry(row, m_columns[c].band) == nullptr)
                 consider(c, row.cells[c].text);
-        for (int b = 1; b <= m_periodBands; ++b) {
+        for (int b = 1; b <= m_entries.PeriodBands(); ++b) {
             const GridBand* band = ShownEntry(row, b);
             if (band == nullptr)
                 continue;

@@ -15,6 +15,7 @@
 // GridNode handed to SetNodes (created with new); ClearNodes deletes them.
 // Main thread only. Not copyable.
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
+#include "Programs/Trevalo/LogLists/Model/GridEntryTable.h"
 
 #include <functional>
 #include <memory>
@@ -220,7 +221,6 @@ private:
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
     void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column, std::size_t& firstOpen);
-    std::int32_t NewSlot();
     std::int32_t& EntryOf(const GridRow& row, int band);
     std::int32_t EntryOf(const GridRow& row, int band) const;
     bool ShowsText(const GridRow& row, int column) const;
@@ -248,12 +248,8 @@ private:
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<ChooserRow> m_chooser;
     // Per row slot and period band: the index of the entry (in the bands of
-    // the row's node) the row shows there, -1 for none. One flat table
-    // instead of a cell per column and row: most cells of a wide period
-    // grid are empty, and a shown cell is read from its entry.
-    std::vector<std::int32_t, GridAllocator<std::int32_t>> m_entries;
-    std::int32_t m_slots = 0;
-    int m_periodBands = 0;
+    // the row's node) the row shows there.
+    GridEntryTable m_entries;
     // Scratch of AddNode: the cells each total is taken over.
     template <class T>
     using Scratch = std::vector<T, GridAllocator<T>>;

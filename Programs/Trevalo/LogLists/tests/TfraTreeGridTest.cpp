@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -231,6 +232,87 @@ TEST_F(TfraTreeGridTest, ALongListSizesAColumnToItsWidestTextWhereverItStands)
     ASSERT_NE(time, grid.Columns().end());
     EXPECT_GE(time->width, metrics.horizontalAdvance(QStringLiteral("WWWW s")) + 8);
     EXPECT_GE(time->width, metrics.horizontalAdvance(QString::fromUtf8("\u0174\u0174\u0174 s")) + 8);
+}
+
+// The text the view draws in the caption cell, as its delegate lays the
+// cell out: elided when it does not fit; cut further where the entry's
+// check box stands over the right end of the cell.
+struct CaptionLayout : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+
+    static QString Shown(const TfraTreeGrid& grid, const QModelIndex& index, bool checkBox)
+    {
+        CaptionLayout layout;
+        QStyleOptionViewItem option;
+        option.initFrom(grid.treeRep);
+        option.rect = grid.treeRep->visualRect(index);
+        option.widget = grid.treeRep;
+        option.decorationSize = grid.treeRep->iconSize();
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        layout.initStyleOption(&option, index);
+        QStyle* style = grid.treeRep->style();
+        QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, grid.treeRep);
+        if (checkBox)
+            text.setRight(std::min(text.right(), option.rect.right() - 30));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.treeRep) + 1;
+        return option.fontMetrics.elidedText(option.text, Qt::ElideRight, text.width() - 2 * margin);
+    }
+};
+
+TEST_F(TfraTreeGridTest, LogNamesStandWholeInTheItemsColumnOfTheOneBandGrid)
+{
+    const std::string longName = "Morning intervals on the long hill by the lake, 15.12.2026 07:30";
+    struct Case {
+        const char* what;
+        bool valuesInChildRows;   // the analysis grid: logs below their athlete
+        bool checkBoxes;          // the bottom log list: one log a row, a box each
+    };
+    for (const Case& c : {Case{"logs in child rows", true, false}, Case{"one log a row with its box", false, true}}) {
+        SCOPED_TRACE(c.what);
+        TfraTreeGrid oneBand;
+        oneBand.resize(700, 300);
+        oneBand.ResetGrid();
+        oneBand.AddColumn("Name", smNone);
+        oneBand.AddColumn("Time", smSumUnit);
+        oneBand.periodMode = pmUser;
+        oneBand.valuesInChildRows = c.valuesInChildRows;
+        oneBand.showNodeSums = false;
+        oneBand.showSummaryBand = false;
+        oneBand.checkBoxes = c.checkBoxes;
+        oneBand.checkBoxTypes = {3};
+        oneBand.visibleColumns = {1};
+        oneBand.SetImages({QIcon(QPixmap(16, 16))});
+        oneBand.PopulateGrid();
+        auto* node = new GridNode;
+        node->caption = "Athlete";
+        node->imageIndex = 0;
+        node->expanded = true;
+        for (int id : {1, 2}) {
+            GridBand entry = Entry(id, 3, 46000 + id, 60);
+            entry.imageIndex = 0;
+            entry.caption = id == 1 ? longName : "Short";
+            node->bands.push_back(entry);
+        }
+        std::vector<GridNode*> nodes{node};
+        if (!c.valuesInChildRows) {
+            auto* second = new GridNode;
+            second->caption = "Athlete";
+            second->bands = {node->bands[1]};
+            node->bands.resize(1);
+            nodes.push_back(second);
+        }
+        oneBand.SetNodes(nodes);
+        oneBand.AutoSizeColumns();
+        oneBand.show();
+        QCoreApplication::processEvents();
+        const GridRow& first = *oneBand.Rows().front();
+        const GridRow& logRow = c.valuesInChildRows ? *first.children.front() : first;
+        if (c.valuesInChildRows)
+            oneBand.treeRep->setExpanded(oneBand.Model()->IndexOf(first), true);
+        const QModelIndex index = oneBand.Model()->IndexOf(logRow);
+        ASSERT_EQ(index.data().toString().toStdString(), longName);
+        EXPECT_EQ(CaptionLayout::Shown(oneBand, index, c.checkBoxes).toStdString(), longName);
+    }
 }
 
 TEST_F(TfraTreeGridTest, ABandWiderThanTheViewShowsItsCaptionInThePartShown)
