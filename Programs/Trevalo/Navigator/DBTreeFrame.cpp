@@ -56,13 +56,14 @@ std::string FieldText(const Db::TField* field)
 }
 
 // The caption a node shows. A log named by its download after its start
-// time shows that time as the user writes dates; the stored name stays, and
-// a name the user gave is shown as it stands.
+// time shows that time as the user writes dates, split parts and merged logs
+// with their suffix; the stored name stays, and a name the user gave is shown
+// as it stands.
 QString ShownTitle(const TTreeData& data)
 {
     if (IsStartTimeName(data.Title, data.Date))
         return Ui::WallClockDateTimeText(data.Date);
-    return Ui::ToQString(data.Title);
+    return Ui::ShownLogName(Ui::ToQString(data.Title));
 }
 
 double DateOf(const Db::TField* field)

@@ -7,11 +7,13 @@
 #include "Programs/Trevalo/Navigator/tests/RecordingNotifier.h"
 
 #include <QAbstractItemModel>
+#include <QLocale>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +80,26 @@ protected:
     std::unique_ptr<QWidget> m_window;
     TfraDBTree* m_frame = nullptr;   // owned by the window
 };
+
+// Split parts and a merged log keep their suffixes in the short form, so
+// that they stay apart from their whole log; the stored names stay.
+TEST_F(DBTreeFrameTest, DownloadNamesShowTheShortFormWithTheirSuffixes)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Item(m_user, 33, "Mon Dec 14 09:05:00 2026_1");
+    Item(m_user, 33, "Mon Dec 14 09:05:00 2026_merged");
+    Item(m_user, 33, "Evening run");
+    m_data->ItemTable.Requery();
+    Frame().SetSortOrder(2, nullptr);
+    Frame().Sort();
+    const QModelIndex user = Frame().GetTreeList()->model()->index(0, 0);
+    const std::vector<std::string> shown = Children(user);
+    QLocale::setDefault(previous);
+    for (const char* expected : {"14.12.26 09:05:00_1", "14.12.26 09:05:00_merged", "Evening run"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
+    EXPECT_EQ(Rows("Name = 'Mon Dec 14 09:05:00 2026_merged'"), 1);
+}
 
 TEST_F(DBTreeFrameTest, TwentyThousandItemsUnderTheirParentsFollowTheDataset)
 {

@@ -1,6 +1,7 @@
 // Import into a real diary asks before it adds a copy of a log already
 // there; the text-log export tells where it wrote; downloaded logs read in
 // the tree in the user's date format.
+#include "Common/Db/ADOQuery.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/Ui/MessageBox.h"
 #include "Community/XmlImportExport.h"
@@ -208,6 +209,92 @@ TEST_F(ImportCopiesTest, APackageAsksPerCopyAndAnAnswerForTheRestHolds)
     ImportInto(m_bert, package, 1, {});
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(LogsOf(m_bert), 2);
+}
+
+// A log of two days sampled every second goes out in a package and comes
+// back under another athlete sample for sample, with each channel it had.
+TEST_F(ImportCopiesTest, ATwoDayLogSampledEverySecondComesBackWholeThroughAPackage)
+{
+    struct Case {
+        const char* what;
+        bool everyChannel;
+        SwToolkit::TDateTime start;
+    };
+    for (const Case c : {Case{"heart rate only", false, FirstStart},
+                         Case{"with altitude, cadence, speed and distance", true, SecondStart}}) {
+        SCOPED_TRACE(c.what);
+        constexpr int Seconds = 48 * 3600;
+        std::vector<int> hr(Seconds), altitude, cadence;
+        std::vector<double> speed, distance;
+        for (int i = 0; i < Seconds; ++i)
+            hr[i] = 50 + i % 151;
+        if (c.everyChannel) {
+            altitude.resize(Seconds);
+            cadence.resize(Seconds);
+            speed.resize(Seconds);
+            distance.resize(Seconds);
+            for (int i = 0; i < Seconds; ++i) {
+                altitude[i] = i % 3001 - 200;
+                cadence[i] = i % 127;
+                speed[i] = (i % 20000) / 1000.0;
+                distance[i] = 3.0 * i;
+            }
+        }
+        int original = -1;
+        ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+            &original, 3, m_anna, "Two days", c.start,
+            [&](Training::TrainingLog& log, int newId) {
+                Training::TrainingLogFields& f = log.GetFields();
+                f.LogFileName.Set() = "Log" + std::to_string(newId) + ".dat";
+                f.LogName.Set() = "Two days";
+                f.AthleteId.Set() = m_anna;
+                f.StartTime.Set() = c.start;
+                f.LogType.Set() = 3;
+                f.StoreInterval.Set() = 1;
+                f.HrSamples.Set() = hr;
+                if (c.everyChannel) {
+                    f.AltitudeSamples.Set() = altitude;
+                    f.CadenceSamples.Set() = cadence;
+                    f.SpeedSamples.Set() = speed;
+                    f.DistanceSamples.Set() = distance;
+                }
+            },
+            false});
+        ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
+        ASSERT_GT(original, 0);
+        Requery();
+        const std::filesystem::path package = m_folder / "TwoDays.vte";
+        std::filesystem::remove(package);
+        Frame().SaveFile = [&](const std::string&, const std::string&, const std::string&, const std::string&) {
+            return std::optional<std::string>(package.string());
+        };
+        Select({original});
+        {
+            Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest&) { return int(Ui::mrOk); });
+            Frame().mnuExportXMLClick();
+        }
+        ASSERT_TRUE(std::filesystem::exists(package));
+
+        const int before = LogsOf(m_bert);
+        told.clear();
+        ImportInto(m_bert, package, 1, {});
+        ASSERT_EQ(LogsOf(m_bert), before + 1);
+        EXPECT_EQ(told.back(), "Import finished: 1 added.");
+        Db::TADOQuery newest(&m_data->Cnn);
+        newest.SetSQL("SELECT MAX(ID) FROM Log WHERE AthleteId = " + std::to_string(m_bert));
+        newest.Open();
+        const int imported = newest.Fields(0).AsInteger();
+        const std::shared_ptr<Training::TrainingLog> log = m_data->Logs().GetLog(imported, Training::LogManager::LoadScope::Whole);
+        ASSERT_TRUE(log);
+        Training::TrainingLogFields& f = log->GetFields();
+        EXPECT_TRUE(f.HrSamples.Get() == hr);
+        if (c.everyChannel) {
+            EXPECT_TRUE(f.AltitudeSamples.Get() == altitude);
+            EXPECT_TRUE(f.CadenceSamples.Get() == cadence);
+            EXPECT_TRUE(f.SpeedSamples.Get() == speed);
+            EXPECT_TRUE(f.DistanceSamples.Get() == distance);
+        }
+    }
 }
 
 TEST_F(ImportCopiesTest, AFailedTextLogWriteIsToldAsAFailure)
