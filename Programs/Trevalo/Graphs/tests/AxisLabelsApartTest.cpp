@@ -20,9 +20,7 @@
 namespace Vaskel::Training {
 namespace {
 
-struct QuietListener : MAdapterDataChanged {
-    void DataChanged() override {}
-};
+using ChartCheck::QuietListener;
 
 struct Label {
     std::string what;

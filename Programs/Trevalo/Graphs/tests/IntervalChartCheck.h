@@ -4,6 +4,7 @@
 // marks' row never on the time axis' labels. Shared by the tests of the
 // graph on screen and of the printed report's picture of it.
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
+#include "Programs/Trevalo/Graphs/GraphViewAdapter.h"
 
 #include "Data/TrainingLog.h"
 
@@ -19,6 +20,11 @@
 #include <vector>
 
 namespace Vaskel::Training::ChartCheck {
+
+// A listener for adapters whose changes the check does not follow.
+struct QuietListener : MAdapterDataChanged {
+    void DataChanged() override {}
+};
 
 // An hour of intervals: a warm-up of 10 minutes, twelve hard and easy laps
 // of 3 and 1.5 minutes alternating, then the cool-down: 13 lap marks, several

@@ -21,10 +21,7 @@
 namespace Vaskel::Training {
 namespace {
 
-struct QuietListener : MAdapterDataChanged {
-    void DataChanged() override {}
-};
-
+using ChartCheck::QuietListener;
 using ChartCheck::Box;
 using ChartCheck::Faults;
 using ChartCheck::IntervalSession;
