@@ -182,7 +182,7 @@ void TfraDBTree::Fill()
     m_reading = false;
     Rebuild(std::move(rows), &withChildren);
     m_wholeChildren.insert(first->whole.begin(), first->whole.end());
-    m_fill.emplace();
+    m_fill = PendingFill();
     m_fill->recordCount = m_dataSet->RecordCount();
     if (first->readRest)
         ScheduleFillStep();
