@@ -13,6 +13,11 @@ using scaledSums::variant;
 
 const variant allVariants[] = {variant::plain, variant::avx, variant::avx512};
 
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
 TEST(scaledSums, addsTheScaledCoefficientsToEachSum)
 {
     std::vector<double> sums = {1, 2, 3};
@@ -56,12 +61,11 @@ TEST(scaledSums, everyVariantTheProcessorHasGivesThePlainSumsToTheBit)
                 continue;
             std::vector<double> sums = start;
             scaledSums::add(v, sums.data(), c.data(), n, x);
-            EXPECT_EQ(0, std::memcmp(sums.data(), plain.data(), n * sizeof(double)))
-                << "n " << n << " variant " << static_cast<int>(v);
+            EXPECT_TRUE(sameBits(sums, plain)) << "n " << n << " variant " << static_cast<int>(v);
         }
         std::vector<double> chosen = start;
         scaledSums::add(chosen.data(), c.data(), n, x);
-        EXPECT_EQ(0, std::memcmp(chosen.data(), plain.data(), n * sizeof(double))) << "n " << n;
+        EXPECT_TRUE(sameBits(chosen, plain)) << "n " << n;
     }
 }
 
