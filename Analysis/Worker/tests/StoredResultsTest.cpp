@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,11 +25,29 @@ namespace Events = Vaskel::ValueEvents;
 
 namespace {
 
-struct MergeCounter : SwToolkit::IObserver<const Events::LogMergeEvent&> {
-    MergeCounter() { Events::LogMergeEvent::Publisher().Subscribe(this); }
-    ~MergeCounter() { Events::LogMergeEvent::Publisher().Unsubscribe(this); }
-    void Notify(const Events::LogMergeEvent&) override { ++merges; }
+// Counts the hand-overs; can be told to fail in them, as a view might.
+struct MergeCounter : SwToolkit::IObserver<const Events::LogMergeEvent&>,
+                      SwToolkit::IObserver<const Events::RefreshLocalDataEvent&> {
+    MergeCounter()
+    {
+        Events::LogMergeEvent::Publisher().Subscribe(this);
+        Events::RefreshLocalDataEvent::Publisher().Subscribe(this);
+    }
+    ~MergeCounter()
+    {
+        Events::LogMergeEvent::Publisher().Unsubscribe(this);
+        Events::RefreshLocalDataEvent::Publisher().Unsubscribe(this);
+    }
+    void Notify(const Events::LogMergeEvent&) override
+    {
+        ++merges;
+        if (failOnMerge)
+            throw std::runtime_error("a view failed");
+    }
+    void Notify(const Events::RefreshLocalDataEvent&) override { ++refreshes; }
     int merges = 0;
+    int refreshes = 0;
+    bool failOnMerge = false;
 };
 
 // Sixteen minutes of an irregular resting rhythm with one missed beat and one
@@ -172,34 +193,47 @@ const Case Cases[] = {
      "@DOUBLEVECTOR CORRECTEDSAMPLES 1200 20400\x1e"},
 };
 
-class StoredResultsTest : public Testing::LogFolderTest, public ::testing::WithParamInterface<Case> {};
+class WorkerFolderTest : public Testing::LogFolderTest {
+protected:
+    void SetUp() override
+    {
+        LogFolderTest::SetUp();
+        SetErrorLogFile((m_folder / "ErrorLog.txt").string());
+        Testing::OpenMainThreadQueue();
+        loader = std::make_unique<Testing::FolderLoader>(m_folder);
+        logs.SetLoader(loader.get());
+    }
+    void TearDown() override
+    {
+        Os::FunctorMgr::Instance().ExecutePosted();
+        logs.SetLoader(nullptr);
+        LogFolderTest::TearDown();
+    }
+
+    std::unique_ptr<Testing::FolderLoader> loader;
+    Training::LogManager logs;
+    MergeCounter counter;
+};
+
+class StoredResultsTest : public WorkerFolderTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(StoredResultsTest, FileHoldsTheEnginesSeriesAsEverWritten)
 {
     const Case& c = GetParam();
-    SetErrorLogFile((m_folder / "ErrorLog.txt").string());
-    Testing::OpenMainThreadQueue();
-    Testing::FolderLoader loader(m_folder);
-    Training::LogManager logs;
-    logs.SetLoader(&loader);
-    MergeCounter counter;
-
     const std::vector<double> beats = Beats();
     std::vector<int> altitudes(c.altitudes);
     for (std::size_t i = 0; i < altitudes.size(); ++i)
         altitudes[i] = 100 + static_cast<int>(i % 17);
-    ASSERT_TRUE(Testing::StoreWaitingLog(loader.PathOf(1).string(), 1, beats, c.storeInterval, 74, 76, altitudes));
+    ASSERT_TRUE(Testing::StoreWaitingLog(loader->PathOf(1).string(), 1, beats, c.storeInterval, 74, 76, altitudes));
     {
         TthrAnalyze worker(false, &logs);
         worker.AnalyzeLog(1);
         Testing::DrainUntil([&] { return counter.merges == 1; });
     }
-    Os::FunctorMgr::Instance().ExecutePosted();
-    logs.SetLoader(nullptr);
 
     const Expected expected = EngineAlone(beats, c.storeInterval, c.altitudes);
     ASSERT_FALSE(expected.hr.empty());
-    Training::TrainingLog stored(loader.PathOf(1).string());
+    Training::TrainingLog stored(loader->PathOf(1).string());
     EXPECT_EQ(stored.GetCorrectedSamples().GetValue(), expected.corrected);
     EXPECT_EQ(stored.GetHrSamples().GetValue(), expected.hr);
     EXPECT_EQ(stored.GetEffortSamples().GetValue(), expected.epoc);
@@ -211,7 +245,7 @@ TEST_P(StoredResultsTest, FileHoldsTheEnginesSeriesAsEverWritten)
 
     // The whole file: the directory as ever, then the elements of every
     // series back to back in the directory's order.
-    const std::string bytes = Testing::FileBytes(loader.PathOf(1));
+    const std::string bytes = Testing::FileBytes(loader->PathOf(1));
     const std::string text = TextPart(bytes);
     EXPECT_EQ(text, std::string(StoredEntries) + c.beatEntries + c.statistics + AnalysedValues + c.series);
     const std::string binary = ImageOf(altitudes) + ImageOf(beats) + ImageOf(expected.hr) + ImageOf(expected.epoc) +
@@ -223,5 +257,34 @@ TEST_P(StoredResultsTest, FileHoldsTheEnginesSeriesAsEverWritten)
 
 INSTANTIATE_TEST_SUITE_P(Logs, StoredResultsTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A view failing on the announcement after the log was saved: the log is
+// marked unanalysable and saved again, still with its corrected beats; the
+// next log gets its own.
+TEST_F(WorkerFolderTest, FailureAfterTheHandOverKeepsTheCorrectedBeats)
+{
+    const std::vector<double> beats = Beats();
+    const std::vector<double> others = Testing::RestingIntervals(900);
+    ASSERT_TRUE(Testing::StoreWaitingLog(loader->PathOf(1).string(), 1, beats, 1, 74, 76));
+    ASSERT_TRUE(Testing::StoreWaitingLog(loader->PathOf(2).string(), 2, others, 1, 74, 76));
+    counter.failOnMerge = true;
+    {
+        TthrAnalyze worker(false, &logs);
+        worker.AnalyzeLog(1);
+        worker.AnalyzeLog(2);
+        // Each log: the hand-over's refresh, then the failure's.
+        Testing::DrainUntil([&] { return counter.refreshes == 4; });
+    }
+    for (const auto& [id, intervals] : {std::pair{1, &beats}, std::pair{2, &others}}) {
+        SCOPED_TRACE(id);
+        IBICorrection correction;
+        ASSERT_EQ(correction.correct(intervals->data(), static_cast<std::int32_t>(intervals->size())), 0);
+        const std::vector<double> corrected(correction.correctedSeries(),
+                                            correction.correctedSeries() + correction.correctedCount());
+        Training::TrainingLog stored(loader->PathOf(id).string());
+        EXPECT_EQ(stored.GetLogType().GetValue(), 3);
+        EXPECT_EQ(stored.GetCorrectedSamples().GetValue(), corrected);
+    }
+}
 
 } // namespace
