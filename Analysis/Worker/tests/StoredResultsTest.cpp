@@ -7,6 +7,7 @@
 #include "Analysis/Worker/tests/AnalysedPerson.h"
 #include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Data/AnalysisStore.h"
 #include "Data/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <string>
@@ -285,6 +287,51 @@ TEST_F(WorkerFolderTest, FailureAfterTheHandOverKeepsTheCorrectedBeats)
         EXPECT_EQ(stored.GetLogType().GetValue(), 3);
         EXPECT_EQ(stored.GetCorrectedSamples().GetValue(), corrected);
     }
+}
+
+// A store without history or profiles that fails when it is asked for the
+// analysis flags a second time, as a database gone away would.
+struct FailingStore final : Training::IAnalysisStore {
+    std::optional<TrainingHistory> GetTrainingHistory(int, SwToolkit::TDateTime) override { return std::nullopt; }
+    std::optional<AthleteAnalysisFlags> GetAthleteAnalysisFlags(int) override
+    {
+        if (++flagQueries == 2)
+            throw std::runtime_error("the database is gone");
+        return std::nullopt;
+    }
+    bool MayAccess(int) override { return true; }
+    void StoreLogSummary(int) override {}
+    bool RaiseAthleteMaxima(int, int, int, int) override { return false; }
+    bool SetLogItemType(int, int) override { return true; }
+    std::vector<int> WaitingLogIds() override { return {}; }
+    int flagQueries = 0;
+};
+
+// The preparation of the second log fails: that log is marked unanalysable
+// without the corrected beats of the log analysed before it.
+TEST_F(WorkerFolderTest, FailedPreparationStoresNoOtherLogsCorrectedBeats)
+{
+    ASSERT_TRUE(Testing::StoreWaitingLog(loader->PathOf(1).string(), 1, Beats(), 1, 74, 76));
+    ASSERT_TRUE(Testing::StoreWaitingLog(loader->PathOf(2).string(), 2, Testing::RestingIntervals(900), 1, 74, 76));
+    for (int id : {1, 2}) {   // two athletes: the second log starts a batch of its own and asks again
+        Training::TrainingLog log(loader->PathOf(id).string());
+        log.GetAthleteId().SetValue(100 + id);
+        ASSERT_TRUE(log.Save());
+    }
+    FailingStore store;
+    {
+        TthrAnalyze worker(false, &logs);
+        worker.FDataModule = &store;
+        worker.AnalyzeLog(1);
+        worker.AnalyzeLog(2);
+        Testing::DrainUntil([&] { return counter.refreshes == 2; });
+    }
+    ASSERT_EQ(store.flagQueries, 2);
+    EXPECT_FALSE(Training::TrainingLog(loader->PathOf(1).string()).GetCorrectedSamples().GetValue().empty());
+    Training::TrainingLog second(loader->PathOf(2).string());
+    EXPECT_EQ(second.GetLogType().GetValue(), 3);
+    EXPECT_FALSE(second.GetLogAnalyzed().GetValue());
+    EXPECT_TRUE(second.GetCorrectedSamples().GetValue().empty());
 }
 
 } // namespace
