@@ -94,8 +94,9 @@ void TthrAnalyze::UpdateActivityClass(Vaskel::Training::TrainingLog& log)
         log.GetLogPersonalEpocLevel2().SetValue(updated.EpocLevel2);
         log.GetLogPersonalEpocLevel3().SetValue(updated.EpocLevel3);
         log.GetLogPersonalEpocLevel4().SetValue(updated.EpocLevel4);
-        log.Save();
     }
+    // Saved with the pass's results (or its unanalysable mark), as the
+    // preparation's own changes: the file is written once per pass.
 }
 
 bool TthrAnalyze::AskUser(const std::string& caption, const std::string& question)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 using Vaskel::DebugTrace;
 using Vaskel::Training::TrainingLog;
@@ -42,12 +43,14 @@ int WholeTowardZero(double value)
     return static_cast<int>(value);
 }
 
-// At most `limit` values, converted to the field's element type.
-template <class T>
-std::vector<T> SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t length, std::int32_t limit)
+// At most `limit` values, converted to the element type of the container
+// (a std::vector, or the Series a log's field holds).
+template <class Container>
+Container SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t length, std::int32_t limit)
 {
+    using T = typename Container::value_type;
     const std::int32_t n = std::max(0, std::min(length, limit));
-    std::vector<T> values(static_cast<std::size_t>(n));
+    Container values(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         const double value = data[static_cast<std::size_t>(i)];
         if constexpr (std::is_integral_v<T>)
@@ -58,9 +61,10 @@ std::vector<T> SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t leng
     return values;
 }
 
-template <class T>
-void LengthenTo(std::vector<T>& series, std::size_t length)
+template <class Container>
+void LengthenTo(Container& series, std::size_t length)
 {
+    using T = typename Container::value_type;
     const T last = series.empty() ? T{} : series.back();
     if (series.size() < length)
         series.resize(length, last);
@@ -75,7 +79,9 @@ void TthrAnalyze::PrepareNextLog()
         FCurrentLogId = FQueue.front();
         FQueue.pop_front();
     }
-    std::shared_ptr<TrainingLog> log = CurrentLog();
+    // Read whole: the worker corrects its beats and the save after the
+    // analysis rewrites every series.
+    std::shared_ptr<TrainingLog> log = CurrentLog(true);
     m_currentGone = !log;
     if (!log) {
         DebugTrace().Write("Analyze log ") << FCurrentLogId << " skipped: the log is gone\n";
@@ -120,15 +126,19 @@ void TthrAnalyze::StoreResults()
             return count;
         };
 
-        l.GetCorrectedSamples().SetValue(m_corrected);
+        Vaskel::Training::TrainingLogFields& fields = l.GetFields();
+        TakeCorrectedInto(l);
         l.GetLogAnalyzed().SetValue(true);
-        auto hr = SeriesOf<int>(engine.hrData, engine.hrLength, limitOf(engine.hrLength));
-        auto epoc = SeriesOf<double>(engine.fatigueData, engine.fatigueLength, limitOf(engine.fatigueLength));
-        auto ventilation =
-            SeriesOf<int>(engine.ventilationData, engine.ventilationLength, limitOf(engine.ventilationLength));
-        auto respiration = SeriesOf<int>(engine.rrData, engine.rrLength, limitOf(engine.rrLength));
-        auto vo2 = SeriesOf<int>(engine.vo2Data, engine.vo2Length, limitOf(engine.vo2Length));
-        auto energy = SeriesOf<double>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
+        // The series are made in the fields' own type and moved in; the heart
+        // rate alone goes through a std::vector for its statistics.
+        using Vaskel::Storage::Series;
+        auto hr = SeriesOf<std::vector<int>>(engine.hrData, engine.hrLength, limitOf(engine.hrLength));
+        auto epoc = SeriesOf<Series<double>>(engine.fatigueData, engine.fatigueLength, limitOf(engine.fatigueLength));
+        auto ventilation = SeriesOf<Series<int>>(engine.ventilationData, engine.ventilationLength,
+                                                 limitOf(engine.ventilationLength));
+        auto respiration = SeriesOf<Series<int>>(engine.rrData, engine.rrLength, limitOf(engine.rrLength));
+        auto vo2 = SeriesOf<Series<int>>(engine.vo2Data, engine.vo2Length, limitOf(engine.vo2Length));
+        auto energy = SeriesOf<Series<double>>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
 
         l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(engine.totalEnergyConsumption()));
         const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, engine.maximalFatigue()));
@@ -152,12 +162,12 @@ void TthrAnalyze::StoreResults()
             LengthenTo(vo2, altitudes.size());
             LengthenTo(energy, altitudes.size());
         }
-        l.GetHrSamples().SetValue(hr);
-        l.GetEffortSamples().SetValue(epoc);
-        l.GetVentilationSamples().SetValue(ventilation);
-        l.GetRespirationSamples().SetValue(respiration);
-        l.GetVo2Samples().SetValue(vo2);
-        l.GetEnergySamples().SetValue(energy);
+        fields.HrSamples.Set() = hr;
+        fields.EffortSamples.Set() = std::move(epoc);
+        fields.VentilationSamples.Set() = std::move(ventilation);
+        fields.RespirationSamples.Set() = std::move(respiration);
+        fields.Vo2Samples.Set() = std::move(vo2);
+        fields.EnergySamples.Set() = std::move(energy);
         l.GetMinHr().SetValue(statistics.Min);
         l.GetMaxHr().SetValue(statistics.Max);
         l.GetAvgHr().SetValue(statistics.Avg);
@@ -193,6 +203,16 @@ void TthrAnalyze::StoreResults()
         Events::LogIsAnalyzedEvent::Publisher().Notify(Events::LogIsAnalyzedEvent(Events::LogIsAnalyzed{log}));
 }
 
+void TthrAnalyze::TakeCorrectedInto(TrainingLog& log)
+{
+    // Moved in once: a step that fails after this one (and marks the log)
+    // leaves the series where it is.
+    if (!m_corrected)
+        return;
+    log.GetFields().CorrectedSamples.Set() = std::move(*m_corrected);
+    m_corrected.reset();
+}
+
 void TthrAnalyze::MarkLogUnanalyzable()
 {
     std::shared_ptr<TrainingLog> log = CurrentLog();
@@ -202,7 +222,7 @@ void TthrAnalyze::MarkLogUnanalyzable()
     {
         auto lock = log->Lock();
         type = AnalysedType(log->GetLogType().GetValue());
-        log->GetCorrectedSamples().SetValue(m_corrected);
+        TakeCorrectedInto(*log);
         log->GetLogType().SetValue(type);
         log->Save();
     }

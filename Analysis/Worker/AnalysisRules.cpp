@@ -6,7 +6,7 @@
 
 namespace Vaskel::Analysis {
 
-bool IsAnalyzable(const std::vector<double>& correctedIntervals)
+bool IsAnalyzable(std::span<const double> correctedIntervals)
 {
     unsigned sum = 0;
     for (double interval : correctedIntervals) {

@@ -2,6 +2,7 @@
 // The worker's small computations on series and summary values, kept apart
 // from the thread so that each can be checked on its own.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Vaskel::Analysis {
@@ -9,7 +10,7 @@ namespace Vaskel::Analysis {
 // A log can be analysed when none of its corrected intervals reaches 5000 ms
 // and their sum, truncated to whole milliseconds after every addition,
 // reaches 50000 ms.
-bool IsAnalyzable(const std::vector<double>& correctedIntervals);
+bool IsAnalyzable(std::span<const double> correctedIntervals);
 
 // Percent of the corrected intervals that were not flagged as artifacts.
 int CorrectionQuality(std::int32_t flaggedCount, std::int32_t correctedCount);

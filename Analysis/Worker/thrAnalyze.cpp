@@ -1,6 +1,5 @@
 #include "Analysis/Worker/thrAnalyze.h"
 
-#include "Analysis/Engine/IBICorrection.h"
 #include "Analysis/Engine/trainingEffect.h"
 #include "Analysis/Worker/AnalysisRules.h"
 #include "Common/OS/FunctorMgr.h"
@@ -291,18 +290,24 @@ void TthrAnalyze::Execute()
     m_finished = true;
 }
 
-std::shared_ptr<TrainingLog> TthrAnalyze::CurrentLog()
+std::shared_ptr<TrainingLog> TthrAnalyze::CurrentLog(bool withSeries)
 {
-    std::shared_ptr<TrainingLog> log = m_logs->GetLog(FCurrentLogId);
+    std::shared_ptr<TrainingLog> log =
+        m_logs->GetLog(FCurrentLogId, withSeries ? LogManager::LoadScope::Whole : LogManager::LoadScope::Header);
     // A deleted log's file is gone; the loader would hand out an empty log
     // whose save would bring the file back.
     if (!log || !std::filesystem::exists(log->GetFileName()))
         return nullptr;
+    // A log cached with its header only reads the rest now, or the beats and
+    // then every other series for the save would each open the file again.
+    if (withSeries)
+        log->LoadSeries();
     return log;
 }
 
 void TthrAnalyze::AnalyzeOnePass()
 {
+    m_corrected.reset();   // a failure before the correction has none to store
     if (!Synchronize([this] { PrepareNextLog(); }))
         return;
     if (m_currentGone)
@@ -311,6 +316,7 @@ void TthrAnalyze::AnalyzeOnePass()
     if (!log)
         return;
 
+    // A copy: the main thread may change the log while the beats are corrected.
     std::vector<double> intervals;
     {
         auto lock = log->Lock();
@@ -319,11 +325,8 @@ void TthrAnalyze::AnalyzeOnePass()
     IBICorrection correction;
     correction.correct(intervals.data(), static_cast<std::int32_t>(intervals.size()));
     const std::int32_t count = correction.correctedSeries() ? correction.correctedCount() : 0;
-    std::vector<double> corrected(correction.correctedSeries(), correction.correctedSeries() + count);
-    std::vector<double> flags;
-    if (correction.artifactFlags())
-        flags.assign(correction.artifactFlags(), correction.artifactFlags() + count);
-    m_corrected = corrected;   // written into the log by the main-thread step
+    // Written into the log by the main-thread step, which takes it over.
+    m_corrected.emplace(std::span<const double>(correction.correctedSeries(), count));
 
     if (count > 0) {
         std::string name;
@@ -336,17 +339,17 @@ void TthrAnalyze::AnalyzeOnePass()
             << "%\n";
     }
 
-    if (!Vaskel::Analysis::IsAnalyzable(corrected)) {
+    if (!Vaskel::Analysis::IsAnalyzable(*m_corrected)) {
         Synchronize([this] { MarkLogUnanalyzable(); });
         return;
     }
-    RunEngine(*log, corrected, flags);
+    RunEngine(*log, correction);
     if (Terminated())
         return;   // the results of an analysis stopped midway are dropped
     Synchronize([this] { StoreResults(); });
 }
 
-void TthrAnalyze::RunEngine(TrainingLog& log, const std::vector<double>& corrected, const std::vector<double>& flags)
+void TthrAnalyze::RunEngine(TrainingLog& log, const IBICorrection& correction)
 {
     int age, height, maxHr, storeInterval;
     double weight, maxMet, lungVolume;
@@ -374,8 +377,10 @@ void TthrAnalyze::RunEngine(TrainingLog& log, const std::vector<double>& correct
     engine.setMaximalMET(maxMet);
     engine.setVitalCapacity(lungVolume);
     engine.setOutputInterval(storeInterval);
-    engine.setIBI(corrected.data(), static_cast<int>(corrected.size()));
-    engine.setArtifacts(flags.data(), static_cast<int>(flags.size()));
+    // The engine takes its own copies: the correction's arrays are handed as they are.
+    const int count = correction.correctedSeries() ? static_cast<int>(correction.correctedCount()) : 0;
+    engine.setIBI(correction.correctedSeries(), count);
+    engine.setArtifacts(correction.artifactFlags(), correction.artifactFlags() ? count : 0);
     m_engineRun(engine);
 }
 

@@ -16,8 +16,10 @@
 // A log that was deleted while it waited in the queue is skipped. A failure
 // other than an engine error marks the log unanalysable, replaces the engine
 // and goes on with the next log.
+#include "Analysis/Engine/IBICorrection.h"
 #include "Analysis/Engine/nux.h"
 #include "Analysis/Worker/AnalysisDialogs.h"
+#include "Common/Storage/Series.h"
 #include "Data/CoachAthleteData.h"
 #include "Data/LogInterfaces.h"
 
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,9 +117,10 @@ private:
     bool QueueEmpty() const;
     void WaitForWork();
     void AnalyzeOnePass();
-    void RunEngine(Vaskel::Training::TrainingLog& log, const std::vector<double>& corrected,
-                   const std::vector<double>& flags);
-    std::shared_ptr<Vaskel::Training::TrainingLog> CurrentLog();
+    void RunEngine(Vaskel::Training::TrainingLog& log, const IBICorrection& correction);
+    // The current log, unless it was deleted; withSeries: every series of
+    // it in memory, read through one open of its file where they are not.
+    std::shared_ptr<Vaskel::Training::TrainingLog> CurrentLog(bool withSeries = false);
 
     // Main-thread steps.
     void PrepareNextLog();
@@ -128,6 +132,8 @@ private:
     bool AskUser(const std::string& caption, const std::string& question);
     void StoreResults();
     void MarkLogUnanalyzable();
+    // The log holds the pass's corrected beats (in memory) from now on.
+    void TakeCorrectedInto(Vaskel::Training::TrainingLog& log);
     void ShowActivityClassNotice();
 
     std::unique_ptr<nux> FEngine;
@@ -143,7 +149,9 @@ private:
     bool m_currentGone = false;               // the current log was deleted while queued
     Vaskel::Analysis::IAnalysisDialogs* m_dialogs = nullptr;
     std::string m_batchAthleteName;           // of the batch's latest log, for the notice
-    std::vector<double> m_corrected;          // handed to the main-thread steps
+    // The pass's corrected beats until a main-thread step takes them over
+    // into the log; none before the correction of the pass.
+    std::optional<Vaskel::Storage::Series<double>> m_corrected;
     mutable std::mutex m_mutex;               // FQueue, the flags below, m_pendingCall
     std::condition_variable m_wake;
     bool m_terminated = false;

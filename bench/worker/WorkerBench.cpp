@@ -3,27 +3,29 @@
 // times the engine's, fastest and median.
 //
 // The worker's side is the whole path a stored log takes: from the log
-// queued with the worker (started beforehand and idle, as in the running
-// diary) through the worker's wake-up, its preparation on the main thread
-// (the log read from its file in a fresh log manager), the hand-over of
-// the beats to the worker thread, their correction and the engine's run, to
-// the eight result arrays handed back to the main thread, stored in the log
-// and its file written, and the analysis announced (LogMergeEvent). The main
-// thread waits on its queue as the diary's does between events.
+// queued with the worker (made once, started beforehand and idle, as in the
+// running diary) through the worker's wake-up, its preparation on the main
+// thread (the log, not read before, read from its file by the log manager:
+// each round analyses a log of its own), the hand-over of the beats to the
+// worker thread, their correction and the engine's run, to the eight result
+// arrays handed back to the main thread, stored in the log and its file
+// written (to disk, flushed, as every save of a log), and the analysis
+// announced (LogMergeEvent). The main thread waits on its queue as the
+// diary's does between events.
 //
-// The engine's side (the yardstick) is the correction of the same beats and
-// one analysis with the same person, in a fresh engine: what the worker
-// cannot do without.
+// The engine's side (the yardstick) is what the worker cannot do without:
+// the correction of the same beats and one run of a fresh engine given the
+// same person, the corrected beats and their artifact flags, as the worker
+// gives them (an engine given no flags runs another, lighter path).
 //
 // The two sides alternate for the given number of rounds (7 by default) on
 // a recording of the given hours (2 by default, a resting adult's beats);
 // the first round of each is a warm-up and not counted. Pin the run to one
 // core to keep the worker thread and the main thread on it alike:
 //   taskset -c 5 build/bench/worker_bench 9 2
-#include "Analysis/Engine/artifactCorrection.h"
-#include "Analysis/Engine/nux.h"
 #include "Analysis/Worker/AnalysisEvents.h"
 #include "Analysis/Worker/thrAnalyze.h"
+#include "Analysis/Worker/tests/AnalysedPerson.h"
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
@@ -80,40 +82,6 @@ std::vector<double> Beats(double hours)
     return beats;
 }
 
-// The person both sides analyse for.
-constexpr int Age = 35;
-constexpr int Height = 175;
-constexpr double Weight = 70.0;
-constexpr int MaxHr = 185;
-constexpr double MaxMet = 12.0;
-constexpr double LungVolume = 5.0;
-
-void MakeLog(int id, const std::vector<double>& beats)
-{
-    TrainingLog log(PathOf(id));
-    log.GetLogId().SetValue(id);
-    log.GetLogName().SetValue("Run " + std::to_string(id));
-    log.GetAthleteName().SetValue("Ann");
-    log.GetLogType().SetValue(6);
-    log.GetStoreInterval().SetValue(1);
-    log.GetLogNxActivityClass().SetValue(5.0);
-    log.GetLogNxAge().SetValue(Age);
-    log.GetLogNxLength().SetValue(Height);
-    log.GetLogWeight().SetValue(Weight);
-    log.GetLogNxIsMale().SetValue(true);
-    log.GetLogNxMaxHr().SetValue(MaxHr);
-    log.GetLogNxMaxMet().SetValue(MaxMet);
-    log.GetLogNxLungVolume().SetValue(LungVolume);
-    log.GetHrLowLimit().SetValue(60);
-    log.GetHrHighLimit().SetValue(160);
-    double total = 0;
-    for (double beat : beats)
-        total += beat;
-    log.GetDuration().SetValue(std::floor(total / 1000.0));
-    log.GetIbiSamples().SetValue(beats);
-    log.Save();
-}
-
 // The hand-overs the worker announces.
 struct Announced : SwToolkit::IObserver<const Events::LogMergeEvent&> {
     Announced() { Events::LogMergeEvent::Publisher().Subscribe(this); }
@@ -125,19 +93,9 @@ struct Announced : SwToolkit::IObserver<const Events::LogMergeEvent&> {
 double EngineAlone(const std::vector<double>& beats)
 {
     const auto begin = Clock::now();
-    artifactCorrection correction;
-    correction.correct(beats.data(), static_cast<std::int32_t>(beats.size()));
+    IBICorrection correction;
     nux engine;
-    engine.setAge(Age);
-    engine.setHeight(Height);
-    engine.setWeight(Weight);
-    engine.setSex(true);
-    engine.setMaximalHR(MaxHr);
-    engine.setMaximalMET(MaxMet);
-    engine.setVitalCapacity(LungVolume);
-    engine.setOutputInterval(1);
-    engine.setIBI(correction.correctedIntervals.data(), static_cast<int>(correction.correctedIntervals.size()));
-    engine.analyze();
+    Testing::CorrectAndAnalyse(beats, 1, correction, engine);
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     if (engine.hrLength <= 0)
         std::fprintf(stderr, "worker_bench: the engine gave no heart rate\n");
@@ -179,36 +137,37 @@ int main(int argc, char** argv)
     Os::MainThreadQueue::Instance().Open();
     Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
     const std::vector<double> beats = Beats(hours);
-    for (int round = 0; round < rounds; ++round)
-        MakeLog(round + 1, beats);
+    for (int round = 0; round < rounds; ++round) {
+        if (!Testing::StoreWaitingLog(PathOf(round + 1), round + 1, beats, 1, 60, 160)) {
+            std::fprintf(stderr, "worker_bench: cannot write the logs in %s\n", Folder().c_str());
+            return 1;
+        }
+    }
 
     std::vector<double> engine;
     std::vector<double> worker;
     {
         Announced announced;
         FileLoader loader;
-        for (int round = 0; round < rounds; ++round) {
-            // A fresh log manager: the log is read from its file, as a log
-            // that was not shown before.
-            Training::LogManager logs;
-            logs.SetLoader(&loader);
-            double throughWorker = 0;
-            {
-                TthrAnalyze analyser(false, &logs);
-                throughWorker = ThroughTheWorker(analyser, announced, round + 1);
+        Training::LogManager logs;
+        logs.SetLoader(&loader);
+        {
+            TthrAnalyze analyser(false, &logs);
+            for (int round = 0; round < rounds; ++round) {
+                const double throughWorker = ThroughTheWorker(analyser, announced, round + 1);
+                const double alone = EngineAlone(beats);
+                if (throughWorker < 0) {
+                    std::fprintf(stderr, "worker_bench: the worker did not announce log %d\n", round + 1);
+                    return 1;
+                }
+                if (round == 0)
+                    continue;   // warm-up
+                worker.push_back(throughWorker);
+                engine.push_back(alone);
             }
-            Os::FunctorMgr::Instance().ExecutePosted();
-            logs.SetLoader(nullptr);
-            const double alone = EngineAlone(beats);
-            if (throughWorker < 0) {
-                std::fprintf(stderr, "worker_bench: the worker did not announce log %d\n", round + 1);
-                return 1;
-            }
-            if (round == 0)
-                continue;   // warm-up
-            worker.push_back(throughWorker);
-            engine.push_back(alone);
         }
+        Os::FunctorMgr::Instance().ExecutePosted();
+        logs.SetLoader(nullptr);
     }
     std::filesystem::remove_all(Folder());
     const double engineFastest = *std::min_element(engine.begin(), engine.end());
