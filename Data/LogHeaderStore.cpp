@@ -260,6 +260,8 @@ void LogHeaderStore::Open(std::string fileName)
     m_stored.clear();
     m_added.clear();
     m_bytes.reset();
+    m_fileStamp = Stamp{};
+    m_released = false;
     m_next = 0;
     m_changed = false;
     if (m_fileName.empty())
@@ -275,17 +277,8 @@ void LogHeaderStore::Open(std::string fileName)
         // Megabytes for thousands of logs: on huge pages, which a read fills
         // with a few faults instead of one per ordinary page. Not zero-filled
         // first: every byte is read over.
-        bytes = Os::AllocateHugePageBlock(size);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t part = ::read(fd, bytes.get() + got, size - got);
-            if (part < 0 && errno == EINTR)
-                continue;
-            if (part <= 0)
-                break;
-            got += static_cast<std::size_t>(part);
-        }
-        size = got;
+        size = ReadAll(fd, size, bytes);
+        FolderStamper::Fill(status, m_fileStamp);
     }
     ::close(fd);
     if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
@@ -321,6 +314,59 @@ void LogHeaderStore::Open(std::string fileName)
         m_stored = std::move(entries);
         m_bytes = std::move(bytes);
     }
+}
+
+std::size_t LogHeaderStore::ReadAll(int fd, std::size_t size, Os::HugePageBlock& bytes)
+{
+    bytes = Os::AllocateHugePageBlock(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t part = ::read(fd, bytes.get() + got, size - got);
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part <= 0)
+            break;
+        got += static_cast<std::size_t>(part);
+    }
+    return got;
+}
+
+void LogHeaderStore::ReleaseBytes()
+{
+    if (!m_bytes)
+        return;
+    m_bytes.reset();
+    m_released = true;
+}
+
+bool LogHeaderStore::ReadBytesAgain()
+{
+    if (!m_released)
+        return true;
+    m_released = false;
+    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status{};
+    Stamp now;
+    if (fd >= 0 && ::fstat(fd, &status) == 0) {
+        FolderStamper::Fill(status, now);
+        if (now == m_fileStamp && ReadAll(fd, static_cast<std::size_t>(now.size), m_bytes) ==
+                                      static_cast<std::size_t>(now.size)) {
+            ::close(fd);
+            return true;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    m_bytes.reset();
+    // Another file now: what only the old one held is gone, and the store
+    // is written anew from what is left.
+    for (Entry& entry : m_stored) {
+        if (!entry.header && !entry.gone) {
+            entry.gone = true;
+            m_changed = true;
+        }
+    }
+    return false;
 }
 
 LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
@@ -383,8 +429,9 @@ bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activi
     return reader.Ok() && reader.AtEnd();
 }
 
-bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
+bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId)
 {
+    ReadBytesAgain();
     const Entry* entry = Find(logId);
     return entry && entry->known && CopyOut(*entry, row, activityId);
 }
@@ -404,6 +451,7 @@ void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
 
 bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)
 {
+    ReadBytesAgain();
     Entry* entry = Find(logId);
     if (!entry || !entry->stamped || !(entry->stamp == stamp) || !CopyOut(*entry, row, activityId))
         return false;
@@ -449,6 +497,7 @@ void LogHeaderStore::Save()
 {
     if (!m_changed || m_fileName.empty())
         return;
+    ReadBytesAgain();
     // Every entry held with a stamp, in the order of the IDs.
     std::vector<const Entry*> kept;
     kept.reserve(m_stored.size() + m_added.size());

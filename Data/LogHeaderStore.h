@@ -53,7 +53,7 @@ public:
     // of the row's texts and lists is used again; the activity name, end and
     // colour are the caller's to set); false (both unchanged) when there is
     // none.
-    bool Known(int logId, UpperGridData& row, int& activityId) const;
+    bool Known(int logId, UpperGridData& row, int& activityId);
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.
     bool Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId);
@@ -72,6 +72,11 @@ public:
     void Remove(int logId);
     // Writes the store file when anything was put since it was read.
     void Save();
+    // Gives back the memory of the store file's bytes: the headers held only
+    // there are read from the file again at their next need. Should the file
+    // have changed by then, those headers are dropped (their logs' files
+    // are read instead).
+    void ReleaseBytes();
 
     // Headers held, known or not.
     std::size_t Size() const;
@@ -98,9 +103,16 @@ private:
     // The entry's header, into `row` and `activityId` (every field); false
     // when its bytes in the store file do not read as a header.
     bool CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
+    // The store file's bytes back after ReleaseBytes; false when the file is
+    // no longer the one read (its byte-only headers then dropped).
+    bool ReadBytesAgain();
+    // Reads the whole open file `fd` into `bytes`; the bytes read.
+    static std::size_t ReadAll(int fd, std::size_t size, Os::HugePageBlock& bytes);
 
     std::string m_fileName;
     Os::HugePageBlock m_bytes;   // the store file as read; entries refer into it
+    Stamp m_fileStamp;           // of the store file when read
+    bool m_released = false;     // m_bytes given back, the file not read again yet
     // The store file's entries in the order of their IDs (a vector rather
     // than a map: one block for thousands of them).
     std::vector<Entry> m_stored;

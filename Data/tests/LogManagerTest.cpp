@@ -217,6 +217,18 @@ protected:
 
     std::string Path() const { return m_loader->PathOf(7).string(); }
 
+    // A second stored log of the name "Easy", written an hour ago.
+    void WriteEasyLog(int id) const
+    {
+        {
+            TrainingLogFields other(m_loader->PathOf(id).string());
+            other.LogId.Set() = id;
+            other.LogName.Set() = "Easy";
+            other.Save();
+        }
+        Age(m_loader->PathOf(id));
+    }
+
     // As a file last written an hour ago: the header of a file written
     // moments ago is kept for the run that read it only.
     static void Age(const std::filesystem::path& path)
@@ -429,13 +441,7 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
 TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
 {
     const std::string store = (m_folder / "LogHeaders.cache").string();
-    {
-        TrainingLogFields other(m_loader->PathOf(8).string());
-        other.LogId.Set() = 8;
-        other.LogName.Set() = "Easy";
-        other.Save();
-    }
-    Age(m_loader->PathOf(8));
+    WriteEasyLog(8);
     FileNames names(*m_loader);
     {
         LogManager first;
@@ -576,6 +582,55 @@ TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
     EXPECT_EQ(kept.row.name, "Long ride with a name past the short-text room");
     EXPECT_EQ(kept.row.hrZones, (std::vector<int>{120, 0, 0, 0, 0}));
     EXPECT_EQ(kept.row.notes, "windy");
+}
+
+// A grid that has taken its headers lets the store give back its file's
+// bytes: the next showing reads them from the store file again, or, when
+// that file was replaced meanwhile, from the log files themselves.
+TEST_F(LogHeaderTest, HeadersTakenComeBackFromTheStoreFileOrFromTheirLogs)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    WriteEasyLog(8);
+    FileNames names(*m_loader);
+    const std::vector<int> ids{7, 8};
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    }   // the store written as the manager goes
+    for (bool storeReplaced : {false, true}) {
+        Testing::FileOpenCounter seven(Path());
+        Testing::FileOpenCounter eight(m_loader->PathOf(8));
+        LogManager again;
+        again.SetFileNames(&names, store);
+        for (int showing = 0; showing < 2; ++showing) {
+            again.CheckHeaders(ids);
+            LogHeader header;
+            ASSERT_TRUE(again.GetHeader(7, header)) << storeReplaced;
+            EXPECT_EQ(header.row.name, "Hill repeats") << storeReplaced;
+            EXPECT_EQ(header.row.athleteName, "Maija") << storeReplaced;
+            EXPECT_EQ(header.row.hrZones, (std::vector<int>{0, 0, 0, 0, 175})) << storeReplaced;
+            ASSERT_TRUE(again.GetHeader(8, header)) << storeReplaced;
+            EXPECT_EQ(header.row.name, "Easy") << storeReplaced;
+            again.HeadersTaken();
+            if (storeReplaced && showing == 0)
+                Testing::WriteFileBytes(store, "LHSTORE2\x05garbage");
+        }
+        EXPECT_EQ(seven.Opens(), storeReplaced ? 1 : 0);
+        EXPECT_EQ(eight.Opens(), storeReplaced ? 1 : 0);
+        again.SetFileNames(nullptr);   // the store written anew after its replacement
+    }
+    // What the replaced store was written with reads right in a later run.
+    Testing::FileOpenCounter seven(Path());
+    LogManager later;
+    later.SetFileNames(&names, store);
+    LogHeader header;
+    ASSERT_TRUE(later.GetHeader(7, header));
+    EXPECT_EQ(header.row.name, "Hill repeats");
+    EXPECT_EQ(seven.Opens(), 0);
+    later.SetFileNames(nullptr);
 }
 
 } // namespace
