@@ -66,6 +66,11 @@ void GridTexts::PutEnds(char* out, const std::uint32_t* ends, std::size_t count,
         std::memcpy(out, ends, count * 4);
         return;
     }
+    if (endBytes == 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<char>(static_cast<unsigned char>(ends[i]));
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const auto end = static_cast<std::uint16_t>(ends[i]);
         std::memcpy(out + i * 2, &end, 2);

@@ -1,9 +1,9 @@
 #pragma once
 // GridTexts: the texts of one grid entry, one per data column, kept in one
 // block: where each text ends, then the characters of all texts end to end.
-// The ends take two bytes each where the characters are fewer than 65,536
-// (as good as always), four otherwise: a grid of 80,000 entries of 25 texts
-// keeps every byte of them.
+// The ends take one byte each where the characters are fewer than 256 (a
+// log's row), two where they are fewer than 65,536, four otherwise: a grid
+// of 80,000 entries of 25 texts keeps every byte of them.
 //
 // The blocks a GridTextsBuilder gives lie end to end in large shared chunks
 // of fresh memory, backed by huge pages where the system offers them: a fill
@@ -50,13 +50,18 @@ public:
 private:
     friend class GridTextsBuilder;
     // The bytes of one end for texts of `characters` characters in all.
-    static std::uint8_t EndBytes(std::size_t characters) { return characters <= 0xFFFF ? 2 : 4; }
+    static std::uint8_t EndBytes(std::size_t characters)
+    {
+        return characters <= 0xFF ? 1 : (characters <= 0xFFFF ? 2 : 4);
+    }
     // Writes the ends in `endBytes` bytes each.
     static void PutEnds(char* out, const std::uint32_t* ends, std::size_t count, std::uint8_t endBytes);
 
     std::size_t Characters() const { return std::size_t(m_count) * m_endBytes; }
     std::uint32_t End(std::size_t index) const
     {
+        if (m_endBytes == 1)
+            return static_cast<unsigned char>(m_data.get()[index]);
         if (m_endBytes == 2) {
             std::uint16_t end = 0;
             std::memcpy(&end, m_data.get() + index * 2, 2);

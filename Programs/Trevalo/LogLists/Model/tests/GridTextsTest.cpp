@@ -184,20 +184,24 @@ TEST(GridTextsTest, EveryNumberComesBackExactlyHoweverItIsKept)
     EXPECT_EQ(listed[4], -2147483648.0);
 }
 
-// Texts of more than 65,535 characters in all keep their ends right.
-TEST(GridTextsTest, LongTextsKeepTheirEnds)
+// Texts keep their ends right at every total length, each side of the
+// lengths where their ends take more bytes.
+TEST(GridTextsTest, TextsOfEveryLengthKeepTheirEnds)
 {
-    const std::string longText(70000, 'w');
-    const GridTexts listed = {"a", longText, "bc"};
-    EXPECT_EQ(All(listed), (std::vector<std::string>{"a", longText, "bc"}));
-    GridTextsBuilder builder;
-    builder.Add("a");
-    builder.Add(longText);
-    builder.Add("bc");
-    GridTexts built;
-    builder.AssignTo(built);
-    EXPECT_EQ(All(built), (std::vector<std::string>{"a", longText, "bc"}));
-    EXPECT_EQ(built, listed);
+    for (std::size_t length : {std::size_t(252), std::size_t(253), std::size_t(65532), std::size_t(65533),
+                               std::size_t(70000)}) {
+        const std::string longText(length, 'w');
+        const std::vector<std::string> expected{"a", longText, "bc"};
+        const GridTexts listed = {"a", longText, "bc"};
+        EXPECT_EQ(All(listed), expected) << length;
+        GridTextsBuilder builder;
+        for (const std::string& text : expected)
+            builder.Add(text);
+        GridTexts built;
+        builder.AssignTo(built);
+        EXPECT_EQ(All(built), expected) << length;
+        EXPECT_EQ(built, listed) << length;
+    }
 }
 
 } // namespace
