@@ -1,7 +1,6 @@
 #include "Data/LogHeaderStore.h"
 
 #include "Common/OS/FileReplace.h"
-#include "Common/OS/HugePages.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -254,45 +253,107 @@ void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<
     stampRange(handedOut, count);
 }
 
+LogHeaderStore::~LogHeaderStore()
+{
+    CloseFile();
+}
+
+void LogHeaderStore::CloseFile()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+    m_fileSize = 0;
+    m_window.reset();
+    m_windowAt = 0;
+    m_windowFilled = 0;
+    m_longHeader = std::string();
+}
+
+const char* LogHeaderStore::Read(std::size_t at, std::size_t length)
+{
+    if (m_file < 0 || length > m_fileSize || at > m_fileSize - length)
+        return nullptr;
+    if (at >= m_windowAt && length <= m_windowFilled && at - m_windowAt <= m_windowFilled - length)
+        return m_window.get() + (at - m_windowAt);
+    auto readAt = [this](char* out, std::size_t bytes, std::size_t from) {
+        std::size_t got = 0;
+        while (got < bytes) {
+            const ssize_t part = ::pread(m_file, out + got, bytes - got, static_cast<off_t>(from + got));
+            if (part < 0 && errno == EINTR)
+                continue;
+            if (part <= 0)
+                break;
+            got += static_cast<std::size_t>(part);
+        }
+        return got;
+    };
+    if (length > kWindowBytes) {
+        m_longHeader.resize(length);
+        return readAt(m_longHeader.data(), length, at) == length ? m_longHeader.data() : nullptr;
+    }
+    if (!m_window)
+        m_window = std::make_unique_for_overwrite<char[]>(kWindowBytes);
+    // Headers are asked for in the order of the file, or in the opposite
+    // one: the window moves on in that direction. After a jump, only the
+    // header's neighbourhood is read, until an order shows again.
+    const std::size_t windowEnd = m_windowAt + m_windowFilled;
+    std::size_t start = at;
+    std::size_t bytes = kWindowBytes;
+    if (m_windowFilled > 0 && at < m_windowAt && m_windowAt - at < kWindowBytes)
+        start = at + length > kWindowBytes ? at + length - kWindowBytes : 0;
+    else if (m_windowFilled > 0 && !(at >= windowEnd && at - windowEnd < kWindowBytes))
+        bytes = std::max(length, kJumpBytes);
+    bytes = std::min(bytes, m_fileSize - start);
+    m_windowAt = start;
+    m_windowFilled = readAt(m_window.get(), bytes, start);
+    return m_windowFilled >= at - start + length ? m_window.get() + (at - start) : nullptr;
+}
+
 void LogHeaderStore::Open(std::string fileName)
 {
+    CloseFile();
     m_fileName = std::move(fileName);
     m_stored.clear();
     m_added.clear();
-    m_bytes.reset();
-    m_fileStamp = Stamp{};
-    m_released = false;
     m_next = 0;
     m_changed = false;
     if (m_fileName.empty())
         return;
-    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    m_file = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_file < 0)
         return;
     struct stat status{};
-    std::size_t size = 0;
-    Os::HugePageBlock bytes;
-    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-        size = static_cast<std::size_t>(status.st_size);
-        // Megabytes for thousands of logs: on huge pages, which a read fills
-        // with a few faults instead of one per ordinary page. Not zero-filled
-        // first: every byte is read over.
-        size = ReadAll(fd, size, bytes);
-        FolderStamper::Fill(status, m_fileStamp);
-    }
-    ::close(fd);
-    if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
+    if (::fstat(m_file, &status) != 0 || status.st_size <= 0) {
+        CloseFile();
         return;
-    Reader reader(bytes.get() + sizeof Tag, size - sizeof Tag);
+    }
+    m_fileSize = static_cast<std::size_t>(status.st_size);
     std::uint32_t count = 0;
-    reader.Get(count);
+    const char* head = Read(0, sizeof Tag + sizeof count);
+    if (head == nullptr || std::memcmp(head, Tag, sizeof Tag) != 0) {
+        CloseFile();
+        return;
+    }
+    std::memcpy(&count, head + sizeof Tag, sizeof count);
     constexpr std::size_t IndexEntry = sizeof(int) + sizeof(std::uint32_t) + sizeof(Stamp::size) +
                                        sizeof(Stamp::modified) + sizeof(Stamp::inode);
-    if (!reader.Ok() || count > (size - sizeof Tag) / IndexEntry)
+    if (count > (m_fileSize - sizeof Tag) / IndexEntry) {
+        CloseFile();
         return;
+    }
     std::vector<Entry> entries(count);
-    std::size_t at = sizeof Tag + sizeof count + std::size_t(count) * IndexEntry;   // the first header
-    for (Entry& entry : entries) {
+    const std::size_t index = sizeof Tag + sizeof count;
+    std::size_t at = index + std::size_t(count) * IndexEntry;   // the first header
+    bool whole = true;
+    for (std::size_t i = 0; whole && i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        const char* bytes = Read(index + i * IndexEntry, IndexEntry);
+        if (bytes == nullptr) {
+            whole = false;
+            break;
+        }
+        Reader reader(bytes, IndexEntry);
         std::uint32_t length = 0;
         reader.Get(entry.id);
         reader.Get(length);
@@ -307,66 +368,13 @@ void LogHeaderStore::Open(std::string fileName)
     // A damaged store is not trusted in part: the index must be whole, in
     // the order of the IDs, and account for every byte. (A header whose
     // own bytes do not read is read from its log file when asked for.)
-    bool whole = reader.Ok() && at == size;
+    whole = whole && at == m_fileSize;
     for (std::size_t i = 1; whole && i < entries.size(); ++i)
         whole = entries[i - 1].id < entries[i].id;
-    if (whole) {
+    if (whole)
         m_stored = std::move(entries);
-        m_bytes = std::move(bytes);
-    }
-}
-
-std::size_t LogHeaderStore::ReadAll(int fd, std::size_t size, Os::HugePageBlock& bytes)
-{
-    bytes = Os::AllocateHugePageBlock(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t part = ::read(fd, bytes.get() + got, size - got);
-        if (part < 0 && errno == EINTR)
-            continue;
-        if (part <= 0)
-            break;
-        got += static_cast<std::size_t>(part);
-    }
-    return got;
-}
-
-void LogHeaderStore::ReleaseBytes()
-{
-    if (!m_bytes)
-        return;
-    m_bytes.reset();
-    m_released = true;
-}
-
-bool LogHeaderStore::ReadBytesAgain()
-{
-    if (!m_released)
-        return true;
-    m_released = false;
-    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status{};
-    Stamp now;
-    if (fd >= 0 && ::fstat(fd, &status) == 0) {
-        FolderStamper::Fill(status, now);
-        if (now == m_fileStamp && ReadAll(fd, static_cast<std::size_t>(now.size), m_bytes) ==
-                                      static_cast<std::size_t>(now.size)) {
-            ::close(fd);
-            return true;
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    m_bytes.reset();
-    // Another file now: what only the old one held is gone, and the store
-    // is written anew from what is left.
-    for (Entry& entry : m_stored) {
-        if (!entry.header && !entry.gone) {
-            entry.gone = true;
-            m_changed = true;
-        }
-    }
-    return false;
+    else
+        CloseFile();
 }
 
 LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
@@ -414,7 +422,7 @@ std::size_t LogHeaderStore::Size() const
     return held;
 }
 
-bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
+bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId)
 {
     if (entry.header) {
         // A copy assignment: the texts and lists keep their room.
@@ -423,7 +431,10 @@ bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activi
         return true;
     }
     // Made straight from its bytes; every field is read over.
-    Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
+    const char* bytes = Read(entry.stored, entry.storedSize);
+    if (bytes == nullptr)
+        return false;
+    Reader reader(bytes, entry.storedSize);
     auto get = [&reader](auto& field) { reader.Get(field); };
     Fields(get, activityId, row);
     return reader.Ok() && reader.AtEnd();
@@ -431,7 +442,6 @@ bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activi
 
 bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId)
 {
-    ReadBytesAgain();
     const Entry* entry = Find(logId);
     return entry && entry->known && CopyOut(*entry, row, activityId);
 }
@@ -451,7 +461,6 @@ void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
 
 bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)
 {
-    ReadBytesAgain();
     Entry* entry = Find(logId);
     if (!entry || !entry->stamped || !(entry->stamp == stamp) || !CopyOut(*entry, row, activityId))
         return false;
@@ -497,7 +506,6 @@ void LogHeaderStore::Save()
 {
     if (!m_changed || m_fileName.empty())
         return;
-    ReadBytesAgain();
     // Every entry held with a stamp, in the order of the IDs.
     std::vector<const Entry*> kept;
     kept.reserve(m_stored.size() + m_added.size());
@@ -515,22 +523,29 @@ void LogHeaderStore::Save()
     std::string headers;
     Writer headerWriter(headers);
     auto put = [&headerWriter](const auto& field) { headerWriter.Put(field); };
-    std::string index(Tag, sizeof Tag);
+    std::string index;
     Writer indexWriter(index);
-    indexWriter.Put(static_cast<std::uint32_t>(kept.size()));
+    std::uint32_t written = 0;
     for (const Entry* entry : kept) {
         const std::size_t start = headers.size();
-        if (entry->header)
+        if (entry->header) {
             Fields(put, entry->header->activityId, entry->header->row);
-        else
-            headers.append(m_bytes.get() + entry->stored, entry->storedSize);   // as it was read
+        } else if (const char* bytes = Read(entry->stored, entry->storedSize)) {
+            headers.append(bytes, entry->storedSize);   // as it was read
+        } else {
+            continue;   // no longer to be read: left out, as any header the store does not hold
+        }
+        ++written;
         indexWriter.Put(entry->id);
         indexWriter.Put(static_cast<std::uint32_t>(headers.size() - start));
         indexWriter.Put(entry->stamp.size);
         indexWriter.Put(entry->stamp.modified);
         indexWriter.Put(entry->stamp.inode);
     }
-    const Os::FilePart parts[] = {{index.data(), index.size()}, {headers.data(), headers.size()}};
+    std::string head(Tag, sizeof Tag);
+    Writer(head).Put(written);
+    const Os::FilePart parts[] = {
+        {head.data(), head.size()}, {index.data(), index.size()}, {headers.data(), headers.size()}};
     if (Os::ReplaceFileContent(m_fileName, parts))
         m_changed = false;
 }

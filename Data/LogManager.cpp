@@ -156,12 +156,6 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
             store.Confirm(ids[i], *stamps[i]);
 }
 
-void LogManager::HeadersTaken()
-{
-    std::lock_guard<std::mutex> guard(m_imp->mutex);
-    m_imp->store.ReleaseBytes();
-}
-
 void LogManager::OpenStore()
 {
     if (!m_imp->storeOpen) {

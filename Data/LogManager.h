@@ -89,13 +89,6 @@ public:
     // the same with or without this; a file that no longer matches is read
     // when its header is asked for.
     void CheckHeaders(std::span<const int> logIds);
-    // For a grid that has taken the headers it asked for: the memory of the
-    // header store file's bytes goes back to the system, as a showing of
-    // tens of thousands of logs would otherwise keep megabytes beside its
-    // own rows. The next header wanted from the store has the file read
-    // again (a few milliseconds for thousands of logs). What GetHeader
-    // gives is the same with or without this.
-    void HeadersTaken();
 
     // The log of a deleted ID: it leaves the cache and, for every holder
     // still using it, stops writing its file (see TrainingLog::Discard).

@@ -103,8 +103,6 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         if (item.itemType != 7)
             row.start = item.start;
     }
-    // The rows hold what the views need of the headers.
-    m_logs.HeadersTaken();
     m_spare = Rows.Replace(std::move(rows));
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
