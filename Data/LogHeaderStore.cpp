@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <type_traits>
 
 namespace Vaskel::Training {
@@ -329,6 +330,10 @@ void LogHeaderStore::Open(std::string fileName)
         return;
     }
     m_fileSize = static_cast<std::size_t>(status.st_size);
+    if (m_fileSize > std::numeric_limits<std::uint32_t>::max()) {
+        CloseFile();
+        return;
+    }
     std::uint32_t count = 0;
     const char* head = Read(0, sizeof Tag + sizeof count);
     if (head == nullptr || std::memcmp(head, Tag, sizeof Tag) != 0) {
@@ -361,7 +366,7 @@ void LogHeaderStore::Open(std::string fileName)
         reader.Get(entry.stamp.modified);
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
-        entry.stored = at;
+        entry.stored = static_cast<std::uint32_t>(at);   // kept only when all add up to the size
         entry.storedSize = length;
         at += length;
     }

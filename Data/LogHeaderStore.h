@@ -83,15 +83,18 @@ public:
     std::size_t Size() const;
 
 private:
+    // One per log the store holds (tens of thousands): 48 bytes, the store
+    // file's offsets in four bytes each (a store file of 4 GiB or more is
+    // not read).
     struct Entry {
-        int id = 0;
         Stamp stamp;
         // Null while it is only in the store file (at `stored`): a header
         // handed out is made from its bytes each time, which costs about
         // what a copy does.
         std::unique_ptr<LogHeader> header;
-        std::size_t stored = 0;
-        std::size_t storedSize = 0;
+        int id = 0;
+        std::uint32_t stored = 0;
+        std::uint32_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
         bool gone = false;      // an entry of the store file no longer held
