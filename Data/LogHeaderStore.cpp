@@ -1,7 +1,6 @@
 #include "Data/LogHeaderStore.h"
 
 #include "Common/OS/FileReplace.h"
-#include "Common/OS/HugePages.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -18,6 +17,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <type_traits>
 
 namespace Vaskel::Training {
@@ -254,52 +254,111 @@ void LogHeaderStore::StampsOf(std::span<const char* const> fileNames, std::span<
     stampRange(handedOut, count);
 }
 
-void LogHeaderStore::Open(std::string fileName)
+LogHeaderStore::~LogHeaderStore()
 {
-    m_fileName = std::move(fileName);
-    m_stored.clear();
-    m_added.clear();
-    m_bytes.reset();
-    m_next = 0;
-    m_changed = false;
-    if (m_fileName.empty())
-        return;
-    const int fd = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat status{};
-    std::size_t size = 0;
-    Os::HugePageBlock bytes;
-    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-        size = static_cast<std::size_t>(status.st_size);
-        // Megabytes for thousands of logs: on huge pages, which a read fills
-        // with a few faults instead of one per ordinary page. Not zero-filled
-        // first: every byte is read over.
-        bytes = Os::AllocateHugePageBlock(size);
+    CloseFile();
+}
+
+void LogHeaderStore::CloseFile()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+    m_fileSize = 0;
+    m_window.reset();
+    m_windowAt = 0;
+    m_windowFilled = 0;
+    m_longHeader = std::string();
+}
+
+const char* LogHeaderStore::Read(std::size_t at, std::size_t length)
+{
+    if (m_file < 0 || length > m_fileSize || at > m_fileSize - length)
+        return nullptr;
+    if (at >= m_windowAt && length <= m_windowFilled && at - m_windowAt <= m_windowFilled - length)
+        return m_window.get() + (at - m_windowAt);
+    auto readAt = [this](char* out, std::size_t bytes, std::size_t from) {
         std::size_t got = 0;
-        while (got < size) {
-            const ssize_t part = ::read(fd, bytes.get() + got, size - got);
+        while (got < bytes) {
+            const ssize_t part = ::pread(m_file, out + got, bytes - got, static_cast<off_t>(from + got));
             if (part < 0 && errno == EINTR)
                 continue;
             if (part <= 0)
                 break;
             got += static_cast<std::size_t>(part);
         }
-        size = got;
+        return got;
+    };
+    if (length > kWindowBytes) {
+        m_longHeader.resize(length);
+        return readAt(m_longHeader.data(), length, at) == length ? m_longHeader.data() : nullptr;
     }
-    ::close(fd);
-    if (size < sizeof Tag || std::memcmp(bytes.get(), Tag, sizeof Tag) != 0)
+    if (!m_window)
+        m_window = std::make_unique_for_overwrite<char[]>(kWindowBytes);
+    // Headers are asked for in the order of the file, or in the opposite
+    // one: the window moves on in that direction. After a jump, only the
+    // header's neighbourhood is read, until an order shows again.
+    const std::size_t windowEnd = m_windowAt + m_windowFilled;
+    std::size_t start = at;
+    std::size_t bytes = kWindowBytes;
+    if (m_windowFilled > 0 && at < m_windowAt && m_windowAt - at < kWindowBytes)
+        start = at + length > kWindowBytes ? at + length - kWindowBytes : 0;
+    else if (m_windowFilled > 0 && !(at >= windowEnd && at - windowEnd < kWindowBytes))
+        bytes = std::max(length, kJumpBytes);
+    bytes = std::min(bytes, m_fileSize - start);
+    m_windowAt = start;
+    m_windowFilled = readAt(m_window.get(), bytes, start);
+    return m_windowFilled >= at - start + length ? m_window.get() + (at - start) : nullptr;
+}
+
+void LogHeaderStore::Open(std::string fileName)
+{
+    CloseFile();
+    m_fileName = std::move(fileName);
+    m_stored.clear();
+    m_added.clear();
+    m_next = 0;
+    m_changed = false;
+    if (m_fileName.empty())
         return;
-    Reader reader(bytes.get() + sizeof Tag, size - sizeof Tag);
+    m_file = ::open(m_fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_file < 0)
+        return;
+    struct stat status{};
+    if (::fstat(m_file, &status) != 0 || status.st_size <= 0) {
+        CloseFile();
+        return;
+    }
+    m_fileSize = static_cast<std::size_t>(status.st_size);
+    if (m_fileSize > std::numeric_limits<std::uint32_t>::max()) {
+        CloseFile();
+        return;
+    }
     std::uint32_t count = 0;
-    reader.Get(count);
+    const char* head = Read(0, sizeof Tag + sizeof count);
+    if (head == nullptr || std::memcmp(head, Tag, sizeof Tag) != 0) {
+        CloseFile();
+        return;
+    }
+    std::memcpy(&count, head + sizeof Tag, sizeof count);
     constexpr std::size_t IndexEntry = sizeof(int) + sizeof(std::uint32_t) + sizeof(Stamp::size) +
                                        sizeof(Stamp::modified) + sizeof(Stamp::inode);
-    if (!reader.Ok() || count > (size - sizeof Tag) / IndexEntry)
+    if (count > (m_fileSize - sizeof Tag) / IndexEntry) {
+        CloseFile();
         return;
+    }
     std::vector<Entry> entries(count);
-    std::size_t at = sizeof Tag + sizeof count + std::size_t(count) * IndexEntry;   // the first header
-    for (Entry& entry : entries) {
+    const std::size_t index = sizeof Tag + sizeof count;
+    std::size_t at = index + std::size_t(count) * IndexEntry;   // the first header
+    bool whole = true;
+    for (std::size_t i = 0; whole && i < entries.size(); ++i) {
+        Entry& entry = entries[i];
+        const char* bytes = Read(index + i * IndexEntry, IndexEntry);
+        if (bytes == nullptr) {
+            whole = false;
+            break;
+        }
+        Reader reader(bytes, IndexEntry);
         std::uint32_t length = 0;
         reader.Get(entry.id);
         reader.Get(length);
@@ -307,20 +366,20 @@ void LogHeaderStore::Open(std::string fileName)
         reader.Get(entry.stamp.modified);
         reader.Get(entry.stamp.inode);
         entry.stamped = true;
-        entry.stored = at;
+        entry.stored = static_cast<std::uint32_t>(at);   // kept only when all add up to the size
         entry.storedSize = length;
         at += length;
     }
     // A damaged store is not trusted in part: the index must be whole, in
     // the order of the IDs, and account for every byte. (A header whose
     // own bytes do not read is read from its log file when asked for.)
-    bool whole = reader.Ok() && at == size;
+    whole = whole && at == m_fileSize;
     for (std::size_t i = 1; whole && i < entries.size(); ++i)
         whole = entries[i - 1].id < entries[i].id;
-    if (whole) {
+    if (whole)
         m_stored = std::move(entries);
-        m_bytes = std::move(bytes);
-    }
+    else
+        CloseFile();
 }
 
 LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
@@ -368,7 +427,7 @@ std::size_t LogHeaderStore::Size() const
     return held;
 }
 
-bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const
+bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId)
 {
     if (entry.header) {
         // A copy assignment: the texts and lists keep their room.
@@ -377,13 +436,16 @@ bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activi
         return true;
     }
     // Made straight from its bytes; every field is read over.
-    Reader reader(m_bytes.get() + entry.stored, entry.storedSize);
+    const char* bytes = Read(entry.stored, entry.storedSize);
+    if (bytes == nullptr)
+        return false;
+    Reader reader(bytes, entry.storedSize);
     auto get = [&reader](auto& field) { reader.Get(field); };
     Fields(get, activityId, row);
     return reader.Ok() && reader.AtEnd();
 }
 
-bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId) const
+bool LogHeaderStore::Known(int logId, UpperGridData& row, int& activityId)
 {
     const Entry* entry = Find(logId);
     return entry && entry->known && CopyOut(*entry, row, activityId);
@@ -466,22 +528,29 @@ void LogHeaderStore::Save()
     std::string headers;
     Writer headerWriter(headers);
     auto put = [&headerWriter](const auto& field) { headerWriter.Put(field); };
-    std::string index(Tag, sizeof Tag);
+    std::string index;
     Writer indexWriter(index);
-    indexWriter.Put(static_cast<std::uint32_t>(kept.size()));
+    std::uint32_t written = 0;
     for (const Entry* entry : kept) {
         const std::size_t start = headers.size();
-        if (entry->header)
+        if (entry->header) {
             Fields(put, entry->header->activityId, entry->header->row);
-        else
-            headers.append(m_bytes.get() + entry->stored, entry->storedSize);   // as it was read
+        } else if (const char* bytes = Read(entry->stored, entry->storedSize)) {
+            headers.append(bytes, entry->storedSize);   // as it was read
+        } else {
+            continue;   // no longer to be read: left out, as any header the store does not hold
+        }
+        ++written;
         indexWriter.Put(entry->id);
         indexWriter.Put(static_cast<std::uint32_t>(headers.size() - start));
         indexWriter.Put(entry->stamp.size);
         indexWriter.Put(entry->stamp.modified);
         indexWriter.Put(entry->stamp.inode);
     }
-    const Os::FilePart parts[] = {{index.data(), index.size()}, {headers.data(), headers.size()}};
+    std::string head(Tag, sizeof Tag);
+    Writer(head).Put(written);
+    const Os::FilePart parts[] = {
+        {head.data(), head.size()}, {index.data(), index.size()}, {headers.data(), headers.size()}};
     if (Os::ReplaceFileContent(m_fileName, parts))
         m_changed = false;
 }

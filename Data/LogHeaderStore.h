@@ -1,7 +1,13 @@
 #pragma once
 // LogHeaderStore: the grid headers of stored logs, in memory and in one file
 // beside the logs, so that a program started again shows its log grids
-// without opening every log file. Each header is kept with the stamp of the
+// without opening every log file. The store file stays open while its
+// headers are wanted: its index is held, each header is read from it when
+// asked for (through a small window, as grids ask in the order of the
+// file), rather than megabytes of them kept beside the grids' own rows. The
+// open file is the one read even when it is replaced meanwhile; a header
+// that can no longer be read from it (the file cut short in place) is read
+// from its log file. Each header is kept with the stamp of the
 // log file it was read from (size, modification time, inode): a file
 // changed, replaced or removed since no longer matches, and its header is
 // read again. A header whose stamp was checked in this run is "known" and
@@ -10,7 +16,6 @@
 // store that cannot be written is simply not kept.
 //
 // Not thread-safe (the log manager serialises it); not copyable.
-#include "Common/OS/HugePages.h"
 #include "Data/LogHeader.h"
 
 #include <cstdint>
@@ -42,6 +47,7 @@ public:
 
     // Empty: no file given yet.
     LogHeaderStore() = default;
+    ~LogHeaderStore();
     LogHeaderStore(const LogHeaderStore&) = delete;
     LogHeaderStore& operator=(const LogHeaderStore&) = delete;
 
@@ -53,7 +59,7 @@ public:
     // of the row's texts and lists is used again; the activity name, end and
     // colour are the caller's to set); false (both unchanged) when there is
     // none.
-    bool Known(int logId, UpperGridData& row, int& activityId) const;
+    bool Known(int logId, UpperGridData& row, int& activityId);
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.
     bool Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId);
@@ -77,15 +83,18 @@ public:
     std::size_t Size() const;
 
 private:
+    // One per log the store holds (tens of thousands): 48 bytes, the store
+    // file's offsets in four bytes each (a store file of 4 GiB or more is
+    // not read).
     struct Entry {
-        int id = 0;
         Stamp stamp;
-        // Null while it is only in the store file's bytes (at `stored`):
-        // a header handed out is made from them each time, which costs
-        // about what a copy does.
+        // Null while it is only in the store file (at `stored`): a header
+        // handed out is made from its bytes each time, which costs about
+        // what a copy does.
         std::unique_ptr<LogHeader> header;
-        std::size_t stored = 0;
-        std::size_t storedSize = 0;
+        int id = 0;
+        std::uint32_t stored = 0;
+        std::uint32_t storedSize = 0;
         bool stamped = false;   // read from a file of `stamp`
         bool known = false;     // stamp checked (or read) in this run
         bool gone = false;      // an entry of the store file no longer held
@@ -96,11 +105,25 @@ private:
     // The entry for the ID, made (empty) when there is none.
     Entry& Make(int logId);
     // The entry's header, into `row` and `activityId` (every field); false
-    // when its bytes in the store file do not read as a header.
-    bool CopyOut(const Entry& entry, UpperGridData& row, int& activityId) const;
+    // when its bytes in the store file cannot be read or do not read as a
+    // header.
+    bool CopyOut(const Entry& entry, UpperGridData& row, int& activityId);
+    // The bytes [at, at + length) of the open store file, valid until the
+    // next call; null when they cannot be read.
+    const char* Read(std::size_t at, std::size_t length);
+    void CloseFile();
 
     std::string m_fileName;
-    Os::HugePageBlock m_bytes;   // the store file as read; entries refer into it
+    int m_file = -1;             // the store file read, while its entries are held
+    std::size_t m_fileSize = 0;
+    // The part of the file read last, from m_windowAt: reused from header to
+    // header, so that its pages are touched once.
+    static constexpr std::size_t kWindowBytes = std::size_t(256) << 10;
+    static constexpr std::size_t kJumpBytes = std::size_t(4) << 10;   // read after a jump
+    std::unique_ptr<char[]> m_window;
+    std::size_t m_windowAt = 0;
+    std::size_t m_windowFilled = 0;
+    std::string m_longHeader;    // a header longer than the window
     // The store file's entries in the order of their IDs (a vector rather
     // than a map: one block for thousands of them).
     std::vector<Entry> m_stored;

@@ -217,6 +217,18 @@ protected:
 
     std::string Path() const { return m_loader->PathOf(7).string(); }
 
+    // A second stored log of the name "Easy", written an hour ago.
+    void WriteEasyLog(int id) const
+    {
+        {
+            TrainingLogFields other(m_loader->PathOf(id).string());
+            other.LogId.Set() = id;
+            other.LogName.Set() = "Easy";
+            other.Save();
+        }
+        Age(m_loader->PathOf(id));
+    }
+
     // As a file last written an hour ago: the header of a file written
     // moments ago is kept for the run that read it only.
     static void Age(const std::filesystem::path& path)
@@ -429,13 +441,7 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
 TEST_F(LogHeaderTest, AHeaderWhoseStoredBytesDoNotReadIsTakenFromItsFile)
 {
     const std::string store = (m_folder / "LogHeaders.cache").string();
-    {
-        TrainingLogFields other(m_loader->PathOf(8).string());
-        other.LogId.Set() = 8;
-        other.LogName.Set() = "Easy";
-        other.Save();
-    }
-    Age(m_loader->PathOf(8));
+    WriteEasyLog(8);
     FileNames names(*m_loader);
     {
         LogManager first;
@@ -576,6 +582,78 @@ TEST_F(LogHeaderTest, HeadersNotLookedAtInARunSurviveItsStoreWrite)
     EXPECT_EQ(kept.row.name, "Long ride with a name past the short-text room");
     EXPECT_EQ(kept.row.hrZones, (std::vector<int>{120, 0, 0, 0, 0}));
     EXPECT_EQ(kept.row.notes, "windy");
+}
+
+// The store holds its file open and reads each header from it when asked
+// for: a store file replaced meanwhile (another run's write) still gives the
+// headers it held, and one cut short in place gives what it still can, the
+// rest coming from the log files.
+TEST_F(LogHeaderTest, AStoreFileChangedWhileOpenGivesRightHeaders)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    // Log 8's header, the last in the store, is longer than what the store
+    // keeps of its file between reads: it is read from the file each time.
+    const std::string longNotes(300000, 'n');
+    {
+        TrainingLogFields other(m_loader->PathOf(8).string());
+        other.LogId.Set() = 8;
+        other.LogName.Set() = "Easy";
+        other.LogNotes.Set() = longNotes;
+        other.Save();
+    }
+    Age(m_loader->PathOf(8));
+    FileNames names(*m_loader);
+    const std::vector<int> ids{7, 8};
+    auto writeStore = [&] {
+        std::filesystem::remove(store);
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    };   // the store written as the manager goes
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int opensOfEight;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, 0},
+        {"replaced", [&] { Testing::WriteFileBytes(store + ".new", "LHSTORE2\x05garbage");
+                           std::filesystem::rename(store + ".new", store); }, 0},
+        {"cut short", [&] { std::filesystem::resize_file(store, std::filesystem::file_size(store) - 30); }, 1},
+    };
+    for (const Case& c : cases) {
+        writeStore();
+        Testing::FileOpenCounter seven(Path());
+        Testing::FileOpenCounter eight(m_loader->PathOf(8));
+        LogManager again;
+        again.SetFileNames(&names, store);
+        again.CheckHeaders(ids);
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(7, header)) << c.what;   // the store file opened
+        c.change();
+        for (int showing = 0; showing < 2; ++showing) {
+            ASSERT_TRUE(again.GetHeader(7, header)) << c.what;
+            EXPECT_EQ(header.row.name, "Hill repeats") << c.what;
+            EXPECT_EQ(header.row.athleteName, "Maija") << c.what;
+            EXPECT_EQ(header.row.hrZones, (std::vector<int>{0, 0, 0, 0, 175})) << c.what;
+            ASSERT_TRUE(again.GetHeader(8, header)) << c.what;
+            EXPECT_EQ(header.row.name, "Easy") << c.what;
+            EXPECT_EQ(header.row.notes, longNotes) << c.what;
+        }
+        EXPECT_EQ(seven.Opens(), 0) << c.what;
+        EXPECT_EQ(eight.Opens(), c.opensOfEight) << c.what;
+        again.SetFileNames(nullptr);   // a store that changed is written anew
+        // What a later run reads is right.
+        LogManager later;
+        later.SetFileNames(&names, store);
+        for (int id : ids) {
+            ASSERT_TRUE(later.GetHeader(id, header)) << c.what;
+            EXPECT_EQ(header.row.name, id == 7 ? "Hill repeats" : "Easy") << c.what;
+        }
+        later.SetFileNames(nullptr);
+    }
 }
 
 } // namespace

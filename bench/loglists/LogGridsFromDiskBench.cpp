@@ -7,9 +7,10 @@
 // through the data module's own log loader and the log manager; 20
 // activities plugged in as the coach's), to the program's log grids filled
 // and painted (GridFill.h: the bottom log list, and the analysis grid in
-// daily or yearly bands). Not timed: opening the diary, the tree's first
-// fill and showing, and the empty grids' first paint, all done before the
-// selection as after a login.
+// daily or yearly bands). Not timed: opening the diary, the tree's fill
+// (its first rows and the rest it reads in steps after its first paint)
+// and showing, and the empty grids' first paint, all done before the
+// selection as a moment after a login.
 //
 // The first showing is timed in a fresh process (run each *First case
 // alone): *First with the header store that an earlier run left in the
@@ -221,6 +222,11 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         m_tree->FocusFirstNode();
         m_tree->Tree()->NotifySelection();
+        QCoreApplication::processEvents();
+        // A large diary's tree reads the rows it does not show first in
+        // steps after the window's first paint: read by the time the user
+        // chooses a folder, as in the program a moment after the login.
+        m_tree->Tree()->CompleteFill();
         QCoreApplication::processEvents();
     }
 

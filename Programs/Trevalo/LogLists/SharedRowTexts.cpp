@@ -32,6 +32,14 @@ SharedRowTexts::Entry* SharedRowTexts::EntryOf(const UpperGridData& row)
     return index < m_entries.size() ? &m_entries[index] : nullptr;
 }
 
+void SharedRowTexts::OnRedrawDone(const Training::GridRedrawDoneEvent& event)
+{
+    if (event.Value().pass != m_pass)
+        return;
+    std::vector<Entry>().swap(m_entries);
+    m_pass = 0;
+}
+
 bool SharedRowTexts::Find(const UpperGridData& row, int kind, std::size_t columns, GridTexts& texts,
                           GridValues& values)
 {

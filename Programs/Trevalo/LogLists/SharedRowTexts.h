@@ -7,10 +7,15 @@
 // that are not the controller's, nothing is kept or found, so a grid
 // refilled for any other reason (units, grouping) makes its texts anew.
 //
+// What was kept goes when the redraw is over: a selection of 80,000 rows
+// would keep megabytes for nothing.
+//
 // Main thread only.
 #include "Programs/Trevalo/LogLists/Model/GridTexts.h"
 
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Data/UpperGridData.h"
+#include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +46,12 @@ private:
     // The entry of the row in this redraw, the entries of an earlier one
     // dropped first; none outside a redraw or for another vector's row.
     Entry* EntryOf(const UpperGridData& row);
+    void OnRedrawDone(const Training::GridRedrawDoneEvent& event);
 
     std::uint64_t m_pass = 0;
     std::vector<Entry> m_entries;   // by the row's index in the controller's rows
+    SwToolkit::TValueEventObserverProxy<SharedRowTexts, Training::GridRedrawDoneEvent> m_redrawDone{
+        this, &SharedRowTexts::OnRedrawDone};
 };
 
 } // namespace Vaskel::ZkTools

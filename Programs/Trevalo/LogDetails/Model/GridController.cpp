@@ -108,7 +108,13 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
     const std::vector<GridRefresh*> views = m_views;
     struct Pass {
         std::uint64_t& current;
-        ~Pass() { current = 0; }
+        ~Pass()
+        {
+            const GridRedrawDoneEvent done(GridRedrawDone{current});
+            current = 0;
+            GridRedrawDoneEvent::Instance();
+            GridRedrawDoneEvent::Publisher().Notify(done);
+        }
     } pass{m_redrawPass};
     m_redrawPass = ++m_redrawPasses;
     for (GridRefresh* view : views)

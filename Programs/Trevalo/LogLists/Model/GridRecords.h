@@ -37,20 +37,22 @@ enum PeriodMode : std::uint8_t { pmDaily = 0, pmWeekly = 1, pmMonthly = 2, pmYea
 inline constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
 // One entry of a group: usually one log or item.
+// The fields are ordered so that no padding lies between them: a grid holds
+// one per log, tens of thousands of them.
 struct GridBand {
     TDateTime date = 0;          // decides the entry's period band
-    std::int32_t id = 0;         // the item id; leads a row back to its entry
     std::string caption;         // the entry row's caption in the one-band style
-    bool included = false;       // shown even when its node's allBands is off
-    std::int32_t imageIndex = -1;
-    std::int32_t itemType = 0;   // matched against the type filter and the check-box types
-    std::int32_t color = 0;      // icon and check-box colour (red in the low byte)
-    bool ticked = false;         // check-box state
     GridTexts texts;             // one text per data column, by data index
     // The number each text shows (seconds for durations), by data index; NaN
     // or missing where there is none. Totals add these, never the texts, so
     // a text in exponent notation or with a unit still totals right.
     GridValues values;
+    std::int32_t id = 0;         // the item id; leads a row back to its entry
+    std::int32_t imageIndex = -1;
+    std::int32_t itemType = 0;   // matched against the type filter and the check-box types
+    std::int32_t color = 0;      // icon and check-box colour (red in the low byte)
+    bool included = false;       // shown even when its node's allBands is off
+    bool ticked = false;         // check-box state
 
     double ValueAt(std::size_t dataIndex) const
     {

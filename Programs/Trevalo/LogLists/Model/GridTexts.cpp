@@ -3,6 +3,8 @@
 #include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace Vaskel::ZkTools {
@@ -18,6 +20,13 @@ std::shared_ptr<char> MapChunk()
     if (chunk == nullptr)
         return {};
     return std::shared_ptr<char>(chunk, [](char* mapped) { UnmapGridChunk(mapped); });
+}
+
+// Whether the number is kept in four bytes: a whole number of int32_t's
+// range that is not minus zero.
+bool Whole(double value)
+{
+    return value == std::trunc(value) && std::fabs(value) < 2147483648.0 && !(value == 0 && std::signbit(value));
 }
 
 } // namespace
@@ -40,13 +49,32 @@ void GridTexts::Assign(const std::uint32_t* ends, std::size_t count, std::string
         m_count = 0;
         return;
     }
-    const std::size_t bytes = count * kEnd + characters.size();
+    const std::uint8_t endBytes = EndBytes(characters.size());
+    const std::size_t bytes = count * endBytes + characters.size();
     std::shared_ptr<char[]> block(new char[bytes]);
-    std::memcpy(block.get(), ends, count * kEnd);
+    PutEnds(block.get(), ends, count, endBytes);
     if (!characters.empty())
-        std::memcpy(block.get() + count * kEnd, characters.data(), characters.size());
+        std::memcpy(block.get() + count * endBytes, characters.data(), characters.size());
     m_data = std::shared_ptr<const char>(block, block.get());
     m_count = static_cast<std::uint32_t>(count);
+    m_endBytes = endBytes;
+}
+
+void GridTexts::PutEnds(char* out, const std::uint32_t* ends, std::size_t count, std::uint8_t endBytes)
+{
+    if (endBytes == 4) {
+        std::memcpy(out, ends, count * 4);
+        return;
+    }
+    if (endBytes == 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<char>(static_cast<unsigned char>(ends[i]));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto end = static_cast<std::uint16_t>(ends[i]);
+        std::memcpy(out + i * 2, &end, 2);
+    }
 }
 
 void GridTexts::push_back(std::string_view text)
@@ -83,28 +111,113 @@ bool GridTexts::operator==(const GridTexts& other) const
         return false;
     if (m_count == 0 || m_data == other.m_data)
         return true;
+    // The width of the ends follows from the characters: equal texts have equal blocks.
+    if (m_endBytes != other.m_endBytes)
+        return false;
     const std::size_t bytes = Characters() + End(m_count - 1);
     return End(m_count - 1) == other.End(m_count - 1) && std::memcmp(m_data.get(), other.m_data.get(), bytes) == 0;
 }
 
 GridValues::GridValues(std::initializer_list<double> values)
 {
-    if (values.size() == 0)
+    Assign(values.begin(), values.size());
+}
+
+void GridValues::Assign(const double* values, std::size_t count)
+{
+    if (count == 0) {
+        m_data.reset();
+        m_count = 0;
         return;
-    std::shared_ptr<double[]> block(new double[values.size()]);
-    std::copy(values.begin(), values.end(), block.get());
-    m_data = std::shared_ptr<const double>(block, block.get());
-    m_count = static_cast<std::uint32_t>(values.size());
+    }
+    std::shared_ptr<double[]> block(new double[(BlockBytes(values, count) + sizeof(double) - 1) / sizeof(double)]);
+    Encode(values, count, reinterpret_cast<char*>(block.get()));
+    m_data = std::shared_ptr<const char>(block, reinterpret_cast<const char*>(block.get()));
+    m_count = static_cast<std::uint32_t>(count);
+}
+
+std::size_t GridValues::BlockBytes(const double* values, std::size_t count)
+{
+    if (count > kMasked)
+        return count * sizeof(double);
+    std::size_t bytes = 2 * sizeof(std::uint32_t);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isnan(values[i]))
+            bytes += Whole(values[i]) ? sizeof(std::int32_t) : sizeof(double);
+    return bytes;
+}
+
+void GridValues::Encode(const double* values, std::size_t count, char* out)
+{
+    if (count > kMasked) {
+        std::memcpy(out, values, count * sizeof(double));
+        return;
+    }
+    std::uint32_t none = 0;
+    std::uint32_t wide = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(values[i]))
+            none |= std::uint32_t(1) << i;
+        else if (!Whole(values[i]))
+            wide |= std::uint32_t(1) << i;
+    }
+    std::memcpy(out, &none, sizeof none);
+    std::memcpy(out + sizeof none, &wide, sizeof wide);
+    char* doubles = out + sizeof none + sizeof wide;
+    char* whole = doubles + std::size_t(std::popcount(wide)) * sizeof(double);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bit = std::uint32_t(1) << i;
+        if (none & bit)
+            continue;
+        if (wide & bit) {
+            std::memcpy(doubles, &values[i], sizeof(double));
+            doubles += sizeof(double);
+        } else {
+            const auto number = static_cast<std::int32_t>(values[i]);
+            std::memcpy(whole, &number, sizeof number);
+            whole += sizeof number;
+        }
+    }
+}
+
+double GridValues::operator[](std::size_t index) const
+{
+    const char* const block = m_data.get();
+    double value = 0;
+    if (m_count > kMasked) {
+        std::memcpy(&value, block + index * sizeof(double), sizeof value);
+        return value;
+    }
+    std::uint32_t none = 0;
+    std::uint32_t wide = 0;
+    std::memcpy(&none, block, sizeof none);
+    std::memcpy(&wide, block + sizeof none, sizeof wide);
+    const std::uint32_t bit = std::uint32_t(1) << index;
+    if (none & bit)
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::uint32_t before = bit - 1;
+    const char* const doubles = block + sizeof none + sizeof wide;
+    if (wide & bit) {
+        std::memcpy(&value, doubles + std::size_t(std::popcount(wide & before)) * sizeof(double), sizeof value);
+        return value;
+    }
+    const std::uint32_t whole = ~(none | wide);
+    std::int32_t number = 0;
+    std::memcpy(&number,
+                doubles + std::size_t(std::popcount(wide)) * sizeof(double) +
+                    std::size_t(std::popcount(whole & before)) * sizeof number,
+                sizeof number);
+    return number;
 }
 
 GridTextsBuilder::GridTextsBuilder() = default;
 GridTextsBuilder::~GridTextsBuilder() = default;
 
-char* GridTextsBuilder::Room(std::size_t bytes)
+char* GridTextsBuilder::Room(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > kChunkBytes / 8)
         return nullptr;   // rare long texts take a block of their own
-    m_used = (m_used + alignof(double) - 1) / alignof(double) * alignof(double);
+    m_used = (m_used + alignment - 1) / alignment * alignment;
     if (!m_chunks.empty() && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
         char* room = m_chunks.back().get() + m_used;
         m_used += bytes;
@@ -135,17 +248,20 @@ void GridTextsBuilder::AssignTo(GridTexts& texts)
         texts.Assign(nullptr, 0, {});
         return;
     }
-    const std::size_t bytes = count * GridTexts::kEnd + m_chars.size();
-    char* room = Room(bytes);
+    const std::uint8_t endBytes = GridTexts::EndBytes(m_chars.size());
+    const std::size_t bytes = count * endBytes + m_chars.size();
+    // The texts are read byte by byte: no alignment needed.
+    char* room = Room(bytes, 1);
     if (room == nullptr) {
         texts.Assign(m_ends.data(), count, m_chars);
         return;
     }
-    std::memcpy(room, m_ends.data(), count * GridTexts::kEnd);
+    GridTexts::PutEnds(room, m_ends.data(), count, endBytes);
     if (!m_chars.empty())
-        std::memcpy(room + count * GridTexts::kEnd, m_chars.data(), m_chars.size());
+        std::memcpy(room + count * endBytes, m_chars.data(), m_chars.size());
     texts.m_data = std::shared_ptr<const char>(m_chunks.back(), room);
     texts.m_count = static_cast<std::uint32_t>(count);
+    texts.m_endBytes = endBytes;
 }
 
 void GridTextsBuilder::AssignTo(GridTexts& texts, GridValues& values)
@@ -156,17 +272,14 @@ void GridTextsBuilder::AssignTo(GridTexts& texts, GridValues& values)
         values = GridValues();
         return;
     }
-    const std::size_t numbers = count * sizeof(double);
-    char* room = Room(numbers);
+    char* room = Room(GridValues::BlockBytes(m_values.data(), count), alignof(double));
     if (room == nullptr) {
-        std::shared_ptr<double[]> block(new double[count]);
-        std::copy(m_values.begin(), m_values.end(), block.get());
-        values.m_data = std::shared_ptr<const double>(block, block.get());
+        values.Assign(m_values.data(), count);
     } else {
-        std::memcpy(room, m_values.data(), numbers);
-        values.m_data = std::shared_ptr<const double>(m_chunks.back(), reinterpret_cast<const double*>(room));
+        GridValues::Encode(m_values.data(), count, room);
+        values.m_data = std::shared_ptr<const char>(m_chunks.back(), room);
+        values.m_count = static_cast<std::uint32_t>(count);
     }
-    values.m_count = static_cast<std::uint32_t>(count);
     AssignTo(texts);   // right after the numbers, in the same chunk as a rule
 }
 

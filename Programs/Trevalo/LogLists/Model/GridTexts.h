@@ -1,6 +1,9 @@
 #pragma once
 // GridTexts: the texts of one grid entry, one per data column, kept in one
 // block: where each text ends, then the characters of all texts end to end.
+// The ends take one byte each where the characters are fewer than 256 (a
+// log's row), two where they are fewer than 65,536, four otherwise: a grid
+// of 80,000 entries of 25 texts keeps every byte of them.
 //
 // The blocks a GridTextsBuilder gives lie end to end in large shared chunks
 // of fresh memory, backed by huge pages where the system offers them: a fill
@@ -46,13 +49,26 @@ public:
 
 private:
     friend class GridTextsBuilder;
-    static constexpr std::size_t kEnd = sizeof(std::uint32_t);
+    // The bytes of one end for texts of `characters` characters in all.
+    static std::uint8_t EndBytes(std::size_t characters)
+    {
+        return characters <= 0xFF ? 1 : (characters <= 0xFFFF ? 2 : 4);
+    }
+    // Writes the ends in `endBytes` bytes each.
+    static void PutEnds(char* out, const std::uint32_t* ends, std::size_t count, std::uint8_t endBytes);
 
-    std::size_t Characters() const { return m_count * kEnd; }
+    std::size_t Characters() const { return std::size_t(m_count) * m_endBytes; }
     std::uint32_t End(std::size_t index) const
     {
+        if (m_endBytes == 1)
+            return static_cast<unsigned char>(m_data.get()[index]);
+        if (m_endBytes == 2) {
+            std::uint16_t end = 0;
+            std::memcpy(&end, m_data.get() + index * 2, 2);
+            return end;
+        }
         std::uint32_t end = 0;
-        std::memcpy(&end, m_data.get() + index * kEnd, kEnd);
+        std::memcpy(&end, m_data.get() + index * 4, 4);
         return end;
     }
     // The texts given by their ends and characters, in a block of their own.
@@ -60,10 +76,17 @@ private:
 
     std::shared_ptr<const char> m_data;   // the end of each text, then the characters
     std::uint32_t m_count = 0;
+    std::uint8_t m_endBytes = 4;          // of each end in the block
 };
 
 // GridValues: the numbers behind an entry's texts, by data index; placed by
 // a GridTextsBuilder beside the texts, shared by copies as they are.
+//
+// Up to 32 numbers are kept in few bytes, as most are whole (beats, metres,
+// seconds) or none at all: which are none and which need a double, in two
+// masks, then the doubles, then the whole numbers in four bytes each. Every
+// number comes back exactly as given (NaN for none). More than 32 take a
+// double each.
 class GridValues {
 public:
     GridValues() = default;
@@ -71,11 +94,18 @@ public:
 
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
-    double operator[](std::size_t index) const { return m_data.get()[index]; }
+    double operator[](std::size_t index) const;
 
 private:
     friend class GridTextsBuilder;
-    std::shared_ptr<const double> m_data;
+    static constexpr std::size_t kMasked = 32;   // most numbers kept in the masked form
+    // The bytes the numbers take in a block.
+    static std::size_t BlockBytes(const double* values, std::size_t count);
+    // Writes them into a block of BlockBytes, aligned for a double.
+    static void Encode(const double* values, std::size_t count, char* out);
+    void Assign(const double* values, std::size_t count);
+
+    std::shared_ptr<const char> m_data;
     std::uint32_t m_count = 0;
 };
 
@@ -129,10 +159,11 @@ public:
     std::size_t ChunkCount() const { return m_chunks.size(); }
 
 private:
-    // Room for `bytes` in a chunk, aligned for a double: the rest of the
-    // current one, a free one, or a new one; nullptr when the block is too large for a chunk or no memory
-    // could be mapped.
-    char* Room(std::size_t bytes);
+    // Room for `bytes` in a chunk, aligned for `alignment` (at most a
+    // double's): the rest of the current one, a free one, or a new one;
+    // nullptr when the block is too large for a chunk or no memory could be
+    // mapped.
+    char* Room(std::size_t bytes, std::size_t alignment);
 
     std::vector<std::uint32_t> m_ends;
     std::string m_chars;

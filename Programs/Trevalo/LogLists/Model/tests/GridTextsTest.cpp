@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,8 @@ void ExpectEntries(const std::vector<GridTexts>& entries, int fill)
 
 TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
 {
-    // About 70 bytes an entry: 60,000 entries fill two chunks and part of a third.
-    constexpr int kEntries = 60000;
+    // About 65 bytes an entry: 80,000 entries fill two chunks and part of a third.
+    constexpr int kEntries = 80000;
     GridTextsBuilder builder;
     std::vector<GridTexts> first = FillEntries(builder, 1, kEntries);
     ASSERT_GE(builder.ChunkCount(), 3u);
@@ -139,6 +140,68 @@ TEST(GridTextsTest, NumbersComeBesideTheirTextsShortOrLong)
     builder.AssignTo(texts, values);
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(values.empty());
+}
+
+// Numbers are kept in fewer bytes where they are whole or none: each comes
+// back exactly as given, through the builder and from a list alike, for
+// entries of up to 32 numbers (the masked form) and of more.
+TEST(GridTextsTest, EveryNumberComesBackExactlyHoweverItIsKept)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> kinds = {0,      -0.0,    152,          -7,          2147483647,   -2147483647,
+                                       2147483648.0, -2147483648.0, 0.1,   45000.25, 5.123, 1e300,
+                                       inf,    -inf,    4.9e-324,     none,     -1e-9,        3};
+    GridTextsBuilder builder;
+    for (std::size_t count : {std::size_t(1), std::size_t(18), std::size_t(32), std::size_t(33), std::size_t(40)}) {
+        std::vector<double> given(count);
+        for (std::size_t i = 0; i < count; ++i)
+            given[i] = kinds[(i * 7 + count) % kinds.size()];
+        builder.Clear();
+        for (double value : given)
+            builder.Add("x", value);
+        GridTexts texts;
+        GridValues built;
+        builder.AssignTo(texts, built);
+        ASSERT_EQ(built.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double got = built[i];
+            if (std::isnan(given[i])) {
+                EXPECT_TRUE(std::isnan(got)) << count << " " << i;
+                continue;
+            }
+            EXPECT_EQ(got, given[i]) << count << " " << i;
+            EXPECT_EQ(std::signbit(got), std::signbit(given[i])) << count << " " << i;
+        }
+    }
+    const GridValues listed = {-0.0, 61, none, 1.5, -2147483648.0};
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0], 0);
+    EXPECT_TRUE(std::signbit(listed[0]));
+    EXPECT_EQ(listed[1], 61);
+    EXPECT_TRUE(std::isnan(listed[2]));
+    EXPECT_EQ(listed[3], 1.5);
+    EXPECT_EQ(listed[4], -2147483648.0);
+}
+
+// Texts keep their ends right at every total length, each side of the
+// lengths where their ends take more bytes.
+TEST(GridTextsTest, TextsOfEveryLengthKeepTheirEnds)
+{
+    for (std::size_t length : {std::size_t(252), std::size_t(253), std::size_t(65532), std::size_t(65533),
+                               std::size_t(70000)}) {
+        const std::string longText(length, 'w');
+        const std::vector<std::string> expected{"a", longText, "bc"};
+        const GridTexts listed = {"a", longText, "bc"};
+        EXPECT_EQ(All(listed), expected) << length;
+        GridTextsBuilder builder;
+        for (const std::string& text : expected)
+            builder.Add(text);
+        GridTexts built;
+        builder.AssignTo(built);
+        EXPECT_EQ(All(built), expected) << length;
+        EXPECT_EQ(built, listed) << length;
+    }
 }
 
 } // namespace
