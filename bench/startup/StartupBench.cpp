@@ -540,6 +540,19 @@ int main(int argc, char** argv)
                     programs[i].name.c_str(), map, paint, emptyPaint > 0 ? paint / emptyPaint : 0,
                     barePaint > 0 ? paint / barePaint : 0);
     }
+    // The load of a shared machine drifts between rounds less than within:
+    // each round's difference from the empty diary of the same build.
+    std::printf("paired in each round with the empty diary of the same build: median difference to the pixels\n");
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
+        const Program& empty = programs[withBefore && programs[i].name.ends_with("(before)") ? 1 : 0];
+        if (&empty == &programs[i] || empty.loginPaint.size() != programs[i].loginPaint.size())
+            continue;
+        std::vector<double> differences;
+        for (std::size_t r = 0; r < empty.loginPaint.size(); ++r)
+            differences.push_back(programs[i].loginPaint[r] - empty.loginPaint[r]);
+        std::printf("  %-34s %+6.1f ms  = %.2fx the empty diary beyond the password check\n", programs[i].name.c_str(),
+                    Median(differences), 1 + Median(differences) / std::max(1.0, Median(empty.loginPaint) - check));
+    }
     std::printf("  the empty diary's first paint after its map: %.1f\n",
                 Median(programs[0].loginPaint) - Median(programs[0].loginMap));
     return 0;
