@@ -19,8 +19,8 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <unordered_set>
 
@@ -32,7 +32,7 @@ using Node = TTreeListModel::Node;
 constexpr int DbTreeSelectionDelayMs = 200;
 // A step of a staged fill: short enough that the window answers between two.
 constexpr auto FillStepLength = std::chrono::milliseconds(8);
-// How long a staged fill waits for the list's first paint.
+// How long a staged fill waits for the list's next paint.
 constexpr int FirstPaintWaitMs = 500;
 // More changes than this at once rebuild the tree instead of patching it.
 constexpr std::size_t PatchLimit = 256;
@@ -290,26 +290,22 @@ void TfraDBTree::EndFill(std::optional<std::chrono::steady_clock::time_point> st
     PendingFill fill = std::move(*m_fill);
     m_fill.reset();
     m_wholeChildren.clear();
-    if (!fill.tree)
-        fill.tree = std::make_unique<TTreeListBuilder>(std::move(fill.nodes), [this](const Node& first, const Node& second) {
-            return TreeListCompare(first, second);
-        });
     const Shown shown = CaptureShown();
     m_index = Model()->Adopt(*fill.tree);
     RestoreShown(shown);
-    if (stepBegun)
+    if (stepBegun) {
         NoteStep(fill, *stepBegun);
-    // How long the window waited at most (the steps are short enough when
-    // it answered all along).
-    if (stepBegun)
+        // How long the window waited at most while the steps ran.
         DebugTrace() << "Tree filled: " << m_index.size() << " items in " << fill.steps << " steps, the longest "
                      << static_cast<int>(fill.longestStepMs + 0.5) << " ms\n";
+    }
 }
 
 void TfraDBTree::CompleteFill()
 {
     if (!m_fill)
         return;
+    // Without a time limit every row is read and the whole tree made.
     FillStep(std::chrono::steady_clock::time_point::max());
     EndFill();
 }

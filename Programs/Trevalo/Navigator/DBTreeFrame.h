@@ -142,8 +142,8 @@ private:
     bool FillStep(std::chrono::steady_clock::time_point until);
     // Reads the next rows of a staged fill; true when all are read.
     bool ReadFillStep(std::chrono::steady_clock::time_point until);
-    // The whole tree in place of what a staged fill showed first; the last
-    // of its steps when the step's beginning is given.
+    // The whole tree, made (FillStep true), in place of what a staged fill
+    // showed first; the last of its steps when the step's beginning is given.
     void EndFill(std::optional<std::chrono::steady_clock::time_point> stepBegun = std::nullopt);
     QModelIndex IndexOfKnownId(int id) const;
     // What the user sees, kept by id through a rebuild.
