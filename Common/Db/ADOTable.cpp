@@ -104,13 +104,38 @@ std::vector<std::int64_t> TADOTable::LoadKeys()
 {
     std::vector<Variant> parameters;
     std::string where = Visible(parameters);
-    TStatement& statement = Cached("SELECT rowid FROM " + m_quoted + " WHERE " + where + " ORDER BY rowid");
+    // In the order an index on the filtered columns gives them, put in key
+    // order here: SQLite's sorter takes ten times as long as the read on a
+    // large table.
+    TStatement& statement = Cached("SELECT rowid FROM " + m_quoted + " WHERE " + where);
     statement.BindAll(parameters);
     std::vector<std::int64_t> keys;
     while (statement.Step())
         keys.push_back(statement.Column(0).AsInt64());
     statement.Reset();
+    SortKeys(keys);
     return keys;
+}
+
+void TADOTable::SortKeys(std::vector<std::int64_t>& keys)
+{
+    // An index on (a, b) gives one ascending run of keys per value of b: a
+    // few runs are merged, anything else is sorted.
+    constexpr std::size_t MergedRuns = 16;
+    std::vector<std::size_t> runEnds;
+    for (std::size_t i = 1; i < keys.size() && runEnds.size() <= MergedRuns; ++i)
+        if (keys[i] < keys[i - 1])
+            runEnds.push_back(i);
+    if (runEnds.empty())
+        return;
+    if (runEnds.size() > MergedRuns) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    runEnds.push_back(keys.size());
+    for (std::size_t run = 0; run + 1 < runEnds.size(); ++run)
+        std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(runEnds[run]),
+                           keys.begin() + static_cast<std::ptrdiff_t>(runEnds[run + 1]));
 }
 
 void TADOTable::DropCachedRecords()

@@ -39,6 +39,8 @@ private:
     std::string Visible(std::vector<Variant>& parameters) const;
     TStatement& Cached(const std::string& sql);
     int Changes() const;
+    // Ascending, whatever order the statement gave them in.
+    static void SortKeys(std::vector<std::int64_t>& keys);
 
     std::string m_tableName;
     std::string m_quoted;

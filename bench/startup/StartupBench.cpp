@@ -30,8 +30,9 @@
 // folders. One start of each program before the rounds warms the file
 // cache. Run it on a display where nothing else maps windows and no window
 // manager reparents them (Xvfb :41, DISPLAY=:41). STARTUP_BENCH_TREVALIX
-// names another build of the diary to time instead (an earlier one kept for
-// a before/after); STARTUP_BENCH_KEEP=1 keeps the diaries' folders, whose
+// names another build of the diary to time instead; STARTUP_BENCH_BEFORE
+// names an earlier build kept for a before/after, timed with copies of the
+// empty and the 100,000-item diary in the same rounds; STARTUP_BENCH_KEEP=1 keeps the diaries' folders, whose
 // error logs time the steps of the last start. A desktop has a session bus,
 // where the diary also asks the keyring: DBUS_SESSION_BUS_ADDRESS=
 // unix:path=/nonexistent times that without one.
@@ -400,7 +401,7 @@ double TimeHash(const std::string& hash)
 
 // A diary's own folder: the program, the device library beside it, a
 // Data folder; configuration and runtime folders of its own.
-fs::path PrepareDiaryFolder()
+fs::path PrepareDiaryFolder(const fs::path& trevalix)
 {
     char pattern[] = "/tmp/startup-bench-XXXXXX";
     const fs::path folder = ::mkdtemp(pattern);
@@ -409,8 +410,6 @@ fs::path PrepareDiaryFolder()
         fs::permissions(folder / name, fs::perms::owner_all);
     }
     fs::create_directories(folder / "program" / "Data");
-    const char* other = std::getenv("STARTUP_BENCH_TREVALIX");
-    const fs::path trevalix = other && *other ? fs::path(other) : fs::path(BuildPaths::trevalix);
     for (const auto& [from, to] : {std::pair<fs::path, fs::path>{trevalix, "Trevalix"},
                                    {BuildPaths::fenwyr, "libFenwyr.so"}}) {
         std::error_code error;
@@ -446,10 +445,14 @@ int main(int argc, char** argv)
     }
     std::vector<Program> programs;
     std::string hash;
+    const char* other = std::getenv("STARTUP_BENCH_TREVALIX");
+    const fs::path trevalix = other && *other ? fs::path(other) : fs::path(BuildPaths::trevalix);
+    const char* before = std::getenv("STARTUP_BENCH_BEFORE");
+    const bool withBefore = before != nullptr && *before;
     for (int items : {0, 20000, 100000}) {
         Program diary;
         diary.name = items == 0 ? "empty diary" : std::to_string(items) + " items";
-        diary.folder = PrepareDiaryFolder();
+        diary.folder = PrepareDiaryFolder(trevalix);
         diary.path = diary.folder / "program" / "Trevalix";
         diary.titlePrefix = "Login";
         diary.logsIn = true;
@@ -461,6 +464,17 @@ int main(int argc, char** argv)
             for (const Program& made : programs)
                 fs::remove_all(made.folder);
             return 1;
+        }
+        if (withBefore && items != 20000) {
+            // The same diary for the earlier build, timed in the same rounds.
+            Program earlier = diary;
+            earlier.name += " (before)";
+            earlier.folder = PrepareDiaryFolder(before);
+            earlier.path = earlier.folder / "program" / "Trevalix";
+            fs::copy(diary.folder / "program" / "Data", earlier.folder / "program" / "Data",
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy_file(diary.folder / "program" / "Trevalix.ini", earlier.folder / "program" / "Trevalix.ini");
+            programs.push_back(earlier);
         }
     }
     Program bare;
@@ -513,16 +527,31 @@ int main(int argc, char** argv)
         Print(programs[i].name.c_str(), programs[i].loginPaint);
     Print("password check alone", hashes);
     const double check = Median(hashes);
-    const double emptyPaint = Median(programs[0].loginPaint) - check;
     const double barePaint = Median(yardstick.toPaint);
     std::printf("beyond the password check (medians less the check's median)\n");
     for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
         const double map = Median(programs[i].loginMap) - check;
         const double paint = Median(programs[i].loginPaint) - check;
+        // Against the empty diary of the same build.
+        const bool earlier = programs[i].name.ends_with("(before)");
+        const double emptyPaint = Median(programs[withBefore && earlier ? 1 : 0].loginPaint) - check;
         std::printf("  %-34s to the map %6.1f (goal <= 150)  to the pixels %6.1f  = %.2fx the empty diary "
                     "(goal <= 1.2), %.2fx the bare window's start to its pixels\n",
                     programs[i].name.c_str(), map, paint, emptyPaint > 0 ? paint / emptyPaint : 0,
                     barePaint > 0 ? paint / barePaint : 0);
+    }
+    // The load of a shared machine drifts between rounds less than within:
+    // each round's difference from the empty diary of the same build.
+    std::printf("paired in each round with the empty diary of the same build: median difference to the pixels\n");
+    for (std::size_t i = 0; i + 1 < programs.size(); ++i) {
+        const Program& empty = programs[withBefore && programs[i].name.ends_with("(before)") ? 1 : 0];
+        if (&empty == &programs[i] || empty.loginPaint.size() != programs[i].loginPaint.size())
+            continue;
+        std::vector<double> differences;
+        for (std::size_t r = 0; r < empty.loginPaint.size(); ++r)
+            differences.push_back(programs[i].loginPaint[r] - empty.loginPaint[r]);
+        std::printf("  %-34s %+6.1f ms  = %.2fx the empty diary beyond the password check\n", programs[i].name.c_str(),
+                    Median(differences), 1 + Median(differences) / std::max(1.0, Median(empty.loginPaint) - check));
     }
     std::printf("  the empty diary's first paint after its map: %.1f\n",
                 Median(programs[0].loginPaint) - Median(programs[0].loginMap));

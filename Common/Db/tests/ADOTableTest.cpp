@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace Vaskel::Db {
 namespace {
 
@@ -177,6 +180,42 @@ TEST_F(ADOTableTest, FilterShowsOnlyMatchingRows)
     table.SetFiltered(false);
     EXPECT_EQ(table.RecordCount(), 5);
     EXPECT_EQ(table.Filter(), "OwnerId = 12");
+}
+
+TEST_F(ADOTableTest, RowsFoundThroughAnIndexInAnotherOrderAreShownInKeyOrder)
+{
+    // The index hands the owner's rows over type by type (types 0, 7, 14,
+    // 1, 8, ... in key order), not by key.
+    m_connection.Execute("CREATE INDEX ItemOwnerType ON Item (OwnerId, Type)");
+    std::vector<int> all;
+    std::vector<int> lowTypes;
+    for (int i = 0; i < 60; ++i) {
+        const int type = (i * 7) % 20;
+        all.push_back(static_cast<int>(AddItem("Row " + std::to_string(i), type, 20)));
+        if (type < 5)
+            lowTypes.push_back(all.back());
+        AddItem("Other's", type, 21);
+    }
+    struct Case {
+        const char* filter;
+        std::vector<int> ids;
+    } cases[] = {
+        {"OwnerId = 20 AND Type < 5", lowTypes},   // a few runs
+        {"OwnerId = 20", all},                     // many
+        {"OwnerId = 20 AND TYPE<> 9", {}},
+    };
+    std::copy_if(all.begin(), all.end(), std::back_inserter(cases[2].ids), [&](int id) {
+        return (static_cast<int>(std::find(all.begin(), all.end(), id) - all.begin()) * 7) % 20 != 9;
+    });
+    TADOTable table(&m_connection, "Item");
+    table.Open();
+    table.SetFiltered(true);
+    for (const Case& c : cases) {
+        table.SetFilter(c.filter);
+        EXPECT_EQ(ShownIds(table), c.ids) << c.filter;
+        ASSERT_TRUE(table.Locate("ID", c.ids[4])) << c.filter;
+        EXPECT_EQ(table.RecNo(), 5) << c.filter;
+    }
 }
 
 TEST_F(ADOTableTest, FilteredRowsCannotBeLocatedOrLookedUp)

@@ -5,10 +5,12 @@
 #include "Common/Db/DataSetGuards.h"
 #include "Common/Db/DatabaseError.h"
 #include "Common/Db/Field.h"
+#include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
 #include "Data/LogLookup.h"
+#include "Programs/Trevalo/Navigator/TreeListBuilder.h"
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeListView.h"
 
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <unordered_set>
 
@@ -27,6 +30,10 @@ namespace {
 using Node = TTreeListModel::Node;
 
 constexpr int DbTreeSelectionDelayMs = 200;
+// A step of a staged fill: short enough that the window answers between two.
+constexpr auto FillStepLength = std::chrono::milliseconds(8);
+// How long a staged fill waits for the list's next paint.
+constexpr int FirstPaintWaitMs = 500;
 // More changes than this at once rebuild the tree instead of patching it.
 constexpr std::size_t PatchLimit = 256;
 
@@ -103,6 +110,7 @@ TfraDBTree::TfraDBTree(QWidget* owner, const TTreeSettings& settings, MTreeNotif
     setObjectName("TfraDBTree");
     SetSelectionDelay(DbTreeSelectionDelayMs);
     View()->installEventFilter(this);
+    View()->viewport()->installEventFilter(this);
     // A node opened before its children were read: the rest is read at
     // once (after the view has handled the opening; the node stays open).
     connect(View(), &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -148,6 +156,7 @@ std::string TfraDBTree::ShownFilter() const
 
 void TfraDBTree::Fill()
 {
+    ++m_fillCount;
     m_filledFilter = ShownFilter();
     m_fill.reset();
     m_wholeChildren.clear();
@@ -184,39 +193,63 @@ void TfraDBTree::Fill()
     m_wholeChildren.insert(first->whole.begin(), first->whole.end());
     m_fill = PendingFill();
     m_fill->recordCount = m_dataSet->RecordCount();
-    if (first->readRest)
-        ScheduleFillStep();
+    if (!first->readRest)
+        return;
+    // What the window shows first is painted first: the steps begin after
+    // the list's next paint, or after a while when it is not painted
+    // (hidden, or behind another view).
+    m_fill->awaitingPaint = true;
+    QTimer::singleShot(FirstPaintWaitMs, this, [this, fill = m_fillCount] {
+        if (m_fill && m_fillCount == fill && m_fill->awaitingPaint)
+            ScheduleFillStep();
+    });
 }
 
 void TfraDBTree::ScheduleFillStep()
 {
     if (!m_fill || m_fill->scheduled)
         return;
+    m_fill->awaitingPaint = false;
     m_fill->scheduled = true;
     QTimer::singleShot(0, this, [this] {
         if (!m_fill)
             return;
         m_fill->scheduled = false;
-        // A step short enough that the window answers between two.
-        constexpr int RowsPerStep = 4000;
-        if (ReadFillStep(RowsPerStep))
-            EndFill();
-        else
-            ScheduleFillStep();
+        const auto begun = std::chrono::steady_clock::now();
+        const bool done = FillStep(begun + FillStepLength);
+        if (done) {
+            EndFill(begun);
+            return;
+        }
+        NoteStep(*m_fill, begun);
+        ScheduleFillStep();
     });
 }
 
-bool TfraDBTree::ReadFillStep(int count)
+bool TfraDBTree::FillStep(std::chrono::steady_clock::time_point until)
+{
+    if (!m_fill->tree) {
+        if (!ReadFillStep(until))
+            return false;
+        m_fill->tree = std::make_unique<TTreeListBuilder>(
+            std::move(m_fill->nodes), [this](const Node& first, const Node& second) {
+                return TreeListCompare(first, second);
+            });
+    }
+    return m_fill->tree->Step(until);
+}
+
+bool TfraDBTree::ReadFillStep(std::chrono::steady_clock::time_point until)
 {
     if (m_dataSet == nullptr || !m_dataSet->Active())
         return true;
     // Rows added or taken away since the read began: it begins again.
     if (m_dataSet->RecordCount() != m_fill->recordCount) {
-        m_fill->rows.clear();
+        m_fill->nodes.clear();
         m_fill->recordCount = m_dataSet->RecordCount();
     }
-    m_fill->rows.reserve(static_cast<std::size_t>(m_fill->recordCount));
-    const int from = static_cast<int>(m_fill->rows.size());
+    m_fill->nodes.reserve(static_cast<std::size_t>(m_fill->recordCount));
+    const int from = static_cast<int>(m_fill->nodes.size());
     if (from >= m_fill->recordCount)
         return true;
     m_reading = true;
@@ -226,34 +259,63 @@ bool TfraDBTree::ReadFillStep(int count)
         Db::TBookmarkReturn back(*m_dataSet);
         m_dataSet->First();
         m_dataSet->MoveBy(from);
-        for (int read = 0; read < count && !m_dataSet->Eof(); ++read, m_dataSet->Next())
-            m_fill->rows.push_back(ReadCurrent(fields));
+        // The clock is read every few rows.
+        constexpr int Batch = 64;
+        for (int read = 1; !m_dataSet->Eof(); ++read, m_dataSet->Next()) {
+            Row row = ReadCurrent(fields);
+            m_fill->nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), false});
+            if (read % Batch == 0 && std::chrono::steady_clock::now() >= until)
+                break;
+        }
     } catch (const std::exception& error) {
         m_reading = false;
         SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
         return true;
     }
     m_reading = false;
-    return static_cast<int>(m_fill->rows.size()) >= m_fill->recordCount;
+    return static_cast<int>(m_fill->nodes.size()) >= m_fill->recordCount;
 }
 
-void TfraDBTree::EndFill()
+void TfraDBTree::NoteStep(PendingFill& fill, std::chrono::steady_clock::time_point begun)
+{
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    fill.longestStepMs = std::max(fill.longestStepMs, ms);
+    ++fill.steps;
+}
+
+void TfraDBTree::EndFill(std::optional<std::chrono::steady_clock::time_point> stepBegun)
 {
     if (!m_fill)
         return;
-    std::vector<Row> rows = std::move(m_fill->rows);
+    PendingFill fill = std::move(*m_fill);
     m_fill.reset();
     m_wholeChildren.clear();
-    Rebuild(std::move(rows));
+    const Shown shown = CaptureShown();
+    m_index = Model()->Adopt(*fill.tree);
+    RestoreShown(shown);
+    if (stepBegun) {
+        NoteStep(fill, *stepBegun);
+        // How long the window waited at most while the steps ran.
+        DebugTrace() << "Tree filled: " << m_index.size() << " items in " << fill.steps << " steps, the longest "
+                     << static_cast<int>(fill.longestStepMs + 0.5) << " ms\n";
+    }
 }
 
 void TfraDBTree::CompleteFill()
 {
     if (!m_fill)
         return;
-    while (m_fill && !ReadFillStep(m_fill->recordCount))
-        ;
+    // Without a time limit every row is read and the whole tree made.
+    FillStep(std::chrono::steady_clock::time_point::max());
     EndFill();
+}
+
+void TfraDBTree::Sort()
+{
+    TfraTree::Sort();
+    // The tree being made takes the new order too.
+    if (m_fill && m_fill->tree)
+        m_fill->tree->SortAgain();
 }
 
 TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
@@ -305,21 +367,35 @@ std::vector<TfraDBTree::Row> TfraDBTree::ReadRows()
     return rows;
 }
 
-void TfraDBTree::Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren)
+TfraDBTree::Shown TfraDBTree::CaptureShown()
 {
-    // What the user sees is kept where the same rows come back.
+    Shown shown;
     const TTreeData* focusedData = GetFocusedData();
-    const int focused = focusedData != nullptr ? focusedData->ID : -1;
-    std::vector<int> selected;
+    shown.focused = focusedData != nullptr ? focusedData->ID : -1;
     for (const QModelIndex& node : SelectedNodes())
-        selected.push_back(NodeData(node)->ID);
-    std::vector<int> expanded;
+        shown.selected.push_back(NodeData(node)->ID);
     // Only the expanded nodes are asked (the view keeps them in a set).
     for (const auto& [id, node] : m_index)
         if (!node->children.empty() || node->childrenToCome)
             if (View()->isExpanded(Model()->IndexOf(node)))
-                expanded.push_back(id);
+                shown.expanded.push_back(id);
+    return shown;
+}
 
+void TfraDBTree::RestoreShown(const Shown& shown)
+{
+    for (int id : shown.expanded)
+        View()->expand(IndexOfKnownId(id));
+    if (!shown.selected.empty())
+        SelectKnownIds(shown.selected);
+    else if (shown.focused != -1 && IndexOfKnownId(shown.focused).isValid())
+        View()->selectionModel()->setCurrentIndex(IndexOfKnownId(shown.focused), QItemSelectionModel::NoUpdate);
+}
+
+void TfraDBTree::Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren)
+{
+    // What the user sees is kept where the same rows come back.
+    const Shown shown = CaptureShown();
     std::vector<TTreeListModel::NewNode> nodes;
     nodes.reserve(rows.size());
     for (Row& row : rows) {
@@ -327,14 +403,8 @@ void TfraDBTree::Rebuild(std::vector<Row> rows, const std::unordered_set<int>* w
         nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), toCome});
     }
     m_index = Model()->Assign(std::move(nodes));
-    Sort();
-
-    for (int id : expanded)
-        View()->expand(IndexOfKnownId(id));
-    if (!selected.empty())
-        SelectKnownIds(selected);
-    else if (focused != -1 && IndexOfKnownId(focused).isValid())
-        View()->selectionModel()->setCurrentIndex(IndexOfKnownId(focused), QItemSelectionModel::NoUpdate);
+    TfraTree::Sort();
+    RestoreShown(shown);
 }
 
 void TfraDBTree::Forget(const Node& node)
@@ -719,6 +789,9 @@ int TfraDBTree::TreeListCompare(const TTreeListModel::Node& firstNode, const TTr
 
 bool TfraDBTree::eventFilter(QObject* watched, QEvent* event)
 {
+    // The paint itself runs first: the steps are queued behind it.
+    if (watched == View()->viewport() && event->type() == QEvent::Paint && m_fill && m_fill->awaitingPaint)
+        ScheduleFillStep();
     if (watched == View() && event->type() == QEvent::FocusIn) {
         if (!s_focused)
             NotifySelection();

@@ -10,12 +10,12 @@
 // everything below them.
 //
 // A large dataset is shown in stages when the owner says what shows first
-// (SetStagedFill): those rows at once, the others read in steps from the
-// event loop, a few thousand a turn, and then the whole tree in their
-// place, keeping what is expanded, selected and focused. Whatever needs the
-// whole tree before that (finding or selecting an item by its id, its
-// subtree, expanding a node whose children are still to come) has the rest
-// read at once.
+// (SetStagedFill): those rows at once; after the list's next paint the
+// others are read and the whole tree is made in short steps from the event
+// loop, and then the whole tree takes their place at once, keeping what is
+// expanded, selected and focused. Whatever needs the whole tree before that
+// (finding or selecting an item by its id, its subtree, expanding a node
+// whose children are still to come, deleting) has the rest done at once.
 //
 // Cells that do not hold a whole number read as -1 where a number is
 // expected. Records handed out belong to the frame and live as long as
@@ -26,7 +26,9 @@
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeSettings.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,6 +40,8 @@ class TField;
 }
 
 namespace Vaskel::Navigator {
+
+class TTreeListBuilder;
 
 class TfraDBTree : public TfraTree, private Db::IDataSetObserver {
     Q_OBJECT
@@ -104,6 +108,8 @@ public:
     // Off: a drop within the tree is only reported; the owner moves the rows.
     void SetAutoDragDrop(bool autoDragDrop);
 
+    // Re-sorts every level, also of the tree a staged fill is making.
+    void Sort() override;
     void SelectionTimer() override;
     void TreeListEdited(const QModelIndex& node, const QString& text) override;
     int TreeListCompare(const TTreeListModel::Node& firstNode, const TTreeListModel::Node& secondNode) const override;
@@ -131,10 +137,23 @@ private:
     void Fill();
     std::string ShownFilter() const;
     void ScheduleFillStep();
+    // Works on a staged fill until the time has come; true when the whole
+    // tree is made.
+    bool FillStep(std::chrono::steady_clock::time_point until);
     // Reads the next rows of a staged fill; true when all are read.
-    bool ReadFillStep(int rows);
-    void EndFill();
+    bool ReadFillStep(std::chrono::steady_clock::time_point until);
+    // The whole tree, made (FillStep true), in place of what a staged fill
+    // showed first; the last of its steps when the step's beginning is given.
+    void EndFill(std::optional<std::chrono::steady_clock::time_point> stepBegun = std::nullopt);
     QModelIndex IndexOfKnownId(int id) const;
+    // What the user sees, kept by id through a rebuild.
+    struct Shown {
+        int focused = -1;
+        std::vector<int> selected;
+        std::vector<int> expanded;
+    };
+    Shown CaptureShown();
+    void RestoreShown(const Shown& shown);
     // withChildren: the rows whose children are still to come.
     void Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren = nullptr);
     Fields FindFields() const;
@@ -156,11 +175,17 @@ private:
     bool m_autoDragDrop = true;
     std::function<std::optional<FirstRows>()> m_firstRows;
     struct PendingFill {
-        std::vector<Row> rows;   // read so far, in the dataset's order
-        int recordCount = 0;     // of the dataset when the read began
+        std::vector<TTreeListModel::NewNode> nodes;   // read so far, in the dataset's order
+        int recordCount = 0;          // of the dataset when the read began
         bool scheduled = false;
+        bool awaitingPaint = false;   // the steps wait for the list's next paint
+        std::unique_ptr<TTreeListBuilder> tree;   // made once every row is read
+        int steps = 0;
+        double longestStepMs = 0;
     };
+    static void NoteStep(PendingFill& fill, std::chrono::steady_clock::time_point begun);
     std::optional<PendingFill> m_fill;
+    int m_fillCount = 0;   // fills begun, so that a late wake-up finds its own
     std::string m_filledFilter;   // the dataset's filter at the last fill
     // While a fill is staged: the nodes whose children are all shown.
     std::unordered_set<int> m_wholeChildren;

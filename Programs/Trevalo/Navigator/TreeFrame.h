@@ -116,7 +116,7 @@ public:
     virtual int TreeListCompare(const TTreeListModel::Node& first, const TTreeListModel::Node& second) const;
 
     // Re-sorts every level with the frame's comparison.
-    void Sort();
+    virtual void Sort();
 
     // While held (the frame lies behind another view of the same place),
     // no selection report is made, delayed or asked for; a report dropped

@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 
+#include "Programs/Trevalo/Navigator/TreeListBuilder.h"
+
 #include <algorithm>
 
 namespace Vaskel::Navigator {
@@ -29,61 +31,20 @@ QModelIndex TTreeListModel::AddRoot(std::unique_ptr<TTreeData> data, const QStri
 
 std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Assign(std::vector<NewNode> nodes)
 {
+    TTreeListBuilder made(std::move(nodes));
+    return Adopt(made);
+}
+
+std::unordered_map<int, TTreeListModel::Node*> TTreeListModel::Adopt(TTreeListBuilder& made)
+{
+    made.Finish();
     beginResetModel();
     ReleaseRecords(m_root);
-    m_root.children.clear();
-
-    const std::size_t count = nodes.size();
-    std::vector<std::unique_ptr<Node>> made(count);
-    std::unordered_map<int, Node*> byId;
-    byId.reserve(count);
-    std::unordered_map<int, std::size_t> positionOf;
-    positionOf.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        made[i] = std::make_unique<Node>();
-        made[i]->data = std::move(nodes[i].data);
-        made[i]->title = std::move(nodes[i].title);
-        made[i]->key = SortKey(made[i]->title);
-        made[i]->childrenToCome = nodes[i].childrenToCome;
-        positionOf.emplace(made[i]->data->ID, i);
-        byId.emplace(made[i]->data->ID, made[i].get());
-    }
-    // The parent of each node by position (count: the root); a chain that
-    // comes back to itself is cut where it was entered.
-    constexpr std::size_t root = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> parentOf(count, root);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto found = positionOf.find(made[i]->data->ParentId);
-        if (found != positionOf.end() && found->second != i)
-            parentOf[i] = found->second;
-    }
-    enum : unsigned char { Unseen, OnPath, Done };
-    std::vector<unsigned char> state(count, Unseen);
-    std::vector<std::size_t> path;
-    for (std::size_t start = 0; start < count; ++start) {
-        path.clear();
-        std::size_t at = start;
-        while (at != root && state[at] == Unseen) {
-            state[at] = OnPath;
-            path.push_back(at);
-            at = parentOf[at];
-        }
-        if (at != root && state[at] == OnPath)
-            parentOf[at] = root;
-        for (std::size_t visited : path)
-            state[visited] = Done;
-    }
-    // Children in the given order: attach in order of position.
-    std::vector<Node*> parents(count);
-    for (std::size_t i = 0; i < count; ++i)
-        parents[i] = parentOf[i] == root ? &m_root : made[parentOf[i]].get();
-    for (std::size_t i = 0; i < count; ++i) {
-        made[i]->parent = parents[i];
-        made[i]->row = static_cast<int>(parents[i]->children.size());
-        parents[i]->children.push_back(std::move(made[i]));
-    }
+    m_root.children = made.TakeTop();
+    for (auto& node : m_root.children)
+        node->parent = &m_root;
     endResetModel();
-    return byId;
+    return made.TakeIndex();
 }
 
 void TTreeListModel::ReleaseRecords(Node& node)
@@ -152,13 +113,18 @@ bool TTreeListModel::Move(Node* node, Node* newParent, int row)
     return true;
 }
 
-void TTreeListModel::SortChildren(Node& node, const Compare& compare)
+void TTreeListModel::SortSiblings(Node& parent, const Compare& compare)
 {
-    std::stable_sort(node.children.begin(), node.children.end(),
+    std::stable_sort(parent.children.begin(), parent.children.end(),
                      [&compare](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
                          return compare(*a, *b) < 0;
                      });
-    Renumber(node, 0);
+    Renumber(parent, 0);
+}
+
+void TTreeListModel::SortChildren(Node& node, const Compare& compare)
+{
+    SortSiblings(node, compare);
     for (auto& child : node.children)
         SortChildren(*child, compare);
 }

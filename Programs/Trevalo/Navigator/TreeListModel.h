@@ -21,6 +21,8 @@
 
 namespace Vaskel::Navigator {
 
+class TTreeListBuilder;
+
 class TTreeListModel : public QAbstractItemModel {
 public:
     struct Node {
@@ -52,6 +54,9 @@ public:
         bool childrenToCome = false;
     };
     std::unordered_map<int, Node*> Assign(std::vector<NewNode> nodes);
+    // Replaces every node at once by those of a made tree (made first when
+    // it is not yet), in the builder's order. Returns each node by ID.
+    std::unordered_map<int, Node*> Adopt(TTreeListBuilder& made);
     void Clear();
     // Removes the nodes with their subtrees; a node under another given one
     // goes with that one.
@@ -61,6 +66,9 @@ public:
     bool Move(Node* node, Node* newParent, int row);
     // Sorts the siblings of every level, keeping the order of equal ones.
     void Sort(const Compare& compare);
+    // Sorts the node's children (not those below), keeping the order of
+    // equal ones; no view hears of it.
+    static void SortSiblings(Node& parent, const Compare& compare);
 
     // What a caption sorts by: trimmed and in upper case. Made once per
     // caption (when it is set), not at every comparison.

@@ -7,6 +7,7 @@
 #include "Programs/Trevalo/Navigator/tests/RecordingNotifier.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
 #include <QTreeView>
@@ -296,6 +297,104 @@ TEST_F(StagedFillTest, ANodeOpenedBeforeItsItemsAreReadShowsThemOpen)
     ASSERT_EQ(found.size(), 1);
     EXPECT_TRUE(Staged().GetTreeList()->isExpanded(found.front()));
     EXPECT_GT(staged.rowCount(found.front()), 0);
+}
+
+// Whatever the user does while the steps run, at any point of them (the
+// rows partly read, the tree partly made), ends in the tree a fill at once
+// gives, with what he did done.
+TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
+{
+    MakeDiary(12000);
+    const int last = static_cast<int>(m_data->Cnn.LastInsertRowId());
+    const int other = NewUser("Other coach");
+    m_window->show();
+    int deleted = last;
+    struct Case {
+        const char* what;
+        std::function<void(TfraDBTree&)> act;
+        std::function<void(TfraDBTree&)> check;
+    } cases[] = {
+        {"selecting an item",
+         [&](TfraDBTree& tree) { tree.SelectById(last); },
+         [&](TfraDBTree& tree) {
+             ASSERT_NE(tree.GetFocusedData(), nullptr);
+             EXPECT_EQ(tree.GetFocusedData()->ID, last);
+         }},
+        {"opening a folder whose items are still to come",
+         [&](TfraDBTree& tree) {
+             QTreeView& list = *tree.GetTreeList();
+             const QModelIndex user = list.model()->index(0, 0);
+             list.expand(user);
+             list.expand(list.model()->index(list.model()->rowCount(user) - 1, 0, user));
+         },
+         [&](TfraDBTree& tree) {
+             QTreeView& list = *tree.GetTreeList();
+             const QModelIndex user = list.model()->index(0, 0);
+             const QModelIndex own = list.model()->index(list.model()->rowCount(user) - 1, 0, user);
+             EXPECT_TRUE(list.isExpanded(own));
+             EXPECT_GT(list.model()->rowCount(own), 0);
+         }},
+        {"searching for an item's athlete",
+         [&](TfraDBTree& tree) {
+             TTreeData athlete;
+             ASSERT_TRUE(tree.FindItem(last, 2, athlete));
+             EXPECT_EQ(athlete.Title, "Athlete 0");   // the 12,000th log goes to the second folder of seven
+         },
+         [&](TfraDBTree& tree) {
+             QAbstractItemModel& model = *tree.GetTreeList()->model();
+             EXPECT_EQ(model.match(model.index(0, 0), Qt::DisplayRole, "Log 11999", -1,
+                                   Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+         }},
+        {"deleting an item",
+         [&](TfraDBTree& tree) {
+             --deleted;
+             tree.SelectById(deleted);
+             EXPECT_TRUE(tree.DeleteSelection());
+         },
+         [&](TfraDBTree& tree) {
+             EXPECT_EQ(Rows("ID = " + std::to_string(deleted)), 0);
+             EXPECT_EQ(tree.GetItemData(deleted), nullptr);
+         }},
+        {"logging out and in again",
+         [&](TfraDBTree&) {
+             LogIn(other);
+             QCoreApplication::processEvents();
+             LogIn(m_user);
+         },
+         [&](TfraDBTree& tree) { EXPECT_NE(tree.GetItemData(last), nullptr); }},
+        {"sorting the other way",
+         [&](TfraDBTree& tree) {
+             for (TfraDBTree* frame : {&tree, &Frame()}) {
+                 frame->SetSortOrder(7, nullptr);
+                 frame->Sort();
+             }
+         },
+         [&](TfraDBTree& tree) {
+             const QModelIndex season = tree.IndexOfId(last).parent();
+             ASSERT_TRUE(season.isValid());
+             EXPECT_GT(tree.NodeData(season.model()->index(0, 0, season))->Date,
+                       tree.NodeData(season.model()->index(1, 0, season))->Date);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int turns : {0, 1, 2, 3, 4, 5, 6, 8, 13, 21}) {
+            delete m_staged;
+            m_staged = nullptr;
+            Staged().show();
+            for (int turn = 0; turn < turns && !Staged().FillComplete(); ++turn)
+                QCoreApplication::processEvents();
+            c.act(Staged());
+            ASSERT_TRUE(WaitForFill()) << c.what << " after " << turns;
+            c.check(Staged());
+            // Where they part, not the whole of the two.
+            const std::string staged = Shape(ModelOf(Staged()));
+            const std::string whole = Shape(ModelOf(Frame()));
+            const auto parted = std::mismatch(staged.begin(), staged.end(), whole.begin(), whole.end());
+            EXPECT_TRUE(parted.first == staged.end() && parted.second == whole.end())
+                << c.what << " after " << turns << ": " << std::string(parted.first, std::min(parted.first + 80, staged.end()))
+                << " | " << std::string(parted.second, std::min(parted.second + 80, whole.end()));
+        }
+    }
 }
 
 TEST_F(DBTreeFrameTest, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)

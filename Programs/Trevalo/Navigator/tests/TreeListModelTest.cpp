@@ -3,11 +3,13 @@
 // without regard to case. Qt's model tester checks the model's answers to
 // a view after each step.
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
+#include "Programs/Trevalo/Navigator/TreeListBuilder.h"
 
 #include <QAbstractItemModelTester>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,70 @@ TEST_F(TreeListModelTest, SortKeysFollowTheCaption)
     TTreeListModel::Node* node = Add(1, "first");
     m_model.SetTitle(m_model.IndexOf(node), " renamed");
     EXPECT_EQ(node->key.toStdString(), "RENAMED");
+}
+
+// A tree made in steps as short as they come: each node under its
+// parent, loops cut, siblings sorted, and sorted again in the order asked
+// for last, whenever in the steps it was asked for.
+TEST_F(TreeListModelTest, ATreeMadeInStepsTakesTheModelsPlaceAsMadeAtOnce)
+{
+    struct Row {
+        int id;
+        int parent;
+        const char* title;
+    };
+    const std::vector<Row> rows{{1, 0, "Coach"},  {2, 1, "b"},     {3, 1, "A"},      {4, 2, "z"},   {5, 2, "y"},
+                                {6, 7, "loop6"},  {7, 6, "loop7"}, {8, 8, "self"},    {9, 42, "orphan"}};
+    const auto nodes = [&rows] {
+        std::vector<TTreeListModel::NewNode> made;
+        for (const Row& row : rows) {
+            auto data = std::make_unique<TTreeData>();
+            data->ID = row.id;
+            data->ParentId = row.parent;
+            made.push_back({std::move(data), row.title, false});
+        }
+        return made;
+    };
+    bool descending = false;
+    const TTreeListModel::Compare compare = [&descending](const TTreeListModel::Node& a, const TTreeListModel::Node& b) {
+        const int order = QString::compare(a.key, b.key);
+        return descending ? -order : order;
+    };
+    // In one go: the steps it takes.
+    TTreeListBuilder once(nodes(), compare);
+    int steps = 1;
+    while (!once.Step(TTreeListBuilder::Clock::now()))
+        ++steps;
+    ASSERT_GT(steps, 3);
+    m_model.Adopt(once);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Coach", "loop6", "orphan", "self"}));
+    const QModelIndex coach = m_model.index(0, 0);
+    EXPECT_EQ(Captions(coach), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(Captions(m_model.index(1, 0, coach)), (std::vector<std::string>{"y", "z"}));
+    EXPECT_EQ(Captions(m_model.index(1, 0)), (std::vector<std::string>{"loop7"}));
+
+    // The order turned at each step in turn.
+    for (int turnAt = 0; turnAt <= steps; ++turnAt) {
+        descending = false;
+        TTreeListBuilder made(nodes(), compare);
+        for (int step = 0; !made.Done(); ++step) {
+            if (step == turnAt) {
+                descending = true;
+                made.SortAgain();
+            }
+            made.Step(TTreeListBuilder::Clock::now());
+        }
+        if (turnAt == steps) {
+            descending = true;
+            made.SortAgain();
+        }
+        const std::unordered_map<int, TTreeListModel::Node*> byId = m_model.Adopt(made);
+        EXPECT_EQ(byId.size(), rows.size());
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"self", "orphan", "loop6", "Coach"})) << turnAt;
+        const QModelIndex user = m_model.IndexOf(byId.at(1));
+        EXPECT_EQ(Captions(user), (std::vector<std::string>{"b", "A"})) << turnAt;
+        EXPECT_EQ(Captions(m_model.IndexOf(byId.at(2))), (std::vector<std::string>{"z", "y"})) << turnAt;
+    }
 }
 
 } // namespace
