@@ -29,6 +29,18 @@ bool Whole(double value)
     return value == std::trunc(value) && std::fabs(value) < 2147483648.0 && !(value == 0 && std::signbit(value));
 }
 
+// The bits of the first `count` numbers of a mask.
+std::uint32_t Used(std::size_t count)
+{
+    return count >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << count) - 1;
+}
+
+// Whether a whole number is kept in two bytes.
+bool Short(double value)
+{
+    return value >= -32768.0 && value <= 32767.0;
+}
+
 } // namespace
 
 GridTexts::GridTexts(std::initializer_list<std::string_view> texts)
@@ -140,10 +152,11 @@ std::size_t GridValues::BlockBytes(const double* values, std::size_t count)
 {
     if (count > kMasked)
         return count * sizeof(double);
-    std::size_t bytes = 2 * sizeof(std::uint32_t);
+    std::size_t bytes = 3 * sizeof(std::uint32_t);
     for (std::size_t i = 0; i < count; ++i)
         if (!std::isnan(values[i]))
-            bytes += Whole(values[i]) ? sizeof(std::int32_t) : sizeof(double);
+            bytes += !Whole(values[i]) ? sizeof(double)
+                                       : (Short(values[i]) ? sizeof(std::int16_t) : sizeof(std::int32_t));
     return bytes;
 }
 
@@ -155,16 +168,21 @@ void GridValues::Encode(const double* values, std::size_t count, char* out)
     }
     std::uint32_t none = 0;
     std::uint32_t wide = 0;
+    std::uint32_t narrow = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(values[i]))
             none |= std::uint32_t(1) << i;
         else if (!Whole(values[i]))
             wide |= std::uint32_t(1) << i;
+        else if (Short(values[i]))
+            narrow |= std::uint32_t(1) << i;
     }
     std::memcpy(out, &none, sizeof none);
     std::memcpy(out + sizeof none, &wide, sizeof wide);
-    char* doubles = out + sizeof none + sizeof wide;
+    std::memcpy(out + sizeof none + sizeof wide, &narrow, sizeof narrow);
+    char* doubles = out + sizeof none + sizeof wide + sizeof narrow;
     char* whole = doubles + std::size_t(std::popcount(wide)) * sizeof(double);
+    char* shorts = whole + std::size_t(std::popcount(~(none | wide | narrow) & Used(count))) * sizeof(std::int32_t);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t bit = std::uint32_t(1) << i;
         if (none & bit)
@@ -172,6 +190,10 @@ void GridValues::Encode(const double* values, std::size_t count, char* out)
         if (wide & bit) {
             std::memcpy(doubles, &values[i], sizeof(double));
             doubles += sizeof(double);
+        } else if (narrow & bit) {
+            const auto number = static_cast<std::int16_t>(values[i]);
+            std::memcpy(shorts, &number, sizeof number);
+            shorts += sizeof number;
         } else {
             const auto number = static_cast<std::int32_t>(values[i]);
             std::memcpy(whole, &number, sizeof number);
@@ -190,23 +212,31 @@ double GridValues::operator[](std::size_t index) const
     }
     std::uint32_t none = 0;
     std::uint32_t wide = 0;
+    std::uint32_t narrow = 0;
     std::memcpy(&none, block, sizeof none);
     std::memcpy(&wide, block + sizeof none, sizeof wide);
+    std::memcpy(&narrow, block + sizeof none + sizeof wide, sizeof narrow);
     const std::uint32_t bit = std::uint32_t(1) << index;
     if (none & bit)
         return std::numeric_limits<double>::quiet_NaN();
     const std::uint32_t before = bit - 1;
-    const char* const doubles = block + sizeof none + sizeof wide;
+    const char* const doubles = block + sizeof none + sizeof wide + sizeof narrow;
     if (wide & bit) {
         std::memcpy(&value, doubles + std::size_t(std::popcount(wide & before)) * sizeof(double), sizeof value);
         return value;
     }
-    const std::uint32_t whole = ~(none | wide);
+    const std::uint32_t whole = ~(none | wide | narrow) & Used(m_count);
+    const char* const wholes = doubles + std::size_t(std::popcount(wide)) * sizeof(double);
+    if (narrow & bit) {
+        std::int16_t number = 0;
+        std::memcpy(&number,
+                    wholes + std::size_t(std::popcount(whole)) * sizeof(std::int32_t) +
+                        std::size_t(std::popcount(narrow & before)) * sizeof number,
+                    sizeof number);
+        return number;
+    }
     std::int32_t number = 0;
-    std::memcpy(&number,
-                doubles + std::size_t(std::popcount(wide)) * sizeof(double) +
-                    std::size_t(std::popcount(whole & before)) * sizeof number,
-                sizeof number);
+    std::memcpy(&number, wholes + std::size_t(std::popcount(whole & before)) * sizeof number, sizeof number);
     return number;
 }
 

@@ -83,10 +83,11 @@ private:
 // a GridTextsBuilder beside the texts, shared by copies as they are.
 //
 // Up to 32 numbers are kept in few bytes, as most are whole (beats, metres,
-// seconds) or none at all: which are none and which need a double, in two
-// masks, then the doubles, then the whole numbers in four bytes each. Every
-// number comes back exactly as given (NaN for none). More than 32 take a
-// double each.
+// seconds) or none at all, and most whole ones are small: which are none,
+// which need a double and which fit two bytes, in three masks, then the
+// doubles, then the other whole numbers in four bytes each, then those of
+// two bytes. Every number comes back exactly as given (NaN for none). More
+// than 32 take a double each.
 class GridValues {
 public:
     GridValues() = default;

@@ -184,6 +184,34 @@ TEST(GridTextsTest, EveryNumberComesBackExactlyHoweverItIsKept)
     EXPECT_EQ(listed[4], -2147483648.0);
 }
 
+// Whole numbers each side of the bounds of two and four bytes, mixed with
+// doubles and none in every order, come back as given.
+TEST(GridTextsTest, WholeNumbersAtTheBoundsOfTheirWidthComeBackAsGiven)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> bounds = {32767, 32768, -32768, -32769, 0, -1, 1, 65535, 65536, 2.5, none, 120};
+    GridTextsBuilder builder;
+    for (std::size_t shift = 0; shift < bounds.size(); ++shift) {
+        builder.Clear();
+        std::vector<double> given;
+        for (std::size_t i = 0; i < bounds.size(); ++i)
+            given.push_back(bounds[(i + shift) % bounds.size()]);
+        for (double value : given)
+            builder.Add("n", value);
+        GridTexts texts;
+        GridValues values;
+        builder.AssignTo(texts, values);
+        ASSERT_EQ(values.size(), given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (std::isnan(given[i]))
+                EXPECT_TRUE(std::isnan(values[i])) << shift << " " << i;
+            else
+                EXPECT_EQ(values[i], given[i]) << shift << " " << i;
+        }
+        EXPECT_EQ(texts[given.size() - 1], "n");   // the texts after the numbers are whole
+    }
+}
+
 // Texts keep their ends right at every total length, each side of the
 // lengths where their ends take more bytes.
 TEST(GridTextsTest, TextsOfEveryLengthKeepTheirEnds)
