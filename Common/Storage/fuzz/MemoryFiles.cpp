@@ -101,6 +101,17 @@ bool CFile::read(void* buffer, std::size_t size, std::size_t count)
     return std::fread(buffer, size, count, m_stream) == count;
 }
 
+std::size_t CFile::readSome(void* buffer, std::size_t bytes)
+{
+    if (!m_stream)
+        return 0;
+    const long at = std::ftell(m_stream);
+    if (at < 0 || at >= m_size)
+        return 0;
+    const std::size_t left = static_cast<std::size_t>(m_size - at);
+    return std::fread(buffer, 1, bytes < left ? bytes : left, m_stream);
+}
+
 void CFile::write(const void*, std::size_t, std::size_t) {}
 
 void CFile::write(const char*) {}
