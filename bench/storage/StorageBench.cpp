@@ -2,6 +2,18 @@
 // intervals and 50 laps. Goals: save within 1.5 times and a full load
 // within 1.2 times plain I/O of the same bytes; opening for the header
 // values under 1 ms.
+//
+// What each side of the full load includes:
+// - BM_FullLoad: a training log's fields made, the file opened and
+//   described (size, identity), its header and text part read and parsed,
+//   every series read into rooms of its own, every field read, everything
+//   freed and the file closed.
+// - BM_ScatteredReadUninitialised, the yardstick the goal is set against:
+//   the same number of bytes read from the start of a file that stays open
+//   through the run, with one scattered read into ten uninitialised rooms
+//   that are then freed.
+// - BM_ScatteredReadUninitialisedOpenClose: the same, the file opened,
+//   described and closed each time, as any load must.
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -14,6 +26,7 @@
 #include <malloc.h>
 #include <memory>
 #include <numeric>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -192,14 +205,19 @@ void BM_PlainFread(benchmark::State& state)
 // into ten rooms left uninitialised (as the engine's series are), and beside
 // it what a zero fill before the read would cost (rooms that are plain
 // std::vectors).
-template <bool ZeroFill>
+template <bool ZeroFill, bool OpenEachTime = false>
 void BM_ScatteredRead(benchmark::State& state)
 {
     WriteDayLog();
     constexpr std::size_t parts = 10;
     const std::size_t count = DayLogBytes() / parts / sizeof(int);
-    const int fd = ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenEachTime ? -1 : ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
+        if constexpr (OpenEachTime) {
+            fd = ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat info;
+            benchmark::DoNotOptimize(::fstat(fd, &info));
+        }
         std::vector<std::shared_ptr<void>> rooms;
         std::vector<iovec> iov;
         for (std::size_t k = 0; k < parts; ++k) {
@@ -215,8 +233,11 @@ void BM_ScatteredRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(::preadv(fd, iov.data(), static_cast<int>(iov.size()), 0));
         benchmark::DoNotOptimize(rooms.data());
+        if constexpr (OpenEachTime)
+            ::close(fd);
     }
-    ::close(fd);
+    if constexpr (!OpenEachTime)
+        ::close(fd);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(parts * count * sizeof(int)));
 }
@@ -233,6 +254,9 @@ BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScatteredRead<true>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScatteredRead<false>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<false, true>)
+    ->Name("BM_ScatteredReadUninitialisedOpenClose")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
