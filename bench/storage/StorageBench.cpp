@@ -14,6 +14,9 @@
 //   that are then freed.
 // - BM_ScatteredReadUninitialisedOpenClose: the same, the file opened,
 //   described and closed each time, as any load must.
+// - BM_ScatteredReadPlaced(OpenClose): the two above with rooms placed as
+//   the engine places its series; the floor of the copy itself.
+#include "Common/Storage/Series.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -202,10 +205,13 @@ void BM_PlainFread(benchmark::State& state)
 }
 
 // The floor of a whole load: the same bytes read with one scattered read
-// into ten rooms left uninitialised (as the engine's series are), and beside
-// it what a zero fill before the read would cost (rooms that are plain
-// std::vectors).
-template <bool ZeroFill, bool OpenEachTime = false>
+// into ten rooms left uninitialised, and beside it what a zero fill before
+// the read would cost (rooms that are plain std::vectors), and rooms placed
+// in memory as their bytes lie in the file's pages, as the engine's series
+// are (see Series.h): the kernel copies into those fastest.
+enum class Rooms { ZeroFilled, Uninitialised, Placed };
+
+template <Rooms Kind, bool OpenEachTime = false>
 void BM_ScatteredRead(benchmark::State& state)
 {
     WriteDayLog();
@@ -221,13 +227,18 @@ void BM_ScatteredRead(benchmark::State& state)
         std::vector<std::shared_ptr<void>> rooms;
         std::vector<iovec> iov;
         for (std::size_t k = 0; k < parts; ++k) {
-            if constexpr (ZeroFill) {
+            if constexpr (Kind == Rooms::ZeroFilled) {
                 auto room = std::make_shared<std::vector<int>>(count);
                 iov.push_back(iovec{room->data(), count * sizeof(int)});
                 rooms.push_back(std::move(room));
-            } else {
+            } else if constexpr (Kind == Rooms::Uninitialised) {
                 std::shared_ptr<int[]> room(new int[count]);
                 iov.push_back(iovec{room.get(), count * sizeof(int)});
+                rooms.push_back(std::move(room));
+            } else {
+                const auto position = static_cast<std::int64_t>(k * count * sizeof(int));
+                auto room = std::make_shared<Series<int>>(count, DefaultInitAllocator<int>(position));
+                iov.push_back(iovec{room->data(), count * sizeof(int)});
                 rooms.push_back(std::move(room));
             }
         }
@@ -252,10 +263,14 @@ BENCHMARK(BM_FullLoadSeriesBySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoadAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScatteredRead<true>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredRead<false>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredRead<false, true>)
+BENCHMARK(BM_ScatteredRead<Rooms::ZeroFilled>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Uninitialised>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Uninitialised, true>)
     ->Name("BM_ScatteredReadUninitialisedOpenClose")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Placed>)->Name("BM_ScatteredReadPlaced")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Placed, true>)
+    ->Name("BM_ScatteredReadPlacedOpenClose")
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
