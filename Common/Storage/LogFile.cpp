@@ -294,6 +294,7 @@ void LogFile::ReadVectors(SwToolkit::CFile& file)
     if (fd < 0)
         return;   // no file to read at offsets: the vectors are read when asked for
     std::vector<VectorRoom> rooms;
+    rooms.reserve(m_entries.size());
     for (const value_type& entry : m_entries) {
         const std::size_t j = FindTag(TagOfKey(entry.key));
         VectorRoom room;
