@@ -55,15 +55,16 @@ public:
     // size alone: any two allocators can free each other's blocks.
     T* allocate(std::size_t n)
     {
-        if (!Placed(n))
+        if (!LongBlock(n))
             return std::allocator<T>::allocate(n);
         if (n > (std::numeric_limits<std::size_t>::max() - PageBytes - Header) / sizeof(T))
             throw std::bad_array_new_length();
         // The block keeps, just before its first element, the address that
         // operator new gave, for deallocate.
-        char* const base = static_cast<char*>(::operator new(n * sizeof(T) + PageBytes + Header));
+        const bool placed = m_pageOffset != Unplaced;
+        char* const base = static_cast<char*>(::operator new(n * sizeof(T) + (placed ? PageBytes : 0) + Header));
         std::size_t skip = Header;
-        if (m_pageOffset != Unplaced) {
+        if (placed) {
             const std::size_t wanted = m_pageOffset / alignof(T) * alignof(T);
             const auto at = reinterpret_cast<std::uintptr_t>(base) + Header;
             skip += (wanted - at) & (PageBytes - 1);
@@ -74,7 +75,7 @@ public:
     }
     void deallocate(T* first, std::size_t n) noexcept
     {
-        if (!Placed(n)) {
+        if (!LongBlock(n)) {
             std::allocator<T>::deallocate(first, n);
             return;
         }
@@ -109,7 +110,8 @@ private:
     // Room for the address of the block, keeping operator new's alignment.
     static constexpr std::size_t Header = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-    static bool Placed(std::size_t n) noexcept
+    // Blocks this long carry the address header, placed or not.
+    static bool LongBlock(std::size_t n) noexcept
     {
         return alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && n >= PlacedFromBytes / sizeof(T);
     }
