@@ -13,9 +13,8 @@ CFile::CFile(const std::string& fileName, const char* mode)
         m_stream = std::fopen(fileName.c_str(), mode);
         return;
     }
-    // Reading: a file that is not there is no error and opens no stream.
-    // The file is described once here; reads go straight to it, since the
-    // engine reads whole blocks and a buffer would only add a copy.
+    // Reading: a file that is not there is no error and opens nothing. The
+    // file is described once here.
     const bool update = mode[1] == '+' || (mode[1] && mode[2] == '+');
     const int fd = ::open(fileName.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
@@ -25,6 +24,11 @@ CFile::CFile(const std::string& fileName, const char* mode)
         m_size = static_cast<std::int64_t>(info.st_size);
         m_identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     }
+    if (!update) {
+        m_fd = fd;
+        return;
+    }
+    // An update also writes: that goes through an unbuffered stream.
     m_stream = ::fdopen(fd, mode);
     if (!m_stream) {
         ::close(fd);
@@ -37,11 +41,37 @@ CFile::~CFile()
 {
     if (m_stream)
         std::fclose(m_stream);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::size_t CFile::readSome(void* buffer, std::size_t bytes)
+{
+    if (m_stream)
+        return std::fread(buffer, 1, bytes, m_stream);
+    std::size_t total = 0;
+    while (m_fd >= 0 && total < bytes) {
+        const ssize_t got = ::pread(m_fd, static_cast<char*>(buffer) + total, bytes - total,
+                                    static_cast<off_t>(m_position));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += static_cast<std::size_t>(got);
+        m_position += got;
+    }
+    return total;
 }
 
 bool CFile::read(void* buffer, std::size_t size, std::size_t count)
 {
-    return m_stream && std::fread(buffer, size, count, m_stream) == count;
+    if (m_stream)
+        return std::fread(buffer, size, count, m_stream) == count;
+    if (m_fd < 0)
+        return false;
+    if (size != 0 && count > static_cast<std::size_t>(-1) / size)
+        return false;
+    return readSome(buffer, size * count) == size * count;
 }
 
 void CFile::write(const void* buffer, std::size_t size, std::size_t count)
@@ -58,7 +88,13 @@ void CFile::write(const char* text)
 
 bool CFile::seek(std::int64_t offset)
 {
-    return m_stream && offset >= 0 && ::fseeko(m_stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+    if (offset < 0)
+        return false;
+    if (m_fd >= 0) {
+        m_position = offset;
+        return true;
+    }
+    return m_stream && ::fseeko(m_stream, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 std::int64_t CFile::size() const

@@ -22,6 +22,11 @@ namespace {
 // reported, the rest only skipped, so the error log stays readable.
 constexpr int UnknownTagReports = 16;
 
+// The first read of a load: enough for the header and the text part of a
+// log with every field set and a page of notes, little enough to cost
+// next to nothing when only a few fields are set.
+constexpr std::size_t FirstBlock = 8192;
+
 // The first 8 bytes of a file: the signature and the offset of the binary part.
 struct FileHeader {
     unsigned char bytes[8];
@@ -94,6 +99,12 @@ const LogFile::value_type* LogFile::FindEntry(std::string_view name, std::string
 LogFile::value_type* LogFile::FindEntry(std::string_view name, std::string_view tag)
 {
     return const_cast<value_type*>(std::as_const(*this).FindEntry(name, tag));
+}
+
+void LogFile::ReserveEntry()
+{
+    if (m_entries.size() == m_entries.capacity())
+        m_entries.reserve(std::max<std::size_t>(16, m_entries.size() * 2));
 }
 
 void* LogFile::Find(std::string_view name, std::string_view tag) const
@@ -211,23 +222,36 @@ void LogFile::Load(LoadScope scope)
     m_source.identity = file.identity();
     const std::int64_t fileSize = file.size();
 
+    // One read takes the header and, in most files, the whole text part; a
+    // longer text is read on from where the block ends. The spare byte
+    // ends a text that fills the block.
+    char block[FirstBlock + 1];
+    const std::size_t got = file.readSome(block, FirstBlock);
     FileHeader header;
-    if (!VERIFY(file.read(&header, sizeof(header), 1)))
+    if (!VERIFY_AS(got >= sizeof(header), "file.read(&header, sizeof(header), 1)"))
         return;
+    std::memcpy(&header, block, sizeof(header));
     if (!CheckHeader(header))
         return;
     if (header.offset() == static_cast<std::int64_t>(sizeof(header)))
         return;
 
-    // The text part is read whole; a damaged offset must not make us
-    // allocate more than the file holds.
+    // A damaged offset must not make us allocate more than the file holds.
     const std::size_t contentsSize = static_cast<std::size_t>(header.offset()) - sizeof(header);
-    const bool fits = fileSize >= header.offset();
-    std::unique_ptr<char[]> buf(new char[fits ? contentsSize + 1 : 1]);
-    if (!CheckTextFits(fits && file.read(buf.get(), sizeof(char), contentsSize)))
+    if (!CheckTextFits(fileSize >= header.offset()))
         return;
-    buf[contentsSize] = '\0';
-    ParseText(buf.get(), header.offset(), fileSize);
+    const std::size_t inBlock = got - sizeof(header);
+    char* text = block + sizeof(header);
+    std::unique_ptr<char[]> longText;
+    if (contentsSize > inBlock) {
+        longText.reset(new char[contentsSize + 1]);
+        std::memcpy(longText.get(), text, inBlock);
+        if (!CheckTextFits(file.read(longText.get() + inBlock, sizeof(char), contentsSize - inBlock)))
+            return;
+        text = longText.get();
+    }
+    text[contentsSize] = '\0';
+    ParseText(text, header.offset(), fileSize);
     if (scope == LoadScope::Whole)
         ReadVectors(file);
 }
@@ -266,11 +290,11 @@ void LogFile::ParseText(char* text, std::int64_t binaryOffset, std::int64_t file
 
 void LogFile::ReadVectors(SwToolkit::CFile& file)
 {
-    std::FILE* stream = file.get();
-    const int fd = stream ? ::fileno(stream) : -1;
+    const int fd = file.descriptor();
     if (fd < 0)
         return;   // no file to read at offsets: the vectors are read when asked for
     std::vector<VectorRoom> rooms;
+    rooms.reserve(m_entries.size());
     for (const value_type& entry : m_entries) {
         const std::size_t j = FindTag(TagOfKey(entry.key));
         VectorRoom room;
@@ -341,7 +365,7 @@ void LogFile::ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fil
     if (!VERIFY(object))
         return;
     std::string key = MakeKey(name, tag);
-    m_entries.reserve(m_entries.size() + 1);
+    ReserveEntry();
     m_entries.push_back(value_type{std::move(key), object});
 }
 

@@ -125,6 +125,8 @@ private:
     void ReadVectors(SwToolkit::CFile& file);
     void ParseEntry(char* text, std::int64_t binaryOffset, std::int64_t fileSize, int& reportsLeft);
     value_type* FindEntry(std::string_view name, std::string_view tag);
+    // Room for one more entry, taken in steps that grow with the list.
+    void ReserveEntry();
     const value_type* FindEntry(std::string_view name, std::string_view tag) const;
 
     LogSource m_source;                  // the file name, and the file Load read
@@ -170,7 +172,7 @@ void LogFile::SetEntry(std::string_view name, const V& value)
         return;
     }
     std::string key = MakeKey(name, tag);
-    m_entries.reserve(m_entries.size() + 1);   // a failure here changes nothing
+    ReserveEntry();   // a failure here changes nothing
     if constexpr (IsVectorTag<T>)
         m_entries.push_back(value_type{std::move(key), new TLogVector<typename T::value_type>(value)});
     else

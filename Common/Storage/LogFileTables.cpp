@@ -2,6 +2,7 @@
 
 #include "Common/Storage/ValueText.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -129,8 +130,15 @@ const std::pair<const char*, VectorLoader> preloaded[TagCount - FirstVectorTag] 
 
 std::size_t FindTag(std::string_view tag)
 {
+    // The tags with their lengths, so that a lookup measures no text.
+    static constexpr auto tags = [] {
+        std::array<std::string_view, TagCount> views;
+        for (std::size_t i = 0; i < TagCount; ++i)
+            views[i] = TypeTags[i];
+        return views;
+    }();
     for (std::size_t i = 0; i < TagCount; ++i) {
-        if (tag == loaded[i].first)
+        if (tag == tags[i])
             return i;
     }
     return TagCount;

@@ -74,7 +74,7 @@ public:
             return false;
         if (file.identity() != m_source->identity || !file.seek(m_position))
             return false;
-        auto elements = std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+        auto elements = MakeRoom();
         if (!file.read(elements->data(), sizeof(T), elements->size()))
             return false;
         m_elements = std::move(elements);
@@ -90,7 +90,7 @@ public:
     {
         if (m_loaded || m_count <= 0)
             return nullptr;
-        return std::make_shared<Elements>(static_cast<std::size_t>(m_count));
+        return MakeRoom();
     }
     void Adopt(std::shared_ptr<Elements> elements)
     {
@@ -123,6 +123,13 @@ public:
     std::int64_t Position() const { return m_position; }
 
 private:
+    // Unset elements, placed in memory for the copy from the file (see Series).
+    std::shared_ptr<Elements> MakeRoom() const
+    {
+        return std::make_shared<Elements>(static_cast<std::size_t>(m_count),
+                                          typename Elements::allocator_type(m_position));
+    }
+
     static const Elements& Empty()
     {
         static const Elements empty;

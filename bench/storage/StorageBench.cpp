@@ -2,6 +2,21 @@
 // intervals and 50 laps. Goals: save within 1.5 times and a full load
 // within 1.2 times plain I/O of the same bytes; opening for the header
 // values under 1 ms.
+//
+// What each side of the full load includes:
+// - BM_FullLoad: a training log's fields made, the file opened and
+//   described (size, identity), its header and text part read and parsed,
+//   every series read into rooms of its own, every field read, everything
+//   freed and the file closed.
+// - BM_ScatteredReadUninitialised, the yardstick the goal is set against:
+//   the same number of bytes read from the start of a file that stays open
+//   through the run, with one scattered read into ten uninitialised rooms
+//   that are then freed.
+// - BM_ScatteredReadUninitialisedOpenClose: the same, the file opened,
+//   described and closed each time, as any load must.
+// - BM_ScatteredReadPlaced(OpenClose): the two above with rooms placed as
+//   the engine places its series; the floor of the copy itself.
+#include "Common/Storage/Series.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -14,6 +29,7 @@
 #include <malloc.h>
 #include <memory>
 #include <numeric>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -189,34 +205,50 @@ void BM_PlainFread(benchmark::State& state)
 }
 
 // The floor of a whole load: the same bytes read with one scattered read
-// into ten rooms left uninitialised (as the engine's series are), and beside
-// it what a zero fill before the read would cost (rooms that are plain
-// std::vectors).
-template <bool ZeroFill>
+// into ten rooms left uninitialised, and beside it what a zero fill before
+// the read would cost (rooms that are plain std::vectors), and rooms placed
+// in memory as their bytes lie in the file's pages, as the engine's series
+// are (see Series.h): the kernel copies into those fastest.
+enum class Rooms { ZeroFilled, Uninitialised, Placed };
+
+template <Rooms Kind, bool OpenEachTime = false>
 void BM_ScatteredRead(benchmark::State& state)
 {
     WriteDayLog();
     constexpr std::size_t parts = 10;
     const std::size_t count = DayLogBytes() / parts / sizeof(int);
-    const int fd = ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenEachTime ? -1 : ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
+        if constexpr (OpenEachTime) {
+            fd = ::open(DayLog().c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat info;
+            benchmark::DoNotOptimize(::fstat(fd, &info));
+        }
         std::vector<std::shared_ptr<void>> rooms;
         std::vector<iovec> iov;
         for (std::size_t k = 0; k < parts; ++k) {
-            if constexpr (ZeroFill) {
+            if constexpr (Kind == Rooms::ZeroFilled) {
                 auto room = std::make_shared<std::vector<int>>(count);
                 iov.push_back(iovec{room->data(), count * sizeof(int)});
                 rooms.push_back(std::move(room));
-            } else {
+            } else if constexpr (Kind == Rooms::Uninitialised) {
                 std::shared_ptr<int[]> room(new int[count]);
                 iov.push_back(iovec{room.get(), count * sizeof(int)});
+                rooms.push_back(std::move(room));
+            } else {
+                const auto position = static_cast<std::int64_t>(k * count * sizeof(int));
+                auto room = std::make_shared<Series<int>>(count, DefaultInitAllocator<int>(position));
+                iov.push_back(iovec{room->data(), count * sizeof(int)});
                 rooms.push_back(std::move(room));
             }
         }
         benchmark::DoNotOptimize(::preadv(fd, iov.data(), static_cast<int>(iov.size()), 0));
         benchmark::DoNotOptimize(rooms.data());
+        if constexpr (OpenEachTime)
+            ::close(fd);
     }
-    ::close(fd);
+    if constexpr (!OpenEachTime)
+        ::close(fd);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(parts * count * sizeof(int)));
 }
@@ -231,8 +263,15 @@ BENCHMARK(BM_FullLoadSeriesBySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoadAfterHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderOnlyOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScatteredRead<true>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredRead<false>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::ZeroFilled>)->Name("BM_ScatteredReadZeroFilled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Uninitialised>)->Name("BM_ScatteredReadUninitialised")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Uninitialised, true>)
+    ->Name("BM_ScatteredReadUninitialisedOpenClose")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Placed>)->Name("BM_ScatteredReadPlaced")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredRead<Rooms::Placed, true>)
+    ->Name("BM_ScatteredReadPlacedOpenClose")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

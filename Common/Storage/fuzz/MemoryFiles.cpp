@@ -91,14 +91,21 @@ CFile::~CFile()
 
 bool CFile::read(void* buffer, std::size_t size, std::size_t count)
 {
-    if (!m_stream)
-        return false;
     // Never past the file's end, also not into the stand-in byte of an empty file.
-    const long at = std::ftell(m_stream);
-    if (at < 0 || static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(size) * count >
-                      static_cast<std::uint64_t>(m_size))
+    if (!m_stream || static_cast<std::uint64_t>(m_position) + static_cast<std::uint64_t>(size) * count >
+                         static_cast<std::uint64_t>(m_size))
         return false;
-    return std::fread(buffer, size, count, m_stream) == count;
+    return readSome(buffer, size * count) == size * count;
+}
+
+std::size_t CFile::readSome(void* buffer, std::size_t bytes)
+{
+    if (!m_stream || m_position >= m_size || std::fseek(m_stream, static_cast<long>(m_position), SEEK_SET) != 0)
+        return 0;
+    const std::size_t left = static_cast<std::size_t>(m_size - m_position);
+    const std::size_t got = std::fread(buffer, 1, bytes < left ? bytes : left, m_stream);
+    m_position += static_cast<std::int64_t>(got);
+    return got;
 }
 
 void CFile::write(const void*, std::size_t, std::size_t) {}
@@ -107,7 +114,10 @@ void CFile::write(const char*) {}
 
 bool CFile::seek(std::int64_t offset)
 {
-    return m_stream && offset >= 0 && offset <= m_size && std::fseek(m_stream, static_cast<long>(offset), SEEK_SET) == 0;
+    if (!m_stream || offset < 0 || offset > m_size)
+        return false;
+    m_position = offset;
+    return true;
 }
 
 std::int64_t CFile::size() const

@@ -276,3 +276,53 @@ TEST_F(LogVectorTest, VectorsLeftAfterTheHeaderAreNotTakenFromAnotherOrShortened
         file.Clear();
     }
 }
+
+TEST_F(LogVectorTest, TextPartOfAnyLengthIsReadWhole)
+{
+    // Notes from a few bytes to several pages, so that the text part ends
+    // before, at and after every block a loader might read first.
+    const std::vector<int> samples{60, 61, 62};
+    std::vector<std::size_t> lengths{0, 1, 1000, 4000, 20000};
+    for (std::size_t length = 8050; length < 8250; ++length)
+        lengths.push_back(length);
+    for (std::size_t length = 16300; length < 16450; ++length)
+        lengths.push_back(length);
+    for (const std::size_t length : lengths) {
+        SCOPED_TRACE(length);
+        std::string notes(length, 'n');
+        for (std::size_t k = 0; k < length; k += 101)
+            notes[k] = static_cast<char>('a' + k % 26);
+        std::string binary(sizeof(int) * samples.size(), '\0');
+        std::memcpy(binary.data(), samples.data(), binary.size());
+        std::filesystem::remove(Path("notes.dat"));   // a new file: no flush after a truncation
+        WriteBytes(Path("notes.dat"), MakeFile("@INTVALUE id 7" + RS + "@STRINGVALUE notes " + notes + RS +
+                                                   "@INTVECTOR hr 3 0" + RS,
+                                               binary));
+        for (const auto scope : {LogFile::LoadScope::Header, LogFile::LoadScope::Whole}) {
+            LogFile file(Path("notes.dat"));
+            file.Load(scope);
+            std::string readNotes;
+            std::vector<int> readSamples;
+            int id = 0;
+            EXPECT_TRUE(file.GetValue("notes", readNotes));
+            EXPECT_TRUE(file.GetValue("hr", readSamples));
+            EXPECT_TRUE(file.GetValue("id", id));
+            EXPECT_EQ(readNotes, notes);
+            EXPECT_EQ(readSamples, samples);
+            EXPECT_EQ(id, 7);
+        }
+    }
+    EXPECT_EQ(LogLines(), "");
+}
+
+TEST_F(LogVectorTest, LongTextPartCutShortIsReportedAndReadsNothing)
+{
+    // The header promises a text part of 20,000 bytes; the file ends in it.
+    const std::string text = "@INTVALUE n 5" + RS + std::string(20000 - 14, ' ');
+    const std::string bytes = MakeFile(text);
+    WriteBytes(path, bytes.substr(0, 12000));
+    LogFile file(path);
+    file.Load(LogFile::LoadScope::Whole);
+    EXPECT_TRUE(file.Entries().empty());
+    EXPECT_NE(LogLines().find("contentsSize"), std::string::npos);
+}
