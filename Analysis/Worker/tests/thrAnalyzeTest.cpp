@@ -1,6 +1,7 @@
 #include "Analysis/Worker/thrAnalyze.h"
 
 #include "Analysis/Worker/AnalysisEvents.h"
+#include "Analysis/Worker/tests/AnalysedPerson.h"
 #include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Data/tests/LogTestSupport.h"
@@ -79,28 +80,7 @@ protected:
 
     void MakeLog(int id, const std::vector<double>& intervals, int storeInterval = 1)
     {
-        TrainingLog log(m_loader->PathOf(id).string());
-        log.GetLogId().SetValue(id);
-        log.GetLogName().SetValue("Run " + std::to_string(id));
-        log.GetAthleteName().SetValue("Ann");
-        log.GetLogType().SetValue(6);
-        log.GetStoreInterval().SetValue(storeInterval);
-        log.GetLogNxActivityClass().SetValue(5.0);
-        log.GetLogNxAge().SetValue(35);
-        log.GetLogNxLength().SetValue(175);
-        log.GetLogWeight().SetValue(70.0);
-        log.GetLogNxIsMale().SetValue(true);
-        log.GetLogNxMaxHr().SetValue(185);
-        log.GetLogNxMaxMet().SetValue(12.0);
-        log.GetLogNxLungVolume().SetValue(5.0);
-        log.GetHrLowLimit().SetValue(60);
-        log.GetHrHighLimit().SetValue(160);
-        double total = 0;
-        for (double value : intervals)
-            total += value;
-        log.GetDuration().SetValue(std::floor(total / 1000.0));
-        log.GetIbiSamples().SetValue(intervals);
-        ASSERT_TRUE(log.Save());
+        ASSERT_TRUE(Testing::StoreWaitingLog(m_loader->PathOf(id).string(), id, intervals, storeInterval, 60, 160));
     }
 
     std::unique_ptr<TrainingLog> Stored(int id) const
