@@ -304,7 +304,7 @@ TEST_F(StagedFillTest, ANodeOpenedBeforeItsItemsAreReadShowsThemOpen)
 // gives, with what he did done.
 TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
 {
-    MakeDiary(12000);
+    MakeDiary(6008);
     const int last = static_cast<int>(m_data->Cnn.LastInsertRowId());
     const int other = NewUser("Other coach");
     m_window->show();
@@ -338,11 +338,11 @@ TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
          [&](TfraDBTree& tree) {
              TTreeData athlete;
              ASSERT_TRUE(tree.FindItem(last, 2, athlete));
-             EXPECT_EQ(athlete.Title, "Athlete 0");   // the 12,000th log goes to the second folder of seven
+             EXPECT_EQ(athlete.Title, "Athlete 0");   // the 6,008th log goes to the second folder of seven
          },
          [&](TfraDBTree& tree) {
              QAbstractItemModel& model = *tree.GetTreeList()->model();
-             EXPECT_EQ(model.match(model.index(0, 0), Qt::DisplayRole, "Log 11999", -1,
+             EXPECT_EQ(model.match(model.index(0, 0), Qt::DisplayRole, "Log 6007", -1,
                                    Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
          }},
         {"deleting an item",
@@ -383,6 +383,8 @@ TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
             Staged().show();
             for (int turn = 0; turn < turns && !Staged().FillComplete(); ++turn)
                 QCoreApplication::processEvents();
+            if (turns == 0)
+                ASSERT_FALSE(Staged().FillComplete()) << c.what;   // acting while the steps are still to come
             c.act(Staged());
             ASSERT_TRUE(WaitForFill()) << c.what << " after " << turns;
             c.check(Staged());
