@@ -81,10 +81,9 @@ public:
     // unchanged, when neither a loader nor file names are registered. An
     // exception of the loader passes to the caller and caches nothing.
     bool GetHeader(int logId, LogHeader& header);
-    // The same into a grid row and the activity ID: every field the header
-    // gives is assigned, so that a row used before keeps the room of its
-    // texts and lists; the row's activity name, end and colour are left to
-    // the caller.
+    // The same into a grid row and the activity ID, as AssignHeader puts it
+    // (a row used before keeps the room of its texts where it fits); the
+    // row's activity name, end and colour are left to the caller.
     bool GetHeader(int logId, UpperGridData& row, int& activityId);
 
     // For a grid about to ask for the headers of many logs one by one: the
