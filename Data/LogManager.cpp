@@ -135,7 +135,8 @@ void LogManager::ConfirmStamps(std::span<const int> logIds)
     std::string text;
     std::vector<std::size_t> starts;
     for (int logId : logIds) {
-        if (m_imp->Contains(logId) || !store.Unchecked(logId))
+        // The store's look-up first: it follows the order of the IDs.
+        if (!store.Unchecked(logId) || m_imp->Contains(logId))
             continue;
         const std::string name = m_imp->fileNames->Call(logId);
         if (ids.empty()) {
