@@ -10,7 +10,11 @@
 #include "Common/Storage/TrainingLogFields.h"
 #include "Data/UpperGridData.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace Vaskel::Training {
 
@@ -18,6 +22,29 @@ struct LogHeader {
     UpperGridData row;
     int activityId = 0;
 };
+
+// The fields of a row that a header gives, in the order the header store
+// keeps them (the activity ID, not part of the row, comes before them).
+template <class Row>
+auto HeaderFields(Row& r)
+{
+    return std::tie(r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
+                    r.maxSpeed, r.avgSpeed, r.avgCadence, r.maxHr, r.avgHr, r.minHr, r.peakEpoc, r.effect,
+                    r.maxVentilation, r.maxOxygenConsumption, r.maxBreathingFrequency, r.energy, r.maxAltitude,
+                    r.minAltitude, r.ascent, r.descent, r.feeling, r.restingHr, r.weight, r.notes, r.epocLevels,
+                    r.hrZones);
+}
+
+// `value` into `text`: in the room the text has when the value fills at
+// least about half of it, else in a block of the value's own size, so that
+// a row written over for another log keeps no room it does not need (a
+// text grown by assignment would get twice the room of the old one).
+void AssignText(std::string& text, std::string_view value);
+
+// The header into a grid row written over (every field the header gives;
+// the activity name, end and colour are left as they are) and the activity
+// ID; texts as AssignText puts them.
+void AssignHeader(const LogHeader& header, UpperGridData& row, int& activityId);
 
 // The header of the log whose fields these are (a log being held: the
 // caller holds its lock).

@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
-#include <utility>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -46,11 +47,13 @@ public:
         Put(static_cast<std::uint32_t>(text.size()));
         m_out += text;
     }
-    template <class T>
-    void Put(const std::vector<T>& values)
+    // A list of values (a vector's layout: the count, then the values).
+    template <class List>
+        requires requires(const List& list) { list.size(); list.begin(); }
+    void Put(const List& values)
     {
         Put(static_cast<std::uint32_t>(values.size()));
-        for (const T& value : values)
+        for (const auto& value : values)
             Put(value);
     }
 
@@ -78,14 +81,15 @@ public:
         Get(size);
         if (!Take(size))
             return;
-        text.assign(m_at - size, size);
+        AssignText(text, std::string_view(m_at - size, size));
     }
-    template <class T>
-    void Get(std::vector<T>& values)
+    // More values than the row's list holds read as damage.
+    template <class T, std::size_t Capacity>
+    void Get(ZkTools::FewValues<T, Capacity>& values)
     {
         std::uint32_t size = 0;
         Get(size);
-        if (!m_ok || size > static_cast<std::size_t>(m_end - m_at) / sizeof(T)) {
+        if (!m_ok || size > Capacity || size > static_cast<std::size_t>(m_end - m_at) / sizeof(T)) {
             m_ok = false;
             return;
         }
@@ -106,8 +110,8 @@ public:
         Get(size);
         Take(size);
     }
-    template <class T>
-    void Skip(const std::vector<T>&)
+    template <class T, std::size_t Capacity>
+    void Skip(const ZkTools::FewValues<T, Capacity>&)
     {
         std::uint32_t size = 0;
         Get(size);
@@ -137,11 +141,8 @@ private:
 template <class Io, class Row, class Id>
 void Fields(Io& io, Id& activityId, Row& r)
 {
-    auto each = [&io](auto&... fields) { (io(fields), ...); };
-    each(activityId, r.athleteName, r.athleteId, r.itemType, r.itemId, r.name, r.start, r.duration, r.distance,
-         r.maxSpeed, r.avgSpeed, r.avgCadence, r.maxHr, r.avgHr, r.minHr, r.peakEpoc, r.effect, r.maxVentilation,
-         r.maxOxygenConsumption, r.maxBreathingFrequency, r.energy, r.maxAltitude, r.minAltitude, r.ascent,
-         r.descent, r.feeling, r.restingHr, r.weight, r.notes, r.epocLevels, r.hrZones);
+    io(activityId);
+    std::apply([&io](auto&... fields) { (io(fields), ...); }, HeaderFields(r));
 }
 
 } // namespace
@@ -430,9 +431,7 @@ std::size_t LogHeaderStore::Size() const
 bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activityId)
 {
     if (entry.header) {
-        // A copy assignment: the texts and lists keep their room.
-        row = entry.header->row;
-        activityId = entry.header->activityId;
+        AssignHeader(*entry.header, row, activityId);
         return true;
     }
     // Made straight from its bytes; every field is read over.
@@ -462,6 +461,19 @@ void LogHeaderStore::Confirm(int logId, const Stamp& stamp)
     Entry* entry = Find(logId);
     if (entry && entry->stamped && entry->stamp == stamp)
         entry->known = true;
+}
+
+std::size_t LogHeaderStore::UncheckedIds(std::size_t from, std::size_t most, std::vector<int>& ids) const
+{
+    std::size_t at = from;
+    for (std::size_t found = 0; at < m_stored.size() && found < most; ++at) {
+        const Entry& entry = m_stored[at];
+        if (!entry.gone && entry.stamped && !entry.known) {
+            ids.push_back(entry.id);
+            ++found;
+        }
+    }
+    return at;
 }
 
 bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, int& activityId)

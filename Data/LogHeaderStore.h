@@ -55,10 +55,9 @@ public:
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
     // The header checked in this run, into `row` and `activityId` (see
-    // LogHeader: every field the header gives is assigned, so that the room
-    // of the row's texts and lists is used again; the activity name, end and
-    // colour are the caller's to set); false (both unchanged) when there is
-    // none.
+    // AssignHeader: every field the header gives is assigned, texts in the
+    // room they have where it fits; the activity name, end and colour are
+    // the caller's to set); false (both unchanged) when there is none.
     bool Known(int logId, UpperGridData& row, int& activityId);
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.
@@ -69,6 +68,13 @@ public:
     // The stamp of the log's file now: a header read from a file of this
     // stamp becomes known (as by Check); any other is left as it was.
     void Confirm(int logId, const Stamp& stamp);
+    // The IDs of up to `most` headers of the store file, from the position
+    // `from` on in the order of their IDs, whose stamps this run has not
+    // checked (Unchecked), appended to `ids`; the position after the last
+    // one looked at (Size of the file's index at its end).
+    std::size_t UncheckedIds(std::size_t from, std::size_t most, std::vector<int>& ids) const;
+    // Entries of the store file's index (known or not, gone or not).
+    std::size_t StoredCount() const { return m_stored.size(); }
     // Keeps a header just read (known from now on); a header without a
     // stamp (no file) stays in memory only.
     const LogHeader& Put(int logId, LogHeader header, const Stamp* stamp);

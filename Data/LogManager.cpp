@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -37,12 +39,6 @@ bool Settled(const LogHeaderStore::Stamp& stamp)
     return stamp.modified < now - Margin;
 }
 
-// A header into a grid row: a copy assignment keeps the row's room.
-void Assign(const LogHeader& header, UpperGridData& row, int& activityId)
-{
-    row = header.row;
-    activityId = header.activityId;
-}
 } // namespace
 
 class LogManagerImp : public SwToolkit::TResourceMap<int, TrainingLog> {
@@ -54,12 +50,14 @@ public:
     LogHeaderStore store;   // the header cache, kept in its file when there is one
     std::string storeName;   // read into `store` at the first header read from a file
     bool storeOpen = false;
+    std::jthread checker;   // stamps the store's files ahead of the grids (CheckStoredHeaders)
 };
 
 LogManager::LogManager() : m_imp(std::make_unique<LogManagerImp>()) {}
 
 LogManager::~LogManager()
 {
+    StopChecking();
     m_imp->store.Save();
 }
 
@@ -87,7 +85,7 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
         if (!log)
             return false;
         auto lock = log->Lock();
-        Assign(HeaderOf(log->GetFields()), row, activityId);
+        AssignHeader(HeaderOf(log->GetFields()), row, activityId);
         return true;
     }
     LogHeaderStore& store = m_imp->store;
@@ -106,7 +104,7 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
             // old header in every later run. Such a header is kept for
             // this run only.
             const bool settled = exists && Settled(stamp);
-            Assign(store.Put(logId, ReadLogHeader(fileName), settled ? &stamp : nullptr), row, activityId);
+            AssignHeader(store.Put(logId, ReadLogHeader(fileName), settled ? &stamp : nullptr), row, activityId);
         }
         return true;
     }
@@ -115,7 +113,7 @@ bool LogManager::GetHeader(int logId, UpperGridData& row, int& activityId)
     const std::unique_ptr<TrainingLog> log(m_imp->scopedLoader.loader->Call(logId, LoadScope::Header));
     if (!log)
         return false;
-    Assign(store.Put(logId, HeaderOf(log->GetFields()), nullptr), row, activityId);
+    AssignHeader(store.Put(logId, HeaderOf(log->GetFields()), nullptr), row, activityId);
     return true;
 }
 
@@ -125,6 +123,11 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
     if (!m_imp->fileNames)
         return;
     OpenStore();
+    ConfirmStamps(logIds);
+}
+
+void LogManager::ConfirmStamps(std::span<const int> logIds)
+{
     LogHeaderStore& store = m_imp->store;
     std::vector<int> ids;
     // The names one after the other, each ended by a zero byte: one block
@@ -132,7 +135,8 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
     std::string text;
     std::vector<std::size_t> starts;
     for (int logId : logIds) {
-        if (m_imp->Contains(logId) || !store.Unchecked(logId))
+        // The store's look-up first: it follows the order of the IDs.
+        if (!store.Unchecked(logId) || m_imp->Contains(logId))
             continue;
         const std::string name = m_imp->fileNames->Call(logId);
         if (ids.empty()) {
@@ -156,6 +160,38 @@ void LogManager::CheckHeaders(std::span<const int> logIds)
             store.Confirm(ids[i], *stamps[i]);
 }
 
+void LogManager::CheckStoredHeaders(const std::stop_token& stop)
+{
+    // Small batches: a caller waits for the lock at most one batch's time
+    // (a fraction of a millisecond).
+    constexpr std::size_t Batch = 256;
+    try {
+        std::vector<int> ids;
+        ids.reserve(Batch);
+        for (std::size_t at = 0;;) {
+            std::lock_guard<std::mutex> guard(m_imp->mutex);
+            if (stop.stop_requested() || !m_imp->fileNames)
+                return;
+            OpenStore();
+            if (at >= m_imp->store.StoredCount())
+                return;
+            ids.clear();
+            at = m_imp->store.UncheckedIds(at, Batch, ids);
+            ConfirmStamps(ids);
+        }
+    } catch (...) {
+        // Only ahead of time: what is left is stamped when it is shown.
+    }
+}
+
+void LogManager::StopChecking()
+{
+    if (m_imp->checker.joinable()) {
+        m_imp->checker.request_stop();
+        m_imp->checker.join();
+    }
+}
+
 void LogManager::OpenStore()
 {
     if (!m_imp->storeOpen) {
@@ -166,16 +202,25 @@ void LogManager::OpenStore()
 
 void LogManager::SetFileNames(FileNames* names, std::string headerStore)
 {
+    StopChecking();
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     m_imp->store.Save();
     m_imp->store.Open({});
     m_imp->storeName = std::move(headerStore);
     m_imp->storeOpen = false;
     m_imp->fileNames = names;
+    if (names && !m_imp->storeName.empty()) {
+        try {
+            m_imp->checker = std::jthread([this](std::stop_token stop) { CheckStoredHeaders(stop); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the grids stamp what they show themselves.
+        }
+    }
 }
 
 void LogManager::SetLoader(Loader* loader)
 {
+    StopChecking();
     std::lock_guard<std::mutex> guard(m_imp->mutex);
     m_imp->scopedLoader.loader = loader;
     // Another loader may mean other logs.

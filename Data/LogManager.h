@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <span>
+#include <stop_token>
 
 namespace Vaskel::Training {
 
@@ -67,18 +68,22 @@ public:
     // Not owned; null unregisters. Without it, a header that is not cached
     // is taken from a log the loader makes (and that is then dropped).
     // `headerStore` names the header store file of these logs (empty: none);
-    // it is read when first needed and written when the names change and
-    // when the manager goes.
+    // it is written when the names change and when the manager goes. It is
+    // read on a helper thread of the manager's from now on, which then
+    // stamps the files of its headers (as CheckHeaders does), a few hundred
+    // at a time under the lock, so that a program started again shows its
+    // first large selection without stamping thousands of files first. The
+    // names must answer on that thread until they are unregistered (which
+    // waits for it).
     void SetFileNames(FileNames* names, std::string headerStore = {});
 
     // The grid header of the log (see above); false, with `header`
     // unchanged, when neither a loader nor file names are registered. An
     // exception of the loader passes to the caller and caches nothing.
     bool GetHeader(int logId, LogHeader& header);
-    // The same into a grid row and the activity ID: every field the header
-    // gives is assigned, so that a row used before keeps the room of its
-    // texts and lists; the row's activity name, end and colour are left to
-    // the caller.
+    // The same into a grid row and the activity ID, as AssignHeader puts it
+    // (a row used before keeps the room of its texts where it fits); the
+    // row's activity name, end and colour are left to the caller.
     bool GetHeader(int logId, UpperGridData& row, int& activityId);
 
     // For a grid about to ask for the headers of many logs one by one: the
@@ -102,6 +107,15 @@ public:
 private:
     // Reads the header store file at the first need (under the lock).
     void OpenStore();
+    // Stamps the files of these logs, not cached and with store entries
+    // unchecked in this run, and confirms the entries that still match
+    // (under the lock).
+    void ConfirmStamps(std::span<const int> logIds);
+    // The helper thread's work: the store's unchecked entries, batch after
+    // batch, until all are done or the thread is asked to stop.
+    void CheckStoredHeaders(const std::stop_token& stop);
+    // Asks the helper thread to stop and waits for it (not under the lock).
+    void StopChecking();
 
     std::unique_ptr<LogManagerImp> m_imp;
 };

@@ -4,11 +4,98 @@
 // for every selected item. Logs fill every field; plans and other items fill
 // their identity, name and what they have (the rest stays neutral: zero,
 // empty). Rows are values, owned by whoever holds the vector.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Vaskel::ZkTools {
+
+// A list of at most `Capacity` values kept inside its owner, read like a
+// vector (size, [], iteration, comparison with a vector): a grid row's few
+// levels and zone limits, without a block of their own for each of tens of
+// thousands of rows. Adding past the capacity throws std::length_error.
+template <class T, std::size_t Capacity>
+class FewValues {
+    static_assert(Capacity > 0 && Capacity < 256);
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reference = T&;
+    using const_reference = const T&;
+
+    FewValues() = default;
+    FewValues(std::initializer_list<T> values) { Assign(values.begin(), values.size()); }
+    FewValues& operator=(std::initializer_list<T> values)
+    {
+        Assign(values.begin(), values.size());
+        return *this;
+    }
+    explicit FewValues(const std::vector<T>& values) { Assign(values.data(), values.size()); }
+
+    // For readers that take the values as a vector (a copy).
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    static constexpr std::size_t capacity() { return Capacity; }
+    T* data() { return m_values; }
+    const T* data() const { return m_values; }
+    T* begin() { return m_values; }
+    T* end() { return m_values + m_size; }
+    const T* begin() const { return m_values; }
+    const T* end() const { return m_values + m_size; }
+    T& operator[](std::size_t at) { return m_values[at]; }
+    const T& operator[](std::size_t at) const { return m_values[at]; }
+    T& front() { return m_values[0]; }
+    const T& front() const { return m_values[0]; }
+    T& back() { return m_values[m_size - 1]; }
+    const T& back() const { return m_values[m_size - 1]; }
+
+    void push_back(const T& value)
+    {
+        if (m_size == Capacity)
+            throw std::length_error("FewValues: full");
+        m_values[m_size++] = value;
+    }
+    // Values past the new size read as T{} when they come back.
+    void resize(std::size_t size)
+    {
+        if (size > Capacity)
+            throw std::length_error("FewValues: too many");
+        std::fill(m_values + std::min<std::size_t>(size, m_size), m_values + Capacity, T{});
+        m_size = static_cast<std::uint8_t>(size);
+    }
+    void clear() { resize(0); }
+
+    friend bool operator==(const FewValues& a, const FewValues& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const FewValues& a, const std::vector<T>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void Assign(const T* values, std::size_t count)
+    {
+        if (count > Capacity)
+            throw std::length_error("FewValues: too many");
+        std::copy(values, values + count, m_values);
+        std::fill(m_values + count, m_values + Capacity, T{});
+        m_size = static_cast<std::uint8_t>(count);
+    }
+
+    T m_values[Capacity]{};   // past m_size: T{}
+    std::uint8_t m_size = 0;
+};
 
 struct UpperGridData {
     std::string athleteName;      // empty for items that are not logs
@@ -42,8 +129,8 @@ struct UpperGridData {
     double end = 0;               // start plus the duration rounded to whole seconds
     std::int32_t color = 0;       // display colour of the log (red in the low byte)
     std::string notes;
-    std::vector<double> epocLevels;   // ml/kg, the four personal EPOC levels of a log
-    std::vector<int> hrZones;         // beats per minute, the personal zone limits
+    FewValues<double, 4> epocLevels;   // ml/kg, the four personal EPOC levels of a log
+    FewValues<int, 6> hrZones;         // beats per minute, the personal zone limits (five of a log, six of a plan)
 };
 
 } // namespace Vaskel::ZkTools

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -654,6 +656,101 @@ TEST_F(LogHeaderTest, AStoreFileChangedWhileOpenGivesRightHeaders)
         }
         later.SetFileNames(nullptr);
     }
+}
+
+// A store of many headers, whose files the manager stamps on its helper
+// thread from the moment it is given the names: logs handed out, changed and
+// written meanwhile show their changes, whatever the helper has reached.
+TEST_F(LogHeaderTest, LogsChangedWhileTheStoreIsCheckedShowTheirChanges)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    constexpr int Logs = 700;   // a few of the helper's batches
+    for (int id = 100; id < 100 + Logs; ++id)
+        WriteEasyLog(id);
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        for (int id = 100; id < 100 + Logs; ++id)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    }   // the store written as the manager goes
+    const std::vector<int> changed{100, 450, 799};   // early, middle and last in the store
+    LogManager again;
+    again.SetLoader(m_loader.get());
+    again.SetFileNames(&names, store);
+    for (int id : changed)
+        again.GetLog(id)->GetLogName().SetValue("Tempo " + std::to_string(id));
+    // Pushed out of the log cache, which writes them.
+    for (int other = 0; other < 130; ++other)
+        again.GetLog(5000 + other);
+    std::vector<int> all;
+    for (int id = 100; id < 100 + Logs; ++id)
+        all.push_back(id);
+    again.CheckHeaders(all);
+    for (int id = 100; id < 100 + Logs; ++id) {
+        LogHeader header;
+        ASSERT_TRUE(again.GetHeader(id, header)) << id;
+        const bool isChanged = std::find(changed.begin(), changed.end(), id) != changed.end();
+        EXPECT_EQ(header.row.name, isChanged ? "Tempo " + std::to_string(id) : std::string("Easy")) << id;
+    }
+    again.SetFileNames(nullptr);
+}
+
+// The names are asked for on the manager's helper thread only while they are
+// registered: unregistering them waits for it.
+TEST_F(LogHeaderTest, FileNamesUnregisteredAreNotAskedForAgain)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    for (int id = 100; id < 400; ++id)
+        WriteEasyLog(id);
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        LogHeader header;
+        for (int id = 100; id < 400; ++id)
+            ASSERT_TRUE(first.GetHeader(id, header));
+    }
+    class Watched final : public LogManager::FileNames {
+    public:
+        explicit Watched(LogManager::FileNames& names) : m_names(names) {}
+        std::string Call(const int& id) override
+        {
+            ++asked;
+            if (gone)
+                ++askedWhenGone;
+            return m_names.Call(id);
+        }
+        std::atomic<int> asked{0};
+        std::atomic<int> askedWhenGone{0};
+        std::atomic<bool> gone{false};
+
+    private:
+        LogManager::FileNames& m_names;
+    };
+    for (int round = 0; round < 20; ++round) {
+        Watched watched(names);
+        {
+            LogManager again;
+            again.SetFileNames(&watched, store);
+            if (round % 2 == 1)
+                std::this_thread::yield();
+            again.SetFileNames(nullptr);
+            watched.gone = true;
+        }
+        EXPECT_EQ(watched.askedWhenGone, 0) << round;
+    }
+    // Left alone, the helper stamps every file of the store.
+    Watched watched(names);
+    LogManager again;
+    again.SetFileNames(&watched, store);
+    std::vector<int> ids;
+    for (int id = 100; id < 400; ++id)
+        ids.push_back(id);
+    again.CheckHeaders(ids);   // each name asked for once, by the helper or here
+    EXPECT_EQ(watched.asked, 300);
+    again.SetFileNames(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Common/OS/HugePages.h"
 #include "Common/SWToolkit/ColorPicker.h"
 #include "Common/SWToolkit/K2smath.h"
+#include "Data/LogHeader.h"
 #include "Data/LogManager.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 
@@ -24,34 +25,11 @@ void AssignActivityName(const ActivityChoiceList& choices, int activityId, std::
 {
     for (const auto& [id, choice] : choices) {
         if (id == activityId) {
-            name = choice;
+            AssignText(name, choice);
             return;
         }
     }
-    name.clear();
-}
-
-// A row used before, made neutral for another item (every field zero or
-// empty), its texts and lists keeping their room.
-void Blank(UpperGridData& row)
-{
-    std::string athleteName = std::move(row.athleteName);
-    std::string name = std::move(row.name);
-    std::string activity = std::move(row.activity);
-    std::string notes = std::move(row.notes);
-    std::vector<double> epocLevels = std::move(row.epocLevels);
-    std::vector<int> hrZones = std::move(row.hrZones);
-    row = UpperGridData{};
-    auto emptied = [](auto& room) -> auto&& {
-        room.clear();
-        return std::move(room);
-    };
-    row.athleteName = emptied(athleteName);
-    row.name = emptied(name);
-    row.activity = emptied(activity);
-    row.notes = emptied(notes);
-    row.epocLevels = emptied(epocLevels);
-    row.hrZones = emptied(hrZones);
+    AssignText(name, {});
 }
 
 } // namespace
@@ -81,29 +59,29 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
             logIds.push_back(item.itemId);
     // Their files looked at together rather than one at a time below.
     m_logs.CheckHeaders(logIds);
-    std::vector<UpperGridData> rows = TakeSpareRows(incoming.size());
     // Asked once: the model hands out a copy of the whole list.
     const ActivityChoiceList activities = ActivityChoices().GetValue();
-    for (std::size_t i = 0; i < incoming.size(); ++i) {
-        UpperGridData& row = rows[i];
-        const UpperGridData& item = incoming[i];
-        if (IsLogType(item.itemType) && MakeRow(item.itemId, activities, row))
-            continue;
-        Blank(row);
-        if (IsLogType(item.itemType))
-            continue;   // no header to be had: an empty row, as for a log without a file
-        row.itemType = item.itemType;
-        row.itemId = item.itemId;
-        row.name = item.name;
-        if (item.itemType == 7 || item.itemType == 9) {
-            row.duration = item.duration;
-            row.distance = item.distance;
-            row.effect = item.effect;
+    Rows.Write(incoming.size(), [&](std::vector<UpperGridData>& rows) {
+        for (std::size_t i = 0; i < incoming.size(); ++i) {
+            UpperGridData& row = rows[i];
+            const UpperGridData& item = incoming[i];
+            if (IsLogType(item.itemType) && MakeRow(item.itemId, activities, row))
+                continue;
+            row = UpperGridData{};   // texts written over for a log go with their room
+            if (IsLogType(item.itemType))
+                continue;   // no header to be had: an empty row, as for a log without a file
+            row.itemType = item.itemType;
+            row.itemId = item.itemId;
+            AssignText(row.name, item.name);
+            if (item.itemType == 7 || item.itemType == 9) {
+                row.duration = item.duration;
+                row.distance = item.distance;
+                row.effect = item.effect;
+            }
+            if (item.itemType != 7)
+                row.start = item.start;
         }
-        if (item.itemType != 7)
-            row.start = item.start;
-    }
-    m_spare = Rows.Replace(std::move(rows));
+    });
     // A view that removes itself while being redrawn must not disturb the walk.
     const std::vector<GridRefresh*> views = m_views;
     struct Pass {
@@ -121,20 +99,20 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
         view->Refresh();
 }
 
-std::vector<UpperGridData> GridController::TakeSpareRows(std::size_t count)
+void GridController::RowList::Resize(std::size_t count)
 {
-    std::vector<UpperGridData> rows = std::move(m_spare);
-    m_spare.clear();
-    if (rows.capacity() < count) {
+    // A list far larger than the selection gives its room back.
+    if (m_rows.capacity() > 2 * count + 64)
+        std::vector<UpperGridData>().swap(m_rows);
+    if (m_rows.capacity() < count) {
         std::vector<UpperGridData> larger;
         larger.reserve(count);
         // A large selection's rows fill megabytes of fresh memory.
         Os::PreferHugePages(larger.data(), count * sizeof(UpperGridData));
-        larger.insert(larger.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        rows = std::move(larger);
+        larger.insert(larger.end(), std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
+        m_rows = std::move(larger);
     }
-    rows.resize(count);
-    return rows;
+    m_rows.resize(count);
 }
 
 bool GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)

@@ -45,23 +45,37 @@ public:
         std::vector<UpperGridData> GetValue() const override { return m_rows; }
         // The rows as they are now, valid until the next write.
         const std::vector<UpperGridData>& Value() const { return m_rows; }
-        // Takes the rows over without copying them; notifies like SetValue.
-        // Gives back the rows it held before (none when the acceptor
-        // rejects the new ones, which are then left as they were).
-        std::vector<UpperGridData> Replace(std::vector<UpperGridData>&& rows)
+        // Makes `count` rows with `fill` (called once with a vector of that
+        // many rows, each holding something unspecified that `fill` writes
+        // over) and notifies like SetValue. Without an acceptor the rows are
+        // written over the ones held (their texts keep the room that fits,
+        // and no second set of rows is kept); with one, fresh rows are
+        // offered to it, and the rows held stay as they were when it rejects
+        // them. Should `fill` throw, no rows are left.
+        template <class Fill>
+        void Write(std::size_t count, Fill&& fill)
         {
-            std::vector<UpperGridData> previous;
-            // The acceptor takes its argument by value: asked only when there is one.
-            if (!GetAcceptor() || Acceptable(rows)) {
-                previous = std::move(m_rows);
-                m_rows = std::move(rows);
+            if (GetAcceptor()) {
+                std::vector<UpperGridData> rows(count);
+                fill(rows);
+                if (Acceptable(rows))
+                    m_rows = std::move(rows);
+            } else {
+                Resize(count);
+                try {
+                    fill(m_rows);
+                } catch (...) {
+                    std::vector<UpperGridData>().swap(m_rows);   // half written: neither the old rows nor the new
+                    throw;
+                }
             }
             Publish();
-            return previous;
         }
 
     private:
         void StoreValue(const std::vector<UpperGridData>& rows) override { m_rows = rows; }
+        // `count` rows in m_rows, those held first and fresh ones after.
+        void Resize(std::size_t count);
         std::vector<UpperGridData> m_rows;
     };
 
@@ -76,19 +90,12 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
-    // The spare rows, `count` of them (new ones added, extra ones dropped).
-    std::vector<UpperGridData> TakeSpareRows(std::size_t count);
     // The log's row, written over `row`; false (row unspecified) when the
     // manager has no header for it.
     bool MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
-    // The rows shown before the current ones, kept whole: the next
-    // selection's rows are written over them, in memory already in use and
-    // with texts and lists that keep their room, rather than in fresh pages
-    // and thousands of new small blocks.
-    std::vector<UpperGridData> m_spare;
     std::uint64_t m_redrawPasses = 0;   // redraws so far
     std::uint64_t m_redrawPass = 0;     // the one under way, or 0
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{

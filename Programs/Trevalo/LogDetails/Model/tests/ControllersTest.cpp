@@ -213,6 +213,38 @@ TEST_F(Controllers, ARowWrittenOverAnEarlierLogRowShowsOnlyTheNewItem)
     EXPECT_EQ(logs[1].epocLevels, (std::vector<double>{25, 50, 100, 150}));
 }
 
+// Rows are written over the rows shown before: they keep no room a large
+// selection or a long text needed earlier.
+TEST_F(Controllers, RowsWrittenOverKeepNoRoomTheyDoNotNeed)
+{
+    const std::string longNotes(400, 'n');
+    const int noted = Store([&longNotes](TrainingLog& log) {
+        log.GetLogName().SetValue(std::string(100, 'L'));
+        log.GetLogNotes().SetValue(longNotes);
+    });
+    const int plain = Store([](TrainingLog& log) {
+        log.GetLogName().SetValue("Hill");
+        log.GetLogNotes().SetValue("Easy run along the river.");
+    });
+    SelectItems({Item(3, noted)});
+    ASSERT_EQ(m_grid->Rows.Value().at(0).notes, longNotes);
+    SelectItems({Item(3, plain)});
+    const UpperGridData& row = m_grid->Rows.Value().at(0);
+    EXPECT_EQ(row.name, "Hill");
+    EXPECT_EQ(row.notes, "Easy run along the river.");
+    EXPECT_LT(row.notes.capacity(), 64u);
+    EXPECT_LT(row.name.capacity(), 64u);
+
+    std::vector<UpperGridData> folders;
+    for (int id = 1; id <= 5000; ++id)
+        folders.push_back(Item(4, id));
+    SelectItems(folders);
+    ASSERT_EQ(m_grid->Rows.Value().size(), 5000u);
+    SelectItems({Item(4, 1), Item(4, 2)});
+    EXPECT_EQ(m_grid->Rows.Value().size(), 2u);
+    EXPECT_LT(m_grid->Rows.Value().capacity(), 1000u);
+}
+
 TEST_F(Controllers, ViewsAreRedrawnInRegistrationOrderUntilRemoved)
 {
     std::vector<std::string> order;
