@@ -179,6 +179,19 @@ void DisplayWatcher::FakeInput(std::uint8_t type, std::uint8_t detail, int x, in
     xcb_send_request(m_connection, 0, parts + 2, &request);
 }
 
+void DisplayWatcher::Close(xcb_window_t window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+}
+
 void DisplayWatcher::WatchAreas(xcb_window_t window)
 {
     Pump();

@@ -60,6 +60,10 @@ public:
     // A press and release of the first button where the pointer is.
     void Press();
 
+    // Asks the window to close, as a window manager does when the user
+    // clicks its close button.
+    void Close(xcb_window_t window);
+
     struct Box {
         int x = 0, y = 0, width = 0, height = 0;
         bool Empty() const { return width <= 0 || height <= 0; }

@@ -49,7 +49,12 @@
 // are the user's path from the log on disk to its list on the screen.
 //
 // Not timed: the start, the login and the steps before each act (each
-// waits until the window has painted nothing for a second). Positions: the
+// waits until the window has painted nothing for a second). Each start
+// ends as a user ends it, by closing the main window, so that what the
+// program keeps for its next start (the store of the log headers it has
+// read) is there as after a user's earlier session: the first showing is
+// the first in the process, not the first ever (the tool says whether
+// the warm-up start left that store). Positions: the
 // tree's row is found on the screen; the band and "Data" buttons are
 // clicked where the main window's layout puts them at its own first size
 // (1280 x 800) on a display of 1600 x 1000 or more, with no window manager;
@@ -84,6 +89,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,8 +101,10 @@ using Clock = Display::Clock;
 
 constexpr int StartTimeoutMs = 60000;
 constexpr int ActTimeoutMs = 30000;
+constexpr int CloseWaitMs = 20000;
 // Settled: nothing painted for this long.
 constexpr int QuietMs = 1000;
+constexpr int WarmUpQuietMs = 4000;
 // The tree's wait before it reports a selection.
 constexpr double SelectionWaitMs = 200;
 // Share of the act's changed cells the damage must cover.
@@ -208,9 +216,21 @@ public:
     {
     }
 
+    // The user closes the main window: the program ends as a user ends it,
+    // leaving what it keeps for its next start (the store of the log
+    // headers it has read) as a user's session leaves it; ended at once when
+    // it has not gone after a while.
     ~Session()
     {
-        if (m_pid > 0) {
+        if (m_pid <= 0)
+            return;
+        if (m_window != 0)
+            m_display.Close(m_window);
+        int status = 0;
+        for (int wait = 0; wait < CloseWaitMs / 10 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++wait)
+            ::usleep(10000);
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            std::fprintf(stderr, "shown_bench: %s did not end when its window was closed\n", m_program.name.c_str());
             ::kill(m_pid, SIGTERM);
             Vaskel::Os::WaitForProcess(m_pid);
         }
@@ -271,7 +291,8 @@ public:
         else
             m_display.Type(m_window, keys);
         if (m_warmUp) {
-            const Display::Image after = Settle(step);
+            // The first start may read the files cold: a longer quiet.
+            const Display::Image after = Settle(step, WarmUpQuietMs);
             act.region = Display::Changed(before, after, ChangedPixels);
             if (act.region.changed == 0)
                 return Fail(std::string(step) + " changed nothing on the screen");
@@ -291,9 +312,9 @@ public:
 private:
     // Until nothing has been painted for a while; the window then, in the
     // warm-up (kept when the step is named and shots are asked for).
-    Display::Image Settle(const char* step)
+    Display::Image Settle(const char* step, int quietMs = QuietMs)
     {
-        m_display.WaitForQuiet({0, 0, 1 << 15, 1 << 15}, QuietMs, Clock::now(), StartTimeoutMs);
+        m_display.WaitForQuiet({0, 0, 1 << 15, 1 << 15}, quietMs, Clock::now(), StartTimeoutMs);
         if (!m_warmUp)
             return {};
         Display::Image image = m_display.Grab(m_window);
@@ -464,6 +485,12 @@ int main(int argc, char** argv)
         }
     programs.back().toMap.clear();
     programs.back().toPaint.clear();
+    for (const Program& program : programs)
+        if (program.kind != Kind::Bare)
+            std::printf("%s: the store of log headers %s\n", program.name.c_str(),
+                        fs::exists(program.folder / "program" / "Data" / "LogHeaders.cache")
+                            ? "left by the warm-up start is there for the rounds"
+                            : "is not there after the warm-up start");
     for (int round = 0; round < *rounds; ++round)
         for (std::size_t i = 0; i < programs.size(); ++i)
             Run(display, programs[(i + std::size_t(round)) % programs.size()], false, shots);
