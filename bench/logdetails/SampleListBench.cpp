@@ -14,6 +14,7 @@
 // BM_FillAndScrollSampleList is the list's part alone: the log read
 // before the timer, each step drawn into a pixmap (grab), offscreen.
 #include "Data/LogManager.h"
+#include "bench/common/DayLog.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 #include "Programs/Trevalo/LogDetails/SampleCellDelegate.h"
@@ -39,7 +40,7 @@ namespace {
 using namespace Vaskel;
 using namespace Vaskel::Training;
 
-constexpr int Day = 86400;
+constexpr int Day = ZkTools::Bench::DaySeconds;
 
 class FileLoader : public LogManager::Loader {
 public:
@@ -55,29 +56,7 @@ std::string MakeDayLog()
     const auto folder = std::filesystem::temp_directory_path() / ("samplelist-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "Log1.dat").string();
-    TrainingLog log(path);
-    log.GetLogId().SetValue(1);
-    log.GetStoreInterval().SetValue(1);
-    log.GetDuration().SetValue(Day);
-    log.GetStartTime().SetValue(45000.25);
-    std::vector<int> ints(Day);
-    std::vector<double> doubles(Day);
-    for (int i = 0; i < Day; ++i) {
-        ints[static_cast<std::size_t>(i)] = 100 + i % 80;
-        doubles[static_cast<std::size_t>(i)] = 0.5 * (i % 200);
-    }
-    log.GetHrSamples().SetValue(ints);
-    log.GetAltitudeSamples().SetValue(ints);
-    log.GetVentilationSamples().SetValue(ints);
-    log.GetVo2Samples().SetValue(ints);
-    log.GetRespirationSamples().SetValue(ints);
-    log.GetCadenceSamples().SetValue(ints);
-    log.GetTempSamples().SetValue(ints);
-    log.GetEffortSamples().SetValue(doubles);
-    log.GetSpeedSamples().SetValue(doubles);
-    log.GetDistanceSamples().SetValue(doubles);
-    log.GetEnergySamples().SetValue(doubles);
-    log.Save();
+    ZkTools::Bench::WriteDayLog(path, 1);
     return path;
 }
 

@@ -32,12 +32,10 @@
 // cache is warm, as after a first start. Runs on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb).
 //   loglists_bench --benchmark_filter='^DailyFirst/'
+#include "bench/common/LogDiary.h"
 #include "bench/loglists/GridFill.h"
 
-#include "Common/Db/ADOConnection.h"
-#include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
-#include "Common/Storage/TrainingLogFields.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
@@ -70,20 +68,12 @@ using namespace Vaskel;
 using namespace Vaskel::ZkTools;
 
 constexpr int kLogs = 20000;
-constexpr int kAthletes = 40;
 
 std::filesystem::path Folder()
 {
     const char* given = std::getenv("LOGGRIDS_BENCH_DIR");
     return given && *given ? std::filesystem::path(given) : std::filesystem::path("/tmp/loggrids_bench");
 }
-
-class NoPasswords : public Training::IKvPasswordStore {
-public:
-    bool Available() const override { return false; }
-    std::optional<std::string> Lookup(int) const override { return std::nullopt; }
-    bool Store(int, const std::string&) override { return false; }
-};
 
 // CPU time of the whole process (helper threads too), in milliseconds.
 double ProcessCpuMs()
@@ -102,89 +92,11 @@ double ResidentBytes()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
-// A coach's diary: one user, a folder of `logs` logs of 40 athletes spread
-// evenly over `days` days, each log's file in the diary's Data folder. Made
-// once per size and spread (the marker file holds the user's and the
-// folder's ids), opened again by later runs.
-class Diary {
-public:
-    Diary(int logs, int days)
-        : m_root(Folder() / ("diary-" + std::to_string(logs) + "-days" + std::to_string(days))), m_logs(logs)
-    {
-        const std::filesystem::path marker = m_root / "complete";
-        const bool made = std::filesystem::exists(marker);
-        if (!made)
-            std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(DataFolder());
-        data = std::make_unique<TTrData>(DataFolder(), std::make_unique<NoPasswords>());
-        if (made) {
-            std::ifstream(marker.string()) >> user >> folder;
-        } else {
-            Make(days);
-            std::ofstream(marker.string()) << user << ' ' << folder << '\n';
-        }
-        data->SetCurrentCoach(user);
-        data->ItemTable.Requery();
-    }
-
-    std::filesystem::path DataFolder() const { return m_root / "Data"; }
-    std::string HeaderStore() const { return (DataFolder() / "LogHeaders.cache").string(); }
-
-    std::unique_ptr<TTrData> data;
-    int user = -1;
-    int folder = -1;
-
-private:
-    void Make(int days)
-    {
-        TCoachAthleteData person;
-        person.Type = 0;
-        person.Name = "Coach";
-        data->SaveCoachAthlete(user, person);
-        data->SetCurrentCoach(user);
-        const double first = SwToolkit::EncodeDate(2020, 1, 6);
-        std::vector<int> heartRate(3600);
-        for (std::size_t i = 0; i < heartRate.size(); ++i)
-            heartRate[i] = 100 + static_cast<int>(i % 60);
-        Db::TTransaction transaction(data->Cnn);
-        data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, 4, 'Logs', ?)", {user, user});
-        folder = static_cast<int>(data->Cnn.LastInsertRowId());
-        for (int i = 0; i < m_logs; ++i) {
-            const double start = first + (static_cast<double>(i) * days) / m_logs + 0.25;
-            data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId, Date) VALUES (?, 3, ?, ?, ?)",
-                              {folder, "Log " + std::to_string(i), user, start});
-            const int id = static_cast<int>(data->Cnn.LastInsertRowId());
-            Training::TrainingLogFields log(data->LogFileName(id));
-            log.LogId.Set() = id;
-            log.LogType.Set() = 3;
-            log.AthleteId.Set() = i % kAthletes;
-            log.AthleteName.Set() = "Athlete " + std::to_string(i % kAthletes);
-            log.LogName.Set() = "Log " + std::to_string(i);
-            log.ActivityId.Set() = 1 + i % 20;
-            log.StartTime.Set() = start;
-            log.Duration.Set() = 1800 + i % 3600;
-            log.Distance.Set() = 5000 + i % 20000;
-            log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
-            log.AvgHr.Set() = 120 + i % 50;
-            log.MaxHr.Set() = 160 + i % 30;
-            log.MinHr.Set() = 60 + i % 20;
-            log.PeakEpoc.Set() = i % 90;
-            log.LogPersonalEpocLevel1.Set() = 20;
-            log.LogPersonalEpocLevel2.Set() = 40;
-            log.LogPersonalEpocLevel3.Set() = 60;
-            log.LogPersonalEpocLevel4.Set() = 80;
-            log.PersonalWeight.Set() = 60 + i % 30;
-            log.Feeling.Set() = i % 5;
-            log.LogNotes.Set() = "Easy run along the river.";
-            log.HrSamples.Set() = heartRate;
-            log.Save();
-        }
-        transaction.Commit();
-    }
-
-    std::filesystem::path m_root;
-    int m_logs;
-};
+// The diary of `logs` logs over `days` days in the bench's folder.
+Bench::LogDiary OpenDiary(int logs, int days)
+{
+    return Bench::LogDiary(Folder() / ("diary-" + std::to_string(logs) + "-days" + std::to_string(days)), logs, days);
+}
 
 // The grids' part: the controller's rows into the program's log grids, as
 // their adapters' redraws take them.
@@ -212,7 +124,7 @@ private:
 // with the logged-in user's first report made.
 class DiaryTree {
 public:
-    explicit DiaryTree(Diary& diary) : m_diary(diary)
+    explicit DiaryTree(Bench::LogDiary& diary) : m_diary(diary)
     {
         SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().SetLoggedUser(diary.user);
         m_window.resize(300, 700);
@@ -238,7 +150,7 @@ public:
     }
 
 private:
-    Diary& m_diary;
+    Bench::LogDiary& m_diary;
     QWidget m_window;
     Navigator::TfraLocalData* m_tree = nullptr;
 };
@@ -263,16 +175,13 @@ void Showing(benchmark::State& state, PeriodMode mode, int logs, int days, bool 
     // The diary's data module uses the log manager to its end: made first,
     // it goes after it.
     Training::LogManager::Instance();
-    Diary diary(logs, days);
+    Bench::LogDiary diary = OpenDiary(logs, days);
     if (store == Store::None) {
         // Dropped and made again by the data module: as in a diary whose
         // store was never written.
         Training::LogManager::Instance().SetFileNames(nullptr);
         std::filesystem::remove(diary.HeaderStore());
-        diary.data.reset();
-        diary.data = std::make_unique<TTrData>(diary.DataFolder(), std::make_unique<NoPasswords>());
-        diary.data->SetCurrentCoach(diary.user);
-        diary.data->ItemTable.Requery();
+        diary.Reopen();
     }
     DiaryTree tree(diary);
     Bench::LogGrids grids(mode);

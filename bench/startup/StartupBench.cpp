@@ -43,9 +43,8 @@
 #include "Data/KvPasswordStore.h"
 #include "Data/PasswordHash.h"
 #include "Data/TrData.h"
-
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
+#include "bench/common/DisplayWatcher.h"
+#include "bench/common/ProgramRounds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,13 +53,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -70,203 +66,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StartTimeoutMs = 60000;
 
-double Ms(Clock::time_point from, Clock::time_point to)
+using Display = Vaskel::ZkTools::Bench::DisplayWatcher;
+using Vaskel::ZkTools::Bench::Median;
+using Vaskel::ZkTools::Bench::Ms;
+
+void Print(const char* name, const std::vector<double>& values)
 {
-    return std::chrono::duration<double, std::milli>(to - from).count();
+    Vaskel::ZkTools::Bench::PrintRounds(name, values);
 }
 
-// The display as a watcher sees it: top-level windows mapped, with their
-// titles, and the first damage (painted pixels) of each window made from
-// the moment the watcher began.
-class Display {
-public:
-    Display()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (damage == nullptr || !damage->present)
-            return;
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        m_netName = Atom("_NET_WM_NAME");
-        m_utf8 = Atom("UTF8_STRING");
-        xcb_flush(m_connection);
-        m_usable = true;
-    }
-    ~Display() { xcb_disconnect(m_connection); }
-
-    bool Usable() const { return m_usable && !xcb_connection_has_error(m_connection); }
-
-    // Forgets the windows seen before.
-    void Reset()
-    {
-        Pump();
-        m_maps.clear();
-        m_painted.clear();
-    }
-
-    struct Mapped {
-        Clock::time_point seen;
-        xcb_window_t window;
-    };
-
-    // Waits for the map of a top-level window whose title begins with
-    // `prefix`; the moment it was seen and the window, or nothing after the
-    // timeout.
-    std::optional<Mapped> WaitForMap(const std::string& prefix, int timeoutMs)
-    {
-        std::optional<Mapped> found;
-        Wait(timeoutMs, [&] {
-            for (const Mapped& map : m_maps)
-                if (Title(map.window).rfind(prefix, 0) == 0) {
-                    found = map;
-                    return true;
-                }
-            return false;
-        });
-        if (found)
-            std::erase_if(m_maps, [&](const Mapped& map) { return map.window == found->window; });
-        return found;
-    }
-
-    // Waits for the first painted pixels of the window; their moment.
-    std::optional<Clock::time_point> WaitForPaint(xcb_window_t window, int timeoutMs)
-    {
-        std::optional<Clock::time_point> found;
-        Wait(timeoutMs, [&] {
-            const auto painted = m_painted.find(window);
-            if (painted != m_painted.end())
-                found = painted->second;
-            return found.has_value();
-        });
-        return found;
-    }
-
-    // Types the keys (keysyms of the Latin-1 range and Return) into the
-    // window as key presses and releases sent to it.
-    void Type(xcb_window_t window, const std::vector<xcb_keysym_t>& keys)
-    {
-        for (xcb_keysym_t key : keys) {
-            const xcb_keycode_t code = KeyCode(key);
-            for (std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
-                xcb_key_press_event_t event{};
-                event.response_type = type;
-                event.detail = code;
-                event.time = XCB_CURRENT_TIME;
-                event.root = m_root;
-                event.event = window;
-                event.same_screen = 1;
-                xcb_send_event(m_connection, 0, window, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
-                                                                               : XCB_EVENT_MASK_KEY_RELEASE,
-                               reinterpret_cast<const char*>(&event));
-            }
-        }
-        xcb_flush(m_connection);
-    }
-
-private:
-    template <class Done>
-    void Wait(int timeoutMs, Done done)
-    {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0 || xcb_connection_has_error(m_connection))
-                return;
-            ::poll(&descriptor, 1, int(std::min<long long>(left, 100)));
-            Pump();
-        }
-    }
-
-    // Takes in the events that have come: each is stamped with the moment it
-    // was read.
-    void Pump()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            const Clock::time_point seen = Clock::now();
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CREATE_NOTIFY) {
-                // Watched from its making: its first pixels can come right after its map.
-                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-                xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                xcb_flush(m_connection);
-            } else if (type == XCB_MAP_NOTIFY) {
-                m_maps.push_back({seen, reinterpret_cast<xcb_map_notify_event_t*>(event)->window});
-            } else if (type == m_damageEvent) {
-                const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-                m_painted.emplace(damage->drawable, seen);
-            }
-            std::free(event);
-        }
-    }
-
-    xcb_keycode_t KeyCode(xcb_keysym_t key)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(m_connection);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, std::uint8_t(count)), nullptr);
-        xcb_keycode_t found = 0;
-        if (reply) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-            const int perCode = reply->keysyms_per_keycode;
-            for (int i = 0; i < count * perCode && found == 0; ++i)
-                if (syms[i] == key)
-                    found = xcb_keycode_t(setup->min_keycode + i / perCode);
-            std::free(reply);
-        }
-        return found;
-    }
-
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
-    std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-    {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 256), nullptr);
-        std::string text;
-        if (reply) {
-            text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                        std::size_t(xcb_get_property_value_length(reply)));
-            std::free(reply);
-        }
-        return text;
-    }
-
-    std::string Title(xcb_window_t window)
-    {
-        std::string title = Property(window, m_netName, m_utf8);
-        return title.empty() ? Property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : title;
-    }
-
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_netName = XCB_ATOM_NONE;
-    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
-    std::uint8_t m_damageEvent = 0;
-    bool m_usable = false;
-    std::vector<Mapped> m_maps;
-    std::map<xcb_window_t, Clock::time_point> m_painted;
-};
+fs::path PrepareDiaryFolder(const fs::path& trevalix)
+{
+    return Vaskel::ZkTools::Bench::PrepareProgramFolder("startup-bench", trevalix, BuildPaths::fenwyr);
+}
 
 constexpr const char* Password = "pw";
-constexpr xcb_keysym_t ReturnKey = 0xff0d;
+constexpr std::uint32_t ReturnKey = 0xff0d;
 
 // One program timed in the rounds: a diary (with a login) or the yardstick.
 struct Program {
@@ -285,6 +100,9 @@ struct Program {
 // program is then ended. False when a window did not come.
 bool TimeStart(Display& display, Program& program)
 {
+    if (!program.logsIn)
+        return Vaskel::ZkTools::Bench::TimeBareWindow(display, program.path, program.titlePrefix, program.toMap,
+                                                      program.toPaint, StartTimeoutMs);
     ::setenv("XDG_CONFIG_HOME", (program.folder / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (program.folder / "runtime").c_str(), 1);
     display.Reset();
@@ -295,35 +113,21 @@ bool TimeStart(Display& display, Program& program)
     bool whole = false;
     if (const std::optional<Display::Mapped> mapped = display.WaitForMap(program.titlePrefix, StartTimeoutMs)) {
         program.toMap.push_back(Ms(start, mapped->seen));
-        if (!program.logsIn) {
-            if (const auto painted = display.WaitForPaint(mapped->window, StartTimeoutMs)) {
-                program.toPaint.push_back(Ms(start, *painted));
+        std::vector<std::uint32_t> keys(Password, Password + std::strlen(Password));
+        display.Type(mapped->window, keys);
+        const Clock::time_point pressed = Clock::now();
+        display.Type(mapped->window, {ReturnKey});
+        if (const auto main = display.WaitForMap("Trevalo ", StartTimeoutMs)) {
+            program.loginMap.push_back(Ms(pressed, main->seen));
+            if (const auto painted = display.WaitForPaint(main->window, StartTimeoutMs)) {
+                program.loginPaint.push_back(Ms(pressed, *painted));
                 whole = true;
-            }
-        } else {
-            std::vector<xcb_keysym_t> keys(Password, Password + std::strlen(Password));
-            display.Type(mapped->window, keys);
-            const Clock::time_point pressed = Clock::now();
-            display.Type(mapped->window, {ReturnKey});
-            if (const auto main = display.WaitForMap("Trevalo ", StartTimeoutMs)) {
-                program.loginMap.push_back(Ms(pressed, main->seen));
-                if (const auto painted = display.WaitForPaint(main->window, StartTimeoutMs)) {
-                    program.loginPaint.push_back(Ms(pressed, *painted));
-                    whole = true;
-                }
             }
         }
     }
     ::kill(pid, SIGTERM);
     Vaskel::Os::WaitForProcess(pid);
     return whole;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Community passwords are not needed here: nothing is kept.
@@ -399,50 +203,15 @@ double TimeHash(const std::string& hash)
     return Ms(start, Clock::now());
 }
 
-// A diary's own folder: the program, the device library beside it, a
-// Data folder; configuration and runtime folders of its own.
-fs::path PrepareDiaryFolder(const fs::path& trevalix)
-{
-    char pattern[] = "/tmp/startup-bench-XXXXXX";
-    const fs::path folder = ::mkdtemp(pattern);
-    for (const char* name : {"config", "runtime"}) {
-        fs::create_directories(folder / name);
-        fs::permissions(folder / name, fs::perms::owner_all);
-    }
-    fs::create_directories(folder / "program" / "Data");
-    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{trevalix, "Trevalix"},
-                                   {BuildPaths::fenwyr, "libFenwyr.so"}}) {
-        std::error_code error;
-        fs::create_hard_link(from, folder / "program" / to, error);
-        if (error)
-            fs::copy_file(from, folder / "program" / to, fs::copy_options::overwrite_existing);
-    }
-    return folder;
-}
-
-void Print(const char* name, const std::vector<double>& values)
-{
-    std::printf("  %-34s median %7.1f  rounds", name, Median(values));
-    for (double ms : values)
-        std::printf(" %.0f", ms);
-    std::printf("\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "startup_bench: no DISPLAY; run it on an X display of its own (Xvfb :41)\n");
+    const std::optional<int> rounds = Vaskel::ZkTools::Bench::RoundsOnDisplay("startup_bench", argc, argv);
+    const auto watcher = rounds ? Vaskel::ZkTools::Bench::WatchDisplay("startup_bench", false) : nullptr;
+    if (!watcher)
         return 2;
-    }
-    Display display;
-    if (!display.Usable()) {
-        std::fprintf(stderr, "startup_bench: cannot watch the display %s (or it has no DAMAGE extension)\n",
-                     std::getenv("DISPLAY"));
-        return 2;
-    }
+    Display& display = *watcher;
     std::vector<Program> programs;
     std::string hash;
     const char* other = std::getenv("STARTUP_BENCH_TREVALIX");
@@ -505,7 +274,7 @@ int main(int argc, char** argv)
         }
     }
     std::vector<double> hashes;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < *rounds; ++round) {
         for (std::size_t i = 0; i < programs.size(); ++i)
             TimeStart(display, programs[(i + std::size_t(round)) % programs.size()]);
         hashes.push_back(TimeHash(hash));
@@ -513,7 +282,7 @@ int main(int argc, char** argv)
     cleanUp();
 
     const Program& yardstick = programs.back();
-    std::printf("%d alternated rounds of fresh processes (ms)\n", rounds);
+    std::printf("%d alternated rounds of fresh processes (ms)\n", *rounds);
     std::printf("start -> window mapped\n");
     for (const Program& program : programs)
         Print(program.name.c_str(), program.toMap);

@@ -1,0 +1,49 @@
+#pragma once
+// A coach's diary on disk for the benches that time what a user of a large
+// diary waits for: the Data folder of the diary (its database and the log
+// files beside it) with one coach (no password) and a folder of `logs` logs
+// of 40 athletes spread evenly over `days` days, each with its Log<id>.dat
+// of one hour of heart rate. Made once per folder (a marker file holds the
+// coach's and the folder's ids) and opened again by later runs.
+#include "Data/TrData.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Vaskel::ZkTools::Bench {
+
+class LogDiary {
+public:
+    // The diary in `root` (its Data folder below it): opened when a run made
+    // it whole before, made otherwise. `extend`, given, adds what a bench
+    // needs besides (more folders, other logs) to a diary being made.
+    LogDiary(std::filesystem::path root, int logs, int days,
+             const std::function<void(LogDiary&)>& extend = nullptr);
+
+    std::filesystem::path Root() const { return m_root; }
+    std::filesystem::path DataFolder() const { return m_root / "Data"; }
+    std::string HeaderStore() const { return (DataFolder() / "LogHeaders.cache").string(); }
+
+    // Opens the data module again on the same files.
+    void Reopen();
+
+    // A folder of the coach's; its item id.
+    int AddFolder(int parent, const std::string& name);
+    // A log of the folder with its file: log `index` of its kind (its
+    // athlete, activity and values follow from it), started at `start`; its
+    // item id.
+    int AddLog(int folder, int index, double start);
+
+    std::unique_ptr<TTrData> data;
+    int user = -1;
+    int folder = -1;
+
+private:
+    void Make(int logs, int days);
+
+    std::filesystem::path m_root;
+};
+
+} // namespace Vaskel::ZkTools::Bench
