@@ -137,6 +137,7 @@ void TDataSet::Close()
         m_linkedMaster = nullptr;
     }
     m_keys.clear();
+    m_keysPending = false;
     m_record.clear();
     m_buffer.clear();
     m_modified.clear();
@@ -220,20 +221,80 @@ bool TDataSet::DetailCondition(int& field, Variant& value) const
 
 bool TDataSet::ContainsKey(std::int64_t key) const
 {
+    if (m_keysPending) {
+        if (key == m_pendingKey)
+            return true;
+        if (std::optional<bool> shown = const_cast<TDataSet*>(this)->KeyShown(key))
+            return *shown;
+    }
+    ReadPendingKeys();
     return std::binary_search(m_keys.begin(), m_keys.end(), key);
+}
+
+int TDataSet::RecordCount() const
+{
+    ReadPendingKeys();
+    return static_cast<int>(m_keys.size());
+}
+
+int TDataSet::RecNo() const
+{
+    ReadPendingKeys();
+    return m_keys.empty() ? 0 : static_cast<int>(m_pos) + 1;
+}
+
+bool TDataSet::RecordCountExceeds(int count) const
+{
+    if (m_keysPending)
+        if (std::optional<bool> more = const_cast<TDataSet*>(this)->ShowsMoreThan(count))
+            return *more;
+    return RecordCount() > count;
+}
+
+void TDataSet::ReadPendingKeys() const
+{
+    if (!m_keysPending)
+        return;
+    TDataSet& self = *const_cast<TDataSet*>(this);
+    // A read that fails leaves them to be read at the next wish.
+    std::vector<std::int64_t> keys = self.LoadKeys();
+    m_keysPending = false;
+    m_keys = std::move(keys);
+    if (std::optional<std::size_t> pos = PositionOf(m_pendingKey)) {
+        m_pos = *pos;
+        return;
+    }
+    // The current record went meanwhile, by another way than this dataset:
+    // the cursor goes to the first record, as a requery would have put it.
+    m_pos = 0;
+    self.m_bof = true;
+    self.m_eof = m_keys.empty();
+    self.FetchCurrent();
 }
 
 std::optional<std::size_t> TDataSet::PositionOf(std::int64_t key) const
 {
+    ReadPendingKeys();
     auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
     if (it == m_keys.end() || *it != key)
         return std::nullopt;
     return static_cast<std::size_t>(it - m_keys.begin());
 }
 
-void TDataSet::Reload(std::optional<std::int64_t> stayOn)
+void TDataSet::Reload(std::optional<std::int64_t> stayOn, bool mayDefer)
 {
     DropCachedRecords();
+    m_keysPending = false;
+    if (mayDefer && stayOn && KeyShown(*stayOn) == std::optional<bool>(true)) {
+        // The cursor stays where it was; the other keys are read when wanted.
+        m_keys.clear();
+        m_keysPending = true;
+        m_pendingKey = *stayOn;
+        m_pos = 0;
+        m_bof = m_eof = false;
+        FetchCurrent();
+        return;
+    }
     m_keys = LoadKeys();
     std::optional<std::size_t> pos;
     if (stayOn)
@@ -246,10 +307,10 @@ void TDataSet::Reload(std::optional<std::int64_t> stayOn)
 
 void TDataSet::FetchCurrent()
 {
-    if (m_keys.empty())
+    if (IsEmpty())
         m_record.assign(static_cast<std::size_t>(m_dataFieldCount), Variant());
     else
-        m_record = FetchRecord(m_keys[m_pos]);
+        m_record = FetchRecord(CurrentKey());
 }
 
 void TDataSet::Requery()
@@ -257,9 +318,9 @@ void TDataSet::Requery()
     CheckActive();
     CheckBrowseMode();
     std::optional<std::int64_t> current;
-    if (!m_keys.empty())
-        current = m_keys[m_pos];
-    Reload(current);
+    if (!IsEmpty())
+        current = CurrentKey();
+    Reload(current, true);
     Notify(&IDataSetObserver::DataSetChanged);
     Scrolled();
 }
@@ -274,8 +335,8 @@ void TDataSet::AfterRollback()
         SetState(TDataSetState::dsBrowse);
     }
     std::optional<std::int64_t> current;
-    if (!m_keys.empty())
-        current = m_keys[m_pos];
+    if (!IsEmpty())
+        current = CurrentKey();
     Reload(current);
     Notify(&IDataSetObserver::DataSetChanged);
 }
@@ -307,6 +368,7 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     m_bof = true;
     m_eof = m_keys.empty();
     if (!m_keys.empty())
@@ -317,6 +379,7 @@ void TDataSet::Last()
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     m_eof = true;
     m_bof = m_keys.empty();
     if (!m_keys.empty())
@@ -337,6 +400,7 @@ int TDataSet::MoveBy(int distance)
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     if (m_keys.empty()) {
         m_eof = m_bof = true;
         return 0;
@@ -363,11 +427,16 @@ bool TDataSet::Locate(const std::string& keyField, const Variant& value, TLocate
     int field = DataFieldIndex(keyField);
     if (field < 0)
         throw EDatabaseError("Field '" + keyField + "' not found");
-    if (value.IsNull() || m_keys.empty())
+    if (value.IsNull() || IsEmpty())
         return false;
     std::optional<std::int64_t> key = FindKey(field, value, options);
     if (!key)
         return false;
+    if (m_keysPending && *key == m_pendingKey) {
+        m_eof = m_bof = false;
+        FetchCurrent();
+        return true;
+    }
     std::optional<std::size_t> pos = PositionOf(*key);
     if (!pos)
         return false;
@@ -464,7 +533,7 @@ void TDataSet::Edit()
         return;
     if (!CanModify())
         throw EDatabaseError("Cannot modify a read-only dataset");
-    if (m_keys.empty()) {
+    if (IsEmpty()) {
         Append();
         return;
     }
@@ -477,13 +546,14 @@ void TDataSet::Post()
 {
     CheckActive();
     if (m_state == TDataSetState::dsEdit) {
-        UpdateRecord(m_keys[m_pos], m_buffer, m_modified);
+        UpdateRecord(CurrentKey(), m_buffer, m_modified);
         m_buffer.clear();
         m_modified.clear();
         FetchCurrent();
         SetState(TDataSetState::dsBrowse);
         Notify(&IDataSetObserver::RecordChanged);
     } else if (m_state == TDataSetState::dsInsert) {
+        ReadPendingKeys();
         std::int64_t key = InsertRecord(m_buffer, m_modified);
         m_buffer.clear();
         m_modified.clear();
@@ -515,8 +585,9 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (m_keys.empty())
+    if (IsEmpty())
         throw EDatabaseError("Cannot perform this operation on an empty dataset");
+    ReadPendingKeys();
     if (!CanModify())
         throw EDatabaseError("Cannot modify a read-only dataset");
     Cancel();
@@ -570,9 +641,9 @@ void TDataSet::SetFiltered(bool filtered)
 
 TBookmark TDataSet::GetBookmark() const
 {
-    if (!Active() || m_keys.empty())
+    if (!Active() || IsEmpty())
         return {};
-    return {m_keys[m_pos], true};
+    return {CurrentKey(), true};
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
@@ -586,6 +657,22 @@ bool TDataSet::GotoBookmark(const TBookmark& bookmark)
     CheckBrowseMode();
     if (!bookmark.valid)
         return false;
+    if (m_keysPending) {
+        const bool moved = bookmark.key != m_pendingKey;
+        const std::optional<bool> shown = moved ? KeyShown(bookmark.key) : std::optional<bool>(true);
+        if (shown == std::optional<bool>(false))
+            return false;
+        if (shown) {
+            m_pendingKey = bookmark.key;
+            m_eof = m_bof = false;
+            FetchCurrent();
+            if (moved) {
+                Notify(&IDataSetObserver::DataSetScrolled);
+                Scrolled();
+            }
+            return true;
+        }
+    }
     std::optional<std::size_t> pos = PositionOf(bookmark.key);
     if (!pos)
         return false;
