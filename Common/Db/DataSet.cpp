@@ -347,6 +347,18 @@ void TDataSet::CheckBrowseMode()
         Post();
 }
 
+void TDataSet::MovePendingTo(std::int64_t key)
+{
+    const bool moved = key != m_pendingKey;
+    m_pendingKey = key;
+    m_eof = m_bof = false;
+    FetchCurrent();
+    if (moved) {
+        Notify(&IDataSetObserver::DataSetScrolled);
+        Scrolled();
+    }
+}
+
 void TDataSet::MoveTo(std::size_t pos)
 {
     bool moved = pos != m_pos;
@@ -432,9 +444,9 @@ bool TDataSet::Locate(const std::string& keyField, const Variant& value, TLocate
     std::optional<std::int64_t> key = FindKey(field, value, options);
     if (!key)
         return false;
-    if (m_keysPending && *key == m_pendingKey) {
-        m_eof = m_bof = false;
-        FetchCurrent();
+    // The key found is a shown one: the keys around it can wait.
+    if (m_keysPending) {
+        MovePendingTo(*key);
         return true;
     }
     std::optional<std::size_t> pos = PositionOf(*key);
@@ -663,13 +675,7 @@ bool TDataSet::GotoBookmark(const TBookmark& bookmark)
         if (shown == std::optional<bool>(false))
             return false;
         if (shown) {
-            m_pendingKey = bookmark.key;
-            m_eof = m_bof = false;
-            FetchCurrent();
-            if (moved) {
-                Notify(&IDataSetObserver::DataSetScrolled);
-                Scrolled();
-            }
+            MovePendingTo(bookmark.key);
             return true;
         }
     }

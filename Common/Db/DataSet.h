@@ -210,6 +210,8 @@ private:
     // mayDefer: the keys may be left for later when the current record stays.
     void Reload(std::optional<std::int64_t> stayOn, bool mayDefer = false);
     void MoveTo(std::size_t pos);
+    // To a shown record while the keys are not read yet (they stay unread).
+    void MovePendingTo(std::int64_t key);
     void FetchCurrent();
     std::optional<std::size_t> PositionOf(std::int64_t key) const;
     // Reads the keys a requery left for later and finds the current one.

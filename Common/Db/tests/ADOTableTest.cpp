@@ -324,6 +324,16 @@ TEST_F(ADOTableTest, AFilterThatKeepsTheRecordAnswersAsIfItHadReadEveryRecord)
              text += " " + std::to_string(t.Locate("Name", "Item 3"));
              return text + " " + std::to_string(t.RecNo());
          }, "10 2 1 3"},
+        {"locating a shown record, then back", [&](TADOTable& t) {
+             t.Locate("ID", 1);
+             t.Prior();
+             return id(t) + (t.Bof() ? " bof" : "");
+         }, "1 bof"},
+        {"locating a shown record by name, then on", [&](TADOTable& t) {
+             t.Locate("Name", "item 3", {TLocateOption::loCaseInsensitive});
+             t.Next();
+             return id(t) + (t.Eof() ? " eof" : "");
+         }, "3 eof"},
         {"looking up", [](TADOTable& t) {
              const bool hidden = t.Lookup("ID", 4, "Name").IsNull();
              return std::to_string(hidden) + " " + t.Lookup("ID", 3, "Name").AsString();

@@ -437,8 +437,9 @@ TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
             Staged().show();
             for (int turn = 0; turn < turns && !Staged().FillComplete(); ++turn)
                 QCoreApplication::processEvents();
-            if (turns == 0)
+            if (turns == 0) {
                 ASSERT_FALSE(Staged().FillComplete()) << c.what;   // acting while the steps are still to come
+            }
             c.act(Staged());
             ASSERT_TRUE(WaitForFill()) << c.what << " after " << turns;
             c.check(Staged());
