@@ -142,6 +142,21 @@ std::optional<bool> TADOTable::ShowsMoreThan(int count)
     return more;
 }
 
+std::optional<std::int64_t> TADOTable::FirstShownKey()
+{
+    // Without a condition the table's own order answers at once; with one,
+    // only a read of the matching rows would.
+    std::vector<Variant> parameters;
+    if (Visible(parameters) != "1")
+        return std::nullopt;
+    TStatement& statement = Cached("SELECT min(rowid) FROM " + m_quoted);
+    std::optional<std::int64_t> first;
+    if (statement.Step() && !statement.Column(0).IsNull())
+        first = statement.Column(0).AsInt64();
+    statement.Reset();
+    return first;
+}
+
 void TADOTable::SortKeys(std::vector<std::int64_t>& keys)
 {
     // An index on (a, b) gives one ascending run of keys per value of b: a

@@ -110,7 +110,7 @@ void TDataSet::Open()
                 m_masterValue = m_linkedMaster->FieldByName(m_masterField).Value();
         }
         m_state = TDataSetState::dsBrowse;
-        Reload(std::nullopt);
+        Reload(std::nullopt, true);
     } catch (...) {
         m_state = TDataSetState::dsInactive;
         if (m_linkedMaster) {
@@ -285,15 +285,21 @@ void TDataSet::Reload(std::optional<std::int64_t> stayOn, bool mayDefer)
 {
     DropCachedRecords();
     m_keysPending = false;
-    if (mayDefer && stayOn && KeyShown(*stayOn) == std::optional<bool>(true)) {
-        // The cursor stays where it was; the other keys are read when wanted.
-        m_keys.clear();
-        m_keysPending = true;
-        m_pendingKey = *stayOn;
-        m_pos = 0;
-        m_bof = m_eof = false;
-        FetchCurrent();
-        return;
+    if (mayDefer) {
+        // The cursor stays where it was, or goes to the first record, when
+        // the source can tell which that is; the other keys are read when wanted.
+        const bool stays = stayOn && KeyShown(*stayOn) == std::optional<bool>(true);
+        const std::optional<std::int64_t> key = stays ? stayOn : FirstShownKey();
+        if (key) {
+            m_keys.clear();
+            m_keysPending = true;
+            m_pendingKey = *key;
+            m_pos = 0;
+            m_bof = !stays;
+            m_eof = false;
+            FetchCurrent();
+            return;
+        }
     }
     m_keys = LoadKeys();
     std::optional<std::size_t> pos;

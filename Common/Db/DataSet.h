@@ -9,10 +9,12 @@
 // record sets Eof and stays there. A failed Locate leaves the cursor where it
 // was. Records are kept in the order of their key (the row id for tables).
 //
-// A requery that keeps the current record, on a source that can tell
-// whether one key is shown, reads the other keys only when they are first
-// wanted (a count, a move, a position): a filter that leaves the cursor
-// where it was costs a lookup until the records around it are asked for.
+// An open, or a requery that keeps the current record, on a source that can
+// tell the first shown key or whether one key is shown, reads the other keys
+// only when they are first wanted (a count, a move, a position): a large
+// table opened, or filtered with the cursor left where it was, costs a
+// lookup until the records around it are asked for. Keys read later show the
+// table as it is then.
 //
 // A dataset registers with its connection, which must outlive it or be
 // closed first. Main thread only; not copyable.
@@ -189,6 +191,9 @@ protected:
     // Whether LoadKeys would give more than `count` keys; nothing when the
     // source cannot tell without reading them all.
     virtual std::optional<bool> ShowsMoreThan(int) { return std::nullopt; }
+    // The first key LoadKeys would give, when the source can tell without
+    // reading them all and there is one; nothing otherwise.
+    virtual std::optional<std::int64_t> FirstShownKey() { return std::nullopt; }
 
     // For the sources: the parsed filter when filtering applies, else null.
     const TFilterExpression* ActiveFilter() const;
@@ -207,7 +212,7 @@ private:
 
     void CheckActive() const;
     void CheckBrowseMode();
-    // mayDefer: the keys may be left for later when the current record stays.
+    // mayDefer: the keys may be left for later when the source tells where the cursor goes.
     void Reload(std::optional<std::int64_t> stayOn, bool mayDefer = false);
     void MoveTo(std::size_t pos);
     // To a shown record while the keys are not read yet (they stay unread).

@@ -255,6 +255,13 @@ TEST_F(ADOTableTest, FilterSwitchedOnKeepsTheRecordWhenItStaysVisible)
     table.Locate("ID", 5);
     table.SetFiltered(true);
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
+    EXPECT_TRUE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 1);
+    // Nothing shown.
+    table.SetFilter("OwnerId = 99");
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(table.Eof());
+    EXPECT_FALSE(table.RecordCountExceeds(0));
 }
 
 // A filter switched on while the cursor stands on a record it keeps leaves
@@ -385,22 +392,46 @@ TEST_F(ADOTableTest, AFilterThatKeepsTheRecordAnswersAsIfItHadReadEveryRecord)
     }
 }
 
-// A requery that cannot keep the record reads the keys at once and stands
-// on the first.
-TEST_F(ADOTableTest, AFilterThatHidesTheRecordMovesToTheFirstShown)
+// A table opened stands on its first record before the others are read,
+// and then answers as if it had read them at once.
+TEST_F(ADOTableTest, AnOpenedTableStandsOnItsFirstRecordAndReadsTheRestWhenWanted)
 {
-    TADOTable table(&m_connection, "Item");
-    table.Open();
-    table.SetFilter("OwnerId = 13");
-    table.Locate("ID", 2);
-    table.SetFiltered(true);
-    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 4);
-    EXPECT_TRUE(table.Bof());
-    EXPECT_EQ(table.RecNo(), 1);
-    table.SetFilter("OwnerId = 99");
-    EXPECT_TRUE(table.IsEmpty());
-    EXPECT_TRUE(table.Eof());
-    EXPECT_FALSE(table.RecordCountExceeds(0));
+    struct Case {
+        const char* what;
+        std::function<std::string(TADOTable&)> ask;
+        std::string expected;
+    } cases[] = {
+        {"where it stands", [](TADOTable& t) {
+             const std::string ends = std::string(t.Bof() ? " bof" : "") + (t.Eof() ? " eof" : "");
+             return std::to_string(t.FieldByName("ID").AsInteger()) + ends;
+         }, "1 bof"},
+        {"the place and the count", [](TADOTable& t) {
+             const int place = t.RecNo();
+             return std::to_string(place) + " " + std::to_string(t.RecordCount());
+         }, "1 5"},
+        {"the next", [](TADOTable& t) {
+             t.Next();
+             return std::to_string(t.FieldByName("ID").AsInteger());
+         }, "2"},
+        {"the last", [](TADOTable& t) {
+             t.Last();
+             return std::to_string(t.FieldByName("ID").AsInteger());
+         }, "5"},
+        {"a record appended meanwhile by a statement", [&](TADOTable& t) {
+             m_connection.Execute("INSERT INTO Item (Name, Type, OwnerId) VALUES ('Later', 4, 12)");
+             t.Last();
+             return t.FieldByName("Name").AsString() + " " + std::to_string(t.RecordCount());
+         }, "Later 6"},
+    };
+    for (const Case& c : cases) {
+        m_connection.BeginTrans();
+        {
+            TADOTable table(&m_connection, "Item");
+            table.Open();
+            EXPECT_EQ(c.ask(table), c.expected) << c.what;
+        }
+        m_connection.RollbackTrans();
+    }
 }
 
 TEST_F(ADOTableTest, DeleteCallsBeforeDeleteAndMovesOn)
