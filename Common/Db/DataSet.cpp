@@ -221,11 +221,15 @@ bool TDataSet::DetailCondition(int& field, Variant& value) const
 
 bool TDataSet::ContainsKey(std::int64_t key) const
 {
+    // A few keys are asked of the source one by one; a caller that asks
+    // many has them all read, and each further answer is a search in memory.
+    constexpr int KeysAskedOneByOne = 64;
     if (m_keysPending) {
         if (key == m_pendingKey)
             return true;
-        if (std::optional<bool> shown = const_cast<TDataSet*>(this)->KeyShown(key))
-            return *shown;
+        if (++m_keysAsked <= KeysAskedOneByOne)
+            if (std::optional<bool> shown = const_cast<TDataSet*>(this)->KeyShown(key))
+                return *shown;
     }
     ReadPendingKeys();
     return std::binary_search(m_keys.begin(), m_keys.end(), key);
@@ -293,6 +297,7 @@ void TDataSet::Reload(std::optional<std::int64_t> stayOn, bool mayDefer)
         if (key) {
             m_keys.clear();
             m_keysPending = true;
+            m_keysAsked = 0;
             m_pendingKey = *key;
             m_pos = 0;
             m_bof = !stays;

@@ -248,6 +248,7 @@ private:
     mutable std::vector<std::int64_t> m_keys;
     mutable std::size_t m_pos = 0;      // current record (valid when m_keys is not empty)
     mutable bool m_keysPending = false;
+    mutable int m_keysAsked = 0;        // keys looked up one by one while pending
     std::int64_t m_pendingKey = 0;
     bool m_eof = true;
     bool m_bof = true;

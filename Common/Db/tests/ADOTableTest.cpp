@@ -345,6 +345,12 @@ TEST_F(ADOTableTest, AFilterThatKeepsTheRecordAnswersAsIfItHadReadEveryRecord)
              const bool hidden = t.Lookup("ID", 4, "Name").IsNull();
              return std::to_string(hidden) + " " + t.Lookup("ID", 3, "Name").AsString();
          }, "1 Item 3"},
+        {"many lookups in a row, then where it stands", [&](TADOTable& t) {
+             int hidden = 0;
+             for (int i = 0; i < 200; ++i)
+                 hidden += t.Lookup("ID", i % 5 + 1, "Name").IsNull() ? 1 : 0;
+             return std::to_string(hidden) + " " + id(t) + " " + std::to_string(t.RecNo());
+         }, "80 2 2"},
     };
     // The cases that write run in a transaction taken back after them.
     Case writing[] = {
