@@ -117,6 +117,46 @@ std::vector<std::int64_t> TADOTable::LoadKeys()
     return keys;
 }
 
+std::optional<bool> TADOTable::KeyShown(std::int64_t key)
+{
+    std::vector<Variant> parameters;
+    parameters.emplace_back(static_cast<long long>(key));
+    const std::string where = Visible(parameters);
+    TStatement& statement = Cached("SELECT 1 FROM " + m_quoted + " WHERE rowid = ? AND (" + where + ")");
+    statement.BindAll(parameters);
+    const bool shown = statement.Step();
+    statement.Reset();
+    return shown;
+}
+
+std::optional<bool> TADOTable::ShowsMoreThan(int count)
+{
+    std::vector<Variant> parameters;
+    const std::string where = Visible(parameters);
+    parameters.emplace_back(static_cast<long long>(count) + 1);
+    TStatement& statement =
+        Cached("SELECT count(*) FROM (SELECT 1 FROM " + m_quoted + " WHERE " + where + " LIMIT ?)");
+    statement.BindAll(parameters);
+    const bool more = statement.Step() && statement.Column(0).AsInt64() > count;
+    statement.Reset();
+    return more;
+}
+
+std::optional<std::int64_t> TADOTable::FirstShownKey()
+{
+    // Without a condition the table's own order answers at once; with one,
+    // only a read of the matching rows would.
+    std::vector<Variant> parameters;
+    if (Visible(parameters) != "1")
+        return std::nullopt;
+    TStatement& statement = Cached("SELECT min(rowid) FROM " + m_quoted);
+    std::optional<std::int64_t> first;
+    if (statement.Step() && !statement.Column(0).IsNull())
+        first = statement.Column(0).AsInt64();
+    statement.Reset();
+    return first;
+}
+
 void TADOTable::SortKeys(std::vector<std::int64_t>& keys)
 {
     // An index on (a, b) gives one ascending run of keys per value of b: a

@@ -33,6 +33,9 @@ protected:
                       const std::vector<bool>& modified) override;
     void DeleteRecord(std::int64_t key) override;
     void DropCachedRecords() override;
+    std::optional<bool> KeyShown(std::int64_t key) override;
+    std::optional<bool> ShowsMoreThan(int count) override;
+    std::optional<std::int64_t> FirstShownKey() override;
 
 private:
     // The condition that makes a row shown (filter and detail restriction).

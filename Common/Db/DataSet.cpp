@@ -110,7 +110,7 @@ void TDataSet::Open()
                 m_masterValue = m_linkedMaster->FieldByName(m_masterField).Value();
         }
         m_state = TDataSetState::dsBrowse;
-        Reload(std::nullopt);
+        Reload(std::nullopt, true);
     } catch (...) {
         m_state = TDataSetState::dsInactive;
         if (m_linkedMaster) {
@@ -137,6 +137,7 @@ void TDataSet::Close()
         m_linkedMaster = nullptr;
     }
     m_keys.clear();
+    m_keysPending = false;
     m_record.clear();
     m_buffer.clear();
     m_modified.clear();
@@ -220,20 +221,91 @@ bool TDataSet::DetailCondition(int& field, Variant& value) const
 
 bool TDataSet::ContainsKey(std::int64_t key) const
 {
+    // A few keys are asked of the source one by one; a caller that asks
+    // many has them all read, and each further answer is a search in memory.
+    constexpr int KeysAskedOneByOne = 64;
+    if (m_keysPending) {
+        if (key == m_pendingKey)
+            return true;
+        if (++m_keysAsked <= KeysAskedOneByOne)
+            if (std::optional<bool> shown = const_cast<TDataSet*>(this)->KeyShown(key))
+                return *shown;
+    }
+    ReadPendingKeys();
     return std::binary_search(m_keys.begin(), m_keys.end(), key);
+}
+
+int TDataSet::RecordCount() const
+{
+    ReadPendingKeys();
+    return static_cast<int>(m_keys.size());
+}
+
+int TDataSet::RecNo() const
+{
+    ReadPendingKeys();
+    return m_keys.empty() ? 0 : static_cast<int>(m_pos) + 1;
+}
+
+bool TDataSet::RecordCountExceeds(int count) const
+{
+    if (m_keysPending)
+        if (std::optional<bool> more = const_cast<TDataSet*>(this)->ShowsMoreThan(count))
+            return *more;
+    return RecordCount() > count;
+}
+
+void TDataSet::ReadPendingKeys() const
+{
+    if (!m_keysPending)
+        return;
+    TDataSet& self = *const_cast<TDataSet*>(this);
+    // A read that fails leaves them to be read at the next wish.
+    std::vector<std::int64_t> keys = self.LoadKeys();
+    m_keysPending = false;
+    m_keys = std::move(keys);
+    if (std::optional<std::size_t> pos = PositionOf(m_pendingKey)) {
+        m_pos = *pos;
+        return;
+    }
+    // The current record went meanwhile, by another way than this dataset:
+    // the cursor goes to the first record, as a requery would have put it.
+    m_pos = 0;
+    self.m_bof = true;
+    self.m_eof = m_keys.empty();
+    self.FetchCurrent();
 }
 
 std::optional<std::size_t> TDataSet::PositionOf(std::int64_t key) const
 {
+    ReadPendingKeys();
     auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
     if (it == m_keys.end() || *it != key)
         return std::nullopt;
     return static_cast<std::size_t>(it - m_keys.begin());
 }
 
-void TDataSet::Reload(std::optional<std::int64_t> stayOn)
+void TDataSet::Reload(std::optional<std::int64_t> stayOn, bool mayDefer)
 {
     DropCachedRecords();
+    m_keysPending = false;
+    if (mayDefer) {
+        // The cursor stays where it was, or goes to the first record, when
+        // the source can tell which that is; the other keys are read when wanted.
+        const bool stays = stayOn && KeyShown(*stayOn) == std::optional<bool>(true);
+        const std::optional<std::int64_t> key = stays ? stayOn : FirstShownKey();
+        if (key) {
+            m_keys.clear();
+            m_keysPending = true;
+            m_keysAsked = 0;
+            m_pendingKey = *key;
+            m_pos = 0;
+            m_bof = !stays;
+            m_eof = false;
+            FetchCurrent();
+            return;
+        }
+    }
     m_keys = LoadKeys();
     std::optional<std::size_t> pos;
     if (stayOn)
@@ -246,10 +318,10 @@ void TDataSet::Reload(std::optional<std::int64_t> stayOn)
 
 void TDataSet::FetchCurrent()
 {
-    if (m_keys.empty())
+    if (IsEmpty())
         m_record.assign(static_cast<std::size_t>(m_dataFieldCount), Variant());
     else
-        m_record = FetchRecord(m_keys[m_pos]);
+        m_record = FetchRecord(CurrentKey());
 }
 
 void TDataSet::Requery()
@@ -257,9 +329,9 @@ void TDataSet::Requery()
     CheckActive();
     CheckBrowseMode();
     std::optional<std::int64_t> current;
-    if (!m_keys.empty())
-        current = m_keys[m_pos];
-    Reload(current);
+    if (!IsEmpty())
+        current = CurrentKey();
+    Reload(current, true);
     Notify(&IDataSetObserver::DataSetChanged);
     Scrolled();
 }
@@ -274,8 +346,8 @@ void TDataSet::AfterRollback()
         SetState(TDataSetState::dsBrowse);
     }
     std::optional<std::int64_t> current;
-    if (!m_keys.empty())
-        current = m_keys[m_pos];
+    if (!IsEmpty())
+        current = CurrentKey();
     Reload(current);
     Notify(&IDataSetObserver::DataSetChanged);
 }
@@ -284,6 +356,18 @@ void TDataSet::CheckBrowseMode()
 {
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
         Post();
+}
+
+void TDataSet::MovePendingTo(std::int64_t key)
+{
+    const bool moved = key != m_pendingKey;
+    m_pendingKey = key;
+    m_eof = m_bof = false;
+    FetchCurrent();
+    if (moved) {
+        Notify(&IDataSetObserver::DataSetScrolled);
+        Scrolled();
+    }
 }
 
 void TDataSet::MoveTo(std::size_t pos)
@@ -307,6 +391,7 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     m_bof = true;
     m_eof = m_keys.empty();
     if (!m_keys.empty())
@@ -317,6 +402,7 @@ void TDataSet::Last()
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     m_eof = true;
     m_bof = m_keys.empty();
     if (!m_keys.empty())
@@ -337,6 +423,7 @@ int TDataSet::MoveBy(int distance)
 {
     CheckActive();
     CheckBrowseMode();
+    ReadPendingKeys();
     if (m_keys.empty()) {
         m_eof = m_bof = true;
         return 0;
@@ -363,11 +450,16 @@ bool TDataSet::Locate(const std::string& keyField, const Variant& value, TLocate
     int field = DataFieldIndex(keyField);
     if (field < 0)
         throw EDatabaseError("Field '" + keyField + "' not found");
-    if (value.IsNull() || m_keys.empty())
+    if (value.IsNull() || IsEmpty())
         return false;
     std::optional<std::int64_t> key = FindKey(field, value, options);
     if (!key)
         return false;
+    // The key found is a shown one: the keys around it can wait.
+    if (m_keysPending) {
+        MovePendingTo(*key);
+        return true;
+    }
     std::optional<std::size_t> pos = PositionOf(*key);
     if (!pos)
         return false;
@@ -464,7 +556,7 @@ void TDataSet::Edit()
         return;
     if (!CanModify())
         throw EDatabaseError("Cannot modify a read-only dataset");
-    if (m_keys.empty()) {
+    if (IsEmpty()) {
         Append();
         return;
     }
@@ -477,13 +569,14 @@ void TDataSet::Post()
 {
     CheckActive();
     if (m_state == TDataSetState::dsEdit) {
-        UpdateRecord(m_keys[m_pos], m_buffer, m_modified);
+        UpdateRecord(CurrentKey(), m_buffer, m_modified);
         m_buffer.clear();
         m_modified.clear();
         FetchCurrent();
         SetState(TDataSetState::dsBrowse);
         Notify(&IDataSetObserver::RecordChanged);
     } else if (m_state == TDataSetState::dsInsert) {
+        ReadPendingKeys();
         std::int64_t key = InsertRecord(m_buffer, m_modified);
         m_buffer.clear();
         m_modified.clear();
@@ -515,8 +608,9 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (m_keys.empty())
+    if (IsEmpty())
         throw EDatabaseError("Cannot perform this operation on an empty dataset");
+    ReadPendingKeys();
     if (!CanModify())
         throw EDatabaseError("Cannot modify a read-only dataset");
     Cancel();
@@ -570,9 +664,9 @@ void TDataSet::SetFiltered(bool filtered)
 
 TBookmark TDataSet::GetBookmark() const
 {
-    if (!Active() || m_keys.empty())
+    if (!Active() || IsEmpty())
         return {};
-    return {m_keys[m_pos], true};
+    return {CurrentKey(), true};
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
@@ -586,6 +680,16 @@ bool TDataSet::GotoBookmark(const TBookmark& bookmark)
     CheckBrowseMode();
     if (!bookmark.valid)
         return false;
+    if (m_keysPending) {
+        const bool moved = bookmark.key != m_pendingKey;
+        const std::optional<bool> shown = moved ? KeyShown(bookmark.key) : std::optional<bool>(true);
+        if (shown == std::optional<bool>(false))
+            return false;
+        if (shown) {
+            MovePendingTo(bookmark.key);
+            return true;
+        }
+    }
     std::optional<std::size_t> pos = PositionOf(bookmark.key);
     if (!pos)
         return false;

@@ -9,6 +9,13 @@
 // record sets Eof and stays there. A failed Locate leaves the cursor where it
 // was. Records are kept in the order of their key (the row id for tables).
 //
+// An open, or a requery that keeps the current record, on a source that can
+// tell the first shown key or whether one key is shown, reads the other keys
+// only when they are first wanted (a count, a move, a position): a large
+// table opened, or filtered with the cursor left where it was, costs a
+// lookup until the records around it are asked for. Keys read later show the
+// table as it is then.
+//
 // A dataset registers with its connection, which must outlive it or be
 // closed first. Main thread only; not copyable.
 #include "Common/Db/DataSetObserver.h"
@@ -82,9 +89,12 @@ public:
     int MoveBy(int distance);   // returns the distance moved
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
-    bool IsEmpty() const { return m_keys.empty(); }
-    int RecordCount() const { return static_cast<int>(m_keys.size()); }
-    int RecNo() const { return m_keys.empty() ? 0 : static_cast<int>(m_pos) + 1; }
+    bool IsEmpty() const { return m_keysPending ? false : m_keys.empty(); }
+    int RecordCount() const;
+    int RecNo() const;
+    // Whether there are more than `count` records, without reading the keys
+    // of all of them when they are not read yet.
+    bool RecordCountExceeds(int count) const;
 
     int FieldCount() const { return static_cast<int>(m_fields.size()); }
     TField& Fields(int index) const { return *m_fields.at(static_cast<std::size_t>(index)); }
@@ -175,6 +185,15 @@ protected:
     virtual void DeleteRecord(std::int64_t key) = 0;
     // Forget records read ahead (the records are being read again).
     virtual void DropCachedRecords() {}
+    // Whether the record of the key is among those LoadKeys would give;
+    // nothing when the source cannot tell without reading them all.
+    virtual std::optional<bool> KeyShown(std::int64_t) { return std::nullopt; }
+    // Whether LoadKeys would give more than `count` keys; nothing when the
+    // source cannot tell without reading them all.
+    virtual std::optional<bool> ShowsMoreThan(int) { return std::nullopt; }
+    // The first key LoadKeys would give, when the source can tell without
+    // reading them all and there is one; nothing otherwise.
+    virtual std::optional<std::int64_t> FirstShownKey() { return std::nullopt; }
 
     // For the sources: the parsed filter when filtering applies, else null.
     const TFilterExpression* ActiveFilter() const;
@@ -193,10 +212,16 @@ private:
 
     void CheckActive() const;
     void CheckBrowseMode();
-    void Reload(std::optional<std::int64_t> stayOn);
+    // mayDefer: the keys may be left for later when the source tells where the cursor goes.
+    void Reload(std::optional<std::int64_t> stayOn, bool mayDefer = false);
     void MoveTo(std::size_t pos);
+    // To a shown record while the keys are not read yet (they stay unread).
+    void MovePendingTo(std::int64_t key);
     void FetchCurrent();
     std::optional<std::size_t> PositionOf(std::int64_t key) const;
+    // Reads the keys a requery left for later and finds the current one.
+    void ReadPendingKeys() const;
+    std::int64_t CurrentKey() const { return m_keysPending ? m_pendingKey : m_keys[m_pos]; }
     void SetState(TDataSetState state);
     void Scrolled();
     bool Quiet() const { return m_disableCount > 0 || m_blockReadSize > 0; }
@@ -218,8 +243,13 @@ private:
     };
     std::vector<TExtraField> m_extraFields;   // lookup and calculated fields to make at Open
 
-    std::vector<std::int64_t> m_keys;   // shown records, ascending
-    std::size_t m_pos = 0;              // current record (valid when m_keys is not empty)
+    // Shown records, ascending; while m_keysPending, not read yet (the
+    // current record is then m_pendingKey, and m_pos means nothing).
+    mutable std::vector<std::int64_t> m_keys;
+    mutable std::size_t m_pos = 0;      // current record (valid when m_keys is not empty)
+    mutable bool m_keysPending = false;
+    mutable int m_keysAsked = 0;        // keys looked up one by one while pending
+    std::int64_t m_pendingKey = 0;
     bool m_eof = true;
     bool m_bof = true;
     std::vector<Variant> m_record;      // values of the current record

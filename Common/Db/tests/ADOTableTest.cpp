@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <string>
 
 namespace Vaskel::Db {
 namespace {
@@ -253,6 +255,189 @@ TEST_F(ADOTableTest, FilterSwitchedOnKeepsTheRecordWhenItStaysVisible)
     table.Locate("ID", 5);
     table.SetFiltered(true);
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
+    EXPECT_TRUE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 1);
+    // Nothing shown.
+    table.SetFilter("OwnerId = 99");
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(table.Eof());
+    EXPECT_FALSE(table.RecordCountExceeds(0));
+}
+
+// A filter switched on while the cursor stands on a record it keeps leaves
+// the other records to be found when first wanted. Whatever is asked first,
+// the answer is the one of a table that read them at once: items 1 to 3 of
+// owner 12 are shown, the cursor on item 2.
+TEST_F(ADOTableTest, AFilterThatKeepsTheRecordAnswersAsIfItHadReadEveryRecord)
+{
+    const auto id = [](TDataSet& table) { return std::to_string(table.FieldByName("ID").AsInteger()); };
+    const auto walk = [&](TDataSet& table) {
+        std::string text;
+        for (int shown : ShownIds(table))
+            text += std::to_string(shown) + " ";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(TADOTable&)> ask;
+        std::string expected;
+    } cases[] = {
+        {"where it stands", [&](TADOTable& t) { return id(t) + (t.Eof() || t.Bof() ? " at an end" : ""); }, "2"},
+        {"the count and the place", [](TADOTable& t) {
+             const int count = t.RecordCount();
+             return std::to_string(count) + " " + std::to_string(t.RecNo());
+         }, "3 2"},
+        {"the place and the count", [](TADOTable& t) {
+             const int place = t.RecNo();
+             return std::to_string(t.RecordCount()) + " " + std::to_string(place);
+         }, "3 2"},
+        {"more than two, more than three",
+         [](TADOTable& t) {
+             const bool overTwo = t.RecordCountExceeds(2);
+             return std::to_string(overTwo) + std::to_string(t.RecordCountExceeds(3));
+         },
+         "10"},
+        // (Each step its own statement: the operands of + are not read in order.)
+        {"the next", [&](TADOTable& t) { t.Next(); return id(t); }, "3"},
+        {"the one before", [&](TADOTable& t) { t.Prior(); return id(t); }, "1"},
+        {"a walk", walk, "1 2 3 "},
+        {"past the last", [&](TADOTable& t) { t.Last(); t.Next(); return id(t) + (t.Eof() ? " eof" : ""); }, "3 eof"},
+        {"its own bookmark", [&](TADOTable& t) {
+             const TBookmark mark = t.GetBookmark();
+             t.First();
+             const bool went = t.GotoBookmark(mark);
+             return std::to_string(went) + " " + id(t);
+         }, "1 2"},
+        {"a shown record's bookmark, then on", [&](TADOTable& t) {
+             const bool went = t.GotoBookmark({3, true});
+             const std::string there = id(t);
+             t.Next();
+             return std::to_string(went) + " " + there + (t.Eof() ? " eof" : "");
+         }, "1 3 eof"},
+        {"a hidden record's bookmark", [&](TADOTable& t) {
+             const bool valid = t.BookmarkValid({4, true});
+             const bool went = t.GotoBookmark({4, true});
+             return std::to_string(valid) + std::to_string(went) + " " + id(t);
+         }, "00 2"},
+        {"a shown record's bookmark, then back", [&](TADOTable& t) {
+             t.GotoBookmark({1, true});
+             t.Prior();
+             return id(t) + (t.Bof() ? " bof" : "");
+         }, "1 bof"},
+        {"locating itself, a hidden and a shown record", [&](TADOTable& t) {
+             std::string text = std::to_string(t.Locate("ID", 2));
+             text += std::to_string(t.Locate("ID", 4));
+             text += " " + id(t);
+             text += " " + std::to_string(t.Locate("Name", "Item 3"));
+             return text + " " + std::to_string(t.RecNo());
+         }, "10 2 1 3"},
+        {"locating a shown record, then back", [&](TADOTable& t) {
+             t.Locate("ID", 1);
+             t.Prior();
+             return id(t) + (t.Bof() ? " bof" : "");
+         }, "1 bof"},
+        {"locating a shown record by name, then on", [&](TADOTable& t) {
+             t.Locate("Name", "item 3", {TLocateOption::loCaseInsensitive});
+             t.Next();
+             return id(t) + (t.Eof() ? " eof" : "");
+         }, "3 eof"},
+        {"looking up", [](TADOTable& t) {
+             const bool hidden = t.Lookup("ID", 4, "Name").IsNull();
+             return std::to_string(hidden) + " " + t.Lookup("ID", 3, "Name").AsString();
+         }, "1 Item 3"},
+        {"many lookups in a row, then where it stands", [&](TADOTable& t) {
+             int hidden = 0;
+             for (int i = 0; i < 200; ++i)
+                 hidden += t.Lookup("ID", i % 5 + 1, "Name").IsNull() ? 1 : 0;
+             return std::to_string(hidden) + " " + id(t) + " " + std::to_string(t.RecNo());
+         }, "80 2 2"},
+    };
+    // The cases that write run in a transaction taken back after them.
+    Case writing[] = {
+        {"deleting it", [&](TADOTable& t) {
+             t.Delete();
+             const std::string there = id(t);
+             return there + ": " + walk(t);
+         }, "3: 1 3 "},
+        {"editing it", [&](TADOTable& t) {
+             t.Edit();
+             t.FieldByName("Name").SetValue("Edited");
+             t.Post();
+             const int place = t.RecNo();
+             return std::to_string(place) + " " + t.Lookup("ID", 2, "Name").AsString();
+         }, "2 Edited"},
+        {"appending", [&](TADOTable& t) {
+             t.Append();
+             t.FieldByName("Name").SetValue("New");
+             t.FieldByName("OwnerId").SetValue(12);
+             t.Post();
+             const int place = t.RecNo();
+             return std::to_string(place) + " " + walk(t);
+         }, "4 1 2 3 6 "},
+        {"its record deleted by a statement meanwhile", [&](TADOTable& t) {
+             m_connection.Execute("DELETE FROM Item WHERE ID = 2");
+             const std::string count = std::to_string(t.RecordCount());
+             const std::string there = id(t) + (t.Bof() ? " bof: " : ": ");
+             return count + " " + there + walk(t);
+         }, "2 1 bof: 1 3 "},
+    };
+    const auto run = [&](const Case& c) {
+        TADOTable table(&m_connection, "Item");
+        table.Open();
+        table.SetFilter("OwnerId = 12");
+        ASSERT_TRUE(table.Locate("ID", 2));
+        table.SetFiltered(true);
+        EXPECT_EQ(c.ask(table), c.expected) << c.what;
+    };
+    for (const Case& c : cases)
+        run(c);
+    for (const Case& c : writing) {
+        m_connection.BeginTrans();
+        run(c);
+        m_connection.RollbackTrans();
+    }
+}
+
+// A table opened stands on its first record before the others are read,
+// and then answers as if it had read them at once.
+TEST_F(ADOTableTest, AnOpenedTableStandsOnItsFirstRecordAndReadsTheRestWhenWanted)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(TADOTable&)> ask;
+        std::string expected;
+    } cases[] = {
+        {"where it stands", [](TADOTable& t) {
+             const std::string ends = std::string(t.Bof() ? " bof" : "") + (t.Eof() ? " eof" : "");
+             return std::to_string(t.FieldByName("ID").AsInteger()) + ends;
+         }, "1 bof"},
+        {"the place and the count", [](TADOTable& t) {
+             const int place = t.RecNo();
+             return std::to_string(place) + " " + std::to_string(t.RecordCount());
+         }, "1 5"},
+        {"the next", [](TADOTable& t) {
+             t.Next();
+             return std::to_string(t.FieldByName("ID").AsInteger());
+         }, "2"},
+        {"the last", [](TADOTable& t) {
+             t.Last();
+             return std::to_string(t.FieldByName("ID").AsInteger());
+         }, "5"},
+        {"a record appended meanwhile by a statement", [&](TADOTable& t) {
+             m_connection.Execute("INSERT INTO Item (Name, Type, OwnerId) VALUES ('Later', 4, 12)");
+             t.Last();
+             return t.FieldByName("Name").AsString() + " " + std::to_string(t.RecordCount());
+         }, "Later 6"},
+    };
+    for (const Case& c : cases) {
+        m_connection.BeginTrans();
+        {
+            TADOTable table(&m_connection, "Item");
+            table.Open();
+            EXPECT_EQ(c.ask(table), c.expected) << c.what;
+        }
+        m_connection.RollbackTrans();
+    }
 }
 
 TEST_F(ADOTableTest, DeleteCallsBeforeDeleteAndMovesOn)

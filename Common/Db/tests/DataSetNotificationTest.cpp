@@ -53,6 +53,29 @@ TEST_F(DataSetNotificationTest, ViewsHearMovesEditsAndNewRecords)
     EXPECT_EQ(m_view.changed, 1);
 }
 
+// After a requery that kept the record, before anything read the other
+// records: the same things are heard as after one that read them.
+TEST_F(DataSetNotificationTest, ViewsHearTheSameBeforeTheRecordsAroundAreRead)
+{
+    m_table.Locate("ID", 2);
+    const int scrolled = m_view.scrolled;
+    const int afterScroll = m_afterScroll;
+    m_table.Requery();
+    EXPECT_EQ(m_view.changed, 1);
+    EXPECT_EQ(m_afterScroll, afterScroll + 1);
+    m_table.Locate("ID", 2);   // already there: no move
+    EXPECT_TRUE(m_table.GotoBookmark({2, true}));
+    EXPECT_EQ(m_view.scrolled, scrolled);
+    m_table.Locate("ID", 3);
+    EXPECT_EQ(m_view.scrolled, scrolled + 1);
+    EXPECT_TRUE(m_table.GotoBookmark({1, true}));
+    EXPECT_EQ(m_view.scrolled, scrolled + 2);
+    EXPECT_EQ(m_afterScroll, afterScroll + 3);
+    m_table.Next();
+    EXPECT_EQ(m_table.FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(m_view.scrolled, scrolled + 3);
+}
+
 TEST_F(DataSetNotificationTest, DisabledControlsCollectIntoOneChangeAtTheEnd)
 {
     m_table.DisableControls();

@@ -161,7 +161,8 @@ void TfraDBTree::Fill()
     m_fill.reset();
     m_wholeChildren.clear();
     std::optional<FirstRows> first;
-    if (m_firstRows && m_dataSet != nullptr && m_dataSet->Active() && m_dataSet->RecordCount() > StagedFillRows)
+    if (m_firstRows && m_dataSet != nullptr && m_dataSet->Active() &&
+        m_dataSet->RecordCountExceeds(StagedFillRows))
         first = m_firstRows();
     if (!first) {
         Rebuild(ReadRows());
@@ -191,8 +192,9 @@ void TfraDBTree::Fill()
     m_reading = false;
     Rebuild(std::move(rows), &withChildren);
     m_wholeChildren.insert(first->whole.begin(), first->whole.end());
+    // The count is taken when the rest is read: a filter just set has not
+    // read the keys of every row yet, and the first frame does not need them.
     m_fill = PendingFill();
-    m_fill->recordCount = m_dataSet->RecordCount();
     if (!first->readRest)
         return;
     // What the window shows first is painted first: the steps begin after
@@ -243,6 +245,13 @@ bool TfraDBTree::ReadFillStep(std::chrono::steady_clock::time_point until)
 {
     if (m_dataSet == nullptr || !m_dataSet->Active())
         return true;
+    // The first count may read the keys of every row: the rows are read in
+    // the next step when that took the step's time.
+    if (m_fill->recordCount < 0) {
+        m_fill->recordCount = m_dataSet->RecordCount();
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
     // Rows added or taken away since the read began: it begins again.
     if (m_dataSet->RecordCount() != m_fill->recordCount) {
         m_fill->nodes.clear();

@@ -176,7 +176,7 @@ private:
     std::function<std::optional<FirstRows>()> m_firstRows;
     struct PendingFill {
         std::vector<TTreeListModel::NewNode> nodes;   // read so far, in the dataset's order
-        int recordCount = 0;          // of the dataset when the read began
+        int recordCount = -1;         // of the dataset when the read began; -1 before
         bool scheduled = false;
         bool awaitingPaint = false;   // the steps wait for the list's next paint
         std::unique_ptr<TTreeListBuilder> tree;   // made once every row is read

@@ -2,6 +2,7 @@
 #include "Programs/Trevalo/Navigator/UserTreeTop.h"
 
 #include "Common/Db/ADOConnection.h"
+#include "Common/Db/ADOQuery.h"
 #include "Common/Db/DataSet.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Navigator/tests/RecordingNotifier.h"
@@ -246,6 +247,59 @@ TEST_F(StagedFillTest, TheUserAndHisItemsShowFirstAndThenTheWholeTreeAsAFillAtOn
     EXPECT_EQ(Staged().GetTreeList()->currentIndex().data().toString().toStdString(), current);
 }
 
+// The login of a user with a large diary, the tree already there (as the
+// frames are made while the login waits): his own items show first, the
+// rest of the diary is read after; then every item can be found and chosen,
+// and opening, closing and searching the tree give what a tree read at once
+// gives.
+TEST_F(StagedFillTest, ALoginToALargeDiaryEndsInEveryItemOfIt)
+{
+    MakeDiary(6000);
+    const int last = static_cast<int>(m_data->Cnn.LastInsertRowId());
+    // Before the login the table shows every row, standing on the first.
+    m_data->ItemTable.SetFiltered(false);
+    m_data->ItemTable.First();
+    Staged().show();
+    ASSERT_TRUE(WaitForFill());
+
+    LogIn(m_user);
+    QAbstractItemModel& staged = ModelOf(Staged());
+    ASSERT_FALSE(Staged().FillComplete());
+    ASSERT_EQ(staged.rowCount(), 1);
+    EXPECT_EQ(staged.rowCount(staged.index(0, 0)), 5);   // the new user's folder, his own folder, three teams
+    ASSERT_TRUE(WaitForFill());
+    EXPECT_EQ(Shape(staged), Shape(ModelOf(Frame())));   // read at once, now
+
+    Db::TADOQuery items(&m_data->Cnn);
+    items.SetSQL("SELECT ID FROM Item WHERE OwnerId = ? AND Type <> 9 ORDER BY ID");
+    items.Parameters().Add(m_user);
+    items.Open();
+    int found = 0;
+    for (items.First(); !items.Eof(); items.Next(), ++found)
+        ASSERT_NE(Staged().GetItemData(items.Fields(0).AsInteger()), nullptr) << items.Fields(0).AsInteger();
+    EXPECT_EQ(found, 6000 + 1 + 3 + 6 + 2 + 6);   // logs, the user, teams, athletes, folders
+    EXPECT_EQ(m_data->ItemTable.RecordCount(), found);
+    for (int id : {last, last - 2999, m_user}) {
+        Staged().SelectById(id);
+        ASSERT_NE(Staged().GetFocusedData(), nullptr);
+        EXPECT_EQ(Staged().GetFocusedData()->ID, id);
+    }
+
+    QTreeView& list = *Staged().GetTreeList();
+    const QModelIndex season = Staged().IndexOfId(last).parent();
+    ASSERT_TRUE(season.isValid());
+    const std::string before = Shape(staged, season);
+    list.collapse(season);
+    list.collapse(staged.index(0, 0));
+    list.expand(staged.index(0, 0));
+    list.expand(season);
+    EXPECT_TRUE(list.isExpanded(season));
+    EXPECT_EQ(Shape(staged, season), before);
+    EXPECT_EQ(staged.match(staged.index(0, 0), Qt::DisplayRole, "Log 5999", -1, Qt::MatchExactly | Qt::MatchRecursive)
+                  .size(),
+              1);
+}
+
 TEST_F(StagedFillTest, WhatNeedsTheWholeTreeBeforeTheStepsEndHasItAtOnce)
 {
     MakeDiary(9000);
@@ -383,8 +437,9 @@ TEST_F(StagedFillTest, WhatTheUserDoesWhileTheStepsRunEndsInTheWholeTree)
             Staged().show();
             for (int turn = 0; turn < turns && !Staged().FillComplete(); ++turn)
                 QCoreApplication::processEvents();
-            if (turns == 0)
+            if (turns == 0) {
                 ASSERT_FALSE(Staged().FillComplete()) << c.what;   // acting while the steps are still to come
+            }
             c.act(Staged());
             ASSERT_TRUE(WaitForFill()) << c.what << " after " << turns;
             c.check(Staged());
