@@ -151,6 +151,13 @@ public:
     }
 
     std::size_t size() const { return m_ends.size(); }
+    // The text and number at `index` (below size()), as added.
+    std::string_view Text(std::size_t index) const
+    {
+        const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return std::string_view(m_chars).substr(begin, m_ends[index] - begin);
+    }
+    double Value(std::size_t index) const { return m_values[index]; }
 
     void AssignTo(GridTexts& texts);
     // The texts and their numbers, side by side in one block.
