@@ -10,6 +10,7 @@
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -143,11 +144,28 @@ double Time(std::string& text, const LocaleDateTexts& dates, double value)
     return value;
 }
 
+// The five feelings' texts, looked up again only when the language changed.
+const std::string& FeelingText(int feeling)
+{
+    struct Texts {
+        std::string language;
+        std::array<std::string, 5> feelings;
+    };
+    thread_local Texts texts;
+    std::string language = SwToolkit::StringTableLanguage();
+    if (texts.feelings[0].empty() || language != texts.language) {
+        for (std::size_t i = 0; i < texts.feelings.size(); ++i)
+            texts.feelings[i] = SwToolkit::FormatResString(kFeelingTexts[i]);
+        texts.language = std::move(language);
+    }
+    return texts.feelings[static_cast<std::size_t>(feeling)];
+}
+
 double Feeling(std::string& text, int feeling)
 {
     if (feeling < 0 || feeling > 4)
         return NoValue;
-    text += SwToolkit::FormatResString(kFeelingTexts[feeling]);
+    text += FeelingText(feeling);
     return feeling;
 }
 

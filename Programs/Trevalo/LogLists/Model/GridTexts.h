@@ -162,6 +162,9 @@ public:
     void AssignTo(GridTexts& texts);
     // The texts and their numbers, side by side in one block.
     void AssignTo(GridTexts& texts, GridValues& values);
+    // The texts and their numbers in blocks of their own, outside the
+    // chunks: for the few entries made one at a time.
+    void AssignApart(GridTexts& texts, GridValues& values) const;
 
     // Chunks the builder holds, in use or free (for the tests).
     std::size_t ChunkCount() const { return m_chunks.size(); }

@@ -209,7 +209,7 @@ const GridBand& TreeGridContent::Whole(const GridBand& band, std::size_t dataInd
     // through a constant path is completed in place, once.
     auto& whole = const_cast<GridBand&>(band);
     if (OnWriteTexts && OnWriteTexts(band, m_written))
-        m_written.AssignTo(whole.texts, whole.values);
+        m_written.AssignApart(whole.texts, whole.values);
     // Asked once: an owner that cannot make them leaves the texts it gave.
     whole.textSource = 0;
     return band;
@@ -773,7 +773,7 @@ void TreeGridContent::AutoSizeColumns()
             // written for the measure and then dropped: a long list keeps
             // the texts of the rows it shows, not of every row.
             bool holdsAll = true;
-            for (std::size_t c = range.first; holdsAll && c < range.second; ++c)
+            for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
                 holdsAll = m_columns[c].props.dataIndex < 0 ||
                            Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
             if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written)) {

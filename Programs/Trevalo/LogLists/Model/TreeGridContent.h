@@ -271,7 +271,7 @@ private:
     template <class T>
     using Scratch = std::vector<T, GridAllocator<T>>;
     std::vector<Scratch<GridCellRef>> m_perPosition;
-    // Where OnWriteTexts writes; the texts kept from it go into its chunks.
+    // Where OnWriteTexts writes: a few entries at a time keep what it wrote.
     mutable GridTextsBuilder m_written;
     Scratch<std::size_t> m_starts;   // per column of one band: where its cells begin in its position's list
     int m_summaryColumns = 0;
