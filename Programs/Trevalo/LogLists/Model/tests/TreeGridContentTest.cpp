@@ -76,13 +76,10 @@ public:
 
     static GridBand Entry(int id, double date)
     {
-        GridBand band;
-        band.id = id;
-        band.date = date;
-        band.caption = "log " + std::to_string(id);
+        const bool first = id == 1;
+        GridBand band = ZkTools::Entry(id, date, first ? "00:10:00,0" : "00:20:00,0", first ? 600 : 1200, "", NoValue);
+        band.texts = {"", band.texts[1], ""};
         band.textSource = 1;
-        band.texts = {"", id == 1 ? "00:10:00,0" : "00:20:00,0", ""};
-        band.values = {NoValue, id == 1 ? 600.0 : 1200.0, NoValue};
         return band;
     }
 
