@@ -352,7 +352,12 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
     for (std::size_t index = 0; index < count; ++index) {
         double value = NoValue;
         if (index < 32 && (columns >> index & 1u) == 0) {
-            texts.Close(value);
+            // The run of columns not written, at once.
+            std::size_t end = index + 1;
+            while (end < count && end < 32 && (columns >> end & 1u) == 0)
+                ++end;
+            texts.AddEmpty(end - index);
+            index = end - 1;
             continue;
         }
         switch (index) {

@@ -150,6 +150,13 @@ public:
         m_values.push_back(m_chars.size() == begin ? std::numeric_limits<double>::quiet_NaN() : value);
     }
 
+    // `count` empty texts, without numbers.
+    void AddEmpty(std::size_t count)
+    {
+        m_ends.insert(m_ends.end(), count, static_cast<std::uint32_t>(m_chars.size()));
+        m_values.insert(m_values.end(), count, std::numeric_limits<double>::quiet_NaN());
+    }
+
     std::size_t size() const { return m_ends.size(); }
     // The text and number at `index` (below size()), as added.
     std::string_view Text(std::size_t index) const
