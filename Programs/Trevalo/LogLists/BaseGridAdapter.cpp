@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 
 #include "Programs/Trevalo/LogLists/LocaleDateTexts.h"
+#include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/SharedRowTexts.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace Vaskel::ZkTools {
 
@@ -144,6 +146,54 @@ double Time(std::string& text, const LocaleDateTexts& dates, double value)
     return value;
 }
 
+// The keys a cell's text is known by among those of its column (CellKeys):
+// the number it is written from; for a date, the day it shows.
+std::uint64_t Bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+std::uint64_t Bits(int value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+// A date-time as the date decoder reads it: the value in whole
+// milliseconds, split into whole days and the milliseconds of the day.
+// None where it reads no date (beyond the years 1 to 9999).
+struct DayAndTime {
+    std::int64_t day;
+    std::int64_t ms;
+};
+
+std::optional<DayAndTime> Split(SwToolkit::TDateTime value)
+{
+    constexpr std::int64_t kMsPerDay = 86'400'000;
+    constexpr std::int64_t kFirstDay = -693'593;   // 0001-01-01 from 1899-12-30
+    constexpr std::int64_t kLastDay = 2'958'465;   // 9999-12-31
+    const double ms = std::round(value * static_cast<double>(kMsPerDay));
+    if (!(std::fabs(ms) < 3.0e17))
+        return std::nullopt;
+    const auto total = static_cast<std::int64_t>(ms);
+    const std::int64_t day = total / kMsPerDay;
+    if (day < kFirstDay || day > kLastDay)
+        return std::nullopt;
+    return DayAndTime{day, (total < 0 ? -total : total) % kMsPerDay};
+}
+
+// A date's text is that of its day, a time's that of its time of day.
+std::optional<std::uint64_t> DayKey(SwToolkit::TDateTime value)
+{
+    const auto split = Split(value);
+    return split ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(split->day)) : std::nullopt;
+}
+
+std::optional<std::uint64_t> TimeKey(SwToolkit::TDateTime value)
+{
+    const auto split = Split(value);
+    return split ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(split->ms)) : std::nullopt;
+}
+
 // The five feelings' texts, looked up again only when the language changed.
 const std::string& FeelingText(int feeling)
 {
@@ -188,7 +238,9 @@ constexpr std::uint8_t kFirstSource = 1;
 
 BaseGridAdapter::BaseGridAdapter(TfraTreeGrid& grid) : m_grid(grid)
 {
-    m_grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts) { return WriteRowTexts(band, texts); };
+    m_grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts, CellKeys* known) {
+        return WriteRowTexts(band, texts, known);
+    };
 }
 
 BaseGridAdapter::~BaseGridAdapter()
@@ -316,13 +368,13 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
     texts.Clear();
     for (std::size_t i = 0; i < band.texts.size(); ++i)
         texts.Add(band.texts[i], band.ValueAt(i));
-    Write(texts, row, kind, band.itemType, count, columns, FillUnits::Current());
+    Write(texts, row, kind, band.itemType, count, columns, FillUnits::Current(), nullptr);
     texts.AssignTo(band.texts, band.values);
     if (sharable)
         shared.Keep(row, static_cast<int>(kind), count, band.texts, band.values);
 }
 
-bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& texts) const
+bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& texts, CellKeys* known) const
 {
     if (band.textSource < kFirstSource || band.textSource > kFirstSource + static_cast<int>(Kind::Name))
         return false;
@@ -336,20 +388,32 @@ bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& text
         return false;
     texts.Clear();
     Write(texts, row, static_cast<Kind>(band.textSource - kFirstSource), band.itemType, m_grid.columnNames.size(),
-          ~std::uint32_t(0), m_fillUnits);
+          ~std::uint32_t(0), m_fillUnits, known);
     return true;
 }
 
 void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType,
-                            std::size_t count, std::uint32_t columns, const FillUnits& units) const
+                            std::size_t count, std::uint32_t columns, const FillUnits& units, CellKeys* known) const
 {
     const bool full = kind == Kind::Full;
     const bool avgHr = kind == Kind::AvgHr;
     const bool shortRow = kind == Kind::Short;
     // The cells are written straight after the texts before them.
     std::string& text = texts.Open();
-    const LocaleDateTexts dates;
-    for (std::size_t index = 0; index < count; ++index) {
+    // The locale is looked at once per row, and only for a row with a date.
+    std::optional<LocaleDateTexts> localeDates;
+    const auto dates = [&]() -> const LocaleDateTexts& {
+        if (!localeDates)
+            localeDates.emplace();
+        return *localeDates;
+    };
+    std::size_t index = 0;
+    // Whether the cell at `index`, whose text is made of `key` alone (with
+    // the row's kind and the fill's units), is to be written.
+    const auto fresh = [&](std::optional<std::uint64_t> key) {
+        return known == nullptr || !key || known->First(index, static_cast<std::uint32_t>(kind), *key);
+    };
+    for (; index < count; ++index) {
         double value = NoValue;
         if (index < 32 && (columns >> index & 1u) == 0) {
             // The run of columns not written, at once.
@@ -363,76 +427,109 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
         switch (index) {
         case 0: text += row.name; break;
         case 1:
-            if (full || avgHr || (shortRow && itemType == 9))
-                value = Date(text, dates, row.start);
+            if ((full || avgHr || (shortRow && itemType == 9)) && fresh(DayKey(row.start)))
+                value = Date(text, dates(), row.start);
             break;
         case 2:
-            if (full || avgHr || shortRow)
+            if ((full || avgHr || shortRow) && fresh(Bits(row.duration)))
                 value = Duration(text, row.duration);
             break;
         case 3:
-            if (full || avgHr)
-                value = Time(text, dates, row.start);
+            if ((full || avgHr) && fresh(TimeKey(row.start)))
+                value = Time(text, dates(), row.start);
             break;
         case 4:
-            if (full || avgHr)
-                value = Time(text, dates, row.end);
+            if ((full || avgHr) && fresh(TimeKey(row.end)))
+                value = Time(text, dates(), row.end);
             break;
         case 5:
-            if (full || shortRow)
+            if ((full || shortRow) && fresh(Bits(row.distance)))
                 value = Distance(text, row.distance, 5, units.distance);
-            else if (avgHr)
+            else if (avgHr && fresh(Bits(row.distance)))
                 value = Distance(text, row.distance, 6, units.distance);
             break;
         case 6:
-            if (full || avgHr)
+            if ((full || avgHr) && fresh(Bits(row.avgSpeed)))
                 value = Speed(text, row.avgSpeed, units.speed);
-            else if (shortRow && row.distance != 0 && row.duration != 0)
+            else if (shortRow && row.distance != 0 && row.duration != 0 && fresh(Bits(row.distance / row.duration)))
                 value = Speed(text, row.distance / row.duration, units.speed);
             break;
         case 7:
             // A watch without cadence stores 0: no cadence, not a standstill.
-            if (full && row.avgCadence != 0)
+            if (full && row.avgCadence != 0 && fresh(Bits(row.avgCadence)))
                 value = Integer(text, row.avgCadence, " rpm");
             break;
         case 8:
             if (full || avgHr || shortRow)
                 text += row.activity;
             break;
-        case 9: if (full) value = Integer(text, row.maxHr, " bpm"); break;
-        case 10: if (full) value = Integer(text, row.minHr, " bpm"); break;
+        case 9:
+            if (full && fresh(Bits(row.maxHr)))
+                value = Integer(text, row.maxHr, " bpm");
+            break;
+        case 10:
+            if (full && fresh(Bits(row.minHr)))
+                value = Integer(text, row.minHr, " bpm");
+            break;
         case 11:
-            if (full || avgHr)
+            if ((full || avgHr) && fresh(Bits(row.avgHr)))
                 value = Integer(text, row.avgHr, " bpm");
             break;
-        case 12: if (full) value = Number(text, row.peakEpoc, 3, " ml/kg"); break;
+        case 12:
+            if (full && fresh(Bits(row.peakEpoc)))
+                value = Number(text, row.peakEpoc, 3, " ml/kg");
+            break;
         case 13:
             if (full) {
                 const double effect = TrainingEffect(row.peakEpoc, row.epocLevels);
-                if (!std::isnan(effect))
+                if (!std::isnan(effect) && fresh(Bits(effect)))
                     value = Number(text, effect, 2, "");
-            } else if (shortRow) {
+            } else if (shortRow && fresh(Bits(row.effect))) {
                 value = Integer(text, row.effect, "");
             }
             break;
-        case 14: if (full) value = Integer(text, row.maxVentilation, " l/min"); break;
-        case 15: if (full) value = Integer(text, row.maxOxygenConsumption, " ml/kg/min"); break;
-        case 16: if (full) value = Integer(text, row.maxBreathingFrequency, " bpm"); break;
-        case 17: if (full) value = Integer(text, row.energy, " kcal"); break;
-        case 18: if (full) value = Altitude(text, row.minAltitude, units.altitude); break;
-        case 19: if (full) value = Altitude(text, row.maxAltitude, units.altitude); break;
-        case 20: if (full) value = Altitude(text, row.ascent, units.altitude); break;
-        case 21: if (full) value = Altitude(text, row.descent, units.altitude); break;
+        case 14:
+            if (full && fresh(Bits(row.maxVentilation)))
+                value = Integer(text, row.maxVentilation, " l/min");
+            break;
+        case 15:
+            if (full && fresh(Bits(row.maxOxygenConsumption)))
+                value = Integer(text, row.maxOxygenConsumption, " ml/kg/min");
+            break;
+        case 16:
+            if (full && fresh(Bits(row.maxBreathingFrequency)))
+                value = Integer(text, row.maxBreathingFrequency, " bpm");
+            break;
+        case 17:
+            if (full && fresh(Bits(row.energy)))
+                value = Integer(text, row.energy, " kcal");
+            break;
+        case 18:
+            if (full && fresh(Bits(row.minAltitude)))
+                value = Altitude(text, row.minAltitude, units.altitude);
+            break;
+        case 19:
+            if (full && fresh(Bits(row.maxAltitude)))
+                value = Altitude(text, row.maxAltitude, units.altitude);
+            break;
+        case 20:
+            if (full && fresh(Bits(row.ascent)))
+                value = Altitude(text, row.ascent, units.altitude);
+            break;
+        case 21:
+            if (full && fresh(Bits(row.descent)))
+                value = Altitude(text, row.descent, units.altitude);
+            break;
         case 22:
-            if (full || avgHr)
+            if ((full || avgHr) && fresh(Bits(row.restingHr)))
                 value = Integer(text, row.restingHr, " bpm");
             break;
         case 23:
-            if (full || avgHr)
+            if ((full || avgHr) && fresh(Bits(row.weight)))
                 value = Weight(text, row.weight, units.pounds);
             break;
         case 24:
-            if (full || avgHr)
+            if ((full || avgHr) && fresh(Bits(row.feeling)))
                 value = Feeling(text, row.feeling);
             break;
         default: break;

@@ -17,6 +17,7 @@
 
 namespace Vaskel::ZkTools {
 
+class CellKeys;
 class TfraTreeGrid;
 
 class BaseGridAdapter {
@@ -99,11 +100,13 @@ private:
     // Adds the `count` texts of the row to `texts`, those of the columns in
     // `columns` (a bit per data index below 32; every one past it) written,
     // the others empty.
+    // With `known`, a cell whose value `known` had for its column and kind
+    // is left empty.
     void Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType, std::size_t count,
-               std::uint32_t columns, const FillUnits& units) const;
+               std::uint32_t columns, const FillUnits& units, CellKeys* known) const;
     // The grid's OnWriteTexts: every text of a band kept partly, made from
     // its row again; false when the controller holds that row no more.
-    bool WriteRowTexts(const GridBand& band, GridTextsBuilder& texts) const;
+    bool WriteRowTexts(const GridBand& band, GridTextsBuilder& texts, CellKeys* known) const;
     // Appends the duration's text; gives its number.
     double Duration(std::string& text, double seconds) const;
 

@@ -208,7 +208,7 @@ const GridBand& TreeGridContent::Whole(const GridBand& band, std::size_t dataInd
     // The grid's records are its own (the nodes it was handed): a band read
     // through a constant path is completed in place, once.
     auto& whole = const_cast<GridBand&>(band);
-    if (OnWriteTexts && OnWriteTexts(band, m_written))
+    if (OnWriteTexts && OnWriteTexts(band, m_written, nullptr))
         m_written.AssignApart(whole.texts, whole.values);
     // Asked once: an owner that cannot make them leaves the texts it gave.
     whole.textSource = 0;
@@ -736,6 +736,7 @@ void TreeGridContent::AutoSizeColumns()
             range.first = c;
         range.second = c + 1;
     }
+    CellKeys known;
     std::size_t index = 0;
     const auto visit = [&](const GridRow& row, bool groupRow) {
         const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
@@ -769,14 +770,18 @@ void TreeGridContent::AutoSizeColumns()
             if (band == nullptr)
                 continue;
             const auto& range = bandColumns[static_cast<std::size_t>(b)];
-            // An entry that holds only some of its texts has them all
-            // written for the measure and then dropped: a long list keeps
-            // the texts of the rows it shows, not of every row.
+            // An entry that holds only some of its texts has them written
+            // for the measure and then dropped: a long list keeps the texts
+            // of the rows it shows, not of every row. A text that an earlier
+            // entry of the band gave its column, for the same kind of row,
+            // changes nothing here (it was measured, or no longer than one
+            // measured, and counted): the owner leaves it out unwritten.
             bool holdsAll = true;
             for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
                 holdsAll = m_columns[c].props.dataIndex < 0 ||
                            Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
-            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written)) {
+            known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
+            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written, &known)) {
                 for (std::size_t c = range.first; c < range.second; ++c) {
                     const GridColumn& column = m_columns[c];
                     const auto position = static_cast<std::size_t>(column.position);

@@ -14,6 +14,7 @@
 // Ownership: the content owns its rows and, while ownsNodes is set, every
 // GridNode handed to SetNodes (created with new); ClearNodes deletes them.
 // Main thread only. Not copyable.
+#include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 #include "Programs/Trevalo/LogLists/Model/GridEntryTable.h"
 
@@ -85,8 +86,10 @@ public:
                                                    int dataIndex, std::string& caption)>;
     // Writes into `texts` every text of an entry that holds only some of
     // them (its textSource is not 0), with the numbers behind them; false
-    // when its owner can make them no more.
-    using WriteTexts = std::function<bool(const GridBand& band, GridTextsBuilder& texts)>;
+    // when its owner can make them no more. With `known`, for column widths:
+    // a text whose value `known` already had (CellKeys::First) is left
+    // empty.
+    using WriteTexts = std::function<bool(const GridBand& band, GridTextsBuilder& texts, CellKeys* known)>;
 
     TreeGridContent();
     virtual ~TreeGridContent();

@@ -269,6 +269,64 @@ TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFill
     EXPECT_EQ(Cells(grid), Cells(full));
 }
 
+// Placed plans whose values repeat every few rows, as a coach's week
+// plans do (the same days, durations and distances again and again).
+std::vector<UpperGridData> RepeatingPlans(int count)
+{
+    std::vector<UpperGridData> rows;
+    const double first = SwToolkit::EncodeDate(2026, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        UpperGridData row = Row(9, 5000 + i, first + i % 9 + (9 + i % 3) / 24.0, "plan " + std::to_string(i % 7));
+        row.duration = 3600 + (i % 3) * 60;
+        row.distance = 10000 + (i % 4) * 500;
+        row.effect = i % 5;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(BottomGridAdapterTest, AValueSeenOnceOffScreenSizesItsColumnAsInAFullFill)
+{
+    // Each case gives one row in the middle, far from the first screen, the
+    // only value of its column that is wider than the others.
+    struct Case {
+        const char* name;
+        std::size_t column;
+        void (*rare)(UpperGridData& row);
+    };
+    const Case cases[] = {
+        {"date", 1, [](UpperGridData& row) { row.start = SwToolkit::EncodeDate(2026, 12, 28) + 0.4; }},
+        {"duration", 2, [](UpperGridData& row) { row.duration = 100 * 3600 + 59; }},
+        {"distance", 5, [](UpperGridData& row) { row.distance = 123456789; }},
+        {"speed", 6, [](UpperGridData& row) { row.duration = 0.001; }},
+        {"effect", 13, [](UpperGridData& row) { row.effect = -1234567; }},
+    };
+    constexpr int kRows = 600;
+    Training::GridController& controller = Training::GridController::Instance();
+    TfraTreeGrid common;
+    BottomGridAdapter commonFiller(common);
+    commonFiller.FillRows(RepeatingPlans(kRows));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<UpperGridData> rows = RepeatingPlans(kRows);
+        test.rare(rows[kRows / 2]);
+        controller.AddGrid(&adapter);
+        Testing::PublishSelection(rows);
+        controller.RemoveGrid(&adapter);
+        ASSERT_EQ(grid.Rows().size(), static_cast<std::size_t>(kRows));
+        TfraTreeGrid full;
+        BottomGridAdapter fullFiller(full);
+        fullFiller.FillRows(rows);
+        // The rare value widens its column: it is what this case is about.
+        ASSERT_GT(Widths(full)[test.column], Widths(common)[test.column]);
+        EXPECT_EQ(Widths(grid), Widths(full));
+        for (const auto& row : grid.Rows())
+            ASSERT_TRUE(EntryOf(*row).texts.empty()) << row->stateIndex;
+        EXPECT_EQ(Cells(grid), Cells(full));
+    }
+    Testing::PublishSelection({});
+}
+
 TEST_F(BottomGridAdapterTest, TextsMadeAfterAUnitChangeStayInTheUnitsOfTheirFill)
 {
     using Distance = Units::TDistanceUnit<char>;

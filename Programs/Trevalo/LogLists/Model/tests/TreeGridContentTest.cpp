@@ -62,7 +62,7 @@ public:
     explicit PartialEntries(TreeGridContent& grid)
     {
         grid.keptColumns = 1u << 1;
-        grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts) {
+        grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts, CellKeys*) {
             ++asked;
             if (band.id == 99)
                 return false;   // its row is gone

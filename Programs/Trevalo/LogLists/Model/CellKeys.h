@@ -1,0 +1,52 @@
+#pragma once
+// The cells a grid has already been given for one pass over its rows, each
+// known by the value its text is written from: a cell whose text another row
+// of the same column already gave can be left out, and its text is never
+// written. Column widths over tens of thousands of rows so format and
+// measure each distinct value of a column once.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Vaskel::ZkTools {
+
+class CellKeys {
+public:
+    // The part of the grid the next keys belong to (a band's columns for one
+    // kind of row): the same key in another scope is another cell.
+    void SetScope(std::uint32_t scope);
+
+    // False when the key came before in the current scope for the data
+    // index and the way its text is made (`form`, below kForms: the
+    // writer's own code); true the first time. A column whose values hardly
+    // ever come again stops being remembered (its lookups would cost more
+    // than the texts they save): true from then on.
+    bool First(std::size_t dataIndex, std::uint32_t form, std::uint64_t key);
+
+    // The keys held, all scopes together.
+    std::size_t size() const;
+
+    static constexpr std::uint32_t kForms = 8;
+
+private:
+    // The keys of one column and form: a column with few distinct values
+    // keeps a small table of its own, looked at without touching the others.
+    struct Set {
+        std::vector<std::uint64_t> table;   // 0: free
+        std::size_t count = 0;
+        std::size_t asked = 0;
+        bool zero = false;                  // whether the key 0 came
+        bool off = false;                   // stopped remembering
+        bool Insert(std::uint64_t key);
+        void Grow();
+    };
+    struct Scope {
+        std::uint32_t id = 0;
+        std::vector<Set> sets;   // by data index and form
+    };
+
+    std::vector<Scope> m_scopes;
+    std::size_t m_current = 0;
+};
+
+} // namespace Vaskel::ZkTools
