@@ -388,7 +388,7 @@ bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& text
         return false;
     texts.Clear();
     Write(texts, row, static_cast<Kind>(band.textSource - kFirstSource), band.itemType, m_grid.columnNames.size(),
-          ~std::uint32_t(0), m_fillUnits, known);
+          known != nullptr ? known->Wanted() : ~std::uint32_t(0), m_fillUnits, known);
     return true;
 }
 
@@ -413,6 +413,9 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
     const auto fresh = [&](std::optional<std::uint64_t> key) {
         return known == nullptr || !key || known->First(index, static_cast<std::uint32_t>(kind), *key);
     };
+    const auto freshText = [&](std::string_view value) {
+        return known == nullptr || known->FirstText(index, static_cast<std::uint32_t>(kind), value);
+    };
     for (; index < count; ++index) {
         double value = NoValue;
         if (index < 32 && (columns >> index & 1u) == 0) {
@@ -425,7 +428,10 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
             continue;
         }
         switch (index) {
-        case 0: text += row.name; break;
+        case 0:
+            if (freshText(row.name))
+                text += row.name;
+            break;
         case 1:
             if ((full || avgHr || (shortRow && itemType == 9)) && fresh(DayKey(row.start)))
                 value = Date(text, dates(), row.start);
@@ -460,7 +466,7 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
                 value = Integer(text, row.avgCadence, " rpm");
             break;
         case 8:
-            if (full || avgHr || shortRow)
+            if ((full || avgHr || shortRow) && freshText(row.activity))
                 text += row.activity;
             break;
         case 9:

@@ -24,7 +24,7 @@ void CellKeys::SetScope(std::uint32_t scope)
     m_scopes.push_back({scope, {}});
 }
 
-bool CellKeys::First(std::size_t dataIndex, std::uint32_t form, std::uint64_t key)
+CellKeys::Set& CellKeys::SetOf(std::size_t dataIndex, std::uint32_t form)
 {
     if (m_scopes.empty())
         SetScope(0);
@@ -32,7 +32,17 @@ bool CellKeys::First(std::size_t dataIndex, std::uint32_t form, std::uint64_t ke
     const std::size_t index = dataIndex * kForms + (form % kForms);
     if (index >= sets.size())
         sets.resize(index + 1);
-    return sets[index].Insert(key);
+    return sets[index];
+}
+
+bool CellKeys::First(std::size_t dataIndex, std::uint32_t form, std::uint64_t key)
+{
+    return SetOf(dataIndex, form).Insert(key);
+}
+
+bool CellKeys::FirstText(std::size_t dataIndex, std::uint32_t form, std::string_view text)
+{
+    return SetOf(dataIndex, form).InsertText(text);
 }
 
 std::size_t CellKeys::size() const
@@ -44,19 +54,38 @@ std::size_t CellKeys::size() const
     return count;
 }
 
-bool CellKeys::Set::Insert(std::uint64_t key)
+bool CellKeys::Set::Remembers()
 {
     // Past a few thousand values, fewer than one in eight seen before.
     constexpr std::size_t kTried = 4096;
     if (off)
-        return true;
+        return false;
     if (++asked >= kTried && count * 8 > asked * 7) {
         off = true;
         table = {};
+        texts = {};
         count = 0;
         zero = false;
-        return true;
+        return false;
     }
+    return true;
+}
+
+bool CellKeys::Set::InsertText(std::string_view text)
+{
+    if (!Remembers())
+        return true;
+    if (texts.find(text) != texts.end())
+        return false;
+    texts.emplace(text);
+    ++count;
+    return true;
+}
+
+bool CellKeys::Set::Insert(std::uint64_t key)
+{
+    if (!Remembers())
+        return true;
     if (key == 0) {
         if (zero)
             return false;

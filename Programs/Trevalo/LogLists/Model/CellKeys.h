@@ -6,6 +6,10 @@
 // measure each distinct value of a column once.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -22,6 +26,13 @@ public:
     // ever come again stops being remembered (its lookups would cost more
     // than the texts they save): true from then on.
     bool First(std::size_t dataIndex, std::uint32_t form, std::uint64_t key);
+    // The same for a cell whose key is its text itself (names).
+    bool FirstText(std::size_t dataIndex, std::uint32_t form, std::string_view text);
+
+    // The data indices (a bit each, below 32) whose texts the pass looks at
+    // in the current scope: the others need not be written at all.
+    void SetWanted(std::uint32_t dataIndices) { m_wanted = dataIndices; }
+    std::uint32_t Wanted() const { return m_wanted; }
 
     // The keys held, all scopes together.
     std::size_t size() const;
@@ -31,13 +42,21 @@ public:
 private:
     // The keys of one column and form: a column with few distinct values
     // keeps a small table of its own, looked at without touching the others.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
     struct Set {
         std::vector<std::uint64_t> table;   // 0: free
         std::size_t count = 0;
         std::size_t asked = 0;
         bool zero = false;                  // whether the key 0 came
         bool off = false;                   // stopped remembering
+        std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
         bool Insert(std::uint64_t key);
+        bool InsertText(std::string_view text);
+        // Whether the set still remembers, after one more question.
+        bool Remembers();
         void Grow();
     };
     struct Scope {
@@ -45,8 +64,11 @@ private:
         std::vector<Set> sets;   // by data index and form
     };
 
+    Set& SetOf(std::size_t dataIndex, std::uint32_t form);
+
     std::vector<Scope> m_scopes;
     std::size_t m_current = 0;
+    std::uint32_t m_wanted = ~std::uint32_t(0);
 };
 
 } // namespace Vaskel::ZkTools

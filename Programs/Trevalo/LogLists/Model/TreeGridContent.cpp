@@ -737,6 +737,16 @@ void TreeGridContent::AutoSizeColumns()
         range.second = c + 1;
     }
     CellKeys known;
+    // Per band: the data indices its columns show (every one past 31).
+    std::vector<std::uint32_t> wanted(bandColumns.size(), 0);
+    for (std::size_t b = 0; b < bandColumns.size(); ++b)
+        for (std::size_t c = bandColumns[b].first; c < bandColumns[b].second; ++c) {
+            const int dataIndex = m_columns[c].props.dataIndex;
+            if (dataIndex >= 32)
+                wanted[b] = ~std::uint32_t(0);
+            else if (dataIndex >= 0)
+                wanted[b] |= std::uint32_t(1) << dataIndex;
+        }
     std::size_t index = 0;
     const auto visit = [&](const GridRow& row, bool groupRow) {
         const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
@@ -781,6 +791,7 @@ void TreeGridContent::AutoSizeColumns()
                 holdsAll = m_columns[c].props.dataIndex < 0 ||
                            Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
             known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
+            known.SetWanted(wanted[static_cast<std::size_t>(b)]);
             if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written, &known)) {
                 for (std::size_t c = range.first; c < range.second; ++c) {
                     const GridColumn& column = m_columns[c];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -27,6 +28,19 @@ TEST(CellKeysTest, AKeyIsNewOncePerColumnFormAndScope)
     EXPECT_TRUE(keys.First(5, 0, ~std::uint64_t(0)));
     EXPECT_FALSE(keys.First(5, 0, ~std::uint64_t(0)));
     EXPECT_EQ(keys.size(), 6u);
+}
+
+TEST(CellKeysTest, ATextIsItsOwnKey)
+{
+    CellKeys keys;
+    EXPECT_TRUE(keys.FirstText(8, 0, "Run"));
+    EXPECT_TRUE(keys.FirstText(8, 0, "Running"));
+    EXPECT_TRUE(keys.FirstText(8, 0, ""));
+    EXPECT_FALSE(keys.FirstText(8, 0, std::string("Run")));
+    EXPECT_FALSE(keys.FirstText(8, 0, ""));
+    EXPECT_TRUE(keys.FirstText(8, 2, "Run"));
+    keys.SetScope(1);
+    EXPECT_TRUE(keys.FirstText(8, 0, "Run"));
 }
 
 TEST(CellKeysTest, AColumnOfFewValuesIsRememberedAcrossManyRows)
