@@ -58,6 +58,11 @@ private:
         // Whether the set still remembers, after one more question.
         bool Remembers();
         void Grow();
+        // Where a key's search in the table begins.
+        static std::size_t Slot(std::uint64_t key)
+        {
+            return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 29 ^ key);
+        }
     };
     struct Scope {
         std::uint32_t id = 0;
@@ -68,7 +73,67 @@ private:
 
     std::vector<Scope> m_scopes;
     std::size_t m_current = 0;
+    std::vector<Set>* m_sets = nullptr;   // the current scope's
     std::uint32_t m_wanted = ~std::uint32_t(0);
 };
+
+// Asked for every cell of tens of thousands of rows: kept inline.
+
+inline CellKeys::Set& CellKeys::SetOf(std::size_t dataIndex, std::uint32_t form)
+{
+    if (m_sets == nullptr)
+        SetScope(0);
+    const std::size_t index = dataIndex * kForms + (form % kForms);
+    if (index >= m_sets->size())
+        m_sets->resize(index + 1);
+    return (*m_sets)[index];
+}
+
+inline bool CellKeys::First(std::size_t dataIndex, std::uint32_t form, std::uint64_t key)
+{
+    return SetOf(dataIndex, form).Insert(key);
+}
+
+inline bool CellKeys::Set::Remembers()
+{
+    // Past a few thousand values, fewer than one in eight seen before.
+    constexpr std::size_t kTried = 4096;
+    if (off)
+        return false;
+    if (++asked >= kTried && count * 8 > asked * 7) {
+        off = true;
+        table = {};
+        texts = {};
+        count = 0;
+        zero = false;
+        return false;
+    }
+    return true;
+}
+
+inline bool CellKeys::Set::Insert(std::uint64_t key)
+{
+    if (!Remembers())
+        return true;
+    if (key == 0) {
+        if (zero)
+            return false;
+        zero = true;
+        ++count;
+        return true;
+    }
+    if ((count + 1) * 2 > table.size())
+        Grow();
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = Slot(key) & mask;; i = (i + 1) & mask) {
+        if (table[i] == key)
+            return false;
+        if (table[i] == 0) {
+            table[i] = key;
+            ++count;
+            return true;
+        }
+    }
+}
 
 } // namespace Vaskel::ZkTools
