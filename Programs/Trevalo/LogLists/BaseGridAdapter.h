@@ -17,11 +17,14 @@
 
 namespace Vaskel::ZkTools {
 
+class CellKeys;
 class TfraTreeGrid;
 
 class BaseGridAdapter {
 public:
-    explicit BaseGridAdapter(TfraTreeGrid& grid) : m_grid(grid) {}
+    // Becomes the grid's maker of the texts its entries were handed over
+    // without (TreeGridContent::OnWriteTexts).
+    explicit BaseGridAdapter(TfraTreeGrid& grid);
     BaseGridAdapter(const BaseGridAdapter&) = delete;
     BaseGridAdapter& operator=(const BaseGridAdapter&) = delete;
 
@@ -45,6 +48,10 @@ public:
     // Append one text (and its number) per column name of the grid to the
     // band: every column (full logs); the average-heart-rate columns (logs
     // without beat data); the short columns (plans); the name only; nothing.
+    // While the grid controller redraws its views, a band of one of its rows
+    // keeps only the texts of the columns its grid shows (see KeepTexts);
+    // the grid has the others made from the row when it needs them, in the
+    // units of the fill.
     void FillRowTexts(GridBand& band, const UpperGridData& row) const;
     void FillAvgHrRowTexts(GridBand& band, const UpperGridData& row) const;
     void FillShortRowTexts(GridBand& band, const UpperGridData& row) const;
@@ -67,15 +74,44 @@ public:
     static double TrainingEffect(double peakEpoc, const std::vector<double>& levels);
 
 protected:
-    ~BaseGridAdapter() = default;
+    ~BaseGridAdapter();
+
+    // Which texts a band of the grid controller's rows keeps: those of the
+    // grid's visible columns (every one while none is chosen), or none, for
+    // a list that shows a few of its many rows at a time.
+    enum class KeptTexts { Shown, None };
+    void KeepTexts(KeptTexts kept) { m_kept = kept; }
 
     TfraTreeGrid& m_grid;
 
 private:
     enum class Kind { Full, AvgHr, Short, Name };
+    // The units the texts are written in, as chosen when a fill began.
+    struct FillUnits {
+        int distance = 0;
+        int speed = 0;
+        int altitude = 0;
+        bool pounds = false;
+        static FillUnits Current();
+    };
     void Fill(GridBand& band, const UpperGridData& row, Kind kind) const;
+    // The data indices whose texts a band of the controller's rows keeps.
+    std::uint32_t KeptColumns(std::size_t count) const;
+    // Adds the `count` texts of the row to `texts`, those of the columns in
+    // `columns` (a bit per data index below 32; every one past it) written,
+    // the others empty.
+    // With `known`, a cell whose value `known` had for its column and kind
+    // is left empty.
+    void Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType, std::size_t count,
+               std::uint32_t columns, const FillUnits& units, CellKeys* known) const;
+    // The grid's OnWriteTexts: every text of a band kept partly, made from
+    // its row again; false when the controller holds that row no more.
+    bool WriteRowTexts(const GridBand& band, GridTextsBuilder& texts, CellKeys* known) const;
     // Appends the duration's text; gives its number.
     double Duration(std::string& text, double seconds) const;
+
+    KeptTexts m_kept = KeptTexts::Shown;
+    mutable FillUnits m_fillUnits;
 
     static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill

@@ -24,6 +24,9 @@ BottomGridAdapter::BottomGridAdapter(TfraTreeGrid& grid)
       m_showButtons(this, &BottomGridAdapter::OnShowBottomGridButtons),
       m_saveUnits(this, &BottomGridAdapter::OnSaveUnits)
 {
+    // One row per item, of which the list shows a screenful: the texts of a
+    // row are made when it is shown.
+    KeepTexts(KeptTexts::None);
     InitColumns();
     BuildColumns();
 }

@@ -10,25 +10,34 @@ SharedRowTexts& SharedRowTexts::Instance()
     return instance;
 }
 
-SharedRowTexts::Entry* SharedRowTexts::EntryOf(const UpperGridData& row)
+bool SharedRowTexts::ControllerRow(const UpperGridData& row, std::size_t& index)
 {
     const Training::GridController& controller = Training::GridController::Instance();
-    const std::uint64_t pass = controller.RedrawPass();
-    if (pass == 0)
-        return nullptr;
+    if (controller.RedrawPass() == 0)
+        return false;
     const std::vector<UpperGridData>& rows = controller.Rows.Value();
-    if (pass != m_pass) {
-        m_entries.clear();
-        m_entries.resize(rows.size());
-        m_pass = pass;
-    }
     // Compared as addresses, not by pointer arithmetic, which only a row of
     // that very vector would allow.
     const auto address = reinterpret_cast<std::uintptr_t>(&row);
     const auto first = reinterpret_cast<std::uintptr_t>(rows.data());
     if (rows.empty() || address < first || address >= first + rows.size() * sizeof(UpperGridData))
+        return false;
+    index = (address - first) / sizeof(UpperGridData);
+    return true;
+}
+
+SharedRowTexts::Entry* SharedRowTexts::EntryOf(const UpperGridData& row)
+{
+    std::size_t index = 0;
+    if (!ControllerRow(row, index))
         return nullptr;
-    const std::size_t index = (address - first) / sizeof(UpperGridData);
+    const Training::GridController& controller = Training::GridController::Instance();
+    const std::uint64_t pass = controller.RedrawPass();
+    if (pass != m_pass) {
+        m_entries.clear();
+        m_entries.resize(controller.Rows.Value().size());
+        m_pass = pass;
+    }
     return index < m_entries.size() ? &m_entries[index] : nullptr;
 }
 

@@ -28,6 +28,10 @@ class SharedRowTexts {
 public:
     static SharedRowTexts& Instance();
 
+    // While the controller redraws its views: whether `row` is one of its
+    // rows, and which (its index).
+    static bool ControllerRow(const UpperGridData& row, std::size_t& index);
+
     // The texts a grid of `columns` columns made in this redraw for `row`
     // filled as `kind` (the adapter's own code of what it fills); false when
     // there are none.

@@ -51,8 +51,14 @@ struct GridBand {
     std::int32_t imageIndex = -1;
     std::int32_t itemType = 0;   // matched against the type filter and the check-box types
     std::int32_t color = 0;      // icon and check-box colour (red in the low byte)
+    // How its owner makes the texts it was handed over without (0: it holds
+    // every text it has), and the row they are made of: a grid of tens of
+    // thousands of entries keeps only the texts it shows at once. The grid
+    // asks its owner for the rest (TreeGridContent::OnWriteTexts).
+    std::uint32_t sourceRow = 0;
     bool included = false;       // shown even when its node's allBands is off
     bool ticked = false;         // check-box state
+    std::uint8_t textSource = 0;
 
     double ValueAt(std::size_t dataIndex) const
     {

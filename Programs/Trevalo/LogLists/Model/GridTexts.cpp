@@ -294,6 +294,12 @@ void GridTextsBuilder::AssignTo(GridTexts& texts)
     texts.m_endBytes = endBytes;
 }
 
+void GridTextsBuilder::AssignApart(GridTexts& texts, GridValues& values) const
+{
+    texts.Assign(m_ends.data(), m_ends.size(), m_chars);
+    values.Assign(m_values.data(), m_values.size());
+}
+
 void GridTextsBuilder::AssignTo(GridTexts& texts, GridValues& values)
 {
     const std::size_t count = m_ends.size();

@@ -150,11 +150,28 @@ public:
         m_values.push_back(m_chars.size() == begin ? std::numeric_limits<double>::quiet_NaN() : value);
     }
 
+    // `count` empty texts, without numbers.
+    void AddEmpty(std::size_t count)
+    {
+        m_ends.insert(m_ends.end(), count, static_cast<std::uint32_t>(m_chars.size()));
+        m_values.insert(m_values.end(), count, std::numeric_limits<double>::quiet_NaN());
+    }
+
     std::size_t size() const { return m_ends.size(); }
+    // The text and number at `index` (below size()), as added.
+    std::string_view Text(std::size_t index) const
+    {
+        const std::uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return std::string_view(m_chars).substr(begin, m_ends[index] - begin);
+    }
+    double Value(std::size_t index) const { return m_values[index]; }
 
     void AssignTo(GridTexts& texts);
     // The texts and their numbers, side by side in one block.
     void AssignTo(GridTexts& texts, GridValues& values);
+    // The texts and their numbers in blocks of their own, outside the
+    // chunks: for the few entries made one at a time.
+    void AssignApart(GridTexts& texts, GridValues& values) const;
 
     // Chunks the builder holds, in use or free (for the tests).
     std::size_t ChunkCount() const { return m_chunks.size(); }

@@ -201,17 +201,34 @@ const GridBand* TreeGridContent::ShownEntry(const GridRow& row, int band) const
                : nullptr;
 }
 
-// An entry fills as many columns of its band as it has texts.
-std::string_view TreeGridContent::EntryText(const GridBand& band, const GridColumn& column)
+const GridBand& TreeGridContent::Whole(const GridBand& band, std::size_t dataIndex) const
 {
+    if (Holds(band, dataIndex))
+        return band;
+    // The grid's records are its own (the nodes it was handed): a band read
+    // through a constant path is completed in place, once.
+    auto& whole = const_cast<GridBand&>(band);
+    if (OnWriteTexts && OnWriteTexts(band, m_written, nullptr))
+        m_written.AssignApart(whole.texts, whole.values);
+    // Asked once: an owner that cannot make them leaves the texts it gave.
+    whole.textSource = 0;
+    return band;
+}
+
+// An entry fills as many columns of its band as it has texts.
+std::string_view TreeGridContent::EntryText(const GridBand& entry, const GridColumn& column) const
+{
+    if (column.props.dataIndex < 0)
+        return {};
     const auto position = static_cast<std::size_t>(column.position);
     const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
-    if (column.props.dataIndex < 0 || position >= band.texts.size() || dataIndex >= band.texts.size())
+    const GridBand& band = Whole(entry, dataIndex);
+    if (position >= band.texts.size() || dataIndex >= band.texts.size())
         return {};
     return band.texts[dataIndex];
 }
 
-GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column)
+GridCellRef TreeGridContent::EntryCell(const GridBand& band, const GridColumn& column) const
 {
     const std::string_view text = EntryText(band, column);
     return {text, text.empty() ? NoValue : band.ValueAt(static_cast<std::size_t>(column.props.dataIndex))};
@@ -554,6 +571,11 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
             }
             for (const auto& child : row.children) {
                 const GridBand* entry = ShownEntry(*child, band);
+                // Completed before any of its cells is taken: completing it
+                // later would move the texts taken before.
+                for (std::size_t c = first; entry != nullptr && c < end; ++c)
+                    if (m_columns[c].props.dataIndex >= 0)
+                        Whole(*entry, static_cast<std::size_t>(m_columns[c].props.dataIndex));
                 for (std::size_t c = first; c < end; ++c) {
                     const GridCellRef cell = entry != nullptr ? EntryCell(*entry, m_columns[c]) : CellRefAt(*child, c);
                     if (!cell.Empty())
@@ -609,6 +631,10 @@ int TreeGridContent::CompareCellTexts(const GridCell& a, const GridCell& b) cons
 void TreeGridContent::OrderBands(GridNode& node) const
 {
     const bool byDate = Contains(dateColumns, sortDataIndex);
+    // Every entry with the text it is ordered by, before the order begins.
+    if (sortDataIndex >= 0)
+        for (const GridBand& band : node.bands)
+            Whole(band, static_cast<std::size_t>(sortDataIndex));
     const auto cellOf = [&](const GridBand& band) {
         const auto index = static_cast<std::size_t>(sortDataIndex);
         GridCell cell;
@@ -710,6 +736,17 @@ void TreeGridContent::AutoSizeColumns()
             range.first = c;
         range.second = c + 1;
     }
+    CellKeys known;
+    // Per band: the data indices its columns show (every one past 31).
+    std::vector<std::uint32_t> wanted(bandColumns.size(), 0);
+    for (std::size_t b = 0; b < bandColumns.size(); ++b)
+        for (std::size_t c = bandColumns[b].first; c < bandColumns[b].second; ++c) {
+            const int dataIndex = m_columns[c].props.dataIndex;
+            if (dataIndex >= 32)
+                wanted[b] = ~std::uint32_t(0);
+            else if (dataIndex >= 0)
+                wanted[b] |= std::uint32_t(1) << dataIndex;
+        }
     std::size_t index = 0;
     const auto visit = [&](const GridRow& row, bool groupRow) {
         const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
@@ -743,6 +780,28 @@ void TreeGridContent::AutoSizeColumns()
             if (band == nullptr)
                 continue;
             const auto& range = bandColumns[static_cast<std::size_t>(b)];
+            // An entry that holds only some of its texts has them written
+            // for the measure and then dropped: a long list keeps the texts
+            // of the rows it shows, not of every row. A text that an earlier
+            // entry of the band gave its column, for the same kind of row,
+            // changes nothing here (it was measured, or no longer than one
+            // measured, and counted): the owner leaves it out unwritten.
+            bool holdsAll = true;
+            for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
+                holdsAll = m_columns[c].props.dataIndex < 0 ||
+                           Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
+            known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
+            known.SetWanted(wanted[static_cast<std::size_t>(b)]);
+            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written, &known)) {
+                for (std::size_t c = range.first; c < range.second; ++c) {
+                    const GridColumn& column = m_columns[c];
+                    const auto position = static_cast<std::size_t>(column.position);
+                    const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
+                    if (column.props.dataIndex >= 0 && position < m_written.size() && dataIndex < m_written.size())
+                        consider(c, m_written.Text(dataIndex));
+                }
+                continue;
+            }
             for (std::size_t c = range.first; c < range.second; ++c)
                 consider(c, EntryText(*band, m_columns[c]));
         }
@@ -941,7 +1000,7 @@ std::string TreeGridContent::HintText(const GridRow& row, int column) const
                 ++sibling;
             const std::size_t entry = first + sibling;
             const auto dataIndex = static_cast<std::size_t>(col.props.dataIndex);
-            if (entry >= node->bands.size() || dataIndex >= node->bands[entry].texts.size())
+            if (entry >= node->bands.size() || Whole(node->bands[entry], dataIndex).texts.size() <= dataIndex)
                 return {};
             const std::string value = SwToolkit::Trim(std::string(node->bands[entry].texts[dataIndex]));
             if (value.empty() || value == "-")

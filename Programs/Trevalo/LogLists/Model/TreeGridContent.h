@@ -14,6 +14,7 @@
 // Ownership: the content owns its rows and, while ownsNodes is set, every
 // GridNode handed to SetNodes (created with new); ClearNodes deletes them.
 // Main thread only. Not copyable.
+#include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 #include "Programs/Trevalo/LogLists/Model/GridEntryTable.h"
 
@@ -83,6 +84,12 @@ public:
                                                     int dataIndex)>;
     using TotalSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
                                                    int dataIndex, std::string& caption)>;
+    // Writes into `texts` every text of an entry that holds only some of
+    // them (its textSource is not 0), with the numbers behind them; false
+    // when its owner can make them no more. With `known`, for column widths:
+    // a text whose value `known` already had (CellKeys::First) is left
+    // empty.
+    using WriteTexts = std::function<bool(const GridBand& band, GridTextsBuilder& texts, CellKeys* known)>;
 
     TreeGridContent();
     virtual ~TreeGridContent();
@@ -186,6 +193,12 @@ public:
     CheckBoxToggled OnCheckBoxToggled;
     PeriodSummary OnPeriodSummary;
     TotalSummary OnTotalSummary;
+    // The texts an entry with a textSource was handed over without are made
+    // by this, when a cell shows one or an order needs it: kept in the entry
+    // from then on. Column widths take them from it without keeping them.
+    WriteTexts OnWriteTexts;
+    // The data indices (a bit each, below 32) whose texts such entries hold.
+    std::uint32_t keptColumns = 0;
 
 protected:
     // Told around every rebuild; the window resets its views.
@@ -225,8 +238,15 @@ private:
     std::int32_t EntryOf(const GridRow& row, int band) const;
     bool ShowsText(const GridRow& row, int column) const;
     const GridBand* ShownEntry(const GridRow& row, int band) const;
-    static std::string_view EntryText(const GridBand& band, const GridColumn& column);
-    static GridCellRef EntryCell(const GridBand& band, const GridColumn& column);
+    std::string_view EntryText(const GridBand& band, const GridColumn& column) const;
+    GridCellRef EntryCell(const GridBand& band, const GridColumn& column) const;
+    // Whether the entry holds the text of the data index.
+    bool Holds(const GridBand& band, std::size_t dataIndex) const
+    {
+        return band.textSource == 0 || (dataIndex < 32 && (keptColumns >> dataIndex & 1u) != 0);
+    }
+    // The entry with every text, made by OnWriteTexts where it held only some.
+    const GridBand& Whole(const GridBand& band, std::size_t dataIndex) const;
     void KeepEntryCells(GridRow& row, int band);
     void ResetEntries();
     int PeriodBandCount() const;
@@ -254,6 +274,8 @@ private:
     template <class T>
     using Scratch = std::vector<T, GridAllocator<T>>;
     std::vector<Scratch<GridCellRef>> m_perPosition;
+    // Where OnWriteTexts writes: a few entries at a time keep what it wrote.
+    mutable GridTextsBuilder m_written;
     Scratch<std::size_t> m_starts;   // per column of one band: where its cells begin in its position's list
     int m_summaryColumns = 0;
     int m_summaryBand = -1;

@@ -2,7 +2,10 @@
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/CurrentTime.h"
+#include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/TDateTime.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogLists/tests/PublishSelection.h"
 
 #include "Programs/Trevalo/LogLists/BandedHeader.h"
 #include "Programs/Trevalo/LogLists/TreeGridModel.h"
@@ -12,6 +15,10 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -178,6 +185,172 @@ TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
     QApplication::setFont(original);
 }
 
+// A selection of the controller's: placed plans of a year and a few other
+// items, as the navigator gives them. The longest distance and the longest
+// name stand in the middle, far from the rows a screen shows first.
+std::vector<UpperGridData> Selection(int count)
+{
+    std::vector<UpperGridData> rows;
+    const double first = SwToolkit::EncodeDate(2026, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        UpperGridData row;
+        row.itemType = i % 50 == 7 ? 8 : 9;
+        row.itemId = 1000 + i;
+        row.name = "plan " + std::to_string(i);
+        row.start = first + i % 365;
+        row.duration = 600 + i * 7;
+        row.distance = 1000 + (i % 97) * 113.5;
+        row.effect = i % 5;
+        rows.push_back(row);
+    }
+    rows[static_cast<std::size_t>(count / 2)].distance = 123456789;   // 1.2346e+08 m
+    rows[static_cast<std::size_t>(count / 2 + 1)].name = "the plan with by far the longest name of them all";
+    return rows;
+}
+
+// What the grid shows, read the way its view reads it.
+std::vector<std::vector<std::string>> Cells(const TfraTreeGrid& grid)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : grid.Rows()) {
+        cells.emplace_back();
+        for (std::size_t c = 0; c < grid.Columns().size(); ++c)
+            cells.back().emplace_back(grid.CellText(*row, c));
+    }
+    return cells;
+}
+
+std::vector<int> Widths(const TfraTreeGrid& grid)
+{
+    std::vector<int> widths;
+    for (const auto& column : grid.Columns())
+        widths.push_back(column.width);
+    return widths;
+}
+
+const GridBand& EntryOf(const GridRow& row)
+{
+    return row.node->bands.front();
+}
+
+TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFillKeepingOnlyThoseLookedAt)
+{
+    Training::GridController& controller = Training::GridController::Instance();
+    controller.AddGrid(&adapter);
+    Testing::PublishSelection(Selection(400));
+    controller.RemoveGrid(&adapter);
+    ASSERT_EQ(grid.Rows().size(), 400u);
+    // Nothing is kept of a row not looked at.
+    for (const auto& row : grid.Rows())
+        ASSERT_TRUE(EntryOf(*row).texts.empty()) << row->stateIndex;
+
+    // The same rows filled on their own, outside a redraw, keep every text.
+    TfraTreeGrid full;
+    BottomGridAdapter fullFiller(full);
+    fullFiller.FillRows(std::vector<UpperGridData>(controller.Rows.Value()));
+    const auto longest = std::find_if(full.Rows().begin(), full.Rows().end(),
+                                      [](const auto& row) { return row->stateIndex == 1200; });
+    ASSERT_NE(longest, full.Rows().end());
+    EXPECT_EQ(full.CellText(**longest, 5), "1.2346e+08 m");
+    EXPECT_FALSE(EntryOf(**longest).texts.empty());
+    // Sized by the same texts, the middle row's among them.
+    EXPECT_EQ(Widths(grid), Widths(full));
+
+    // A row looked at keeps its texts from then on; the others still none.
+    const GridRow& shown = *grid.Rows()[3];
+    EXPECT_EQ(grid.CellText(shown, 1), full.CellText(*full.Rows()[3], 1));
+    EXPECT_FALSE(EntryOf(shown).texts.empty());
+    EXPECT_TRUE(EntryOf(*grid.Rows()[4]).texts.empty());
+    EXPECT_EQ(Cells(grid), Cells(full));
+
+    // Ordered by a value column, as a click on its header orders them.
+    grid.ColumnClick(5);
+    full.ColumnClick(5);
+    EXPECT_EQ(Cells(grid), Cells(full));
+}
+
+// Placed plans whose values repeat every few rows, as a coach's week
+// plans do (the same days, durations and distances again and again).
+std::vector<UpperGridData> RepeatingPlans(int count)
+{
+    std::vector<UpperGridData> rows;
+    const double first = SwToolkit::EncodeDate(2026, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        UpperGridData row = Row(9, 5000 + i, first + i % 9 + (9 + i % 3) / 24.0, "plan " + std::to_string(i % 7));
+        row.duration = 3600 + (i % 3) * 60;
+        row.distance = 10000 + (i % 4) * 500;
+        row.effect = i % 5;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(BottomGridAdapterTest, AValueSeenOnceOffScreenSizesItsColumnAsInAFullFill)
+{
+    // Each case gives one row in the middle, far from the first screen, the
+    // only value of its column that is wider than the others.
+    struct Case {
+        const char* name;
+        std::size_t column;
+        void (*rare)(UpperGridData& row);
+    };
+    const Case cases[] = {
+        {"date", 1, [](UpperGridData& row) { row.start = SwToolkit::EncodeDate(2026, 12, 28) + 0.4; }},
+        {"duration", 2, [](UpperGridData& row) { row.duration = 100 * 3600 + 59; }},
+        {"distance", 5, [](UpperGridData& row) { row.distance = 123456789; }},
+        {"speed", 6, [](UpperGridData& row) { row.duration = 0.001; }},
+        {"effect", 13, [](UpperGridData& row) { row.effect = -1234567; }},
+    };
+    constexpr int kRows = 600;
+    Training::GridController& controller = Training::GridController::Instance();
+    TfraTreeGrid common;
+    BottomGridAdapter commonFiller(common);
+    commonFiller.FillRows(RepeatingPlans(kRows));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<UpperGridData> rows = RepeatingPlans(kRows);
+        test.rare(rows[kRows / 2]);
+        controller.AddGrid(&adapter);
+        Testing::PublishSelection(rows);
+        controller.RemoveGrid(&adapter);
+        ASSERT_EQ(grid.Rows().size(), static_cast<std::size_t>(kRows));
+        TfraTreeGrid full;
+        BottomGridAdapter fullFiller(full);
+        fullFiller.FillRows(rows);
+        // The rare value widens its column: it is what this case is about.
+        ASSERT_GT(Widths(full)[test.column], Widths(common)[test.column]);
+        EXPECT_EQ(Widths(grid), Widths(full));
+        for (const auto& row : grid.Rows())
+            ASSERT_TRUE(EntryOf(*row).texts.empty()) << row->stateIndex;
+        EXPECT_EQ(Cells(grid), Cells(full));
+    }
+    Testing::PublishSelection({});
+}
+
+TEST_F(BottomGridAdapterTest, TextsMadeAfterAUnitChangeStayInTheUnitsOfTheirFill)
+{
+    using Distance = Units::TDistanceUnit<char>;
+    Training::GridController& controller = Training::GridController::Instance();
+    controller.AddGrid(&adapter);
+    std::vector<UpperGridData> rows = Selection(3);
+    rows[0].distance = 12345.6;
+    const auto distances = [&] {
+        std::vector<std::string> texts;
+        for (const auto& row : grid.Rows())
+            texts.emplace_back(grid.CellText(*row, 5));
+        return texts;
+    };
+    Testing::PublishSelection(rows);
+    Distance::Current() = Distance::Kilometer;
+    ASSERT_EQ(grid.Rows().size(), 3u);
+    EXPECT_EQ(distances()[0], "12346 m");
+    // The next selection's texts come in the new unit.
+    Testing::PublishSelection(rows);
+    EXPECT_EQ(distances()[0], "12.346 km");
+    Distance::Current() = Distance::Meter;
+    controller.RemoveGrid(&adapter);
+    Testing::PublishSelection({});
+}
+
 } // namespace
 } // namespace Vaskel::ZkTools
-

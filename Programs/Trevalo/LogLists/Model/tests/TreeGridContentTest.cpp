@@ -55,6 +55,95 @@ protected:
     Content grid;
 };
 
+// An entry handed over with its duration alone, the rest made by the owner
+// when asked: the count of askings and what they gave.
+class PartialEntries {
+public:
+    explicit PartialEntries(TreeGridContent& grid)
+    {
+        grid.keptColumns = 1u << 1;
+        grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts, CellKeys*) {
+            ++asked;
+            if (band.id == 99)
+                return false;   // its row is gone
+            texts.Clear();
+            texts.Add("log " + std::to_string(band.id));
+            texts.Add(band.id == 1 ? "00:10:00,0" : "00:20:00,0", band.id == 1 ? 600 : 1200);
+            texts.Add(band.id == 1 ? "150 bpm" : "153 bpm", band.id == 1 ? 150 : 153);
+            return true;
+        };
+    }
+
+    static GridBand Entry(int id, double date)
+    {
+        const bool first = id == 1;
+        GridBand band = ZkTools::Entry(id, date, first ? "00:10:00,0" : "00:20:00,0", first ? 600 : 1200, "", NoValue);
+        band.texts = {"", band.texts[1], ""};
+        band.textSource = 1;
+        return band;
+    }
+
+    int asked = 0;
+};
+
+TEST_F(TreeGridContentTest, AnEntryHoldingSomeTextsHasTheOthersMadeWhenAColumnShowsThem)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    PartialEntries owner(grid);
+    grid.visibleColumns = {1};
+    grid.SetPeriod(day, day, true);
+    auto* node = new GridNode;
+    node->caption = "Anna";
+    node->bands = {PartialEntries::Entry(1, day + 0.2), PartialEntries::Entry(2, day + 0.3)};
+    grid.SetNodes({node});
+    grid.AutoSizeColumns();
+    // The shown column is held: totals and widths asked for nothing.
+    EXPECT_EQ(owner.asked, 0);
+    const int duration = FirstColumnOf(day);
+    EXPECT_EQ(grid.CellText(*grid.Rows()[0], static_cast<std::size_t>(duration)), "00:30:00,0");
+
+    // The heart rate is ticked in the chooser: made for both entries, once.
+    ASSERT_TRUE(grid.ToggleChooserRow(2));
+    grid.GroupByPeriod();
+    const int hr = FirstColumnOf(day) + 1;
+    EXPECT_EQ(owner.asked, 2);
+    const GridRow& group = *grid.Rows()[0];
+    EXPECT_EQ(grid.CellText(group, static_cast<std::size_t>(hr)), "151.5 bpm");
+    ASSERT_EQ(group.children.size(), 2u);
+    EXPECT_EQ(grid.CellText(*group.children[1], static_cast<std::size_t>(hr)), "153 bpm");
+    EXPECT_EQ(node->bands[0].texts.size(), 3u);
+    EXPECT_EQ(owner.asked, 2);
+}
+
+TEST_F(TreeGridContentTest, WidthsMeasureTheTextsAnEntryDoesNotHoldWithoutKeepingThem)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    PartialEntries owner(grid);
+    grid.periodMode = pmUser;
+    grid.valuesInChildRows = false;
+    grid.PopulateGrid();
+    std::vector<GridNode*> nodes;
+    for (const int id : {1, 2, 99}) {
+        auto* node = new GridNode;
+        node->bands = {PartialEntries::Entry(id, day)};
+        nodes.push_back(node);
+    }
+    grid.SetNodes(nodes);
+    grid.AutoSizeColumns();
+    // "150 bpm": 7 characters of 7 pixels each, and 30 more.
+    EXPECT_EQ(grid.Columns()[3].width, 79);
+    // Measured, not kept; the entry whose owner has none gave up asking.
+    EXPECT_EQ(nodes[0]->bands[0].textSource, 1);
+    EXPECT_EQ(nodes[1]->bands[0].textSource, 1);
+    EXPECT_EQ(nodes[2]->bands[0].textSource, 0);
+    EXPECT_EQ(nodes[0]->bands[0].texts[2], "");
+    // Shown, an entry keeps its texts; one whose owner has none shows what it held.
+    EXPECT_EQ(grid.CellText(*grid.Rows()[0], 3), "150 bpm");
+    EXPECT_EQ(nodes[0]->bands[0].textSource, 0);
+    EXPECT_EQ(grid.CellText(*grid.Rows()[2], 3), "");
+    EXPECT_EQ(grid.CellText(*grid.Rows()[2], 2), "00:20:00,0");
+}
+
 TEST_F(TreeGridContentTest, PeriodsOfSixtyDaysStayDailyAndSixtyOneTurnWeeklyForGood)
 {
     const double from = EncodeDate(2026, 1, 1);
