@@ -111,15 +111,20 @@ void LogBookAdapter::Redraw()
 
 void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
 {
-    std::vector<UpperGridData> sorted = rows;
+    // The rows are put in order through pointers: a selection of 20,000
+    // rows is costly to copy and to move about.
+    std::vector<const UpperGridData*> sorted;
+    sorted.reserve(rows.size());
+    for (const UpperGridData& row : rows)
+        sorted.push_back(&row);
     // Stable, ties by name and then by log id: the same selection always
     // gives the same positions.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const UpperGridData& a, const UpperGridData& b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return a.itemId < b.itemId;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const UpperGridData* a, const UpperGridData* b) {
+        if (a->start != b->start)
+            return a->start < b->start;
+        if (a->name != b->name)
+            return a->name < b->name;
+        return a->itemId < b->itemId;
     });
     levelsElement->Clear();
     mixedAthletes = false;
@@ -128,7 +133,8 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     double earliest = SwToolkit::Now() + 10000;
     double latest = 0;
     LogBookItems items;
-    for (const UpperGridData& row : sorted) {
+    for (const UpperGridData* sortedRow : sorted) {
+        const UpperGridData& row = *sortedRow;
         if (!IsLog(row.itemType) || row.start < 1.0)
             continue;
         ++position;
@@ -146,7 +152,7 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
             firstAthlete = row.athleteId;
         else if (row.athleteId != firstAthlete)
             mixedAthletes = true;
-        items.emplace(item.date, item);
+        items.emplace(item.date, std::move(item));
         if (row.itemType == 3 || row.itemType == 10) {
             K2SLineLevels::LinePoint point;
             point.value = row.peakEpoc;
@@ -162,7 +168,7 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     }
     if (levelsElement->Count() == 0)
         levelsElement->AddEmptyLevelPoints();
-    logBookElement->SetItems(items);
+    logBookElement->SetItems(std::move(items));
     earliest -= 2;
     latest += 2;
     if (latest > earliest) {

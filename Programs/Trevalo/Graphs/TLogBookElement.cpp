@@ -88,6 +88,13 @@ void TLogBookElement::SetItems(const LogBookItems& newItems)
     Rebuild();
 }
 
+void TLogBookElement::SetItems(LogBookItems&& newItems)
+{
+    if (&newItems != &items)
+        items = std::move(newItems);
+    Rebuild();
+}
+
 void TLogBookElement::Rebuild()
 {
     for (Bars* series : {&orderSeries, &logSeries, &daySeries, &weekSeries, &monthSeries, &yearSeries}) {

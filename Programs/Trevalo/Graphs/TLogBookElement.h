@@ -52,6 +52,7 @@ public:
     TLogBookElement& operator=(const TLogBookElement&) = delete;
 
     void SetItems(const LogBookItems& items);
+    void SetItems(LogBookItems&& items);
     void Rebuild();
     void SetGrouping(std::uint8_t grouping);
     void ShowGrouping(std::uint8_t grouping);
