@@ -150,7 +150,13 @@ void BottomGridAdapter::OnBandChecked(GridBand& band)
 
 void BottomGridAdapter::OnShowBottomGridButtons(const ValueEvents::ShowBottomGridButtonsEvent& event)
 {
-    m_grid.checkBoxes = event.Value().flag != 0;
+    // Every selection of several items says which page the graph holder
+    // shows, mostly the one it showed before: a list of 20,000 logs is only
+    // built again when its boxes come or go.
+    const bool boxes = event.Value().flag != 0;
+    if (boxes == m_grid.checkBoxes)
+        return;
+    m_grid.checkBoxes = boxes;
     m_grid.GroupByPeriod();
 }
 
