@@ -9,10 +9,13 @@
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <QString>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace Vaskel::ZkTools {
 
@@ -38,11 +41,89 @@ std::string AthleteName(int athleteId)
     return name;
 }
 
+QString UpperName(const GridRow& row)
+{
+    return row.cells.empty() ? QString() : QString::fromStdString(row.cells[0].text).toUpper();
+}
+
+// The end of a name comparison: `compared` orders different names;
+// `up` turns it round.
+void OrderNames(int compared, bool up, int& result)
+{
+    result = compared;
+    if (compared != 0 && up)
+        result = compared < 0 ? 1 : -1;
+}
+
 } // namespace
+
+// A sort compares each row some log2(n) times: collating both names on every
+// comparison cost more than the rest of a fill. The keys are made on a row's
+// first comparison and live until the sort ends.
+class UpperGridAdapter::NameKeys {
+public:
+    bool Sorting() const { return sorting; }
+
+    void Start()
+    {
+        keys.clear();
+        sorting = true;
+        // The C locale's collator orders code units and its keys would
+        // order UTF-8 bytes, which differ above U+E000: compare the names.
+        plain = QCollator().locale().language() == QLocale::C;
+    }
+
+    void Stop()
+    {
+        sorting = false;
+        keys = {};
+    }
+
+    void Compare(const GridRow& first, bool up, int& result, const GridRow& second)
+    {
+        if (&first == &second)
+            return;
+        const Key& a = KeyOf(first);
+        const Key& b = KeyOf(second);
+        if (a.upper == b.upper)
+            return;
+        // An empty name goes first whatever the collation thinks of the other.
+        int compared = 0;
+        if (a.upper.isEmpty() || b.upper.isEmpty())
+            compared = a.upper.isEmpty() ? -1 : 1;
+        else if (plain)
+            compared = a.upper.compare(b.upper);
+        else
+            compared = a.collation->compare(*b.collation);
+        OrderNames(compared, up, result);
+    }
+
+private:
+    struct Key {
+        QString upper;
+        std::optional<QCollatorSortKey> collation;
+    };
+
+    const Key& KeyOf(const GridRow& row)
+    {
+        const auto found = keys.find(&row);
+        if (found != keys.end())
+            return found->second;
+        Key key{UpperName(row), std::nullopt};
+        if (!plain && !key.upper.isEmpty())
+            key.collation = QCollator::defaultSortKey(key.upper);
+        return keys.emplace(&row, std::move(key)).first->second;
+    }
+
+    std::unordered_map<const GridRow*, Key> keys;
+    bool sorting = false;
+    bool plain = false;
+};
 
 UpperGridAdapter::UpperGridAdapter(TfraTreeGrid& grid, std::filesystem::path ini)
     : BaseGridAdapter(grid),
       iniFile(std::move(ini)),
+      nameKeys(std::make_unique<NameKeys>()),
       groupingObserver(this, &UpperGridAdapter::OnGroupingChanged),
       selectionTimeRangeObserver(this, &UpperGridAdapter::OnSelectionTimeRange)
 {
@@ -55,6 +136,7 @@ UpperGridAdapter::~UpperGridAdapter()
 {
     CommonModels::Instance().GridMode().Unsubscribe(&groupingObserver);
     m_grid.OnExternalCompare = nullptr;
+    m_grid.OnExternalSort = nullptr;
 }
 
 std::vector<int> UpperGridAdapter::ParseVisibleColumns(std::string text)
@@ -105,7 +187,19 @@ void UpperGridAdapter::BuildColumns()
     m_grid.PopulateGrid();
     m_grid.externalSortColumns = {TfraTreeGrid::colCaption};
     m_grid.dateColumns = {1};
-    m_grid.OnExternalCompare = &UpperGridAdapter::CompareNames;
+    m_grid.OnExternalCompare = [this](int column, const GridRow& first, bool up, int& result,
+                                      const GridRow& second) {
+        if (nameKeys->Sorting())
+            nameKeys->Compare(first, up, result, second);
+        else
+            CompareNames(column, first, up, result, second);
+    };
+    m_grid.OnExternalSort = [this](bool starts) {
+        if (starts)
+            nameKeys->Start();
+        else
+            nameKeys->Stop();
+    };
 }
 
 void UpperGridAdapter::Redraw()
@@ -185,14 +279,11 @@ void UpperGridAdapter::CompareNames(int, const GridRow& first, bool up, int& res
 {
     if (&first == &second)
         return;
-    const QString a = QString::fromStdString(first.cells.empty() ? std::string() : first.cells[0].text).toUpper();
-    const QString b = QString::fromStdString(second.cells.empty() ? std::string() : second.cells[0].text).toUpper();
+    const QString a = UpperName(first);
+    const QString b = UpperName(second);
     if (a == b)
         return;
-    const int compared = QString::localeAwareCompare(a, b);
-    result = compared;
-    if (compared != 0 && up)
-        result = compared < 0 ? 1 : -1;
+    OrderNames(QString::localeAwareCompare(a, b), up, result);
 }
 
 } // namespace Vaskel::ZkTools

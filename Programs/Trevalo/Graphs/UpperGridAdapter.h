@@ -18,6 +18,7 @@
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     void FillRows(const std::vector<UpperGridData>& rows);
     void OnGroupingChanged(const ModelToolkit::IValueModel<int>::Event& event);
     void OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeEvent& event);
+    // The caption column's order: names without case in the default
+    // locale's collation; equal names leave `result` as it is, `up`
+    // reverses. Collates both names on every call; while the grid sorts,
+    // the adapter compares keys made once per row instead, in the same order.
     static void CompareNames(int sortedColumn, const GridRow& first, bool up, int& result, const GridRow& second);
 
     // The visible columns of an ini value: the ids 0 to 24 taken off its
@@ -46,7 +51,10 @@ public:
     void SaveVisibleColumns() const;
 
 private:
+    class NameKeys;
+
     std::filesystem::path iniFile;
+    std::unique_ptr<NameKeys> nameKeys;   // the rows' name keys during a sort
     SwToolkit::TMemberObserverProxy<UpperGridAdapter, const ModelToolkit::IValueModel<int>::Event&> groupingObserver;
     SwToolkit::TValueEventObserverProxy<UpperGridAdapter, ValueEvents::SelectionTimeRangeEvent>
         selectionTimeRangeObserver;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace Vaskel::ZkTools {
 namespace {
 
@@ -132,6 +134,112 @@ TEST(UpperGridAdapter, NamesCompareWithoutCase)
     EXPECT_LT(result, 0);
     UpperGridAdapter::CompareNames(0, a, true, result, b);
     EXPECT_EQ(result, 1);
+}
+
+// The rows of a filled grid as the user sees them: each row's texts.
+std::vector<std::string> Shown(const TfraTreeGrid& grid)
+{
+    std::vector<std::string> shown;
+    const auto add = [&](const auto& self, const GridRow& row) -> void {
+        std::string texts;
+        for (std::size_t column = 0; column < grid.Columns().size(); ++column)
+            texts += std::string(grid.CellText(row, column)) + "|";
+        shown.push_back(texts);
+        for (const auto& child : row.children)
+            self(self, *child);
+    };
+    for (const auto& row : grid.Rows())
+        add(add, *row);
+    return shown;
+}
+
+// Sorts by the caption column through the adapter; with `keyed` false the
+// sort collates both names on every comparison as the adapter did before it
+// kept keys for a sort.
+struct NameSort {
+    explicit NameSort(bool keyed)
+    {
+        if (!keyed)
+            grid.OnExternalSort = nullptr;
+    }
+    TfraTreeGrid grid;
+    UpperGridAdapter adapter{grid, Testing::NewTempFolder() / "none.ini"};
+};
+
+TEST(UpperGridAdapter, KeyedNameSortKeepsThePerComparisonOrder)
+{
+    Names names;
+    CommonModels::Instance().GridMode().SetValue(4);
+    // Accents, case, digits, names equal without case, equal names of
+    // different logs, empty names, a name of ignorable characters alone and
+    // code units beyond U+E000 against one of two.
+    const std::vector<std::string> table = {
+        "b", "Ärger", "arger", "a", "Zeta", "zeta", "Run", "Run", "RUN", "", "", "10 km", "9 km", "Øl", "ol",
+        "éte", "ete", "Ete", "\xEF\xBC\xA1", "\xF0\x9F\x98\x80", "\x01", "straße", "STRASSE", "Ļ", "l"};
+    const double day = SwToolkit::EncodeDate(2023, 5, 1);
+    std::vector<UpperGridData> rows;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        UpperGridData row = Row(3, 1, 100 + static_cast<int>(i), day + static_cast<double>(i));
+        row.name = table[i];
+        rows.push_back(row);
+    }
+    const QLocale before;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Latvian)}) {
+        QLocale::setDefault(locale);
+        NameSort keyed(true);
+        NameSort perComparison(false);
+        keyed.adapter.FillRows(rows);
+        perComparison.adapter.FillRows(rows);
+        ASSERT_EQ(Shown(keyed.grid).size(), table.size() + 1);
+        EXPECT_EQ(Shown(keyed.grid), Shown(perComparison.grid)) << locale.name().toStdString();
+        // The other direction, and back.
+        for (int click = 0; click < 2; ++click) {
+            keyed.grid.ColumnClick(TfraTreeGrid::colCaption);
+            perComparison.grid.ColumnClick(TfraTreeGrid::colCaption);
+            EXPECT_EQ(Shown(keyed.grid), Shown(perComparison.grid)) << locale.name().toStdString() << click;
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(UpperGridAdapter, NamesSortByTheDefaultLocale)
+{
+    // Orders written down by hand: German puts Ä with A, the C locale by
+    // code after Z; names equal without case keep the logs' order.
+    Names names;
+    CommonModels::Instance().GridMode().SetValue(4);
+    const double day = SwToolkit::EncodeDate(2023, 5, 1);
+    std::vector<UpperGridData> rows;
+    int id = 100;
+    for (const char* name : {"b", "\xC3\x84", "a", "", "Z", "10", "9"}) {
+        UpperGridData row = Row(3, 1, id, day + id);
+        row.name = name;
+        rows.push_back(row);
+        ++id;
+    }
+    const auto captions = [&](const TfraTreeGrid& grid) {
+        std::vector<std::string> shown;
+        for (const auto& child : grid.Rows().at(0)->children)
+            shown.emplace_back(grid.CellText(*child, 0));
+        return shown;
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        NameSort sort(true);
+        sort.adapter.FillRows(rows);
+        sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+        EXPECT_EQ(captions(sort.grid), (std::vector<std::string>{"", "10", "9", "a", "\xC3\x84", "b", "Z"}));
+    }
+    QLocale::setDefault(QLocale::c());
+    {
+        NameSort sort(true);
+        sort.adapter.FillRows(rows);
+        sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+        EXPECT_EQ(captions(sort.grid), (std::vector<std::string>{"", "10", "9", "a", "b", "Z", "\xC3\x84"}));
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -929,6 +929,19 @@ void TreeGridContent::SortRows()
     if (m_columns.empty() || static_cast<std::size_t>(m_sortedColumn) >= m_columns.size())
         return;
     UpdateScope update(*this);
+    if (m_comparator != Comparator::External || !OnExternalSort) {
+        SortSiblings(m_rows);
+        return;
+    }
+    // The end is told however the sort leaves, so the owner never keeps
+    // what it made for a sort that is over.
+    struct SortScope {
+        const ExternalSort& tell;
+        explicit SortScope(const ExternalSort& told) : tell(told) { tell(true); }
+        ~SortScope() { tell(false); }
+        SortScope(const SortScope&) = delete;
+        SortScope& operator=(const SortScope&) = delete;
+    } scope(OnExternalSort);
     SortSiblings(m_rows);
 }
 

@@ -79,6 +79,10 @@ public:
 
     using ExternalCompare = std::function<void(int sortedColumn, const GridRow& first, bool up, int& result,
                                                const GridRow& second)>;
+    // Told that a sort by an external column starts (true) and ends
+    // (false): the comparisons in between belong to one sort, so the owner
+    // may prepare what it compares once per row and drop it at the end.
+    using ExternalSort = std::function<void(bool starts)>;
     using CheckBoxToggled = std::function<void(GridBand& band)>;
     using PeriodSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
                                                     int dataIndex)>;
@@ -190,6 +194,7 @@ public:
     bool sortDescending = false;
 
     ExternalCompare OnExternalCompare;
+    ExternalSort OnExternalSort;
     CheckBoxToggled OnCheckBoxToggled;
     PeriodSummary OnPeriodSummary;
     TotalSummary OnTotalSummary;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <tuple>
 
 namespace Vaskel::ZkTools {
@@ -462,6 +463,31 @@ TEST_F(OneBandSortTest, TheOwnerOrdersExternalColumnsAndTiesKeepIdOrder)
     grid.ColumnClick(0);
     EXPECT_GT(calls, 0);
     EXPECT_EQ(Order(), (std::vector<int>{3, 1, 2, 4}));
+}
+
+TEST_F(OneBandSortTest, TheOwnerIsToldWhenAnExternalSortStartsAndEnds)
+{
+    // Every comparison of an external sort falls between one start and one
+    // end; the list's own comparators tell nothing.
+    std::vector<std::string> told;
+    grid.OnExternalSort = [&](bool starts) { told.push_back(starts ? "start" : "end"); };
+    grid.OnExternalCompare = [&](int, const GridRow&, bool, int&, const GridRow&) {
+        if (told.empty() || told.back() != "start")
+            told.push_back("compare outside");
+    };
+    grid.ColumnClick(1);
+    EXPECT_TRUE(told.empty());
+    grid.externalSortColumns = {0};
+    grid.ColumnClick(0);
+    EXPECT_EQ(told, (std::vector<std::string>{"start", "end"}));
+
+    // A comparison that throws ends the sort too.
+    told.clear();
+    grid.OnExternalCompare = [](int, const GridRow&, bool, int&, const GridRow&) {
+        throw std::runtime_error("compare");
+    };
+    EXPECT_THROW(grid.ColumnClick(0), std::runtime_error);
+    EXPECT_EQ(told, (std::vector<std::string>{"start", "end"}));
 }
 
 } // namespace
