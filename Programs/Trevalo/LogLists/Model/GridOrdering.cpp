@@ -7,9 +7,7 @@
 
 namespace Vaskel::ZkTools {
 
-namespace {
-
-double NumberOf(GridSumMethod method, const GridCell& cell)
+double CellNumber(GridSumMethod method, const GridCell& cell)
 {
     if (cell.HasValue())
         return cell.value;
@@ -17,8 +15,6 @@ double NumberOf(GridSumMethod method, const GridCell& cell)
         return SwToolkit::StrFiToTime(cell.text) * 86400.0;
     return SwToolkit::MakeDouble(cell.text, false);
 }
-
-} // namespace
 
 int CompareCells(GridSumMethod method, const GridCell& a, const GridCell& b)
 {
@@ -32,8 +28,8 @@ int CompareCells(GridSumMethod method, const GridCell& a, const GridCell& b)
         if (b.Empty())
             return 1;
     }
-    const double x = a.Empty() ? 0 : NumberOf(method, a);
-    const double y = b.Empty() ? 0 : NumberOf(method, b);
+    const double x = a.Empty() ? 0 : CellNumber(method, a);
+    const double y = b.Empty() ? 0 : CellNumber(method, b);
     if (x < y)
         return -1;
     if (x > y)

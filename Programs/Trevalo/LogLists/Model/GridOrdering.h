@@ -13,6 +13,10 @@ namespace Vaskel::ZkTools {
 // where not. Equal texts are equal. Antisymmetric, so sorts stay defined.
 int CompareCells(GridSumMethod method, const GridCell& a, const GridCell& b);
 
+// The number a non-empty cell compares by in CompareCells: its own number,
+// else its text read as a duration in seconds or as a number.
+double CellNumber(GridSumMethod method, const GridCell& cell);
+
 // The width of a column whose widest cell measured `best` pixels (-1: no
 // cell measured) and whose longest text or caption has `length` characters:
 // a text is counted at 5.3 pixels a character when that is wider, 30 pixels

@@ -643,19 +643,44 @@ void TreeGridContent::OrderBands(GridNode& node) const
         cell.value = cell.text.empty() ? NoValue : band.ValueAt(index);
         return cell;
     };
+    // Each entry's cell and the number it compares by are made once, not at
+    // every comparison: a node of 20,000 entries is compared some 300,000
+    // times, and a number read from its text costs a locale lookup.
+    const std::size_t count = node.bands.size();
+    std::vector<GridCell> cells;
+    if (!byDate) {
+        const GridSumMethod method = MethodOf(sortDataIndex);
+        cells.reserve(count);
+        for (const GridBand& band : node.bands) {
+            GridCell cell = cellOf(band);
+            if (!cell.Empty() && !cell.HasValue())
+                cell.value = CellNumber(method, cell);
+            cells.push_back(std::move(cell));
+        }
+    }
     // Newest period first and increasing cells inside a period; the flag
     // turns both round. Ties keep the item ids in order, so the order is
     // always a strict weak one.
-    std::stable_sort(node.bands.begin(), node.bands.end(), [&](const GridBand& x, const GridBand& y) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        const GridBand& x = node.bands[i];
+        const GridBand& y = node.bands[j];
         int result = 0;
         if (byDate || !SamePeriod(periodMode, x.date, y.date))
             result = x.date > y.date ? -1 : (x.date < y.date ? 1 : 0);
         else
-            result = CompareCellTexts(cellOf(x), cellOf(y));
+            result = CompareCellTexts(cells[i], cells[j]);
         if (sortDescending)
             result = -result;
         return result != 0 ? result < 0 : x.id < y.id;
     });
+    decltype(node.bands) ordered(node.bands.get_allocator());
+    ordered.reserve(count);
+    for (const std::size_t i : order)
+        ordered.push_back(std::move(node.bands[i]));
+    node.bands.swap(ordered);
 }
 
 void TreeGridContent::GroupByPeriod()
