@@ -631,10 +631,6 @@ int TreeGridContent::CompareCellTexts(const GridCell& a, const GridCell& b) cons
 void TreeGridContent::OrderBands(GridNode& node) const
 {
     const bool byDate = Contains(dateColumns, sortDataIndex);
-    // Every entry with the text it is ordered by, before the order begins.
-    if (sortDataIndex >= 0)
-        for (const GridBand& band : node.bands)
-            Whole(band, static_cast<std::size_t>(sortDataIndex));
     const auto cellOf = [&](const GridBand& band) {
         const auto index = static_cast<std::size_t>(sortDataIndex);
         GridCell cell;
@@ -648,10 +644,14 @@ void TreeGridContent::OrderBands(GridNode& node) const
     // times, and a number read from its text costs a locale lookup.
     const std::size_t count = node.bands.size();
     std::vector<GridCell> cells;
+    // Ordered by date, the entries' texts are not read: those not shown
+    // are left unwritten.
     if (!byDate) {
         const GridSumMethod method = MethodOf(sortDataIndex);
         cells.reserve(count);
         for (const GridBand& band : node.bands) {
+            if (sortDataIndex >= 0)
+                Whole(band, static_cast<std::size_t>(sortDataIndex));
             GridCell cell = cellOf(band);
             if (!cell.Empty() && !cell.HasValue())
                 cell.value = CellNumber(method, cell);
