@@ -88,12 +88,15 @@ public:
                                                     int dataIndex)>;
     using TotalSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
                                                    int dataIndex, std::string& caption)>;
-    // Writes into `texts` every text of an entry that holds only some of
-    // them (its textSource is not 0), with the numbers behind them; false
-    // when its owner can make them no more. With `known`, for column widths:
-    // a text whose value `known` already had (CellKeys::First) is left
-    // empty.
-    using WriteTexts = std::function<bool(const GridBand& band, GridTextsBuilder& texts, CellKeys* known)>;
+    // Writes into `texts` the texts of an entry that holds only some of
+    // them (its textSource is not 0), one per data column with the numbers
+    // behind them: those of the data indices in `columns` (a bit each below
+    // 32; those past 31 are always written), the others left empty;
+    // false when its owner can make them no more. With `known`, for column
+    // widths: a text whose value `known` already had (CellKeys::First) is
+    // left empty.
+    using WriteTexts =
+        std::function<bool(const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts, CellKeys* known)>;
 
     TreeGridContent();
     virtual ~TreeGridContent();
@@ -252,6 +255,13 @@ private:
     }
     // The entry with every text, made by OnWriteTexts where it held only some.
     const GridBand& Whole(const GridBand& band, std::size_t dataIndex) const;
+    // Has OnWriteTexts write the data indices `columns` of an entry into
+    // m_written; false where its owner can make them no more: the entry then
+    // keeps the texts it holds and is not asked again.
+    bool WriteEntry(const GridBand& band, std::uint32_t columns) const;
+    // The entry's cell of the data index, copied: its own, or written alone
+    // by OnWriteTexts and not kept where it does not hold it.
+    GridCell SortCell(const GridBand& band, std::size_t dataIndex) const;
     void KeepEntryCells(GridRow& row, int band);
     void ResetEntries();
     int PeriodBandCount() const;
