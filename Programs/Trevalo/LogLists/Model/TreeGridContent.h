@@ -202,8 +202,9 @@ public:
     PeriodSummary OnPeriodSummary;
     TotalSummary OnTotalSummary;
     // The texts an entry with a textSource was handed over without are made
-    // by this, when a cell shows one or an order needs it: kept in the entry
-    // from then on. Column widths take them from it without keeping them.
+    // by this, when a cell shows one: kept in the entry from then on. Column
+    // widths take the texts of the columns shown from it, an order the text
+    // of the column it orders by, without keeping them.
     WriteTexts OnWriteTexts;
     // The data indices (a bit each, below 32) whose texts such entries hold.
     std::uint32_t keptColumns = 0;
