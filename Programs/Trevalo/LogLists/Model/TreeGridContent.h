@@ -13,6 +13,8 @@
 //
 // Ownership: the content owns its rows and, while ownsNodes is set, every
 // GridNode handed to SetNodes (created with new); ClearNodes deletes them.
+// A node of entry rows (GridNode::entryRows) stands behind many rows and is
+// deleted once.
 // Main thread only. Not copyable.
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
@@ -35,7 +37,9 @@ struct GridRow {
     bool expanded = false;
     int position = 0;                // among its siblings; numbered by the view after each rebuild
     std::int32_t slot = -1;          // the row's line in the content's table of shown entries
-    // cells[0] is the caption (child rows of a dated band style have none).
+    // cells[0] is the caption (child rows of a dated band style have none;
+    // an entry row, GridNode::entryRows, has no cells and shows its entry's
+    // caption: read it through TreeGridContent::CellText).
     // Only a row given cells of its own (totals) holds one per column; what
     // an entry shows is read from the entry itself through the content
     // (TreeGridContent::CellAt).
@@ -136,6 +140,10 @@ public:
 
     // The group row's expanded state, copied into its node.
     void SetExpanded(GridRow& row, bool expanded);
+
+    // The entry a row of a node of entry rows stands for, shown or left out
+    // by the list; nullptr for any other row.
+    const GridBand* RowEntry(const GridRow& row) const;
 
     // Three-way comparison of two cells of the column sortDataIndex.
     int CompareCellTexts(const GridCell& a, const GridCell& b) const;
@@ -238,6 +246,11 @@ private:
     void ClearGrid();
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
+    void AddEntryRows(GridNode* node);
+    // The run of entry rows the row belongs to; nullptr for other rows.
+    struct EntryRun;
+    const EntryRun* RunOf(const GridRow& row) const;
+    std::string_view OwnCaption(const GridRow& row) const;
     void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column, std::size_t& firstOpen);
     std::int32_t& EntryOf(const GridRow& row, int band);
     std::int32_t EntryOf(const GridRow& row, int band) const;
@@ -271,6 +284,14 @@ private:
     std::vector<GridColumn> m_columns;
     std::vector<GridBandHeader> m_bands;
     std::vector<std::unique_ptr<GridRow>> m_rows;
+    // The nodes of entry rows being shown: the rows of one take consecutive
+    // slots, so that a row's slot leads back to its entry.
+    struct EntryRun {
+        GridNode* node = nullptr;
+        std::int32_t firstSlot = 0;
+        std::int32_t count = 0;
+    };
+    std::vector<EntryRun> m_runs;
     std::vector<ChooserRow> m_chooser;
     // Per row slot and period band: the index of the entry (in the bands of
     // the row's node) the row shows there.
