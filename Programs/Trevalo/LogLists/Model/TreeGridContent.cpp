@@ -497,7 +497,7 @@ void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::i
         }
         if (periodMode == pmUser) {
             target->stateIndex = band.id;
-            target->imageIndex = band.imageIndex;
+            target->imageIndex = GridRow::Image(band.imageIndex);
             if (target->cells.empty())
                 target->cells.resize(1);
             target->cells[0] = {band.caption, NoValue};
@@ -544,7 +544,7 @@ void TreeGridContent::AddEntryRows(GridNode* node)
         auto owned = std::make_unique<GridRow>();
         GridRow& row = *owned;
         row.node = node;
-        row.imageIndex = node->imageIndex;
+        row.imageIndex = GridRow::Image(node->imageIndex);
         row.expanded = node->expanded;
         row.slot = m_entries.NewSlot();
         m_rows.push_back(std::move(owned));
@@ -553,7 +553,7 @@ void TreeGridContent::AddEntryRows(GridNode* node)
             (!bandTypeFilter.empty() && !Contains(bandTypeFilter, band.itemType)))
             continue;
         row.stateIndex = band.id;
-        row.imageIndex = band.imageIndex;
+        row.imageIndex = GridRow::Image(band.imageIndex);
         EntryOf(row, m_columns[1].band) = entry;
     }
 }
@@ -569,7 +569,7 @@ void TreeGridContent::AddNode(GridNode* node, bool last)
         auto owned = std::make_unique<GridRow>();
         GridRow& row = *owned;
         row.node = node;
-        row.imageIndex = node->imageIndex;
+        row.imageIndex = GridRow::Image(node->imageIndex);
         row.slot = m_entries.NewSlot();
         row.cells.resize(1);
         row.cells[0] = {node->caption, NoValue};
@@ -1013,7 +1013,8 @@ int TreeGridContent::Compare(const GridRow& a, const GridRow& b) const
     return 0;
 }
 
-void TreeGridContent::SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows)
+template <class RowList>
+void TreeGridContent::SortSiblings(RowList& rows)
 {
     // The list shows rows in decreasing order of the comparison; rows that
     // compare equal keep their entries' ids in order.

@@ -19,8 +19,11 @@
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 #include "Programs/Trevalo/LogLists/Model/GridEntryTable.h"
+#include "Programs/Trevalo/LogLists/Model/GridList.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,30 +31,37 @@
 
 namespace Vaskel::ZkTools {
 
-// One row: a group row (parent == nullptr) or one of its child rows.
+// One row: a group row (parent == nullptr) or one of its child rows. A list
+// of 80,000 logs holds one per log: its fields are packed into 48 bytes.
 struct GridRow {
     GridNode* node = nullptr;        // the group's record; child rows carry their group's
     GridRow* parent = nullptr;
-    std::int32_t imageIndex = -1;
     std::int32_t stateIndex = -1;    // the entry's id in the one-band style
-    bool expanded = false;
     int position = 0;                // among its siblings; numbered by the view after each rebuild
     std::int32_t slot = -1;          // the row's line in the content's table of shown entries
+    std::int16_t imageIndex = -1;    // an icon of the grid's few (GridRow::Image)
+    bool expanded = false;
     // cells[0] is the caption (child rows of a dated band style have none;
     // an entry row, GridNode::entryRows, has no cells and shows its entry's
     // caption: read it through TreeGridContent::CellText).
     // Only a row given cells of its own (totals) holds one per column; what
     // an entry shows is read from the entry itself through the content
     // (TreeGridContent::CellAt).
-    std::vector<GridCell, GridAllocator<GridCell>> cells;
-    std::vector<std::unique_ptr<GridRow>> children;
+    GridList<GridCell> cells;
+    GridList<std::unique_ptr<GridRow>> children;
 
     GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
+    // A record's image index as a row keeps it; none (-1) beyond the range.
+    static std::int16_t Image(std::int32_t index)
+    {
+        return index >= -1 && index <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(index) : std::int16_t(-1);
+    }
 
     // A long grid holds many thousand rows: they live in the grid's pool.
     static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
     static void operator delete(void* row, std::size_t bytes) noexcept { GridFree(row, bytes); }
 };
+static_assert(sizeof(GridRow) <= 48, "a row of a long list takes one 48-byte block of the grid's memory");
 
 // A tree-list band: the caption band, a period band or the summary band.
 struct GridBandHeader {
@@ -279,7 +289,8 @@ private:
     int SortDirection(int result) const { return m_sortedUp ? -result : result; }
     int DataIndexAt(int position) const;
     bool IsSummaryColumn(int column) const;
-    void SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows);
+    template <class RowList>
+    void SortSiblings(RowList& rows);
 
     std::vector<GridColumn> m_columns;
     std::vector<GridBandHeader> m_bands;
