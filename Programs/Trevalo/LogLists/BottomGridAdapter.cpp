@@ -15,6 +15,11 @@ namespace Vaskel::ZkTools {
 namespace {
 
 constexpr int kSingleBandCaption = 1778;
+// The entries of one node of entry rows: their list (4,096 x 112 bytes)
+// stays within the largest block the grid's memory keeps for reuse, where
+// the list of a whole selection of 20,000 logs would be fresh memory from
+// the system at every fill.
+constexpr std::size_t kEntriesPerNode = 4096;
 
 
 } // namespace
@@ -87,13 +92,12 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     m_grid.ClearNodes();
     double earliest = SwToolkit::Now() + 101;
     double latest = 0;
-    // Every item the list shows is an entry row of one node: a list of
+    // Every item the list shows is an entry row of a few nodes: a list of
     // 80,000 logs holds one record per log. An item of a type the list
     // leaves out shows its athlete's name in a node of its own, as ever.
-    auto* listed = new GridNode;
-    listed->entryRows = true;
-    listed->bands.reserve(rows.size());
-    std::vector<GridNode*> nodes{listed};
+    std::vector<GridNode*> nodes;
+    GridNode* listed = nullptr;
+    std::size_t seen = 0;
     for (const UpperGridData* sortedRow : SortedRows(rows, CompareRows)) {
         const UpperGridData& row = *sortedRow;
         GridBand band = NewBand(row);
@@ -114,18 +118,21 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
         }
         const auto& filter = m_grid.bandTypeFilter;
         if (filter.empty() || std::find(filter.begin(), filter.end(), band.itemType) != filter.end()) {
+            if (listed == nullptr || listed->bands.size() == kEntriesPerNode) {
+                listed = nodes.emplace_back(new GridNode);
+                listed->entryRows = true;
+                listed->bands.reserve(std::min(kEntriesPerNode, rows.size() - seen));
+            }
             listed->bands.push_back(std::move(band));
+            ++seen;
             continue;
         }
+        ++seen;
         auto* node = new GridNode;
         node->caption = row.athleteName;
         node->imageIndex = row.itemType;
         node->bands.push_back(std::move(band));
         nodes.push_back(node);
-    }
-    if (listed->bands.empty()) {
-        nodes.erase(nodes.begin());
-        delete listed;
     }
     if (nodes.empty()) {
         m_grid.SetPeriod(SwToolkit::Now() + 101, 0, true);

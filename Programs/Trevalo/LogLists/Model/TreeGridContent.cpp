@@ -180,10 +180,14 @@ const TreeGridContent::EntryRun* TreeGridContent::RunOf(const GridRow& row) cons
 {
     if (row.parent != nullptr || row.node == nullptr || !row.node->entryRows)
         return nullptr;
-    for (const EntryRun& run : m_runs)
-        if (run.node == row.node && row.slot >= run.firstSlot && row.slot - run.firstSlot < run.count)
-            return &run;
-    return nullptr;
+    // Runs take slots in increasing order: the last one starting at or
+    // before the row's slot is the only one that can hold it.
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), row.slot,
+                                        [](std::int32_t slot, const EntryRun& run) { return slot < run.firstSlot; });
+    if (after == m_runs.begin())
+        return nullptr;
+    const EntryRun& run = *(after - 1);
+    return run.node == row.node && row.slot - run.firstSlot < run.count ? &run : nullptr;
 }
 
 const GridBand* TreeGridContent::RowEntry(const GridRow& row) const

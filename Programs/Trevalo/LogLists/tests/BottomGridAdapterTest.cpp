@@ -178,6 +178,48 @@ TEST_F(BottomGridAdapterTest, AMixedListKeepsItsOrderCaptionsAndBoxesThroughSort
     EXPECT_EQ(grid.CellText(*grid.Rows()[7], 0), "Bert");
 }
 
+// A selection larger than one node of entry rows holds: every log once, in
+// the list's order, with its own caption, box and tick, also after a sort
+// both ways and a rebuild.
+TEST_F(BottomGridAdapterTest, ALongSelectionShowsEveryLogOnceInOrder)
+{
+    const double day = SwToolkit::EncodeDate(2026, 1, 1);
+    constexpr int kLogs = 9000;
+    std::vector<UpperGridData> rows;
+    for (int id = kLogs; id >= 1; --id)   // handed over latest first
+        rows.push_back(Row(3, id, day + id / 100.0, "log " + std::to_string(id)));
+    adapter.FillRows(rows);
+    SeriesRecorder recorder;
+    ASSERT_TRUE(grid.ToggleCheckBox(*grid.Rows()[kLogs - 1]));
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].id, kLogs);
+    const auto check = [&](bool earliestFirst) {
+        ASSERT_EQ(grid.Rows().size(), std::size_t(kLogs));
+        std::size_t wrong = 0;
+        for (int i = 0; i < kLogs; ++i) {
+            const GridRow& row = *grid.Rows()[std::size_t(i)];
+            const int id = earliestFirst ? i + 1 : kLogs - i;
+            const GridBand* box = grid.CheckBoxEntry(row);
+            wrong += row.stateIndex != id || grid.CellText(row, 0) != "log " + std::to_string(id) || box == nullptr ||
+                     box->id != id || box->ticked != (id != kLogs);
+        }
+        EXPECT_EQ(wrong, 0u);
+    };
+    check(true);
+    grid.ColumnClick(TfraTreeGrid::colCaption);
+    check(false);
+    grid.ColumnClick(TfraTreeGrid::colCaption);
+    check(true);
+    const auto publish = [](int flag) {
+        const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
+        ValueEvents::ShowBottomGridButtonsEvent::Instance();
+        ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
+    };
+    publish(0);
+    publish(1);
+    check(true);
+}
+
 // Every caption and every value of a full row reads whole, at the default
 // font and at one and a half times its size, however long the value.
 TEST_F(BottomGridAdapterTest, HeadersAndValuesReadWholeAtTwoFontSizes)
