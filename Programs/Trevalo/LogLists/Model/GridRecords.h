@@ -83,7 +83,8 @@ struct GridNode {
     // grid holds tens of thousands.
     std::vector<GridBand, GridAllocator<GridBand>> bands;
 
-    // A one-band list holds a node per row: they live in the grid's pool.
+    // A grid holds a node per group row, thousands of them: they live in
+    // the grid's pool.
     static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
     static void operator delete(void* node, std::size_t bytes) noexcept { GridFree(node, bytes); }
 };

@@ -54,7 +54,8 @@ struct GridRow {
     // A record's image index as a row keeps it; none (-1) beyond the range.
     static std::int16_t Image(std::int32_t index)
     {
-        return index >= -1 && index <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(index) : std::int16_t(-1);
+        constexpr std::int32_t kLargest = std::numeric_limits<std::int16_t>::max();
+        return index >= -1 && index <= kLargest ? static_cast<std::int16_t>(index) : std::int16_t(-1);
     }
 
     // A long grid holds many thousand rows: they live in the grid's pool.
