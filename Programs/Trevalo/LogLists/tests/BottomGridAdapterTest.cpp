@@ -46,6 +46,14 @@ UpperGridData Row(int type, int id, double start, const std::string& name)
     return row;
 }
 
+// The graph holder's word that its page shows the list's boxes (1) or not (0).
+void ShowButtons(int flag)
+{
+    const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
+    ValueEvents::ShowBottomGridButtonsEvent::Instance();
+    ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
+}
+
 class BottomGridAdapterTest : public ::testing::Test {
 protected:
     BottomGridAdapterTest() : adapter(grid) {}
@@ -114,15 +122,10 @@ TEST_F(BottomGridAdapterTest, TypesWithoutBoxesAndTheEmptySelection)
 TEST_F(BottomGridAdapterTest, GraphPagesSwitchTheBoxesKeepingTheirTicks)
 {
     adapter.FillRows({Row(3, 1, SwToolkit::EncodeDate(2026, 12, 9), "log")});
-    const auto publish = [](int flag) {
-        const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
-        ValueEvents::ShowBottomGridButtonsEvent::Instance();
-        ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
-    };
     grid.ToggleCheckBox(*grid.Rows()[0]);   // unticked
-    publish(0);
+    ShowButtons(0);
     EXPECT_EQ(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
-    publish(1);
+    ShowButtons(1);
     ASSERT_NE(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
     // The item's name stays the caption: no "Name" column comes back.
     ASSERT_EQ(grid.visibleColumns.size(), 24u);
@@ -167,13 +170,8 @@ TEST_F(BottomGridAdapterTest, AMixedListKeepsItsOrderCaptionsAndBoxesThroughSort
     EXPECT_EQ(shown(), turned);
     grid.ColumnClick(TfraTreeGrid::colCaption);
     EXPECT_EQ(shown(), first);
-    const auto publish = [](int flag) {
-        const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
-        ValueEvents::ShowBottomGridButtonsEvent::Instance();
-        ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
-    };
-    publish(0);
-    publish(1);
+    ShowButtons(0);
+    ShowButtons(1);
     EXPECT_EQ(shown(), first);
     EXPECT_EQ(grid.CellText(*grid.Rows()[7], 0), "Bert");
 }
@@ -210,13 +208,8 @@ TEST_F(BottomGridAdapterTest, ALongSelectionShowsEveryLogOnceInOrder)
     check(false);
     grid.ColumnClick(TfraTreeGrid::colCaption);
     check(true);
-    const auto publish = [](int flag) {
-        const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
-        ValueEvents::ShowBottomGridButtonsEvent::Instance();
-        ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
-    };
-    publish(0);
-    publish(1);
+    ShowButtons(0);
+    ShowButtons(1);
     check(true);
 }
 
