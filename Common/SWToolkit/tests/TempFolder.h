@@ -3,6 +3,7 @@
 // with everything in it at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,10 +14,7 @@ namespace Vaskel::SwToolkit::Testing {
 
 class TempFolder {
 public:
-    TempFolder()
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("core-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    TempFolder() : m_path(std::filesystem::temp_directory_path() / ("core-" + std::to_string(::getpid()) + "-" + TestName()))
     {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
@@ -34,6 +32,15 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
+    // A parameterised test is named "Name/0": one folder, not a folder in a
+    // folder that would be left behind.
+    static std::string TestName()
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
+    }
+
     std::filesystem::path m_path;
 };
 

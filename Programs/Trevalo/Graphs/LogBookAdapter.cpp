@@ -12,6 +12,8 @@
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 
+#include <QEvent>
+#include <QObject>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -42,7 +44,42 @@ QCPAxis* StripAxis(QCustomPlot& chart, bool otherSide, double start, double end)
     return otherSide ? right : left;
 }
 
+// Whether the logs among the rows belong to more than one athlete.
+bool LogsOfSeveralAthletes(const std::vector<UpperGridData>& rows)
+{
+    const UpperGridData* first = nullptr;
+    for (const UpperGridData& row : rows) {
+        if (!IsLog(row.itemType) || row.start < 1.0)
+            continue;
+        if (first == nullptr)
+            first = &row;
+        else if (row.athleteId != first->athleteId)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// Fills the chart the moment its frame is shown, when a selection came while
+// it was hidden.
+class LogBookAdapter::ShowWatch final : public QObject {
+public:
+    ShowWatch(LogBookAdapter& adapter, QObject* frame) : QObject(frame), m_adapter(adapter)
+    {
+        frame->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_adapter.EnsureFilled();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    LogBookAdapter& m_adapter;
+};
 
 LogBookAdapter::LogBookAdapter(TfraLogBook* owner)
     : frame(owner),
@@ -50,10 +87,12 @@ LogBookAdapter::LogBookAdapter(TfraLogBook* owner)
       rangeObserver(this, &LogBookAdapter::OnSelectionTimeRange)
 {
     SetUpChart();
+    showWatch = new ShowWatch(*this, frame);
 }
 
 LogBookAdapter::~LogBookAdapter()
 {
+    delete showWatch;   // owned by the frame, which outlives the adapter
     charter.reset();
 }
 
@@ -106,6 +145,25 @@ void LogBookAdapter::SetUpChart()
 
 void LogBookAdapter::Redraw()
 {
+    const std::vector<UpperGridData>& rows = Training::GridController::Instance().Rows.Value();
+    // Behind another page the chart waits until it is shown: laying out and
+    // drawing the bars of 20,000 logs nobody sees would cost as much as the
+    // grids that are seen. Whether the athletes mix is wanted at once (the
+    // graph holder's buttons follow it).
+    if (!frame->isVisible()) {
+        mixedAthletes = LogsOfSeveralAthletes(rows);
+        stale = true;
+        return;
+    }
+    stale = false;
+    FillChart(rows);
+}
+
+void LogBookAdapter::EnsureFilled()
+{
+    if (!stale)
+        return;
+    stale = false;
     FillChart(Training::GridController::Instance().Rows.Value());
 }
 
@@ -189,6 +247,7 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
 
 void LogBookAdapter::ShowTrainingEffect(bool show)
 {
+    EnsureFilled();
     levelsElement->SetActive(show);
     levelsElement->ValueAxis()->setVisible(show);
     if (show) {
@@ -213,6 +272,7 @@ void LogBookAdapter::ShowTrainingEffect(bool show)
 
 void LogBookAdapter::SetValueKind(int kind)
 {
+    EnsureFilled();
     logBookElement->valueKind = kind;
     if (kind == 0)
         logBookElement->valueText = &LogBookAdapter::DurationText;
@@ -252,6 +312,7 @@ void LogBookAdapter::OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMen
 
 void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeEvent& event)
 {
+    EnsureFilled();
     double a = std::min(event.Value().from, event.Value().to);
     const double b = std::max(event.Value().from, event.Value().to);
     if (std::trunc(a) == std::trunc(b))
@@ -261,15 +322,45 @@ void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeE
     charter->Zoom(-10);
 }
 
-void LogBookAdapter::OnZoomIn() { charter->Zoom(25); }
-void LogBookAdapter::OnZoomOut() { charter->Zoom(-25); }
-void LogBookAdapter::OnPageBack() { charter->PageBack(); }
-void LogBookAdapter::OnPageForward() { charter->PageForward(); }
-void LogBookAdapter::OnToday() { charter->GoToToday(); }
-void LogBookAdapter::OnDateChange(double date) { charter->ScrollTo(date); }
+void LogBookAdapter::OnZoomIn()
+{
+    EnsureFilled();
+    charter->Zoom(25);
+}
+
+void LogBookAdapter::OnZoomOut()
+{
+    EnsureFilled();
+    charter->Zoom(-25);
+}
+
+void LogBookAdapter::OnPageBack()
+{
+    EnsureFilled();
+    charter->PageBack();
+}
+
+void LogBookAdapter::OnPageForward()
+{
+    EnsureFilled();
+    charter->PageForward();
+}
+
+void LogBookAdapter::OnToday()
+{
+    EnsureFilled();
+    charter->GoToToday();
+}
+
+void LogBookAdapter::OnDateChange(double date)
+{
+    EnsureFilled();
+    charter->ScrollTo(date);
+}
 
 void LogBookAdapter::OnDateKeyDown(int& key)
 {
+    EnsureFilled();
     if (key == 'A' || key == 'a') {
         charter->Zoom(25);
         key = 16;

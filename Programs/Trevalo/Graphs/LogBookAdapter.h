@@ -7,6 +7,10 @@
 // by side in selection order; while the calendar is shown, on a date axis.
 // The selected period moves the chart to it.
 //
+// A selection made while the chart is hidden (another page of the graph
+// holder in front) is drawn when the chart is shown or first acted on; the
+// elements and the charter are filled when asked for.
+//
 // The frame is not owned and must outlive the adapter; the elements and
 // axes stay with the chart, the charter goes with the adapter. Whoever
 // registers the adapter with the grid controller removes it before it dies.
@@ -17,6 +21,8 @@
 #include "Data/UpperGridData.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -43,6 +49,8 @@ public:
 
     void Redraw() override;
     void FillChart(const std::vector<UpperGridData>& rows);
+    // The grid controller's rows of a selection made while hidden, drawn now.
+    void EnsureFilled();
     void ShowTrainingEffect(bool show);
     void SetValueKind(int kind);
     void OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMenuVisibilityEvent& event);
@@ -62,13 +70,26 @@ public:
     static std::string DurationText(double seconds);
     static std::string DistanceText(double meters);
 
-    TLogBookElement* Element() const { return logBookElement.get(); }
-    TTrainingElement* Levels() const { return levelsElement.get(); }
-    TLogBookCharter* Charter() const { return charter.get(); }
+    TLogBookElement* Element()
+    {
+        EnsureFilled();
+        return logBookElement.get();
+    }
+    TTrainingElement* Levels()
+    {
+        EnsureFilled();
+        return levelsElement.get();
+    }
+    TLogBookCharter* Charter()
+    {
+        EnsureFilled();
+        return charter.get();
+    }
     bool mixedAthletes = false;
     int calendarView = 0;
 
 private:
+    class ShowWatch;
     void SetUpChart();
 
     TfraLogBook* frame;
@@ -78,6 +99,8 @@ private:
     std::unique_ptr<TLogBookElement> logBookElement;
     std::unique_ptr<TTrainingElement> levelsElement;
     std::unique_ptr<TLogBookCharter> charter;
+    QPointer<QObject> showWatch;   // on the frame, which owns it
+    bool stale = false;   // a selection came while hidden and is not drawn
 };
 
 } // namespace Vaskel::ZkTools

@@ -15,6 +15,11 @@ namespace Vaskel::ZkTools {
 namespace {
 
 constexpr int kSingleBandCaption = 1778;
+// The entries of one node of entry rows: their list (4,096 x 112 bytes)
+// stays within the largest block the grid's memory keeps for reuse, where
+// the list of a whole selection of 20,000 logs would be fresh memory from
+// the system at every fill.
+constexpr std::size_t kEntriesPerNode = 4096;
 
 
 } // namespace
@@ -63,7 +68,9 @@ void BottomGridAdapter::BuildColumns()
     }
     m_grid.dateColumns = {1, 3, 4};
     m_grid.externalSortColumns = {TfraTreeGrid::colCaption};
-    m_grid.OnExternalCompare = &BottomGridAdapter::CompareNodes;
+    m_grid.OnExternalCompare = [this](int column, const GridRow& first, bool up, int& result, const GridRow& second) {
+        CompareNodes(column, first, up, result, second);
+    };
     m_grid.OnCheckBoxToggled = [this](GridBand& band) { OnBandChecked(band); };
 }
 
@@ -85,14 +92,14 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
     m_grid.ClearNodes();
     double earliest = SwToolkit::Now() + 101;
     double latest = 0;
+    // Every item the list shows is an entry row of a few nodes: a list of
+    // 80,000 logs holds one record per log. An item of a type the list
+    // leaves out shows its athlete's name in a node of its own, as ever.
     std::vector<GridNode*> nodes;
-    nodes.reserve(rows.size());
+    GridNode* listed = nullptr;
+    std::size_t seen = 0;
     for (const UpperGridData* sortedRow : SortedRows(rows, CompareRows)) {
         const UpperGridData& row = *sortedRow;
-        auto* node = new GridNode;
-        node->caption = row.athleteName;
-        node->imageIndex = row.itemType;
-        node->allBands = true;
         GridBand band = NewBand(row);
         // A plan without a start time would stretch the period to 1899.
         if (row.itemType != 7) {
@@ -109,6 +116,21 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
         case 8: FillNameRowTexts(band, row); break;
         default: AddEmptyTexts(band); break;
         }
+        const auto& filter = m_grid.bandTypeFilter;
+        if (filter.empty() || std::find(filter.begin(), filter.end(), band.itemType) != filter.end()) {
+            if (listed == nullptr || listed->bands.size() == kEntriesPerNode) {
+                listed = nodes.emplace_back(new GridNode);
+                listed->entryRows = true;
+                listed->bands.reserve(std::min(kEntriesPerNode, rows.size() - seen));
+            }
+            listed->bands.push_back(std::move(band));
+            ++seen;
+            continue;
+        }
+        ++seen;
+        auto* node = new GridNode;
+        node->caption = row.athleteName;
+        node->imageIndex = row.itemType;
         node->bands.push_back(std::move(band));
         nodes.push_back(node);
     }
@@ -123,14 +145,21 @@ void BottomGridAdapter::FillRows(const std::vector<UpperGridData>& rows)
         m_grid.FullExpand(*m_grid.Rows().front());
 }
 
-void BottomGridAdapter::CompareNodes(int, const GridRow& first, bool up, int& result, const GridRow& second)
+const GridBand* BottomGridAdapter::ItemOf(const GridRow& row) const
 {
-    const GridNode* a = first.node;
-    const GridNode* b = second.node;
-    if (a == nullptr || b == nullptr || a == b || a->bands.size() != 1 || b->bands.size() != 1)
+    if (const GridBand* entry = m_grid.RowEntry(row))
+        return entry;
+    return row.node != nullptr && row.node->bands.size() == 1 ? &row.node->bands.front() : nullptr;
+}
+
+void BottomGridAdapter::CompareNodes(int, const GridRow& first, bool up, int& result, const GridRow& second) const
+{
+    const GridBand* a = ItemOf(first);
+    const GridBand* b = ItemOf(second);
+    if (a == nullptr || b == nullptr || a == b)
         return;
-    const GridBand& b1 = a->bands.front();
-    const GridBand& b2 = b->bands.front();
+    const GridBand& b1 = *a;
+    const GridBand& b2 = *b;
     if (b1.itemType != b2.itemType)
         result = TypePosition(b2.itemType) < TypePosition(b1.itemType) ? 1 : -1;
     else if (b1.date != b2.date)

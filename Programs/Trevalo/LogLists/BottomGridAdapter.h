@@ -39,13 +39,16 @@ public:
     // name and item id.
     static bool CompareRows(const UpperGridData& a, const UpperGridData& b);
     // The grid's order of its caption column.
-    static void CompareNodes(int sortedColumn, const GridRow& first, bool up, int& result, const GridRow& second);
+    void CompareNodes(int sortedColumn, const GridRow& first, bool up, int& result, const GridRow& second) const;
     void OnBandChecked(GridBand& band);
     void OnShowBottomGridButtons(const ValueEvents::ShowBottomGridButtonsEvent& event);
     // The texts in the new units come with the next refill.
     void OnSaveUnits(const ValueEvents::SaveUnitsEvent&) {}
 
 private:
+    // The item a row shows; nullptr for none.
+    const GridBand* ItemOf(const GridRow& row) const;
+
     SwToolkit::TValueEventObserverProxy<BottomGridAdapter, ValueEvents::ShowBottomGridButtonsEvent> m_showButtons;
     SwToolkit::TValueEventObserverProxy<BottomGridAdapter, ValueEvents::SaveUnitsEvent> m_saveUnits;
 };

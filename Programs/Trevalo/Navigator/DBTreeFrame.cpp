@@ -653,6 +653,7 @@ void TfraDBTree::CollectChildren(int id, std::vector<TTreeData>& records)
     auto parent = m_index.find(id);
     if (parent == m_index.end())
         return;
+    records.reserve(records.size() + parent->second->children.size());
     for (const auto& child : parent->second->children)
         records.push_back(*child->data);
 }

@@ -6,13 +6,16 @@
 #include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/LogLists/LocaleDateTexts.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 
 namespace Vaskel {
@@ -282,20 +285,9 @@ TEST(TrainingElement, MarkTextsAndLevelColours)
     EXPECT_EQ(text, "");
 }
 
-TEST(LogBookAdapter, AYearOfLogsIsGroupedZoomedPagedAndShownAsTrainingEffect)
+// A log every other day of 2023 (183 logs of athlete 7) and a plan.
+std::vector<UpperGridData> YearOfLogs()
 {
-    ZkTools::TfraLogBook frame;
-    frame.resize(728 + 2, 300);
-    frame.show();
-    ZkTools::LogBookAdapter adapter(&frame);
-    // The last view seen is the process's: the tree first, then the calendar.
-    for (bool calendar : {false, true}) {
-        ValueEvents::ChangeMainMenuVisibilityEvent::Instance();
-        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
-            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
-    }
-    ASSERT_EQ(adapter.calendarView, 1);
-
     std::vector<UpperGridData> rows;
     const double first = EncodeDate(2023, 1, 2);
     for (int d = 0; d < 365; d += 2) {
@@ -314,6 +306,73 @@ TEST(LogBookAdapter, AYearOfLogsIsGroupedZoomedPagedAndShownAsTrainingEffect)
     UpperGridData plan;
     plan.itemType = 7;   // not a log: no bar
     rows.push_back(plan);
+    return rows;
+}
+
+// The grid controller's rows, as a selection leaves them.
+void SetSelectionRows(const std::vector<UpperGridData>& rows)
+{
+    Training::GridController::Instance().Rows.Write(rows.size(), [&](std::vector<UpperGridData>& held) {
+        std::copy(rows.begin(), rows.end(), held.begin());
+    });
+}
+
+TEST(LogBookAdapter, ASelectionMadeWhileTheChartIsHiddenIsShownWithItsAthletesTold)
+{
+    ZkTools::TfraLogBook seen;   // filled at once, as the yardstick
+    seen.resize(728 + 2, 300);
+    seen.show();
+    ZkTools::LogBookAdapter yardstick(&seen);
+    ZkTools::TfraLogBook hidden;
+    hidden.resize(728 + 2, 300);
+    ZkTools::LogBookAdapter adapter(&hidden);
+
+    std::vector<UpperGridData> mixed = YearOfLogs();
+    mixed[3].athleteId = 8;
+    // The buttons that follow the athletes are set while the chart is hidden.
+    for (const auto& [rows, several] : {std::pair{YearOfLogs(), false}, std::pair{mixed, true}}) {
+        SetSelectionRows(rows);
+        adapter.Redraw();
+        EXPECT_EQ(adapter.mixedAthletes, several);
+    }
+    // The last selection is the one shown.
+    const std::vector<UpperGridData> year = YearOfLogs();
+    SetSelectionRows(year);
+    adapter.Redraw();
+    yardstick.Redraw();
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(hidden.ChartLogBook->xAxis->range(), seen.ChartLogBook->xAxis->range());
+    EXPECT_EQ(adapter.Element()->SeriesOf(TLogBookElement::Log).x.size(), 183u);
+    EXPECT_EQ(adapter.Element()->ShownGrouping(), yardstick.Element()->ShownGrouping());
+
+    // A zoom asked for while hidden acts on the selection made meanwhile.
+    hidden.hide();
+    SetSelectionRows(mixed);
+    adapter.Redraw();
+    yardstick.Redraw();
+    adapter.OnZoomIn();
+    yardstick.OnZoomIn();
+    EXPECT_EQ(hidden.ChartLogBook->xAxis->range(), seen.ChartLogBook->xAxis->range());
+    EXPECT_TRUE(adapter.mixedAthletes);
+    SetSelectionRows({});
+}
+
+TEST(LogBookAdapter, AYearOfLogsIsGroupedZoomedPagedAndShownAsTrainingEffect)
+{
+    ZkTools::TfraLogBook frame;
+    frame.resize(728 + 2, 300);
+    frame.show();
+    ZkTools::LogBookAdapter adapter(&frame);
+    // The last view seen is the process's: the tree first, then the calendar.
+    for (bool calendar : {false, true}) {
+        ValueEvents::ChangeMainMenuVisibilityEvent::Instance();
+        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
+            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
+    }
+    ASSERT_EQ(adapter.calendarView, 1);
+
+    std::vector<UpperGridData> rows = YearOfLogs();
     adapter.FillChart(rows);
     EXPECT_FALSE(adapter.mixedAthletes);
     EXPECT_EQ(adapter.Element()->SeriesOf(TLogBookElement::Log).x.size(), 183u);

@@ -56,6 +56,7 @@ public:
     }
 
     int PeriodBands() const { return m_periodBands; }
+    std::int32_t Slots() const { return m_slots; }
 
 private:
     std::vector<std::int32_t, GridAllocator<std::int32_t>> m_entries;

@@ -48,26 +48,39 @@ void GridFree(void* block, std::size_t) noexcept
 
 namespace {
 
-// Sizes up to 256 bytes in steps of 16, then powers of two up to a quarter
-// of a chunk; larger blocks come from the ordinary heap.
+// Sizes up to 256 bytes in steps of 16, then four sizes to each doubling
+// (320, 384, 448, 512, 640, ...) up to a quarter of a chunk; larger blocks
+// come from the ordinary heap. A grid's lists of thousands of entries are
+// asked for in sizes of no pattern: rounded up to the next power of two
+// they would waste a quarter of their blocks on average, in steps of a
+// quarter doubling an eighth at most.
 constexpr std::size_t kSmallStep = 16;
 constexpr std::size_t kSmallLimit = 256;
 constexpr std::size_t kLargest = kGridChunkBytes / 4;
 constexpr std::size_t kSmallClasses = kSmallLimit / kSmallStep;
-constexpr std::size_t kClasses = kSmallClasses + std::bit_width(kLargest) - std::bit_width(kSmallLimit);
+constexpr std::size_t kStepsPerDoubling = 4;
+constexpr int kSmallBits = std::bit_width(kSmallLimit) - 1;   // 256 is 2^8
+constexpr std::size_t kClasses =
+    kSmallClasses + kStepsPerDoubling * static_cast<std::size_t>(std::bit_width(kLargest) - 1 - kSmallBits);
 
 std::size_t ClassOf(std::size_t bytes)
 {
     if (bytes <= kSmallLimit)
         return bytes == 0 ? 0 : (bytes - 1) / kSmallStep;
-    return kSmallClasses + std::bit_width(bytes - 1) - std::bit_width(kSmallLimit);
+    // bytes - 1 lies in [2^power, 2^(power + 1)): its two bits below the
+    // leading one pick the quarter.
+    const int power = std::bit_width(bytes - 1) - 1;
+    const std::size_t quarter = ((bytes - 1) >> (power - 2)) & 3;
+    return kSmallClasses + kStepsPerDoubling * static_cast<std::size_t>(power - kSmallBits) + quarter;
 }
 
 std::size_t ClassSize(std::size_t sizeClass)
 {
     if (sizeClass < kSmallClasses)
         return (sizeClass + 1) * kSmallStep;
-    return kSmallLimit << (sizeClass - kSmallClasses + 1);
+    const std::size_t step = sizeClass - kSmallClasses;
+    const int power = kSmallBits + static_cast<int>(step / kStepsPerDoubling);
+    return (5 + step % kStepsPerDoubling) << (power - 2);
 }
 
 class Pool {

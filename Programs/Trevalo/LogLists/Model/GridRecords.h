@@ -71,12 +71,20 @@ struct GridNode {
     std::string caption;
     bool expanded = false;       // kept up to date while shown
     bool allBands = true;        // every band of the node is shown
+    // In the one-band style (pmUser): every entry is a group row of its own,
+    // captioned by the entry, instead of the node being one row. A list of
+    // tens of thousands of entries then holds one record per entry rather
+    // than a node, an entry list and a caption each. Such rows have no child
+    // rows and no totals; an entry the list leaves out shows the node's
+    // caption.
+    bool entryRows = false;
     std::int32_t imageIndex = -1;
     // In the order in which they are placed; in the grid's pool, as a long
     // grid holds tens of thousands.
     std::vector<GridBand, GridAllocator<GridBand>> bands;
 
-    // A one-band list holds a node per row: they live in the grid's pool.
+    // A grid holds a node per group row, thousands of them: they live in
+    // the grid's pool.
     static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
     static void operator delete(void* node, std::size_t bytes) noexcept { GridFree(node, bytes); }
 };

@@ -162,13 +162,51 @@ void TreeGridContent::SetPeriod(TDateTime from, TDateTime to, bool refresh)
 
 void TreeGridContent::RemoveRows(bool deleteNodes)
 {
-    if (deleteNodes)
+    if (deleteNodes) {
         for (auto& row : m_rows) {
-            delete row->node;
+            if (RunOf(*row) == nullptr)
+                delete row->node;
             row->node = nullptr;
         }
+        for (const EntryRun& run : m_runs)
+            delete run.node;
+    }
     m_rows.clear();
+    m_runs.clear();
     m_entries.Clear();
+}
+
+const TreeGridContent::EntryRun* TreeGridContent::RunOf(const GridRow& row) const
+{
+    if (row.parent != nullptr || row.node == nullptr || !row.node->entryRows)
+        return nullptr;
+    // Runs take slots in increasing order: the last one starting at or
+    // before the row's slot is the only one that can hold it.
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), row.slot,
+                                        [](std::int32_t slot, const EntryRun& run) { return slot < run.firstSlot; });
+    if (after == m_runs.begin())
+        return nullptr;
+    const EntryRun& run = *(after - 1);
+    return run.node == row.node && row.slot - run.firstSlot < run.count ? &run : nullptr;
+}
+
+const GridBand* TreeGridContent::RowEntry(const GridRow& row) const
+{
+    const EntryRun* run = RunOf(row);
+    if (run == nullptr)
+        return nullptr;
+    const auto entry = static_cast<std::size_t>(row.slot - run->firstSlot);
+    return entry < run->node->bands.size() ? &run->node->bands[entry] : nullptr;
+}
+
+// An entry row's caption: its entry's while the list shows the entry, else
+// its node's, as a node of that one entry would show.
+std::string_view TreeGridContent::OwnCaption(const GridRow& row) const
+{
+    if (row.node == nullptr || RunOf(row) == nullptr)
+        return {};
+    const GridBand* shown = m_columns.size() > 1 ? ShownEntry(row, m_columns[1].band) : nullptr;
+    return shown != nullptr ? std::string_view(shown->caption) : std::string_view(row.node->caption);
 }
 
 int TreeGridContent::PeriodBandCount() const
@@ -270,7 +308,9 @@ std::string_view TreeGridContent::CellText(const GridRow& row, std::size_t colum
         if (const GridBand* band = ShownEntry(row, col.band))
             return EntryText(*band, col);
     }
-    return column < row.cells.size() ? std::string_view(row.cells[column].text) : std::string_view();
+    if (column < row.cells.size())
+        return row.cells[column].text;
+    return column == 0 ? OwnCaption(row) : std::string_view();
 }
 
 GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) const
@@ -282,6 +322,8 @@ GridCellRef TreeGridContent::CellRefAt(const GridRow& row, std::size_t column) c
     }
     if (column < row.cells.size())
         return {row.cells[column].text, row.cells[column].value};
+    if (column == 0)
+        return {OwnCaption(row), NoValue};
     return {};
 }
 
@@ -487,7 +529,7 @@ void TreeGridContent::AddValueToCol(GridRow& group, const GridBand& band, std::i
         }
         if (periodMode == pmUser) {
             target->stateIndex = band.id;
-            target->imageIndex = band.imageIndex;
+            target->imageIndex = GridRow::Image(band.imageIndex);
             if (target->cells.empty())
                 target->cells.resize(1);
             target->cells[0] = {band.caption, NoValue};
@@ -523,14 +565,43 @@ GridCell TreeGridContent::Total(int dataIndex, int position, std::span<const Gri
     return {OnPeriodSummary ? OnPeriodSummary(texts, position, dataIndex) : std::string(), NoValue};
 }
 
+void TreeGridContent::AddEntryRows(GridNode* node)
+{
+    const auto count = static_cast<std::int32_t>(node->bands.size());
+    m_runs.push_back({node, m_entries.Slots(), count});
+    m_rows.reserve(m_rows.size() + node->bands.size());
+    // The one band's column: where every entry the list shows stands.
+    const bool placed = m_columns.size() > 1 && m_columns[1].hasProps && m_columns[1].band != m_summaryBand;
+    for (std::int32_t entry = 0; entry < count; ++entry) {
+        auto owned = std::make_unique<GridRow>();
+        GridRow& row = *owned;
+        row.node = node;
+        row.imageIndex = GridRow::Image(node->imageIndex);
+        row.expanded = node->expanded;
+        row.slot = m_entries.NewSlot();
+        m_rows.push_back(std::move(owned));
+        const GridBand& band = node->bands[static_cast<std::size_t>(entry)];
+        if (!placed || (!node->allBands && !band.included) ||
+            (!bandTypeFilter.empty() && !Contains(bandTypeFilter, band.itemType)))
+            continue;
+        row.stateIndex = band.id;
+        row.imageIndex = GridRow::Image(band.imageIndex);
+        EntryOf(row, m_columns[1].band) = entry;
+    }
+}
+
 void TreeGridContent::AddNode(GridNode* node, bool last)
 {
     UpdateScope update(*this);
     try {
+        if (node->entryRows && periodMode == pmUser) {
+            AddEntryRows(node);
+            return;
+        }
         auto owned = std::make_unique<GridRow>();
         GridRow& row = *owned;
         row.node = node;
-        row.imageIndex = node->imageIndex;
+        row.imageIndex = GridRow::Image(node->imageIndex);
         row.slot = m_entries.NewSlot();
         row.cells.resize(1);
         row.cells[0] = {node->caption, NoValue};
@@ -714,9 +785,16 @@ void TreeGridContent::GroupByPeriod()
     }
 
     std::vector<std::pair<double, GridNode*>> keyed;
+    // A node of entry rows is handed over again once, where its first row stood.
+    std::vector<const EntryRun*> added;
     for (const auto& row : m_rows) {
         if (row->node == nullptr)
             continue;
+        if (const EntryRun* run = RunOf(*row)) {
+            if (std::find(added.begin(), added.end(), run) != added.end())
+                continue;
+            added.push_back(run);
+        }
         double key = 0;
         if (sortColumnIndex >= 0 && static_cast<std::size_t>(sortColumnIndex) < m_columns.size()) {
             const GridCell cell = CellAt(*row, static_cast<std::size_t>(sortColumnIndex));
@@ -724,6 +802,10 @@ void TreeGridContent::GroupByPeriod()
         }
         keyed.emplace_back(key, row->node);
     }
+    // A node of entry rows of which the list shows none has no row to find it by.
+    for (const EntryRun& run : m_runs)
+        if (run.count == 0)
+            keyed.emplace_back(0, run.node);
     if (periodMode != pmUser) {
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         if (sortDescending)
@@ -816,8 +898,10 @@ void TreeGridContent::AutoSizeColumns()
             }
         };
         // The row's own cells, where no entry shows instead, then the entries.
-        for (std::size_t c = 0; c < row.cells.size() && c < count; ++c)
-            if (c == 0 || ShownEntry(row, m_columns[c].band) == nullptr)
+        if (count > 0)
+            consider(0, CellText(row, 0));
+        for (std::size_t c = 1; c < row.cells.size() && c < count; ++c)
+            if (ShownEntry(row, m_columns[c].band) == nullptr)
                 consider(c, row.cells[c].text);
         for (int b = 1; b <= m_entries.PeriodBands(); ++b) {
             const GridBand* band = ShownEntry(row, b);
@@ -952,7 +1036,8 @@ int TreeGridContent::Compare(const GridRow& a, const GridRow& b) const
     return 0;
 }
 
-void TreeGridContent::SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows)
+template <class RowList>
+void TreeGridContent::SortSiblings(RowList& rows)
 {
     // The list shows rows in decreasing order of the comparison; rows that
     // compare equal keep their entries' ids in order.
@@ -998,6 +1083,9 @@ GridBand* TreeGridContent::CheckBoxEntry(const GridRow& row)
     GridNode* node = row.OwnNode();
     if (node == nullptr || m_columns.size() < 2 || !ShowsText(row, 1))
         return nullptr;
+    // An entry row knows its entry: no look through the node's thousands.
+    if (const GridBand* entry = RowEntry(row))
+        return Contains(checkBoxTypes, entry->itemType) ? const_cast<GridBand*>(entry) : nullptr;
     for (GridBand& band : node->bands)
         if (band.id == row.stateIndex)
             return Contains(checkBoxTypes, band.itemType) ? &band : nullptr;
@@ -1095,7 +1183,8 @@ std::string TreeGridContent::ChooserCaption(bool open)
 void TreeGridContent::SetExpanded(GridRow& row, bool expanded)
 {
     row.expanded = expanded;
-    if (row.parent == nullptr && row.node != nullptr)
+    // The node of entry rows is shared by all of them.
+    if (row.parent == nullptr && row.node != nullptr && RunOf(row) == nullptr)
         row.node->expanded = expanded;
 }
 

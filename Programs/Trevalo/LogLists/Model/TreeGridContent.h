@@ -13,12 +13,17 @@
 //
 // Ownership: the content owns its rows and, while ownsNodes is set, every
 // GridNode handed to SetNodes (created with new); ClearNodes deletes them.
+// A node of entry rows (GridNode::entryRows) stands behind many rows and is
+// deleted once.
 // Main thread only. Not copyable.
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 #include "Programs/Trevalo/LogLists/Model/GridEntryTable.h"
+#include "Programs/Trevalo/LogLists/Model/GridList.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,28 +31,38 @@
 
 namespace Vaskel::ZkTools {
 
-// One row: a group row (parent == nullptr) or one of its child rows.
+// One row: a group row (parent == nullptr) or one of its child rows. A list
+// of 80,000 logs holds one per log: its fields are packed into 48 bytes.
 struct GridRow {
     GridNode* node = nullptr;        // the group's record; child rows carry their group's
     GridRow* parent = nullptr;
-    std::int32_t imageIndex = -1;
     std::int32_t stateIndex = -1;    // the entry's id in the one-band style
-    bool expanded = false;
     int position = 0;                // among its siblings; numbered by the view after each rebuild
     std::int32_t slot = -1;          // the row's line in the content's table of shown entries
-    // cells[0] is the caption (child rows of a dated band style have none).
+    std::int16_t imageIndex = -1;    // an icon of the grid's few (GridRow::Image)
+    bool expanded = false;
+    // cells[0] is the caption (child rows of a dated band style have none;
+    // an entry row, GridNode::entryRows, has no cells and shows its entry's
+    // caption: read it through TreeGridContent::CellText).
     // Only a row given cells of its own (totals) holds one per column; what
     // an entry shows is read from the entry itself through the content
     // (TreeGridContent::CellAt).
-    std::vector<GridCell, GridAllocator<GridCell>> cells;
-    std::vector<std::unique_ptr<GridRow>> children;
+    GridList<GridCell> cells;
+    GridList<std::unique_ptr<GridRow>> children;
 
     GridNode* OwnNode() const { return parent != nullptr ? parent->node : node; }
+    // A record's image index as a row keeps it; none (-1) beyond the range.
+    static std::int16_t Image(std::int32_t index)
+    {
+        constexpr std::int32_t kLargest = std::numeric_limits<std::int16_t>::max();
+        return index >= -1 && index <= kLargest ? static_cast<std::int16_t>(index) : std::int16_t(-1);
+    }
 
     // A long grid holds many thousand rows: they live in the grid's pool.
     static void* operator new(std::size_t bytes) { return GridAllocate(bytes); }
     static void operator delete(void* row, std::size_t bytes) noexcept { GridFree(row, bytes); }
 };
+static_assert(sizeof(GridRow) <= 48, "a row of a long list takes one 48-byte block of the grid's memory");
 
 // A tree-list band: the caption band, a period band or the summary band.
 struct GridBandHeader {
@@ -139,6 +154,10 @@ public:
 
     // The group row's expanded state, copied into its node.
     void SetExpanded(GridRow& row, bool expanded);
+
+    // The entry a row of a node of entry rows stands for, shown or left out
+    // by the list; nullptr for any other row.
+    const GridBand* RowEntry(const GridRow& row) const;
 
     // Three-way comparison of two cells of the column sortDataIndex.
     int CompareCellTexts(const GridCell& a, const GridCell& b) const;
@@ -242,6 +261,11 @@ private:
     void ClearGrid();
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
+    void AddEntryRows(GridNode* node);
+    // The run of entry rows the row belongs to; nullptr for other rows.
+    struct EntryRun;
+    const EntryRun* RunOf(const GridRow& row) const;
+    std::string_view OwnCaption(const GridRow& row) const;
     void AddValueToCol(GridRow& group, const GridBand& band, std::int32_t entry, int column, std::size_t& firstOpen);
     std::int32_t& EntryOf(const GridRow& row, int band);
     std::int32_t EntryOf(const GridRow& row, int band) const;
@@ -277,11 +301,20 @@ private:
     int SortDirection(int result) const { return m_sortedUp ? -result : result; }
     int DataIndexAt(int position) const;
     bool IsSummaryColumn(int column) const;
-    void SortSiblings(std::vector<std::unique_ptr<GridRow>>& rows);
+    template <class RowList>
+    void SortSiblings(RowList& rows);
 
     std::vector<GridColumn> m_columns;
     std::vector<GridBandHeader> m_bands;
     std::vector<std::unique_ptr<GridRow>> m_rows;
+    // The nodes of entry rows being shown: the rows of one take consecutive
+    // slots, so that a row's slot leads back to its entry.
+    struct EntryRun {
+        GridNode* node = nullptr;
+        std::int32_t firstSlot = 0;
+        std::int32_t count = 0;
+    };
+    std::vector<EntryRun> m_runs;
     std::vector<ChooserRow> m_chooser;
     // Per row slot and period band: the index of the entry (in the bands of
     // the row's node) the row shows there.

@@ -46,6 +46,14 @@ UpperGridData Row(int type, int id, double start, const std::string& name)
     return row;
 }
 
+// The graph holder's word that its page shows the list's boxes (1) or not (0).
+void ShowButtons(int flag)
+{
+    const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
+    ValueEvents::ShowBottomGridButtonsEvent::Instance();
+    ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
+}
+
 class BottomGridAdapterTest : public ::testing::Test {
 protected:
     BottomGridAdapterTest() : adapter(grid) {}
@@ -81,7 +89,7 @@ TEST_F(BottomGridAdapterTest, OneLogShowsItsTextsAndATickedBoxThatPublishes)
     adapter.FillRows({log});
     ASSERT_EQ(grid.Rows().size(), 1u);
     const GridRow& row = *grid.Rows()[0];
-    EXPECT_EQ(row.cells[0].text, "Morning run");
+    EXPECT_EQ(grid.CellText(row, 0), "Morning run");
     EXPECT_EQ(row.imageIndex, 3);
     EXPECT_EQ(grid.Columns()[11].caption, "Avg HR");   // "Date" at column 1 ... "Feeling" at 24
     EXPECT_EQ(grid.CellText(row, 11), "152 bpm");
@@ -104,7 +112,7 @@ TEST_F(BottomGridAdapterTest, TypesWithoutBoxesAndTheEmptySelection)
     for (const auto& row : grid.Rows())
         EXPECT_EQ(grid.CheckBoxEntry(*row), nullptr);
     const GridRow& typeZero = *grid.Rows()[2];
-    EXPECT_EQ(typeZero.cells[0].text, "");   // its entry is filtered out: the athlete's (empty) name
+    EXPECT_EQ(grid.CellText(typeZero, 0), "");   // its entry is filtered out: the athlete's (empty) name
     adapter.FillRows({});
     EXPECT_TRUE(grid.Rows().empty());
     EXPECT_EQ(grid.periodTo, 0);
@@ -114,20 +122,95 @@ TEST_F(BottomGridAdapterTest, TypesWithoutBoxesAndTheEmptySelection)
 TEST_F(BottomGridAdapterTest, GraphPagesSwitchTheBoxesKeepingTheirTicks)
 {
     adapter.FillRows({Row(3, 1, SwToolkit::EncodeDate(2026, 12, 9), "log")});
-    const auto publish = [](int flag) {
-        const ValueEvents::ShowBottomGridButtonsEvent event(ValueEvents::ShowBottomGridButtons{flag});
-        ValueEvents::ShowBottomGridButtonsEvent::Instance();
-        ValueEvents::ShowBottomGridButtonsEvent::Publisher().Notify(event);
-    };
     grid.ToggleCheckBox(*grid.Rows()[0]);   // unticked
-    publish(0);
+    ShowButtons(0);
     EXPECT_EQ(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
-    publish(1);
+    ShowButtons(1);
     ASSERT_NE(grid.CheckBoxEntry(*grid.Rows()[0]), nullptr);
     // The item's name stays the caption: no "Name" column comes back.
     ASSERT_EQ(grid.visibleColumns.size(), 24u);
     EXPECT_EQ(grid.visibleColumns.front(), 1);
     EXPECT_FALSE(grid.CheckBoxEntry(*grid.Rows()[0])->ticked);
+}
+
+// A list of several types with items the list leaves out among them: the
+// order, captions, icons, boxes and hints, after a sort by the caption
+// column both ways and after the boxes come and go (a rebuild). Pinned from
+// the list that held a node and a caption cell per item.
+TEST_F(BottomGridAdapterTest, AMixedListKeepsItsOrderCaptionsAndBoxesThroughSortsAndRebuilds)
+{
+    const double day = SwToolkit::EncodeDate(2026, 12, 9);
+    UpperGridData outside = Row(0, 9, day + 1, "outside");
+    outside.athleteName = "Bert";
+    UpperGridData beyond = Row(14, 8, day, "beyond");
+    beyond.athleteName = "Carl";
+    adapter.FillRows({Row(3, 1, day + 2, "late"), outside, Row(5, 2, day, "avg"), Row(7, 3, day, "plan"), beyond,
+                      Row(3, 4, day + 1, "early"), Row(3, 5, day + 1, "Early"), Row(10, 6, day, "ten")});
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        for (const auto& row : grid.Rows()) {
+            const GridBand* box = grid.CheckBoxEntry(*row);
+            rows.push_back(std::string(grid.CellText(*row, 0)) + "/" + std::to_string(row->stateIndex) + "/" +
+                           std::to_string(row->imageIndex) + (box == nullptr ? "" : box->ticked ? "/x" : "/o"));
+        }
+        return rows;
+    };
+    std::vector<std::string> first{"Carl/-1/14",  "plan/3/7",    "avg/2/5",    "ten/6/10/x",
+                                   "early/4/3/x", "Early/5/3/x", "late/1/3/x", "Bert/-1/0"};
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(grid.HintText(*grid.Rows()[1], 11), "plan:\naverage of Avg HR");
+    EXPECT_EQ(grid.CellText(*grid.Rows()[0], 1), "");
+    EXPECT_EQ(grid.CellText(*grid.Rows()[7], 1), "");
+    EXPECT_EQ(grid.CellText(*grid.Rows()[6], 1), "11 Dec 2026");
+    EXPECT_TRUE(grid.ToggleCheckBox(*grid.Rows()[3]));
+    first[3] = "ten/6/10/o";
+    grid.ColumnClick(TfraTreeGrid::colCaption);   // the same column: turned round
+    const std::vector<std::string> turned{"Bert/-1/0",  "late/1/3/x", "Early/5/3/x", "early/4/3/x",
+                                          "ten/6/10/o", "avg/2/5",    "plan/3/7",    "Carl/-1/14"};
+    EXPECT_EQ(shown(), turned);
+    grid.ColumnClick(TfraTreeGrid::colCaption);
+    EXPECT_EQ(shown(), first);
+    ShowButtons(0);
+    ShowButtons(1);
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(grid.CellText(*grid.Rows()[7], 0), "Bert");
+}
+
+// A selection larger than one node of entry rows holds: every log once, in
+// the list's order, with its own caption, box and tick, also after a sort
+// both ways and a rebuild.
+TEST_F(BottomGridAdapterTest, ALongSelectionShowsEveryLogOnceInOrder)
+{
+    const double day = SwToolkit::EncodeDate(2026, 1, 1);
+    constexpr int kLogs = 9000;
+    std::vector<UpperGridData> rows;
+    for (int id = kLogs; id >= 1; --id)   // handed over latest first
+        rows.push_back(Row(3, id, day + id / 100.0, "log " + std::to_string(id)));
+    adapter.FillRows(rows);
+    SeriesRecorder recorder;
+    ASSERT_TRUE(grid.ToggleCheckBox(*grid.Rows()[kLogs - 1]));
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].id, kLogs);
+    const auto check = [&](bool earliestFirst) {
+        ASSERT_EQ(grid.Rows().size(), std::size_t(kLogs));
+        std::size_t wrong = 0;
+        for (int i = 0; i < kLogs; ++i) {
+            const GridRow& row = *grid.Rows()[std::size_t(i)];
+            const int id = earliestFirst ? i + 1 : kLogs - i;
+            const GridBand* box = grid.CheckBoxEntry(row);
+            wrong += row.stateIndex != id || grid.CellText(row, 0) != "log " + std::to_string(id) || box == nullptr ||
+                     box->id != id || box->ticked != (id != kLogs);
+        }
+        EXPECT_EQ(wrong, 0u);
+    };
+    check(true);
+    grid.ColumnClick(TfraTreeGrid::colCaption);
+    check(false);
+    grid.ColumnClick(TfraTreeGrid::colCaption);
+    check(true);
+    ShowButtons(0);
+    ShowButtons(1);
+    check(true);
 }
 
 // Every caption and every value of a full row reads whole, at the default
@@ -228,9 +311,10 @@ std::vector<int> Widths(const TfraTreeGrid& grid)
     return widths;
 }
 
-const GridBand& EntryOf(const GridRow& row)
+const GridBand& EntryOf(const TfraTreeGrid& grid, const GridRow& row)
 {
-    return row.node->bands.front();
+    const GridBand* entry = grid.RowEntry(row);
+    return entry != nullptr ? *entry : row.node->bands.front();
 }
 
 TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFillKeepingOnlyThoseLookedAt)
@@ -242,7 +326,7 @@ TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFill
     ASSERT_EQ(grid.Rows().size(), 400u);
     // Nothing is kept of a row not looked at.
     for (const auto& row : grid.Rows())
-        ASSERT_TRUE(EntryOf(*row).texts.empty()) << row->stateIndex;
+        ASSERT_TRUE(EntryOf(grid, *row).texts.empty()) << row->stateIndex;
 
     // The same rows filled on their own, outside a redraw, keep every text.
     TfraTreeGrid full;
@@ -252,15 +336,15 @@ TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFill
                                       [](const auto& row) { return row->stateIndex == 1200; });
     ASSERT_NE(longest, full.Rows().end());
     EXPECT_EQ(full.CellText(**longest, 5), "1.2346e+08 m");
-    EXPECT_FALSE(EntryOf(**longest).texts.empty());
+    EXPECT_FALSE(EntryOf(grid, **longest).texts.empty());
     // Sized by the same texts, the middle row's among them.
     EXPECT_EQ(Widths(grid), Widths(full));
 
     // A row looked at keeps its texts from then on; the others still none.
     const GridRow& shown = *grid.Rows()[3];
     EXPECT_EQ(grid.CellText(shown, 1), full.CellText(*full.Rows()[3], 1));
-    EXPECT_FALSE(EntryOf(shown).texts.empty());
-    EXPECT_TRUE(EntryOf(*grid.Rows()[4]).texts.empty());
+    EXPECT_FALSE(EntryOf(grid, shown).texts.empty());
+    EXPECT_TRUE(EntryOf(grid, *grid.Rows()[4]).texts.empty());
     EXPECT_EQ(Cells(grid), Cells(full));
 
     // Ordered by a value column, as a click on its header orders them.
@@ -321,7 +405,7 @@ TEST_F(BottomGridAdapterTest, AValueSeenOnceOffScreenSizesItsColumnAsInAFullFill
         ASSERT_GT(Widths(full)[test.column], Widths(common)[test.column]);
         EXPECT_EQ(Widths(grid), Widths(full));
         for (const auto& row : grid.Rows())
-            ASSERT_TRUE(EntryOf(*row).texts.empty()) << row->stateIndex;
+            ASSERT_TRUE(EntryOf(grid, *row).texts.empty()) << row->stateIndex;
         EXPECT_EQ(Cells(grid), Cells(full));
     }
     Testing::PublishSelection({});

@@ -78,7 +78,7 @@ TEST_F(MainFormLogLists, SelectedLogsFillTheBottomListWhoseBoxesShowAndHideThem)
     ASSERT_EQ(grid.Rows().size(), 2u);
     EXPECT_EQ(grid.Rows()[0]->stateIndex, early);
     EXPECT_EQ(grid.Rows()[1]->stateIndex, late);
-    EXPECT_EQ(grid.Rows()[0]->cells[0].text, "Early");
+    EXPECT_EQ(grid.CellText(*grid.Rows()[0], 0), "Early");
 
     // The compare page of the graph area shows the boxes.
     ValueEvents::ShowBottomGridButtonsEvent::Instance();

@@ -49,11 +49,22 @@ TEST(GridMemoryTest, AFreedBlockServesTheNextRequestOfItsSize)
 {
     if (!GridMemoryPooled())
         GTEST_SKIP() << "every block comes from the sanitizer's heap";
-    void* first = GridAllocate(120);
-    GridFree(first, 120);
-    void* again = GridAllocate(113);   // the same class of 128 bytes
-    EXPECT_EQ(again, first);
-    GridFree(again, 113);
+    // Sizes in steps of 16 bytes up to 256, then four to each doubling:
+    // a pair shares its size class or not (by hand: 113..128, 257..320,
+    // 897..1024, 196,609..229,376 bytes share one; 330 takes 384 bytes, too
+    // few for 500).
+    const struct {
+        std::size_t freed;
+        std::size_t asked;
+        bool shared;
+    } cases[] = {{120, 113, true}, {300, 257, true}, {1000, 897, true}, {200000, 229376, true}, {330, 500, false}};
+    for (const auto& c : cases) {
+        void* first = GridAllocate(c.freed);
+        GridFree(first, c.freed);
+        void* again = GridAllocate(c.asked);
+        EXPECT_EQ(again == first, c.shared) << c.freed << " " << c.asked;
+        GridFree(again, c.asked);
+    }
 }
 
 TEST(GridMemoryTest, ContainersGrowAcrossChunksAndKeepTheirElements)

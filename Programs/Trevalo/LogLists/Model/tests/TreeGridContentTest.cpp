@@ -507,8 +507,9 @@ TEST(OneBandChildRowsTest, GroupsSortByTotalsAndChildRowsByTheirEntries)
     EXPECT_EQ(order, (std::vector<std::string>{"00:01:00,0", "00:10:00,0", "00:30:00,0"}));
 }
 
-// One-band grid with one entry per group row, as the bottom log list has it.
-class OneBandSortTest : public ::testing::Test {
+// One-band grid with one entry per group row, as the bottom log list has
+// it: a node per entry, or one node of entry rows (GridNode::entryRows).
+class OneBandSortTest : public ::testing::TestWithParam<bool> {
 protected:
     OneBandSortTest()
     {
@@ -524,16 +525,24 @@ protected:
         const std::vector<std::tuple<int, int, std::string, std::string, double>> entries = {
             {1, 3, "b", "00:10:00,0", 600}, {2, 5, "a", "", NoValue}, {3, 3, "c", "01:00:00,0", 3600},
             {4, 3, "a", "00:01:00,0", 60}};
+        auto* shared = new GridNode;
+        shared->entryRows = true;
+        if (GetParam())
+            nodes.push_back(shared);
+        else
+            delete shared;
         for (const auto& [id, image, caption, text, seconds] : entries) {
-            auto* node = new GridNode;
+            auto* node = GetParam() ? shared : new GridNode;
             GridBand band;
             band.id = id;
             band.imageIndex = image;
+            band.itemType = image;
             band.caption = caption;
             band.texts = {caption, text};
             band.values = {NoValue, seconds};
-            node->bands = {band};
-            nodes.push_back(node);
+            node->bands.push_back(band);
+            if (!GetParam())
+                nodes.push_back(node);
         }
         grid.SetNodes(nodes);
     }
@@ -549,7 +558,7 @@ protected:
     Content grid;
 };
 
-TEST_F(OneBandSortTest, ComparatorsAndDirections)
+TEST_P(OneBandSortTest, ComparatorsAndDirections)
 {
     struct Step {
         int column;
@@ -570,7 +579,7 @@ TEST_F(OneBandSortTest, ComparatorsAndDirections)
     }
 }
 
-TEST_F(OneBandSortTest, TheOwnerOrdersExternalColumnsAndTiesKeepIdOrder)
+TEST_P(OneBandSortTest, TheOwnerOrdersExternalColumnsAndTiesKeepIdOrder)
 {
     grid.externalSortColumns = {0};
     int calls = 0;
@@ -578,15 +587,15 @@ TEST_F(OneBandSortTest, TheOwnerOrdersExternalColumnsAndTiesKeepIdOrder)
         ++calls;
         EXPECT_TRUE(up);   // the caption column starts down; the click turns it up
         // Everything equal but the caption "c", which goes first.
-        if (first.cells[0].text == "c" || second.cells[0].text == "c")
-            result = first.cells[0].text == "c" ? 1 : -1;
+        if (grid.CellText(first, 0) == "c" || grid.CellText(second, 0) == "c")
+            result = grid.CellText(first, 0) == "c" ? 1 : -1;
     };
     grid.ColumnClick(0);
     EXPECT_GT(calls, 0);
     EXPECT_EQ(Order(), (std::vector<int>{3, 1, 2, 4}));
 }
 
-TEST_F(OneBandSortTest, TheOwnerIsToldWhenAnExternalSortStartsAndEnds)
+TEST_P(OneBandSortTest, TheOwnerIsToldWhenAnExternalSortStartsAndEnds)
 {
     // Every comparison of an external sort falls between one start and one
     // end; the list's own comparators tell nothing.
@@ -610,6 +619,44 @@ TEST_F(OneBandSortTest, TheOwnerIsToldWhenAnExternalSortStartsAndEnds)
     EXPECT_THROW(grid.ColumnClick(0), std::runtime_error);
     EXPECT_EQ(told, (std::vector<std::string>{"start", "end"}));
 }
+
+// The rows of one node of entry rows against a node per entry: the same
+// captions, icons, ids, texts, boxes and hints, after a regrouping too; an
+// entry the type filter leaves out shows its node's caption, as a node of
+// its own would. The node goes once with the rows (checked under the leak
+// sanitizer).
+TEST_P(OneBandSortTest, EntryRowsShowWhatANodePerEntryShows)
+{
+    grid.checkBoxes = true;
+    grid.checkBoxTypes = {3};
+    grid.showHints = true;
+    grid.bandTypeFilter = {3};
+    grid.GroupByPeriod();
+    std::vector<std::string> rows;
+    for (const auto& row : grid.Rows()) {
+        const GridBand* box = grid.CheckBoxEntry(*row);
+        rows.push_back(std::string(grid.CellText(*row, 0)) + "|" + std::string(grid.CellText(*row, 1)) + "|" +
+                       std::to_string(row->stateIndex) + "|" + std::to_string(row->imageIndex) + "|" +
+                       (box != nullptr ? std::to_string(box->id) : "-") + "|" + grid.HintText(*row, 1));
+        EXPECT_TRUE(row->children.empty());
+        EXPECT_EQ(grid.RowEntry(*row) != nullptr, GetParam());
+    }
+    // By hand: no owner's order, so by id (the filtered entry 2 has none);
+    // entry 2 (type 5) shows its node's empty caption and icon and no text,
+    // and a name column totals nothing, so it has no hint.
+    EXPECT_EQ(rows, (std::vector<std::string>{"||-1|-1|-|", "b|b|1|3|1|", "c|c|3|3|3|", "a|a|4|3|4|"}));
+    EXPECT_EQ(grid.HintText(*grid.Rows()[1], 2), "b:\nsummary of Duration");
+    EXPECT_TRUE(grid.ToggleCheckBox(*grid.Rows()[2]));
+    EXPECT_FALSE(grid.ToggleCheckBox(*grid.Rows()[0]));
+    EXPECT_TRUE(grid.CheckBoxEntry(*grid.Rows()[2])->ticked);
+    // The caption column turned up: the smaller icon first, then a to z.
+    grid.ColumnClick(0);
+    EXPECT_EQ(Order(), (std::vector<int>{-1, 4, 1, 3}));
+    grid.ClearNodes();
+    EXPECT_TRUE(grid.Rows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NodePerEntryAndEntryRows, OneBandSortTest, ::testing::Bool());
 
 } // namespace
 } // namespace Vaskel::ZkTools
