@@ -238,9 +238,8 @@ constexpr std::uint8_t kFirstSource = 1;
 
 BaseGridAdapter::BaseGridAdapter(TfraTreeGrid& grid) : m_grid(grid)
 {
-    m_grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts, CellKeys* known) {
-        return WriteRowTexts(band, texts, known);
-    };
+    m_grid.OnWriteTexts = [this](const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts,
+                                 CellKeys* known) { return WriteRowTexts(band, columns, texts, known); };
 }
 
 BaseGridAdapter::~BaseGridAdapter()
@@ -374,7 +373,8 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
         shared.Keep(row, static_cast<int>(kind), count, band.texts, band.values);
 }
 
-bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& texts, CellKeys* known) const
+bool BaseGridAdapter::WriteRowTexts(const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts,
+                                    CellKeys* known) const
 {
     if (band.textSource < kFirstSource || band.textSource > kFirstSource + static_cast<int>(Kind::Name))
         return false;
@@ -388,7 +388,7 @@ bool BaseGridAdapter::WriteRowTexts(const GridBand& band, GridTextsBuilder& text
         return false;
     texts.Clear();
     Write(texts, row, static_cast<Kind>(band.textSource - kFirstSource), band.itemType, m_grid.columnNames.size(),
-          known != nullptr ? known->Wanted() : ~std::uint32_t(0), m_fillUnits, known);
+          columns, m_fillUnits, known);
     return true;
 }
 

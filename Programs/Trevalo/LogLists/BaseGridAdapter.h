@@ -104,9 +104,10 @@ private:
     // is left empty.
     void Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType, std::size_t count,
                std::uint32_t columns, const FillUnits& units, CellKeys* known) const;
-    // The grid's OnWriteTexts: every text of a band kept partly, made from
-    // its row again; false when the controller holds that row no more.
-    bool WriteRowTexts(const GridBand& band, GridTextsBuilder& texts, CellKeys* known) const;
+    // The grid's OnWriteTexts: the texts of the columns in `columns` of a
+    // band kept partly, made from its row again; false when the controller
+    // holds that row no more.
+    bool WriteRowTexts(const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts, CellKeys* known) const;
     // Appends the duration's text; gives its number.
     double Duration(std::string& text, double seconds) const;
 

@@ -13,6 +13,11 @@ double CellNumber(GridSumMethod method, const GridCell& cell)
         return cell.value;
     if (method == smAverageTime || method == smSumTime)
         return SwToolkit::StrFiToTime(cell.text) * 86400.0;
+    // A text without a digit carries no number: MakeDouble reads it as 0
+    // whatever the locale, and its locale lookups are spared for the names
+    // and activities a column of them orders by.
+    if (std::none_of(cell.text.begin(), cell.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
     return SwToolkit::MakeDouble(cell.text, false);
 }
 

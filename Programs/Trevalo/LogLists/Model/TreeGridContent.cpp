@@ -246,11 +246,39 @@ const GridBand& TreeGridContent::Whole(const GridBand& band, std::size_t dataInd
     // The grid's records are its own (the nodes it was handed): a band read
     // through a constant path is completed in place, once.
     auto& whole = const_cast<GridBand&>(band);
-    if (OnWriteTexts && OnWriteTexts(band, m_written, nullptr))
+    if (WriteEntry(band, ~std::uint32_t(0)))
         m_written.AssignApart(whole.texts, whole.values);
-    // Asked once: an owner that cannot make them leaves the texts it gave.
     whole.textSource = 0;
     return band;
+}
+
+bool TreeGridContent::WriteEntry(const GridBand& band, std::uint32_t columns) const
+{
+    if (OnWriteTexts && OnWriteTexts(band, columns, m_written, nullptr))
+        return true;
+    // Asked once: an owner that cannot make them leaves the texts it gave.
+    const_cast<GridBand&>(band).textSource = 0;
+    return false;
+}
+
+GridCell TreeGridContent::SortCell(const GridBand& band, std::size_t dataIndex) const
+{
+    GridCell cell;
+    // An ordering reads one column of every entry of a node, thousands of
+    // them: the others are not written, and what is written is not kept.
+    const std::uint32_t columns = dataIndex < 32 ? std::uint32_t(1) << dataIndex : 0;
+    if (!Holds(band, dataIndex) && WriteEntry(band, columns)) {
+        if (dataIndex < m_written.size()) {
+            cell.text = m_written.Text(dataIndex);
+            cell.value = m_written.Value(dataIndex);
+        }
+    } else if (dataIndex < band.texts.size()) {
+        cell.text = band.texts[dataIndex];
+        cell.value = band.ValueAt(dataIndex);
+    }
+    if (cell.Empty())
+        cell.value = NoValue;
+    return cell;
 }
 
 // An entry fills as many columns of its band as it has texts.
@@ -702,17 +730,10 @@ int TreeGridContent::CompareCellTexts(const GridCell& a, const GridCell& b) cons
 void TreeGridContent::OrderBands(GridNode& node) const
 {
     const bool byDate = Contains(dateColumns, sortDataIndex);
-    const auto cellOf = [&](const GridBand& band) {
-        const auto index = static_cast<std::size_t>(sortDataIndex);
-        GridCell cell;
-        if (index < band.texts.size())
-            cell.text = std::string(band.texts[index]);
-        cell.value = cell.text.empty() ? NoValue : band.ValueAt(index);
-        return cell;
-    };
     // Each entry's cell and the number it compares by are made once, not at
     // every comparison: a node of 20,000 entries is compared some 300,000
-    // times, and a number read from its text costs a locale lookup.
+    // times. The number is the one the cell was written with; only a cell
+    // written without one (a name, an activity) has its text read.
     const std::size_t count = node.bands.size();
     std::vector<GridCell> cells;
     // Ordered by date, the entries' texts are not read: those not shown
@@ -721,9 +742,7 @@ void TreeGridContent::OrderBands(GridNode& node) const
         const GridSumMethod method = MethodOf(sortDataIndex);
         cells.reserve(count);
         for (const GridBand& band : node.bands) {
-            if (sortDataIndex >= 0)
-                Whole(band, static_cast<std::size_t>(sortDataIndex));
-            GridCell cell = cellOf(band);
+            GridCell cell = sortDataIndex >= 0 ? SortCell(band, static_cast<std::size_t>(sortDataIndex)) : GridCell();
             if (!cell.Empty() && !cell.HasValue())
                 cell.value = CellNumber(method, cell);
             cells.push_back(std::move(cell));
@@ -901,7 +920,7 @@ void TreeGridContent::AutoSizeColumns()
                            Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
             known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
             known.SetWanted(wanted[static_cast<std::size_t>(b)]);
-            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, m_written, &known)) {
+            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, known.Wanted(), m_written, &known)) {
                 for (std::size_t c = range.first; c < range.second; ++c) {
                     const GridColumn& column = m_columns[c];
                     const auto position = static_cast<std::size_t>(column.position);

@@ -103,12 +103,15 @@ public:
                                                     int dataIndex)>;
     using TotalSummary = std::function<std::string(const std::vector<std::string>& texts, int position,
                                                    int dataIndex, std::string& caption)>;
-    // Writes into `texts` every text of an entry that holds only some of
-    // them (its textSource is not 0), with the numbers behind them; false
-    // when its owner can make them no more. With `known`, for column widths:
-    // a text whose value `known` already had (CellKeys::First) is left
-    // empty.
-    using WriteTexts = std::function<bool(const GridBand& band, GridTextsBuilder& texts, CellKeys* known)>;
+    // Writes into `texts` the texts of an entry that holds only some of
+    // them (its textSource is not 0), one per data column with the numbers
+    // behind them: those of the data indices in `columns` (a bit each below
+    // 32; those past 31 are always written), the others left empty;
+    // false when its owner can make them no more. With `known`, for column
+    // widths: a text whose value `known` already had (CellKeys::First) is
+    // left empty.
+    using WriteTexts =
+        std::function<bool(const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts, CellKeys* known)>;
 
     TreeGridContent();
     virtual ~TreeGridContent();
@@ -218,8 +221,9 @@ public:
     PeriodSummary OnPeriodSummary;
     TotalSummary OnTotalSummary;
     // The texts an entry with a textSource was handed over without are made
-    // by this, when a cell shows one or an order needs it: kept in the entry
-    // from then on. Column widths take them from it without keeping them.
+    // by this, when a cell shows one: kept in the entry from then on. Column
+    // widths take the texts of the columns shown from it, an order the text
+    // of the column it orders by, without keeping them.
     WriteTexts OnWriteTexts;
     // The data indices (a bit each, below 32) whose texts such entries hold.
     std::uint32_t keptColumns = 0;
@@ -276,6 +280,13 @@ private:
     }
     // The entry with every text, made by OnWriteTexts where it held only some.
     const GridBand& Whole(const GridBand& band, std::size_t dataIndex) const;
+    // Has OnWriteTexts write the data indices `columns` of an entry into
+    // m_written; false where its owner can make them no more: the entry then
+    // keeps the texts it holds and is not asked again.
+    bool WriteEntry(const GridBand& band, std::uint32_t columns) const;
+    // The entry's cell of the data index, copied: its own, or written alone
+    // by OnWriteTexts and not kept where it does not hold it.
+    GridCell SortCell(const GridBand& band, std::size_t dataIndex) const;
     void KeepEntryCells(GridRow& row, int band);
     void ResetEntries();
     int PeriodBandCount() const;

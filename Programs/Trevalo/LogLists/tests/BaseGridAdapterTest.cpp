@@ -4,12 +4,16 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/TDateTime.h"
+#include "Programs/Trevalo/LogDetails/Model/GridController.h"
+#include "Programs/Trevalo/LogDetails/Model/GridRefresh.h"
+#include "Programs/Trevalo/LogLists/tests/PublishSelection.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -308,6 +312,76 @@ TEST_F(BaseGridAdapterTest, SortedRowsPointAtTheGivenRowsInOrderKeepingEqualRows
     // Anna before Cleo, her plan before her logs, her two equal logs as given.
     EXPECT_EQ(sorted, (std::vector<const UpperGridData*>{&rows[2], &rows[1], &rows[3], &rows[0]}));
     EXPECT_TRUE(BaseGridAdapter::SortedRows({}, &BaseGridAdapter::CompareRowsByAthlete).empty());
+}
+
+// A grid view the controller redraws with plans, showing the duration
+// alone: its bands keep that text, and the grid asks the adapter for the others.
+class ShownColumnView final : public BaseGridAdapter, public Training::GridRefresh {
+public:
+    explicit ShownColumnView(TfraTreeGrid& grid) : BaseGridAdapter(grid)
+    {
+        for (int id = 0; id < 25; ++id)
+            GetColumnInfo(id);
+        grid.visibleColumns = {2};
+        Training::GridController::Instance().AddGrid(this);
+    }
+    ~ShownColumnView() { Training::GridController::Instance().RemoveGrid(this); }
+
+    void Redraw() override
+    {
+        bands.clear();
+        for (const UpperGridData& row : Training::GridController::Instance().Rows.Value()) {
+            GridBand band = NewBand(row);
+            FillShortRowTexts(band, row);
+            bands.push_back(band);
+        }
+    }
+
+    std::vector<GridBand> bands;
+};
+
+TEST_F(BaseGridAdapterTest, AColumnAskedForAloneIsWrittenAsInTheWholeRowWithTheNumberItShows)
+{
+    TfraTreeGrid shown;
+    shown.ResetGrid();
+    ShownColumnView view(shown);
+    // A placed plan: the controller takes its row as the navigator gives it.
+    UpperGridData row;
+    row.itemType = 9;
+    row.itemId = 5;
+    row.name = "Intervals";
+    row.start = SwToolkit::EncodeDate(2026, 12, 9);
+    row.duration = 3600;
+    row.distance = 100000;
+    Testing::PublishSelection({row});
+    ASSERT_EQ(view.bands.size(), 1u);
+    const GridBand& band = view.bands[0];
+    ASSERT_NE(band.textSource, 0);
+    EXPECT_EQ(band.texts[2], "01:00:00,0");
+    EXPECT_EQ(band.texts[5], "");
+
+    GridTextsBuilder whole;
+    ASSERT_TRUE(shown.OnWriteTexts(band, ~0u, whole, nullptr));
+    ASSERT_EQ(whole.size(), 25u);
+    EXPECT_EQ(whole.Text(0), "Intervals");
+    // Read from its text, "1e+05 m" would give 105.
+    EXPECT_EQ(whole.Text(5), "1e+05 m");
+    GridTextsBuilder alone;
+    for (std::size_t column = 0; column < 25; ++column) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(shown.OnWriteTexts(band, 1u << column, alone, nullptr));
+        ASSERT_EQ(alone.size(), 25u);
+        for (std::size_t other = 0; other < 25; ++other)
+            if (other != column)
+                EXPECT_EQ(alone.Text(other), "") << other;
+        EXPECT_EQ(alone.Text(column), whole.Text(column));
+        EXPECT_EQ(std::isnan(alone.Value(column)), std::isnan(whole.Value(column)));
+        if (!std::isnan(whole.Value(column)))
+            EXPECT_EQ(alone.Value(column), whole.Value(column));
+    }
+    ASSERT_TRUE(shown.OnWriteTexts(band, 1u << 5, alone, nullptr));
+    EXPECT_EQ(alone.Value(5), 100000);
+    EXPECT_TRUE(std::isnan(alone.Value(0)));
 }
 
 TEST_F(BaseGridAdapterTest, TypeOrderIsFilledOnce)

@@ -75,6 +75,34 @@ TEST(GridOrderingTest, CellComparisonTable)
     }
 }
 
+TEST(GridOrderingTest, ACellWithoutItsNumberIsReadFromItsTextInTheUsersLocale)
+{
+    struct Case {
+        const char* locale;
+        GridSumMethod method;
+        const char* text;
+        double number;
+    };
+    const std::vector<Case> cases = {
+        // No digit, no number, whatever the locale and the signs.
+        {"C", smNone, "Ride", 0},
+        {"de_DE.UTF-8", smNone, "Ride", 0},
+        {"C", smNone, "- .,", 0},
+        // The number in a name, its point a decimal one or a thousands one.
+        {"C", smNone, "Lap 1.500", 1.5},
+        {"de_DE.UTF-8", smNone, "Lap 1.500", 1500},
+        {"de_DE.UTF-8", smNone, "1,25 km", 1.25},
+        {"C", smAverageUnit, "153 bpm", 153},
+        {"C", smSumTime, "00:01:30,0", 90},
+    };
+    for (const Case& c : cases) {
+        SwToolkit::LocaleSettings locale(c.locale);
+        EXPECT_DOUBLE_EQ(CellNumber(c.method, Cell(c.text, NoValue)), c.number) << c.locale << " " << c.text;
+    }
+    // A cell's own number comes first: a distance in exponent notation.
+    EXPECT_EQ(CellNumber(smSumUnit, Cell("1.2346e+05 m", 123456)), 123456);
+}
+
 TEST(GridOrderingTest, AutomaticWidths)
 {
     EXPECT_EQ(AutoColumnWidth(10, 4, 20), 51);    // 4 x 5.3 = 21.2 -> 21, + 30

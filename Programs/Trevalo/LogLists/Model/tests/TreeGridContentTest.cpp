@@ -1,9 +1,11 @@
 #include "Programs/Trevalo/LogLists/Model/TreeGridContent.h"
 
+#include "Common/SWToolkit/LocaleSettings.h"
 #include "Common/SWToolkit/TDateTime.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 #include <tuple>
 
@@ -57,14 +59,14 @@ protected:
 };
 
 // An entry handed over with its duration alone, the rest made by the owner
-// when asked: the count of askings and what they gave.
+// when asked: the columns asked for at each asking.
 class PartialEntries {
 public:
     explicit PartialEntries(TreeGridContent& grid)
     {
         grid.keptColumns = 1u << 1;
-        grid.OnWriteTexts = [this](const GridBand& band, GridTextsBuilder& texts, CellKeys*) {
-            ++asked;
+        grid.OnWriteTexts = [this](const GridBand& band, std::uint32_t wanted, GridTextsBuilder& texts, CellKeys*) {
+            columns.push_back(wanted);
             if (band.id == 99)
                 return false;   // its row is gone
             texts.Clear();
@@ -84,7 +86,7 @@ public:
         return band;
     }
 
-    int asked = 0;
+    std::vector<std::uint32_t> columns;   // those asked for, at each asking
 };
 
 TEST_F(TreeGridContentTest, AnEntryHoldingSomeTextsHasTheOthersMadeWhenAColumnShowsThem)
@@ -99,21 +101,23 @@ TEST_F(TreeGridContentTest, AnEntryHoldingSomeTextsHasTheOthersMadeWhenAColumnSh
     grid.SetNodes({node});
     grid.AutoSizeColumns();
     // The shown column is held: totals and widths asked for nothing.
-    EXPECT_EQ(owner.asked, 0);
+    EXPECT_TRUE(owner.columns.empty());
     const int duration = FirstColumnOf(day);
     EXPECT_EQ(grid.CellText(*grid.Rows()[0], static_cast<std::size_t>(duration)), "00:30:00,0");
 
-    // The heart rate is ticked in the chooser: made for both entries, once.
+    // The heart rate is ticked in the chooser: made for both entries, once,
+    // after the regrouping's order by the name asked for that column alone.
     ASSERT_TRUE(grid.ToggleChooserRow(2));
     grid.GroupByPeriod();
     const int hr = FirstColumnOf(day) + 1;
-    EXPECT_EQ(owner.asked, 2);
+    const std::vector<std::uint32_t> nameThenAll = {1u << 0, 1u << 0, ~0u, ~0u};
+    EXPECT_EQ(owner.columns, nameThenAll);
     const GridRow& group = *grid.Rows()[0];
     EXPECT_EQ(grid.CellText(group, static_cast<std::size_t>(hr)), "151.5 bpm");
     ASSERT_EQ(group.children.size(), 2u);
     EXPECT_EQ(grid.CellText(*group.children[1], static_cast<std::size_t>(hr)), "153 bpm");
     EXPECT_EQ(node->bands[0].texts.size(), 3u);
-    EXPECT_EQ(owner.asked, 2);
+    EXPECT_EQ(owner.columns, nameThenAll);
 }
 
 TEST_F(TreeGridContentTest, WidthsMeasureTheTextsAnEntryDoesNotHoldWithoutKeepingThem)
@@ -310,6 +314,123 @@ TEST_F(TreeGridContentTest, DailyRegroupingOrdersGroupsAndEntries)
     for (const auto& band : a->bands)
         ids.push_back(band.id);
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 1}));
+}
+
+// The entries of one athlete over two days, as their owner writes them:
+// name, date, duration, distance, average heart rate.
+struct OrderRow {
+    int id;
+    double date;
+    std::array<std::string, 5> texts;
+    std::array<double, 5> values;
+};
+
+std::vector<OrderRow> OrderRows(double day)
+{
+    const double n = NoValue;
+    return {
+        {1, day + 0.5, {"Lap 1.500", "d", "00:30:00,0", "1.2346e+05 m", "150 bpm"}, {n, day + 0.5, 1800, 123456, 150}},
+        {2, day + 0.4, {"Ride", "d", "00:10:00,0", "9 m", ""}, {n, day + 0.4, 600, 9, n}},
+        {3, day + 0.3, {"Lap 20", "d", "00:30:00,0", "12 m", "140 bpm"}, {n, day + 0.3, 1800, 12, 140}},
+        {4, day + 0.2, {"Swim", "d", "", "", "160 bpm"}, {n, day + 0.2, n, n, 160}},
+        {5, day + 0.1, {"Walk", "d", "01:00:00,0", "1.2346e+05 m", "150 bpm"}, {n, day + 0.1, 3600, 123458, 150}},
+        {6, day + 1.2, {"Lap 3", "d", "00:05:00,0", "5 m", "100 bpm"}, {n, day + 1.2, 300, 5, 100}},
+    };
+}
+
+// The ids of the entries as a daily regrouping ordered them by the data
+// index; entries that are `partial` hold only the duration, the column the
+// grid shows, and their owner writes the others when asked (`asked`: the
+// columns asked for at each asking).
+std::vector<int> OrderedIds(int dataIndex, bool descending, bool partial, std::vector<std::uint32_t>& asked)
+{
+    const double day = EncodeDate(2026, 3, 2);
+    const std::vector<OrderRow> rows = OrderRows(day);
+    Content grid;
+    for (const auto& [name, method] : {std::pair{"Name", smNone}, std::pair{"Date", smNone},
+                                       std::pair{"Duration", smSumTime}, std::pair{"Distance", smSumUnit},
+                                       std::pair{"Avg HR", smAverageUnit}})
+        grid.AddColumn(name, method);
+    grid.dateColumns = {1};
+    grid.visibleColumns = {2};
+    grid.keptColumns = 1u << 2;
+    grid.OnWriteTexts = [&](const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts, CellKeys*) {
+        asked.push_back(columns);
+        texts.Clear();
+        const OrderRow& row = rows[band.sourceRow];
+        for (std::size_t i = 0; i < row.texts.size(); ++i)
+            if ((columns >> i & 1u) != 0)
+                texts.Add(row.texts[i], row.values[i]);
+            else
+                texts.Add({});
+        return true;
+    };
+    grid.SetPeriod(day, day + 1, true);
+    auto* node = new GridNode;
+    node->caption = "Anna";
+    GridTextsBuilder texts;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        GridBand band;
+        band.id = rows[r].id;
+        band.date = rows[r].date;
+        texts.Clear();
+        for (std::size_t i = 0; i < rows[r].texts.size(); ++i)
+            if (!partial || i == 2)
+                texts.Add(rows[r].texts[i], rows[r].values[i]);
+            else
+                texts.Add({});
+        texts.AssignTo(band.texts, band.values);
+        band.textSource = partial ? 1 : 0;
+        band.sourceRow = static_cast<std::uint32_t>(r);
+        node->bands.push_back(band);
+    }
+    grid.SetNodes({node});
+    grid.sortDataIndex = dataIndex;
+    grid.sortDescending = descending;
+    grid.GroupByPeriod();
+    std::vector<int> ids;
+    for (const GridBand& band : node->bands) {
+        ids.push_back(band.id);
+        // Written for the order, not kept.
+        EXPECT_EQ(band.textSource, partial ? 1 : 0);
+    }
+    return ids;
+}
+
+TEST(OrderedEntriesTest, EntriesHoldingOnlyTheShownTextOrderAsEntriesHoldingEveryText)
+{
+    // The newer day first, then within a day by the column: empty cells
+    // first (as no number, or 0), equal texts equal whatever their numbers,
+    // ties by id. A name reads as the number in it, in the user's locale
+    // ("1.500" is 1500 where the point groups thousands); a distance
+    // written in exponent notation reads as the number it shows.
+    struct Case {
+        const char* locale;
+        int dataIndex;
+        bool descending;
+        std::vector<int> order;
+    };
+    const std::vector<Case> cases = {
+        {"C", 0, false, {6, 2, 4, 5, 1, 3}},
+        {"de_DE.UTF-8", 0, false, {6, 2, 4, 5, 3, 1}},
+        {"C", 1, false, {6, 1, 2, 3, 4, 5}},
+        {"C", 2, false, {6, 4, 2, 1, 3, 5}},
+        {"de_DE.UTF-8", 3, false, {6, 4, 2, 3, 1, 5}},
+        {"C", 3, true, {1, 5, 3, 2, 4, 6}},
+        {"C", 4, false, {6, 2, 3, 1, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " data index " + std::to_string(c.dataIndex));
+        SwToolkit::LocaleSettings locale(c.locale);
+        std::vector<std::uint32_t> asked;
+        EXPECT_EQ(OrderedIds(c.dataIndex, c.descending, false, asked), c.order);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(OrderedIds(c.dataIndex, c.descending, true, asked), c.order);
+        // The shown duration and the date are held or not needed: nothing
+        // asked; any other column alone, once per entry.
+        const bool held = c.dataIndex == 1 || c.dataIndex == 2;
+        EXPECT_EQ(asked, std::vector<std::uint32_t>(held ? 0 : 6, 1u << c.dataIndex));
+    }
 }
 
 TEST_F(TreeGridContentTest, ALongTextAnywhereInALongGridWidensItsColumn)
