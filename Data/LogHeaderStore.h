@@ -16,6 +16,7 @@
 // store that cannot be written is simply not kept.
 //
 // Not thread-safe (the log manager serialises it); not copyable.
+#include "Common/SWToolkit/SharedTextCache.h"
 #include "Data/LogHeader.h"
 
 #include <cstdint>
@@ -134,6 +135,9 @@ private:
     // than a map: one block for thousands of them).
     std::vector<Entry> m_stored;
     std::unordered_map<int, Entry> m_added;   // entries of IDs the file did not hold
+    // The texts of the headers read and put last, shared by the rows made
+    // of them (an athlete's name, notes that repeat).
+    SwToolkit::SharedTextCache m_texts;
     // Grids ask for IDs mostly in the order of the file: the entry after the
     // last one found is tried first.
     mutable std::size_t m_next = 0;
