@@ -56,9 +56,10 @@ public:
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
     // The header checked in this run, into `row` and `activityId` (see
-    // AssignHeader: every field the header gives is assigned, texts in the
-    // room they have where it fits; the activity name, end and colour are
-    // the caller's to set); false (both unchanged) when there is none.
+    // AssignHeader: every field the header gives is assigned, texts shared
+    // with the header held or with those of headers read shortly before;
+    // the activity name, end and colour are the caller's to set); false
+    // (both unchanged) when there is none.
     bool Known(int logId, UpperGridData& row, int& activityId);
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.

@@ -56,7 +56,7 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
             const UpperGridData& item = incoming[i];
             if (IsLogType(item.itemType) && MakeRow(item.itemId, row))
                 continue;
-            row = UpperGridData{};   // texts written over for a log go with their room
+            row = UpperGridData{};   // nothing of a log's header stays
             if (IsLogType(item.itemType))
                 continue;   // no header to be had: an empty row, as for a log without a file
             row.itemType = item.itemType;

@@ -49,8 +49,8 @@ public:
         // Makes `count` rows with `fill` (called once with a vector of that
         // many rows, each holding something unspecified that `fill` writes
         // over) and notifies like SetValue. Without an acceptor the rows are
-        // written over the ones held (their texts keep the room that fits,
-        // and no second set of rows is kept); with one, fresh rows are
+        // written over the ones held (their texts shared, never with room
+        // to spare, and no second set of rows is kept); with one, fresh rows are
         // offered to it, and the rows held stay as they were when it rejects
         // them. Should `fill` throw, no rows are left.
         template <class Fill>
