@@ -42,34 +42,9 @@ LogHeader HeaderOf(TrainingLogFields& log)
     return header;
 }
 
-void AssignText(std::string& text, std::string_view value)
-{
-    // Short texts live inside the string (its least room) and always fit.
-    if (value.size() <= text.capacity() && text.capacity() <= 2 * value.size() + 15)
-        text.assign(value);
-    else
-        std::string(value).swap(text);   // (a move assignment would keep the old room)
-}
-
-namespace {
-void AssignField(std::string& to, const std::string& from)
-{
-    AssignText(to, from);
-}
-template <class T>
-void AssignField(T& to, const T& from)
-{
-    to = from;
-}
-} // namespace
-
 void AssignHeader(const LogHeader& header, UpperGridData& row, int& activityId)
 {
-    auto to = HeaderFields(row);
-    const auto from = HeaderFields(header.row);
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (AssignField(std::get<I>(to), std::get<I>(from)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(to)>>{});
+    HeaderFields(row) = HeaderFields(header.row);
     activityId = header.activityId;
 }
 

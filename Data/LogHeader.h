@@ -10,11 +10,8 @@
 #include "Common/Storage/TrainingLogFields.h"
 #include "Data/UpperGridData.h"
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
 
 namespace Vaskel::Training {
 
@@ -35,15 +32,9 @@ auto HeaderFields(Row& r)
                     r.hrZones);
 }
 
-// `value` into `text`: in the room the text has when the value fills at
-// least about half of it, else in a block of the value's own size, so that
-// a row written over for another log keeps no room it does not need (a
-// text grown by assignment would get twice the room of the old one).
-void AssignText(std::string& text, std::string_view value);
-
 // The header into a grid row written over (every field the header gives;
 // the activity name, end and colour are left as they are) and the activity
-// ID; texts as AssignText puts them.
+// ID; the row shares the header's texts.
 void AssignHeader(const LogHeader& header, UpperGridData& row, int& activityId);
 
 // The header of the log whose fields these are (a log being held: the

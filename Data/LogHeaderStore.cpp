@@ -42,10 +42,10 @@ public:
     {
         m_out.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
-    void Put(const std::string& text)
+    void Put(const SwToolkit::SharedText& text)
     {
         Put(static_cast<std::uint32_t>(text.size()));
-        m_out += text;
+        m_out += std::string_view(text);
     }
     // A list of values (a vector's layout: the count, then the values).
     template <class List>
@@ -64,7 +64,12 @@ private:
 // Reads what Writer wrote; any read past the end makes it fail for good.
 class Reader {
 public:
-    Reader(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
+    // Texts are read through `texts`, when given, so that rows read one
+    // after the other share the texts that repeat.
+    Reader(const char* data, std::size_t size, SwToolkit::SharedTextCache* texts = nullptr)
+        : m_at(data), m_end(data + size), m_texts(texts)
+    {
+    }
     bool Ok() const { return m_ok; }
     bool AtEnd() const { return m_at == m_end; }
     template <class T>
@@ -75,13 +80,17 @@ public:
             return;
         std::memcpy(&value, m_at - sizeof value, sizeof value);
     }
-    void Get(std::string& text)
+    void Get(SwToolkit::SharedText& text)
     {
         std::uint32_t size = 0;
         Get(size);
         if (!Take(size))
             return;
-        AssignText(text, std::string_view(m_at - size, size));
+        const std::string_view value(m_at - size, size);
+        if (m_texts)
+            m_texts->Assign(text, value);
+        else if (std::string_view(text) != value)
+            text = value;
     }
     // More values than the row's list holds read as damage.
     template <class T, std::size_t Capacity>
@@ -104,7 +113,7 @@ public:
     {
         Take(sizeof(T));
     }
-    void Skip(const std::string&)
+    void Skip(const SwToolkit::SharedText&)
     {
         std::uint32_t size = 0;
         Get(size);
@@ -134,6 +143,7 @@ private:
     }
     const char* m_at;
     const char* m_end;
+    SwToolkit::SharedTextCache* m_texts;   // not owned; null: none
     bool m_ok = true;
 };
 
@@ -318,6 +328,7 @@ void LogHeaderStore::Open(std::string fileName)
     m_fileName = std::move(fileName);
     m_stored.clear();
     m_added.clear();
+    m_texts.Clear();
     m_next = 0;
     m_changed = false;
     if (m_fileName.empty())
@@ -438,7 +449,7 @@ bool LogHeaderStore::CopyOut(const Entry& entry, UpperGridData& row, int& activi
     const char* bytes = Read(entry.stored, entry.storedSize);
     if (bytes == nullptr)
         return false;
-    Reader reader(bytes, entry.storedSize);
+    Reader reader(bytes, entry.storedSize, &m_texts);
     auto get = [&reader](auto& field) { reader.Get(field); };
     Fields(get, activityId, row);
     return reader.Ok() && reader.AtEnd();
@@ -488,6 +499,13 @@ bool LogHeaderStore::Check(int logId, const Stamp& stamp, UpperGridData& row, in
 const LogHeader& LogHeaderStore::Put(int logId, LogHeader header, const Stamp* stamp)
 {
     Entry& entry = Make(logId);
+    // Rows share the header's texts: those that repeat from log to log
+    // are kept once.
+    auto share = [this](auto& field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, SwToolkit::SharedText>)
+            m_texts.Share(field);
+    };
+    std::apply([&share](auto&... fields) { (share(fields), ...); }, HeaderFields(header.row));
     entry.header = std::make_unique<LogHeader>(std::move(header));
     entry.stamped = stamp != nullptr;
     entry.stamp = stamp ? *stamp : Stamp{};

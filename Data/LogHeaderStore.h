@@ -16,6 +16,7 @@
 // store that cannot be written is simply not kept.
 //
 // Not thread-safe (the log manager serialises it); not copyable.
+#include "Common/SWToolkit/SharedTextCache.h"
 #include "Data/LogHeader.h"
 
 #include <cstdint>
@@ -55,9 +56,10 @@ public:
     // file, headers kept in memory only). Unreadable content counts as none.
     void Open(std::string fileName);
     // The header checked in this run, into `row` and `activityId` (see
-    // AssignHeader: every field the header gives is assigned, texts in the
-    // room they have where it fits; the activity name, end and colour are
-    // the caller's to set); false (both unchanged) when there is none.
+    // AssignHeader: every field the header gives is assigned, texts shared
+    // with the header held or with those of headers read shortly before;
+    // the activity name, end and colour are the caller's to set); false
+    // (both unchanged) when there is none.
     bool Known(int logId, UpperGridData& row, int& activityId);
     // The header read from a file of this stamp, as Known gives it, which
     // makes it known; false (both unchanged) when there is none.
@@ -134,6 +136,9 @@ private:
     // than a map: one block for thousands of them).
     std::vector<Entry> m_stored;
     std::unordered_map<int, Entry> m_added;   // entries of IDs the file did not hold
+    // The texts of the headers read and put last, shared by the rows made
+    // of them (an athlete's name, notes that repeat).
+    SwToolkit::SharedTextCache m_texts;
     // Grids ask for IDs mostly in the order of the file: the entry after the
     // last one found is tried first.
     mutable std::size_t m_next = 0;

@@ -82,8 +82,9 @@ public:
     // exception of the loader passes to the caller and caches nothing.
     bool GetHeader(int logId, LogHeader& header);
     // The same into a grid row and the activity ID, as AssignHeader puts it
-    // (a row used before keeps the room of its texts where it fits); the
-    // row's activity name, end and colour are left to the caller.
+    // (the row shares the texts of the header cache, or of rows read
+    // before it where they repeat); the row's activity name, end and
+    // colour are left to the caller.
     bool GetHeader(int logId, UpperGridData& row, int& activityId);
 
     // For a grid about to ask for the headers of many logs one by one: the

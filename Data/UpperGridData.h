@@ -4,12 +4,13 @@
 // for every selected item. Logs fill every field; plans and other items fill
 // their identity, name and what they have (the rest stays neutral: zero,
 // empty). Rows are values, owned by whoever holds the vector.
+#include "Common/SWToolkit/SharedText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -97,23 +98,31 @@ private:
     std::uint8_t m_size = 0;
 };
 
+// The fields are ordered by alignment (texts and 8-byte values first,
+// 4-byte ones after), so that none leaves room unused before the next: 240
+// bytes a row, the short lists' own ends and 4 bytes at the end being all
+// that is not used. Texts are shared: rows of one athlete, activity or
+// notes may hold one block between them.
 struct UpperGridData {
-    std::string athleteName;      // empty for items that are not logs
-    int athleteId = 0;
-    int itemType = 0;             // Item type code; for a log its LOGTYPE; 7 template plan, 9 placed plan
-    int itemId = 0;
-    std::string name;
-    std::string activity;         // the activity's name; empty for items that are not logs
+    SwToolkit::SharedText athleteName;   // empty for items that are not logs
+    SwToolkit::SharedText name;
+    SwToolkit::SharedText activity;      // the activity's name; empty for items that are not logs
+    SwToolkit::SharedText notes;
     double start = 0;             // days since 1899-12-30; template plans have none
     double duration = 0;          // seconds; planned for plans
     double distance = 0;          // metres; planned for plans
     double maxSpeed = 0;          // m/s
     double avgSpeed = 0;          // m/s
+    double peakEpoc = 0;          // ml/kg
+    double end = 0;               // start plus the duration rounded to whole seconds
+    FewValues<double, 4> epocLevels;   // ml/kg, the four personal EPOC levels of a log
+    int athleteId = 0;
+    int itemType = 0;             // Item type code; for a log its LOGTYPE; 7 template plan, 9 placed plan
+    int itemId = 0;
     int avgCadence = 0;           // per minute
     int maxHr = 0;                // beats per minute
     int avgHr = 0;
     int minHr = 0;
-    double peakEpoc = 0;          // ml/kg
     int effect = 0;               // training effect truncated toward zero; planned for plans
     int maxVentilation = 0;       // l/min
     int maxOxygenConsumption = 0; // ml/kg/min
@@ -126,10 +135,7 @@ struct UpperGridData {
     int feeling = 0;              // 0 to 4
     int restingHr = 0;            // beats per minute
     int weight = 0;               // kilograms, truncated toward zero
-    double end = 0;               // start plus the duration rounded to whole seconds
     std::int32_t color = 0;       // display colour of the log (red in the low byte)
-    std::string notes;
-    FewValues<double, 4> epocLevels;   // ml/kg, the four personal EPOC levels of a log
     FewValues<int, 6> hrZones;         // beats per minute, the personal zone limits (five of a log, six of a plan)
 };
 

@@ -378,6 +378,49 @@ TEST_F(LogHeaderTest, AProgramStartedAgainTakesHeadersFromTheStoreWhileTheirFile
 }
 
 
+// A diary's logs repeat their athlete's name and often their notes: rows
+// made of their headers share one text of each, whether the headers were
+// read from the log files or, in a program started again, from the store.
+TEST_F(LogHeaderTest, RowsOfManyLogsShareTheTextsTheirHeadersRepeat)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::string athlete = "Maija Virtanen-Korhonen";
+    const std::string notes = "Easy run along the river, legs heavy";
+    constexpr int Logs = 300;
+    for (int id = 100; id < 100 + Logs; ++id) {
+        {
+            TrainingLogFields log(m_loader->PathOf(id).string());
+            log.LogId.Set() = id;
+            log.LogType.Set() = 3;
+            log.AthleteName.Set() = id % 3 == 0 ? athlete : "Pekka";
+            log.LogName.Set() = "Evening run number " + std::to_string(id);
+            log.LogNotes.Set() = notes;
+            log.Save();
+        }
+        Age(m_loader->PathOf(id));
+    }
+    FileNames names(*m_loader);
+    for (const char* from : {"the log files", "the store file"}) {
+        LogManager manager;
+        manager.SetFileNames(&names, store);
+        std::vector<UpperGridData> rows(Logs);
+        for (int i = 0; i < Logs; ++i) {
+            int activityId = 0;
+            ASSERT_TRUE(manager.GetHeader(100 + i, rows[i], activityId)) << from;
+        }
+        for (int i = 0; i < Logs; ++i) {
+            const UpperGridData& row = rows[i];
+            const UpperGridData& first = rows[i % 3];   // IDs 100 (Pekka), 101 (Pekka), 102
+            EXPECT_EQ(row.athleteName, (100 + i) % 3 == 0 ? athlete : "Pekka") << from << i;
+            EXPECT_EQ(row.name, "Evening run number " + std::to_string(100 + i)) << from << i;
+            EXPECT_EQ(row.notes, notes) << from << i;
+            EXPECT_TRUE(row.athleteName.SharesWith(first.athleteName)) << from << i;
+            EXPECT_TRUE(row.notes.SharesWith(rows[0].notes)) << from << i;
+        }
+        manager.SetFileNames(nullptr);
+    }
+}
+
 // A grid of many logs has their files stamped together before it asks for
 // the headers one by one: what it shows is the files' content now, however
 // another program changed a file behind the store's back.

@@ -220,7 +220,7 @@ double Feeling(std::string& text, int feeling)
 }
 
 // Byte-wise as unsigned characters; a prefix comes first.
-int CompareNames(const std::string& a, const std::string& b)
+int CompareNames(std::string_view a, std::string_view b)
 {
     return a.compare(b);
 }

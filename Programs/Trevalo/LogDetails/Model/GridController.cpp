@@ -21,17 +21,6 @@ bool IsLogType(int type)
     return type == 3 || type == 5 || type == 6 || type == 10 || type == 11 || type == 12;
 }
 
-void AssignActivityName(const ActivityChoiceList& choices, int activityId, std::string& name)
-{
-    for (const auto& [id, choice] : choices) {
-        if (id == activityId) {
-            AssignText(name, choice);
-            return;
-        }
-    }
-    AssignText(name, {});
-}
-
 } // namespace
 
 GridController::GridController() : GridController(LogManager::Instance()) {}
@@ -60,19 +49,19 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
     // Their files looked at together rather than one at a time below.
     m_logs.CheckHeaders(logIds);
     // Asked once: the model hands out a copy of the whole list.
-    const ActivityChoiceList activities = ActivityChoices().GetValue();
+    TakeActivityNames(ActivityChoices().GetValue());
     Rows.Write(incoming.size(), [&](std::vector<UpperGridData>& rows) {
         for (std::size_t i = 0; i < incoming.size(); ++i) {
             UpperGridData& row = rows[i];
             const UpperGridData& item = incoming[i];
-            if (IsLogType(item.itemType) && MakeRow(item.itemId, activities, row))
+            if (IsLogType(item.itemType) && MakeRow(item.itemId, row))
                 continue;
-            row = UpperGridData{};   // texts written over for a log go with their room
+            row = UpperGridData{};   // nothing of a log's header stays
             if (IsLogType(item.itemType))
                 continue;   // no header to be had: an empty row, as for a log without a file
             row.itemType = item.itemType;
             row.itemId = item.itemId;
-            AssignText(row.name, item.name);
+            row.name = item.name;
             if (item.itemType == 7 || item.itemType == 9) {
                 row.duration = item.duration;
                 row.distance = item.distance;
@@ -115,14 +104,39 @@ void GridController::RowList::Resize(std::size_t count)
     m_rows.resize(count);
 }
 
-bool GridController::MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row)
+void GridController::TakeActivityNames(const ActivityChoiceList& choices)
+{
+    std::vector<std::pair<int, SwToolkit::SharedText>> names;
+    names.reserve(choices.size());
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const auto& [id, choice] = choices[i];
+        // A name as it was keeps its text (and rows shown before keep
+        // theirs); the list seldom changes, so the same place is tried first.
+        auto same = [&](const std::pair<int, SwToolkit::SharedText>& kept) {
+            return kept.first == id && kept.second == choice;
+        };
+        auto kept = i < m_activityNames.size() && same(m_activityNames[i])
+                        ? m_activityNames.begin() + static_cast<std::ptrdiff_t>(i)
+                        : std::find_if(m_activityNames.begin(), m_activityNames.end(), same);
+        names.emplace_back(id, kept != m_activityNames.end() ? kept->second : SwToolkit::SharedText(choice));
+    }
+    m_activityNames = std::move(names);
+}
+
+bool GridController::MakeRow(int logId, UpperGridData& row)
 {
     // The header alone: no log is made for a row, and a log shown before
     // comes from the manager's header cache without reading its file again.
     int activityId = 0;
     if (!m_logs.GetHeader(logId, row, activityId))
         return false;
-    AssignActivityName(activities, activityId, row.activity);
+    // The first of the activity's ID, as the list gives it; none: no name.
+    const auto activity = std::find_if(m_activityNames.begin(), m_activityNames.end(),
+                                       [activityId](const auto& name) { return name.first == activityId; });
+    if (activity != m_activityNames.end())
+        row.activity = activity->second;
+    else
+        row.activity.clear();
     row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
     return true;

@@ -18,6 +18,7 @@
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -48,8 +49,8 @@ public:
         // Makes `count` rows with `fill` (called once with a vector of that
         // many rows, each holding something unspecified that `fill` writes
         // over) and notifies like SetValue. Without an acceptor the rows are
-        // written over the ones held (their texts keep the room that fits,
-        // and no second set of rows is kept); with one, fresh rows are
+        // written over the ones held (their texts shared, never with room
+        // to spare, and no second set of rows is kept); with one, fresh rows are
         // offered to it, and the rows held stay as they were when it rejects
         // them. Should `fill` throw, no rows are left.
         template <class Fill>
@@ -90,12 +91,17 @@ public:
 
 private:
     void OnSelectedItems(const SelectedItemsEvent& event);
+    // The activities' names that rows share, made of the list as it is now.
+    void TakeActivityNames(const ActivityChoiceList& choices);
     // The log's row, written over `row`; false (row unspecified) when the
     // manager has no header for it.
-    bool MakeRow(int logId, const ActivityChoiceList& activities, UpperGridData& row);
+    bool MakeRow(int logId, UpperGridData& row);
 
     LogManager& m_logs;
     std::vector<GridRefresh*> m_views;   // not owned, in registration order
+    // By activity ID, in the list's order: one text for all rows of an
+    // activity.
+    std::vector<std::pair<int, SwToolkit::SharedText>> m_activityNames;
     std::uint64_t m_redrawPasses = 0;   // redraws so far
     std::uint64_t m_redrawPass = 0;     // the one under way, or 0
     SwToolkit::TValueEventObserverProxy<GridController, SelectedItemsEvent> m_selectedItems{

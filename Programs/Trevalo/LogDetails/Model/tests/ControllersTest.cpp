@@ -134,6 +134,39 @@ TEST_F(Controllers, ALogRowShowsItsActivityNameWhole)
     EXPECT_EQ(rows[0].activity, longName);
 }
 
+// Thousands of rows of a few activities hold one name each, not a copy
+// per row; a name changed in the user's list shows at the next selection.
+TEST_F(Controllers, RowsOfOneActivityShareItsNameAndShowItAsTheListNamesItNow)
+{
+    auto withActivity = [](int activityId) {
+        return [activityId](TrainingLog& log) { log.GetActivityId().SetValue(activityId); };
+    };
+    const std::vector<UpperGridData> items = {Item(3, Store(withActivity(11))), Item(3, Store(withActivity(12))),
+                                              Item(3, Store(withActivity(11))), Item(3, Store(withActivity(99)))};
+    SwToolkit::SharedText rowing;
+    {
+        const PluggedActivities activities({{11, "Running along the river"}, {12, "Rowing on the lake"}});
+        SelectItems(items);
+        const std::vector<UpperGridData>& rows = m_grid->Rows.Value();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].activity, "Running along the river");
+        EXPECT_EQ(rows[2].activity, "Running along the river");
+        EXPECT_TRUE(rows[0].activity.SharesWith(rows[2].activity));
+        EXPECT_EQ(rows[1].activity, "Rowing on the lake");
+        EXPECT_TRUE(rows[3].activity.empty());   // not in the list
+        rowing = rows[1].activity;
+    }
+    const PluggedActivities renamed({{12, "Rowing on the lake"}, {11, "Trail running"}, {99, "Cycling"}});
+    SelectItems(items);
+    const std::vector<UpperGridData>& rows = m_grid->Rows.Value();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].activity, "Trail running");
+    EXPECT_TRUE(rows[0].activity.SharesWith(rows[2].activity));
+    EXPECT_EQ(rows[1].activity, "Rowing on the lake");
+    EXPECT_TRUE(rows[1].activity.SharesWith(rowing));   // a name as it was keeps its text
+    EXPECT_EQ(rows[3].activity, "Cycling");
+}
+
 TEST_F(Controllers, ALogRowIsCompletedFromTheStoredLog)
 {
     const PluggedActivities activities({{11, "Running"}, {12, "Rowing"}});
