@@ -133,6 +133,7 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     double earliest = SwToolkit::Now() + 10000;
     double latest = 0;
     LogBookItems items;
+    items.reserve(sorted.size());
     for (const UpperGridData* sortedRow : sorted) {
         const UpperGridData& row = *sortedRow;
         if (!IsLog(row.itemType) || row.start < 1.0)
@@ -143,8 +144,6 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
         item.order = position;
         item.values = {row.duration, row.distance};
         item.itemType = row.itemType;
-        item.notes = row.notes;
-        item.reserved = -1;
         item.logId = row.itemId;
         earliest = std::min(earliest, item.date);
         latest = std::max(latest, item.date);
@@ -152,13 +151,14 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
             firstAthlete = row.athleteId;
         else if (row.athleteId != firstAthlete)
             mixedAthletes = true;
-        items.emplace(item.date, std::move(item));
+        items.push_back(item);
         if (row.itemType == 3 || row.itemType == 10) {
             K2SLineLevels::LinePoint point;
             point.value = row.peakEpoc;
             point.label = row.notes;
             point.date = row.start;
             point.x = calendarView != 0 ? row.start : position;
+            point.levels.reserve(row.epocLevels.size() + 1);
             for (double level : row.epocLevels)
                 point.levels.push_back({level, -1, ""});
             if (!row.epocLevels.empty())

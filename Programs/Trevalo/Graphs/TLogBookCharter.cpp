@@ -570,7 +570,8 @@ void TLogBookCharter::ShowTip()
         const double bottom = bars.bars->valueAxis()->coordToPixel(0);
         if (std::abs(x - tipPoint.x()) <= 6 && tipPoint.y() >= top - 2 && tipPoint.y() <= bottom + 2) {
             const std::string text =
-                barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i), bars.labels[i]);
+                barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i),
+                                     barElement->Label(barElement->ShownGrouping(), static_cast<int>(i)));
             QToolTip::showText(chart->mapToGlobal(tipPoint), QString::fromStdString(text), chart);
             return;
         }

@@ -9,6 +9,7 @@
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
 
 #include "Common/SWToolkit/CurrentTime.h"
+#include "Common/SWToolkit/MeasurementUnits.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 
@@ -122,8 +123,8 @@ std::string Bars(TLogBookElement& element)
         const TLogBookElement::Bars& bars = element.SeriesOf(g);
         text << "bars " << int(g) << ": " << Joined(bars.x) << "/ " << Joined(bars.y) << '\n';
         for (std::size_t i = 0; i < bars.x.size(); ++i)
-            text << "  " << i << " [" << bars.labels[i] << "] "
-                 << element.MarkText(g, int(i), bars.labels[i]) << '\n';
+            text << "  " << i << " [" << element.Label(g, int(i)) << "] "
+                 << element.MarkText(g, int(i), element.Label(g, int(i))) << '\n';
         bool found = false;
         text << "  drawn " << bars.bars->dataCount() << ' ' << bars.bars->getKeyRange(found).upper << '\n';
     }
@@ -518,14 +519,25 @@ band 4: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 240 240 240 240 
   [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 160 )]  [Overreaching training effect ( Over 140 )]  [Overreaching training effect ( Over 140 )]
 )--";
 
-// Dates written as the C locale writes them, whatever the machine's.
+// Dates written as the C locale writes them, whatever the machine's, and
+// distances in metres, whatever an earlier test chose.
 class LogBookShowing : public ::testing::Test {
 protected:
-    LogBookShowing() { QLocale::setDefault(QLocale::c()); }
-    ~LogBookShowing() override { QLocale::setDefault(m_locale); }
+    LogBookShowing()
+    {
+        QLocale::setDefault(QLocale::c());
+        Distance::Current() = Distance::Meter;
+    }
+    ~LogBookShowing() override
+    {
+        QLocale::setDefault(m_locale);
+        Distance::Current() = m_distance;
+    }
 
 private:
+    using Distance = Units::TDistanceUnit<char>;
     QLocale m_locale;
+    Distance::unit_type m_distance = Distance::Current();
 };
 
 TEST_F(LogBookShowing, ASmallSelectionInTheTreeView)
