@@ -118,14 +118,16 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     for (const UpperGridData& row : rows)
         sorted.push_back(&row);
     // Stable, ties by name and then by log id: the same selection always
-    // gives the same positions.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const UpperGridData* a, const UpperGridData* b) {
+    // gives the same positions. Rows often come in that order already.
+    const auto before = [](const UpperGridData* a, const UpperGridData* b) {
         if (a->start != b->start)
             return a->start < b->start;
         if (a->name != b->name)
             return a->name < b->name;
         return a->itemId < b->itemId;
-    });
+    };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), before))
+        std::stable_sort(sorted.begin(), sorted.end(), before);
     levelsElement->Clear();
     mixedAthletes = false;
     int position = -1;
