@@ -14,6 +14,8 @@
 
 #include <qcustomplot.h>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -66,8 +68,15 @@ void LogBookAdapter::SetUpChart()
     chart->yAxis2->setVisible(false);
     chart->axisRect()->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
     // The designed margins are the least; longer texts or a larger font widen them.
-    new AxisMarginFitter(chart, chart->axisRect(), chart->axisRect()->margins());
+    auto* fitter = new AxisMarginFitter(chart, chart->axisRect(), chart->axisRect()->margins());
     charter = std::make_unique<TLogBookCharter>(chart);
+    // The fitter goes with the chart, which may outlive the charter.
+    fitter->replot = [owner = chart, guarded = QPointer<TLogBookCharter>(charter.get())] {
+        if (guarded)
+            guarded->Replot();
+        else
+            owner->replot(QCustomPlot::rpQueuedReplot);
+    };
     charter->SetGrouping(TLogBookCharter::groupYear, nullptr);
     charter->onGroupingChanged = [this] { OnGroupingChanged(); };
     charter->weekText = FormatResString(1007);
@@ -181,12 +190,12 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
         } else {
             charter->SetRange(earliest, latest, false);
             ShowTrainingEffect(shown);
-            chart->replot(QCustomPlot::rpQueuedReplot);
+            charter->Replot();
             charter->Zoom(-20);
         }
     }
     levelsElement->ExtendLevels();
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
 }
 
 void LogBookAdapter::ShowTrainingEffect(bool show)
@@ -210,7 +219,7 @@ void LogBookAdapter::ShowTrainingEffect(bool show)
         charter->UpdateGrouping();
     }
     logBookElement->SetAxisRange(show ? 50 : 0, 100);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
 }
 
 void LogBookAdapter::SetValueKind(int kind)
@@ -259,7 +268,7 @@ void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeE
     if (std::trunc(a) == std::trunc(b))
         a -= 1;
     charter->SetRange(a, b, true);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
     charter->Zoom(-10);
 }
 

@@ -246,7 +246,7 @@ void TLogBookCharter::UpdateGrouping()
     else if (31 * perDay > minBarWidth)
         chosen = groupMonth;
     SetGrouping(chosen, this);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
 }
 
 void TLogBookCharter::SetRange(double from, double to, bool automaticGrouping)
@@ -269,7 +269,7 @@ void TLogBookCharter::SetRange(double from, double to, bool automaticGrouping)
     } else {
         timeAxis->setRange(from, to);
         if (!automaticGrouping)
-            chart->replot(QCustomPlot::rpQueuedReplot);
+            Replot();
     }
     if (automaticGrouping)
         UpdateGrouping();
@@ -368,7 +368,7 @@ void TLogBookCharter::OnScrollTimer()
         StopScrolling();
     const QCPRange range = timeAxis->range();
     timeAxis->setRange(range.lower + step, range.upper + step);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
 }
 
 std::string TLogBookCharter::TimeLabel(double value) const
@@ -522,8 +522,36 @@ bool TLogBookCharter::DragTo(QPointF point)
     }
     lastMouseX = point.x();
     lastMouseY = point.y();
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
     return true;
+}
+
+void TLogBookCharter::Replot()
+{
+    if (chart->isVisible()) {
+        chart->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    drawWhenShown = true;
+    if (layoutQueued)
+        return;
+    layoutQueued = true;
+    QTimer::singleShot(0, this, [this] { LayOutHidden(); });
+}
+
+void TLogBookCharter::LayOutHidden()
+{
+    layoutQueued = false;
+    if (chart->isVisible())
+        return;   // shown meanwhile: replotted as it was shown
+    // What a replot does before it draws: its preparation (the bands laid
+    // out), the axes' ticks and labels, the margins and the plot's place.
+    emit chart->beforeReplot();
+    QCPLayoutElement* layout = chart->plotLayout();
+    layout->update(QCPLayoutElement::upPreparation);
+    layout->update(QCPLayoutElement::upMargins);
+    layout->update(QCPLayoutElement::upLayout);
+    emit chart->afterLayout();
 }
 
 bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
@@ -547,6 +575,13 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
         tipTimer->start();
         break;
     }
+    case QEvent::Show:
+        // The drawing left while the chart was not shown, before its first paint.
+        if (drawWhenShown) {
+            drawWhenShown = false;
+            chart->replot(QCustomPlot::rpQueuedRefresh);
+        }
+        break;
     case QEvent::Resize:
         if (grouping != groupOrder)
             QTimer::singleShot(0, this, [this] { UpdateGrouping(); });

@@ -15,6 +15,9 @@
 
 #include <qcustomplot.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QMargins>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -566,6 +569,62 @@ TEST_F(LogBookShowing, ASmallSelectionInTheCalendarView)
     EXPECT_EQ(Shown(adapter, true, false), kCalendarDistance);
     adapter.ShowTrainingEffect(true);
     EXPECT_EQ(Shown(adapter, false, true), kCalendarTraining);
+}
+
+// What a log book shows after being filled with each selection in turn,
+// on a page in sight all along or on a page hidden meanwhile and shown at
+// the end.
+struct Outcome {
+    std::string shown;
+    std::vector<QMargins> margins;   // after each selection: what the groupings go by
+    QImage image;
+};
+
+Outcome FillAndShow(bool calendar, bool outOfSight, const std::vector<std::vector<UpperGridData>>& selections)
+{
+    QWidget page;
+    page.resize(730, 300);
+    auto* frame = new ZkTools::TfraLogBook(&page);
+    frame->resize(730, 300);
+    page.show();
+    ZkTools::LogBookAdapter adapter(frame);
+    ShowCalendar(calendar);
+    QCoreApplication::processEvents();
+    if (outOfSight)
+        page.hide();
+    Outcome outcome;
+    for (const std::vector<UpperGridData>& rows : selections) {
+        adapter.FillChart(rows);
+        QCoreApplication::processEvents();
+        outcome.margins.push_back(frame->ChartLogBook->axisRect()->margins());
+    }
+    page.show();
+    QCoreApplication::processEvents();
+    // The pixels first: the texts below replot the chart.
+    outcome.image = frame->ChartLogBook->grab().toImage();
+    outcome.shown = Shown(adapter, true, true);
+    return outcome;
+}
+
+// A log book on a page not shown (the graph holder showing another page)
+// is filled like one in sight and shows the same once its page is shown:
+// the same grouping and axes, the same pixels.
+TEST_F(LogBookShowing, AChartFilledOutOfSightShowsTheSameWhenShown)
+{
+    std::vector<UpperGridData> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(Row(100 + i, EncodeDate(2021, 3, 1) + i * 1.7 + 0.3, i % 4 == 0 ? 6 : 3, 1200 + 37 * i, "",
+                           {25, 50, 100, 150}));
+    const std::vector<std::vector<UpperGridData>> selections = {Selection(), many, Selection(), many};
+    for (bool calendar : {false, true}) {
+        const Outcome inSight = FillAndShow(calendar, false, selections);
+        const Outcome outOfSight = FillAndShow(calendar, true, selections);
+        EXPECT_EQ(outOfSight.shown, inSight.shown) << calendar;
+        EXPECT_EQ(outOfSight.margins, inSight.margins) << calendar;
+        EXPECT_NE(inSight.margins.front(), inSight.margins.back()) << "margins that follow the labels";
+        EXPECT_FALSE(inSight.image.isNull());
+        EXPECT_EQ(outOfSight.image, inSight.image) << calendar;
+    }
 }
 
 } // namespace
