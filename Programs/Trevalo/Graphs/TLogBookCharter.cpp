@@ -188,6 +188,8 @@ TLogBookCharter::TLogBookCharter(QCustomPlot* owner) : timeAxis(owner->xAxis), c
     tipTimer->setSingleShot(true);
     tipTimer->setInterval(500);
     connect(tipTimer, &QTimer::timeout, this, &TLogBookCharter::ShowTip);
+    // A replot (a resize's, say) leaves nothing to draw.
+    connect(chart, &QCustomPlot::afterReplot, this, [this] { drawWhenShown = false; });
     chart->installEventFilter(this);
     chart->setMouseTracking(true);
     timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CharterTicker(*this, timeAxis, CharterTicker::Time)));
@@ -546,8 +548,13 @@ void TLogBookCharter::LayOutHidden()
         return;   // shown meanwhile: replotted as it was shown
     // What a replot does before it draws: its preparation (the bands laid
     // out), the axes' ticks and labels, the margins and the plot's place.
-    emit chart->beforeReplot();
     QCPLayoutElement* layout = chart->plotLayout();
+    hiddenRects.clear();
+    hiddenRects.emplace_back(layout, layout->outerRect());
+    for (QCPLayoutElement* element : layout->elements(true))
+        if (element != nullptr)
+            hiddenRects.emplace_back(element, element->outerRect());
+    emit chart->beforeReplot();
     layout->update(QCPLayoutElement::upPreparation);
     layout->update(QCPLayoutElement::upMargins);
     layout->update(QCPLayoutElement::upLayout);
@@ -576,9 +583,13 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::Show:
-        // The drawing left while the chart was not shown, before its first paint.
+        // The drawing left while the chart was not shown, before its first
+        // paint: the last layout again from where it started (a value axis
+        // spaces its labels by the places the layout starts from), drawn.
         if (drawWhenShown) {
-            drawWhenShown = false;
+            for (const auto& [element, rect] : hiddenRects)
+                if (element)
+                    element->setOuterRect(rect);
             chart->replot(QCustomPlot::rpQueuedRefresh);
         }
         break;

@@ -14,13 +14,18 @@
 // chart when it goes. Main thread only; not copyable.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCustomPlot;
 class QCPAxis;
+class QCPLayoutElement;
 class QTimer;
 
 namespace Vaskel {
@@ -114,6 +119,8 @@ private:
     std::uint8_t grouping = groupNone;
     bool layoutQueued = false;
     bool drawWhenShown = false;
+    // The places of the layout's elements as the last layout out of sight started.
+    std::vector<std::pair<QPointer<QCPLayoutElement>, QRect>> hiddenRects;
 };
 
 } // namespace Vaskel
