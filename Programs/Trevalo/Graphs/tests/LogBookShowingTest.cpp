@@ -580,6 +580,13 @@ struct Outcome {
     QImage image;
 };
 
+// Everything queued done, replots that ask for more replots included.
+void Settle()
+{
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+}
+
 Outcome FillAndShow(bool calendar, bool outOfSight, const std::vector<std::vector<UpperGridData>>& selections)
 {
     QWidget page;
@@ -589,17 +596,17 @@ Outcome FillAndShow(bool calendar, bool outOfSight, const std::vector<std::vecto
     page.show();
     ZkTools::LogBookAdapter adapter(frame);
     ShowCalendar(calendar);
-    QCoreApplication::processEvents();
+    Settle();
     if (outOfSight)
         page.hide();
     Outcome outcome;
     for (const std::vector<UpperGridData>& rows : selections) {
         adapter.FillChart(rows);
-        QCoreApplication::processEvents();
+        Settle();
         outcome.margins.push_back(frame->ChartLogBook->axisRect()->margins());
     }
     page.show();
-    QCoreApplication::processEvents();
+    Settle();
     // The pixels first: the texts below replot the chart.
     outcome.image = frame->ChartLogBook->grab().toImage();
     outcome.shown = Shown(adapter, true, true);
@@ -611,10 +618,11 @@ Outcome FillAndShow(bool calendar, bool outOfSight, const std::vector<std::vecto
 // the same grouping and axes, the same pixels.
 TEST_F(LogBookShowing, AChartFilledOutOfSightShowsTheSameWhenShown)
 {
+    // Enough logs for a running total whose axis thins out its labels.
     std::vector<UpperGridData> many;
-    for (int i = 0; i < 300; ++i)
-        many.push_back(Row(100 + i, EncodeDate(2021, 3, 1) + i * 1.7 + 0.3, i % 4 == 0 ? 6 : 3, 1200 + 37 * i, "",
-                           {25, 50, 100, 150}));
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(Row(100 + i, EncodeDate(2021, 3, 1) + i * 0.37 + 0.3, i % 4 == 0 ? 6 : 3, 1200 + 37 * (i % 100),
+                           "", {25, 50, 100, 150}));
     const std::vector<std::vector<UpperGridData>> selections = {Selection(), many, Selection(), many};
     for (bool calendar : {false, true}) {
         const Outcome inSight = FillAndShow(calendar, false, selections);
