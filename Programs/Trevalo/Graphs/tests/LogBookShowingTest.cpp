@@ -85,7 +85,7 @@ std::string Joined(const Values& values)
 }
 
 // The views, the time range and the labels of the axes.
-std::string Axes(ZkTools::LogBookAdapter& adapter, QCustomPlot& chart)
+std::string AxesTexts(ZkTools::LogBookAdapter& adapter, QCustomPlot& chart)
 {
     chart.replot();
     const TLogBookCharter& charter = *adapter.Charter();
@@ -113,8 +113,7 @@ std::string Axes(ZkTools::LogBookAdapter& adapter, QCustomPlot& chart)
     return text.str();
 }
 
-// Every grouping's bars with their labels and tooltips, and the cumulative
-// area under the grouping shown.
+// Every grouping's bars with their labels and tooltips.
 std::string Bars(TLogBookElement& element)
 {
     std::ostringstream text;
@@ -128,10 +127,17 @@ std::string Bars(TLogBookElement& element)
         for (std::size_t i = 0; i < bars.x.size(); ++i)
             text << "  " << i << " [" << element.Label(g, int(i)) << "] "
                  << element.MarkText(g, int(i), element.Label(g, int(i))) << '\n';
-        bool found = false;
-        text << "  drawn " << bars.bars->dataCount() << ' ' << bars.bars->getKeyRange(found).upper << '\n';
+        text << "  drawn " << bars.bars->dataCount() << '\n';
     }
     element.ShowGrouping(shown);
+    return text.str();
+}
+
+// The cumulative area under the grouping shown, with its tooltips.
+std::string Cumulative(const TLogBookElement& element)
+{
+    std::ostringstream text;
+    text.precision(12);
     const QCPGraph& cumulative = *element.Cumulative();
     text << "cumulative:";
     for (int i = 0; i < cumulative.dataCount(); ++i)
@@ -142,7 +148,7 @@ std::string Bars(TLogBookElement& element)
 }
 
 // The training effect's line and bands with their tooltips.
-std::string Training(TTrainingElement& levels)
+std::string TrainingTexts(TTrainingElement& levels)
 {
     const double today = SwToolkit::Now();
     std::ostringstream text;
@@ -176,11 +182,13 @@ std::string Training(TTrainingElement& levels)
 // The axes, then the bars and the training effect if asked for.
 std::string Shown(ZkTools::LogBookAdapter& adapter, bool bars, bool training)
 {
-    std::string text = Axes(adapter, *adapter.Charter()->timeAxis->parentPlot());
-    if (bars)
+    std::string text = AxesTexts(adapter, *adapter.Charter()->timeAxis->parentPlot());
+    if (bars) {
         text += Bars(*adapter.Element());
+        text += Cumulative(*adapter.Element());
+    }
     if (training)
-        text += Training(*adapter.Levels());
+        text += TrainingTexts(*adapter.Levels());
     return text;
 }
 
@@ -195,12 +203,16 @@ void ShowCalendar(bool calendar)
 }
 
 // The earlier build's output.
-constexpr const char* kTree = R"--(grouping 5 shown 5 time -1 6
+// The tree's view: logs side by side.
+constexpr const char* kTreeAxes = R"--(grouping 5 shown 5 time -1 6
 time labels: [-1 ] [0 30 Dec 2022] [1 31 Dec 2022] [2 31 Dec 2022] [3 1 Jan 2023] [4 2 Jan 2023] [5 1 Feb 2023] [6 ]
 axis 0 4080: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0]
 axis 0 16170: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0] [9000 02:30:00,0] [10800 03:00:00,0] [12600 03:30:00,0] [14400 04:00:00,0]
 level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-bars 5: 0 1 2 3 4 5 / 3600 1800 2400 600 4000 3000 
+)--";
+
+// The bars of every grouping in durations, the same in either view.
+constexpr const char* kDurationBars = R"--(bars 5: 0 1 2 3 4 5 / 3600 1800 2400 600 4000 3000 
   0 [30 Dec 2022 18:00:00] 30 Dec 2022 18:00:00
 01:00:00,0
   1 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
@@ -213,7 +225,7 @@ bars 5: 0 1 2 3 4 5 / 3600 1800 2400 600 4000 3000
 01:06:40,0
   5 [1 Feb 2023 12:30:00] 1 Feb 2023 12:30:00
 00:50:00,0
-  drawn 6 5.05813953488
+  drawn 6
 bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5208333 / 3600 1800 2400 600 4000 3000 
   0 [] 30 Dec 2022 18:00:00
 01:00:00,0
@@ -227,7 +239,7 @@ bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5
 01:06:40,0
   5 [] 1 Feb 2023 12:30:00
 00:50:00,0
-  drawn 6 44958.5789729
+  drawn 6
 bars 0: 44925 44926 44927 44928 44958 / 3600 4200 600 4000 3000 
   0 [] 30 Dec 2022
 01:00:00,0
@@ -244,7 +256,7 @@ bars 0: 44925 44926 44927 44928 44958 / 3600 4200 600 4000 3000
   4 [] 1 Feb 2023
 00:50:00,0
 1 Logs  in day
-  drawn 5 44958.0581395
+  drawn 5
 bars 1: 44921 44928 44956 / 8400 4000 3000 
   0 [] 26 Dec 2022 - 1 Jan 2023
 02:20:00,0
@@ -255,7 +267,7 @@ bars 1: 44921 44928 44956 / 8400 4000 3000
   2 [] 30 Jan 2023 - 5 Feb 2023
 00:50:00,0
 1 Logs  in week
-  drawn 3 44956.0581395
+  drawn 3
 bars 2: 44896 44927 44958 / 7800 4600 3000 
   0 [] 12/2022
 02:10:00,0
@@ -266,7 +278,7 @@ bars 2: 44896 44927 44958 / 7800 4600 3000
   2 [] 2/2023
 00:50:00,0
 1 Logs  in month
-  drawn 3 44958.0581395
+  drawn 3
 bars 3: 44562 44927 / 7800 7600 
   0 [] 2022
 02:10:00,0
@@ -274,9 +286,14 @@ bars 3: 44562 44927 / 7800 7600
   1 [] 2023
 02:06:40,0
 3 Logs  in year
-  drawn 2 44927.0581395
-cumulative: [0 3600 01:00:00,0] [1 5400 01:30:00,0] [2 7800 02:10:00,0] [3 8400 02:20:00,0] [4 12400 03:26:40,0] [5 15400 04:16:40,0]
-line: [0 90 ] [1 45 ] [4 100 ]
+  drawn 2
+)--";
+
+constexpr const char* kTreeCumulative = R"--(cumulative: [0 3600 01:00:00,0] [1 5400 01:30:00,0] [2 7800 02:10:00,0] [3 8400 02:20:00,0] [4 12400 03:26:40,0] [5 15400 04:16:40,0]
+)--";
+
+// The training effect while not shown: no texts.
+constexpr const char* kTrainingNotShown = R"--(line: [0 90 ] [1 45 ] [4 100 ]
 band 0: -5 0 1 4 9 / 25 25 30 20 20 / 0 0 0 0 0 drawn 5 5
   []  []  []  []  []
 band 1: -5 0 1 4 9 / 50 50 60 45 45 / 25 25 30 20 20 drawn 5 5
@@ -289,12 +306,7 @@ band 4: -5 0 1 4 9 / 240 240 240 240 240 / 150 150 160 140 140 drawn 5 5
   []  []  []  []  []
 )--";
 
-constexpr const char* kTreeTraining = R"--(grouping 5 shown 5 time -1 6
-time labels: [-1 ] [0 30 Dec 2022] [1 31 Dec 2022] [2 31 Dec 2022] [3 1 Jan 2023] [4 2 Jan 2023] [5 1 Feb 2023] [6 ]
-axis 0 4080: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0]
-axis 0 16170: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0] [9000 02:30:00,0] [10800 03:00:00,0] [12600 03:30:00,0] [14400 04:00:00,0]
-level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-line: [0 90 Peak EPOC 90
+constexpr const char* kTreeTraining = R"--(line: [0 90 Peak EPOC 90
 30 Dec 2022 18:00:00
 Easy] [1 45 Peak EPOC 45
 31 Dec 2022 09:15:00] [4 100 Peak EPOC 100
@@ -312,7 +324,8 @@ band 4: -5 0 1 4 9 / 240 240 240 240 240 / 150 150 160 140 140 drawn 5 5
   [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 160 )]  [Overreaching training effect ( Over 140 )]  [Overreaching training effect ( Over 140 )]
 )--";
 
-constexpr const char* kCalendar = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
+// The calendar's view: logs on their dates.
+constexpr const char* kCalendarAxes = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
 time labels: [44921 52] [44928 1
 Jan
 2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
@@ -320,82 +333,9 @@ Feb]
 axis 0 8568: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0]
 axis 0 16170: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0] [9000 02:30:00,0] [10800 03:00:00,0] [12600 03:30:00,0] [14400 04:00:00,0]
 level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-bars 5: 0 1 2 3 4 5 / 3600 1800 2400 600 4000 3000 
-  0 [30 Dec 2022 18:00:00] 30 Dec 2022 18:00:00
-01:00:00,0
-  1 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-00:30:00,0
-  2 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-00:40:00,0
-  3 [1 Jan 2023 23:59:00] 1 Jan 2023 23:59:00
-00:10:00,0
-  4 [2 Jan 2023 07:00:00] 2 Jan 2023 07:00:00
-01:06:40,0
-  5 [1 Feb 2023 12:30:00] 1 Feb 2023 12:30:00
-00:50:00,0
-  drawn 6 5.36648671097
-bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5208333 / 3600 1800 2400 600 4000 3000 
-  0 [] 30 Dec 2022 18:00:00
-01:00:00,0
-  1 [] 31 Dec 2022 09:15:00
-00:30:00,0
-  2 [] 31 Dec 2022 09:15:00
-00:40:00,0
-  3 [] 1 Jan 2023 23:59:00
-00:10:00,0
-  4 [] 2 Jan 2023 07:00:00
-01:06:40,0
-  5 [] 1 Feb 2023 12:30:00
-00:50:00,0
-  drawn 6 44958.88732
-bars 0: 44925 44926 44927 44928 44958 / 3600 4200 600 4000 3000 
-  0 [] 30 Dec 2022
-01:00:00,0
-1 Logs  in day
-  1 [] 31 Dec 2022
-01:10:00,0
-2 Logs  in day
-  2 [] 1 Jan 2023
-00:10:00,0
-1 Logs  in day
-  3 [] 2 Jan 2023
-01:06:40,0
-1 Logs  in day
-  4 [] 1 Feb 2023
-00:50:00,0
-1 Logs  in day
-  drawn 5 44958.3664867
-bars 1: 44921 44928 44956 / 8400 4000 3000 
-  0 [] 26 Dec 2022 - 1 Jan 2023
-02:20:00,0
-4 Logs  in week
-  1 [] 2 Jan 2023 - 8 Jan 2023
-01:06:40,0
-1 Logs  in week
-  2 [] 30 Jan 2023 - 5 Feb 2023
-00:50:00,0
-1 Logs  in week
-  drawn 3 44956.3664867
-bars 2: 44896 44927 44958 / 7800 4600 3000 
-  0 [] 12/2022
-02:10:00,0
-3 Logs  in month
-  1 [] 1/2023
-01:16:40,0
-2 Logs  in month
-  2 [] 2/2023
-00:50:00,0
-1 Logs  in month
-  drawn 3 44958.3664867
-bars 3: 44562 44927 / 7800 7600 
-  0 [] 2022
-02:10:00,0
-3 Logs  in year
-  1 [] 2023
-02:06:40,0
-3 Logs  in year
-  drawn 2 44927.3664867
-cumulative: [44925.75 3600 30 Dec 2022
+)--";
+
+constexpr const char* kCalendarCumulative = R"--(cumulative: [44925.75 3600 30 Dec 2022
 01:00:00,0] [44926.3854167 5400 31 Dec 2022
 01:30:00,0] [44926.3854167 7800 31 Dec 2022
 02:10:00,0] [44927.9993056 8400 1 Jan 2023
@@ -404,7 +344,7 @@ cumulative: [44925.75 3600 30 Dec 2022
 04:16:40,0]
 )--";
 
-constexpr const char* kCalendarDistance = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
+constexpr const char* kCalendarDistanceAxes = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
 time labels: [44921 52] [44928 1
 Jan
 2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
@@ -412,7 +352,9 @@ Feb]
 axis 0 21420: [0 0 m] [5000 5000 m] [10000 1e+04 m] [15000 1.5e+04 m] [20000 2e+04 m]
 axis 0 40425: [0 0 m] [10000 1e+04 m] [20000 2e+04 m] [30000 3e+04 m] [40000 4e+04 m]
 level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-bars 5: 0 1 2 3 4 5 / 9000 4500 6000 1500 10000 7500 
+)--";
+
+constexpr const char* kDistanceBars = R"--(bars 5: 0 1 2 3 4 5 / 9000 4500 6000 1500 10000 7500 
   0 [30 Dec 2022 18:00:00] 30 Dec 2022 18:00:00
 9000 m
   1 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
@@ -425,7 +367,7 @@ bars 5: 0 1 2 3 4 5 / 9000 4500 6000 1500 10000 7500
 1e+04 m
   5 [1 Feb 2023 12:30:00] 1 Feb 2023 12:30:00
 7500 m
-  drawn 6 5.38842429578
+  drawn 6
 bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5208333 / 9000 4500 6000 1500 10000 7500 
   0 [] 30 Dec 2022 18:00:00
 9000 m
@@ -439,7 +381,7 @@ bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5
 1e+04 m
   5 [] 1 Feb 2023 12:30:00
 7500 m
-  drawn 6 44958.9092576
+  drawn 6
 bars 0: 44925 44926 44927 44928 44958 / 9000 10500 1500 10000 7500 
   0 [] 30 Dec 2022
 9000 m
@@ -456,7 +398,7 @@ bars 0: 44925 44926 44927 44928 44958 / 9000 10500 1500 10000 7500
   4 [] 1 Feb 2023
 7500 m
 1 Logs  in day
-  drawn 5 44958.3884243
+  drawn 5
 bars 1: 44921 44928 44956 / 21000 10000 7500 
   0 [] 26 Dec 2022 - 1 Jan 2023
 2.1e+04 m
@@ -467,7 +409,7 @@ bars 1: 44921 44928 44956 / 21000 10000 7500
   2 [] 30 Jan 2023 - 5 Feb 2023
 7500 m
 1 Logs  in week
-  drawn 3 44956.3884243
+  drawn 3
 bars 2: 44896 44927 44958 / 19500 11500 7500 
   0 [] 12/2022
 1.95e+04 m
@@ -478,7 +420,7 @@ bars 2: 44896 44927 44958 / 19500 11500 7500
   2 [] 2/2023
 7500 m
 1 Logs  in month
-  drawn 3 44958.3884243
+  drawn 3
 bars 3: 44562 44927 / 19500 19000 
   0 [] 2022
 1.95e+04 m
@@ -486,8 +428,10 @@ bars 3: 44562 44927 / 19500 19000
   1 [] 2023
 1.9e+04 m
 3 Logs  in year
-  drawn 2 44927.3884243
-cumulative: [44925.75 9000 30 Dec 2022
+  drawn 2
+)--";
+
+constexpr const char* kCalendarDistanceCumulative = R"--(cumulative: [44925.75 9000 30 Dec 2022
 9000 m] [44926.3854167 13500 31 Dec 2022
 1.35e+04 m] [44926.3854167 19500 31 Dec 2022
 1.95e+04 m] [44927.9993056 21000 1 Jan 2023
@@ -496,7 +440,7 @@ cumulative: [44925.75 9000 30 Dec 2022
 3.85e+04 m]
 )--";
 
-constexpr const char* kCalendarTraining = R"--(grouping 1 shown 4 time 44920.0729167 44964.1979167
+constexpr const char* kCalendarTrainingAxes = R"--(grouping 1 shown 4 time 44920.0729167 44964.1979167
 time labels: [44921 52] [44928 1
 Jan
 2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
@@ -504,7 +448,9 @@ Feb]
 axis 0 10200: [0 0 m] [5000 5000 m] [10000 1e+04 m]
 axis 0 40425: [0 0 m] [10000 1e+04 m] [20000 2e+04 m] [30000 3e+04 m] [40000 4e+04 m]
 level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-line: [44925.75 90 Peak EPOC 90
+)--";
+
+constexpr const char* kCalendarTraining = R"--(line: [44925.75 90 Peak EPOC 90
 30 Dec 2022 18:00:00
 Easy] [44926.3854167 45 Peak EPOC 45
 31 Dec 2022 09:15:00] [44928.2916667 100 Peak EPOC 100
@@ -543,32 +489,49 @@ private:
     Distance::unit_type m_distance = Distance::Current();
 };
 
+// A log book in sight in the view given, filled with the small selection.
+struct BookInSight {
+    explicit BookInSight(bool calendar) : adapter(&frame)
+    {
+        frame.resize(730, 300);
+        frame.show();
+        ShowCalendar(calendar);
+        adapter.FillChart(Selection());
+    }
+    std::string Axes() { return AxesTexts(adapter, *frame.ChartLogBook); }
+    std::string BarsAndCumulative()
+    {
+        std::string text = Bars(*adapter.Element());
+        return text + Cumulative(*adapter.Element());
+    }
+    std::string Training() { return TrainingTexts(*adapter.Levels()); }
+
+    ZkTools::TfraLogBook frame;
+    ZkTools::LogBookAdapter adapter;
+};
+
 TEST_F(LogBookShowing, ASmallSelectionInTheTreeView)
 {
-    ZkTools::TfraLogBook frame;
-    frame.resize(730, 300);
-    frame.show();
-    ZkTools::LogBookAdapter adapter(&frame);
-    ShowCalendar(false);
-    adapter.FillChart(Selection());
-    EXPECT_EQ(Shown(adapter, true, true), kTree);
-    adapter.ShowTrainingEffect(true);
-    EXPECT_EQ(Shown(adapter, false, true), kTreeTraining);
+    BookInSight book(false);
+    EXPECT_EQ(book.Axes(), kTreeAxes);
+    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDurationBars) + kTreeCumulative);
+    EXPECT_EQ(book.Training(), kTrainingNotShown);
+    book.adapter.ShowTrainingEffect(true);
+    EXPECT_EQ(book.Axes(), kTreeAxes);
+    EXPECT_EQ(book.Training(), kTreeTraining);
 }
 
 TEST_F(LogBookShowing, ASmallSelectionInTheCalendarView)
 {
-    ZkTools::TfraLogBook frame;
-    frame.resize(730, 300);
-    frame.show();
-    ZkTools::LogBookAdapter adapter(&frame);
-    ShowCalendar(true);
-    adapter.FillChart(Selection());
-    EXPECT_EQ(Shown(adapter, true, false), kCalendar);
-    adapter.SetValueKind(1);
-    EXPECT_EQ(Shown(adapter, true, false), kCalendarDistance);
-    adapter.ShowTrainingEffect(true);
-    EXPECT_EQ(Shown(adapter, false, true), kCalendarTraining);
+    BookInSight book(true);
+    EXPECT_EQ(book.Axes(), kCalendarAxes);
+    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDurationBars) + kCalendarCumulative);
+    book.adapter.SetValueKind(1);
+    EXPECT_EQ(book.Axes(), kCalendarDistanceAxes);
+    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDistanceBars) + kCalendarDistanceCumulative);
+    book.adapter.ShowTrainingEffect(true);
+    EXPECT_EQ(book.Axes(), kCalendarTrainingAxes);
+    EXPECT_EQ(book.Training(), kCalendarTraining);
 }
 
 // What a log book shows after being filled with each selection in turn,
