@@ -188,8 +188,12 @@ TLogBookCharter::TLogBookCharter(QCustomPlot* owner) : timeAxis(owner->xAxis), c
     tipTimer->setSingleShot(true);
     tipTimer->setInterval(500);
     connect(tipTimer, &QTimer::timeout, this, &TLogBookCharter::ShowTip);
-    // A replot (a resize's, say) leaves nothing to draw.
-    connect(chart, &QCustomPlot::afterReplot, this, [this] { drawWhenShown = false; });
+    // A replot (a resize's, say) leaves nothing to draw, and its layout is
+    // where the next one starts from.
+    connect(chart, &QCustomPlot::afterReplot, this, [this] {
+        drawWhenShown = false;
+        hiddenRects.clear();
+    });
     chart->installEventFilter(this);
     chart->setMouseTracking(true);
     timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CharterTicker(*this, timeAxis, CharterTicker::Time)));
@@ -587,9 +591,11 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
         // paint: the last layout again from where it started (a value axis
         // spaces its labels by the places the layout starts from), drawn.
         if (drawWhenShown) {
-            for (const auto& [element, rect] : hiddenRects)
-                if (element)
-                    element->setOuterRect(rect);
+            // A change not laid out yet is laid out from where the last layout ended.
+            if (!layoutQueued)
+                for (const auto& [element, rect] : hiddenRects)
+                    if (element)
+                        element->setOuterRect(rect);
             chart->replot(QCustomPlot::rpQueuedRefresh);
         }
         break;
