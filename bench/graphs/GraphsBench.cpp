@@ -1,7 +1,8 @@
 // Goals: a 24-hour log selected and painted under 300 ms, painted again
 // under 50 ms, five such logs compared under 1 s, its axis mode switched
 // under 150 ms; the log book of 10,000 logs over ten years filled and
-// painted under 200 ms. The logs are read from
+// painted under 200 ms, and of 20,000 logs (a selection in the data tree,
+// and on the calendar's dates) timed beside it. The logs are read from
 // their files once (the log manager keeps them); drawing and painting are
 // measured. Runs on the offscreen platform.
 #include "Programs/Trevalo/Graphs/GraphViewAdapter.h"
@@ -199,36 +200,79 @@ void SwitchAxisModeOfDayLog(benchmark::State& state)
     }
 }
 
-// 10,000 logs over ten years, on the calendar's date axis.
-void FillAndPaintLogBook(benchmark::State& state)
+// `count` logs spread evenly over `days` days from 2014, four in five with
+// the training effect.
+std::vector<UpperGridData> LogBookRows(int count, double days)
 {
     std::vector<UpperGridData> rows;
     const double first = SwToolkit::EncodeDate(2014, 1, 1);
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         UpperGridData row;
         row.itemType = i % 5 == 0 ? 6 : 3;
         row.itemId = i + 1;
         row.athleteId = 1;
         row.name = "Log " + std::to_string(i);
-        row.start = first + i * 3650.0 / 10000 + 0.3;
+        row.start = first + i * days / count + 0.3;
         row.duration = 1800 + i % 3600;
         row.distance = 5000 + i % 15000;
         row.peakEpoc = i % 180;
         row.epocLevels = {25, 50, 100, 150};
         rows.push_back(row);
     }
-    ZkTools::TfraLogBook frame;
-    frame.resize(1200, 400);
-    ZkTools::LogBookAdapter adapter(&frame);
-    for (bool calendar : {false, true}) {
+    return rows;
+}
+
+// The log book filled from the rows and painted, again and again, in the
+// calendar's view (on the date axis) or in the data tree's. Unpainted, the
+// chart stands on a page not shown (as when the graph holder shows its
+// analysis grid): filled, then its queued work done.
+void FillAndPaint(benchmark::State& state, const std::vector<UpperGridData>& rows, bool calendar, bool paint = true)
+{
+    QWidget page;
+    page.resize(1200, 400);
+    auto* frame = new ZkTools::TfraLogBook(&page);
+    frame->resize(1200, 400);
+    ZkTools::LogBookAdapter adapter(frame);
+    // The view announced last counts.
+    for (bool shown : {!calendar, calendar}) {
         ValueEvents::ChangeMainMenuVisibilityEvent::Instance();
         ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
-            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{calendar, -1, true}));
+            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{shown, -1, true}));
     }
     for (auto _ : state) {
         adapter.FillChart(rows);
-        benchmark::DoNotOptimize(frame.ChartLogBook->toPixmap(1200, 400));
+        if (paint)
+            benchmark::DoNotOptimize(frame->ChartLogBook->toPixmap(1200, 400));
+        else
+            QCoreApplication::processEvents();
     }
+}
+
+// 10,000 logs over ten years, on the calendar's date axis.
+void FillAndPaintLogBook(benchmark::State& state)
+{
+    FillAndPaint(state, LogBookRows(10000, 3650), true);
+}
+
+// A selection in the data tree of 20,000 logs over three years (Arg 1095)
+// or over 60 days (Arg 60), the bars side by side in the logs' order, with
+// the log book on its page not shown: the log book's share of each showing
+// of such a selection in the program while the analysis grid is shown.
+void FillLogBookTree(benchmark::State& state)
+{
+    FillAndPaint(state, LogBookRows(20000, double(state.range(0))), false, false);
+}
+
+// The same, the log book shown and painted.
+void FillAndPaintLogBookTree(benchmark::State& state)
+{
+    FillAndPaint(state, LogBookRows(20000, double(state.range(0))), false);
+}
+
+// The same 20,000 logs over three years on the calendar's date axis.
+void FillAndPaintLogBookCalendar(benchmark::State& state)
+{
+    FillAndPaint(state, LogBookRows(20000, 1095), true);
 }
 
 BENCHMARK(SelectAndPaintDayLog)->Unit(benchmark::kMillisecond);
@@ -236,6 +280,9 @@ BENCHMARK(RepaintDayLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompareFiveDayLogs)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwitchAxisModeOfDayLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillAndPaintLogBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillLogBookTree)->Arg(1095)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillAndPaintLogBookTree)->Arg(1095)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillAndPaintLogBookCalendar)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

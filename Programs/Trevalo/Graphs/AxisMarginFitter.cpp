@@ -100,7 +100,10 @@ void AxisMarginFitter::Fit()
     if (needed == m_main->margins())
         return;
     m_main->setMargins(needed);
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
+    if (replot)
+        replot();
+    else
+        m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 } // namespace Vaskel

@@ -33,6 +33,8 @@ public:
 
     // Pixels of a row of the chart's own above the plot (0: none).
     std::function<int()> TopRow;
+    // How a changed margin asks for the next replot (null: a queued replot).
+    std::function<void()> replot;
 
 private:
     void Fit();

@@ -91,68 +91,98 @@ int K2SLineLevels::AddLinePoint(LinePoint point)
 
 void K2SLineLevels::UpdateLevels()
 {
-    if (laidOut == linePoints.size())
-        return;
     Guarded("K2SLineLevels::UpdateLevels :", [&] {
-        // The value axis starts at 0 and reaches the highest value or level.
-        double top = 0;
-        for (const LinePoint& point : linePoints) {
-            top = std::max(top, point.value);
-            for (const LineLevel& level : point.levels)
-                top = std::max(top, level.value);
+        if (LayOut())
+            UploadLevels();
+    });
+}
+
+bool K2SLineLevels::LayOut()
+{
+    if (laidOut == linePoints.size())
+        return false;
+    const std::size_t bandCount = levelSeries.size();
+    // The top band's new upper bounds, the axis' top, are written once it is known.
+    const std::size_t topFrom = bandCount == 0 ? 0 : levelSeries.back().highs.size();
+    if (!fullWidthLevels) {
+        // Room for the new points and for the two ends ExtendLevels adds.
+        for (LevelSeries& series : levelSeries) {
+            const std::size_t size = series.x.size() + (linePoints.size() - laidOut) + 2;
+            series.x.reserve(size);
+            series.highs.reserve(size);
+            series.lows.reserve(size);
         }
-        for (const LevelSeries& series : levelSeries)
-            for (double high : series.highs)
-                top = std::max(top, high);
-        if (top <= 0)
-            top = 1;
-        valueAxis->setRange(0, top);
+    }
+    for (std::size_t p = laidOut; p < linePoints.size(); ++p) {
+        const LinePoint& point = linePoints[p];
+        pointsTop = std::max(pointsTop, point.value);
+        for (const LineLevel& level : point.levels)
+            pointsTop = std::max(pointsTop, level.value);
+        if (fullWidthLevels)
+            continue;
+        for (std::size_t i = 0; i < bandCount && i < point.levels.size(); ++i) {
+            LevelSeries& series = levelSeries[i];
+            series.x.push_back(point.x);
+            series.highs.push_back(i == bandCount - 1 ? 0 : point.levels[i].value);
+            series.lows.push_back(i == 0 ? 0 : point.levels[i - 1].value);
+        }
+    }
+    // The value axis starts at 0 and reaches the highest value or level.
+    double top = pointsTop;
+    for (const LevelSeries& series : levelSeries)
+        for (double high : series.highs)
+            top = std::max(top, high);
+    if (top <= 0)
+        top = 1;
+    valueAxis->setRange(0, top);
+    if (fullWidthLevels) {
         bool foundKeys = false;
         const QCPRange keys = line->getKeyRange(foundKeys);
-        const std::size_t first = fullWidthLevels ? linePoints.size() - 1 : laidOut;
-        const std::size_t last = levelSeries.size() - 1;
-        for (std::size_t p = first; p < linePoints.size(); ++p) {
-            const LinePoint& point = linePoints[p];
-            for (std::size_t i = 0; i < levelSeries.size() && i < point.levels.size(); ++i) {
-                LevelSeries& series = levelSeries[i];
-                const double upper = i == last ? top : point.levels[i].value;
-                const double lower = i == 0 ? 0 : point.levels[i - 1].value;
-                const std::string& label = point.levels[i].label;
-                if (fullWidthLevels) {
-                    series.x = {foundKeys ? keys.lower : point.x, foundKeys ? keys.upper : point.x};
-                    series.highs = {upper, upper};
-                    series.lows = {lower, lower};
-                    series.labels = {label, label};
-                } else {
-                    series.x.push_back(point.x);
-                    series.highs.push_back(upper);
-                    series.lows.push_back(lower);
-                    series.labels.push_back(label);
-                }
-            }
+        const LinePoint& point = linePoints.back();
+        for (std::size_t i = 0; i < bandCount && i < point.levels.size(); ++i) {
+            LevelSeries& series = levelSeries[i];
+            const double upper = i == bandCount - 1 ? top : point.levels[i].value;
+            const double lower = i == 0 ? 0 : point.levels[i - 1].value;
+            series.x = {foundKeys ? keys.lower : point.x, foundKeys ? keys.upper : point.x};
+            series.highs = {upper, upper};
+            series.lows = {lower, lower};
         }
-        // The top band reaches the highest maximum, the bottom band the lowest minimum.
-        if (levelSeries.size() >= 2) {
-            LevelSeries& topBand = levelSeries.back();
-            if (!topBand.highs.empty())
-                std::fill(topBand.highs.begin(), topBand.highs.end(),
-                          *std::max_element(topBand.highs.begin(), topBand.highs.end()));
-            LevelSeries& bottomBand = levelSeries.front();
-            if (!bottomBand.lows.empty())
-                std::fill(bottomBand.lows.begin(), bottomBand.lows.end(),
-                          *std::min_element(bottomBand.lows.begin(), bottomBand.lows.end()));
-        }
-        for (LevelSeries& series : levelSeries)
-            Upload(series);
-        laidOut = linePoints.size();
-    });
+    } else if (bandCount > 0) {
+        std::vector<double>& highs = levelSeries.back().highs;
+        std::fill(highs.begin() + std::ptrdiff_t(topFrom), highs.end(), top);
+    }
+    // The top band reaches the highest maximum, the bottom band the lowest minimum.
+    if (bandCount >= 2) {
+        LevelSeries& topBand = levelSeries.back();
+        if (!topBand.highs.empty())
+            std::fill(topBand.highs.begin(), topBand.highs.end(),
+                      *std::max_element(topBand.highs.begin(), topBand.highs.end()));
+        LevelSeries& bottomBand = levelSeries.front();
+        if (!bottomBand.lows.empty())
+            std::fill(bottomBand.lows.begin(), bottomBand.lows.end(),
+                      *std::min_element(bottomBand.lows.begin(), bottomBand.lows.end()));
+    }
+    laidOut = linePoints.size();
+    return true;
+}
+
+void K2SLineLevels::UploadLevels()
+{
+    for (LevelSeries& series : levelSeries)
+        Upload(series);
 }
 
 void K2SLineLevels::Upload(LevelSeries& series)
 {
-    const QVector<double> x(series.x.begin(), series.x.end());
-    series.high->setData(x, QVector<double>(series.highs.begin(), series.highs.end()), true);
-    series.low->setData(x, QVector<double>(series.lows.begin(), series.lows.end()), true);
+    const std::size_t count = std::min({series.x.size(), series.highs.size(), series.lows.size()});
+    QVector<QCPGraphData> highs(static_cast<qsizetype>(count));
+    QVector<QCPGraphData> lows(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        highs[qsizetype(i)] = QCPGraphData(series.x[i], series.highs[i]);
+        lows[qsizetype(i)] = QCPGraphData(series.x[i], series.lows[i]);
+    }
+    series.high->data()->set(highs, true);
+    series.low->data()->set(lows, true);
 }
 
 void K2SLineLevels::Clear()
@@ -163,11 +193,11 @@ void K2SLineLevels::Clear()
             series.x.clear();
             series.highs.clear();
             series.lows.clear();
-            series.labels.clear();
             Upload(series);
         }
         linePoints.clear();
         laidOut = 0;
+        pointsTop = 0;
     });
 }
 
@@ -249,9 +279,13 @@ int K2SLineLevels::GetLinePointAtMaximum(LinePoint& point)
 
 int K2SLineLevels::ExtendLevels()
 {
-    UpdateLevels();
-    if (levelSeries.empty() || levelSeries.front().x.empty())
+    bool laid = false;
+    Guarded("K2SLineLevels::UpdateLevels :", [&] { laid = LayOut(); });
+    if (levelSeries.empty() || levelSeries.front().x.empty()) {
+        if (laid)
+            UploadLevels();
         return -1;
+    }
     const double now = SwToolkit::Now();
     for (LevelSeries& series : levelSeries) {
         if (series.x.empty())
@@ -262,13 +296,12 @@ int K2SLineLevels::ExtendLevels()
         series.x.insert(series.x.begin(), before);
         series.highs.insert(series.highs.begin(), series.highs.front());
         series.lows.insert(series.lows.begin(), series.lows.front());
-        series.labels.insert(series.labels.begin(), series.labels.front());
         series.x.push_back(after);
         series.highs.push_back(series.highs.back());
         series.lows.push_back(series.lows.back());
-        series.labels.push_back(series.labels.back());
-        Upload(series);
     }
+    // Handed to the chart once, laid out and widened.
+    UploadLevels();
     return 0;
 }
 
@@ -279,7 +312,6 @@ void K2SLineLevels::AddEmptyLevelPoints()
         series.x.push_back(0);
         series.highs.push_back(0);
         series.lows.push_back(0);
-        series.labels.emplace_back();
         Upload(series);
     }
 }

@@ -7,9 +7,9 @@
 // With fullWidthLevels only the newest point's levels are drawn, across the
 // whole time range; without, each point's levels stand at that point.
 //
-// Bands are laid out once per batch of points: adding points only records
-// them, and the chart's next paint (or any reading of the bands) lays them
-// out. The graphs belong to the chart; the series only drives them. An
+// Bands are laid out once per batch of points, in one pass over the points
+// added since the last time: adding points only records them, and the
+// chart's next paint (or any reading of the bands) lays them out. The graphs belong to the chart; the series only drives them. An
 // error is written to the error log, never shown from a paint. Main thread
 // only; not copyable.
 #include <qcustomplot.h>
@@ -40,7 +40,6 @@ public:
         std::vector<double> x;
         std::vector<double> highs;
         std::vector<double> lows;
-        std::vector<std::string> labels;
         int color = 0;
         bool active = true;
     };
@@ -94,7 +93,11 @@ protected:
     QCustomPlot* chart;
 
 private:
-    void Upload(LevelSeries& series);
+    // Lays the bands out for the new points without handing them to the
+    // chart; false when there was nothing to lay out.
+    bool LayOut();
+    void UploadLevels();
+    static void Upload(LevelSeries& series);
     void ApplyVisibility();
 
     QCPGraph* line = nullptr;
@@ -102,6 +105,7 @@ private:
     std::vector<LevelSeries> levelSeries;
     QMetaObject::Connection beforeReplot;
     std::size_t laidOut = 0;   // points whose bands are laid out
+    double pointsTop = 0;      // the highest value or level of those points
     bool active = true;
 };
 

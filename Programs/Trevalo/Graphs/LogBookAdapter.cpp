@@ -16,6 +16,8 @@
 #include <QObject>
 #include <qcustomplot.h>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -105,8 +107,15 @@ void LogBookAdapter::SetUpChart()
     chart->yAxis2->setVisible(false);
     chart->axisRect()->insetLayout()->setMargins(QMargins(0, 0, 0, 0));
     // The designed margins are the least; longer texts or a larger font widen them.
-    new AxisMarginFitter(chart, chart->axisRect(), chart->axisRect()->margins());
+    auto* fitter = new AxisMarginFitter(chart, chart->axisRect(), chart->axisRect()->margins());
     charter = std::make_unique<TLogBookCharter>(chart);
+    // The fitter goes with the chart, which may outlive the charter.
+    fitter->replot = [owner = chart, guarded = QPointer<TLogBookCharter>(charter.get())] {
+        if (guarded)
+            guarded->Replot();
+        else
+            owner->replot(QCustomPlot::rpQueuedReplot);
+    };
     charter->SetGrouping(TLogBookCharter::groupYear, nullptr);
     charter->onGroupingChanged = [this] { OnGroupingChanged(); };
     charter->weekText = FormatResString(1007);
@@ -176,14 +185,16 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     for (const UpperGridData& row : rows)
         sorted.push_back(&row);
     // Stable, ties by name and then by log id: the same selection always
-    // gives the same positions.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const UpperGridData* a, const UpperGridData* b) {
+    // gives the same positions. Rows often come in that order already.
+    const auto before = [](const UpperGridData* a, const UpperGridData* b) {
         if (a->start != b->start)
             return a->start < b->start;
         if (a->name != b->name)
             return a->name < b->name;
         return a->itemId < b->itemId;
-    });
+    };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), before))
+        std::stable_sort(sorted.begin(), sorted.end(), before);
     levelsElement->Clear();
     mixedAthletes = false;
     int position = -1;
@@ -191,6 +202,7 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
     double earliest = SwToolkit::Now() + 10000;
     double latest = 0;
     LogBookItems items;
+    items.reserve(sorted.size());
     for (const UpperGridData* sortedRow : sorted) {
         const UpperGridData& row = *sortedRow;
         if (!IsLog(row.itemType) || row.start < 1.0)
@@ -201,8 +213,6 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
         item.order = position;
         item.values = {row.duration, row.distance};
         item.itemType = row.itemType;
-        item.notes = row.notes;
-        item.reserved = -1;
         item.logId = row.itemId;
         earliest = std::min(earliest, item.date);
         latest = std::max(latest, item.date);
@@ -210,13 +220,14 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
             firstAthlete = row.athleteId;
         else if (row.athleteId != firstAthlete)
             mixedAthletes = true;
-        items.emplace(item.date, std::move(item));
+        items.push_back(item);
         if (row.itemType == 3 || row.itemType == 10) {
             K2SLineLevels::LinePoint point;
             point.value = row.peakEpoc;
             point.label = row.notes;
             point.date = row.start;
             point.x = calendarView != 0 ? row.start : position;
+            point.levels.reserve(row.epocLevels.size() + 1);
             for (double level : row.epocLevels)
                 point.levels.push_back({level, -1, ""});
             if (!row.epocLevels.empty())
@@ -237,12 +248,12 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
         } else {
             charter->SetRange(earliest, latest, false);
             ShowTrainingEffect(shown);
-            chart->replot(QCustomPlot::rpQueuedReplot);
+            charter->Replot();
             charter->Zoom(-20);
         }
     }
     levelsElement->ExtendLevels();
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
 }
 
 void LogBookAdapter::ShowTrainingEffect(bool show)
@@ -267,7 +278,7 @@ void LogBookAdapter::ShowTrainingEffect(bool show)
         charter->UpdateGrouping();
     }
     logBookElement->SetAxisRange(show ? 50 : 0, 100);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
 }
 
 void LogBookAdapter::SetValueKind(int kind)
@@ -318,7 +329,7 @@ void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeE
     if (std::trunc(a) == std::trunc(b))
         a -= 1;
     charter->SetRange(a, b, true);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    charter->Replot();
     charter->Zoom(-10);
 }
 

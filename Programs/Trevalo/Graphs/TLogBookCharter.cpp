@@ -188,6 +188,12 @@ TLogBookCharter::TLogBookCharter(QCustomPlot* owner) : timeAxis(owner->xAxis), c
     tipTimer->setSingleShot(true);
     tipTimer->setInterval(500);
     connect(tipTimer, &QTimer::timeout, this, &TLogBookCharter::ShowTip);
+    // A replot (a resize's, say) leaves nothing to draw, and its layout is
+    // where the next one starts from.
+    connect(chart, &QCustomPlot::afterReplot, this, [this] {
+        drawWhenShown = false;
+        hiddenRects.clear();
+    });
     chart->installEventFilter(this);
     chart->setMouseTracking(true);
     timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CharterTicker(*this, timeAxis, CharterTicker::Time)));
@@ -246,7 +252,7 @@ void TLogBookCharter::UpdateGrouping()
     else if (31 * perDay > minBarWidth)
         chosen = groupMonth;
     SetGrouping(chosen, this);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
 }
 
 void TLogBookCharter::SetRange(double from, double to, bool automaticGrouping)
@@ -269,7 +275,7 @@ void TLogBookCharter::SetRange(double from, double to, bool automaticGrouping)
     } else {
         timeAxis->setRange(from, to);
         if (!automaticGrouping)
-            chart->replot(QCustomPlot::rpQueuedReplot);
+            Replot();
     }
     if (automaticGrouping)
         UpdateGrouping();
@@ -368,7 +374,7 @@ void TLogBookCharter::OnScrollTimer()
         StopScrolling();
     const QCPRange range = timeAxis->range();
     timeAxis->setRange(range.lower + step, range.upper + step);
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
 }
 
 std::string TLogBookCharter::TimeLabel(double value) const
@@ -522,8 +528,41 @@ bool TLogBookCharter::DragTo(QPointF point)
     }
     lastMouseX = point.x();
     lastMouseY = point.y();
-    chart->replot(QCustomPlot::rpQueuedReplot);
+    Replot();
     return true;
+}
+
+void TLogBookCharter::Replot()
+{
+    if (chart->isVisible()) {
+        chart->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    drawWhenShown = true;
+    if (layoutQueued)
+        return;
+    layoutQueued = true;
+    QTimer::singleShot(0, this, [this] { LayOutHidden(); });
+}
+
+void TLogBookCharter::LayOutHidden()
+{
+    layoutQueued = false;
+    if (chart->isVisible())
+        return;   // shown meanwhile: replotted as it was shown
+    // What a replot does before it draws: its preparation (the bands laid
+    // out), the axes' ticks and labels, the margins and the plot's place.
+    QCPLayoutElement* layout = chart->plotLayout();
+    hiddenRects.clear();
+    hiddenRects.emplace_back(layout, layout->outerRect());
+    for (QCPLayoutElement* element : layout->elements(true))
+        if (element != nullptr)
+            hiddenRects.emplace_back(element, element->outerRect());
+    emit chart->beforeReplot();
+    layout->update(QCPLayoutElement::upPreparation);
+    layout->update(QCPLayoutElement::upMargins);
+    layout->update(QCPLayoutElement::upLayout);
+    emit chart->afterLayout();
 }
 
 bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
@@ -547,6 +586,19 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
         tipTimer->start();
         break;
     }
+    case QEvent::Show:
+        // The drawing left while the chart was not shown, before its first
+        // paint: the last layout again from where it started (a value axis
+        // spaces its labels by the places the layout starts from), drawn.
+        if (drawWhenShown) {
+            // A change not laid out yet is laid out from where the last layout ended.
+            if (!layoutQueued)
+                for (const auto& [element, rect] : hiddenRects)
+                    if (element)
+                        element->setOuterRect(rect);
+            chart->replot(QCustomPlot::rpQueuedRefresh);
+        }
+        break;
     case QEvent::Resize:
         if (grouping != groupOrder)
             QTimer::singleShot(0, this, [this] { UpdateGrouping(); });
@@ -570,7 +622,8 @@ void TLogBookCharter::ShowTip()
         const double bottom = bars.bars->valueAxis()->coordToPixel(0);
         if (std::abs(x - tipPoint.x()) <= 6 && tipPoint.y() >= top - 2 && tipPoint.y() <= bottom + 2) {
             const std::string text =
-                barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i), bars.labels[i]);
+                barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i),
+                                     barElement->Label(barElement->ShownGrouping(), static_cast<int>(i)));
             QToolTip::showText(chart->mapToGlobal(tipPoint), QString::fromStdString(text), chart);
             return;
         }

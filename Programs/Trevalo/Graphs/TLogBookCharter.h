@@ -8,18 +8,24 @@
 // zooms on a vertical drag with the right mouse button; zooms by a
 // percentage, pages by half a range and scrolls to a date with a short
 // animation on a timer; shows a bar's mark text as a tip after 500 ms.
+// While the chart is not shown it is laid out but not drawn.
 //
 // The chart and the elements are not owned; the charter stops following the
 // chart when it goes. Main thread only; not copyable.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCustomPlot;
 class QCPAxis;
+class QCPLayoutElement;
 class QTimer;
 
 namespace Vaskel {
@@ -68,6 +74,12 @@ public:
     // The pixel width of the plot.
     double PlotWidth() const;
 
+    // Asks for a replot of the chart (queued). While the chart is not shown
+    // (its page hidden) only its layout follows, as a replot leaves it (the
+    // axes' labels, the margins, the plot width the groupings go by); the
+    // drawing waits until the chart is shown.
+    void Replot();
+
     // A right-button drag to `point`; false when the move was refused.
     bool DragTo(QPointF point);
 
@@ -93,6 +105,7 @@ private:
     // Scrolls by the share of the visible range (negative: earlier).
     void PageBy(double share);
     void ShowTip();
+    void LayOutHidden();
 
     QCustomPlot* chart;
     double lastMouseX = 0;
@@ -104,6 +117,10 @@ private:
     double scrollDistance = 0;
     double scrollTarget = 0;
     std::uint8_t grouping = groupNone;
+    bool layoutQueued = false;
+    bool drawWhenShown = false;
+    // The places of the layout's elements as the last layout out of sight started.
+    std::vector<std::pair<QPointer<QCPLayoutElement>, QRect>> hiddenRects;
 };
 
 } // namespace Vaskel

@@ -5,6 +5,7 @@
 #include "Programs/Trevalo/Graphs/ChartTools.h"
 #include "Programs/Trevalo/LogLists/LocaleDateTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vaskel {
@@ -33,9 +34,22 @@ std::string YearText(double value)
     return std::to_string(year);
 }
 
+bool ByDate(const LogBookItem& a, const LogBookItem& b)
+{
+    return a.date < b.date;
+}
+
 void Upload(TLogBookElement::Bars& bars)
 {
-    bars.bars->setData(QVector<double>(bars.x.begin(), bars.x.end()), QVector<double>(bars.y.begin(), bars.y.end()));
+    bars.bars->setData(QVector<double>(bars.x.begin(), bars.x.end()), QVector<double>(bars.y.begin(), bars.y.end()),
+                       std::is_sorted(bars.x.begin(), bars.x.end()));
+}
+
+void Clear(TLogBookElement::Bars& bars)
+{
+    bars.x.clear();
+    bars.y.clear();
+    bars.counts.clear();
 }
 
 } // namespace
@@ -65,6 +79,8 @@ TLogBookElement::TLogBookElement(QCustomPlot* owner, QCPAxis* bars, QCPAxis* cum
 
 TLogBookElement::Bars& TLogBookElement::SeriesFor(std::uint8_t g)
 {
+    if (g <= Year && !periodsBuilt)
+        BuildPeriods();
     switch (g) {
     case Day: return daySeries;
     case Week: return weekSeries;
@@ -95,53 +111,91 @@ void TLogBookElement::SetItems(LogBookItems&& newItems)
     Rebuild();
 }
 
+bool TLogBookElement::ValueOf(const LogBookItem& item, double& value) const
+{
+    if (valueKind < 0 || static_cast<std::size_t>(valueKind) >= item.values.size())
+        return false;
+    value = item.values[std::size_t(valueKind)];
+    return true;
+}
+
 void TLogBookElement::Rebuild()
 {
-    for (Bars* series : {&orderSeries, &logSeries, &daySeries, &weekSeries, &monthSeries, &yearSeries}) {
-        series->x.clear();
-        series->y.clear();
-        series->labels.clear();
-        series->byKey.clear();
+    if (!std::is_sorted(items.begin(), items.end(), ByDate))
+        std::stable_sort(items.begin(), items.end(), ByDate);
+    for (Bars* series : {&orderSeries, &logSeries})
+        Clear(*series);
+    for (Bars* series : {&orderSeries, &logSeries}) {
+        series->x.reserve(items.size());
+        series->y.reserve(items.size());
     }
-    for (const auto& [date, item] : items)
-        AddItem(item);
-    for (Bars* series : {&orderSeries, &logSeries, &daySeries, &weekSeries, &monthSeries, &yearSeries})
+    for (const LogBookItem& item : items) {
+        double value = 0;
+        if (!ValueOf(item, value))
+            continue;
+        orderSeries.x.push_back(item.order);
+        orderSeries.y.push_back(value);
+        logSeries.x.push_back(item.date);
+        logSeries.y.push_back(value);
+    }
+    for (Bars* series : {&orderSeries, &logSeries})
         Upload(*series);
+    // The periods' sums wait until a period is shown; until then their
+    // hidden bars hold nothing.
+    if (periodsBuilt) {
+        periodsBuilt = false;
+        for (Bars* series : {&daySeries, &weekSeries, &monthSeries, &yearSeries}) {
+            Clear(*series);
+            series->bars->data()->clear();
+        }
+    }
+    if (shownGrouping <= Year)
+        BuildPeriods();
     UploadCumulative();
     FitBarAxis();
 }
 
-void TLogBookElement::AddItem(const LogBookItem& item)
+void TLogBookElement::BuildPeriods()
 {
-    if (static_cast<std::size_t>(valueKind) >= item.values.size() || valueKind < 0)
-        return;
-    const double value = item.values[std::size_t(valueKind)];
-    orderSeries.x.push_back(item.order);
-    orderSeries.y.push_back(value);
-    orderSeries.labels.push_back(DateTimeText(item.date));
-    logSeries.x.push_back(item.date);
-    logSeries.y.push_back(value);
-    logSeries.labels.emplace_back();
-    const double day = std::trunc(item.date);
-    AddToPeriod(daySeries, day, value);
-    AddToPeriod(weekSeries, std::trunc(SwToolkit::DateToWeekMonday(day, true)), value);
-    AddToPeriod(monthSeries, SwToolkit::DateToFirstDayOfMonth(item.date), value);
-    AddToPeriod(yearSeries, SwToolkit::DateToFirstDayOfYear(item.date), value);
+    periodsBuilt = true;
+    for (Bars* series : {&daySeries, &weekSeries, &monthSeries, &yearSeries})
+        Clear(*series);
+    // The logs of a day share their week, month and year.
+    double lastDay = std::nan("");
+    double week = 0;
+    double month = 0;
+    double year = 0;
+    for (const LogBookItem& item : items) {
+        double value = 0;
+        if (!ValueOf(item, value))
+            continue;
+        const double day = std::trunc(item.date);
+        if (day != lastDay || day < 0) {
+            lastDay = day;
+            week = std::trunc(SwToolkit::DateToWeekMonday(day, true));
+            month = SwToolkit::DateToFirstDayOfMonth(item.date);
+            year = SwToolkit::DateToFirstDayOfYear(item.date);
+        }
+        AddToPeriod(daySeries, day, value);
+        AddToPeriod(weekSeries, week, value);
+        AddToPeriod(monthSeries, month, value);
+        AddToPeriod(yearSeries, year, value);
+    }
+    for (Bars* series : {&daySeries, &weekSeries, &monthSeries, &yearSeries})
+        Upload(*series);
 }
 
 void TLogBookElement::AddToPeriod(Bars& bars, double key, double value)
 {
-    const auto found = bars.byKey.find(key);
-    if (found == bars.byKey.end()) {
-        bars.byKey.emplace(key, bars.x.size());
+    // The items come in date order: a period's logs follow each other.
+    if (bars.x.empty() || bars.x.back() != key) {
         bars.x.push_back(key);
         bars.y.push_back(value);
-        bars.labels.emplace_back();
-        bars.counts[key] = 1;
+        bars.counts.push_back(1);
         return;
     }
-    bars.y[found->second] += value;
-    ++bars.counts[key];
+    bars.y.back() += value;
+    ++bars.counts.back();
 }
 
 void TLogBookElement::UploadCumulative()
@@ -155,7 +209,8 @@ void TLogBookElement::UploadCumulative()
         total += source.y[i];
         totals[static_cast<int>(i)] = total;
     }
-    cumulativeSeries->setData(QVector<double>(source.x.begin(), source.x.end()), totals);
+    cumulativeSeries->setData(QVector<double>(source.x.begin(), source.x.end()), totals,
+                              std::is_sorted(source.x.begin(), source.x.end()));
     if (!totals.isEmpty())
         cumulativeSeries->valueAxis()->setRange(0, total * 1.05 > 0 ? total * 1.05 : 1);
 }
@@ -232,12 +287,12 @@ std::string TLogBookElement::MarkText(std::uint8_t series, int index, std::strin
     const double x = bars.x[std::size_t(index)];
     const double y = bars.y[std::size_t(index)];
     const auto count = [&] {
-        const auto found = bars.counts.find(x);
-        return std::to_string(found == bars.counts.end() ? 0 : found->second) + " " + logsText + " ";
+        const int logs = static_cast<std::size_t>(index) < bars.counts.size() ? bars.counts[std::size_t(index)] : 0;
+        return std::to_string(logs) + " " + logsText + " ";
     };
     switch (series) {
     case Order:
-        return valueText ? bars.labels[std::size_t(index)] + "\n" + valueText(logSeries.y[std::size_t(index)]) : text;
+        return valueText ? Label(Order, index) + "\n" + valueText(logSeries.y[std::size_t(index)]) : text;
     case Log:
         return DateTimeText(x) + "\n" + (valueText ? valueText(y) : std::string());
     case Day:
@@ -251,6 +306,14 @@ std::string TLogBookElement::MarkText(std::uint8_t series, int index, std::strin
     default:
         return text;
     }
+}
+
+std::string TLogBookElement::Label(std::uint8_t series, int index) const
+{
+    // A bar in log order stands where the same log's bar by date does.
+    if (series != Order || index < 0 || static_cast<std::size_t>(index) >= logSeries.x.size())
+        return {};
+    return DateTimeText(logSeries.x[std::size_t(index)]);
 }
 
 } // namespace Vaskel

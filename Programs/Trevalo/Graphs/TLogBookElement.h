@@ -1,37 +1,37 @@
 #pragma once
 // TLogBookElement: the bars of the log book. From the logs it is given it
-// builds every grouping at once: one bar per log at its position and at its
-// date, and the sums per day, week (Monday to Sunday), month and year with
-// the number of logs in each (a week runs Monday to Sunday and its mark
-// says so); one grouping is shown at a time, over a grey
-// cumulative stair area of the logs' running total. Its mark texts are the
-// tooltips of the bars.
+// builds every grouping: one bar per log at its position and at its date,
+// and the sums per day, week (Monday to Sunday), month and year with the
+// number of logs in each (a week runs Monday to Sunday and its mark says
+// so); one grouping is shown at a time, over a grey cumulative stair area
+// of the logs' running total. Its mark texts are the tooltips of the bars.
 //
-// Bars of a period are found by their key (no search over the bars), so a
-// rebuild is one pass over the logs. The series belong to the chart; the
-// element only drives them. Main thread only; not copyable.
+// The logs are kept in date order, so a period's bars come one after the
+// other: a rebuild is one pass over the logs, without a search. The sums
+// per period are made the first time a period grouping is shown or read
+// (most showings in the data tree's view never need them), and a bar's
+// texts when asked for. The series belong to the chart; the element only
+// drives them. Main thread only; not copyable.
 #include <qcustomplot.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Vaskel {
 
 // One log of the log book.
 struct LogBookItem {
-    double date = 0;             // start date and time
-    double order = 0;            // position among the shown logs, from 0
-    std::vector<double> values;  // the duration in seconds, the distance in metres
+    double date = 0;                   // start date and time
+    double order = 0;                  // position among the shown logs, from 0
+    std::array<double, 2> values{};    // the duration in seconds, the distance in metres
     int itemType = 0;
-    std::string notes;
-    int reserved = -1;
     int logId = 0;
 };
-using LogBookItems = std::multimap<double, LogBookItem>;
+// The logs in date order; logs of the same date keep the order they come in.
+using LogBookItems = std::vector<LogBookItem>;
 
 class TLogBookElement {
 public:
@@ -42,15 +42,14 @@ public:
         QCPBars* bars = nullptr;
         std::vector<double> x;
         std::vector<double> y;
-        std::vector<std::string> labels;
-        std::unordered_map<double, std::size_t> byKey;   // the periods' bars
-        std::map<double, int> counts;                    // logs per period
+        std::vector<int> counts;   // logs per bar of a period; empty for bars of logs
     };
 
     TLogBookElement(QCustomPlot* chart, QCPAxis* barAxis, QCPAxis* cumulativeAxis);
     TLogBookElement(const TLogBookElement&) = delete;
     TLogBookElement& operator=(const TLogBookElement&) = delete;
 
+    // Items out of date order are put in order (stable).
     void SetItems(const LogBookItems& items);
     void SetItems(LogBookItems&& items);
     void Rebuild();
@@ -63,6 +62,9 @@ public:
     // The tooltip of bar `index` of the grouping's series (Order to Year),
     // or of the cumulative area (None); `text` comes in as the chart's own.
     std::string MarkText(std::uint8_t series, int index, std::string text) const;
+    // The chart's own text of bar `index` of a grouping, which the tooltip
+    // starts from: the log's date and time for a bar in log order, else empty.
+    std::string Label(std::uint8_t series, int index) const;
     const Bars& SeriesOf(std::uint8_t grouping) const;
     const Bars& Shown() const { return *shownSeries; }
     QCPGraph* Cumulative() const { return cumulativeSeries; }
@@ -80,7 +82,10 @@ public:
     std::string inYearText;
 
 private:
-    void AddItem(const LogBookItem& item);
+    // The value shown of an item, or false when it has none of the kind.
+    bool ValueOf(const LogBookItem& item, double& value) const;
+    // The sums per day, week, month and year, in one pass over the items.
+    void BuildPeriods();
     static void AddToPeriod(Bars& bars, double key, double value);
     void UploadCumulative();
     // The bar axis reaches the highest bar shown.
@@ -101,6 +106,7 @@ private:
     Bars* shownSeries = &monthSeries;
     std::uint8_t shownGrouping = Month;
     bool cumulativeOnOrder = false;
+    bool periodsBuilt = false;
 };
 
 } // namespace Vaskel

@@ -46,10 +46,7 @@ protected:
     }
     void Set(const std::vector<LogBookItem>& list)
     {
-        LogBookItems items;
-        for (const LogBookItem& item : list)
-            items.emplace(item.date, item);
-        element.SetItems(items);
+        element.SetItems(LogBookItems(list));
     }
     QCustomPlot chart;
     TLogBookElement element;
