@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -204,6 +206,11 @@ TEST_F(CspProtocolTest, CablePulledInTheMiddleOfARead)
     EXPECT_FALSE(m_protocol.readFrom(data.data(), 5000, 1000));
     EXPECT_EQ(m_port.getLastError(), CommPort::ErrorClosed);
     EXPECT_FALSE(m_port.isOpen());
+    // The watch notes the pull once its end is closed, which the port may
+    // have seen first.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_watch.cablePulled() && std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
     EXPECT_TRUE(m_watch.cablePulled());
 }
 

@@ -475,6 +475,18 @@ TEST_F(K7DeviceTest, APulledCableGivesAnErrorNeverAHang)
     EXPECT_NE(check, 0);
 }
 
+// The setting still names the pulled cable's terminal. The next device made
+// (here, or by another test running beside) must not get that terminal's
+// name and be reached through the setting.
+TEST_F(K7DeviceTest, APulledCableLeadsToNoOtherDevice)
+{
+    SimulatedK7Family& pulled = addWithLogs(Model::K7, 0);
+    pulled.pullCable();
+    SimulatedK7Family other(952, Model::K7E, Serial);
+    EXPECT_NE(other.path(), pulled.path());
+    EXPECT_EQ(Api().OpenDevice("K7"), 0u);
+}
+
 TEST_F(K7DeviceTest, LogDeleteTakesOnlyAWholeNumberAndRefreshesTheList)
 {
     SimulatedK7Family& watch = addWithLogs(Model::K7);

@@ -30,16 +30,16 @@ PseudoTerminal::PseudoTerminal()
 
 PseudoTerminal::~PseudoTerminal()
 {
-    close();
-}
-
-void PseudoTerminal::close()
-{
+    hangUp();
     if (m_slave >= 0)
         ::close(m_slave);
+    m_slave = -1;
+}
+
+void PseudoTerminal::hangUp()
+{
     if (m_master >= 0)
         ::close(m_master);
-    m_slave = -1;
     m_master = -1;
 }
 

@@ -69,11 +69,9 @@ void SimulatedDevice::closeCable()
 {
     {
         std::lock_guard<std::mutex> cable(m_cableLock);
-        m_terminal.close();
+        m_terminal.hangUp();
     }
-    // The port leaves the list, as an unplugged adapter's does. Listed, its
-    // terminal's name would be free for the next terminal any process opens,
-    // and a scan would find and talk to that one.
+    // The port leaves the list, as an unplugged adapter's does.
     Communication::PortTable::Instance().remove(m_portNumber);
     const std::uint64_t one = 1;   // the device thread may be polling the closed end
     [[maybe_unused]] const ssize_t woken = ::write(m_wakeFd, &one, sizeof one);

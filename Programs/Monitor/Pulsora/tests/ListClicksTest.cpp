@@ -119,6 +119,9 @@ protected:
     }
     ~ListClicks() override
     {
+        // The receiver search outlives the test: no setting may name the
+        // receiver's terminal once it is gone.
+        ::unsetenv("TREVALIX_SERIAL_PORTS");
         Vaskel::Ui::SetMessageAnswer({});
         Vaskel::SetErrorLogFile("");
         std::error_code error;

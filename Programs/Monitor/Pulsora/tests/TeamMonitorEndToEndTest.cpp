@@ -256,6 +256,11 @@ protected:
     }
     ~TeamMonitorEndToEnd() override
     {
+        // The monitor's receiver search goes on until the process ends: once
+        // the receiver's terminal is gone, a setting that still named it
+        // would lead the search to the next terminal that takes its name,
+        // another test's device.
+        ::unsetenv("TREVALIX_SERIAL_PORTS");
         form.reset();
         probe.reset();
         Vaskel::Ui::SetMessageAnswer({});
@@ -418,6 +423,19 @@ protected:
         EXPECT_EQ(athletes.size(), std::size_t(Belts));
     }
 
+    // Whether the diary comes to hold that many logs within the bound.
+    bool DiaryComesToHold(std::size_t logs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Parse(probe->Report()).logs.size() < logs) {
+            if (timer.elapsed() > 120000)
+                return false;
+            PumpUntil([] { return false; }, 200);
+        }
+        return true;
+    }
+
     // The report once every log is analysed, or the last report when that
     // does not come within the bound.
     DiaryReport AnalysedReport()
@@ -520,7 +538,13 @@ TEST_F(TeamMonitorEndToEnd, ADiaryThatDoesNotAnswerKeepsTheSessionForALaterHandO
         probe->Continue();
         onFailedSave = {};
         MonitorMessageHandler::Instance().SetSendTimeout(std::chrono::seconds(60));
-        QTimer::singleShot(0, &window, [this, &window] { SaveFrom(window); });
+        // The user saves again once the diary has taken the first hand-over:
+        // saved at once, the second may reach the diary first and take every
+        // log itself, which the diary then says as truly.
+        QTimer::singleShot(0, &window, [this, &window] {
+            EXPECT_TRUE(DiaryComesToHold(std::size_t(Belts)));
+            SaveFrom(window);
+        });
     };
     ASSERT_NO_FATAL_FAILURE(RecordAndStop());
     EXPECT_EQ(saves, (std::vector<SaveSessionResult>{SaveSessionResult::NotHandedOver, SaveSessionResult::Saved}));
