@@ -646,7 +646,7 @@ void TfraDBTree::CollectSubtree(int id, std::vector<TTreeData>& records)
     collect(*start->second);
 }
 
-void TfraDBTree::CollectChildren(int id, std::vector<TTreeData>& records)
+void TfraDBTree::CollectChildren(int id, std::vector<const TTreeData*>& records)
 {
     if (m_wholeChildren.count(id) == 0)
         CompleteFill();
@@ -655,7 +655,7 @@ void TfraDBTree::CollectChildren(int id, std::vector<TTreeData>& records)
         return;
     records.reserve(records.size() + parent->second->children.size());
     for (const auto& child : parent->second->children)
-        records.push_back(*child->data);
+        records.push_back(child->data.get());
 }
 
 int TfraDBTree::GetSelectedCount() const

@@ -95,8 +95,9 @@ public:
     bool FindItem(int id, int type, TTreeData& found);
     // Appends copies of the node's record and of all below it, pre-order.
     void CollectSubtree(int id, std::vector<TTreeData>& records);
-    // Appends copies of the records of the node's children, in their order.
-    void CollectChildren(int id, std::vector<TTreeData>& records);
+    // Appends the records of the node's children, in their order; they stay
+    // the frame's (valid until their nodes are deleted or the list rebuilt).
+    void CollectChildren(int id, std::vector<const TTreeData*>& records);
     // The node of the item, or an invalid index.
     QModelIndex IndexOfId(int id);
     // The number of selected nodes, at least 1.

@@ -458,7 +458,8 @@ void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
 {
     // The items right under the parents: those of a user shown first are
     // there before the rest of the tree is read.
-    std::vector<TTreeData> children;
+    // Read in place: a folder's 20,000 records are not copied.
+    std::vector<const TTreeData*> children;
     for (int id : parentIds)
         m_tree->CollectChildren(id, children);
     const int count = static_cast<int>(parentIds.size() + children.size());
@@ -467,7 +468,8 @@ void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
     std::vector<int> logIds;
     std::vector<int> planIds;
     bool logFound = false;
-    for (const TTreeData& item : children) {
+    for (const TTreeData* child : children) {
+        const TTreeData& item = *child;
         if (ItemType::IsLog(item.Type)) {
             logIds.push_back(item.ID);
             UpperGridData& row = rows.emplace_back();

@@ -232,7 +232,7 @@ TEST_F(StagedFillTest, TheUserAndHisItemsShowFirstAndThenTheWholeTreeAsAFillAtOn
         EXPECT_EQ(staged.rowCount(item), 0);
     }
     // The user's own items are there for his first report.
-    std::vector<TTreeData> children;
+    std::vector<const TTreeData*> children;
     Staged().CollectChildren(m_user, children);
     EXPECT_EQ(children.size(), std::size_t(whole.rowCount(wholeUser)));
     EXPECT_FALSE(Staged().FillComplete());
