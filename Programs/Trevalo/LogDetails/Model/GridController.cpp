@@ -109,7 +109,9 @@ void GridController::TakeActivityNames(const ActivityChoiceList& choices)
     std::vector<std::pair<int, SwToolkit::SharedText>> names;
     names.reserve(choices.size());
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        const auto& [id, choice] = choices[i];
+        // Plain names, not a structured binding: lambdas capture these.
+        const int id = choices[i].first;
+        const auto& choice = choices[i].second;
         // A name as it was keeps its text (and rows shown before keep
         // theirs); the list seldom changes, so the same place is tried first.
         auto same = [&](const std::pair<int, SwToolkit::SharedText>& kept) {
