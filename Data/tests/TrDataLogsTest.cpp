@@ -70,9 +70,12 @@ TEST_F(TrDataLogsTest, DownloadedLogSurvivesARestartWithEveryField)
                      SwToolkit::EncodeDate(2008, 5, 1) + SwToolkit::EncodeTime(12, 30, 45, 0));
     EXPECT_EQ(Column("Item", id, "Name").AsString(), SwToolkit::DateTime::FromFields(2008, 5, 1, 12, 30, 45, 500).Format("%c"));
 
+    // The log goes with the data module: all that follows is read back from
+    // the file (its address may well be given to the reloaded log).
+    log = nullptr;
     Reopen();
     std::shared_ptr<TrainingLog> reloaded = m_logs->GetLog(id);
-    EXPECT_NE(reloaded.get(), log);
+    ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetLogId().GetValue(), id);
     Testing::ExpectEveryField(*reloaded);
     auto storedLaps = reloaded->GetLaps().GetValue();
