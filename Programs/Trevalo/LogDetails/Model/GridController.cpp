@@ -8,6 +8,7 @@
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -143,7 +144,11 @@ bool GridController::MakeRow(int logId, UpperGridData& row)
         row.activity = activity->second;
     else
         row.activity.clear();
-    row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
+    // A duration of whole seconds (nearly every log's) is its own rounding;
+    // adding zero makes a negative zero positive, as the rounding does.
+    const double duration = row.duration;
+    const bool whole = std::isfinite(duration) && std::trunc(duration) == duration;
+    row.end = row.start + (whole ? duration + 0.0 : SwToolkit::RoundToDecimals(0, duration)) / 86400.0;
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
     return true;
 }
