@@ -421,6 +421,62 @@ TEST_F(LogHeaderTest, RowsOfManyLogsShareTheTextsTheirHeadersRepeat)
     }
 }
 
+// A program started again asks the store for its headers in whatever order
+// its grids walk the logs: upwards, downwards, back and forth, and IDs the
+// store does not hold in between.
+TEST_F(LogHeaderTest, StoredHeadersAreFoundInAnyOrderOfAsking)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::vector<int> ids = {20, 21, 22, 24, 25};
+    for (int id : ids) {
+        {
+            TrainingLogFields log(m_loader->PathOf(id).string());
+            log.LogId.Set() = id;
+            log.LogName.Set() = "Log " + std::to_string(id);
+            log.Save();
+        }
+        Age(m_loader->PathOf(id));
+    }
+    FileNames names(*m_loader);
+    {
+        LogManager first;
+        first.SetFileNames(&names, store);
+        first.CheckHeaders(ids);
+        for (int id : ids) {
+            UpperGridData row;
+            int activityId = 0;
+            ASSERT_TRUE(first.GetHeader(id, row, activityId)) << id;
+        }
+    }   // the store is written as the manager goes
+    struct Case {
+        const char* what;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"upwards", {20, 21, 22, 24, 25}},
+        {"downwards", {25, 24, 22, 21, 20}},
+        {"back and forth", {22, 21, 22, 24, 22, 20, 25, 21}},
+        {"with one not stored", {25, 23, 22, 23, 21}},
+    };
+    for (const Case& c : cases) {
+        LogManager again;
+        again.SetFileNames(&names, store);
+        again.CheckHeaders(c.asked);
+        std::vector<std::unique_ptr<Testing::FileOpenCounter>> opens;
+        for (int id : ids)
+            opens.push_back(std::make_unique<Testing::FileOpenCounter>(m_loader->PathOf(id)));
+        for (int id : c.asked) {
+            UpperGridData row;
+            int activityId = 0;
+            ASSERT_TRUE(again.GetHeader(id, row, activityId)) << c.what << " " << id;
+            EXPECT_EQ(row.name, id == 23 ? "" : "Log " + std::to_string(id)) << c.what << " " << id;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(opens[i]->Opens(), 0) << c.what << " " << ids[i];   // from the store
+        again.SetFileNames(nullptr);
+    }
+}
+
 // A grid of many logs has their files stamped together before it asks for
 // the headers one by one: what it shows is the files' content now, however
 // another program changed a file behind the store's back.
