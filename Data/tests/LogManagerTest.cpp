@@ -220,16 +220,29 @@ protected:
     std::string Path() const { return m_loader->PathOf(7).string(); }
 
     // A second stored log of the name "Easy", written an hour ago.
-    void WriteEasyLog(int id) const
+    void WriteEasyLog(int id) const { WriteNamedLog(id, "Easy"); }
+    void WriteNamedLog(int id, const std::string& name) const
     {
         {
             TrainingLogFields other(m_loader->PathOf(id).string());
             other.LogId.Set() = id;
-            other.LogName.Set() = "Easy";
+            other.LogName.Set() = name;
             other.Save();
         }
         Age(m_loader->PathOf(id));
     }
+
+    // The store file a run leaves that showed the headers of these logs.
+    void WriteStore(const std::string& store, const std::vector<int>& ids) const
+    {
+        FileNames names(*m_loader);
+        LogManager first;
+        first.SetFileNames(&names, store);
+        first.CheckHeaders(ids);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header)) << id;
+    }   // written as the manager goes
 
     // As a file last written an hour ago: the header of a file written
     // moments ago is kept for the run that read it only.
@@ -428,26 +441,10 @@ TEST_F(LogHeaderTest, StoredHeadersAreFoundInAnyOrderOfAsking)
 {
     const std::string store = (m_folder / "LogHeaders.cache").string();
     const std::vector<int> ids = {20, 21, 22, 24, 25};
-    for (int id : ids) {
-        {
-            TrainingLogFields log(m_loader->PathOf(id).string());
-            log.LogId.Set() = id;
-            log.LogName.Set() = "Log " + std::to_string(id);
-            log.Save();
-        }
-        Age(m_loader->PathOf(id));
-    }
+    for (int id : ids)
+        WriteNamedLog(id, "Log " + std::to_string(id));
+    WriteStore(store, ids);
     FileNames names(*m_loader);
-    {
-        LogManager first;
-        first.SetFileNames(&names, store);
-        first.CheckHeaders(ids);
-        for (int id : ids) {
-            UpperGridData row;
-            int activityId = 0;
-            ASSERT_TRUE(first.GetHeader(id, row, activityId)) << id;
-        }
-    }   // the store is written as the manager goes
     struct Case {
         const char* what;
         std::vector<int> asked;
@@ -493,15 +490,8 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
         log.Save();
         Age(m_loader->PathOf(id));
     }
+    WriteStore(store, ids);
     FileNames names(*m_loader);
-    {
-        LogManager first;
-        first.SetFileNames(&names, store);
-        first.CheckHeaders(ids);
-        LogHeader header;
-        for (int id : ids)
-            ASSERT_TRUE(first.GetHeader(id, header));
-    }   // the store written as the manager goes
     // Log 8 rewritten by another program (a new file in its place); log 9
     // changed in place, its size and inode the same; log 10 removed.
     {

@@ -13,11 +13,9 @@ using Vaskel::Training::SelectedRows;
 UpperGridData Whole(int type, int id, const std::string& name, double start)
 {
     UpperGridData row;
-    row.itemType = type;
-    row.itemId = id;
-    row.name = name;
-    row.start = start;
-    row.notes = "kept";
+    row.itemType = type, row.itemId = id;
+    row.name = name, row.start = start;
+    row.notes = "kept";   // never in a row of type and ID alone
     return row;
 }
 
