@@ -402,6 +402,9 @@ LogHeaderStore::Entry* LogHeaderStore::Find(int logId)
 const LogHeaderStore::Entry* LogHeaderStore::Find(int logId) const
 {
     std::size_t at = m_next;
+    if ((at >= m_stored.size() || m_stored[at].id != logId) && at >= 2 && at - 2 < m_stored.size() &&
+        m_stored[at - 2].id == logId)
+        at -= 2;
     if (at >= m_stored.size() || m_stored[at].id != logId) {
         const auto found = std::lower_bound(m_stored.begin(), m_stored.end(), logId,
                                             [](const Entry& entry, int id) { return entry.id < id; });

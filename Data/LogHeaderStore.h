@@ -139,8 +139,8 @@ private:
     // The texts of the headers read and put last, shared by the rows made
     // of them (an athlete's name, notes that repeat).
     SwToolkit::SharedTextCache m_texts;
-    // Grids ask for IDs mostly in the order of the file: the entry after the
-    // last one found is tried first.
+    // Grids ask for IDs mostly in the order of the file or against it: the
+    // entry after the last one found is tried first, then the one before it.
     mutable std::size_t m_next = 0;
     bool m_changed = false;
 };

@@ -220,16 +220,29 @@ protected:
     std::string Path() const { return m_loader->PathOf(7).string(); }
 
     // A second stored log of the name "Easy", written an hour ago.
-    void WriteEasyLog(int id) const
+    void WriteEasyLog(int id) const { WriteNamedLog(id, "Easy"); }
+    void WriteNamedLog(int id, const std::string& name) const
     {
         {
             TrainingLogFields other(m_loader->PathOf(id).string());
             other.LogId.Set() = id;
-            other.LogName.Set() = "Easy";
+            other.LogName.Set() = name;
             other.Save();
         }
         Age(m_loader->PathOf(id));
     }
+
+    // The store file a run leaves that showed the headers of these logs.
+    void WriteStore(const std::string& store, const std::vector<int>& ids) const
+    {
+        FileNames names(*m_loader);
+        LogManager first;
+        first.SetFileNames(&names, store);
+        first.CheckHeaders(ids);
+        LogHeader header;
+        for (int id : ids)
+            ASSERT_TRUE(first.GetHeader(id, header)) << id;
+    }   // written as the manager goes
 
     // As a file last written an hour ago: the header of a file written
     // moments ago is kept for the run that read it only.
@@ -421,6 +434,46 @@ TEST_F(LogHeaderTest, RowsOfManyLogsShareTheTextsTheirHeadersRepeat)
     }
 }
 
+// A program started again asks the store for its headers in whatever order
+// its grids walk the logs: upwards, downwards, back and forth, and IDs the
+// store does not hold in between.
+TEST_F(LogHeaderTest, StoredHeadersAreFoundInAnyOrderOfAsking)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    const std::vector<int> ids = {20, 21, 22, 24, 25};
+    for (int id : ids)
+        WriteNamedLog(id, "Log " + std::to_string(id));
+    WriteStore(store, ids);
+    FileNames names(*m_loader);
+    struct Case {
+        const char* what;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"upwards", {20, 21, 22, 24, 25}},
+        {"downwards", {25, 24, 22, 21, 20}},
+        {"back and forth", {22, 21, 22, 24, 22, 20, 25, 21}},
+        {"with one not stored", {25, 23, 22, 23, 21}},
+    };
+    for (const Case& c : cases) {
+        LogManager again;
+        again.SetFileNames(&names, store);
+        again.CheckHeaders(c.asked);
+        std::vector<std::unique_ptr<Testing::FileOpenCounter>> opens;
+        for (int id : ids)
+            opens.push_back(std::make_unique<Testing::FileOpenCounter>(m_loader->PathOf(id)));
+        for (int id : c.asked) {
+            UpperGridData row;
+            int activityId = 0;
+            ASSERT_TRUE(again.GetHeader(id, row, activityId)) << c.what << " " << id;
+            EXPECT_EQ(row.name, id == 23 ? "" : "Log " + std::to_string(id)) << c.what << " " << id;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(opens[i]->Opens(), 0) << c.what << " " << ids[i];   // from the store
+        again.SetFileNames(nullptr);
+    }
+}
+
 // A grid of many logs has their files stamped together before it asks for
 // the headers one by one: what it shows is the files' content now, however
 // another program changed a file behind the store's back.
@@ -437,15 +490,8 @@ TEST_F(LogHeaderTest, HeadersCheckedTogetherShowWhatTheirFilesHoldNow)
         log.Save();
         Age(m_loader->PathOf(id));
     }
+    WriteStore(store, ids);
     FileNames names(*m_loader);
-    {
-        LogManager first;
-        first.SetFileNames(&names, store);
-        first.CheckHeaders(ids);
-        LogHeader header;
-        for (int id : ids)
-            ASSERT_TRUE(first.GetHeader(id, header));
-    }   // the store written as the manager goes
     // Log 8 rewritten by another program (a new file in its place); log 9
     // changed in place, its size and inode the same; log 10 removed.
     {

@@ -375,10 +375,9 @@ void TfraLocalData::SelectOne(const TTreeData& chosen)
     const int id = item.ID;
     if (ItemType::IsLog(type)) {
         Training::ItemController().SelectLogs({id});
-        UpperGridData row;
-        row.itemType = type;
-        row.itemId = id;
-        Publish<Training::SelectedItemsEvent>(Training::SelectedItems{{row}});
+        Training::SelectedItems selected;
+        selected.rows.AddItem(type, id);
+        Publish<Training::SelectedItemsEvent>(std::move(selected));
         SetEmptyFrame(type == 5);
     } else if (type == ItemType::User || type == ItemType::Athlete) {
         Handler().Reset();
@@ -430,15 +429,14 @@ void TfraLocalData::SelectProgram(int id)
 void TfraLocalData::SelectSeveral(const TTreeDataList& selection)
 {
     std::vector<int> logIds;
-    std::vector<UpperGridData> rows;
+    // A log's row is its type and ID until the grid controller completes it.
+    Training::SelectedRows rows;
     rows.reserve(selection.size());
     std::vector<int> parents;
     for (const TTreeData* item : selection) {
         if (ItemType::IsLog(item->Type)) {
             logIds.push_back(item->ID);
-            UpperGridData& row = rows.emplace_back();
-            row.itemType = item->Type;
-            row.itemId = item->ID;
+            rows.AddItem(item->Type, item->ID);
         } else if (item->Type == ItemType::Folder || item->Type == ItemType::Athlete) {
             parents.push_back(item->ID);
         }
@@ -463,33 +461,36 @@ void TfraLocalData::ShowChildItems(const std::vector<int>& parentIds)
     for (int id : parentIds)
         m_tree->CollectChildren(id, children);
     const int count = static_cast<int>(parentIds.size() + children.size());
-    std::vector<UpperGridData> rows;
+    // A log's row is its type and ID until the grid controller completes
+    // it: a folder of 20,000 logs makes no 20,000 whole rows here.
+    Training::SelectedRows rows;
     rows.reserve(children.size());
     std::vector<int> logIds;
+    logIds.reserve(children.size());
     std::vector<int> planIds;
     bool logFound = false;
     for (const TTreeData* child : children) {
         const TTreeData& item = *child;
         if (ItemType::IsLog(item.Type)) {
             logIds.push_back(item.ID);
-            UpperGridData& row = rows.emplace_back();
-            row.itemType = item.Type;
-            row.itemId = item.ID;
+            rows.AddItem(item.Type, item.ID);
             logFound = true;
         } else if (item.Type == ItemType::Plan) {
             planIds.push_back(item.ID);
         } else {
-            UpperGridData& row = rows.emplace_back();
+            UpperGridData row;
             row.itemType = item.Type;
             row.itemId = item.ID;
             row.name = item.Title;
             row.start = item.Date;
+            rows.push_back(std::move(row));
         }
     }
     if (!planIds.empty()) {
         std::vector<UpperGridData> plans;
         m_data->GetPlans(planIds, plans, true);
-        rows.insert(rows.end(), std::make_move_iterator(plans.begin()), std::make_move_iterator(plans.end()));
+        for (UpperGridData& plan : plans)
+            rows.push_back(std::move(plan));
     }
     SetEmptyFrame(!logFound);
     Training::ItemController().SelectLogs(logIds);

@@ -8,6 +8,7 @@
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -41,11 +42,12 @@ void GridController::RemoveGrid(GridRefresh* view)
 
 void GridController::OnSelectedItems(const SelectedItemsEvent& event)
 {
-    const std::vector<UpperGridData>& incoming = event.Value().rows;
+    const SelectedRows& incoming = event.Value().rows;
     std::vector<int> logIds;
-    for (const UpperGridData& item : incoming)
-        if (IsLogType(item.itemType))
-            logIds.push_back(item.itemId);
+    logIds.reserve(incoming.size());
+    for (std::size_t i = 0; i < incoming.size(); ++i)
+        if (IsLogType(incoming.Type(i)))
+            logIds.push_back(incoming.Id(i));
     // Their files looked at together rather than one at a time below.
     m_logs.CheckHeaders(logIds);
     // Asked once: the model hands out a copy of the whole list.
@@ -53,22 +55,25 @@ void GridController::OnSelectedItems(const SelectedItemsEvent& event)
     Rows.Write(incoming.size(), [&](std::vector<UpperGridData>& rows) {
         for (std::size_t i = 0; i < incoming.size(); ++i) {
             UpperGridData& row = rows[i];
-            const UpperGridData& item = incoming[i];
-            if (IsLogType(item.itemType) && MakeRow(item.itemId, row))
+            const int type = incoming.Type(i);
+            if (IsLogType(type) && MakeRow(incoming.Id(i), row))
                 continue;
             row = UpperGridData{};   // nothing of a log's header stays
-            if (IsLogType(item.itemType))
+            if (IsLogType(type))
                 continue;   // no header to be had: an empty row, as for a log without a file
-            row.itemType = item.itemType;
-            row.itemId = item.itemId;
-            row.name = item.name;
-            if (item.itemType == 7 || item.itemType == 9) {
-                row.duration = item.duration;
-                row.distance = item.distance;
-                row.effect = item.effect;
+            row.itemType = type;
+            row.itemId = incoming.Id(i);
+            const UpperGridData* item = incoming.Whole(i);
+            if (item == nullptr)
+                continue;   // its type and ID are all there is
+            row.name = item->name;
+            if (type == 7 || type == 9) {
+                row.duration = item->duration;
+                row.distance = item->distance;
+                row.effect = item->effect;
             }
-            if (item.itemType != 7)
-                row.start = item.start;
+            if (type != 7)
+                row.start = item->start;
         }
     });
     // A view that removes itself while being redrawn must not disturb the walk.
@@ -139,7 +144,11 @@ bool GridController::MakeRow(int logId, UpperGridData& row)
         row.activity = activity->second;
     else
         row.activity.clear();
-    row.end = row.start + SwToolkit::RoundToDecimals(0, row.duration) / 86400.0;
+    // A duration of whole seconds (nearly every log's) is its own rounding;
+    // adding zero makes a negative zero positive, as the rounding does.
+    const double duration = row.duration;
+    const bool whole = std::isfinite(duration) && std::trunc(duration) == duration;
+    row.end = row.start + (whole ? duration + 0.0 : SwToolkit::RoundToDecimals(0, duration)) / 86400.0;
     row.color = BuilderToolkit::TColorPicker::Instance().GetColor(row.itemId);
     return true;
 }

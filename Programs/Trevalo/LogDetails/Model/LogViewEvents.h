@@ -4,13 +4,14 @@
 //
 // SelectedLogs: the ids of the selected logs, in selection order (the graph
 // draws them). SelectedItems: one grid row per selected item, published by
-// the navigator and the main form after ItemController::SelectLogs; the
-// grid controller completes the log rows. ShowLog: the bottom area brings
+// the navigator and the main form after ItemController::SelectLogs; a log's
+// row may be its type and ID alone (SelectedRows), and the grid controller
+// completes the log rows. ShowLog: the bottom area brings
 // the log details of the log forward (the activity models read its id). LogChanged: the
 // shown log was bound again; views re-read what they do not follow by
 // themselves. All are published on the main thread, by value.
 #include "Common/SWToolkit/ValueEvent.h"
-#include "Data/UpperGridData.h"
+#include "Programs/Trevalo/LogDetails/Model/SelectedRows.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ struct SelectedLogs {
 using SelectedLogsEvent = SwToolkit::TValueEvent<SelectedLogs>;
 
 struct SelectedItems {
-    std::vector<UpperGridData> rows;
+    SelectedRows rows;
 };
 using SelectedItemsEvent = SwToolkit::TValueEvent<SelectedItems>;
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,76 @@ TEST_F(LocalDataFrameTest, EachSelectionPublishesItsEventsInOrder)
         EXPECT_EQ(trace, c.trace) << c.what;
         if (c.what != std::string("three logs")) {
             EXPECT_EQ(EmptyFrameShown(), c.emptyFrame) << c.what;
+        }
+    }
+}
+
+// The rows the log views are handed, field by field: a log's row is its
+// type and ID alone (the grid controller completes it), a folder's carries
+// its name and date, a plan's what the plan rows read.
+std::string RowText(const UpperGridData& row)
+{
+    std::string zones;
+    for (int zone : row.hrZones)
+        zones += std::to_string(zone) + ",";
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, " start %.2f duration %.1f distance %.1f effect %d athlete %d", row.start,
+                  row.duration, row.distance, row.effect, row.athleteId);
+    return std::to_string(row.itemType) + ":" + std::to_string(row.itemId) + " '" + row.name.c_str() + "'" +
+           numbers + " '" + row.activity.c_str() + "' '" + row.notes.c_str() + "' '" + row.athleteName.c_str() +
+           "' zones " + zones;
+}
+
+TEST_F(LocalDataFrameTest, TheLogViewsAreHandedTheRowsOfLogsFoldersAndPlans)
+{
+    const int folder = Item(m_user, 4, "Mixed");
+    const int run = Item(folder, 3, "Run", 45000.5);
+    const int inner = Item(folder, 4, "Inner", 44000.25);
+    const int plan = m_data->AddTrainingPlan(folder, -1);
+    m_data->Cnn.Execute("UPDATE PlanTemplate SET TotalDuration=900, Distance=2500.5, TrainingEffect=4 WHERE ID=?",
+                        {plan});
+    const int manual = Item(folder, 5, "Manual", 45001.0);
+    const int program = Item(folder, 8, "Base", 44500.0);
+    const int ride = Item(folder, 3, "Ride", 44900.0);
+    Requery();
+    Frame();
+    const std::string none = " '' start 0.00 duration 0.0 distance 0.0 effect 0 athlete 0 '' '' '' zones ";
+    const std::string planRow = "7:" + N(plan) +
+                                " 'New Plan' start 0.00 duration 900.0 distance 2500.5 effect 4 athlete 0 '' '' '' "
+                                "zones 100,120,140,160,180,0,";
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        std::vector<std::string> rows;
+    };
+    // In the tree's order (folders first, then by type, the latest first),
+    // the plans after the rest.
+    const Case cases[] = {
+        {"the folder",
+         {folder},
+         {"4:" + N(inner) + " 'Inner' start 44000.25 duration 0.0 distance 0.0 effect 0 athlete 0 '' '' '' zones ",
+          "3:" + N(run) + none, "3:" + N(ride) + none, "5:" + N(manual) + none,
+          "8:" + N(program) + " 'Base' start 44500.00 duration 0.0 distance 0.0 effect 0 athlete 0 '' '' '' zones ",
+          planRow}},
+        {"one log", {run}, {"3:" + N(run) + none}},
+        {"two logs", {ride, run}, {"3:" + N(ride) + none, "3:" + N(run) + none}},
+        {"the folder beside its parent", {m_user, folder}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> heard;
+        Heard<Training::SelectedItemsEvent> listener([&heard](const Training::SelectedItemsEvent& e) {
+            heard.emplace_back();
+            for (const UpperGridData& row : e.Value().rows)
+                heard.back().push_back(RowText(row));
+        });
+        Select(c.selected);
+        ASSERT_EQ(heard.size(), 1u) << c.what;
+        if (c.selected.size() == 2 && c.selected.front() == m_user) {
+            // The user's own children come before the folder's.
+            ASSERT_GE(heard[0].size(), 6u) << c.what;
+            EXPECT_EQ(std::vector<std::string>(heard[0].end() - 6, heard[0].end()), cases[0].rows) << c.what;
+        } else {
+            EXPECT_EQ(heard[0], c.rows) << c.what;
         }
     }
 }

@@ -197,6 +197,69 @@ TEST_F(Controllers, ALogRowIsCompletedFromTheStoredLog)
     EXPECT_EQ(m_grid->Rows.GetValue()[1].color, rows[0].color);
 }
 
+// A folder as the navigator hands it over: its logs by type and ID alone,
+// other items whole or by type and ID. Each log's row is completed from its
+// stored log; its end is its start plus the duration in whole seconds, a
+// half second rounded up.
+TEST_F(Controllers, LogsHandedOverByTypeAndIdAreCompletedFromTheirStoredLogs)
+{
+    const PluggedActivities activities({{11, "Running"}});
+    auto stored = [this](const std::string& name, int type, double start, double duration) {
+        return Store([=](TrainingLog& log) {
+            log.GetLogType().SetValue(type);
+            log.GetLogName().SetValue(name);
+            log.GetStartTime().SetValue(start);
+            log.GetDuration().SetValue(duration);
+            log.GetActivityId().SetValue(11);
+        });
+    };
+    const int hour = stored("Hour", 3, 40000.0, 3600.0);
+    const int half = stored("Half", 6, 40001.5, 1799.5);
+    const int quarter = stored("Quarter", 10, 40002.0, 2700.25);
+    const int none = stored("None", 5, 40003.0, 0.0);
+    Training::SelectedItems selected;
+    selected.rows.AddItem(3, hour);
+    selected.rows.AddItem(4, 40);
+    selected.rows.AddItem(3, half);
+    selected.rows.push_back(Item(7, 70));
+    selected.rows.AddItem(10, quarter);
+    selected.rows.AddItem(5, none);
+    Training::SelectedItemsEvent::Instance();
+    Training::SelectedItemsEvent::Publisher().Notify(Training::SelectedItemsEvent(selected));
+
+    const std::vector<UpperGridData>& rows = m_grid->Rows.Value();
+    ASSERT_EQ(rows.size(), 6u);
+    struct Expected {
+        int type;
+        int id;
+        const char* name;
+        double start;
+        double end;
+        const char* activity;
+    };
+    const Expected expected[] = {
+        {3, hour, "Hour", 40000.0, 40000.0 + 3600.0 / 86400.0, "Running"},
+        {4, 40, "", 0.0, 0.0, ""},
+        {6, half, "Half", 40001.5, 40001.5 + 1800.0 / 86400.0, "Running"},   // the stored type
+        {7, 70, "item 70", 0.0, 0.0, ""},
+        {10, quarter, "Quarter", 40002.0, 40002.0 + 2700.0 / 86400.0, "Running"},
+        {5, none, "None", 40003.0, 40003.0, "Running"},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_EQ(rows[i].itemType, e.type) << i;
+        EXPECT_EQ(rows[i].itemId, e.id) << i;
+        EXPECT_EQ(rows[i].name, e.name) << i;
+        EXPECT_DOUBLE_EQ(rows[i].start, e.start) << i;
+        EXPECT_DOUBLE_EQ(rows[i].end, e.end) << i;
+        EXPECT_EQ(rows[i].activity, e.activity) << i;
+    }
+    EXPECT_EQ(rows[3].duration, 1800.0);   // a plan's row keeps what the navigator gave
+    EXPECT_EQ(rows[3].effect, 3);
+    EXPECT_EQ(rows[1].duration, 0.0);
+    EXPECT_EQ(rows[0].color, BuilderToolkit::TColorPicker::Instance().GetColor(hour));
+}
+
 // Rows are written over the rows of the selection before the last one: a
 // row that showed a log shows nothing of it once it holds another item.
 TEST_F(Controllers, ARowWrittenOverAnEarlierLogRowShowsOnlyTheNewItem)
