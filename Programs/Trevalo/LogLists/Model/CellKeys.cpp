@@ -1,6 +1,14 @@
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 
+#include <atomic>
+
 namespace Vaskel::ZkTools {
+
+std::uint64_t CellKeys::NewPass()
+{
+    static std::atomic<std::uint64_t> passes{0};
+    return passes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void CellKeys::SetScope(std::uint32_t scope)
 {
@@ -8,8 +16,10 @@ void CellKeys::SetScope(std::uint32_t scope)
         m_current = 0;
         while (m_current < m_scopes.size() && m_scopes[m_current].id != scope)
             ++m_current;
-        if (m_current == m_scopes.size())
+        if (m_current == m_scopes.size()) {
             m_scopes.push_back({scope, {}});
+            m_scopes.back().sets.resize(kSetsMade);
+        }
     }
     m_sets = &m_scopes[m_current].sets;
 }

@@ -348,6 +348,7 @@ void TreeGridContent::KeepEntryCells(GridRow& row, int band)
 void TreeGridContent::ClearNodes()
 {
     UpdateScope update(*this);
+    m_fillPass = CellKeys::NewPass();
     try {
         RemoveRows(ownsNodes);
     } catch (const std::exception& error) {

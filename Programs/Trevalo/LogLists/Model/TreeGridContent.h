@@ -125,6 +125,9 @@ public:
     void SetNodes(const std::vector<GridNode*>& nodes);
     void ClearNodes();
     void PopulateGrid();
+    // The pass (CellKeys::NewPass) the owner's texts of the fill begun by the
+    // last ClearNodes belong to: they share what the writer keeps per pass.
+    std::uint64_t FillPass() const { return m_fillPass; }
 
     // Rebuilds the visible columns from the chooser, orders groups and
     // entries by the sort state, repopulates and sizes the columns.
@@ -333,6 +336,7 @@ private:
     bool m_sortedUp = false;
     int m_chooserWidth = 150;
     int m_updates = 0;
+    std::uint64_t m_fillPass = CellKeys::NewPass();
 };
 
 } // namespace Vaskel::ZkTools

@@ -1,4 +1,5 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
+#include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/K2sdatetime.h"
@@ -382,6 +383,124 @@ TEST_F(BaseGridAdapterTest, AColumnAskedForAloneIsWrittenAsInTheWholeRowWithTheN
     ASSERT_TRUE(shown.OnWriteTexts(band, 1u << 5, alone, nullptr));
     EXPECT_EQ(alone.Value(5), 100000);
     EXPECT_TRUE(std::isnan(alone.Value(0)));
+}
+
+// A list that keeps no texts, as the log list: the grid has every text made
+// from the controller's row when it needs it.
+class KeptNoneView final : public BaseGridAdapter, public Training::GridRefresh {
+public:
+    explicit KeptNoneView(TfraTreeGrid& grid) : BaseGridAdapter(grid)
+    {
+        KeepTexts(KeptTexts::None);
+        for (int id = 0; id < 25; ++id)
+            GetColumnInfo(id);
+        Training::GridController::Instance().AddGrid(this);
+    }
+    ~KeptNoneView() { Training::GridController::Instance().RemoveGrid(this); }
+
+    void Redraw() override
+    {
+        bands.clear();
+        for (const UpperGridData& row : Training::GridController::Instance().Rows.Value()) {
+            GridBand band = NewBand(row);
+            FillShortRowTexts(band, row);
+            bands.push_back(band);
+        }
+    }
+
+    std::vector<GridBand> bands;
+};
+
+TEST_F(BaseGridAdapterTest, DatesDurationsAndEffectsOfManyRowsAreWrittenInTheLocaleOfEachPass)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        double duration, epoc;
+        std::vector<double> levels;
+        // Written by hand: the short date in en_GB and de_DE, the start
+        // time (the same in both), the duration and the training effect.
+        const char* british;
+        const char* german;
+        const char* time;
+        const char* duration_;
+        const char* effect;
+    };
+    const std::vector<Case> cases = {
+        {2026, 12, 9, 9, 30, 0, 3725.4, 50, {20, 40, 60, 80}, "09/12/2026", "09.12.26", "09:30:00", "01:02:05,4", "3.5"},
+        {2026, 1, 31, 23, 59, 59, 45, 10, {20, 40, 60, 80}, "31/01/2026", "31.01.26", "23:59:59", "00:00:45,0", "1.5"},
+        // Two equal levels: the second has no width and counts as reached.
+        {2025, 7, 4, 6, 5, 4, 86399.9, 32, {20, 20, 60, 80}, "04/07/2025", "04.07.25", "06:05:04", "23:59:59,9", "3.3"},
+        {2000, 2, 29, 12, 0, 0, 3600, 90, {20, 40, 60, 80}, "29/02/2000", "29.02.00", "12:00:00", "01:00:00,0", "5"},
+        {1999, 12, 31, 0, 0, 1, 0.05, 30, {20, 40}, "31/12/1999", "31.12.99", "00:00:01", "00:00:00,1", ""},
+    };
+    // Logs filled in full; placed plans of the same days and durations
+    // (the controller keeps a plan's date and duration) made by the list
+    // when it needs them.
+    std::vector<UpperGridData> logs;
+    std::vector<UpperGridData> plans;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        UpperGridData row = Log();
+        row.itemId = static_cast<int>(100 + i);
+        row.start = SwToolkit::EncodeDate(c.year, c.month, c.day) + SwToolkit::EncodeTime(c.hour, c.minute, c.second, 0);
+        row.duration = c.duration;
+        row.peakEpoc = c.epoc;
+        row.epocLevels = FewValues<double, 4>(c.levels);
+        logs.push_back(row);
+        UpperGridData plan;
+        plan.itemType = 9;
+        plan.itemId = row.itemId;
+        plan.name = "plan";
+        plan.start = row.start;
+        plan.duration = row.duration;
+        plans.push_back(plan);
+    }
+    TfraTreeGrid list;
+    list.ResetGrid();
+    KeptNoneView view(list);
+    for (const bool german : {false, true, false}) {
+        SCOPED_TRACE(german ? "de_DE" : "en_GB");
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                                   : QLocale(QLocale::English, QLocale::UnitedKingdom));
+        Testing::PublishSelection(plans);
+        ASSERT_EQ(view.bands.size(), cases.size());
+        // One pass over the rows, as the widths take it (a cell seen
+        // before in the pass is left out: every row here differs), and each
+        // row alone.
+        CellKeys pass;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Case& c = cases[i];
+            GridTextsBuilder inPass;
+            GridTextsBuilder alone;
+            ASSERT_TRUE(list.OnWriteTexts(view.bands[i], ~0u, inPass, &pass));
+            ASSERT_TRUE(list.OnWriteTexts(view.bands[i], ~0u, alone, nullptr));
+            for (const GridTextsBuilder* texts : {&inPass, &alone}) {
+                ASSERT_EQ(texts->size(), 25u);
+                EXPECT_EQ(std::string(texts->Text(1)), german ? c.german : c.british);
+                EXPECT_EQ(std::string(texts->Text(2)), c.duration_);
+            }
+        }
+        // The logs filled in full, one pass of a fill.
+        TfraTreeGrid full;
+        full.ResetGrid();
+        Adapter filler(full);
+        for (int id = 0; id < 25; ++id)
+            filler.GetColumnInfo(id);
+        full.ClearNodes();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            GridBand band;
+            band.itemType = logs[i].itemType;
+            filler.FillRowTexts(band, logs[i]);
+            ASSERT_EQ(band.texts.size(), 25u);
+            EXPECT_EQ(band.texts[1], german ? cases[i].german : cases[i].british);
+            EXPECT_EQ(band.texts[2], cases[i].duration_);
+            EXPECT_EQ(band.texts[3], cases[i].time);
+            EXPECT_EQ(band.texts[13], cases[i].effect);
+        }
+    }
+    Testing::PublishSelection({});
 }
 
 TEST_F(BaseGridAdapterTest, TypeOrderIsFilledOnce)
