@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -500,6 +501,57 @@ TEST_F(BaseGridAdapterTest, DatesDurationsAndEffectsOfManyRowsAreWrittenInTheLoc
             EXPECT_EQ(band.texts[13], cases[i].effect);
         }
     }
+    Testing::PublishSelection({});
+}
+
+TEST_F(BaseGridAdapterTest, RowsWrittenOnSeveralThreadsAtOnceGiveTheTextsOfOneThread)
+{
+    // Placed plans of a few hundred days, durations and distances: dates,
+    // durations and speeds written from the controller's rows.
+    std::vector<UpperGridData> plans;
+    for (int i = 0; i < 3000; ++i) {
+        UpperGridData plan;
+        plan.itemType = 9;
+        plan.itemId = 10 + i;
+        plan.name = "plan " + std::to_string(i % 40);
+        plan.start = SwToolkit::EncodeDate(2025, 1, 1) + i % 400;
+        plan.duration = 60.0 * (i % 300) + 0.1 * (i % 7);
+        plan.distance = 100.0 * (i % 150);
+        plan.effect = i % 5;
+        plans.push_back(plan);
+    }
+    TfraTreeGrid list;
+    list.ResetGrid();
+    KeptNoneView view(list);
+    Testing::PublishSelection(plans);
+    ASSERT_EQ(view.bands.size(), plans.size());
+    const auto writeAll = [&](std::vector<std::string>& out) {
+        GridTextsBuilder texts;
+        for (const GridBand& band : view.bands) {
+            if (!list.OnWriteTexts(band, ~0u, texts, nullptr)) {
+                out.push_back("refused");
+                continue;
+            }
+            std::string row;
+            for (std::size_t c = 0; c < texts.size(); ++c)
+                row.append(texts.Text(c)).append("|");
+            out.push_back(std::move(row));
+        }
+    };
+    std::vector<std::string> alone;
+    writeAll(alone);
+    // By hand: 100 m in 60.1 s is 1.66 m/s.
+    ASSERT_EQ(alone[0], "plan 0|01/01/2025|00:00:00,0|||0 m||||||||0||||||||||||");
+    ASSERT_EQ(alone[1], "plan 1|02/01/2025|00:01:00,1|||100 m|1.7 m/s|||||||1||||||||||||");
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::string>> together(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { writeAll(together[static_cast<std::size_t>(t)]); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(together[static_cast<std::size_t>(t)] == alone) << t;
     Testing::PublishSelection({});
 }
 
