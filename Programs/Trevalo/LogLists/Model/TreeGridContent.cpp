@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -884,6 +887,94 @@ namespace {
 constexpr std::size_t kSharedFromRows = 2048;
 constexpr unsigned kMostWidthThreads = 4;
 
+// The threads that help with the widths of long lists, started at the first
+// one and kept for the process: what a text writer keeps per thread (the
+// durations it wrote, its locale's dates) serves list after list.
+class WidthHelpers {
+public:
+    static WidthHelpers& Instance()
+    {
+        static WidthHelpers helpers;
+        return helpers;
+    }
+
+    // Runs work(0) on the calling thread and work(1) to work(count - 1) on
+    // helpers at once (on the calling thread too, where no helper could be
+    // started); returns when every one has run.
+    void Run(std::size_t count, const std::function<void(std::size_t)>& work)
+    {
+        const std::lock_guard<std::mutex> one(m_running);
+        std::size_t helped = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (m_threads.size() + 1 < count) {
+                try {
+                    m_threads.emplace_back(&WidthHelpers::Serve, this, m_threads.size() + 1);
+                } catch (const std::system_error&) {
+                    break;
+                }
+            }
+            helped = std::min(count, m_threads.size() + 1);
+            m_work = &work;
+            m_count = helped;
+            m_pending = helped - 1;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        work(0);
+        for (std::size_t i = helped; i < count; ++i)
+            work(i);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+        m_work = nullptr;
+    }
+
+    ~WidthHelpers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    WidthHelpers() = default;
+
+    void Serve(std::size_t slot)
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_round != seen; });
+            if (m_stopping)
+                return;
+            seen = m_round;
+            if (slot >= m_count)
+                continue;
+            const std::function<void(std::size_t)>& work = *m_work;
+            lock.unlock();
+            work(slot);   // catches what it throws
+            lock.lock();
+            if (--m_pending == 0)
+                m_done.notify_one();
+        }
+    }
+
+    std::mutex m_running;   // one run at a time
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_threads;   // helper i serves slot i + 1
+    const std::function<void(std::size_t)>* m_work = nullptr;
+    std::size_t m_count = 0;
+    std::size_t m_pending = 0;
+    std::uint64_t m_round = 0;
+    bool m_stopping = false;
+};
+
 unsigned WidthThreadCount(int asked, std::size_t rows, std::size_t columns)
 {
     if (rows < kSharedFromRows)
@@ -1024,31 +1115,6 @@ void TreeGridContent::AutoSizeColumns()
         wanted |= dataIndex >= 32 ? ~std::uint32_t(0) : std::uint32_t(1) << dataIndex;
     }
 
-    const auto scan = [this, &pass](WidthShare& share) {
-        try {
-            ScanWidths(pass, share);
-        } catch (...) {
-            share.error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    std::vector<WidthShare*> leftOver;
-    for (std::size_t s = 1; s < shares.size(); ++s) {
-        try {
-            helpers.emplace_back(scan, std::ref(shares[s]));
-        } catch (const std::system_error&) {
-            leftOver.push_back(&shares[s]);   // no thread to be had: done here
-        }
-    }
-    scan(shares[0]);
-    for (WidthShare* share : leftOver)
-        scan(*share);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const WidthShare& share : shares)
-        if (share.error)
-            std::rethrow_exception(share.error);
-
     std::vector<std::size_t> longest(count, 0);
     std::vector<int> best(count, -1);
     // Per kind of row (child, group) and column: the length up to which a
@@ -1063,9 +1129,11 @@ void TreeGridContent::AutoSizeColumns()
         }
         return true;
     };
-    for (const WidthShare& share : shares) {
-        for (const GridBand* band : share.givenUp)
-            const_cast<GridBand*>(band)->textSource = 0;
+    // A share's columns are its own: what it found is measured on its own,
+    // the first share's while the others still go over the rows.
+    const auto measure = [&](WidthShare& share) {
+        if (share.error)
+            std::rethrow_exception(share.error);
         for (std::size_t c = 0; c < count; ++c)
             if (share.takes[c] != 0)
                 longest[c] = share.longest[c];
@@ -1084,7 +1152,37 @@ void TreeGridContent::AutoSizeColumns()
                 }
             }
         }
-    }
+        share.measured = {};
+        share.characters = {};
+    };
+    std::exception_ptr firstError;
+    const std::function<void(std::size_t)> scan = [&](std::size_t s) {
+        WidthShare& share = shares[s];
+        try {
+            ScanWidths(pass, share);
+        } catch (...) {
+            share.error = std::current_exception();
+        }
+        if (s == 0) {
+            try {
+                measure(share);
+            } catch (...) {
+                firstError = std::current_exception();
+            }
+        }
+    };
+    if (shares.size() == 1)
+        scan(0);
+    else
+        WidthHelpers::Instance().Run(shares.size(), scan);
+    if (firstError)
+        std::rethrow_exception(firstError);
+    for (std::size_t s = 1; s < shares.size(); ++s)
+        measure(shares[s]);
+    // Once no thread reads them any more.
+    for (const WidthShare& share : shares)
+        for (const GridBand* band : share.givenUp)
+            const_cast<GridBand*>(band)->textSource = 0;
     for (std::size_t c = 0; c < count; ++c) {
         GridColumn& column = m_columns[c];
         const std::size_t length = std::max(CharacterCount(column.caption), longest[c]);
