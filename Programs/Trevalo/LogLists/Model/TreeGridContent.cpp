@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/LogLists/Model/GridOrdering.h"
 #include "Programs/Trevalo/LogLists/Model/GridPeriods.h"
 #include "Programs/Trevalo/LogLists/Model/GridTotals.h"
+#include "Programs/Trevalo/LogLists/Model/HelperThreads.h"
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
@@ -10,19 +11,13 @@
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/SWToolkit/TDateTime.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace Vaskel::ZkTools {
 
@@ -887,106 +882,11 @@ namespace {
 constexpr std::size_t kSharedFromRows = 2048;
 constexpr unsigned kMostWidthThreads = 4;
 
-// The threads that help with the widths of long lists, started at the first
-// one and kept for the process: what a text writer keeps per thread (the
-// durations it wrote, its locale's dates) serves list after list.
-class WidthHelpers {
-public:
-    static WidthHelpers& Instance()
-    {
-        static WidthHelpers helpers;
-        return helpers;
-    }
-
-    // Runs work(0) on the calling thread and work(1) to work(count - 1) on
-    // helpers at once (on the calling thread too, where no helper could be
-    // started); returns when every one has run.
-    void Run(std::size_t count, const std::function<void(std::size_t)>& work)
-    {
-        const std::lock_guard<std::mutex> one(m_running);
-        std::size_t helped = 0;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (m_threads.size() + 1 < count) {
-                try {
-                    m_threads.emplace_back(&WidthHelpers::Serve, this, m_threads.size() + 1);
-                } catch (const std::system_error&) {
-                    break;
-                }
-            }
-            helped = std::min(count, m_threads.size() + 1);
-            m_work = &work;
-            m_count = helped;
-            m_pending = helped - 1;
-            ++m_round;
-        }
-        m_wake.notify_all();
-        work(0);
-        for (std::size_t i = helped; i < count; ++i)
-            work(i);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_pending == 0; });
-        m_work = nullptr;
-    }
-
-    ~WidthHelpers()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-private:
-    WidthHelpers() = default;
-
-    void Serve(std::size_t slot)
-    {
-        std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || m_round != seen; });
-            if (m_stopping)
-                return;
-            seen = m_round;
-            if (slot >= m_count)
-                continue;
-            const std::function<void(std::size_t)>& work = *m_work;
-            lock.unlock();
-            work(slot);   // catches what it throws
-            lock.lock();
-            if (--m_pending == 0)
-                m_done.notify_one();
-        }
-    }
-
-    std::mutex m_running;   // one run at a time
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<std::thread> m_threads;   // helper i serves slot i + 1
-    const std::function<void(std::size_t)>* m_work = nullptr;
-    std::size_t m_count = 0;
-    std::size_t m_pending = 0;
-    std::uint64_t m_round = 0;
-    bool m_stopping = false;
-};
-
 unsigned WidthThreadCount(int asked, std::size_t rows, std::size_t columns)
 {
     if (rows < kSharedFromRows)
         return 1;
-    unsigned threads = asked > 0 ? static_cast<unsigned>(asked)
-                                 : std::min(kMostWidthThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (asked <= 0) {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-            threads = std::min(threads, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
-    }
+    const unsigned threads = asked > 0 ? static_cast<unsigned>(asked) : HelperThreads::Usable(kMostWidthThreads);
     return static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, columns)));
 }
 
@@ -1174,7 +1074,7 @@ void TreeGridContent::AutoSizeColumns()
     if (shares.size() == 1)
         scan(0);
     else
-        WidthHelpers::Instance().Run(shares.size(), scan);
+        HelperThreads::Instance().Run(shares.size(), scan);
     if (firstError)
         std::rethrow_exception(firstError);
     for (std::size_t s = 1; s < shares.size(); ++s)

@@ -317,14 +317,20 @@ TEST_F(BaseGridAdapterTest, SortedRowsPointAtTheGivenRowsInOrderKeepingEqualRows
 }
 
 // A grid view the controller redraws with plans, showing the duration
-// alone: its bands keep that text, and the grid asks the adapter for the others.
+// alone: its bands keep that text, and the grid asks the adapter for the
+// others. Keeping none, it is a list as the log list is: every text is made
+// from the controller's row when the grid needs it.
 class ShownColumnView final : public BaseGridAdapter, public Training::GridRefresh {
 public:
-    explicit ShownColumnView(TfraTreeGrid& grid) : BaseGridAdapter(grid)
+    enum class Keeps { Shown, None };
+    explicit ShownColumnView(TfraTreeGrid& grid, Keeps keeps = Keeps::Shown) : BaseGridAdapter(grid)
     {
         for (int id = 0; id < 25; ++id)
             GetColumnInfo(id);
-        grid.visibleColumns = {2};
+        if (keeps == Keeps::None)
+            KeepTexts(KeptTexts::None);
+        else
+            grid.visibleColumns = {2};
         Training::GridController::Instance().AddGrid(this);
     }
     ~ShownColumnView() { Training::GridController::Instance().RemoveGrid(this); }
@@ -386,32 +392,6 @@ TEST_F(BaseGridAdapterTest, AColumnAskedForAloneIsWrittenAsInTheWholeRowWithTheN
     EXPECT_TRUE(std::isnan(alone.Value(0)));
 }
 
-// A list that keeps no texts, as the log list: the grid has every text made
-// from the controller's row when it needs it.
-class KeptNoneView final : public BaseGridAdapter, public Training::GridRefresh {
-public:
-    explicit KeptNoneView(TfraTreeGrid& grid) : BaseGridAdapter(grid)
-    {
-        KeepTexts(KeptTexts::None);
-        for (int id = 0; id < 25; ++id)
-            GetColumnInfo(id);
-        Training::GridController::Instance().AddGrid(this);
-    }
-    ~KeptNoneView() { Training::GridController::Instance().RemoveGrid(this); }
-
-    void Redraw() override
-    {
-        bands.clear();
-        for (const UpperGridData& row : Training::GridController::Instance().Rows.Value()) {
-            GridBand band = NewBand(row);
-            FillShortRowTexts(band, row);
-            bands.push_back(band);
-        }
-    }
-
-    std::vector<GridBand> bands;
-};
-
 TEST_F(BaseGridAdapterTest, DatesDurationsAndEffectsOfManyRowsAreWrittenInTheLocaleOfEachPass)
 {
     struct Case {
@@ -458,7 +438,7 @@ TEST_F(BaseGridAdapterTest, DatesDurationsAndEffectsOfManyRowsAreWrittenInTheLoc
     }
     TfraTreeGrid list;
     list.ResetGrid();
-    KeptNoneView view(list);
+    ShownColumnView view(list, ShownColumnView::Keeps::None);
     for (const bool german : {false, true, false}) {
         SCOPED_TRACE(german ? "de_DE" : "en_GB");
         QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
@@ -522,7 +502,7 @@ TEST_F(BaseGridAdapterTest, RowsWrittenOnSeveralThreadsAtOnceGiveTheTextsOfOneTh
     }
     TfraTreeGrid list;
     list.ResetGrid();
-    KeptNoneView view(list);
+    ShownColumnView view(list, ShownColumnView::Keeps::None);
     Testing::PublishSelection(plans);
     ASSERT_EQ(view.bands.size(), plans.size());
     const auto writeAll = [&](std::vector<std::string>& out) {
