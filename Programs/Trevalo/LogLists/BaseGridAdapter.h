@@ -115,7 +115,6 @@ private:
     KeptTexts m_kept = KeptTexts::Shown;
     mutable FillUnits m_fillUnits;
 
-    static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill
 };
 

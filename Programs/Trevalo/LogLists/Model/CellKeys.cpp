@@ -52,7 +52,9 @@ bool CellKeys::Set::InsertText(std::string_view text)
 void CellKeys::Set::Grow()
 {
     std::vector<std::uint64_t> old = std::move(table);
-    table.assign(old.empty() ? 16 : old.size() * 2, 0);
+    // A column of many values takes thousands of keys in a pass: its table
+    // starts at a size that spares it the first few doublings.
+    table.assign(old.empty() ? 256 : old.size() * 2, 0);
     const std::size_t mask = table.size() - 1;
     for (const std::uint64_t key : old) {
         if (key == 0)
