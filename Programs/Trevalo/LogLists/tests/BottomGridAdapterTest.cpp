@@ -359,8 +359,8 @@ TEST_F(BottomGridAdapterTest, ALongListHasTheSameWidthsAndTextsOnEveryNumberOfTh
     // the rows' texts at once; on one thread it is sized as any short list.
     std::vector<UpperGridData> rows = Selection(6000);
     // Names of other scripts, and durations and dates of every length.
-    rows[1].name = "\xC3\x85sa \xC3\x96berg \xE2\x80\x94 M\xC3\xA4lar\xC3\xB6n runt";
-    rows[2047].name = "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xD0\xBD\xD0\xB0 \xD0\xBD\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8E";
+    rows[1].name = "Åsa Öberg — Mälarön runt";
+    rows[2047].name = "План на неделю";
     rows[2048].duration = 100 * 3600 + 59.5;
     rows[5999].start = SwToolkit::EncodeDate(2026, 12, 28) + 0.4;
     Training::GridController& controller = Training::GridController::Instance();
