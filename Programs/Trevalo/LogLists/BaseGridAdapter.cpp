@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 namespace Vaskel::ZkTools {
 
@@ -144,6 +145,47 @@ double Time(std::string& text, const LocaleDateTexts& dates, double value)
 {
     dates.AppendTime(text, value);
     return value;
+}
+
+// The texts of durations by the bits of their seconds, kept per thread (in
+// the grid's pool: a first fill takes no fresh pages for them). Logs share
+// their durations often (whole minutes, equal sessions): each distinct one
+// is written once.
+double Duration(std::string& text, double seconds)
+{
+    using DurationTexts = std::unordered_map<std::uint64_t, std::string, std::hash<std::uint64_t>,
+                                             std::equal_to<std::uint64_t>,
+                                             GridAllocator<std::pair<const std::uint64_t, std::string>>>;
+    constexpr std::size_t kDurationsKept = 1 << 16;
+    thread_local DurationTexts durations;
+    const auto key = std::bit_cast<std::uint64_t>(seconds);
+    auto found = durations.find(key);
+    if (found == durations.end()) {
+        if (durations.size() >= kDurationsKept)
+            durations.clear();
+        found = durations.emplace(key, SwToolkit::SecToTimeText(seconds, true, true)).first;
+    }
+    text += found->second;
+    return seconds;
+}
+
+// The locale's date writer for the rows of one pass on this thread (the
+// locale is looked at once per pass), or for a row alone (pass 0) the
+// writer `own`, made at its first date.
+const LocaleDateTexts& PassDates(std::uint64_t pass, std::optional<LocaleDateTexts>& own)
+{
+    if (pass == 0) {
+        if (!own)
+            own.emplace();
+        return *own;
+    }
+    thread_local std::uint64_t current = 0;
+    thread_local std::optional<LocaleDateTexts> dates;
+    if (!dates || current != pass) {
+        dates.emplace();
+        current = pass;
+    }
+    return *dates;
 }
 
 // The keys a cell's text is known by among those of its column (CellKeys):
@@ -290,7 +332,7 @@ void BaseGridAdapter::GetColumnInfo(int id)
     m_grid.AddColumn(ColumnCaption(id), ColumnSumMethod(id));
 }
 
-double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double>& levels)
+double BaseGridAdapter::TrainingEffect(double peakEpoc, std::span<const double> levels)
 {
     if (levels.size() < 4)
         return NoValue;
@@ -302,21 +344,6 @@ double BaseGridAdapter::TrainingEffect(double peakEpoc, const std::vector<double
         below = levels[i];
     }
     return 5;
-}
-
-double BaseGridAdapter::Duration(std::string& text, double seconds) const
-{
-    // Logs share their durations often (whole minutes, equal sessions):
-    // each distinct one is written once.
-    const auto key = std::bit_cast<std::uint64_t>(seconds);
-    auto found = m_durations.find(key);
-    if (found == m_durations.end()) {
-        if (m_durations.size() >= kDurationsKept)
-            m_durations.clear();
-        found = m_durations.emplace(key, SwToolkit::SecToTimeText(seconds, true, true)).first;
-    }
-    text += found->second;
-    return seconds;
 }
 
 std::uint32_t BaseGridAdapter::KeptColumns(std::size_t count) const
@@ -367,7 +394,7 @@ void BaseGridAdapter::Fill(GridBand& band, const UpperGridData& row, Kind kind) 
     texts.Clear();
     for (std::size_t i = 0; i < band.texts.size(); ++i)
         texts.Add(band.texts[i], band.ValueAt(i));
-    Write(texts, row, kind, band.itemType, count, columns, FillUnits::Current(), nullptr);
+    Write(texts, row, kind, band.itemType, count, columns, FillUnits::Current(), nullptr, m_grid.FillPass());
     texts.AssignTo(band.texts, band.values);
     if (sharable)
         shared.Keep(row, static_cast<int>(kind), count, band.texts, band.values);
@@ -388,25 +415,21 @@ bool BaseGridAdapter::WriteRowTexts(const GridBand& band, std::uint32_t columns,
         return false;
     texts.Clear();
     Write(texts, row, static_cast<Kind>(band.textSource - kFirstSource), band.itemType, m_grid.columnNames.size(),
-          columns, m_fillUnits, known);
+          columns, m_fillUnits, known, known != nullptr ? known->Pass() : 0);
     return true;
 }
 
 void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType,
-                            std::size_t count, std::uint32_t columns, const FillUnits& units, CellKeys* known) const
+                            std::size_t count, std::uint32_t columns, const FillUnits& units, CellKeys* known,
+                            std::uint64_t pass) const
 {
     const bool full = kind == Kind::Full;
     const bool avgHr = kind == Kind::AvgHr;
     const bool shortRow = kind == Kind::Short;
     // The cells are written straight after the texts before them.
     std::string& text = texts.Open();
-    // The locale is looked at once per row, and only for a row with a date.
-    std::optional<LocaleDateTexts> localeDates;
-    const auto dates = [&]() -> const LocaleDateTexts& {
-        if (!localeDates)
-            localeDates.emplace();
-        return *localeDates;
-    };
+    std::optional<LocaleDateTexts> ownDates;
+    const auto dates = [&]() -> const LocaleDateTexts& { return PassDates(pass, ownDates); };
     std::size_t index = 0;
     // Whether the cell at `index`, whose text is made of `key` alone (with
     // the row's kind and the fill's units), is to be written.
@@ -487,7 +510,8 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
             break;
         case 13:
             if (full) {
-                const double effect = TrainingEffect(row.peakEpoc, row.epocLevels);
+                const double effect =
+                    TrainingEffect(row.peakEpoc, std::span<const double>(row.epocLevels.data(), row.epocLevels.size()));
                 if (!std::isnan(effect) && fresh(Bits(effect)))
                     value = Number(text, effect, 2, "");
             } else if (shortRow && fresh(Bits(row.effect))) {

@@ -5,14 +5,15 @@
 // units, and the order of item types among rows.
 //
 // The adapter refers to the grid it fills (not owned; the frame holding both
-// owns it). Main thread only. Not copyable.
+// owns it). Main thread only, but for the grid's OnWriteTexts, which several
+// threads may call at once while no fill runs. Not copyable.
 #include "Programs/Trevalo/LogLists/Model/GridRecords.h"
 
 #include "Data/UpperGridData.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -71,7 +72,7 @@ public:
     // The training effect shown for a log's EPOC peak and its four levels;
     // NaN without four levels. A level no higher than the one below counts
     // as reached.
-    static double TrainingEffect(double peakEpoc, const std::vector<double>& levels);
+    static double TrainingEffect(double peakEpoc, std::span<const double> levels);
 
 protected:
     ~BaseGridAdapter();
@@ -101,27 +102,20 @@ private:
     // `columns` (a bit per data index below 32; every one past it) written,
     // the others empty.
     // With `known`, a cell whose value `known` had for its column and kind
-    // is left empty.
+    // is left empty. The rows of one `pass` (a number of CellKeys::NewPass;
+    // 0 for a row alone) share the locale's date writer of their thread.
+    // Any thread may write while no fill runs: the rows are only read.
     void Write(GridTextsBuilder& texts, const UpperGridData& row, Kind kind, int itemType, std::size_t count,
-               std::uint32_t columns, const FillUnits& units, CellKeys* known) const;
+               std::uint32_t columns, const FillUnits& units, CellKeys* known, std::uint64_t pass) const;
     // The grid's OnWriteTexts: the texts of the columns in `columns` of a
     // band kept partly, made from its row again; false when the controller
     // holds that row no more.
     bool WriteRowTexts(const GridBand& band, std::uint32_t columns, GridTextsBuilder& texts, CellKeys* known) const;
-    // Appends the duration's text; gives its number.
-    double Duration(std::string& text, double seconds) const;
 
     KeptTexts m_kept = KeptTexts::Shown;
     mutable FillUnits m_fillUnits;
 
-    static constexpr std::size_t kDurationsKept = 1 << 16;
     mutable GridTextsBuilder m_texts;   // scratch of Fill
-    // Texts by the bits of their seconds, in the grid's pool: a first fill
-    // takes no fresh pages for them.
-    using DurationTexts = std::unordered_map<std::uint64_t, std::string, std::hash<std::uint64_t>,
-                                             std::equal_to<std::uint64_t>,
-                                             GridAllocator<std::pair<const std::uint64_t, std::string>>>;
-    mutable DurationTexts m_durations;
 };
 
 } // namespace Vaskel::ZkTools

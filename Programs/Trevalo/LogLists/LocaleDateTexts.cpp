@@ -187,13 +187,13 @@ struct LocaleDateTexts::Texts {
 
 namespace {
 
-LocaleDateTexts::Texts& CurrentTexts()
+std::shared_ptr<LocaleDateTexts::Texts> CurrentTexts()
 {
-    thread_local std::unique_ptr<LocaleDateTexts::Texts> texts;
+    thread_local std::shared_ptr<LocaleDateTexts::Texts> texts;
     const QLocale current;
     if (!texts || texts->locale != current)
-        texts = std::make_unique<LocaleDateTexts::Texts>(current);
-    return *texts;
+        texts = std::make_shared<LocaleDateTexts::Texts>(current);
+    return texts;
 }
 
 } // namespace
@@ -207,11 +207,11 @@ void LocaleDateTexts::AppendDate(std::string& text, SwToolkit::TDateTime value) 
         SwToolkit::DecodeDate(value, year, month, day);
         // A grid writes the same few hundred days again and again.
         const int key = year * 10000 + month * 100 + day;
-        auto found = m_texts.dates.find(key);
-        if (found == m_texts.dates.end())
-            found = m_texts.dates
+        auto found = m_texts->dates.find(key);
+        if (found == m_texts->dates.end())
+            found = m_texts->dates
                         .emplace(key,
-                                 m_texts.locale.toString(QDate(year, month, day), m_texts.dateFormat).toStdString())
+                                 m_texts->locale.toString(QDate(year, month, day), m_texts->dateFormat).toStdString())
                         .first;
         text += found->second;
     } catch (const SwToolkit::EConvertError&) {
@@ -223,10 +223,10 @@ void LocaleDateTexts::AppendTime(std::string& text, SwToolkit::TDateTime value) 
     try {
         int hour = 0, minute = 0, second = 0, millisecond = 0;
         SwToolkit::DecodeTime(value, hour, minute, second, millisecond);
-        if (m_texts.time.Usable())
-            m_texts.time.Append(text, hour, minute, second, millisecond);
+        if (m_texts->time.Usable())
+            m_texts->time.Append(text, hour, minute, second, millisecond);
         else
-            text += m_texts.locale.toString(QTime(hour, minute, second, millisecond), m_texts.timeFormat).toStdString();
+            text += m_texts->locale.toString(QTime(hour, minute, second, millisecond), m_texts->timeFormat).toStdString();
     } catch (const SwToolkit::EConvertError&) {
     }
 }

@@ -4,6 +4,7 @@
 // format and the long time format of the default QLocale, and the way back.
 #include "Common/SWToolkit/TDateTime.h"
 
+#include <memory>
 #include <string>
 
 namespace Vaskel::ZkTools {
@@ -12,8 +13,8 @@ namespace Vaskel::ZkTools {
 std::string DateToStr(SwToolkit::TDateTime value);
 std::string TimeToStr(SwToolkit::TDateTime value);
 // The same texts appended to a text, for many dates and times in a row: the
-// default locale is looked at once, when the writer is made. Short-lived,
-// on the thread that made it.
+// default locale is looked at once, when the writer is made: one writer
+// serves a pass over many rows. Used on the thread that made it.
 class LocaleDateTexts {
 public:
     LocaleDateTexts();
@@ -24,7 +25,8 @@ public:
     struct Texts;   // what the locale's texts need, kept per thread
 
 private:
-    Texts& m_texts;
+    // Shared with the thread's later writers while the locale stays the same.
+    std::shared_ptr<Texts> m_texts;
 };
 
 // Reads a text written by DateToStr or TimeToStr; false when it is neither.

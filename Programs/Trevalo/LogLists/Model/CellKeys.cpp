@@ -1,6 +1,14 @@
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 
+#include <atomic>
+
 namespace Vaskel::ZkTools {
+
+std::uint64_t CellKeys::NewPass()
+{
+    static std::atomic<std::uint64_t> passes{0};
+    return passes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void CellKeys::SetScope(std::uint32_t scope)
 {
@@ -8,8 +16,10 @@ void CellKeys::SetScope(std::uint32_t scope)
         m_current = 0;
         while (m_current < m_scopes.size() && m_scopes[m_current].id != scope)
             ++m_current;
-        if (m_current == m_scopes.size())
+        if (m_current == m_scopes.size()) {
             m_scopes.push_back({scope, {}});
+            m_scopes.back().sets.resize(kSetsMade);
+        }
     }
     m_sets = &m_scopes[m_current].sets;
 }
@@ -42,7 +52,9 @@ bool CellKeys::Set::InsertText(std::string_view text)
 void CellKeys::Set::Grow()
 {
     std::vector<std::uint64_t> old = std::move(table);
-    table.assign(old.empty() ? 16 : old.size() * 2, 0);
+    // A column of many values takes thousands of keys in a pass: its table
+    // starts at a size that spares it the first few doublings.
+    table.assign(old.empty() ? 256 : old.size() * 2, 0);
     const std::size_t mask = table.size() - 1;
     for (const std::uint64_t key : old) {
         if (key == 0)

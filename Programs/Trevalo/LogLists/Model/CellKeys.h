@@ -16,6 +16,14 @@ namespace Vaskel::ZkTools {
 
 class CellKeys {
 public:
+    CellKeys() : m_pass(NewPass()) {}
+
+    // A number of its own for a pass over many rows, never 0 and never
+    // given twice in the process (any thread may ask): what the writer of
+    // the texts keeps for one pass is known by it. A CellKeys is one pass.
+    static std::uint64_t NewPass();
+    std::uint64_t Pass() const { return m_pass; }
+
     // The part of the grid the next keys belong to (a band's columns for one
     // kind of row): the same key in another scope is another cell.
     void SetScope(std::uint32_t scope);
@@ -71,6 +79,11 @@ private:
 
     Set& SetOf(std::size_t dataIndex, std::uint32_t form);
 
+    // The sets a scope is made with: every form of 32 data indices, so that
+    // a pass does not move its sets as it comes to later columns.
+    static constexpr std::size_t kSetsMade = 32 * kForms;
+
+    std::uint64_t m_pass;
     std::vector<Scope> m_scopes;
     std::size_t m_current = 0;
     std::vector<Set>* m_sets = nullptr;   // the current scope's

@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/LogLists/Model/GridOrdering.h"
 #include "Programs/Trevalo/LogLists/Model/GridPeriods.h"
 #include "Programs/Trevalo/LogLists/Model/GridTotals.h"
+#include "Programs/Trevalo/LogLists/Model/HelperThreads.h"
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <functional>
 
 namespace Vaskel::ZkTools {
 
@@ -286,9 +288,15 @@ std::string_view TreeGridContent::EntryText(const GridBand& entry, const GridCol
 {
     if (column.props.dataIndex < 0)
         return {};
+    return HeldText(Whole(entry, static_cast<std::size_t>(column.props.dataIndex)), column);
+}
+
+std::string_view TreeGridContent::HeldText(const GridBand& band, const GridColumn& column) const
+{
+    if (column.props.dataIndex < 0)
+        return {};
     const auto position = static_cast<std::size_t>(column.position);
     const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
-    const GridBand& band = Whole(entry, dataIndex);
     if (position >= band.texts.size() || dataIndex >= band.texts.size())
         return {};
     return band.texts[dataIndex];
@@ -348,6 +356,7 @@ void TreeGridContent::KeepEntryCells(GridRow& row, int band)
 void TreeGridContent::ClearNodes()
 {
     UpdateScope update(*this);
+    m_fillPass = CellKeys::NewPass();
     try {
         RemoveRows(ownsNodes);
     } catch (const std::exception& error) {
@@ -821,23 +830,192 @@ void TreeGridContent::GroupByPeriod()
     AutoSizeColumns();
 }
 
+// Measuring every cell of a long grid costs more than the whole fill, so
+// the widest cell of a column is looked for among a sample: every group row,
+// the first and last rows, evenly spaced rows between them, and every text
+// longer than all before it in its column (so the longest text of a column
+// is always measured). The longest text's length counts in full.
+//
+// What a column's width comes from depends on that column's texts alone, in
+// the order of the rows: a long list has its columns shared among a few
+// threads, each going over every row for its own columns (writing only
+// their texts), and the grid's thread measures what they found. Each
+// column sees the same texts in the same order as on one thread, so the
+// widths are the same.
+struct TreeGridContent::WidthPass {
+    static constexpr std::size_t kEnds = 64;
+    static constexpr std::size_t kSpread = 256;
+    std::size_t total = 0;   // rows, group rows and child rows together
+    std::size_t step = 1;
+    std::size_t count = 0;   // columns
+    // The columns of each period band: [first, end).
+    std::vector<std::pair<std::size_t, std::size_t>> bandColumns;
+};
+
+struct TreeGridContent::WidthShare {
+    // Per column: whether this share takes it. Per period band: the data
+    // indices of its columns taken (a bit each; every one past 31).
+    std::vector<std::uint8_t> takes;
+    std::vector<std::uint32_t> wanted;
+    // Per column: the most characters of a text.
+    std::vector<std::size_t> longest;
+    // The texts to measure, per column in the order of the rows, copied
+    // into one buffer.
+    struct Text {
+        std::uint32_t column;
+        bool groupRow;
+        std::size_t begin;
+        std::size_t size;
+    };
+    std::vector<Text> measured;
+    std::string characters;
+    // Entries whose owner could not write their texts: they keep those
+    // they hold and are not asked again.
+    std::vector<const GridBand*> givenUp;
+    std::exception_ptr error;
+};
+
+namespace {
+
+// Lists shorter than this are sized on the grid's thread alone: starting
+// threads would cost more than they save.
+constexpr std::size_t kSharedFromRows = 2048;
+constexpr unsigned kMostWidthThreads = 4;
+
+unsigned WidthThreadCount(int asked, std::size_t rows, std::size_t columns)
+{
+    if (rows < kSharedFromRows)
+        return 1;
+    const unsigned threads = asked > 0 ? static_cast<unsigned>(asked) : HelperThreads::Usable(kMostWidthThreads);
+    return static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, columns)));
+}
+
+} // namespace
+
+void TreeGridContent::ScanWidths(const WidthPass& pass, WidthShare& share) const
+{
+    const std::size_t count = pass.count;
+    share.longest.assign(count, 0);
+    std::vector<std::size_t> measuredBytes(count, 0);
+    CellKeys known;
+    GridTextsBuilder written;
+    std::size_t index = 0;
+    const auto visit = [&](const GridRow& row, bool groupRow) {
+        const bool sampled = groupRow || index < pass.kEnds || index + pass.kEnds >= pass.total || index % pass.step == 0;
+        ++index;
+        const auto consider = [&](std::size_t c, std::string_view text) {
+            if (text.empty() || share.takes[c] == 0)
+                return;
+            if (text.size() > share.longest[c])   // a text has no more characters than bytes
+                share.longest[c] = std::max(share.longest[c], CharacterCount(text));
+            if (!sampled && text.size() <= measuredBytes[c])
+                return;
+            measuredBytes[c] = std::max(measuredBytes[c], text.size());
+            share.measured.push_back({static_cast<std::uint32_t>(c), groupRow, share.characters.size(), text.size()});
+            share.characters.append(text);
+        };
+        // The row's own cells, where no entry shows instead, then the entries.
+        if (count > 0)
+            consider(0, CellText(row, 0));
+        for (std::size_t c = 1; c < row.cells.size() && c < count; ++c)
+            if (share.takes[c] != 0 && ShownEntry(row, m_columns[c].band) == nullptr)
+                consider(c, row.cells[c].text);
+        for (int b = 1; b <= m_entries.PeriodBands(); ++b) {
+            if (share.wanted[static_cast<std::size_t>(b)] == 0)
+                continue;
+            const GridBand* band = ShownEntry(row, b);
+            if (band == nullptr)
+                continue;
+            const auto& range = pass.bandColumns[static_cast<std::size_t>(b)];
+            // An entry that holds only some of its texts has them written
+            // for the measure and then dropped: a long list keeps the texts
+            // of the rows it shows, not of every row. A text that an earlier
+            // entry of the band gave its column, for the same kind of row,
+            // changes nothing here (it was measured, or no longer than one
+            // measured, and counted): the owner leaves it out unwritten.
+            bool holdsAll = true;
+            for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
+                holdsAll = m_columns[c].props.dataIndex < 0 ||
+                           Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
+            known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
+            known.SetWanted(share.wanted[static_cast<std::size_t>(b)]);
+            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, known.Wanted(), written, &known)) {
+                for (std::size_t c = range.first; c < range.second; ++c) {
+                    const GridColumn& column = m_columns[c];
+                    const auto position = static_cast<std::size_t>(column.position);
+                    const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
+                    if (column.props.dataIndex >= 0 && position < written.size() && dataIndex < written.size())
+                        consider(c, written.Text(dataIndex));
+                }
+                continue;
+            }
+            // Its owner has them no more: it keeps what it holds.
+            if (!holdsAll)
+                share.givenUp.push_back(band);
+            for (std::size_t c = range.first; c < range.second; ++c)
+                consider(c, HeldText(*band, m_columns[c]));
+        }
+    };
+    for (const auto& row : m_rows) {
+        visit(*row, true);
+        for (const auto& child : row->children)
+            visit(*child, false);
+    }
+}
+
 void TreeGridContent::AutoSizeColumns()
 {
-    // Measuring every cell of a long grid costs more than the whole fill, so
-    // the widest cell is looked for among a sample: every group row, the
-    // first and last rows, evenly spaced rows between them, and every text
-    // longer than all measured before it in its column (so the longest text
-    // of a column is always measured). The longest text's length counts in
-    // full.
-    constexpr std::size_t kEnds = 64;
-    constexpr std::size_t kSpread = 256;
-    std::size_t total = m_rows.size();
+    WidthPass pass;
     for (const auto& row : m_rows)
-        total += row->children.size();
-    const std::size_t step = std::max<std::size_t>(1, total / kSpread);
+        pass.total += 1 + row->children.size();
+    pass.step = std::max<std::size_t>(1, pass.total / WidthPass::kSpread);
     const std::size_t count = m_columns.size();
+    pass.count = count;
+    pass.bandColumns.assign(static_cast<std::size_t>(m_entries.PeriodBands()) + 1, {0, 0});
+    for (std::size_t c = 1; c < count; ++c) {
+        const int band = m_columns[c].band;
+        if (band < 1 || band > m_entries.PeriodBands())
+            continue;
+        auto& range = pass.bandColumns[static_cast<std::size_t>(band)];
+        if (range.second == 0)
+            range.first = c;
+        range.second = c + 1;
+    }
+    // The data indices shown, shared out in turn: neighbouring columns
+    // (a date and its times) go to different threads. A column of no data
+    // index below 32 stays with the first share.
+    std::vector<int> dataIndices;
+    for (std::size_t c = 1; c < count; ++c) {
+        const int dataIndex = m_columns[c].props.dataIndex;
+        if (dataIndex >= 0 && dataIndex < 32 && !Contains(dataIndices, dataIndex))
+            dataIndices.push_back(dataIndex);
+    }
+    const unsigned threads = WidthThreadCount(widthThreads, pass.total, std::max<std::size_t>(1, dataIndices.size()));
+    std::vector<WidthShare> shares(threads);
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        shares[s].takes.assign(count, 0);
+        shares[s].wanted.assign(pass.bandColumns.size(), 0);
+    }
+    const auto shareOf = [&](int dataIndex) -> std::size_t {
+        if (dataIndex < 0 || dataIndex >= 32)
+            return 0;
+        const auto at = std::find(dataIndices.begin(), dataIndices.end(), dataIndex) - dataIndices.begin();
+        return static_cast<std::size_t>(at) % shares.size();
+    };
+    if (count > 0)
+        shares[0].takes[0] = 1;
+    for (std::size_t c = 1; c < count; ++c) {
+        const int dataIndex = m_columns[c].props.dataIndex;
+        WidthShare& share = shares[shareOf(dataIndex)];
+        share.takes[c] = 1;
+        const int band = m_columns[c].band;
+        if (band < 1 || band > m_entries.PeriodBands() || dataIndex < 0)
+            continue;
+        std::uint32_t& wanted = share.wanted[static_cast<std::size_t>(band)];
+        wanted |= dataIndex >= 32 ? ~std::uint32_t(0) : std::uint32_t(1) << dataIndex;
+    }
+
     std::vector<std::size_t> longest(count, 0);
-    std::vector<std::size_t> measuredBytes(count, 0);
     std::vector<int> best(count, -1);
     // Per kind of row (child, group) and column: the length up to which a
     // printable ASCII text cannot be wider than the widest measured so far.
@@ -851,43 +1029,20 @@ void TreeGridContent::AutoSizeColumns()
         }
         return true;
     };
-    // The columns of each period band: [first, end).
-    std::vector<std::pair<std::size_t, std::size_t>> bandColumns(static_cast<std::size_t>(m_entries.PeriodBands()) + 1);
-    for (std::size_t c = 1; c < count; ++c) {
-        const int band = m_columns[c].band;
-        if (band < 1 || band > m_entries.PeriodBands())
-            continue;
-        auto& range = bandColumns[static_cast<std::size_t>(band)];
-        if (range.second == 0)
-            range.first = c;
-        range.second = c + 1;
-    }
-    CellKeys known;
-    // Per band: the data indices its columns show (every one past 31).
-    std::vector<std::uint32_t> wanted(bandColumns.size(), 0);
-    for (std::size_t b = 0; b < bandColumns.size(); ++b)
-        for (std::size_t c = bandColumns[b].first; c < bandColumns[b].second; ++c) {
-            const int dataIndex = m_columns[c].props.dataIndex;
-            if (dataIndex >= 32)
-                wanted[b] = ~std::uint32_t(0);
-            else if (dataIndex >= 0)
-                wanted[b] |= std::uint32_t(1) << dataIndex;
-        }
-    std::size_t index = 0;
-    const auto visit = [&](const GridRow& row, bool groupRow) {
-        const bool sampled = groupRow || index < kEnds || index + kEnds >= total || index % step == 0;
-        ++index;
-        const auto consider = [&](std::size_t c, std::string_view text) {
-            if (text.empty())
-                return;
-            if (text.size() > longest[c])   // a text has no more characters than bytes
-                longest[c] = std::max(longest[c], CharacterCount(text));
-            if (!sampled && text.size() <= measuredBytes[c])
-                return;
-            measuredBytes[c] = std::max(measuredBytes[c], text.size());
-            if (text.size() <= narrowUpTo[groupRow ? 1 : 0][c] && plainAscii(text))
-                return;
-            const int fit = MeasureCell(text, static_cast<int>(c), groupRow);
+    // A share's columns are its own: what it found is measured on its own,
+    // the first share's while the others still go over the rows.
+    const auto measure = [&](WidthShare& share) {
+        if (share.error)
+            std::rethrow_exception(share.error);
+        for (std::size_t c = 0; c < count; ++c)
+            if (share.takes[c] != 0)
+                longest[c] = share.longest[c];
+        for (const WidthShare::Text& measured : share.measured) {
+            const std::size_t c = measured.column;
+            const std::string_view text(share.characters.data() + measured.begin, measured.size);
+            if (text.size() <= narrowUpTo[measured.groupRow ? 1 : 0][c] && plainAscii(text))
+                continue;
+            const int fit = MeasureCell(text, static_cast<int>(c), measured.groupRow);
             if (fit != 0 && fit > best[c]) {
                 best[c] = fit;
                 for (int kind = 0; kind < 2; ++kind) {
@@ -896,49 +1051,38 @@ void TreeGridContent::AutoSizeColumns()
                         ++upTo;
                 }
             }
-        };
-        // The row's own cells, where no entry shows instead, then the entries.
-        if (count > 0)
-            consider(0, CellText(row, 0));
-        for (std::size_t c = 1; c < row.cells.size() && c < count; ++c)
-            if (ShownEntry(row, m_columns[c].band) == nullptr)
-                consider(c, row.cells[c].text);
-        for (int b = 1; b <= m_entries.PeriodBands(); ++b) {
-            const GridBand* band = ShownEntry(row, b);
-            if (band == nullptr)
-                continue;
-            const auto& range = bandColumns[static_cast<std::size_t>(b)];
-            // An entry that holds only some of its texts has them written
-            // for the measure and then dropped: a long list keeps the texts
-            // of the rows it shows, not of every row. A text that an earlier
-            // entry of the band gave its column, for the same kind of row,
-            // changes nothing here (it was measured, or no longer than one
-            // measured, and counted): the owner leaves it out unwritten.
-            bool holdsAll = true;
-            for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
-                holdsAll = m_columns[c].props.dataIndex < 0 ||
-                           Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
-            known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
-            known.SetWanted(wanted[static_cast<std::size_t>(b)]);
-            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, known.Wanted(), m_written, &known)) {
-                for (std::size_t c = range.first; c < range.second; ++c) {
-                    const GridColumn& column = m_columns[c];
-                    const auto position = static_cast<std::size_t>(column.position);
-                    const auto dataIndex = static_cast<std::size_t>(column.props.dataIndex);
-                    if (column.props.dataIndex >= 0 && position < m_written.size() && dataIndex < m_written.size())
-                        consider(c, m_written.Text(dataIndex));
-                }
-                continue;
+        }
+        share.measured = {};
+        share.characters = {};
+    };
+    std::exception_ptr firstError;
+    const std::function<void(std::size_t)> scan = [&](std::size_t s) {
+        WidthShare& share = shares[s];
+        try {
+            ScanWidths(pass, share);
+        } catch (...) {
+            share.error = std::current_exception();
+        }
+        if (s == 0) {
+            try {
+                measure(share);
+            } catch (...) {
+                firstError = std::current_exception();
             }
-            for (std::size_t c = range.first; c < range.second; ++c)
-                consider(c, EntryText(*band, m_columns[c]));
         }
     };
-    for (const auto& row : m_rows) {
-        visit(*row, true);
-        for (const auto& child : row->children)
-            visit(*child, false);
-    }
+    if (shares.size() == 1)
+        scan(0);
+    else
+        HelperThreads::Instance().Run(shares.size(), scan);
+    if (firstError)
+        std::rethrow_exception(firstError);
+    for (std::size_t s = 1; s < shares.size(); ++s)
+        measure(shares[s]);
+    // Once no thread reads them any more.
+    for (const WidthShare& share : shares)
+        for (const GridBand* band : share.givenUp)
+            const_cast<GridBand*>(band)->textSource = 0;
     for (std::size_t c = 0; c < count; ++c) {
         GridColumn& column = m_columns[c];
         const std::size_t length = std::max(CharacterCount(column.caption), longest[c]);

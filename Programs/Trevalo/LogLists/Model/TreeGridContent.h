@@ -125,6 +125,9 @@ public:
     void SetNodes(const std::vector<GridNode*>& nodes);
     void ClearNodes();
     void PopulateGrid();
+    // The pass (CellKeys::NewPass) the owner's texts of the fill begun by the
+    // last ClearNodes belong to: they share what the writer keeps per pass.
+    std::uint64_t FillPass() const { return m_fillPass; }
 
     // Rebuilds the visible columns from the chooser, orders groups and
     // entries by the sort state, repopulates and sizes the columns.
@@ -227,6 +230,12 @@ public:
     WriteTexts OnWriteTexts;
     // The data indices (a bit each, below 32) whose texts such entries hold.
     std::uint32_t keptColumns = 0;
+    // The threads the widths of a long list (thousands of rows) are found
+    // on, each taking some of the columns over every row: 0 for as many as
+    // the process may run at once, up to 4. OnWriteTexts is then called on
+    // all of them at once (never MeasureCell, which the grid's own thread
+    // calls alone); the widths are the same on any number.
+    int widthThreads = 0;
 
 protected:
     // Told around every rebuild; the window resets its views.
@@ -278,8 +287,16 @@ private:
     {
         return band.textSource == 0 || (dataIndex < 32 && (keptColumns >> dataIndex & 1u) != 0);
     }
+    // The entry's text of the column as it holds it (EntryText without
+    // making the entry whole).
+    std::string_view HeldText(const GridBand& band, const GridColumn& column) const;
     // The entry with every text, made by OnWriteTexts where it held only some.
     const GridBand& Whole(const GridBand& band, std::size_t dataIndex) const;
+    // What one thread of the column widths finds over every row for the
+    // columns it takes (AutoSizeColumns).
+    struct WidthShare;
+    struct WidthPass;
+    void ScanWidths(const WidthPass& pass, WidthShare& share) const;
     // Has OnWriteTexts write the data indices `columns` of an entry into
     // m_written; false where its owner can make them no more: the entry then
     // keeps the texts it holds and is not asked again.
@@ -333,6 +350,7 @@ private:
     bool m_sortedUp = false;
     int m_chooserWidth = 150;
     int m_updates = 0;
+    std::uint64_t m_fillPass = CellKeys::NewPass();
 };
 
 } // namespace Vaskel::ZkTools

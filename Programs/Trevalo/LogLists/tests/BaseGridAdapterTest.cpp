@@ -1,4 +1,5 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
+#include "Programs/Trevalo/LogLists/Model/CellKeys.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/K2sdatetime.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace Vaskel::ZkTools {
 namespace {
@@ -315,14 +317,20 @@ TEST_F(BaseGridAdapterTest, SortedRowsPointAtTheGivenRowsInOrderKeepingEqualRows
 }
 
 // A grid view the controller redraws with plans, showing the duration
-// alone: its bands keep that text, and the grid asks the adapter for the others.
+// alone: its bands keep that text, and the grid asks the adapter for the
+// others. Keeping none, it is a list as the log list is: every text is made
+// from the controller's row when the grid needs it.
 class ShownColumnView final : public BaseGridAdapter, public Training::GridRefresh {
 public:
-    explicit ShownColumnView(TfraTreeGrid& grid) : BaseGridAdapter(grid)
+    enum class Keeps { Shown, None };
+    explicit ShownColumnView(TfraTreeGrid& grid, Keeps keeps = Keeps::Shown) : BaseGridAdapter(grid)
     {
         for (int id = 0; id < 25; ++id)
             GetColumnInfo(id);
-        grid.visibleColumns = {2};
+        if (keeps == Keeps::None)
+            KeepTexts(KeptTexts::None);
+        else
+            grid.visibleColumns = {2};
         Training::GridController::Instance().AddGrid(this);
     }
     ~ShownColumnView() { Training::GridController::Instance().RemoveGrid(this); }
@@ -382,6 +390,149 @@ TEST_F(BaseGridAdapterTest, AColumnAskedForAloneIsWrittenAsInTheWholeRowWithTheN
     ASSERT_TRUE(shown.OnWriteTexts(band, 1u << 5, alone, nullptr));
     EXPECT_EQ(alone.Value(5), 100000);
     EXPECT_TRUE(std::isnan(alone.Value(0)));
+}
+
+TEST_F(BaseGridAdapterTest, DatesDurationsAndEffectsOfManyRowsAreWrittenInTheLocaleOfEachPass)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        double duration, epoc;
+        std::vector<double> levels;
+        // Written by hand: the short date in en_GB and de_DE, the start
+        // time (the same in both), the duration and the training effect.
+        const char* british;
+        const char* german;
+        const char* time;
+        const char* duration_;
+        const char* effect;
+    };
+    const std::vector<Case> cases = {
+        {2026, 12, 9, 9, 30, 0, 3725.4, 50, {20, 40, 60, 80}, "09/12/2026", "09.12.26", "09:30:00", "01:02:05,4", "3.5"},
+        {2026, 1, 31, 23, 59, 59, 45, 10, {20, 40, 60, 80}, "31/01/2026", "31.01.26", "23:59:59", "00:00:45,0", "1.5"},
+        // Two equal levels: the second has no width and counts as reached.
+        {2025, 7, 4, 6, 5, 4, 86399.9, 32, {20, 20, 60, 80}, "04/07/2025", "04.07.25", "06:05:04", "23:59:59,9", "3.3"},
+        {2000, 2, 29, 12, 0, 0, 3600, 90, {20, 40, 60, 80}, "29/02/2000", "29.02.00", "12:00:00", "01:00:00,0", "5"},
+        {1999, 12, 31, 0, 0, 1, 0.05, 30, {20, 40}, "31/12/1999", "31.12.99", "00:00:01", "00:00:00,1", ""},
+    };
+    // Logs filled in full; placed plans of the same days and durations
+    // (the controller keeps a plan's date and duration) made by the list
+    // when it needs them.
+    std::vector<UpperGridData> logs;
+    std::vector<UpperGridData> plans;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        UpperGridData row = Log();
+        row.itemId = static_cast<int>(100 + i);
+        row.start = SwToolkit::EncodeDate(c.year, c.month, c.day) + SwToolkit::EncodeTime(c.hour, c.minute, c.second, 0);
+        row.duration = c.duration;
+        row.peakEpoc = c.epoc;
+        row.epocLevels = FewValues<double, 4>(c.levels);
+        logs.push_back(row);
+        UpperGridData plan;
+        plan.itemType = 9;
+        plan.itemId = row.itemId;
+        plan.name = "plan";
+        plan.start = row.start;
+        plan.duration = row.duration;
+        plans.push_back(plan);
+    }
+    TfraTreeGrid list;
+    list.ResetGrid();
+    ShownColumnView view(list, ShownColumnView::Keeps::None);
+    for (const bool german : {false, true, false}) {
+        SCOPED_TRACE(german ? "de_DE" : "en_GB");
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                                   : QLocale(QLocale::English, QLocale::UnitedKingdom));
+        Testing::PublishSelection(plans);
+        ASSERT_EQ(view.bands.size(), cases.size());
+        // One pass over the rows, as the widths take it (a cell seen
+        // before in the pass is left out: every row here differs), and each
+        // row alone.
+        CellKeys pass;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Case& c = cases[i];
+            GridTextsBuilder inPass;
+            GridTextsBuilder alone;
+            ASSERT_TRUE(list.OnWriteTexts(view.bands[i], ~0u, inPass, &pass));
+            ASSERT_TRUE(list.OnWriteTexts(view.bands[i], ~0u, alone, nullptr));
+            for (const GridTextsBuilder* texts : {&inPass, &alone}) {
+                ASSERT_EQ(texts->size(), 25u);
+                EXPECT_EQ(std::string(texts->Text(1)), german ? c.german : c.british);
+                EXPECT_EQ(std::string(texts->Text(2)), c.duration_);
+            }
+        }
+        // The logs filled in full, one pass of a fill.
+        TfraTreeGrid full;
+        full.ResetGrid();
+        Adapter filler(full);
+        for (int id = 0; id < 25; ++id)
+            filler.GetColumnInfo(id);
+        full.ClearNodes();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            GridBand band;
+            band.itemType = logs[i].itemType;
+            filler.FillRowTexts(band, logs[i]);
+            ASSERT_EQ(band.texts.size(), 25u);
+            EXPECT_EQ(band.texts[1], german ? cases[i].german : cases[i].british);
+            EXPECT_EQ(band.texts[2], cases[i].duration_);
+            EXPECT_EQ(band.texts[3], cases[i].time);
+            EXPECT_EQ(band.texts[13], cases[i].effect);
+        }
+    }
+    Testing::PublishSelection({});
+}
+
+TEST_F(BaseGridAdapterTest, RowsWrittenOnSeveralThreadsAtOnceGiveTheTextsOfOneThread)
+{
+    // Placed plans of a few hundred days, durations and distances: dates,
+    // durations and speeds written from the controller's rows.
+    std::vector<UpperGridData> plans;
+    for (int i = 0; i < 3000; ++i) {
+        UpperGridData plan;
+        plan.itemType = 9;
+        plan.itemId = 10 + i;
+        plan.name = "plan " + std::to_string(i % 40);
+        plan.start = SwToolkit::EncodeDate(2025, 1, 1) + i % 400;
+        plan.duration = 60.0 * (i % 300) + 0.1 * (i % 7);
+        plan.distance = 100.0 * (i % 150);
+        plan.effect = i % 5;
+        plans.push_back(plan);
+    }
+    TfraTreeGrid list;
+    list.ResetGrid();
+    ShownColumnView view(list, ShownColumnView::Keeps::None);
+    Testing::PublishSelection(plans);
+    ASSERT_EQ(view.bands.size(), plans.size());
+    const auto writeAll = [&](std::vector<std::string>& out) {
+        GridTextsBuilder texts;
+        for (const GridBand& band : view.bands) {
+            if (!list.OnWriteTexts(band, ~0u, texts, nullptr)) {
+                out.push_back("refused");
+                continue;
+            }
+            std::string row;
+            for (std::size_t c = 0; c < texts.size(); ++c)
+                row.append(texts.Text(c)).append("|");
+            out.push_back(std::move(row));
+        }
+    };
+    std::vector<std::string> alone;
+    writeAll(alone);
+    // By hand: 100 m in 60.1 s is 1.66 m/s.
+    ASSERT_EQ(alone[0], "plan 0|01/01/2025|00:00:00,0|||0 m||||||||0||||||||||||");
+    ASSERT_EQ(alone[1], "plan 1|02/01/2025|00:01:00,1|||100 m|1.7 m/s|||||||1||||||||||||");
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::string>> together(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { writeAll(together[static_cast<std::size_t>(t)]); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(together[static_cast<std::size_t>(t)] == alone) << t;
+    Testing::PublishSelection({});
 }
 
 TEST_F(BaseGridAdapterTest, TypeOrderIsFilledOnce)

@@ -353,6 +353,40 @@ TEST_F(BottomGridAdapterTest, TheControllersRowsShowTheTextsAndWidthsOfAFullFill
     EXPECT_EQ(Cells(grid), Cells(full));
 }
 
+TEST_F(BottomGridAdapterTest, ALongListHasTheSameWidthsAndTextsOnEveryNumberOfThreads)
+{
+    // Long enough for its widths to be shared among threads, which write
+    // the rows' texts at once; on one thread it is sized as any short list.
+    std::vector<UpperGridData> rows = Selection(6000);
+    // Names of other scripts, and durations and dates of every length.
+    rows[1].name = "Åsa Öberg — Mälarön runt";
+    rows[2047].name = "План на неделю";
+    rows[2048].duration = 100 * 3600 + 59.5;
+    rows[5999].start = SwToolkit::EncodeDate(2026, 12, 28) + 0.4;
+    Training::GridController& controller = Training::GridController::Instance();
+    std::vector<std::vector<int>> widths;
+    std::vector<std::vector<std::vector<std::string>>> cells;
+    for (const int threads : {1, 2, 4, 0}) {
+        grid.widthThreads = threads;
+        controller.AddGrid(&adapter);
+        Testing::PublishSelection(rows);
+        controller.RemoveGrid(&adapter);
+        ASSERT_EQ(grid.Rows().size(), rows.size());
+        widths.push_back(Widths(grid));
+        cells.push_back(Cells(grid));
+    }
+    for (std::size_t i = 1; i < widths.size(); ++i) {
+        EXPECT_EQ(widths[i], widths[0]) << i;
+        EXPECT_TRUE(cells[i] == cells[0]) << i;
+    }
+    // The same rows filled in full, every text held.
+    TfraTreeGrid full;
+    BottomGridAdapter fullFiller(full);
+    fullFiller.FillRows(std::vector<UpperGridData>(controller.Rows.Value()));
+    EXPECT_EQ(Widths(full), widths[0]);
+    Testing::PublishSelection({});
+}
+
 // Placed plans whose values repeat every few rows, as a coach's week
 // plans do (the same days, durations and distances again and again).
 std::vector<UpperGridData> RepeatingPlans(int count)
