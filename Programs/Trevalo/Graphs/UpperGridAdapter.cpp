@@ -14,8 +14,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Vaskel::ZkTools {
 
@@ -58,64 +61,153 @@ void OrderNames(int compared, bool up, int& result)
 } // namespace
 
 // A sort compares each row some log2(n) times: collating both names on every
-// comparison cost more than the rest of a fill. The keys are made on a row's
-// first comparison and live until the sort ends.
+// comparison cost more than the rest of a fill, and even a key kept per row
+// cost a lookup in a node map and a key comparison each time. When the sort
+// starts, every row's name is ranked once instead: one key per distinct
+// name (a diary names many logs alike), the distinct names sorted once, and
+// a comparison of two rows is a comparison of two ranks in a flat table.
+// Names the comparison holds equal (equal without case, or equal to the
+// collation) share a rank.
 class UpperGridAdapter::NameKeys {
 public:
     bool Sorting() const { return sorting; }
 
-    void Start()
+    void Start(const TreeGridContent& grid)
     {
-        keys.clear();
+        Stop();
         sorting = true;
         // The C locale's collator orders code units and its keys would
         // order UTF-8 bytes, which differ above U+E000: compare the names.
         plain = QCollator().locale().language() == QLocale::C;
+        std::vector<const GridRow*> rows;
+        const auto gather = [&](const auto& self, const GridRow& row) -> void {
+            rows.push_back(&row);
+            for (const auto& child : row.children)
+                self(self, *child);
+        };
+        for (const auto& row : grid.Rows())
+            gather(gather, *row);
+        RankNames(rows);
     }
 
     void Stop()
     {
         sorting = false;
-        keys = {};
+        rowRanks = {};
     }
 
     void Compare(const GridRow& first, bool up, int& result, const GridRow& second)
     {
         if (&first == &second)
             return;
-        const Key& a = KeyOf(first);
-        const Key& b = KeyOf(second);
-        if (a.upper == b.upper)
+        const std::uint32_t a = RankOf(first);
+        const std::uint32_t b = RankOf(second);
+        if (a == kUnranked || b == kUnranked) {
+            // Not a row of the grid when the sort started: collated as it comes.
+            CompareNames(0, first, up, result, second);
             return;
-        // An empty name goes first whatever the collation thinks of the other.
-        int compared = 0;
-        if (a.upper.isEmpty() || b.upper.isEmpty())
-            compared = a.upper.isEmpty() ? -1 : 1;
-        else if (plain)
-            compared = a.upper.compare(b.upper);
-        else
-            compared = a.collation->compare(*b.collation);
-        OrderNames(compared, up, result);
+        }
+        if (a != b)
+            OrderNames(a < b ? -1 : 1, up, result);
     }
 
 private:
-    struct Key {
-        QString upper;
-        std::optional<QCollatorSortKey> collation;
+    static constexpr std::uint32_t kUnranked = ~std::uint32_t(0);
+
+    struct Slot {
+        const GridRow* row = nullptr;
+        std::uint32_t rank = kUnranked;
     };
 
-    const Key& KeyOf(const GridRow& row)
+    static std::string_view NameOf(const GridRow& row)
     {
-        const auto found = keys.find(&row);
-        if (found != keys.end())
-            return found->second;
-        Key key{UpperName(row), std::nullopt};
-        if (!plain && !key.upper.isEmpty())
-            key.collation = QCollator::defaultSortKey(key.upper);
-        return keys.emplace(&row, std::move(key)).first->second;
+        return row.cells.empty() ? std::string_view() : std::string_view(row.cells[0].text);
     }
 
-    std::unordered_map<const GridRow*, Key> keys;
+    std::size_t Home(const GridRow* row) const
+    {
+        // Rows lie in blocks of 16-byte alignment: the bits above spread by
+        // a multiplication (Fibonacci hashing).
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row) >> 4);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+
+    std::uint32_t RankOf(const GridRow& row) const
+    {
+        if (rowRanks.empty())
+            return kUnranked;
+        const std::size_t mask = rowRanks.size() - 1;
+        for (std::size_t at = Home(&row);; at = (at + 1) & mask) {
+            const Slot& slot = rowRanks[at];
+            if (slot.row == &row)
+                return slot.rank;
+            if (slot.row == nullptr)
+                return kUnranked;
+        }
+    }
+
+    // The names of the rows, each distinct one collated once, then the
+    // rows' ranks in a table of twice their count.
+    void RankNames(const std::vector<const GridRow*>& rows)
+    {
+        struct Name {
+            QString upper;
+            std::optional<QCollatorSortKey> collation;
+            std::uint32_t rank = 0;
+        };
+        std::vector<Name> names;
+        std::vector<std::uint32_t> nameOfRow(rows.size());
+        {
+            std::unordered_map<std::string_view, std::uint32_t> known;
+            known.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto [found, added] = known.try_emplace(NameOf(*rows[i]), static_cast<std::uint32_t>(names.size()));
+                if (added) {
+                    Name name{UpperName(*rows[i]), std::nullopt, 0};
+                    if (!plain && !name.upper.isEmpty())
+                        name.collation = QCollator::defaultSortKey(name.upper);
+                    names.push_back(std::move(name));
+                }
+                nameOfRow[i] = found->second;
+            }
+        }
+        // The order of the row comparison: an empty name first whatever the
+        // collation thinks of the other, names equal without case equal.
+        const auto compare = [this](const Name& a, const Name& b) {
+            if (a.upper == b.upper)
+                return 0;
+            if (a.upper.isEmpty() || b.upper.isEmpty())
+                return a.upper.isEmpty() ? -1 : 1;
+            return plain ? a.upper.compare(b.upper) : a.collation->compare(*b.collation);
+        };
+        std::vector<std::uint32_t> order(names.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return compare(names[a], names[b]) < 0; });
+        std::uint32_t rank = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && compare(names[order[i - 1]], names[order[i]]) != 0)
+                ++rank;
+            names[order[i]].rank = rank;
+        }
+        std::size_t size = 16;
+        shift = 60;
+        while (size < 2 * rows.size()) {
+            size *= 2;
+            --shift;
+        }
+        rowRanks.assign(size, Slot{});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::size_t at = Home(rows[i]);
+            while (rowRanks[at].row != nullptr)
+                at = (at + 1) & (size - 1);
+            rowRanks[at] = Slot{rows[i], names[nameOfRow[i]].rank};
+        }
+    }
+
+    std::vector<Slot> rowRanks;   // open addressing by the row's address
+    int shift = 60;            // 64 less the bits of the table's size
     bool sorting = false;
     bool plain = false;
 };
@@ -196,7 +288,7 @@ void UpperGridAdapter::BuildColumns()
     };
     m_grid.OnExternalSort = [this](bool starts) {
         if (starts)
-            nameKeys->Start();
+            nameKeys->Start(m_grid);
         else
             nameKeys->Stop();
     };

@@ -32,6 +32,23 @@ inline constexpr std::size_t kGridChunkBytes = std::size_t(2) << 20;
 char* MapGridChunk();
 void UnmapGridChunk(char* chunk) noexcept;
 
+// Chunks of a grid's texts, which any thread may free with the last entry
+// that reads them. A small selection between two large ones lets every
+// chunk of the first go, and zeroing fresh huge pages for the next one
+// costs more than writing its texts: freed chunks stay with the process
+// for the next fill, up to kKeptGridChunks of them (the texts of about
+// 300,000 rows; beyond, a one-off giant grid gives its memory back).
+// Under AddressSanitizer a freed chunk is unmapped at once, so that a read
+// of it faults.
+inline constexpr std::size_t kKeptGridChunks = 64;
+// A chunk given back earlier (its old contents still in it), else a newly
+// mapped one; nullptr when nothing could be mapped.
+char* TakeGridChunk();
+// A chunk of TakeGridChunk that nothing reads any more.
+void GiveBackGridChunk(char* chunk) noexcept;
+// How many chunks the process has mapped so far (for the tests).
+std::size_t GridChunksMapped();
+
 // The standard allocator interface over GridAllocate, for the containers of
 // the grid's records. Stateless: all instances are interchangeable.
 template <class T>
