@@ -247,6 +247,11 @@ char* GridTextsBuilder::Room(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > kChunkBytes / 8)
         return nullptr;   // rare long texts take a block of their own
+    // A chunk the builder alone holds (its entries all gone, as when a
+    // grid is filled anew) is filled again from its start: a fill then
+    // needs no more chunks than its texts take.
+    if (m_chunk && m_chunk.use_count() == 1)
+        m_used = 0;
     m_used = (m_used + alignment - 1) / alignment * alignment;
     if (m_chunk && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
         char* room = m_chunk.get() + m_used;

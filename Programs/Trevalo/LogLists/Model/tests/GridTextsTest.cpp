@@ -152,6 +152,20 @@ TEST(GridTextsTest, ChunksFreedByOneFillServeTheNextWithoutNewMemory)
     }
 }
 
+// A grid cleared and filled anew, ten times over with 0.6 MB each: every
+// fill starts its builder's chunk again from the start, one chunk for all.
+TEST(GridTextsTest, AGridFilledAnewFillsItsChunkAgainFromTheStart)
+{
+    GridTextsBuilder builder;
+    std::vector<GridTexts> entries;
+    for (int fill = 0; fill < 10; ++fill) {
+        entries.clear();
+        entries = FillEntries(builder, fill, 10000);
+        ExpectEntries(entries, fill);
+    }
+    EXPECT_EQ(builder.ChunksFilled(), 1u);
+}
+
 // Two grids filled on threads of their own, each fill handed over and
 // dropped by whichever thread comes next: every entry reads its own texts,
 // and the chunks freed on one thread are taken again on the other instead
