@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -249,9 +250,12 @@ char* GridTextsBuilder::Room(std::size_t bytes, std::size_t alignment)
         return nullptr;   // rare long texts take a block of their own
     // A chunk the builder alone holds (its entries all gone, as when a
     // grid is filled anew) is filled again from its start: a fill then
-    // needs no more chunks than its texts take.
-    if (m_chunk && m_chunk.use_count() == 1)
+    // needs no more chunks than its texts take. The fence orders the writes
+    // after the last reads of the thread that dropped the last entry.
+    if (m_chunk && m_chunk.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
         m_used = 0;
+    }
     m_used = (m_used + alignment - 1) / alignment * alignment;
     if (m_chunk && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
         char* room = m_chunk.get() + m_used;
