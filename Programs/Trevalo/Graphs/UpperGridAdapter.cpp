@@ -17,7 +17,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -146,63 +147,75 @@ private:
         }
     }
 
+    // A table of open addressing of twice `count` entries at least: its size
+    // (a power of two) and 64 less its bits.
+    static std::pair<std::size_t, int> TableSize(std::size_t count)
+    {
+        std::size_t size = 16;
+        int bits = 60;
+        while (size < 2 * count) {
+            size *= 2;
+            --bits;
+        }
+        return {size, bits};
+    }
+
     // The names of the rows, each distinct one collated once, then the
-    // rows' ranks in a table of twice their count.
+    // rows' ranks.
     void RankNames(const std::vector<const GridRow*>& rows)
     {
-        struct Name {
-            QString upper;
-            std::optional<QCollatorSortKey> collation;
-            std::uint32_t rank = 0;
-        };
-        std::vector<Name> names;
+        std::vector<std::string_view> texts;   // the distinct names
         std::vector<std::uint32_t> nameOfRow(rows.size());
         {
-            std::unordered_map<std::string_view, std::uint32_t> known;
-            known.reserve(rows.size());
+            const std::size_t size = TableSize(rows.size()).first;
+            std::vector<std::uint32_t> table(size, kUnranked);
+            const std::hash<std::string_view> hash;
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                const auto [found, added] = known.try_emplace(NameOf(*rows[i]), static_cast<std::uint32_t>(names.size()));
-                if (added) {
-                    Name name{UpperName(*rows[i]), std::nullopt, 0};
-                    if (!plain && !name.upper.isEmpty())
-                        name.collation = QCollator::defaultSortKey(name.upper);
-                    names.push_back(std::move(name));
+                const std::string_view text = NameOf(*rows[i]);
+                std::size_t at = hash(text) & (size - 1);
+                while (table[at] != kUnranked && texts[table[at]] != text)
+                    at = (at + 1) & (size - 1);
+                if (table[at] == kUnranked) {
+                    table[at] = static_cast<std::uint32_t>(texts.size());
+                    texts.push_back(text);
                 }
-                nameOfRow[i] = found->second;
+                nameOfRow[i] = table[at];
             }
         }
-        // The order of the row comparison: an empty name first whatever the
-        // collation thinks of the other, names equal without case equal.
-        const auto compare = [this](const Name& a, const Name& b) {
-            if (a.upper == b.upper)
-                return 0;
-            if (a.upper.isEmpty() || b.upper.isEmpty())
-                return a.upper.isEmpty() ? -1 : 1;
-            return plain ? a.upper.compare(b.upper) : a.collation->compare(*b.collation);
+        // Empty names rank first whatever the collation thinks of the others
+        // (rank 0); the others by their keys, or their code units in the C
+        // locale. Names equal without case have equal keys.
+        std::vector<QString> uppers(texts.size());
+        std::vector<std::optional<QCollatorSortKey>> keys(plain ? 0 : texts.size());
+        std::vector<std::uint32_t> order;
+        order.reserve(texts.size());
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            uppers[n] = QString::fromUtf8(texts[n].data(), static_cast<qsizetype>(texts[n].size())).toUpper();
+            if (uppers[n].isEmpty())
+                continue;
+            if (!plain)
+                keys[n] = QCollator::defaultSortKey(uppers[n]);
+            order.push_back(static_cast<std::uint32_t>(n));
+        }
+        const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+            return plain ? uppers[a].compare(uppers[b]) : keys[a]->compare(*keys[b]);
         };
-        std::vector<std::uint32_t> order(names.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return compare(names[a], names[b]) < 0; });
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+        std::vector<std::uint32_t> rankOfName(texts.size(), 0);
         std::uint32_t rank = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && compare(names[order[i - 1]], names[order[i]]) != 0)
+            if (i == 0 || compare(order[i - 1], order[i]) != 0)
                 ++rank;
-            names[order[i]].rank = rank;
+            rankOfName[order[i]] = rank;
         }
-        std::size_t size = 16;
-        shift = 60;
-        while (size < 2 * rows.size()) {
-            size *= 2;
-            --shift;
-        }
+        const auto [size, bits] = TableSize(rows.size());
+        shift = bits;
         rowRanks.assign(size, Slot{});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             std::size_t at = Home(rows[i]);
             while (rowRanks[at].row != nullptr)
                 at = (at + 1) & (size - 1);
-            rowRanks[at] = Slot{rows[i], names[nameOfRow[i]].rank};
+            rowRanks[at] = Slot{rows[i], rankOfName[nameOfRow[i]]};
         }
     }
 
