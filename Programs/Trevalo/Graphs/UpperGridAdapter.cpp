@@ -62,13 +62,12 @@ void OrderNames(int compared, bool up, int& result)
 } // namespace
 
 // A sort compares each row some log2(n) times: collating both names on every
-// comparison cost more than the rest of a fill, and even a key kept per row
-// cost a lookup in a node map and a key comparison each time. When the sort
-// starts, every row's name is ranked once instead: one key per distinct
-// name (a diary names many logs alike), the distinct names sorted once, and
-// a comparison of two rows is a comparison of two ranks in a flat table.
-// Names the comparison holds equal (equal without case, or equal to the
-// collation) share a rank.
+// comparison cost more than the rest of a fill, and a key made on a row's
+// first comparison and kept in a node map by the row cost an allocation and
+// a hash lookup each time. When the sort starts, every distinct name (a
+// diary names many logs alike) is given its key once, and each row its
+// name's number in a flat table by the row's address: a comparison is two
+// probes of that table and one of the keys.
 class UpperGridAdapter::NameKeys {
 public:
     bool Sorting() const { return sorting; }
@@ -88,63 +87,54 @@ public:
         };
         for (const auto& row : grid.Rows())
             gather(gather, *row);
-        RankNames(rows);
+        KeyNames(rows);
     }
 
     void Stop()
     {
         sorting = false;
-        rowRanks = {};
+        rowNames = {};
+        uppers = {};
+        keys = {};
     }
 
     void Compare(const GridRow& first, bool up, int& result, const GridRow& second)
     {
         if (&first == &second)
             return;
-        const std::uint32_t a = RankOf(first);
-        const std::uint32_t b = RankOf(second);
-        if (a == kUnranked || b == kUnranked) {
+        const std::uint32_t a = NameOfRow(first);
+        const std::uint32_t b = NameOfRow(second);
+        if (a == kNone || b == kNone) {
             // Not a row of the grid when the sort started: collated as it comes.
             CompareNames(0, first, up, result, second);
             return;
         }
-        if (a != b)
-            OrderNames(a < b ? -1 : 1, up, result);
+        if (a == b)
+            return;
+        // An empty name goes first whatever the collation thinks of the
+        // other; names equal without case have equal keys.
+        int compared = 0;
+        if (uppers[a].isEmpty() || uppers[b].isEmpty())
+            compared = uppers[a].isEmpty() == uppers[b].isEmpty() ? 0 : (uppers[a].isEmpty() ? -1 : 1);
+        else if (plain)
+            compared = uppers[a].compare(uppers[b]);
+        else
+            compared = keys[a]->compare(*keys[b]);
+        if (compared != 0)
+            OrderNames(compared, up, result);
     }
 
 private:
-    static constexpr std::uint32_t kUnranked = ~std::uint32_t(0);
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
 
     struct Slot {
         const GridRow* row = nullptr;
-        std::uint32_t rank = kUnranked;
+        std::uint32_t name = kNone;
     };
 
     static std::string_view NameOf(const GridRow& row)
     {
         return row.cells.empty() ? std::string_view() : std::string_view(row.cells[0].text);
-    }
-
-    std::size_t Home(const GridRow* row) const
-    {
-        // Rows lie in blocks of 16-byte alignment: the bits above spread by
-        // a multiplication (Fibonacci hashing).
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row) >> 4);
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
-    }
-
-    std::uint32_t RankOf(const GridRow& row) const
-    {
-        if (rowRanks.empty())
-            return kUnranked;
-        const std::size_t mask = rowRanks.size() - 1;
-        for (std::size_t at = Home(&row);; at = (at + 1) & mask) {
-            const Slot& slot = rowRanks[at];
-            if (slot.row == &row)
-                return slot.rank;
-            if (slot.row == nullptr)
-                return kUnranked;
-        }
     }
 
     // A table of open addressing of twice `count` entries at least: its size
@@ -160,67 +150,71 @@ private:
         return {size, bits};
     }
 
-    // The names of the rows, each distinct one collated once, then the
-    // rows' ranks.
-    void RankNames(const std::vector<const GridRow*>& rows)
+    std::size_t Home(const GridRow* row) const
     {
-        std::vector<std::string_view> texts;   // the distinct names
+        // Rows lie in blocks of 16-byte alignment: the bits above spread by
+        // a multiplication (Fibonacci hashing).
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row) >> 4);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+
+    std::uint32_t NameOfRow(const GridRow& row) const
+    {
+        if (rowNames.empty())
+            return kNone;
+        const std::size_t mask = rowNames.size() - 1;
+        for (std::size_t at = Home(&row);; at = (at + 1) & mask) {
+            const Slot& slot = rowNames[at];
+            if (slot.row == &row)
+                return slot.name;
+            if (slot.row == nullptr)
+                return kNone;
+        }
+    }
+
+    // The distinct names of the rows with their keys, and each row's name.
+    void KeyNames(const std::vector<const GridRow*>& rows)
+    {
+        std::vector<std::string_view> texts;
         std::vector<std::uint32_t> nameOfRow(rows.size());
         {
             const std::size_t size = TableSize(rows.size()).first;
-            std::vector<std::uint32_t> table(size, kUnranked);
+            std::vector<std::uint32_t> table(size, kNone);
             const std::hash<std::string_view> hash;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const std::string_view text = NameOf(*rows[i]);
                 std::size_t at = hash(text) & (size - 1);
-                while (table[at] != kUnranked && texts[table[at]] != text)
+                while (table[at] != kNone && texts[table[at]] != text)
                     at = (at + 1) & (size - 1);
-                if (table[at] == kUnranked) {
+                if (table[at] == kNone) {
                     table[at] = static_cast<std::uint32_t>(texts.size());
                     texts.push_back(text);
                 }
                 nameOfRow[i] = table[at];
             }
         }
-        // Empty names rank first whatever the collation thinks of the others
-        // (rank 0); the others by their keys, or their code units in the C
-        // locale. Names equal without case have equal keys.
-        std::vector<QString> uppers(texts.size());
-        std::vector<std::optional<QCollatorSortKey>> keys(plain ? 0 : texts.size());
-        std::vector<std::uint32_t> order;
-        order.reserve(texts.size());
+        uppers.resize(texts.size());
+        keys.resize(plain ? 0 : texts.size());
         for (std::size_t n = 0; n < texts.size(); ++n) {
             uppers[n] = QString::fromUtf8(texts[n].data(), static_cast<qsizetype>(texts[n].size())).toUpper();
-            if (uppers[n].isEmpty())
-                continue;
-            if (!plain)
+            if (!plain && !uppers[n].isEmpty())
                 keys[n] = QCollator::defaultSortKey(uppers[n]);
-            order.push_back(static_cast<std::uint32_t>(n));
-        }
-        const auto compare = [&](std::uint32_t a, std::uint32_t b) {
-            return plain ? uppers[a].compare(uppers[b]) : keys[a]->compare(*keys[b]);
-        };
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
-        std::vector<std::uint32_t> rankOfName(texts.size(), 0);
-        std::uint32_t rank = 0;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i == 0 || compare(order[i - 1], order[i]) != 0)
-                ++rank;
-            rankOfName[order[i]] = rank;
         }
         const auto [size, bits] = TableSize(rows.size());
         shift = bits;
-        rowRanks.assign(size, Slot{});
+        rowNames.assign(size, Slot{});
         for (std::size_t i = 0; i < rows.size(); ++i) {
             std::size_t at = Home(rows[i]);
-            while (rowRanks[at].row != nullptr)
+            while (rowNames[at].row != nullptr)
                 at = (at + 1) & (size - 1);
-            rowRanks[at] = Slot{rows[i], rankOfName[nameOfRow[i]]};
+            rowNames[at] = Slot{rows[i], nameOfRow[i]};
         }
     }
 
-    std::vector<Slot> rowRanks;   // open addressing by the row's address
-    int shift = 60;            // 64 less the bits of the table's size
+    std::vector<Slot> rowNames;   // open addressing by the row's address
+    std::vector<QString> uppers;  // of each distinct name
+    std::vector<std::optional<QCollatorSortKey>> keys;   // of each distinct name not empty
+    int shift = 60;               // 64 less the bits of the table's size
     bool sorting = false;
     bool plain = false;
 };
