@@ -14,8 +14,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace Vaskel::ZkTools {
 
@@ -58,24 +62,39 @@ void OrderNames(int compared, bool up, int& result)
 } // namespace
 
 // A sort compares each row some log2(n) times: collating both names on every
-// comparison cost more than the rest of a fill. The keys are made on a row's
-// first comparison and live until the sort ends.
+// comparison cost more than the rest of a fill, and a key made on a row's
+// first comparison and kept in a node map by the row cost an allocation and
+// a hash lookup each time. When the sort starts, every distinct name (a
+// diary names many logs alike) is given its key once, and each row its
+// name's number in a flat table by the row's address: a comparison is two
+// probes of that table and one of the keys.
 class UpperGridAdapter::NameKeys {
 public:
     bool Sorting() const { return sorting; }
 
-    void Start()
+    void Start(const TreeGridContent& grid)
     {
-        keys.clear();
+        Stop();
         sorting = true;
         // The C locale's collator orders code units and its keys would
         // order UTF-8 bytes, which differ above U+E000: compare the names.
         plain = QCollator().locale().language() == QLocale::C;
+        std::vector<const GridRow*> rows;
+        const auto gather = [&](const auto& self, const GridRow& row) -> void {
+            rows.push_back(&row);
+            for (const auto& child : row.children)
+                self(self, *child);
+        };
+        for (const auto& row : grid.Rows())
+            gather(gather, *row);
+        KeyNames(rows);
     }
 
     void Stop()
     {
         sorting = false;
+        rowNames = {};
+        uppers = {};
         keys = {};
     }
 
@@ -83,39 +102,119 @@ public:
     {
         if (&first == &second)
             return;
-        const Key& a = KeyOf(first);
-        const Key& b = KeyOf(second);
-        if (a.upper == b.upper)
+        const std::uint32_t a = NameOfRow(first);
+        const std::uint32_t b = NameOfRow(second);
+        if (a == kNone || b == kNone) {
+            // Not a row of the grid when the sort started: collated as it comes.
+            CompareNames(0, first, up, result, second);
             return;
-        // An empty name goes first whatever the collation thinks of the other.
+        }
+        if (a == b)
+            return;
+        // An empty name goes first whatever the collation thinks of the
+        // other; names equal without case have equal keys.
         int compared = 0;
-        if (a.upper.isEmpty() || b.upper.isEmpty())
-            compared = a.upper.isEmpty() ? -1 : 1;
+        if (uppers[a].isEmpty() || uppers[b].isEmpty())
+            compared = uppers[a].isEmpty() == uppers[b].isEmpty() ? 0 : (uppers[a].isEmpty() ? -1 : 1);
         else if (plain)
-            compared = a.upper.compare(b.upper);
+            compared = uppers[a].compare(uppers[b]);
         else
-            compared = a.collation->compare(*b.collation);
-        OrderNames(compared, up, result);
+            compared = keys[a]->compare(*keys[b]);
+        if (compared != 0)
+            OrderNames(compared, up, result);
     }
 
 private:
-    struct Key {
-        QString upper;
-        std::optional<QCollatorSortKey> collation;
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+
+    struct Slot {
+        const GridRow* row = nullptr;
+        std::uint32_t name = kNone;
     };
 
-    const Key& KeyOf(const GridRow& row)
+    static std::string_view NameOf(const GridRow& row)
     {
-        const auto found = keys.find(&row);
-        if (found != keys.end())
-            return found->second;
-        Key key{UpperName(row), std::nullopt};
-        if (!plain && !key.upper.isEmpty())
-            key.collation = QCollator::defaultSortKey(key.upper);
-        return keys.emplace(&row, std::move(key)).first->second;
+        return row.cells.empty() ? std::string_view() : std::string_view(row.cells[0].text);
     }
 
-    std::unordered_map<const GridRow*, Key> keys;
+    // A table of open addressing of twice `count` entries at least: its size
+    // (a power of two) and 64 less its bits.
+    static std::pair<std::size_t, int> TableSize(std::size_t count)
+    {
+        std::size_t size = 16;
+        int bits = 60;
+        while (size < 2 * count) {
+            size *= 2;
+            --bits;
+        }
+        return {size, bits};
+    }
+
+    std::size_t Home(const GridRow* row) const
+    {
+        // Rows lie in blocks of 16-byte alignment: the bits above spread by
+        // a multiplication (Fibonacci hashing).
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row) >> 4);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+
+    std::uint32_t NameOfRow(const GridRow& row) const
+    {
+        if (rowNames.empty())
+            return kNone;
+        const std::size_t mask = rowNames.size() - 1;
+        for (std::size_t at = Home(&row);; at = (at + 1) & mask) {
+            const Slot& slot = rowNames[at];
+            if (slot.row == &row)
+                return slot.name;
+            if (slot.row == nullptr)
+                return kNone;
+        }
+    }
+
+    // The distinct names of the rows with their keys, and each row's name.
+    void KeyNames(const std::vector<const GridRow*>& rows)
+    {
+        std::vector<std::string_view> texts;
+        std::vector<std::uint32_t> nameOfRow(rows.size());
+        {
+            const std::size_t size = TableSize(rows.size()).first;
+            std::vector<std::uint32_t> table(size, kNone);
+            const std::hash<std::string_view> hash;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::string_view text = NameOf(*rows[i]);
+                std::size_t at = hash(text) & (size - 1);
+                while (table[at] != kNone && texts[table[at]] != text)
+                    at = (at + 1) & (size - 1);
+                if (table[at] == kNone) {
+                    table[at] = static_cast<std::uint32_t>(texts.size());
+                    texts.push_back(text);
+                }
+                nameOfRow[i] = table[at];
+            }
+        }
+        uppers.resize(texts.size());
+        keys.resize(plain ? 0 : texts.size());
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            uppers[n] = QString::fromUtf8(texts[n].data(), static_cast<qsizetype>(texts[n].size())).toUpper();
+            if (!plain && !uppers[n].isEmpty())
+                keys[n] = QCollator::defaultSortKey(uppers[n]);
+        }
+        const auto [size, bits] = TableSize(rows.size());
+        shift = bits;
+        rowNames.assign(size, Slot{});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::size_t at = Home(rows[i]);
+            while (rowNames[at].row != nullptr)
+                at = (at + 1) & (size - 1);
+            rowNames[at] = Slot{rows[i], nameOfRow[i]};
+        }
+    }
+
+    std::vector<Slot> rowNames;   // open addressing by the row's address
+    std::vector<QString> uppers;  // of each distinct name
+    std::vector<std::optional<QCollatorSortKey>> keys;   // of each distinct name not empty
+    int shift = 60;               // 64 less the bits of the table's size
     bool sorting = false;
     bool plain = false;
 };
@@ -196,7 +295,7 @@ void UpperGridAdapter::BuildColumns()
     };
     m_grid.OnExternalSort = [this](bool starts) {
         if (starts)
-            nameKeys->Start();
+            nameKeys->Start(m_grid);
         else
             nameKeys->Stop();
     };

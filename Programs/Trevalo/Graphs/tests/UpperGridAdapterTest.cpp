@@ -248,6 +248,60 @@ TEST(UpperGridAdapter, NamesSortByTheDefaultLocale)
 namespace Vaskel::ZkTools {
 namespace {
 
+// The rows' order in both directions, written down by hand: German puts Ä
+// after A and É after E, the C locale every accented letter after Z; names
+// equal without case, and empty ones, keep their logs' ids in order in
+// either direction; empty names go first going up and last going down. The
+// logs come in an order of their dates that is none of these.
+TEST(UpperGridAdapter, RowsSortedByNameInEitherDirectionKeepTiesInIdOrder)
+{
+    Names names;
+    CommonModels::Instance().GridMode().SetValue(4);
+    const std::vector<std::pair<int, const char*>> logs = {
+        {109, "zug"}, {101, "\xC3\x84pfel"}, {108, ""}, {105, "Apfel"}, {100, "b"},
+        {106, "\xC3\xA9" "clair"}, {103, ""}, {107, "Eclair"}, {102, "apfel"}, {104, "Zug"}};
+    const double day = SwToolkit::EncodeDate(2023, 5, 1);
+    std::vector<UpperGridData> rows;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        UpperGridData row = Row(3, 1, logs[i].first, day + static_cast<double>(i));
+        row.name = logs[i].second;
+        rows.push_back(row);
+    }
+    const auto ids = [](const TfraTreeGrid& grid) {
+        std::vector<int> shown;
+        for (const auto& child : grid.Rows().at(0)->children)
+            shown.push_back(child->stateIndex);
+        return shown;
+    };
+    struct Case {
+        QLocale locale;
+        std::vector<int> down;   // as filled
+        std::vector<int> up;     // after a click on the caption column
+    };
+    const std::vector<Case> cases = {
+        {QLocale(QLocale::German, QLocale::Germany), {104, 109, 106, 107, 100, 101, 102, 105, 103, 108},
+         {103, 108, 102, 105, 101, 100, 107, 106, 104, 109}},
+        {QLocale::c(), {106, 101, 104, 109, 107, 100, 102, 105, 103, 108},
+         {103, 108, 102, 105, 100, 107, 104, 109, 101, 106}},
+    };
+    const QLocale before;
+    for (const Case& sorted : cases) {
+        QLocale::setDefault(sorted.locale);
+        NameSort sort(true);
+        sort.adapter.FillRows(rows);
+        EXPECT_EQ(ids(sort.grid), sorted.down) << sorted.locale.name().toStdString();
+        sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+        EXPECT_EQ(ids(sort.grid), sorted.up) << sorted.locale.name().toStdString();
+        sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+        EXPECT_EQ(ids(sort.grid), sorted.down) << sorted.locale.name().toStdString() << " again";
+        // Filled again in the direction the user chose.
+        sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+        sort.adapter.FillRows(rows);
+        EXPECT_EQ(ids(sort.grid), sorted.up) << sorted.locale.name().toStdString() << " refilled";
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(UpperGridAdapter, AWatchWithoutCadenceLeavesTheCadenceEmpty)
 {
     TfraTreeGrid grid;

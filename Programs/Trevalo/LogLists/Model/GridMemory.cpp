@@ -3,6 +3,7 @@
 #include "Common/OS/HugePages.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <mutex>
@@ -17,14 +18,78 @@
 
 namespace Vaskel::ZkTools {
 
+namespace {
+
+std::atomic<std::size_t> chunksMapped{0};
+
+// The text chunks no entry reads any more, the last freed on top (the most
+// likely still in the caches). Room for all from the start: a chunk is
+// given back from a deleter, which must not throw.
+class FreeChunks {
+public:
+    char* Take()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_count == 0 ? nullptr : m_chunks[--m_count];
+    }
+    bool Keep(char* chunk) noexcept
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_count == m_chunks.size())
+            return false;
+        m_chunks[m_count++] = chunk;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::array<char*, kKeptGridChunks> m_chunks{};
+    std::size_t m_count = 0;
+};
+
+// Never destroyed: entries may still be freed while the process ends.
+FreeChunks& TheFreeChunks()
+{
+    static FreeChunks* const chunks = new FreeChunks;
+    return *chunks;
+}
+
+} // namespace
+
 char* MapGridChunk()
 {
-    return static_cast<char*>(Os::MapHugePageArea(kGridChunkBytes));
+    char* const chunk = static_cast<char*>(Os::MapHugePageArea(kGridChunkBytes));
+    if (chunk != nullptr)
+        chunksMapped.fetch_add(1, std::memory_order_relaxed);
+    return chunk;
 }
 
 void UnmapGridChunk(char* chunk) noexcept
 {
     Os::UnmapHugePageArea(chunk, kGridChunkBytes);
+}
+
+std::size_t GridChunksMapped()
+{
+    return chunksMapped.load(std::memory_order_relaxed);
+}
+
+char* TakeGridChunk()
+{
+    if (char* const kept = TheFreeChunks().Take())
+        return kept;
+    return MapGridChunk();
+}
+
+void GiveBackGridChunk(char* chunk) noexcept
+{
+    if (chunk == nullptr)
+        return;
+#ifndef TREVALIX_GRID_MEMORY_FROM_HEAP
+    if (TheFreeChunks().Keep(chunk))
+        return;
+#endif
+    UnmapGridChunk(chunk);
 }
 
 #ifdef TREVALIX_GRID_MEMORY_FROM_HEAP

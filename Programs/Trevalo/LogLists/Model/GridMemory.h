@@ -32,6 +32,24 @@ inline constexpr std::size_t kGridChunkBytes = std::size_t(2) << 20;
 char* MapGridChunk();
 void UnmapGridChunk(char* chunk) noexcept;
 
+// Chunks of a grid's texts, which any thread may free with the last entry
+// that reads them. Freed, a chunk stays with the process and the next
+// builder that needs one takes it, whichever grid or thread it fills for:
+// zeroing a fresh huge page costs more than writing the texts into it.
+// Up to kKeptGridChunks are kept: 128 MB, the texts of some 400,000 logs
+// shown in both log grids (a showing of 20,000 takes three chunks); beyond,
+// a one-off giant grid gives its memory back rather than hold it for the
+// rest of the session. Under AddressSanitizer a freed chunk is unmapped at
+// once, so that a read of it faults.
+inline constexpr std::size_t kKeptGridChunks = 64;
+// A chunk given back earlier (its old contents still in it), else a newly
+// mapped one; nullptr when nothing could be mapped.
+char* TakeGridChunk();
+// A chunk of TakeGridChunk that nothing reads any more.
+void GiveBackGridChunk(char* chunk) noexcept;
+// How many chunks the process has mapped so far (for the tests).
+std::size_t GridChunksMapped();
+
 // The standard allocator interface over GridAllocate, for the containers of
 // the grid's records. Stateless: all instances are interchangeable.
 template <class T>

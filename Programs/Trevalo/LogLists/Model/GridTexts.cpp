@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/LogLists/Model/GridMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,15 +12,15 @@ namespace Vaskel::ZkTools {
 
 namespace {
 
-// A chunk whose first touch maps it whole where huge pages are offered;
-// empty when nothing could be mapped.
-std::shared_ptr<char> MapChunk()
+// A chunk to fill from its start, given back to the process's free chunks
+// by the last entry in it; empty when nothing could be mapped.
+std::shared_ptr<char> TakeChunk()
 {
     static_assert(GridTextsBuilder::kChunkBytes == kGridChunkBytes);
-    char* const chunk = MapGridChunk();
+    char* const chunk = TakeGridChunk();
     if (chunk == nullptr)
         return {};
-    return std::shared_ptr<char>(chunk, [](char* mapped) { UnmapGridChunk(mapped); });
+    return std::shared_ptr<char>(chunk, [](char* taken) { GiveBackGridChunk(taken); });
 }
 
 // Whether the number is kept in four bytes: a whole number of int32_t's
@@ -247,28 +248,30 @@ char* GridTextsBuilder::Room(std::size_t bytes, std::size_t alignment)
 {
     if (bytes > kChunkBytes / 8)
         return nullptr;   // rare long texts take a block of their own
+    // A chunk the builder alone holds (its entries all gone, as when a
+    // grid is filled anew) is filled again from its start: a fill then
+    // needs no more chunks than its texts take. The fence orders the writes
+    // after the last reads of the thread that dropped the last entry.
+    if (m_chunk && m_chunk.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        m_used = 0;
+    }
     m_used = (m_used + alignment - 1) / alignment * alignment;
-    if (!m_chunks.empty() && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
-        char* room = m_chunks.back().get() + m_used;
+    if (m_chunk && m_used <= kChunkBytes && kChunkBytes - m_used >= bytes) {
+        char* room = m_chunk.get() + m_used;
         m_used += bytes;
         return room;
     }
-    // A chunk no entry holds any more is used again from its start, before a
-    // new one is mapped.
-    std::size_t chunk = 0;
-    while (chunk < m_chunks.size() && m_chunks[chunk].use_count() != 1)
-        ++chunk;
-    if (chunk == m_chunks.size()) {
-        std::shared_ptr<char> mapped = MapChunk();
-        if (!mapped)
-            return nullptr;
-        m_chunks.push_back(std::move(mapped));
-    } else {
-        std::rotate(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk),
-                    m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, m_chunks.end());
-    }
+    // The full chunk stays with its entries. Each block is written whole
+    // before any entry reads it, so a chunk used again shows nothing of the
+    // texts it held.
+    std::shared_ptr<char> next = TakeChunk();
+    if (!next)
+        return nullptr;
+    m_chunk = std::move(next);
+    ++m_chunksFilled;
     m_used = bytes;
-    return m_chunks.back().get();
+    return m_chunk.get();
 }
 
 void GridTextsBuilder::AssignTo(GridTexts& texts)
@@ -289,7 +292,7 @@ void GridTextsBuilder::AssignTo(GridTexts& texts)
     GridTexts::PutEnds(room, m_ends.data(), count, endBytes);
     if (!m_chars.empty())
         std::memcpy(room + count * endBytes, m_chars.data(), m_chars.size());
-    texts.m_data = std::shared_ptr<const char>(m_chunks.back(), room);
+    texts.m_data = std::shared_ptr<const char>(m_chunk, room);
     texts.m_count = static_cast<std::uint32_t>(count);
     texts.m_endBytes = endBytes;
 }
@@ -313,7 +316,7 @@ void GridTextsBuilder::AssignTo(GridTexts& texts, GridValues& values)
         values.Assign(m_values.data(), count);
     } else {
         GridValues::Encode(m_values.data(), count, room);
-        values.m_data = std::shared_ptr<const char>(m_chunks.back(), room);
+        values.m_data = std::shared_ptr<const char>(m_chunk, room);
         values.m_count = static_cast<std::uint32_t>(count);
     }
     AssignTo(texts);   // right after the numbers, in the same chunk as a rule

@@ -9,8 +9,9 @@
 // of fresh memory, backed by huge pages where the system offers them: a fill
 // of many thousand entries touches a handful of pages instead of a small
 // allocation per entry, which a first fill in a fresh process would pay for
-// in page faults. A chunk lives as long as any entry in it; a builder reuses
-// its chunks once no entry holds them any more.
+// in page faults. A chunk lives as long as any entry in it (or the builder
+// still fills it); then it stays with the process, and the next builder
+// that needs a chunk fills it again from its start (GridMemory.h).
 //
 // A plain value: a copy shares the block, which is never changed in place
 // (texts pushed or resized move to a block of their own). Copies may be read
@@ -173,12 +174,12 @@ public:
     // chunks: for the few entries made one at a time.
     void AssignApart(GridTexts& texts, GridValues& values) const;
 
-    // Chunks the builder holds, in use or free (for the tests).
-    std::size_t ChunkCount() const { return m_chunks.size(); }
+    // Chunks the builder has filled, fresh or used again (for the tests).
+    std::size_t ChunksFilled() const { return m_chunksFilled; }
 
 private:
     // Room for `bytes` in a chunk, aligned for `alignment` (at most a
-    // double's): the rest of the current one, a free one, or a new one;
+    // double's): the rest of the current one, or the start of another;
     // nullptr when the block is too large for a chunk or no memory could be
     // mapped.
     char* Room(std::size_t bytes, std::size_t alignment);
@@ -186,8 +187,9 @@ private:
     std::vector<std::uint32_t> m_ends;
     std::string m_chars;
     std::vector<double> m_values;
-    std::vector<std::shared_ptr<char>> m_chunks;   // the last is the current one
-    std::size_t m_used = 0;                         // bytes of the current chunk given out
+    std::shared_ptr<char> m_chunk;    // the one being filled
+    std::size_t m_used = 0;           // bytes of it given out
+    std::size_t m_chunksFilled = 0;
 };
 
 } // namespace Vaskel::ZkTools

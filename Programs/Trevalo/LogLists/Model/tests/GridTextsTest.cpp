@@ -1,10 +1,14 @@
 #include "Programs/Trevalo/LogLists/Model/GridTexts.h"
 
+#include "Programs/Trevalo/LogLists/Model/GridMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vaskel::ZkTools {
@@ -94,7 +98,7 @@ TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
     constexpr int kEntries = 80000;
     GridTextsBuilder builder;
     std::vector<GridTexts> first = FillEntries(builder, 1, kEntries);
-    ASSERT_GE(builder.ChunkCount(), 3u);
+    ASSERT_GE(builder.ChunksFilled(), 3u);
     ExpectEntries(first, 1);
 
     // A second fill while the first is still held: both stay right.
@@ -108,12 +112,106 @@ TEST(GridTextsTest, TextsStayRightAcrossFillsLargerThanOneChunk)
     std::vector<GridTexts> third = FillEntries(builder, 3, kEntries);   // reuses the first fill's chunks
     ExpectEntries(second, 2);
     ExpectEntries(third, 3);
-    const std::size_t chunks = builder.ChunkCount();
+    const std::size_t mapped = GridChunksMapped();
     second.clear();
     third = FillEntries(builder, 4, kEntries);
-    EXPECT_EQ(builder.ChunkCount(), chunks);   // freed chunks used again, none mapped
+    if (GridMemoryPooled()) {
+        EXPECT_EQ(GridChunksMapped(), mapped);   // freed chunks used again, none mapped
+    }
     ExpectEntries(third, 4);
     EXPECT_EQ(All(kept), EntryTexts(1, 12345));
+}
+
+// A large fill, a small one that lets the chunks of the first go, and a
+// large one again: it takes the chunks the first left, by any builder, and
+// its entries read their own texts alone, though shorter and placed
+// differently from the old ones.
+TEST(GridTextsTest, ChunksFreedByOneFillServeTheNextWithoutNewMemory)
+{
+    GridTextsBuilder upper;
+    // 80,000 entries of about 63 bytes: two full chunks and part of a third.
+    std::vector<GridTexts> large = FillEntries(upper, 1, 80000);
+    large = FillEntries(upper, 2, 3);   // in the third; the first two are free
+    ExpectEntries(large, 2);
+    const std::size_t mapped = GridChunksMapped();
+    GridTextsBuilder other;   // another grid's builder takes them as well
+    // 200,000 entries of 13 to 15 bytes, 2.9 MB: two chunks.
+    const auto texts = [](int i) { return std::vector<std::string>{"n" + std::to_string(i), "", "short"}; };
+    std::vector<GridTexts> again(200000);
+    for (int i = 0; i < 200000; ++i) {
+        other.Clear();
+        for (const std::string& text : texts(i))
+            other.Add(text);
+        other.AssignTo(again[std::size_t(i)]);
+    }
+    EXPECT_EQ(other.ChunksFilled(), 2u);
+    for (int i = 0; i < 200000; ++i)
+        ASSERT_EQ(All(again[std::size_t(i)]), texts(i)) << i;
+    if (GridMemoryPooled()) {
+        EXPECT_EQ(GridChunksMapped(), mapped);   // none mapped for it
+    }
+}
+
+// A grid cleared and filled anew, ten times over with 0.6 MB each: every
+// fill starts its builder's chunk again from the start, one chunk for all.
+TEST(GridTextsTest, AGridFilledAnewFillsItsChunkAgainFromTheStart)
+{
+    GridTextsBuilder builder;
+    std::vector<GridTexts> entries;
+    for (int fill = 0; fill < 10; ++fill) {
+        entries.clear();
+        entries = FillEntries(builder, fill, 10000);
+        ExpectEntries(entries, fill);
+    }
+    EXPECT_EQ(builder.ChunksFilled(), 1u);
+}
+
+// Two grids filled on threads of their own, each fill handed over and
+// dropped by whichever thread comes next: every entry reads its own texts,
+// and the chunks freed on one thread are taken again on the other instead
+// of new ones: no more are mapped than the fills hold at once, however many
+// fills there are.
+TEST(GridTextsTest, ChunksPassBetweenThreadsFillingAndFreeing)
+{
+    constexpr int kEntries = 40000;   // about 2.5 MB: a chunk and part of a second
+    constexpr int kFills = 12;
+    const std::size_t mapped = GridChunksMapped();
+    std::mutex handOver;
+    std::vector<GridTexts> handed;   // the last fill of either thread
+    std::vector<std::string> failures(2);
+    std::vector<std::size_t> filled(2);
+    const auto fill = [&](int thread) {
+        GridTextsBuilder builder;
+        for (int round = 0; round < kFills; ++round) {
+            const int fill = thread * 1000 + round;
+            std::vector<GridTexts> entries = FillEntries(builder, fill, kEntries);
+            for (std::size_t i = 0; i < entries.size(); i += 7)
+                if (All(entries[i]) != EntryTexts(fill, static_cast<int>(i)) && failures[std::size_t(thread)].empty())
+                    failures[std::size_t(thread)] = "fill " + std::to_string(fill) + ", entry " + std::to_string(i);
+            {
+                const std::lock_guard lock(handOver);
+                std::swap(entries, handed);
+            }
+            entries.clear();   // the fill handed over before, perhaps by the other thread
+        }
+        filled[std::size_t(thread)] = builder.ChunksFilled();
+    };
+    std::thread first(fill, 0);
+    std::thread second(fill, 1);
+    first.join();
+    second.join();
+    handed.clear();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    // Twelve fills of more than a chunk each.
+    EXPECT_GE(filled[0], std::size_t(kFills));
+    EXPECT_GE(filled[1], std::size_t(kFills));
+    // At most four fills live at once (one being made on each thread, one
+    // handed over, one being dropped), each in three chunks at most; a new
+    // chunk each time would have been some thirty.
+    if (GridMemoryPooled()) {
+        EXPECT_LE(GridChunksMapped() - mapped, 12u);
+    }
 }
 
 TEST(GridTextsTest, NumbersComeBesideTheirTextsShortOrLong)
