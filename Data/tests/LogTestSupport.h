@@ -23,6 +23,25 @@ inline std::filesystem::path NewTempFolder()
     return folder;
 }
 
+// NewTempFolder's folder, removed with everything in it at the end of scope.
+class ScopedTempFolder {
+public:
+    ScopedTempFolder() : m_path(NewTempFolder()) {}
+    ~ScopedTempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScopedTempFolder(const ScopedTempFolder&) = delete;
+    ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
 inline std::string FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

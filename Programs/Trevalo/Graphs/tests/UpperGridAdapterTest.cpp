@@ -52,7 +52,7 @@ TEST(UpperGridAdapter, VisibleColumnsOfTheIniValue)
 
 TEST(UpperGridAdapter, ChosenColumnsComeBackFromTheIniFile)
 {
-    const std::filesystem::path folder = Testing::NewTempFolder();
+    const Testing::ScopedTempFolder folder;
     const std::filesystem::path ini = folder / "Trevalix.ini";
     {
         TfraTreeGrid grid;
@@ -65,14 +65,14 @@ TEST(UpperGridAdapter, ChosenColumnsComeBackFromTheIniFile)
     TfraTreeGrid grid;
     UpperGridAdapter adapter(grid, ini);
     EXPECT_EQ(grid.visibleColumns, (std::vector<int>{11, 2}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(UpperGridAdapter, OneTopNodePerAthleteAndKind)
 {
     Names names;
     TfraTreeGrid grid;
-    UpperGridAdapter adapter(grid, Testing::NewTempFolder() / "none.ini");
+    const Testing::ScopedTempFolder folder;
+    UpperGridAdapter adapter(grid, folder / "none.ini");
     const double day = SwToolkit::EncodeDate(2023, 5, 1);
     adapter.FillRows({Row(3, 1, 10, day), Row(6, 1, 11, day + 1)});
     ASSERT_EQ(grid.Rows().size(), 1u);
@@ -102,7 +102,8 @@ TEST(UpperGridAdapter, LogsWithoutStartDatesKeepThePeriodViewsFilled)
 {
     Names names;
     TfraTreeGrid grid;
-    UpperGridAdapter adapter(grid, Testing::NewTempFolder() / "none.ini");
+    const Testing::ScopedTempFolder folder;
+    UpperGridAdapter adapter(grid, folder / "none.ini");
     adapter.FillRows({Row(3, 1, 10, 0), Row(3, 1, 11, 0)});
     EXPECT_EQ(grid.periodFrom, 0);
     EXPECT_EQ(grid.periodTo, 0);
@@ -162,8 +163,9 @@ struct NameSort {
         if (!keyed)
             grid.OnExternalSort = nullptr;
     }
+    Testing::ScopedTempFolder folder;
     TfraTreeGrid grid;
-    UpperGridAdapter adapter{grid, Testing::NewTempFolder() / "none.ini"};
+    UpperGridAdapter adapter{grid, folder / "none.ini"};
 };
 
 TEST(UpperGridAdapter, KeyedNameSortKeepsThePerComparisonOrder)
@@ -305,7 +307,8 @@ TEST(UpperGridAdapter, RowsSortedByNameInEitherDirectionKeepTiesInIdOrder)
 TEST(UpperGridAdapter, AWatchWithoutCadenceLeavesTheCadenceEmpty)
 {
     TfraTreeGrid grid;
-    UpperGridAdapter adapter(grid, Testing::NewTempFolder() / "none.ini");
+    const Testing::ScopedTempFolder folder;
+    UpperGridAdapter adapter(grid, folder / "none.ini");
     for (const auto& [cadence, shown] : {std::pair{0, std::string()}, std::pair{85, std::string("85 rpm")}}) {
         UpperGridData row = Row(3, 1, 10, SwToolkit::EncodeDate(2026, 12, 9));
         row.avgCadence = cadence;
