@@ -50,8 +50,8 @@ clean:
 
 TSAN_BUILD  ?= build-tsan
 TSAN_REPEAT ?= 1
-TSAN_LABELS ?= os|serial|fenwyr|sdk|sdk_policy|sorvik|worker|devices
-TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests
+TSAN_LABELS ?= os|serial|fenwyr|sdk|sdk_policy|sorvik|worker|devices|loglists
+TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests loglists_tests loglists_model_tests
 
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DTREVALIX_TSAN=ON -DTREVALIX_BENCH=OFF -DTREVALIX_LEAN_DEBUG_INFO=ON >/dev/null
