@@ -937,9 +937,13 @@ void TreeGridContent::ScanWidths(const WidthPass& pass, WidthShare& share) const
             for (std::size_t c = range.first; band->textSource != 0 && holdsAll && c < range.second; ++c)
                 holdsAll = m_columns[c].props.dataIndex < 0 ||
                            Holds(*band, static_cast<std::size_t>(m_columns[c].props.dataIndex));
-            known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
-            known.SetWanted(share.wanted[static_cast<std::size_t>(b)]);
-            if (!holdsAll && OnWriteTexts && OnWriteTexts(*band, known.Wanted(), written, &known)) {
+            // Only texts to be written need the keys of the ones before.
+            const auto keyed = [&] {
+                known.SetScope(static_cast<std::uint32_t>(b) * 2 + (groupRow ? 1 : 0));
+                known.SetWanted(share.wanted[static_cast<std::size_t>(b)]);
+                return true;
+            };
+            if (!holdsAll && OnWriteTexts && keyed() && OnWriteTexts(*band, known.Wanted(), written, &known)) {
                 for (std::size_t c = range.first; c < range.second; ++c) {
                     const GridColumn& column = m_columns[c];
                     const auto position = static_cast<std::size_t>(column.position);
@@ -990,7 +994,16 @@ void TreeGridContent::AutoSizeColumns()
         if (dataIndex >= 0 && dataIndex < 32 && !Contains(dataIndices, dataIndex))
             dataIndices.push_back(dataIndex);
     }
-    const unsigned threads = WidthThreadCount(widthThreads, pass.total, std::max<std::size_t>(1, dataIndices.size()));
+    // Entries that hold the texts of every column shown are only read: a
+    // few threads, each visiting every row, would cost more than they save.
+    std::uint32_t shown = 0;
+    for (const int dataIndex : dataIndices)
+        shown |= std::uint32_t(1) << dataIndex;
+    const bool writes = OnWriteTexts && (shown & ~keptColumns) != 0;
+    const unsigned threads =
+        writes || widthThreads > 0
+            ? WidthThreadCount(widthThreads, pass.total, std::max<std::size_t>(1, dataIndices.size()))
+            : 1;
     std::vector<WidthShare> shares(threads);
     for (std::size_t s = 0; s < shares.size(); ++s) {
         shares[s].takes.assign(count, 0);
