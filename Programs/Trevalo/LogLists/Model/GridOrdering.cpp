@@ -54,4 +54,10 @@ int AutoColumnWidth(int best, int length, int minimumWidth)
     return std::clamp(best + 30, 50, 200);
 }
 
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 } // namespace Vaskel::ZkTools

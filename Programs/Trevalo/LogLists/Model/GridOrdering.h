@@ -4,6 +4,9 @@
 // automatic width from its widest measured cell and its longest text.
 #include "Programs/Trevalo/LogLists/Model/GridCell.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace Vaskel::ZkTools {
 
 // -1, 0 or 1. Durations (smAverageTime, smSumTime) compare by length with an
@@ -22,5 +25,8 @@ double CellNumber(GridSumMethod method, const GridCell& cell);
 // a text is counted at 5.3 pixels a character when that is wider, 30 pixels
 // of margin come on top, and the result lies within 50 to 200.
 int AutoColumnWidth(int best, int length, int minimumWidth);
+
+// The characters of a UTF-8 text, as a column's width counts them.
+std::size_t CharacterCount(std::string_view text);
 
 } // namespace Vaskel::ZkTools

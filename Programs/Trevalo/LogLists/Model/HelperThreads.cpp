@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace Vaskel::ZkTools {
 
@@ -43,19 +44,41 @@ void HelperThreads::Run(std::size_t count, const std::function<void(std::size_t)
         m_work = &work;
         m_count = helped;
         m_pending = helped - 1;
+        m_error = nullptr;
         ++m_round;
     }
     m_wake.notify_all();
-    work(0);
+    // Every piece runs, whatever one of them threw: the helpers read `work`
+    // until the last of theirs is done, so Run never leaves before that.
+    RunPiece(work, 0);
     for (std::size_t i = helped; i < count; ++i)
-        work(i);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_pending == 0; });
-    m_work = nullptr;
+        RunPiece(work, i);
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+        m_work = nullptr;
+        error = std::exchange(m_error, nullptr);
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void HelperThreads::RunPiece(const std::function<void(std::size_t)>& work, std::size_t piece)
+{
+    try {
+        work(piece);
+    } catch (...) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_error)
+            m_error = std::current_exception();
+    }
 }
 
 HelperThreads::~HelperThreads()
 {
+    // A job under way on another thread is finished first.
+    const std::lock_guard<std::mutex> one(m_running);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -71,14 +94,16 @@ void HelperThreads::Serve(std::size_t slot)
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || m_round != seen; });
-        if (m_stopping)
+        // A job given before the pool stops is served first, however late
+        // this thread wakes: its caller waits for the piece.
+        if (m_round == seen)
             return;
         seen = m_round;
         if (slot >= m_count)
             continue;
         const std::function<void(std::size_t)>& work = *m_work;
         lock.unlock();
-        work(slot);
+        RunPiece(work, slot);
         lock.lock();
         if (--m_pending == 0)
             m_done.notify_one();

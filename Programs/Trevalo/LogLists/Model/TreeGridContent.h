@@ -5,7 +5,8 @@
 // (SetNodes); the content builds the period bands and their columns, places
 // every entry into the column of its period (stacking entries of one period
 // into child rows), writes the totals once per group row, orders rows and
-// entries after a column click, and sizes the columns.
+// entries after a column click (TreeGridCommands.cpp, with the check boxes,
+// hints and the column chooser), and sizes the columns (ColumnWidthPass).
 //
 // The window (TfraTreeGrid) derives from it, draws rows and columns from it
 // and is told of every rebuild through the update hooks, which nest: only
@@ -132,6 +133,7 @@ public:
     // Rebuilds the visible columns from the chooser, orders groups and
     // entries by the sort state, repopulates and sizes the columns.
     void GroupByPeriod();
+    // Sets every column's width from the texts it shows (ColumnWidthPass).
     void AutoSizeColumns();
 
     // A click on the header of the column; stores the sort state and sorts
@@ -265,8 +267,23 @@ protected:
     void EndUpdate();
 
 private:
-    class UpdateScope;
+    // Keeps one update of the list open for its lifetime, also when a step throws.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(TreeGridContent& content) : m_content(content) { m_content.BeginUpdate(); }
+        ~UpdateScope() { m_content.EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
 
+    private:
+        TreeGridContent& m_content;
+    };
+    // The width pass reads the rows and entries as the content shows them
+    // and sets the columns' widths.
+    friend class ColumnWidthPass;
+
+    // Whether the list (of columns, of item types) holds the value.
+    static bool Listed(const std::vector<int>& list, int value);
     void ClearGrid();
     void AddColumns(TDateTime from, TDateTime to);
     void AddNode(GridNode* node, bool last);
@@ -292,11 +309,6 @@ private:
     std::string_view HeldText(const GridBand& band, const GridColumn& column) const;
     // The entry with every text, made by OnWriteTexts where it held only some.
     const GridBand& Whole(const GridBand& band, std::size_t dataIndex) const;
-    // What one thread of the column widths finds over every row for the
-    // columns it takes (AutoSizeColumns).
-    struct WidthShare;
-    struct WidthPass;
-    void ScanWidths(const WidthPass& pass, WidthShare& share) const;
     // Has OnWriteTexts write the data indices `columns` of an entry into
     // m_written; false where its owner can make them no more: the entry then
     // keeps the texts it holds and is not asked again.
