@@ -10,7 +10,6 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
 #include "Data/LogLookup.h"
-#include "Programs/Trevalo/Navigator/TreeListBuilder.h"
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeListView.h"
 
@@ -30,10 +29,6 @@ namespace {
 using Node = TTreeListModel::Node;
 
 constexpr int DbTreeSelectionDelayMs = 200;
-// A step of a staged fill: short enough that the window answers between two.
-constexpr auto FillStepLength = std::chrono::milliseconds(8);
-// How long a staged fill waits for the list's next paint.
-constexpr int FirstPaintWaitMs = 500;
 // More changes than this at once rebuild the tree instead of patching it.
 constexpr std::size_t PatchLimit = 256;
 
@@ -89,6 +84,11 @@ int Order(double first, double second)
 void CopyRecord(TTreeData& to, const TTreeData& from)
 {
     to = from;
+}
+
+void ShowReadFailure(const std::exception& error)
+{
+    SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
 }
 
 } // namespace
@@ -156,10 +156,8 @@ std::string TfraDBTree::ShownFilter() const
 
 void TfraDBTree::Fill()
 {
-    ++m_fillCount;
     m_filledFilter = ShownFilter();
     m_fill.reset();
-    m_wholeChildren.clear();
     std::optional<FirstRows> first;
     if (m_firstRows && m_dataSet != nullptr && m_dataSet->Active() &&
         m_dataSet->RecordCountExceeds(StagedFillRows))
@@ -168,145 +166,45 @@ void TfraDBTree::Fill()
         Rebuild(ReadRows());
         return;
     }
-    // What shows first, read row by row.
-    std::vector<Row> rows;
-    const std::unordered_set<int> withChildren(first->withChildren.begin(), first->withChildren.end());
-    m_reading = true;
-    try {
-        const Fields fields = FindFields();
-        Db::TBlockRead quiet(*m_dataSet);
-        Db::TBookmarkReturn back(*m_dataSet);
-        for (int key : first->keys) {
-            // Straight to the record whose record key is the key (the ID of
-            // the tables shown here); a locate, a query, otherwise.
-            Db::TBookmark record;
-            record.key = key;
-            record.valid = true;
-            if ((m_dataSet->GotoBookmark(record) && FieldWholeNumber(fields.key) == key) ||
-                m_dataSet->Locate(m_settings.KeyFieldName, key))
-                rows.push_back(ReadCurrent(fields));
-        }
-    } catch (const std::exception& error) {
-        SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
-    }
-    m_reading = false;
-    Rebuild(std::move(rows), &withChildren);
-    m_wholeChildren.insert(first->whole.begin(), first->whole.end());
-    // The count is taken when the rest is read: a filter just set has not
-    // read the keys of every row yet, and the first frame does not need them.
-    m_fill = PendingFill();
-    if (!first->readRest)
-        return;
-    // What the window shows first is painted first: the steps begin after
-    // the list's next paint, or after a while when it is not painted
-    // (hidden, or behind another view).
-    m_fill->awaitingPaint = true;
-    QTimer::singleShot(FirstPaintWaitMs, this, [this, fill = m_fillCount] {
-        if (m_fill && m_fillCount == fill && m_fill->awaitingPaint)
-            ScheduleFillStep();
-    });
+    auto fill = std::make_unique<TStagedTreeFill>(
+        *this, FillSource(), std::move(*first),
+        [this](const Node& firstNode, const Node& secondNode) { return TreeListCompare(firstNode, secondNode); },
+        [this](TStagedTreeFill::Clock::time_point lastStep) { EndFill(lastStep); });
+    Rebuild(fill->ReadFirst());
+    m_fill = std::move(fill);
+    m_fill->Start();
 }
 
-void TfraDBTree::ScheduleFillStep()
+TStagedTreeFill::Source TfraDBTree::FillSource()
 {
-    if (!m_fill || m_fill->scheduled)
-        return;
-    m_fill->awaitingPaint = false;
-    m_fill->scheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_fill)
-            return;
-        m_fill->scheduled = false;
-        const auto begun = std::chrono::steady_clock::now();
-        const bool done = FillStep(begun + FillStepLength);
-        if (done) {
-            EndFill(begun);
-            return;
-        }
-        NoteStep(*m_fill, begun);
-        ScheduleFillStep();
-    });
-}
-
-bool TfraDBTree::FillStep(std::chrono::steady_clock::time_point until)
-{
-    if (!m_fill->tree) {
-        if (!ReadFillStep(until))
-            return false;
-        m_fill->tree = std::make_unique<TTreeListBuilder>(
-            std::move(m_fill->nodes), [this](const Node& first, const Node& second) {
-                return TreeListCompare(first, second);
-            });
-    }
-    return m_fill->tree->Step(until);
-}
-
-bool TfraDBTree::ReadFillStep(std::chrono::steady_clock::time_point until)
-{
-    if (m_dataSet == nullptr || !m_dataSet->Active())
-        return true;
-    // The first count may read the keys of every row: the rows are read in
-    // the next step when that took the step's time.
-    if (m_fill->recordCount < 0) {
-        m_fill->recordCount = m_dataSet->RecordCount();
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-    }
-    // Rows added or taken away since the read began: it begins again.
-    if (m_dataSet->RecordCount() != m_fill->recordCount) {
-        m_fill->nodes.clear();
-        m_fill->recordCount = m_dataSet->RecordCount();
-    }
-    m_fill->nodes.reserve(static_cast<std::size_t>(m_fill->recordCount));
-    const int from = static_cast<int>(m_fill->nodes.size());
-    if (from >= m_fill->recordCount)
-        return true;
-    m_reading = true;
-    try {
-        const Fields fields = FindFields();
-        Db::TBlockRead quiet(*m_dataSet);
-        Db::TBookmarkReturn back(*m_dataSet);
-        m_dataSet->First();
-        m_dataSet->MoveBy(from);
-        // The clock is read every few rows.
-        constexpr int Batch = 64;
-        for (int read = 1; !m_dataSet->Eof(); ++read, m_dataSet->Next()) {
+    TStagedTreeFill::Source source;
+    source.dataSet = m_dataSet;
+    source.keyField = m_settings.KeyFieldName;
+    source.reader = [this] {
+        return [this, fields = FindFields()] {
             Row row = ReadCurrent(fields);
-            m_fill->nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), false});
-            if (read % Batch == 0 && std::chrono::steady_clock::now() >= until)
-                break;
-        }
-    } catch (const std::exception& error) {
-        m_reading = false;
-        SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
-        return true;
-    }
-    m_reading = false;
-    return static_cast<int>(m_fill->nodes.size()) >= m_fill->recordCount;
-}
-
-void TfraDBTree::NoteStep(PendingFill& fill, std::chrono::steady_clock::time_point begun)
-{
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-    fill.longestStepMs = std::max(fill.longestStepMs, ms);
-    ++fill.steps;
+            return TTreeListModel::NewNode{std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title),
+                                           false};
+        };
+    };
+    source.failed = ShowReadFailure;
+    source.walking = &m_reading;
+    return source;
 }
 
 void TfraDBTree::EndFill(std::optional<std::chrono::steady_clock::time_point> stepBegun)
 {
     if (!m_fill)
         return;
-    PendingFill fill = std::move(*m_fill);
-    m_fill.reset();
-    m_wholeChildren.clear();
+    const std::unique_ptr<TStagedTreeFill> fill = std::move(m_fill);
     const Shown shown = CaptureShown();
-    m_index = Model()->Adopt(*fill.tree);
+    m_index = Model()->Adopt(fill->Tree());
     RestoreShown(shown);
     if (stepBegun) {
-        NoteStep(fill, *stepBegun);
+        fill->NoteStep(*stepBegun);
         // How long the window waited at most while the steps ran.
-        DebugTrace() << "Tree filled: " << m_index.size() << " items in " << fill.steps << " steps, the longest "
-                     << static_cast<int>(fill.longestStepMs + 0.5) << " ms\n";
+        DebugTrace() << "Tree filled: " << m_index.size() << " items in " << fill->Steps() << " steps, the longest "
+                     << static_cast<int>(fill->LongestStepMs() + 0.5) << " ms\n";
     }
 }
 
@@ -315,7 +213,7 @@ void TfraDBTree::CompleteFill()
     if (!m_fill)
         return;
     // Without a time limit every row is read and the whole tree made.
-    FillStep(std::chrono::steady_clock::time_point::max());
+    m_fill->Finish();
     EndFill();
 }
 
@@ -323,8 +221,8 @@ void TfraDBTree::Sort()
 {
     TfraTree::Sort();
     // The tree being made takes the new order too.
-    if (m_fill && m_fill->tree)
-        m_fill->tree->SortAgain();
+    if (m_fill)
+        m_fill->SortAgain();
 }
 
 TfraDBTree::Row TfraDBTree::ReadCurrent(const Fields& fields) const
@@ -370,7 +268,7 @@ std::vector<TfraDBTree::Row> TfraDBTree::ReadRows()
         for (m_dataSet->First(); !m_dataSet->Eof(); m_dataSet->Next())
             rows.push_back(ReadCurrent(fields));
     } catch (const std::exception& error) {
-        SwToolkit::ShowMessage(std::string("The tree could not be read: ") + error.what());
+        ShowReadFailure(error);
     }
     m_reading = false;
     return rows;
@@ -401,16 +299,19 @@ void TfraDBTree::RestoreShown(const Shown& shown)
         View()->selectionModel()->setCurrentIndex(IndexOfKnownId(shown.focused), QItemSelectionModel::NoUpdate);
 }
 
-void TfraDBTree::Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren)
+void TfraDBTree::Rebuild(std::vector<Row> rows)
+{
+    std::vector<TTreeListModel::NewNode> nodes;
+    nodes.reserve(rows.size());
+    for (Row& row : rows)
+        nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), false});
+    Rebuild(std::move(nodes));
+}
+
+void TfraDBTree::Rebuild(std::vector<TTreeListModel::NewNode> nodes)
 {
     // What the user sees is kept where the same rows come back.
     const Shown shown = CaptureShown();
-    std::vector<TTreeListModel::NewNode> nodes;
-    nodes.reserve(rows.size());
-    for (Row& row : rows) {
-        const bool toCome = withChildren != nullptr && withChildren->count(row.data.ID) != 0;
-        nodes.push_back({std::make_unique<TTreeData>(std::move(row.data)), std::move(row.title), toCome});
-    }
     m_index = Model()->Assign(std::move(nodes));
     TfraTree::Sort();
     RestoreShown(shown);
@@ -648,7 +549,7 @@ void TfraDBTree::CollectSubtree(int id, std::vector<TTreeData>& records)
 
 void TfraDBTree::CollectChildren(int id, std::vector<const TTreeData*>& records)
 {
-    if (m_wholeChildren.count(id) == 0)
+    if (m_fill && !m_fill->ChildrenShown(id))
         CompleteFill();
     auto parent = m_index.find(id);
     if (parent == m_index.end())
@@ -799,9 +700,8 @@ int TfraDBTree::TreeListCompare(const TTreeListModel::Node& firstNode, const TTr
 
 bool TfraDBTree::eventFilter(QObject* watched, QEvent* event)
 {
-    // The paint itself runs first: the steps are queued behind it.
-    if (watched == View()->viewport() && event->type() == QEvent::Paint && m_fill && m_fill->awaitingPaint)
-        ScheduleFillStep();
+    if (watched == View()->viewport() && event->type() == QEvent::Paint && m_fill)
+        m_fill->ListPainted();
     if (watched == View() && event->type() == QEvent::FocusIn) {
         if (!s_focused)
             NotifySelection();

@@ -22,6 +22,7 @@
 // their nodes. The dataset is not owned and must outlive the frame (or be
 // replaced first). Main thread only; owned by its Qt parent.
 #include "Common/Db/DataSetObserver.h"
+#include "Programs/Trevalo/Navigator/StagedTreeFill.h"
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
 #include "Programs/Trevalo/Navigator/TreeListModel.h"
 #include "Programs/Trevalo/Navigator/TreeSettings.h"
@@ -41,8 +42,6 @@ class TField;
 
 namespace Vaskel::Navigator {
 
-class TTreeListBuilder;
-
 class TfraDBTree : public TfraTree, private Db::IDataSetObserver {
     Q_OBJECT
 
@@ -55,17 +54,8 @@ public:
     TfraDBTree(QWidget* owner, const TTreeSettings& settings, MTreeNotifier* notifier);
     ~TfraDBTree() override;
 
-    // What a staged fill shows first: the keys of the rows, and the keys
-    // among them whose rows have children (read later). The children of
-    // `whole` are all among the keys.
-    struct FirstRows {
-        std::vector<int> keys;
-        std::vector<int> withChildren;
-        std::vector<int> whole;
-        // False: the rest is read only when asked for or when the dataset
-        // changes (nothing is to be seen yet).
-        bool readRest = true;
-    };
+    // What a staged fill shows first (TStagedTreeFill).
+    using FirstRows = TStagedTreeFill::FirstRows;
     // Fills of more rows than this are staged.
     static constexpr int StagedFillRows = 5000;
     // `first` gives what a fill of many rows shows first, or nothing for a
@@ -73,7 +63,7 @@ public:
     void SetStagedFill(std::function<std::optional<FirstRows>()> first) { m_firstRows = std::move(first); }
     // Reads the rows a staged fill has not read yet, now. Idempotent.
     void CompleteFill();
-    bool FillComplete() const { return !m_fill.has_value(); }
+    bool FillComplete() const { return m_fill == nullptr; }
 
     void Refresh();
     // Shows the dataset's rows (none: ignored).
@@ -137,14 +127,10 @@ private:
     // there are many. Another filter shows other rows: a fill, not a patch.
     void Fill();
     std::string ShownFilter() const;
-    void ScheduleFillStep();
-    // Works on a staged fill until the time has come; true when the whole
-    // tree is made.
-    bool FillStep(std::chrono::steady_clock::time_point until);
-    // Reads the next rows of a staged fill; true when all are read.
-    bool ReadFillStep(std::chrono::steady_clock::time_point until);
-    // The whole tree, made (FillStep true), in place of what a staged fill
-    // showed first; the last of its steps when the step's beginning is given.
+    // Where a staged fill reads the rows.
+    TStagedTreeFill::Source FillSource();
+    // The whole tree a staged fill made, in place of what it showed first;
+    // the last of its steps when the step's beginning is given.
     void EndFill(std::optional<std::chrono::steady_clock::time_point> stepBegun = std::nullopt);
     QModelIndex IndexOfKnownId(int id) const;
     // What the user sees, kept by id through a rebuild.
@@ -155,8 +141,8 @@ private:
     };
     Shown CaptureShown();
     void RestoreShown(const Shown& shown);
-    // withChildren: the rows whose children are still to come.
-    void Rebuild(std::vector<Row> rows, const std::unordered_set<int>* withChildren = nullptr);
+    void Rebuild(std::vector<Row> rows);
+    void Rebuild(std::vector<TTreeListModel::NewNode> nodes);
     Fields FindFields() const;
     std::vector<Row> ReadRows();
     void SelectKnownIds(const std::vector<int>& ids);
@@ -175,21 +161,8 @@ private:
     int m_lastCount = 0;
     bool m_autoDragDrop = true;
     std::function<std::optional<FirstRows>()> m_firstRows;
-    struct PendingFill {
-        std::vector<TTreeListModel::NewNode> nodes;   // read so far, in the dataset's order
-        int recordCount = -1;         // of the dataset when the read began; -1 before
-        bool scheduled = false;
-        bool awaitingPaint = false;   // the steps wait for the list's next paint
-        std::unique_ptr<TTreeListBuilder> tree;   // made once every row is read
-        int steps = 0;
-        double longestStepMs = 0;
-    };
-    static void NoteStep(PendingFill& fill, std::chrono::steady_clock::time_point begun);
-    std::optional<PendingFill> m_fill;
-    int m_fillCount = 0;   // fills begun, so that a late wake-up finds its own
+    std::unique_ptr<TStagedTreeFill> m_fill;   // while a staged fill is under way
     std::string m_filledFilter;   // the dataset's filter at the last fill
-    // While a fill is staged: the nodes whose children are all shown.
-    std::unordered_set<int> m_wholeChildren;
 };
 
 } // namespace Vaskel::Navigator

@@ -47,6 +47,7 @@ namespace {
 using ValueEvents::Publish;
 
 constexpr int MouseNotYetUsed = 0;
+constexpr int IdDropNotCompleted = 30106;
 
 
 TCoachAthleteHandler& Handler()
@@ -579,7 +580,7 @@ void TfraLocalData::DragDrop(QObject* source, QObject*, TTreeDataList& dragged, 
         std::string names;
         for (const TTreeData& item : items)
             names += (names.empty() ? "\"" : ", \"") + item.Title + "\"";
-        Ui::ShowMessage("The drop of " + names + " was not completed: " + error.what());
+        Ui::ShowMessage(SwToolkit::FormatResString(IdDropNotCompleted, names, error.what()));
     }
 }
 

@@ -379,13 +379,16 @@ TEST_F(BaseGridAdapterTest, AColumnAskedForAloneIsWrittenAsInTheWholeRowWithTheN
         SCOPED_TRACE(column);
         ASSERT_TRUE(shown.OnWriteTexts(band, 1u << column, alone, nullptr));
         ASSERT_EQ(alone.size(), 25u);
-        for (std::size_t other = 0; other < 25; ++other)
-            if (other != column)
+        for (std::size_t other = 0; other < 25; ++other) {
+            if (other != column) {
                 EXPECT_EQ(alone.Text(other), "") << other;
+            }
+        }
         EXPECT_EQ(alone.Text(column), whole.Text(column));
         EXPECT_EQ(std::isnan(alone.Value(column)), std::isnan(whole.Value(column)));
-        if (!std::isnan(whole.Value(column)))
+        if (!std::isnan(whole.Value(column))) {
             EXPECT_EQ(alone.Value(column), whole.Value(column));
+        }
     }
     ASSERT_TRUE(shown.OnWriteTexts(band, 1u << 5, alone, nullptr));
     EXPECT_EQ(alone.Value(5), 100000);

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 
+#include "Common/Ui/MessageBox.h"
 #include "Data/SessionManager.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
@@ -376,6 +377,56 @@ TEST_F(LocalDataFrameTest, DropsMoveItemsOrFetchTheDraggedLogsUnderThePerson)
     EXPECT_EQ(downloads[0].TargetOwnerId, athlete);
     ASSERT_EQ(downloads[0].DeviceKeys.size(), 1u);
     EXPECT_EQ(static_cast<void*>(downloads[0].DeviceKeys[0]), static_cast<void*>(&deviceKey));
+}
+
+// Drags the items of the ids, selected in the data tree, onto the item of
+// `target`, as the tree's list does.
+void DragWithinTree(TfraDBTree& tree, const std::vector<int>& ids, int target)
+{
+    tree.SelectIds(ids);
+    QTreeView* list = tree.GetTreeList();
+    const QModelIndex drop = tree.IndexOfId(target);
+    ASSERT_TRUE(drop.isValid());
+    list->scrollTo(drop);
+    const QPoint point = list->visualRect(drop).center();
+    bool accept = false;
+    tree.TreeListDragOver(list, point, accept);
+    ASSERT_TRUE(accept);
+    tree.TreeListDragDrop(list, point);
+}
+
+TEST_F(LocalDataFrameTest, AMoveTheStoreRefusesIsToldByNameAndTheTreeGoesOn)
+{
+    const int from = Item(m_user, 4, "From");
+    const int to = Item(m_user, 4, "To");
+    const int easy = Item(from, 3, "Easy run");
+    const int hills = Item(from, 3, "Hills");
+    Requery();
+    TfraLocalData& frame = Frame();
+    m_window->show();
+    std::vector<std::string> told;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        told.push_back(request.text);
+        return int(Ui::mrOk);
+    });
+
+    // The store refuses to move an item, as a full disk would.
+    m_data->Cnn.Execute("CREATE TRIGGER RefuseMoves BEFORE UPDATE OF ParentId ON Item "
+                        "BEGIN SELECT RAISE(ABORT, 'no room left on the disk'); END");
+    DragWithinTree(*frame.Tree(), {easy, hills}, to);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The drop of \"Easy run\", \"Hills\" was not completed: ", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("no room left on the disk"), std::string::npos) << told[0];
+    EXPECT_EQ(Rows("ParentId = " + N(to)), 0);
+    EXPECT_EQ(frame.Tree()->GetItemData(easy)->ParentId, from);
+
+    // The tree goes on: once the store takes it, the same drop moves both.
+    told.clear();
+    m_data->Cnn.Execute("DROP TRIGGER RefuseMoves");
+    DragWithinTree(*frame.Tree(), {easy, hills}, to);
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(Rows("ParentId = " + N(to)), 2);
+    EXPECT_EQ(frame.Tree()->GetItemData(hills)->ParentId, to);
 }
 
 TEST_F(LocalDataFrameTest, DeleteAsksByTypeAndRemovesTheSubtree)
