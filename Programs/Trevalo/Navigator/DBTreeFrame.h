@@ -12,10 +12,11 @@
 // A large dataset is shown in stages when the owner says what shows first
 // (SetStagedFill): those rows at once; after the list's next paint the
 // others are read and the whole tree is made in short steps from the event
-// loop, and then the whole tree takes their place at once, keeping what is
-// expanded, selected and focused. Whatever needs the whole tree before that
-// (finding or selecting an item by its id, its subtree, expanding a node
-// whose children are still to come, deleting) has the rest done at once.
+// loop (TStagedTreeFill), and then the whole tree takes their place at
+// once, keeping what is expanded, selected and focused. Whatever needs the
+// whole tree before that (finding or selecting an item by its id, its
+// subtree, expanding a node whose children are still to come, deleting) has
+// the rest done at once.
 //
 // Cells that do not hold a whole number read as -1 where a number is
 // expected. Records handed out belong to the frame and live as long as
@@ -33,7 +34,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Vaskel::Db {
