@@ -288,6 +288,7 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
 
     std::vector<MonitorLapData> laps = monitorLog.LapsModel().GetValue();
     std::vector<double> intervals = monitorLog.IbiSamplesModel().GetValue();
+    const std::vector<int> monitorSamples = monitorLog.HrSamplesModel().GetValue();
     const SwToolkit::TDateTime start = SwToolkit::MakeDateTime(monitorLog.StartTimeModel().GetValue());
     const int storeInterval = monitorLog.StoreIntervalModel().GetValue();
     const double duration = monitorLog.DurationModel().GetValue();
@@ -371,6 +372,8 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         log->GetDistanceSamples().SetValue(std::vector<double>(steps, 0.0));
         log->GetSpeedSamples().SetValue(std::vector<double>(steps, 0.0));
         log->GetFields().GetLogFile().SetValue(SourceEntry, *source);
+        if (const Training::HeartRateGaps gaps = GapsOf(monitorSamples, storeInterval); !gaps.empty())
+            Training::WriteHeartRateGaps(*log, gaps);
 
         ValueEvents::InsertLogToDBEvent row(ValueEvents::InsertLogToDB{log.get(), false, true, id});
         ValueEvents::InsertLogToDBEvent::Publisher().Notify(row);
@@ -460,15 +463,46 @@ void MonitorLogImport::CopySessionLogIds(std::int32_t (&ids)[Training::SessionDa
 
 int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int first, int end)
 {
+    return AverageHeartRate(samples, first, end, {}, 1);
+}
+
+int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int first, int end,
+                                       const Training::HeartRateGaps& gaps, int interval)
+{
     const long long size = static_cast<long long>(samples.size());
     const long long from = std::clamp<long long>(first, 0, size);
     const long long to = std::clamp<long long>(end, 0, size);
-    if (to <= from)
-        return 0;
     long long sum = 0;
+    long long count = 0;
     for (long long i = from; i < to; ++i)
-        sum += samples[std::size_t(i)];
-    return static_cast<int>(sum / (to - from));
+        if (!Training::InHeartRateGap(gaps, std::size_t(i), interval)) {
+            sum += samples[std::size_t(i)];
+            ++count;
+        }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitorSamples, int interval)
+{
+    Training::HeartRateGaps gaps;
+    if (interval < 1)
+        return gaps;
+    constexpr long long Latest = 2147483647;
+    for (std::size_t i = 0; i < monitorSamples.size();) {
+        if (monitorSamples[i] > 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        while (i < monitorSamples.size() && monitorSamples[i] <= 0)
+            ++i;
+        const long long start = static_cast<long long>(first) * interval;
+        const long long end = std::min(static_cast<long long>(i) * interval, Latest);
+        if (start >= end)
+            break;
+        gaps.push_back({static_cast<int>(start), static_cast<int>(end)});
+    }
+    return gaps;
 }
 
 void MonitorLogImport::UpdateLapHeartRates(Training::TrainingLog& log)
@@ -484,11 +518,13 @@ void MonitorLogImport::UpdateLapHeartRates(Training::TrainingLog& log)
         return;
     const std::vector<int> samples = log.GetHrSamples().GetValue();
     const int interval = std::max(1, log.GetStoreInterval().GetValue());
+    // The analysis' beats in a gap were never heard.
+    const Training::HeartRateGaps gaps = Training::ReadHeartRateGaps(log);
     int start = 0;
     for (Training::k7LapData& lap : laps) {
         const double seconds = std::trunc(lap.SplitTime - 1.0);
         const int end = std::isfinite(seconds) ? static_cast<int>(std::clamp(seconds, -1.0, 2.0e9)) / interval : 0;
-        lap.AvgHR = AverageHeartRate(samples, start, end);
+        lap.AvgHR = AverageHeartRate(samples, start, end, gaps, interval);
         start = end;
     }
     log.GetLaps().SetValue(laps);

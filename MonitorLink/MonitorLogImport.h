@@ -5,7 +5,10 @@
 // athlete's personal values of the moment, its laps and zero series of the
 // log's length; its analysis is queued; the session is recorded with the
 // ids of the new logs. After the analysis the laps' average heart rates are
-// recomputed from the analysed samples (UpdateLapHeartRates).
+// recomputed from the analysed samples (UpdateLapHeartRates). The seconds in
+// which the monitor heard no heart rate are noted in the log as its gaps:
+// the analysis bridges them with invented beats, which the lap averages
+// leave out.
 //
 // What it reads comes from another program, so it is bounded: the transfer
 // file must be this user's plain "Monitor_Logs.dat" under the folder of the
@@ -17,6 +20,7 @@
 // and time, noted in the stored log) is not imported again.
 //
 // User-interface thread only; the monitor waits while an import runs.
+#include "Data/HeartRateGaps.h"
 #include "Data/SessionData.h"
 #include "MonitorLink/Files/MonitorRecords.h"
 
@@ -95,11 +99,19 @@ public:
 
     // After the analysis of a monitor log (type 6, or any type once it notes
     // the session log it came from): each lap's average heart rate from the
-    // analysed samples; other logs are left alone. Saves the log.
+    // analysed samples outside the log's gaps; other logs are left alone.
+    // Saves the log.
     static void UpdateLapHeartRates(Training::TrainingLog& log);
     // The whole-number average of samples[first, end), indices limited to
     // the samples; 0 for an empty range.
     static int AverageHeartRate(const std::vector<int>& samples, int first, int end);
+    // The same over the samples (one every `interval` seconds) that lie in
+    // none of the gaps; 0 when the range holds no such sample.
+    static int AverageHeartRate(const std::vector<int>& samples, int first, int end, const Training::HeartRateGaps& gaps,
+                                int interval);
+    // The runs of the monitor's heart-rate samples (one every `interval`
+    // seconds) that carry no heart rate (-1, or 0), in seconds.
+    static Training::HeartRateGaps GapsOf(const std::vector<int>& monitorSamples, int interval);
     // Writes the answer file beside an accepted transfer file (replaced
     // whole, readable by this user only); false when it could not be
     // written or the transfer file was not accepted.

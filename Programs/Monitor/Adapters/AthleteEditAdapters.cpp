@@ -53,6 +53,9 @@ void TNumberEditAdapter::ShowModel()
     if (Ui::FromQString(m_edit->text()) != text) {
         m_edit->setText(Ui::ToQString(text));   // runs the change handler, which pushes
         m_edit->setCursorPosition(m_edit->text().size());
+        m_buffer = text;
+        ModelShown();
+        return;
     }
     m_buffer = text;
 }
@@ -143,6 +146,11 @@ void TIndividualHrZoneAdapter::EditChange()
         const int upper = NumberOfText(Ui::FromQString(m_upper->text()));
         m_upper->setText(QString::number(upper > own ? upper : own + 10));
     }
+    PublishEvent(UpdateOverData{});
+}
+
+void TIndividualHrZoneAdapter::ModelShown()
+{
     PublishEvent(UpdateOverData{});
 }
 

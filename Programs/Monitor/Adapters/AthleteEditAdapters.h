@@ -53,6 +53,9 @@ public:
 
 protected:
     virtual void EditChange() {}
+    // The edit shows another value than before because the model's was put
+    // back into it (not typed).
+    virtual void ModelShown() {}
     void Reject(QWidget** firstRejected);
     void ShowModel();
 
@@ -79,6 +82,9 @@ public:
 
 protected:
     void EditChange() override;
+    // A limit set back to its model's value may leave the Over row showing
+    // the refused one.
+    void ModelShown() override;
 
 private:
     QLineEdit* m_upper;

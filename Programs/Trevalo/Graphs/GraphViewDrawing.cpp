@@ -3,10 +3,12 @@
 
 #include "Common/SWToolkit/ColorPicker.h"
 #include "Common/SWToolkit/FormatResString.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogManager.h"
 #include "Data/TrainingLog.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 namespace Vaskel::Training {
@@ -21,6 +23,17 @@ constexpr int kLevelCaptions[5] = {1215, 1220, 1225, 1230, 1235};
 std::string SeriesName(const std::string& area, const std::string& infix, int id)
 {
     return area + infix + std::to_string(id);
+}
+
+// The heart-rate samples with not a number, which breaks the line, where
+// the device heard no heart rate (the analysis' values there are made up).
+std::vector<double> BrokenAtGaps(const std::vector<int>& samples, const HeartRateGaps& gaps, int interval)
+{
+    std::vector<double> curve(samples.begin(), samples.end());
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        if (InHeartRateGap(gaps, i, interval))
+            curve[i] = std::numeric_limits<double>::quiet_NaN();
+    return curve;
 }
 
 template <class T>
@@ -255,7 +268,14 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             if (series != nullptr)
                 info->series.push_back(series);
         };
-        record(AddSampleSeries("AREA_HR", id, interval, log.GetHrSamples().GetValue(), color));
+        HeartRateGaps gaps;
+        if (interval >= 1) {
+            auto lock = log.Lock();
+            gaps = ReadHeartRateGaps(log);
+        }
+        const std::vector<int> heartRate = log.GetHrSamples().GetValue();
+        record(gaps.empty() ? AddSampleSeries("AREA_HR", id, interval, heartRate, color)
+                            : AddSampleSeries("AREA_HR", id, interval, BrokenAtGaps(heartRate, gaps, interval), color));
         record(AddSampleSeries("AREA_VENTILATION", id, interval, log.GetVentilationSamples().GetValue(), color));
         record(AddSampleSeries("AREA_RESPIRATION", id, interval, log.GetRespirationSamples().GetValue(), color));
         record(AddSampleSeries("AREA_V02", id, interval, log.GetVo2Samples().GetValue(), color));

@@ -3,6 +3,9 @@
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -24,6 +27,31 @@ public:
 private:
     QLabel* m_label;                      // not owned
     const ModelToolkit::IText* m_text;    // not owned
+};
+
+class ZoneBoundsAdapter : public BuilderToolkit::IRefresh {
+public:
+    ZoneBoundsAdapter(const std::array<QWidget*, 6>& rows, const std::array<ModelToolkit::TValueTextModel<int>, 5>& limits,
+                      BuilderToolkit::RefreshContainer* container)
+        : m_rows(rows), m_limits(limits)
+    {
+        container->Add(this);
+        Refresh();
+    }
+
+    void Refresh() override
+    {
+        // The limits are plain whole numbers.
+        const bool any = std::any_of(m_limits.begin(), m_limits.end(), [](const ModelToolkit::TValueTextModel<int>& limit) {
+            return std::atoi(ModelToolkit::ReadText(limit, 32).c_str()) > 0;
+        });
+        for (QWidget* row : m_rows)
+            row->setHidden(!any);
+    }
+
+private:
+    std::array<QWidget*, 6> m_rows;                                     // not owned
+    const std::array<ModelToolkit::TValueTextModel<int>, 5>& m_limits;   // not owned
 };
 
 } // namespace
@@ -57,6 +85,13 @@ void SummaryLabelBindings::RefreshedName(QLabel* label, const ModelToolkit::ITex
                                          BuilderToolkit::RefreshContainer& refresh)
 {
     m_refreshed.push_back(std::make_unique<RefreshNameAdapter>(label, &refresh, &model));
+}
+
+void SummaryLabelBindings::ZoneBounds(const std::array<QWidget*, 6>& rows,
+                                      const std::array<ModelToolkit::TValueTextModel<int>, 5>& limits,
+                                      BuilderToolkit::RefreshContainer& refresh)
+{
+    m_refreshed.push_back(std::make_unique<ZoneBoundsAdapter>(rows, limits, &refresh));
 }
 
 } // namespace Vaskel::Training

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     // The log's name as the tree shows it: a download's name as its start
     // in the locale's short form (the stored name stays).
     void RefreshedName(QLabel* label, const ModelToolkit::IText& model, BuilderToolkit::RefreshContainer& refresh);
+    // The bounds of the six zone rows, shown only while the log has zone
+    // limits: a log stored without them (a hand-entered one) has every
+    // limit 0, and its rows would read "under - 0", "0 - 0" ...
+    void ZoneBounds(const std::array<QWidget*, 6>& rows, const std::array<ModelToolkit::TValueTextModel<int>, 5>& limits,
+                    BuilderToolkit::RefreshContainer& refresh);
 
 private:
     std::vector<std::unique_ptr<BuilderToolkit::TTextAdapter<QLabel>>> m_labels;
@@ -73,6 +79,10 @@ void SummaryLabelBindings::Bind(Frame& f, LogDetailsFacade& facade, BuilderToolk
         Refreshed(limits[i].first, facade.m_hrZoneLimitText[i], refresh);
         Refreshed(limits[i].second, facade.m_hrZoneLimitText[i], refresh);
     }
+    // Each limit label sits in the bounds of its row.
+    ZoneBounds({f.txtDrawCustom0->parentWidget(), f.lblHRZone1->parentWidget(), f.lblHRZone2->parentWidget(),
+                f.lblHRZone3->parentWidget(), f.lblHRZone4->parentWidget(), f.lblOver->parentWidget()},
+               facade.m_hrZoneLimitText, refresh);
     QLabel* const times[] = {f.hrZone1Time, f.hrZone2Time, f.hrZone3Time, f.hrZone4Time, f.hrZone5Time, f.hrZone6Time};
     for (std::size_t i = 6; i-- > 0;)
         Live(times[i], facade.m_zoneTimeText[i]);

@@ -23,6 +23,7 @@ class TRadioGroup;
 
 namespace Vaskel::Profile {
 
+// A maximum length of 0: none (a box that only shows its value).
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength);
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text = "");
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text);

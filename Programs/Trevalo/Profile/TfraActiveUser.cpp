@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -151,7 +152,17 @@ TfraActiveUser::TfraActiveUser(QWidget* owner) : Ui::TfraBaseFrame(owner)
     for (int i = 0; i < 4; ++i) {
         pages[i] = new QWidget(pagesAthlete);
         pages[i]->setObjectName(QString::fromLatin1(pageNames[i]));
-        pagesAthlete->addWidget(pages[i]);
+        if (i == 0) {
+            pagesAthlete->addWidget(pages[i]);
+            continue;
+        }
+        // The bottom area is often lower than a page of settings: the page
+        // scrolls rather than squeeze its boxes until their contents vanish.
+        auto* scroll = new QScrollArea(pagesAthlete);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(pages[i]);
+        pagesAthlete->addWidget(scroll);
     }
     panList = new QWidget(pages[0]);
     panList->setObjectName(QStringLiteral("panList"));

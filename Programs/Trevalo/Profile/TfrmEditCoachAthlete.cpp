@@ -320,9 +320,11 @@ void TfrmEditCoachAthlete::BuildPersonalPage(QWidget* page)
     editRestHR = MakeEdit(page, "editRestHR", 3);
     editMaxHR = MakeEdit(page, "editMaxHR", 3);
     editMaxMETS = MakeEdit(page, "editMaxMETS", 5);
-    editMaxRespiration = MakeEdit(page, "editMaxRespiration", 3);
+    // Shown, never typed into: a length limit would cut the value's text
+    // ("41.0" read "41.").
+    editMaxRespiration = MakeEdit(page, "editMaxRespiration", 0);
     editMaxRespiration->setEnabled(false);
-    editMaxVentilation = MakeEdit(page, "editMaxVentilation", 3);
+    editMaxVentilation = MakeEdit(page, "editMaxVentilation", 0);
     editMaxVentilation->setEnabled(false);
     editVitalCap = MakeEdit(page, "editVitalCap", 4);
     fraZkEpocLevels1 = new TfraZkEpocLevels(page);

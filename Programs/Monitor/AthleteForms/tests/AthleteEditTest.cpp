@@ -86,6 +86,21 @@ TEST_F(EditorTest, ALowerLimitTypedHigherPushesTheLimitsAbove)
     EXPECT_EQ(editor.txtMaxHr->text(), "1");
 }
 
+TEST_F(EditorTest, TheOverRowFollowsLimitsThatARefusedSaveSetsBack)
+{
+    Publish(AthleteChangedData{1});
+    SetZones(1, {100, 110, 120, 140, 160});
+    TfrmAthleteEdit editor(Models());
+    EXPECT_EQ(editor.lblOverValue->text(), "160");
+    Type(editor.txtHrZone[3], "999");   // pushes zone 5 to 1009
+    EXPECT_EQ(editor.txtHrZone[4]->text(), "1009");
+    EXPECT_EQ(editor.lblOverValue->text(), "1009");
+    editor.btnSaveClick();   // both above 240: refused, and shown as stored again
+    EXPECT_EQ(editor.RejectedControl(), editor.txtHrZone[4]);
+    EXPECT_EQ(Texts(editor.txtHrZone), (QStringList{"100", "110", "120", "140", "160"}));
+    EXPECT_EQ(editor.lblOverValue->text(), "160");
+}
+
 TEST_F(EditorTest, ASaveThatFailsWritesNothingAndFocusesTheTopmostFailure)
 {
     Publish(AthleteChangedData{1});

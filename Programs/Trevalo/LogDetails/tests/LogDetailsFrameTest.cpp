@@ -117,6 +117,45 @@ TEST_F(LogDetailsFrame, ASelectedLogIsShownOnItsPages)
     EXPECT_EQ(frame->pcLogDetails->currentWidget(), frame->tsLogDetails2);
 }
 
+// The bounds column of the zone table as it reads: "" for a hidden row.
+std::vector<std::string> ZoneBounds(const Training::TfraLogDetails& f)
+{
+    std::vector<std::string> rows;
+    for (const QLabel* inRow : {f.txtDrawCustom0, f.lblHRZone1, f.lblHRZone2, f.lblHRZone3, f.lblHRZone4, f.lblOver}) {
+        const QWidget* row = inRow->parentWidget();
+        std::string text;
+        for (const QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            text += (text.empty() ? "" : " ") + label->text().toStdString();
+        rows.push_back(row->isVisibleTo(f.tsLogDetails) ? text : "");
+    }
+    return rows;
+}
+
+TEST_F(LogDetailsFrame, TheZoneTableShowsTheLogsLimitsAndNoneForAHandEnteredLog)
+{
+    const int zoned = Store([](TrainingLog& log) {
+        log.GetLogPersonalHrZone1().SetValue(110);
+        log.GetLogPersonalHrZone2().SetValue(130);
+        log.GetLogPersonalHrZone3().SetValue(150);
+        log.GetLogPersonalHrZone4().SetValue(170);
+        log.GetLogPersonalHrZone5().SetValue(190);
+    });
+    // As the hand-entered log dialog stores one: type 5, no zone limits.
+    const int manual = Store([](TrainingLog& log) {
+        log.GetLogType().SetValue(5);
+        for (auto* limit : {&log.GetLogPersonalHrZone1(), &log.GetLogPersonalHrZone2(), &log.GetLogPersonalHrZone3(),
+                            &log.GetLogPersonalHrZone4(), &log.GetLogPersonalHrZone5()})
+            limit->SetValue(0);
+    });
+    Select(zoned);
+    EXPECT_EQ(ZoneBounds(*frame), (std::vector<std::string>{"under - 110", "110 - 130", "130 - 150", "150 - 170",
+                                                            "170 - 190", "190 and over"}));
+    Select(manual);
+    EXPECT_EQ(ZoneBounds(*frame), (std::vector<std::string>(6, "")));
+    Select(zoned);
+    EXPECT_EQ(ZoneBounds(*frame)[5], "190 and over");
+}
+
 TEST_F(LogDetailsFrame, TheMarksAndSamplesListsShowTheirHeadingsAndValuesWholeAtTwoFontSizes)
 {
     const int id = Store([](TrainingLog& log) {

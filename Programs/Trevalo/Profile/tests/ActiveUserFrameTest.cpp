@@ -17,6 +17,7 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -97,6 +98,48 @@ TEST_F(ActiveUserFrameTest, TheTitleAndTheSettingsFollowThePersonAndTheEdition)
         EXPECT_TRUE(own->isHidden()) << own->objectName().toStdString();
     EXPECT_FALSE(m_frame->checkUpdateAC->isHidden());
     EXPECT_FALSE(m_frame->checkUpdatePP->isHidden());
+}
+
+// The bottom area of the main window is low: the settings page shows the
+// five units whole (each group at least as high as its items need, every
+// item inside it) and scrolls instead of squeezing them.
+TEST_F(ActiveUserFrameTest, TheUnitsReadWholeInALowBottomArea)
+{
+    // Placed as the main window places it: held to the area's size.
+    QWidget area;
+    area.resize(1000, 200);
+    m_frame->setParent(&area);
+    m_frame->setGeometry(0, 0, 1000, 200);
+    area.show();
+    Show(0, m_ben);   // metric units
+    m_frame->btnClick(m_frame->btnSettings);
+    QCoreApplication::processEvents();
+    struct Unit {
+        Ui::TRadioGroup* group;
+        QStringList items;
+        QString current;
+    };
+    const Unit units[] = {{m_frame->grpWeight, {"Lbs", "Kg"}, "Kg"},
+                          {m_frame->grpSpeed, {"mph", "min/mi", "km/h", "min/km"}, "km/h"},
+                          {m_frame->grpDistance, {"mile", "km"}, "km"},
+                          {m_frame->grpTemperature, {QString::fromUtf8("°F"), QString::fromUtf8("°C")},
+                           QString::fromUtf8("°C")},
+                          {m_frame->grpAltitude, {"ft", "m"}, "m"}};
+    for (const Unit& unit : units) {
+        SCOPED_TRACE(unit.group->objectName().toStdString());
+        EXPECT_EQ(unit.group->Items(), unit.items);
+        const QRadioButton* checked = unit.group->Button(unit.group->ItemIndex());
+        EXPECT_EQ(checked ? checked->text() : QString(), unit.current);
+        EXPECT_TRUE(unit.group->isVisible());
+        EXPECT_GE(unit.group->height(), unit.group->minimumSizeHint().height());
+        for (int i = 0; i < unit.items.size(); ++i) {
+            const QRadioButton* button = unit.group->Button(i);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(unit.group->rect().contains(button->geometry())) << button->text().toStdString();
+            EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+        }
+    }
+    m_frame->setParent(nullptr);
 }
 
 TEST_F(ActiveUserFrameTest, HeightAndWeightShowInTheCurrentUnits)

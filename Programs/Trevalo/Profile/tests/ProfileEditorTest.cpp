@@ -66,6 +66,21 @@ TEST_F(ProfileEditorTest, UnitsConvertWhileTyping)
     EXPECT_EQ(editor.editWeight_Lbs->text(), "12");
 }
 
+// The two boxes that only show a value show it whole, with its decimal.
+TEST_F(ProfileEditorTest, ShownValuesReadWhole)
+{
+    Navigator::TCoachAthleteModel& model = Navigator::TCoachAthleteModel::Instance();
+    model.GetMaxRespirationRateTextModel()->SetText("41");
+    model.GetMaxVentilationTextModel()->SetText("150");
+    TfrmEditCoachAthlete editor(nullptr);
+    EXPECT_EQ(editor.editMaxRespiration->text(), "41.0");
+    EXPECT_EQ(editor.editMaxVentilation->text(), "150.0");
+    EXPECT_FALSE(editor.editMaxRespiration->isEnabled());
+    // Typed boxes keep their limits.
+    EXPECT_EQ(editor.editMaxHR->maxLength(), 3);
+    EXPECT_EQ(editor.txtDrawCustom[0]->maxLength(), 3);
+}
+
 TEST_F(ProfileEditorTest, AZoneLimitMovesTheHigherOnes)
 {
     TfrmEditCoachAthlete editor(nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+// Heart-rate gaps: the stretches of a log in which the device that recorded
+// it heard no heart rate, such as a team-monitor session whose receiver lost
+// the belts for a while. The beat-interval series bridges such a stretch
+// with filler intervals, and the analysis draws invented beats over it, so
+// the log keeps where the stretches lie: the curve breaks there and lap
+// averages leave them out.
+//
+// The gaps are a note in the log's file beside its fields (a log without the
+// note has none). The caller holds the log's lock (TrainingLog::Lock).
+#include <cstddef>
+#include <vector>
+
+namespace Vaskel::Training {
+
+class TrainingLog;
+
+// Whole seconds from the log's start: `first` is in the gap, `end` is not.
+struct HeartRateGap {
+    int first = 0;
+    int end = 0;
+    bool operator==(const HeartRateGap&) const = default;
+};
+using HeartRateGaps = std::vector<HeartRateGap>;
+
+// The gaps the log notes, in time order; none when it notes none or the
+// note is damaged (an odd count, a stretch that ends before it starts).
+HeartRateGaps ReadHeartRateGaps(TrainingLog& log);
+// Notes the gaps in the log, in place of those it noted; written with the
+// log's next save.
+void WriteHeartRateGaps(TrainingLog& log, const HeartRateGaps& gaps);
+// Whether sample `index` of a series sampled every `interval` seconds lies
+// in one of the gaps (never for an interval below 1).
+bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval);
+
+} // namespace Vaskel::Training

@@ -1,0 +1,100 @@
+// The heart-rate curve of a log that notes a stretch in which the device
+// heard no heart rate (a team-monitor session whose receiver lost the belt):
+// the line breaks there instead of drawing the beats the analysis made up.
+#include "Programs/Trevalo/Graphs/GraphViewAdapter.h"
+
+#include "Data/HeartRateGaps.h"
+#include "Data/TrainingLog.h"
+#include "Data/tests/StoredLogs.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Vaskel::Training {
+namespace {
+
+struct NoListener : MAdapterDataChanged {
+    void DataChanged() override {}
+};
+
+class HeartRateGapCurveTest : public ::testing::Test {
+protected:
+    HeartRateGapCurveTest() : adapter(&chart, &listener, &splitButton) { chart.resize(900, 700); }
+
+    static void Select(std::vector<int> ids)
+    {
+        SelectedLogsEvent::Instance();
+        SelectedLogsEvent::Publisher().Notify(SelectedLogsEvent(SelectedLogs{std::move(ids)}));
+    }
+
+    // 12 s stored every `interval` seconds: 100 bpm, a ramp the analysis
+    // drew where the monitor heard nothing (seconds 4 to 7), then 120 bpm.
+    int StoreLog(int interval, const HeartRateGaps& gaps)
+    {
+        return logs.Store([&](TrainingLog& log) {
+            log.GetStoreInterval().SetValue(interval);
+            log.GetDuration().SetValue(12);
+            std::vector<int> samples;
+            for (int second = 0; second < 12; second += interval)
+                samples.push_back(second < 4 ? 100 : second < 8 ? 100 + (second - 3) * 4 : 120);
+            log.GetHrSamples().SetValue(samples);
+            log.GetMaxHr().SetValue(120);
+            log.GetMinHr().SetValue(100);
+            if (!gaps.empty())
+                WriteHeartRateGaps(log, gaps);
+        });
+    }
+
+    // The curve's values, a gap as -1.
+    std::vector<double> Curve(int id)
+    {
+        TArea::TSeries* hr = adapter.Area(0)->GetSeries("AREA_HR_" + std::to_string(id));
+        std::vector<double> values;
+        if (hr == nullptr)
+            return values;
+        for (auto point = hr->GetChartSeries()->data()->constBegin(); point != hr->GetChartSeries()->data()->constEnd();
+             ++point)
+            values.push_back(std::isnan(point->value) ? -1 : point->value);
+        return values;
+    }
+
+    Testing::StoredLogs logs;
+    ChartComponent chart;
+    NoListener listener;
+    QWidget splitPanel;
+    QWidget& splitButton = *new QWidget(&splitPanel);
+    GraphViewAdapter adapter;
+};
+
+TEST_F(HeartRateGapCurveTest, TheLineBreaksWhereTheDeviceHeardNothing)
+{
+    struct Case {
+        const char* name;
+        int interval;
+        HeartRateGaps gaps;
+        std::vector<double> curve;
+    };
+    const Case cases[] = {
+        {"a gap from 4 s to 8 s", 1, {{4, 8}},
+         {100, 100, 100, 100, -1, -1, -1, -1, 120, 120, 120, 120}},
+        {"no gap noted: the analysis' values", 1, {},
+         {100, 100, 100, 100, 104, 108, 112, 116, 120, 120, 120, 120}},
+        {"every other second stored", 2, {{4, 8}}, {100, 100, -1, -1, 120, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = StoreLog(c.interval, c.gaps);
+        Select({id});
+        EXPECT_EQ(Curve(id), c.curve);
+        // The value axis spans the heard values only.
+        const QCPRange range = adapter.Area(0)->GetSeries("AREA_HR_" + std::to_string(id))->GetChartSeries()
+                                   ->valueAxis()->range();
+        EXPECT_FALSE(std::isnan(range.lower) || std::isnan(range.upper));
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Training
