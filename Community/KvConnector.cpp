@@ -117,8 +117,11 @@ std::filesystem::path MakePrivateFolder()
 }
 
 struct BodySink {
+    const TCurlApi* curl = nullptr;
+    CURL* http = nullptr;
     std::string body;
     bool tooLarge = false;
+    bool sized = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -129,10 +132,17 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
         sink->tooLarge = true;
         return 0;  // ends the transfer
     }
-    // Room for the largest answer at once, so that a growing body is never
-    // copied into a larger one: pages are only taken as they are written.
-    if (sink->body.capacity() < TKvConnector::MaxAnswerSize)
-        sink->body.reserve(TKvConnector::MaxAnswerSize);
+    // Room for the whole answer at once when the service tells its length
+    // (never more than the cap), so that a growing body is not copied into
+    // a larger one; without a length the body grows as it comes. Room for
+    // the cap itself is never taken: a small answer holds a small block.
+    if (!sink->sized) {
+        sink->sized = true;
+        curl_off_t length = -1;
+        if (sink->curl->getinfo(sink->http, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            sink->body.reserve(static_cast<std::size_t>(
+                std::min<curl_off_t>(length, static_cast<curl_off_t>(TKvConnector::MaxAnswerSize))));
+    }
     sink->body.append(data, bytes);
     return bytes;
 }
@@ -351,6 +361,8 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     const std::string url = m_baseUrl + "?RequestData=" + (name ? name.get() : "") + "&DataType=" + dataType;
 
     BodySink sink;
+    sink.curl = &curl;
+    sink.http = http;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl.slistAppend(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), curl.slistFreeAll);
     // The archive goes at once: no round trip asking the service whether it wants it.
