@@ -55,8 +55,12 @@ std::string CurlLibraryName()
     return CurlLibrary;
 }
 
-// An exchange that cannot even start: the network is not to blame.
-class TMissingLibrary : public std::runtime_error {
+// The connection itself failed (no host, no connection, a transfer broken
+// off or too slow, an HTTP error): only then is the user pointed at the
+// network. An answer the service did send but that is refused (too large, no answer
+// document, not readable) or a request that could not be made is told
+// without that hint, which would send the user looking in the wrong place.
+class TNetworkFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -113,8 +117,11 @@ std::filesystem::path MakePrivateFolder()
 }
 
 struct BodySink {
+    const TCurlApi* curl = nullptr;
+    CURL* http = nullptr;
     std::string body;
     bool tooLarge = false;
+    bool sized = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -125,10 +132,17 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
         sink->tooLarge = true;
         return 0;  // ends the transfer
     }
-    // Room for the largest answer at once, so that a growing body is never
-    // copied into a larger one: pages are only taken as they are written.
-    if (sink->body.capacity() < TKvConnector::MaxAnswerSize)
-        sink->body.reserve(TKvConnector::MaxAnswerSize);
+    // Room for the whole answer at once when the service tells its length
+    // (never more than the cap), so that a growing body is not copied into
+    // a larger one; without a length the body grows as it comes. Room for
+    // the cap itself is never taken: a small answer holds a small block.
+    if (!sink->sized) {
+        sink->sized = true;
+        curl_off_t length = -1;
+        if (sink->curl->getinfo(sink->http, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            sink->body.reserve(static_cast<std::size_t>(
+                std::min<curl_off_t>(length, static_cast<curl_off_t>(TKvConnector::MaxAnswerSize))));
+    }
     sink->body.append(data, bytes);
     return bytes;
 }
@@ -142,24 +156,24 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
 
 // What went wrong, in the user's words: the library's own texts name its
 // inner workings ("Too large response headers: 307267 > 307200.").
-std::string TransferFailure(CURLcode code)
+[[noreturn]] void ThrowTransferFailure(CURLcode code)
 {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return SwToolkit::FormatResString(NotFoundText);
+        throw TNetworkFailure(SwToolkit::FormatResString(NotFoundText));
     case CURLE_COULDNT_CONNECT:
-        return SwToolkit::FormatResString(NotReachedText);
+        throw TNetworkFailure(SwToolkit::FormatResString(NotReachedText));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_USE_SSL_FAILED:
-        return SwToolkit::FormatResString(SecureText);
+        throw TNetworkFailure(SwToolkit::FormatResString(SecureText));
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
-        return SwToolkit::FormatResString(AnswerTooLargeText);
+        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_PARTIAL_FILE:
     case CURLE_SEND_ERROR:
@@ -168,9 +182,9 @@ std::string TransferFailure(CURLcode code)
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
     case CURLE_BAD_CONTENT_ENCODING:
-        return SwToolkit::FormatResString(BrokenText);
+        throw TNetworkFailure(SwToolkit::FormatResString(BrokenText));
     default:
-        return SwToolkit::FormatResString(FailedText, static_cast<int>(code));
+        throw TNetworkFailure(SwToolkit::FormatResString(FailedText, static_cast<int>(code)));
     }
 }
 
@@ -315,10 +329,10 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
         if (!Cancelled()) {
             try {
                 std::rethrow_exception(failure);
-            } catch (const TMissingLibrary& error) {
-                SwToolkit::ShowMessage(std::string(error.what()) + ".");
-            } catch (const std::exception& error) {
+            } catch (const TNetworkFailure& error) {
                 SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
+            } catch (const std::exception& error) {
+                SwToolkit::ShowMessage(std::string(error.what()) + ".");
             }
         }
     }
@@ -333,11 +347,11 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
         throw std::runtime_error(SwToolkit::FormatResString(NoWorkFolderText));
     LoadCurl();
     if (!m_curl)
-        throw TMissingLibrary(m_curlError);
+        throw std::runtime_error(m_curlError);
     const TCurlApi& curl = *m_curl;
     CURL* http = Curl(m_http);
     if (!http)
-        throw std::runtime_error(TransferFailure(CURLE_FAILED_INIT));
+        throw std::runtime_error(SwToolkit::FormatResString(FailedText, static_cast<int>(CURLE_FAILED_INIT)));
 
     const std::string dataType = zip ? "ZIP" : "XML";
     const std::string request = zip ? ZipRequest(extraFiles) : ReadFileBytes(RequestFile());
@@ -347,6 +361,8 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     const std::string url = m_baseUrl + "?RequestData=" + (name ? name.get() : "") + "&DataType=" + dataType;
 
     BodySink sink;
+    sink.curl = &curl;
+    sink.http = http;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl.slistAppend(nullptr, zip ? "Content-Type: application/zip" : "Content-Type: text/xml"), curl.slistFreeAll);
     // The archive goes at once: no round trip asking the service whether it wants it.
@@ -369,11 +385,11 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     if (sink.tooLarge)
         throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
     if (code == CURLE_OPERATION_TIMEDOUT)
-        throw std::runtime_error(SwToolkit::FormatResString(DeadlineText, m_deadline));
+        throw TNetworkFailure(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
-        throw std::runtime_error(TransferFailure(code));
+        ThrowTransferFailure(code);
     if (status != 200)
-        throw std::runtime_error(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
+        throw TNetworkFailure(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 
     // No real answer document comes near the limits of a read document:
     // one beyond them is not even inflated.

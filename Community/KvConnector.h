@@ -12,15 +12,17 @@
 // exchange. The request file lives in a folder private to the user (mode
 // 0700), never beside the program; archive and answer stay in memory.
 //
-// A failed exchange (no connection, an HTTP status other than 200, an answer
-// that is no archive holding exactly one "ResponseData.xml", more than
-// 64 MiB (refused as the 64 MiB are passed), a document beyond the limits of
-// a read document (TXmlLimits: it is not even inflated then), one that is
-// not well-formed XML, refers to entities it declares itself or has no
-// HEADER, no answer within the deadline) is shown to the user as the error
-// in the user's words,
-// ".", a line break and "Please check your network connection.", and Send
-// returns -1. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
+// A failed exchange is shown to the user as the error in the user's words
+// followed by ".", and Send returns -1. When the connection itself failed
+// (no host, no connection, a transfer broken off, no answer within the
+// deadline, an HTTP status other than 200) a line break and "Please check
+// your network connection." follow. An answer the service did send but
+// that is refused gets no such hint: one that is no archive holding exactly one
+// "ResponseData.xml", more than 64 MiB (refused as the 64 MiB are passed),
+// a document beyond the limits of a read document (TXmlLimits: it is not
+// even inflated then), one that is not well-formed XML, refers to entities
+// it declares itself or has no HEADER; nor does a request that cannot be
+// made. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
 // seconds (default 60) from its start, however slowly the service answers.
 //
 // Send is called on one thread (the user interface's); one exchange at a

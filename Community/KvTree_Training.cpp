@@ -35,6 +35,14 @@ const int CollectingText = 909;
 const int RemovingText = 910;
 const int NotWrittenText = 61605;
 const int TooLargeText = 61602;
+const int ListsNotReadText = 61628;         // "The lists of Kestrova were not read: %s"
+const int LogNotStoredText = 61629;         // "The log %s was not stored: %s"
+const int ProgramNotStoredText = 61630;     // "The training program %s was not stored: %s"
+const int LogNotSentText = 61631;           // "The log %s was not sent: %s"
+const int ProgramNotSentText = 61632;       // "The training program %s was not sent: %s"
+const int LogNotRemovedText = 61633;        // "The log %s was not removed: %s"
+const int ProgramNotRemovedText = 61634;    // "The training program %s was not removed: %s"
+const int ItemNumberText = 61635;           // "number %d"
 
 // Closes the progress window (and a batch update of the tree) however an
 // operation ends, also by an exception.
@@ -72,25 +80,21 @@ std::string ItemName(std::size_t index, const std::vector<std::string>& names, c
 {
     if (index < names.size() && !names[index].empty())
         return "\"" + names[index] + "\"";
-    return index < ids.size() ? "number " + std::to_string(ids[index]) : std::string("?");
-}
-
-std::string KindOf(int itemType)
-{
-    return itemType == LogType ? "log" : "training program";
+    return index < ids.size() ? SwToolkit::FormatResString(ItemNumberText, ids[index]) : std::string("?");
 }
 
 // Runs one step of an operation. An error there (the store refusing a
 // record, a file that cannot be written) ends that step only: the user
-// reads `failure` and the reason, and the operation goes on. Nothing of it
-// may reach the window's event loop, which would end the program.
-template <class Step>
-void Guarded(const std::string& failure, Step&& step)
+// reads the text `failureText` made of `values` and the reason, and the
+// operation goes on. Nothing of it may reach the window's event loop, which
+// would end the program.
+template <class Step, class... Values>
+void Guarded(Step&& step, int failureText, const Values&... values)
 {
     try {
         step();
     } catch (const std::exception& error) {
-        SwToolkit::ShowMessage(failure + ": " + error.what());
+        SwToolkit::ShowMessage(SwToolkit::FormatResString(failureText, values..., error.what()));
     }
 }
 
@@ -230,7 +234,7 @@ void KvTree_Training::Refresh()
     }
     if (!Searching)
         ClearStoredLists();
-    Guarded("The lists of Kestrova were not read", [this] {
+    Guarded([this] {
         BuildRoot();
         Tree->BeginUpdate();
         Tree->CollapseLevel(1);
@@ -250,7 +254,7 @@ void KvTree_Training::Refresh()
             ShowProgress({}, PublishedProgramListText);
             BuildListRequest(PublishedProgramsId);
         }
-    });
+    }, ListsNotReadText);
 }
 
 signed char KvTree_Training::BuildListRequest(int listId)
@@ -344,9 +348,7 @@ void KvTree_Training::Notify(const KvGetDataEvent& event)
     if (!name)
         return;
     for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-        const std::string failure =
-            "The " + KindOf(record.ItemType) + " " + ItemName(i, record.Names, record.Ids) + " was not stored";
-        Guarded(failure, [&] {
+        Guarded([&] {
             ProgressScope scope(*Progress);
             const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
             SaveRequest(RequestFile(), name, Credentials(), KvMessagePart{"KvID", std::to_string(record.Ids[i])});
@@ -355,7 +357,7 @@ void KvTree_Training::Notify(const KvGetDataEvent& event)
                 return;
             ShowProgress(prefix, HandlingText);
             StoreReceived(record.ItemType, record.ParentId, record.OwnerId);
-        });
+        }, record.ItemType == LogType ? LogNotStoredText : ProgramNotStoredText, ItemName(i, record.Names, record.Ids));
     }
 }
 
@@ -369,9 +371,7 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
     {
         ProgressScope scope(*Progress);
         for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-            const std::string failure =
-                "The " + KindOf(record.ItemType) + " " + ItemName(i, record.Names, record.Ids) + " was not sent";
-            Guarded(failure, [&] {
+            Guarded([&] {
                 const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
                 ShowProgress(prefix, CollectingText);
                 bool written = false;
@@ -390,7 +390,7 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                 ShowProgress(prefix, HandlingText);
                 if (answered)
                     ReadAnswerHeader(ResponseDocument());
-            });
+            }, record.ItemType == LogType ? LogNotSentText : ProgramNotSentText, ItemName(i, record.Names, record.Ids));
         }
     }
     Refresh();
@@ -408,8 +408,7 @@ void KvTree_Training::RemoveSelected()
         const char* name = node.Type == LogType ? "R6007A" : node.Type == ProgramType ? "R6008A" : nullptr;
         if (!name)
             continue;
-        const std::string failure = "The " + KindOf(node.Type) + " \"" + node.Title + "\" was not removed";
-        Guarded(failure, [&] {
+        Guarded([&] {
             bool answered = false;
             {
                 ProgressScope scope(*Progress);
@@ -419,7 +418,7 @@ void KvTree_Training::RemoveSelected()
             }
             if (answered)
                 ReadAnswerHeader(ResponseDocument());
-        });
+        }, node.Type == LogType ? LogNotRemovedText : ProgramNotRemovedText, "\"" + node.Title + "\"");
     }
     Refresh();
 }

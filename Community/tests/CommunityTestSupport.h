@@ -3,7 +3,24 @@
 // ini file in it, and a catcher for the messages shown to the user.
 #include "Common/SWToolkit/ShowMessage.h"
 
-#include <chrono>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TREVALIX_TEST_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TREVALIX_TEST_HEAP_HOOKS 1
+#endif
+#endif
+#ifndef TREVALIX_TEST_HEAP_HOOKS
+#define TREVALIX_TEST_HEAP_HOOKS 0
+#endif
+#if TREVALIX_TEST_HEAP_HOOKS
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,30 +79,78 @@ private:
     std::vector<std::string> m_texts;
 };
 
-// Time and peak memory of a piece of work, measured from construction, to
-// bound hostile inputs generously (a runaway, not a slow machine, fails).
-// The peak is the process's high-water mark, reset at construction where
-// the kernel allows (otherwise only growth beyond the earlier peak counts).
-class ResourceUse {
+// How far a piece of work raised the memory the process holds, from
+// construction to the call of PeakGrowthBytes: what a hostile input may
+// cost is bounded by HostileBytesBound.
+//
+// In a plain build this is the peak of the resident set (VmHWM), reset at
+// construction after the allocator has given its free memory back: only
+// pages the work touched count, so room reserved but never written costs
+// nothing. Under AddressSanitizer or ThreadSanitizer
+// the resident set says little: freed blocks wait in a quarantine instead
+// of being reused, and shadow memory comes on top. There the sanitizer's
+// allocator reports every block as it is handed out and given back, and
+// the measure is the peak of the live heap above its level at construction.
+class MemoryGrowth {
 public:
-    ResourceUse()
+    MemoryGrowth()
     {
+#if TREVALIX_TEST_HEAP_HOOKS
+        InstallHeapHooksOnce();
+        const long long live = LiveHeap().load();
+        m_base = live;
+        PeakHeap().store(live);
+#else
+        // Free memory the allocator keeps would be reused unseen: given back
+        // first, whatever the work takes shows in the resident set.
+        ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
-        m_basePeak = PeakBytes();
-        m_start = std::chrono::steady_clock::now();
-    }
-    double Seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        m_base = static_cast<long long>(PeakResidentBytes());
+#endif
     }
     std::size_t PeakGrowthBytes() const
     {
-        const std::size_t peak = PeakBytes();
-        return peak > m_basePeak ? peak - m_basePeak : 0;
+#if TREVALIX_TEST_HEAP_HOOKS
+        const long long peak = PeakHeap().load();
+#else
+        const long long peak = static_cast<long long>(PeakResidentBytes());
+#endif
+        return peak > m_base ? static_cast<std::size_t>(peak - m_base) : 0;
     }
 
 private:
-    static std::size_t PeakBytes()
+#if TREVALIX_TEST_HEAP_HOOKS
+    static std::atomic<long long>& LiveHeap()
+    {
+        static std::atomic<long long> bytes{0};
+        return bytes;
+    }
+    static std::atomic<long long>& PeakHeap()
+    {
+        static std::atomic<long long> bytes{0};
+        return bytes;
+    }
+    // Called by the sanitizer's allocator on every thread; they must not allocate.
+    static void Allocated(const volatile void*, std::size_t size)
+    {
+        const long long live = LiveHeap().fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+        long long peak = PeakHeap().load();
+        while (live > peak && !PeakHeap().compare_exchange_weak(peak, live)) {
+        }
+    }
+    // Runs before the block is released, so its size is still known.
+    static void Freed(const volatile void* block)
+    {
+        const void* pointer = const_cast<const void*>(block);
+        if (__sanitizer_get_ownership(pointer))
+            LiveHeap().fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(pointer)));
+    }
+    static void InstallHeapHooksOnce()
+    {
+        [[maybe_unused]] static const int installed = __sanitizer_install_malloc_and_free_hooks(&Allocated, &Freed);
+    }
+#else
+    static std::size_t PeakResidentBytes()
     {
         std::ifstream status("/proc/self/status");
         std::string line;
@@ -94,14 +159,13 @@ private:
                 return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024u;
         return 0;
     }
+#endif
 
-    std::size_t m_basePeak = 0;
-    std::chrono::steady_clock::time_point m_start;
+    long long m_base = 0;
 };
 
-// The generous bounds: ten times what a hostile input may cost at most
-// (2 s, 100 MB), so that sanitizer builds pass and only a runaway fails.
-inline constexpr double HostileSecondsBound = 20.0;
-inline constexpr std::size_t HostileBytesBound = 1000u * 1024u * 1024u;
+// What a hostile input may cost at most: 100 MiB of growth. Its time is
+// the benches' matter (bench/community).
+inline constexpr std::size_t HostileBytesBound = 100u * 1024u * 1024u;
 
 } // namespace Vaskel::Community::Support

@@ -1,6 +1,6 @@
 // Answers a hostile or broken service can send: each ends the exchange as a
 // failure the user is told about, within its deadline and without a runaway
-// in time or memory.
+// in memory (their time is measured in bench/community).
 #include "BuildPaths.h"
 #include "Community/KvConnector.h"
 #include "Community/KvMessages.h"
@@ -19,7 +19,7 @@
 namespace Vaskel::Community {
 namespace {
 
-using Support::ResourceUse;
+using Support::MemoryGrowth;
 using Testing::LoopbackHttpServer;
 
 const char* const GoodAnswer =
@@ -61,6 +61,26 @@ protected:
         shown = messages.Texts();
         return result;
     }
+    // Carries the connector's exchanges to a thread of their own, as the
+    // program's window does, and cancels one that has not ended `bound`
+    // after it began: a deadline that no longer holds then fails the test
+    // at once instead of holding it for as long as the server cares to.
+    void EndExchangesWithin(TKvConnector& connector, std::chrono::seconds bound)
+    {
+        connector.SetRunner([bound](const std::function<void()>& work, const std::function<void()>& cancel) {
+            std::promise<void> done;
+            std::future<void> ended = done.get_future();
+            std::thread worker([&] {
+                work();
+                done.set_value();
+            });
+            if (ended.wait_for(bound) != std::future_status::ready) {
+                ADD_FAILURE() << "the exchange was still under way after " << bound.count() << " s";
+                cancel();
+            }
+            worker.join();
+        });
+    }
     static std::filesystem::path Fixture(const std::string& name)
     {
         return std::filesystem::path(BuildPaths::hostileTestData) / name;
@@ -75,13 +95,15 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
     struct Case {
         const char* what;
         std::string document;
+        const char* shown;
     };
+    const char* const unreadable = "The answer of the service cannot be read.";
     const Case cases[] = {
-        {"cut short in the header", "<?xml version=\"1.0\"?><VASKEL><HEADER><ERRORNUMBER>1<"},
-        {"not well-formed", "<VASKEL><HEADER></VASKEL>"},
-        {"plain text", "Service unavailable"},
-        {"empty document", ""},
-        {"no answer header", "<VASKEL><NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>"},
+        {"cut short in the header", "<?xml version=\"1.0\"?><VASKEL><HEADER><ERRORNUMBER>1<", unreadable},
+        {"not well-formed", "<VASKEL><HEADER></VASKEL>", unreadable},
+        {"plain text", "Service unavailable", unreadable},
+        {"empty document", "", unreadable},
+        {"no answer header", "<VASKEL><NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>", unreadable},
         {"nested beyond the limit", [] {
              std::string text;
              for (int i = 0; i < 100; ++i)
@@ -89,7 +111,7 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
              for (int i = 0; i < 100; ++i)
                  text += "</A>";
              return text;
-         }()},
+         }(), "The answer of the service is too large."},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {
@@ -97,8 +119,8 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
         EXPECT_TRUE(connector->Response().empty()) << c.what;
-        ASSERT_EQ(shown.size(), 1u) << c.what;
-        EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << c.what;
+        // The answer came whole: the network is not to blame.
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.what;
     }
     // A sound answer afterwards still goes through, read once.
     server.Enqueue({200, Archive({{"ResponseData.xml", GoodAnswer}})});
@@ -153,16 +175,14 @@ TEST_F(HostileAnswerTest, HostileArchivesEndQuicklyAndSmall)
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const char* name : fixtures) {
         server.Enqueue({200, Support::ReadFile(Fixture(name))});
-        const ResourceUse use;
+        const MemoryGrowth use;
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << name;
         // The figures go to the test report (--gtest_output=xml).
-        RecordProperty(std::string(name) + " ms", static_cast<int>(use.Seconds() * 1000));
         RecordProperty(std::string(name) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
-        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << name;
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << name;
         ASSERT_EQ(shown.size(), 1u) << name;
-        EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << name;
+        EXPECT_EQ(shown[0].find("Please check your network connection."), std::string::npos) << name;
         EXPECT_TRUE(connector->Response().empty()) << name;
         EXPECT_FALSE(connector->ResponseDocument().FindChild("HEADER")) << name;
     }
@@ -202,7 +222,7 @@ TEST_F(HostileAnswerTest, AnswersBeyondWhatTheirTreeMayCostAreRefusedBeforeThePa
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
-        EXPECT_EQ(shown[0], std::string(c.shown) + "\nPlease check your network connection.") << c.what;
+        EXPECT_EQ(shown[0], c.shown) << c.what;
         EXPECT_EQ(shown[0].find("&lol9;"), std::string::npos) << c.what;
     }
     // The same answers within the bounds are read: 15 MiB of blanks, 100,000
@@ -245,13 +265,11 @@ TEST_F(HostileAnswerTest, TheLargestAnswerTheBoundsAllowIsRead)
     ASSERT_TRUE(TXml::WithinLimits(document, limits));
     std::unique_ptr<TKvConnector> connector = Connector();
     server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
-    const ResourceUse use;
+    const MemoryGrowth use;
     std::vector<std::string> shown;
     ASSERT_EQ(Exchange(*connector, shown), 0);
-    RecordProperty("ms", static_cast<int>(use.Seconds() * 1000));
     RecordProperty("peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
     RecordProperty("elements", static_cast<int>(elements));
-    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
     EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound);
     EXPECT_TRUE(shown.empty());
     const std::optional<TXml> list = connector->ResponseDocument().FindChild("LIST");
@@ -283,15 +301,13 @@ TEST_F(HostileAnswerTest, NodesOfEveryKindCountAgainstTheBound)
         document += "</LIST></VASKEL>";
         server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
         document = std::string();
-        const ResourceUse use;
+        const MemoryGrowth use;
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
-        RecordProperty(std::string(c.what) + " ms", static_cast<int>(use.Seconds() * 1000));
         RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
-        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.what;
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
-        EXPECT_EQ(shown[0], "The answer of the service is too large.\nPlease check your network connection.") << c.what;
+        EXPECT_EQ(shown[0], "The answer of the service is too large.") << c.what;
     }
     // The same nodes, as many as the bound allows, are read.
     for (const Case& c : cases) {
@@ -313,10 +329,9 @@ TEST_F(HostileAnswerTest, ListBeyondTheElementLimitIsRefusedUnread)
     document += "</LIST></VASKEL>";
     std::unique_ptr<TKvConnector> connector = Connector();
     server.Enqueue({200, Archive({{"ResponseData.xml", document}})});
-    const ResourceUse use;
+    const MemoryGrowth use;
     std::vector<std::string> shown;
     EXPECT_EQ(Exchange(*connector, shown), -1);
-    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
     EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound);
     EXPECT_EQ(shown.size(), 1u);
 }
@@ -340,13 +355,12 @@ TEST_F(HostileAnswerTest, SlowStalledAndRedirectingServersEndAtTheDeadline)
     };
     // One second for the whole exchange.
     std::unique_ptr<TKvConnector> connector = Connector(1);
+    EndExchangesWithin(*connector, std::chrono::seconds(20));
     for (const Case& c : cases) {
         const std::size_t posted = server.Requests().size();
         server.Enqueue(c.reply);
-        const ResourceUse use;
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
-        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
         EXPECT_NE(shown[0].find("Please check your network connection."), std::string::npos) << c.what;
         // A redirect is never followed.
@@ -375,8 +389,7 @@ TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
         server.Enqueue(c.reply);
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
-        EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shown) + "\nPlease check your network connection."})
-            << c.what;
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.what;
     }
 }
 
@@ -386,6 +399,7 @@ TEST_F(HostileAnswerTest, DeadlineIsToldInTheMessage)
     stall.StallAfter = 0;
     server.Enqueue(stall);
     std::unique_ptr<TKvConnector> connector = Connector(1);
+    EndExchangesWithin(*connector, std::chrono::seconds(20));
     EXPECT_EQ(connector->Deadline(), 1);
     std::vector<std::string> shown;
     EXPECT_EQ(Exchange(*connector, shown), -1);
@@ -406,7 +420,9 @@ TEST_F(HostileAnswerTest, CancelEndsTheExchangeSilentlyAndRefusesTheNextUntilRes
         stall.StallAfter = 0;
         return stall;
     });
-    std::unique_ptr<TKvConnector> connector = Connector(600);
+    // A deadline well beyond the cancel: were the cancel lost, the exchange
+    // would end at the deadline, told to the user, and fail the test.
+    std::unique_ptr<TKvConnector> connector = Connector(15);
     // The exchange runs on another thread, as the program's window runs it;
     // the user cancels once the request has reached the service.
     bool workedElsewhere = false;
@@ -416,15 +432,15 @@ TEST_F(HostileAnswerTest, CancelEndsTheExchangeSilentlyAndRefusesTheNextUntilRes
             workedElsewhere = std::this_thread::get_id() != caller;
             work();
         });
-        ASSERT_EQ(requestArrived.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        // Cancelled all the same when the request never comes, so that the
+        // worker ends and the test fails rather than waits.
+        EXPECT_EQ(requestArrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         cancel();
         worker.join();
     });
-    const ResourceUse use;
     std::vector<std::string> shown;
     EXPECT_EQ(Exchange(*connector, shown), -1);
     EXPECT_TRUE(workedElsewhere);
-    EXPECT_LT(use.Seconds(), Support::HostileSecondsBound);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(connector->Cancelled());
 

@@ -204,13 +204,17 @@ TEST_F(KvConnectorTest, AnswersThatAreNoServiceArchiveFail)
     struct Case {
         const char* what;
         LoopbackHttpServer::Reply reply;
+        const char* shown;
     };
+    // Only an HTTP error points at the network: the other answers came whole.
+    const char* const noDocument = "The answer of the service holds no ResponseData.xml.";
     const Case cases[] = {
-        {"server error", {500, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")}},
-        {"proxy page", {200, "<html><body>Proxy login</body></html>", "text/html"}},
-        {"name in other case", {200, AnswerArchive(folder, "responsedata.xml", Answer, "tarnobex")}},
-        {"wrong password", {200, AnswerArchive(folder, "ResponseData.xml", Answer, "other")}},
-        {"empty body", {200, ""}},
+        {"server error", {500, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")},
+         "The service answered with HTTP status 500.\nPlease check your network connection."},
+        {"proxy page", {200, "<html><body>Proxy login</body></html>", "text/html"}, noDocument},
+        {"name in other case", {200, AnswerArchive(folder, "responsedata.xml", Answer, "tarnobex")}, noDocument},
+        {"wrong password", {200, AnswerArchive(folder, "ResponseData.xml", Answer, "other")}, noDocument},
+        {"empty body", {200, ""}, noDocument},
     };
     TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
     for (const Case& c : cases) {
@@ -219,8 +223,7 @@ TEST_F(KvConnectorTest, AnswersThatAreNoServiceArchiveFail)
         Support::ShownMessages shown;
         EXPECT_EQ(connector.Send("R6001A"), -1) << c.what;
         EXPECT_TRUE(connector.Response().empty()) << c.what;
-        ASSERT_EQ(shown.Texts().size(), 1u) << c.what;
-        EXPECT_NE(shown.Texts()[0].find("Please check your network connection."), std::string::npos);
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.shown}) << c.what;
         ExpectNoExchangeFiles();
     }
 }
@@ -230,7 +233,9 @@ TEST_F(KvConnectorTest, MissingRequestFileFailsWithoutPosting)
     TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\n"), WorkFolder());
     Support::ShownMessages shown;
     EXPECT_EQ(connector.Send("R6001A"), -1);
-    EXPECT_EQ(shown.Texts().size(), 1u);
+    ASSERT_EQ(shown.Texts().size(), 1u);
+    // Nothing went over the network: no hint to look there.
+    EXPECT_EQ(shown.Texts()[0].find("network"), std::string::npos) << shown.Texts()[0];
     EXPECT_TRUE(server.Requests().empty());
 }
 

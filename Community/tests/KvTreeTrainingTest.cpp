@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 namespace Vaskel::Community {
 namespace {
 
@@ -36,6 +39,8 @@ class FakeProgress : public IKvProgress {
 public:
     void ShowProgress(const std::string& text) override
     {
+        if (!refusal.empty())
+            throw std::runtime_error(refusal);
         texts.push_back(text);
         shown = true;
     }
@@ -49,6 +54,8 @@ public:
     }
     std::vector<std::string> texts;
     bool shown = false;
+    // When not empty, every step of an operation fails with this reason.
+    std::string refusal;
     // What happens while an exchange runs (the window's events); none runs the work only.
     std::function<void(const std::function<void()>& work, const std::function<void()>& cancel)> run;
 };
@@ -217,6 +224,46 @@ TEST_F(KvTreeTrainingTest, SearchThenStoredListsThenAFullRefresh)
     EXPECT_EQ(m_tree->nodes, (std::vector<FakeTree::Node>{{-100, 4, -100, 0, "Not connected"}}));
     handler->Refresh();
     EXPECT_GT(service.Names().size(), posted + 4);  // ShowStored went off: the service was asked
+}
+
+TEST_F(KvTreeTrainingTest, AStepThatFailsIsToldWithTheItemAndItsReasonAndTheOperationGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        std::vector<std::string> shown;
+    };
+    const std::string lists = "The lists of Kestrova were not read: disk full";
+    const Case cases[] = {
+        {"refresh", [this] { handler->Refresh(); }, {lists}},
+        {"fetch of two logs, one without a name",
+         [] { KvGetDataEvent::Publisher().Notify(KvGetDataEvent(KvGetData{{11, 12}, {"Run", ""}, 3, 5, 6})); },
+         {"The log \"Run\" was not stored: disk full", "The log number 12 was not stored: disk full"}},
+        {"fetch of a program",
+         [] { KvGetDataEvent::Publisher().Notify(KvGetDataEvent(KvGetData{{21}, {"Base"}, 8, 5, 6})); },
+         {"The training program \"Base\" was not stored: disk full"}},
+        // A send and a removal end in a refresh, which fails the same way.
+        {"send of a log", [] { KvSendDataEvent::Publisher().Notify(KvSendDataEvent(KvSendData{{7}, {"Run"}, 3, false})); },
+         {"The log \"Run\" was not sent: disk full", lists}},
+        {"send of a program",
+         [] { KvSendDataEvent::Publisher().Notify(KvSendDataEvent(KvSendData{{8}, {"Base"}, 8, true})); },
+         {"The training program \"Base\" was not sent: disk full", lists}},
+        {"removal of a log and a program",
+         [this] {
+             m_tree->selection = {{12, 3, -88, 57, "Ride"}, {22, 8, -78, 8, "Peak"}};
+             handler->RemoveSelected();
+         },
+         {"The log \"Ride\" was not removed: disk full", "The training program \"Peak\" was not removed: disk full",
+          lists}},
+    };
+    m_progress->refusal = "disk full";
+    for (const Case& c : cases) {
+        Support::ShownMessages told;
+        c.operation();
+        EXPECT_EQ(told.Texts(), c.shown) << c.what;
+        EXPECT_FALSE(m_progress->shown) << c.what;
+    }
+    EXPECT_TRUE(service.Names().empty());
 }
 
 TEST_F(KvTreeTrainingTest, RemoveSelectedSkipsListNodesAndRefreshes)

@@ -302,9 +302,8 @@ TEST_P(LogRecordTest, HostileRecordFilesAreReadWithinBounds)
     const int athlete = NewTestAthlete("Anna");
     for (const Case& c : cases) {
         const std::filesystem::path file = std::filesystem::path(BuildPaths::hostileTestData) / c.file;
-        const Support::ResourceUse use;
+        const Support::MemoryGrowth use;
         const int id = Read(-1, athlete, athlete, file.string(), "");
-        EXPECT_LT(use.Seconds(), Support::HostileSecondsBound) << c.file;
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.file;
         ASSERT_EQ(id > 0, c.stored) << c.file;
         if (id > 0) {
@@ -339,7 +338,7 @@ TEST_P(LogRecordTest, RecordThatDoesNotReadIsNeverStored)
     for (const Case& c : cases) {
         const int items = CountRows("Item"), logs = CountRows("Log");
         Support::ShownMessages shown;
-        const Support::ResourceUse use;
+        const Support::MemoryGrowth use;
         EXPECT_EQ(Read(c.type, athlete, athlete, c.file, c.text), -1) << c.what;
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
         EXPECT_EQ(CountRows("Item"), items) << c.what;

@@ -101,11 +101,10 @@ TEST(ZipBoundsTest, AnAnswerNamingMillionsOfMembersIsRefusedUnread)
     const std::string flood = BoundsAnswerArchive(1300000, true);
     ASSERT_GT(flood.size(), 61000000u);
     bool tooLarge = false;
-    const Support::ResourceUse use;
+    const Support::MemoryGrowth use;
     EXPECT_FALSE(ReadZipEntry(flood, "ResponseData.xml", "", 16u << 20, &tooLarge));
-    RecordProperty("ms", static_cast<int>(use.Seconds() * 1000));
     RecordProperty("peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
-    EXPECT_LT(use.PeakGrowthBytes(), 100u << 20);
+    EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound);
     EXPECT_TRUE(tooLarge);
 
     // The same answer with a few names is read: the archive is sound.

@@ -30,7 +30,6 @@ constexpr int AllOfSessionText = 6621;
 constexpr int AllHandedOverText = 6622;
 constexpr int NotAnsweredText = 6603;
 constexpr int NotLinkedText = 6611;
-constexpr int AllTakenText = 6612;
 constexpr int NoReasonText = 6613;
 constexpr int NothingToHandOverText = 6614;
 
@@ -170,10 +169,8 @@ SaveSessionResult SessionManagerImp::SendHandOver(const std::vector<LogTransferD
         if (listed < sessionLogs)
             ShowErrorMessage(StringManager::Format(AllHandedOverText, listed, count.New, count.AlreadyThere,
                                                    sessionLogs - listed));
-        else if (count.AlreadyThere > 0)
-            ShowErrorMessage(StringManager::Format(AllOfSessionText, listed, count.New, count.AlreadyThere));
         else
-            ShowErrorMessage(StringManager::Format(AllTakenText, listed));
+            ShowErrorMessage(StringManager::Format(AllOfSessionText, listed, count.New, count.AlreadyThere));
         return SaveSessionResult::Saved;
     }
 

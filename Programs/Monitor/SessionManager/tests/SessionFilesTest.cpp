@@ -93,6 +93,9 @@ protected:
         athletes[5].MonitoringOnly = 1;
         MonitorMessageHandler::Instance().SetTargetWindow(diary.Handle());
         MonitorMessageHandler::Instance().SetWaitPump([this] { diary.Dispatch(); });
+        // The stand-in diary answers at once: a hand-over it never answers
+        // fails within seconds, not after the program's two minutes.
+        MonitorMessageHandler::Instance().SetSendTimeout(std::chrono::seconds(10));
         diary.Answer = [this](const Os::WindowMessage& message) -> Os::LRESULT {
             return message.data ? answer : 0;
         };
@@ -596,6 +599,8 @@ TEST_F(SessionFilesTest, AnAthleteTheDiaryTakesDuringTheRecordingIsHandedOverWit
     TLogTransferFile(Transfer().string()).Read(handed, coach);
     EXPECT_EQ(Paths(handed), std::vector<std::string>{log});
     EXPECT_EQ(AthleteLog(log).AthleteIdModel().GetValue(), 190);
+    // Every log new to the diary: told in the words of every other whole hand-over.
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"The diary has all 1 logs of the session: 1 new, 0 it had already."});
 }
 
 TEST_F(SessionFilesTest, NothingIsSentWhenAFileCannotBeWrittenOrTheNameIsRefused)

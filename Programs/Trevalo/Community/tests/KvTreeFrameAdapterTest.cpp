@@ -97,7 +97,8 @@ TEST_F(KvTreeFrameAdapterTest, RefreshFillsTheRealFrame)
 
 TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCancelsIt)
 {
-    // A service that takes the request and never answers; only the cancel ends the wait.
+    // A service that takes the request and never answers; only the cancel
+    // ends the wait (a lost cancel ends at the deadline, told, and fails).
     Testing::LoopbackHttpServer server;
     server.SetHandler([](const Testing::LoopbackHttpServer::Request&) {
         Testing::LoopbackHttpServer::Reply stall(200, "never whole");
@@ -107,7 +108,7 @@ TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCan
     Community::Support::ScratchFolder folder;
     std::filesystem::create_directories(folder.Path() / "work");
     folder.WriteFile("Trevalix.ini",
-                     "[Kestrova]\nAddressType=3\nAddress=" + server.Url("/k.asp") + "\nExchangeTimeout=600\n");
+                     "[Kestrova]\nAddressType=3\nAddress=" + server.Url("/k.asp") + "\nExchangeTimeout=15\n");
 
     QWidget wait;
     auto* cancelButton = new QPushButton("Cancel", &wait);
@@ -143,7 +144,6 @@ TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCan
     watcher.start(10);
 
     Community::Support::ShownMessages shown;
-    const Community::Support::ResourceUse use;
     Community::KvTree_Training handler(std::make_unique<TKvTreeFrameAdapter>(frame), std::make_unique<TKvProgressAdapter>(),
                                        folder.Path() / "Trevalix.ini", folder.Path() / "work");
     handler.Refresh();
@@ -153,7 +153,6 @@ TEST_F(KvTreeFrameAdapterTest, ExchangeRunsOffTheWindowThreadAndTheWaitWindowCan
     EXPECT_TRUE(clicked);
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(otherClicks, 0);
-    EXPECT_LT(use.Seconds(), Community::Support::HostileSecondsBound);
     // Cancelled: no further list is asked for, nothing is shown, the window is closed.
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_TRUE(shown.Texts().empty());

@@ -439,7 +439,7 @@ Community::Support::HandMadeZip::Member SixtyMiBEntry()
 TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingMemory)
 {
     using Community::Support::HandMadeZip;
-    using Community::Support::ResourceUse;
+    using Community::Support::MemoryGrowth;
     HandMadeZip::Member entry = SixtyMiBEntry();
     ASSERT_EQ(entry.size, 60u << 20);
     ASSERT_EQ(entry.method, 8);
@@ -475,7 +475,7 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
     };
     for (const Case& c : cases) {
         TPrivateFolder folder;
-        const ResourceUse use;
+        const MemoryGrowth use;
         std::size_t unpacked = 0;
         try {
             unpacked = UnpackPackage(c.file, folder.Path(), c.limits).size();
@@ -483,9 +483,8 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
         } catch (const PackageError& error) {
             EXPECT_TRUE(c.refused) << c.what << ": " << error.what();
         }
-        RecordProperty(std::string(c.what) + " ms", static_cast<int>(use.Seconds() * 1000));
         RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
-        EXPECT_LT(use.PeakGrowthBytes(), 100u << 20) << c.what;
+        EXPECT_LT(use.PeakGrowthBytes(), Community::Support::HostileBytesBound) << c.what;
         if (!c.refused) {
             EXPECT_EQ(unpacked, 3u) << c.what;
             EXPECT_EQ(std::filesystem::file_size(folder.Path() / "2.xml"), 60u << 20) << c.what;
