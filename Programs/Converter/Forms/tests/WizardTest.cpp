@@ -7,10 +7,12 @@
 #include "Programs/Converter/Forms/TfrmWait.h"
 #include "testing/FormCheck/FormCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -364,6 +366,68 @@ TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
     EXPECT_FALSE(form.btnNext->isVisible());
     QTest::mouseClick(form.btnPrev, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDB);
+}
+
+// A text file chosen as the old database: the box that refuses it is the
+// active window while the progress window stands aside, and its OK button
+// is pressed as a user would; the progress window comes back for the rest of
+// the check and is gone when the page shows.
+TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
+{
+    const auto text = c.folder / "notes.txt";
+    std::ofstream(text) << "Monday: 10 km easy\nTuesday: intervals\n";
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(text.string()));
+
+    struct Seen {
+        bool box = false;
+        bool active = false;
+        bool waitShown = false;
+        bool covered = false;
+        bool answered = false;
+    } seen;
+    const auto waitWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TfrmWait*>(window))
+                return wait;
+        return static_cast<TfrmWait*>(nullptr);
+    };
+    bool waitMet = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        TfrmWait* wait = waitWindow();
+        waitMet = waitMet || wait != nullptr;
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible())
+                box = shown;
+        if (box == nullptr || seen.box)
+            return;
+        seen.box = true;
+        seen.active = QApplication::activeWindow() == box;
+        seen.waitShown = wait != nullptr && wait->isVisible();
+        seen.covered = seen.waitShown && wait->frameGeometry().intersects(box->frameGeometry());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        seen.answered = !box->isVisible();
+    });
+    look.start(5);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    look.stop();
+
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    ASSERT_TRUE(seen.box);
+    EXPECT_TRUE(waitMet);
+    EXPECT_TRUE(seen.active);
+    EXPECT_FALSE(seen.waitShown);
+    EXPECT_FALSE(seen.covered);
+    EXPECT_TRUE(seen.answered);
+    EXPECT_FALSE(form.btnNext->isVisible());
+    TfrmWait* wait = waitWindow();
+    EXPECT_TRUE(wait == nullptr || !wait->isVisible());
 }
 
 } // namespace
