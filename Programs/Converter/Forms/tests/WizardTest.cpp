@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -374,6 +375,11 @@ TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
 // the check and is gone when the page shows.
 TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
 {
+    // A wizard run that completed ended the application's loop, as the
+    // program does at its end, and no loop would run again (the box's
+    // included): the application's own loop clears that once it ends.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     const auto text = c.folder / "notes.txt";
     std::ofstream(text) << "Monday: 10 km easy\nTuesday: intervals\n";
     TfrmOstrelMain form(c.Program());
@@ -407,6 +413,8 @@ TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
                 box = shown;
         if (box == nullptr || seen.box)
             return;
+        // The window system's word on the box's activation comes as an event.
+        QApplication::processEvents();
         seen.box = true;
         seen.active = QApplication::activeWindow() == box;
         seen.waitShown = wait != nullptr && wait->isVisible();
@@ -428,6 +436,37 @@ TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
     EXPECT_FALSE(form.btnNext->isVisible());
     TfrmWait* wait = waitWindow();
     EXPECT_TRUE(wait == nullptr || !wait->isVisible());
+}
+
+// Names whose capitals carry marks above the font's ascent, on the users
+// page at the usual font and one half larger: each row holds its name's ink
+// whole where the row's text is drawn (centred in the row), dots and ring included.
+TEST(WizardUsers, NamesWithMarkedCapitalsAreWholeInTheirRows)
+{
+    const Db::Variant null;
+    for (const double scale : {1.0, 1.5}) {
+        Testing::ScopedFontScale font(scale);
+        ConverterFolder c;
+        c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID"},
+                        {Row{1, "\u00d6rjan \u00d6stberg", 0, null, 0}, Row{2, "\u00c5sa", 0, null, 0},
+                         Row{3, "Jenny Quigley", 0, null, 0}}});
+        SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "InstallLocation", c.Program().string());
+        TfrmOstrelMain form(c.Program());
+        form.show();
+        for (int i = 0; i < 3 && form.CurrentPage() != TPage::tUsers; ++i)
+            QTest::mouseClick(form.btnNext, Qt::LeftButton);
+        ASSERT_EQ(form.CurrentPage(), TPage::tUsers) << scale;
+        QListWidget* list = form.clstSelectUsers;
+        ASSERT_EQ(list->count(), 3) << scale;
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            const QRect ink = metrics.tightBoundingRect(list->item(i)->text());
+            const int baseline = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+            EXPECT_GE(baseline + ink.top(), row.top()) << list->item(i)->text().toStdString() << " at " << scale;
+            EXPECT_LE(baseline + ink.bottom(), row.bottom()) << list->item(i)->text().toStdString() << " at " << scale;
+        }
+    }
 }
 
 } // namespace
