@@ -92,6 +92,8 @@ TEST_F(ExchangeMessageTest, TheMessageOfAFailedConnectIsInFrontOfTheWaitWindowAn
                 box->done(QMessageBox::Ok);   // held back from the user: the test fails, not hangs
             return;
         }
+        // The window system's word on the box's activation comes as an event.
+        QApplication::processEvents();
         seen.box = true;
         seen.active = QApplication::activeWindow() == box;
         seen.waitShown = progress.isVisible();
@@ -133,6 +135,7 @@ TEST_F(ExchangeMessageTest, AQuestionAskedWhileTheWaitWindowIsUpIsInFrontOfIt)
     bool active = false;
     bool waitShown = true;
     const Ui::TForm::ShowModalHook previous = Ui::TForm::SetShowModalHook([&](Ui::TForm& form) {
+        QApplication::processEvents();
         active = QApplication::activeWindow() == &form;
         waitShown = progress.isVisible();
         QTest::mouseClick(static_cast<TfrmAsk&>(form).btnYes, Qt::LeftButton);
