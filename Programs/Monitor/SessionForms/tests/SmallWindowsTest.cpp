@@ -141,6 +141,8 @@ TEST(ProgressWindowTest, AMessageWhileConnectingIsInFrontOfTheWindow)
             auto* box = qobject_cast<QMessageBox*>(window);
             if (box == nullptr || !box->isVisible())
                 continue;
+            // The window system's word on the box's activation comes as an event.
+            QApplication::processEvents();
             looked = true;
             active = QApplication::activeWindow() == box;
             progressShown = progress.isVisible();
