@@ -2,10 +2,11 @@
 
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/TitleWidth.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QSpacerItem>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -98,13 +99,15 @@ int Show(const MessageRequest& request)
         return mrCancel;
     }
 
-    QWidget* active = QApplication::activeWindow();
+    // Over the window the user works in; never over a wait window, which
+    // steps aside while the box is open.
+    QWidget* owner = MessageOwner();
     QMessageBox box(TypeIcon(request.type), ToQString(request.caption), ToQString(request.text),
-                    QMessageBox::NoButton, active);
+                    QMessageBox::NoButton, owner);
     // A program in the background (answering another program, as the diary
     // answers the monitor) puts its message in front of the window the
     // user is looking at, not behind it.
-    if (active == nullptr)
+    if (owner == nullptr)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Texts may come from outside (a service's error description): never
     // let markup in them change what the user sees.
@@ -121,18 +124,16 @@ int Show(const MessageRequest& request)
     }
     if (results.empty())
         return mrNone;
-    // The box is at least as wide as the title the window manager shows
-    // (the caption and the program's name) with its buttons, so that the
-    // title is never cut.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const QFontMetrics title(titleFont);
-    const QString shown = box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid != nullptr)
-        grid->addItem(new QSpacerItem(title.horizontalAdvance(shown) + 6 * title.height(), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Minimum),
+    // The box fixes its own size when shown, from its layout: a strut in
+    // the layout keeps it as wide as its title bar needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(TitleBarWidth(box) - margins.left() - margins.right(), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const TMessageInFront inFront(&box);
+    TMessageInFront::BringToFront(&box);
     box.exec();
     for (const auto& [button, result] : results)
         if (box.clickedButton() == button)

@@ -2,7 +2,10 @@
 // Message boxes with the VCL's buttons and modal result codes, and the plain
 // message box through which user-interface classes report a caught error.
 //
-// A message box is modal: it returns when the user has answered. Tests (and
+// A message box is modal: it returns when the user has answered. It opens
+// in front as the active window, over the window the user works in; wait
+// windows step aside while it is open (WaitWindow.h). It is at least as wide
+// as its title bar needs for its whole title (TitleWidth.h). Tests (and
 // any code that must not block) install an answer with SetMessageAnswer; as
 // long as one is installed no box appears and the answer's result is
 // returned at once.

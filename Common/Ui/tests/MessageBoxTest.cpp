@@ -3,6 +3,7 @@
 #include "Common/SWToolkit/ShowMessage.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -119,30 +120,40 @@ TEST(MessageBoxTest, TheBoxsButtonsGiveTheirModalResults)
 }
 
 // A short question under a caption and the program's name: the box is wide
-// enough for the whole title as the window manager shows it, with room for
-// its buttons.
+// enough for the whole title as the window manager shows it ("caption —
+// program", bold), with some 100 pixels for the bar's icon and buttons.
 TEST(MessageBoxTest, TheBoxIsAsWideAsItsTitle)
 {
     const QString program = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("A Program With A Rather Long Name"));
-    int width = 0;
-    int titleWidth = 0;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                QFont bold = box->font();
-                bold.setBold(true);
-                titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" - ") +
-                                                                  QGuiApplication::applicationDisplayName());
-                width = box->width();
-                box->button(QMessageBox::No)->click();
+    struct Case {
+        const char* caption;   // none: the type's caption
+        const char* program;
+    };
+    for (const Case& c : {Case{nullptr, "A Program With A Rather Long Name"},
+                          Case{"Delete selected and all items in it?", "Vaskel Corvane"},
+                          Case{"The log could not be sent to the service", "Pulsora"}}) {
+        QGuiApplication::setApplicationDisplayName(QString::fromUtf8(c.program));
+        int width = 0;
+        int titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+                    bold.setBold(true);
+                    titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle() + QStringLiteral(" \u2014 ") +
+                                                                      QGuiApplication::applicationDisplayName());
+                    width = box->width();
+                    box->button(QMessageBox::No)->click();
+                }
             }
-        }
-    });
-    EXPECT_EQ(MessageDlg("Go?", mtConfirmation, mbYesNo), mrNo);
+        });
+        const int result = c.caption ? MessageDlg("Go?", c.caption, mtConfirmation, mbYesNo)
+                                     : MessageDlg("Go?", mtConfirmation, mbYesNo);
+        EXPECT_EQ(result, mrNo) << c.program;
+        EXPECT_GT(titleWidth, 0) << c.program;
+        EXPECT_GE(width, titleWidth + 100) << c.program;
+    }
     QGuiApplication::setApplicationDisplayName(program);
-    EXPECT_GT(titleWidth, 0);
-    EXPECT_GT(width, titleWidth);
 }
 
 // A program the user is working in shows its box over its own window; one

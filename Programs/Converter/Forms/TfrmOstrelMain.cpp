@@ -3,6 +3,7 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/ResCaption.h"
+#include "Common/Ui/WaitWindow.h"
 #include "Programs/Converter/Forms/TfrmWait.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
@@ -183,6 +184,9 @@ std::optional<std::string> TfrmOstrelMain::BrowseFile(const std::string& start, 
             area = screen->availableGeometry();
     if (area.isValid())
         dialog.move(area.center() - dialog.rect().center());
+    // The progress window steps aside while the user chooses.
+    const Ui::TMessageInFront inFront(&dialog);
+    Ui::TMessageInFront::BringToFront(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front().toStdString();

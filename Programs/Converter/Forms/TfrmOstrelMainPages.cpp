@@ -2,6 +2,7 @@
 #include "Programs/Converter/Forms/TfrmOstrelMain.h"
 
 #include "Common/Ui/ResCaption.h"
+#include "Programs/Converter/Forms/WholeGlyphsDelegate.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
 #include <QCheckBox>
@@ -243,6 +244,9 @@ void TfrmOstrelMain::BuildPages()
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
     setMinimumSize(454, 310);
+    // Names such as "Östen" or "Åsa" keep their marks whole.
+    for (QListWidget* list : findChildren<QListWidget*>())
+        list->setItemDelegate(new TWholeGlyphsDelegate(list));
 }
 
 } // namespace Vaskel::Converter

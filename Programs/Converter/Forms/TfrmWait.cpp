@@ -1,11 +1,12 @@
 #include "Programs/Converter/Forms/TfrmWait.h"
 
 #include "Common/Ui/ResCaption.h"
+#include "Common/Ui/TitleWidth.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontMetrics>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -13,12 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace Vaskel::Converter {
 
 TfrmWait::TfrmWait(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : TWaitWindow(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::CustomizeWindowHint)
 {
     setObjectName("frmWait");
@@ -55,11 +54,8 @@ TfrmWait::TfrmWait(QWidget* owner)
     btnCancel->hide();
     connect(btnCancel, &QPushButton::clicked, this, &TfrmWait::AskCancel);
     layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
-    // Wide enough for the window manager to show the whole title beside its
-    // buttons (title bars use a bold face of about the application's size).
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    setMinimumWidth(std::max(308, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 120));
+    setMinimumWidth(308);
+    Ui::KeepTitleWhole(this);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -142,7 +138,11 @@ void TfrmWait::ShowSummary(const std::string& text, bool completed, std::chrono:
     adjustSize();
     if (time > std::chrono::milliseconds(0))
         QTimer::singleShot(time, this, &QDialog::accept);
-    exec();
+    // A loop of its own rather than exec(): stepping aside for a message
+    // hides the window, which would end exec() before the user had read it.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace Vaskel::Converter

@@ -6,8 +6,10 @@
 // it paints from its first moment on and follows when it is moved. While a
 // run may be stopped, Cancel, Esc and the window's close button ask it to
 // stop (the run notices at its next record) and the window keeps every other
-// window of the program from input. A summary ends it. Owned by the main
-// form; main thread.
+// window of the program from input. A summary ends it. A wait window: a
+// message or file dialog that the run opens is in front of it, and it steps
+// aside until that has closed. Owned by the main form; main thread.
+#include "Common/Ui/WaitWindow.h"
 #include "Programs/Converter/Model/ProgressText.h"
 
 #include <QDialog>
@@ -19,7 +21,7 @@ class QPushButton;
 
 namespace Vaskel::Converter {
 
-class TfrmWait : public QDialog, public IProgressView {
+class TfrmWait : public Ui::TWaitWindow<QDialog>, public IProgressView {
     Q_OBJECT
 
 public:

@@ -1,6 +1,8 @@
 #pragma once
 // Parts the monitor's athlete dialogs share: the light client panel, the
 // colour swatch, the Save / Cancel row, and a width that shows the title.
+#include "Common/Ui/TitleWidth.h"
+
 #include <QString>
 
 #include <utility>
@@ -14,12 +16,9 @@ namespace Vaskel::Monitor {
 
 // A panel filling the form, in the VCL colour; the form keeps its title whole.
 QWidget* AddClientPanel(QWidget* form, const char* name, int vclColor);
-// Keeps the form at least as wide as its title bar needs for the title, the
-// program name the desktop adds after it and the bar's buttons, whenever
-// the title or the font changes.
-void KeepTitleWhole(QWidget* form);
-// The width that title bar needs.
-int TitleBarWidth(const QWidget& form);
+// Keeps the form at least as wide as its title bar needs (shared by every
+// program's windows).
+using Ui::KeepTitleWhole;
 // A 20-pixel sunken colour square.
 QFrame* MakeSwatch(QWidget* parent, const QString& name);
 // "Save" and "Cancel" (btnSave, btnCancel) right-aligned in a new row of the layout.

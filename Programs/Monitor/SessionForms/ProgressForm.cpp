@@ -47,7 +47,7 @@ ProgressModels ProgressModels::Program()
 }
 
 TfrmProgress::TfrmProgress(QWidget* owner, ProgressModels models)
-    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint)
+    : TWaitWindow(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName("frmProgress");
     // Whatever resizes it, it stays this size.

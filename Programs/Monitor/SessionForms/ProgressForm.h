@@ -1,7 +1,9 @@
 #pragma once
 // TfrmProgress: the borderless window shown while the program connects to
 // the receiver: a caption over a progress bar, both bound to the
-// presentation manager's progress models. It is always 490 x 60 pixels.
+// presentation manager's progress models. It is always 490 x 60 pixels. A
+// wait window: a message opened while it is shown is in front of it, and it
+// steps aside until the message has closed.
 //
 // TProgressBarAdapter: the bar's maximum and position follow two int
 // models; after each change the pending events are run (user input held
@@ -11,6 +13,7 @@
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Common/Ui/ViewAdapters.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QWidget>
 
@@ -55,7 +58,7 @@ struct ProgressModels {
     static ProgressModels Program();
 };
 
-class TfrmProgress : public QWidget {
+class TfrmProgress : public Ui::TWaitWindow<QWidget> {
     Q_OBJECT
 
 public:

@@ -4,6 +4,8 @@
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
+#include "Common/Ui/TitleWidth.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,6 +111,8 @@ TfrmAsk::TfrmAsk(QWidget* owner) : TForm(owner)
             control->installEventFilter(this);
 
         resize(332, 273);
+        // The desktop shows the caption and the program's name whole.
+        Ui::KeepTitleWhole(this);
         FSetAskType(atMessage);
     } catch (const std::exception& error) {
         Log(std::string("TfrmAsk::TfrmAsk :") + error.what());
@@ -157,7 +161,7 @@ int TfrmAsk::Message(const std::string& caption, const std::string& message)
         ButtonCaptions();
         ShowButtons(btnOk);
         SetSize(lblMessage);
-        return ShowModal();
+        return ShowInFront();
     } catch (const std::exception& error) {
         Log(std::string("TfrmAsk::Message :") + error.what());
         return Ui::mrCancel;
@@ -177,7 +181,7 @@ int TfrmAsk::YesNo(const std::string& caption, const std::string& question)
         ButtonCaptions();
         ShowButtons(btnYes, btnNo);
         SetSize(lblMessage);
-        return ShowModal();
+        return ShowInFront();
     } catch (const std::exception& error) {
         Log(std::string("TfrmAsk::YesNo :") + error.what());
         return Ui::mrNo;
@@ -200,7 +204,7 @@ int TfrmAsk::Message(const std::string& caption, const std::string& label, const
         ShowButtons(btnOk, btnCancel);
         ButtonCaptions();
         // The size stays as the previous use left it.
-        return ShowModal();
+        return ShowInFront();
     } catch (const std::exception& error) {
         Log(std::string("TfrmAsk::Message :") + error.what());
         return Ui::mrCancel;
@@ -215,6 +219,15 @@ int TfrmAsk::ShowMessage(const std::string& message)
         Log(std::string("TfrmAsk::ShowMessage :") + error.what());
         return Ui::mrCancel;
     }
+}
+
+int TfrmAsk::ShowInFront()
+{
+    // A question raised while a wait window stands in front must not open
+    // under it.
+    const Ui::TMessageInFront inFront(this);
+    Ui::TMessageInFront::BringToFront(this);
+    return ShowModal();
 }
 
 void TfrmAsk::FSetAskType(unsigned char askType)

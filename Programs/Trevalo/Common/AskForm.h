@@ -2,9 +2,11 @@
 // TfrmAsk: the program's one dialog for telling the user something or
 // asking: a message with OK, a Yes/No question, or a line of text with OK
 // and Cancel. One shared instance (frmAsk) lives from start-up to the end;
-// some dialogs keep a private one. Modal and on top; returns the modal
-// results 1 OK, 2 Cancel, 6 Yes, 7 No. Enter answers Yes (or OK), Escape
-// answers No (or Cancel), whichever button is shown.
+// some dialogs keep a private one. Modal and on top, as wide as its title
+// needs, and in front of any wait window (which steps aside while it is
+// open); returns the modal results 1 OK, 2 Cancel, 6 Yes, 7 No. Enter
+// answers Yes (or OK), Escape answers No (or Cancel), whichever button is
+// shown.
 //
 // Each operation reports an error it meets in the plain message box with
 // its own prefix and returns its failure result. Main thread only.
@@ -86,6 +88,8 @@ private slots:
     void edtTextChange();
 
 private:
+    // Shows the form modally in front of any wait window; its modal result.
+    int ShowInFront();
     // True when the key was Enter or Escape and answered the dialog.
     bool FormKeyPress(int key);
     void PlaceControls();

@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/Community/KvExchangeWait.h"
 
+#include "Common/Ui/WaitWindow.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -68,7 +70,9 @@ bool KvExchangeWait::eventFilter(QObject* watched, QEvent* event)
     if (!widget)
         return false;
     const bool toWaitWindow = m_waitWindow && (widget == m_waitWindow || m_waitWindow->isAncestorOf(widget));
-    return !toWaitWindow;
+    // A message opened meanwhile (the wait window steps aside for it) is
+    // answered as ever.
+    return !toWaitWindow && !Ui::IsOpenMessage(widget->window());
 }
 
 } // namespace Vaskel::CommunityUi

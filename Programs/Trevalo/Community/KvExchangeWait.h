@@ -3,8 +3,8 @@
 // thread while the main thread goes on handling the window system's events:
 // the windows keep painting and the wait window's Cancel button answers.
 // Meanwhile user input (mouse, keys, closing a window) reaches only the
-// wait window, so that nothing else can start another exchange or tear down
-// what the exchange runs in.
+// wait window and any message opened meanwhile, so that nothing else can
+// start another exchange or tear down what the exchange runs in.
 //
 // Main thread only; returns when the work has ended. The work must not touch
 // widgets. Not copyable.

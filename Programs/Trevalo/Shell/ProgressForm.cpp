@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 
 #include "Common/Ui/QtText.h"
+#include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,7 +16,7 @@ namespace Vaskel::Shell {
 
 TfrmProgress* frmProgress = nullptr;
 
-TfrmProgress::TfrmProgress(QWidget* owner) : TForm(owner)
+TfrmProgress::TfrmProgress(QWidget* owner) : TWaitWindow(owner)
 {
     setObjectName("TfrmProgress");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -137,6 +138,26 @@ void TfrmProgress::btnCancelClick()
 {
     if (OnCancel)
         OnCancel(btnCancel);
+}
+
+CommunityUi::KvProgressWindow ExchangeWaitWindow()
+{
+    return {[](const std::string& text) {
+                if (frmProgress)
+                    frmProgress->ShowProgress(text);
+            },
+            [] {
+                if (frmProgress)
+                    frmProgress->close();
+            },
+            [](std::function<void()> cancel) {
+                if (!frmProgress)
+                    return;
+                frmProgress->OnCancel =
+                    cancel ? TfrmProgress::CancelHandler([cancel](QObject*) { cancel(); }) : nullptr;
+                frmProgress->btnCancel->setVisible(static_cast<bool>(cancel));
+            },
+            [] { return static_cast<QWidget*>(frmProgress); }};
 }
 
 } // namespace Vaskel::Shell

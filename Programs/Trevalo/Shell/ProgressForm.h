@@ -3,11 +3,14 @@
 // main thread: one line of text, optionally a progress bar, a Cancel button
 // and a per-step callback. One instance (frmProgress) is made at start-up and
 // reused. While shown, a 500 ms timer keeps it in front; in hidden mode it
-// stays invisible while callers still drive the callback.
+// stays invisible while callers still drive the callback. A wait window: a
+// message or question opened while it is shown is in front of it, and it
+// steps aside until the message has closed.
 //
 // Complete() blocks the main thread about 3 ms per remaining bar unit. Main
 // thread only.
 #include "Common/Ui/Form.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <functional>
 #include <string>
@@ -18,9 +21,13 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+namespace Vaskel::CommunityUi {
+struct KvProgressWindow;
+}
+
 namespace Vaskel::Shell {
 
-class TfrmProgress : public Ui::TForm {
+class TfrmProgress : public Ui::TWaitWindow<Ui::TForm> {
     Q_OBJECT
 
 public:
@@ -66,5 +73,9 @@ private:
 };
 
 extern TfrmProgress* frmProgress;
+
+// The community exchanges' wait window: the shared instance, with its Cancel
+// button while an exchange may be stopped; nothing while there is none.
+CommunityUi::KvProgressWindow ExchangeWaitWindow();
 
 } // namespace Vaskel::Shell

@@ -82,22 +82,7 @@ void MakeStartForms(AutoCreatedForms& forms)
     forms.progress = std::make_unique<TfrmProgress>();
     frmProgress = forms.progress.get();
     // The community exchanges wait in it, with its Cancel button.
-    CommunityUi::SetKvProgressWindow(
-        {[](const std::string& text) {
-             if (frmProgress)
-                 frmProgress->ShowProgress(text);
-         },
-         [] {
-             if (frmProgress)
-                 frmProgress->close();
-         },
-         [](std::function<void()> cancel) {
-             if (!frmProgress)
-                 return;
-             frmProgress->OnCancel = cancel ? TfrmProgress::CancelHandler([cancel](QObject*) { cancel(); }) : nullptr;
-             frmProgress->btnCancel->setVisible(static_cast<bool>(cancel));
-         },
-         [] { return static_cast<QWidget*>(frmProgress); }});
+    CommunityUi::SetKvProgressWindow(ExchangeWaitWindow());
     // The send dialog, the printed log, the EPOC calculator and the community
     // account dialog join the list here with their parts.
     forms.about = std::make_unique<TfrmAbout>();

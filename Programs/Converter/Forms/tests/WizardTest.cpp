@@ -7,10 +7,13 @@
 #include "Programs/Converter/Forms/TfrmWait.h"
 #include "testing/FormCheck/FormCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -364,6 +367,106 @@ TEST_F(Wizard, TheCheckPageTellsWhenADatabaseDoesNotOpen)
     EXPECT_FALSE(form.btnNext->isVisible());
     QTest::mouseClick(form.btnPrev, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDB);
+}
+
+// A text file chosen as the old database: the box that refuses it is the
+// active window while the progress window stands aside, and its OK button
+// is pressed as a user would; the progress window comes back for the rest of
+// the check and is gone when the page shows.
+TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
+{
+    // A wizard run that completed ended the application's loop, as the
+    // program does at its end, and no loop would run again (the box's
+    // included): the application's own loop clears that once it ends.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const auto text = c.folder / "notes.txt";
+    std::ofstream(text) << "Monday: 10 km easy\nTuesday: intervals\n";
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(text.string()));
+
+    struct Seen {
+        bool box = false;
+        bool active = false;
+        bool waitShown = false;
+        bool covered = false;
+        bool answered = false;
+    } seen;
+    const auto waitWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TfrmWait*>(window))
+                return wait;
+        return static_cast<TfrmWait*>(nullptr);
+    };
+    bool waitMet = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        TfrmWait* wait = waitWindow();
+        waitMet = waitMet || wait != nullptr;
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible())
+                box = shown;
+        if (box == nullptr || seen.box)
+            return;
+        // The window system's word on the box's activation comes as an event.
+        QApplication::processEvents();
+        seen.box = true;
+        seen.active = QApplication::activeWindow() == box;
+        seen.waitShown = wait != nullptr && wait->isVisible();
+        seen.covered = seen.waitShown && wait->frameGeometry().intersects(box->frameGeometry());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        seen.answered = !box->isVisible();
+    });
+    look.start(5);
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    look.stop();
+
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    ASSERT_TRUE(seen.box);
+    EXPECT_TRUE(waitMet);
+    EXPECT_TRUE(seen.active);
+    EXPECT_FALSE(seen.waitShown);
+    EXPECT_FALSE(seen.covered);
+    EXPECT_TRUE(seen.answered);
+    EXPECT_FALSE(form.btnNext->isVisible());
+    TfrmWait* wait = waitWindow();
+    EXPECT_TRUE(wait == nullptr || !wait->isVisible());
+}
+
+// Names whose capitals carry marks above the font's ascent, on the users
+// page at the usual font and one half larger: each row holds its name's ink
+// whole where the row's text is drawn (centred in the row), dots and ring included.
+TEST(WizardUsers, NamesWithMarkedCapitalsAreWholeInTheirRows)
+{
+    const Db::Variant null;
+    for (const double scale : {1.0, 1.5}) {
+        Testing::ScopedFontScale font(scale);
+        ConverterFolder c;
+        c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID"},
+                        {Row{1, "\u00d6rjan \u00d6stberg", 0, null, 0}, Row{2, "\u00c5sa", 0, null, 0},
+                         Row{3, "Jenny Quigley", 0, null, 0}}});
+        SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "InstallLocation", c.Program().string());
+        TfrmOstrelMain form(c.Program());
+        form.show();
+        for (int i = 0; i < 3 && form.CurrentPage() != TPage::tUsers; ++i)
+            QTest::mouseClick(form.btnNext, Qt::LeftButton);
+        ASSERT_EQ(form.CurrentPage(), TPage::tUsers) << scale;
+        QListWidget* list = form.clstSelectUsers;
+        ASSERT_EQ(list->count(), 3) << scale;
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            const QRect ink = metrics.tightBoundingRect(list->item(i)->text());
+            const int baseline = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+            EXPECT_GE(baseline + ink.top(), row.top()) << list->item(i)->text().toStdString() << " at " << scale;
+            EXPECT_LE(baseline + ink.bottom(), row.bottom()) << list->item(i)->text().toStdString() << " at " << scale;
+        }
+    }
 }
 
 } // namespace

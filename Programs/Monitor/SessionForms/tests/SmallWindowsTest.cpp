@@ -20,9 +20,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,46 @@ TEST(ProgressWindowTest, TheBarFollowsTheAttemptsAndTheWindowKeepsItsSize)
         EXPECT_EQ(progress.size(), QSize(490, 60));
     }
     EXPECT_EQ(Vaskel::Testing::FormFaults(progress), Strings{});
+}
+
+// A receiver that cannot be opened is told while the window connects: the
+// message is the active window, the progress window stands aside until it
+// has been answered, and comes back over the main window for the next try.
+TEST(ProgressWindowTest, AMessageWhileConnectingIsInFrontOfTheWindow)
+{
+    Model::TValueModel<int> position{0};
+    Model::TValueModel<int> maximum{0};
+    Model::TTextModel caption{"Connecting to ORB"};
+    QWidget main;
+    main.resize(700, 500);
+    main.show();
+    TfrmProgress progress(&main, ProgressModels{&position, &maximum, &caption});
+    progress.show();
+    QApplication::setActiveWindow(&progress);
+    bool looked = false;
+    bool active = false;
+    bool progressShown = true;
+    QWidget* over = nullptr;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            // The window system's word on the box's activation comes as an event.
+            QApplication::processEvents();
+            looked = true;
+            active = QApplication::activeWindow() == box;
+            progressShown = progress.isVisible();
+            over = box->parentWidget();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    Ui::ShowMessage("The receiver could not be opened.");
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(progressShown);
+    EXPECT_EQ(over, &main);
+    EXPECT_TRUE(progress.isVisible());
 }
 
 // The receiver's reports reach the window through the event queue, and the

@@ -4,6 +4,9 @@
 #include "Common/Ui/MessageBox.h"
 #include "testing/FormCheck/FormCheck.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +20,19 @@ using namespace Vaskel::Shell;
 using Vaskel::Ui::TForm;
 
 namespace {
+
+// The program's name, as the desktop adds it to every title, for the life of the object.
+class ScopedProgramName {
+public:
+    explicit ScopedProgramName(const QString& name) : m_previous(QGuiApplication::applicationDisplayName())
+    {
+        QGuiApplication::setApplicationDisplayName(name);
+    }
+    ~ScopedProgramName() { QGuiApplication::setApplicationDisplayName(m_previous); }
+
+private:
+    QString m_previous;
+};
 
 // Answers the dialog through `answer` instead of a user, for one call.
 class AskFormTest : public ::testing::Test {
@@ -41,6 +57,7 @@ protected:
 
 TEST_F(AskFormTest, ShortMessageGetsTheLeastSizeAndAnOkButton)
 {
+    const ScopedProgramName program("T");
     bool shownAsExpected = false;
     AnswerWith([&](TfrmAsk& form) {
         shownAsExpected = !form.btnOk->isHidden() && form.btnCancel->isHidden() && form.btnYes->isHidden() &&
@@ -55,6 +72,39 @@ TEST_F(AskFormTest, ShortMessageGetsTheLeastSizeAndAnOkButton)
     // The label stands in the middle of the pages.
     EXPECT_EQ(ask.lblMessage->x(), ask.PagesAsk->width() / 2 - ask.lblMessage->width() / 2);
     EXPECT_EQ(ask.lblMessage->y(), ask.PagesAsk->height() / 2 - ask.lblMessage->height() / 2);
+}
+
+// The desktop shows "caption — program" in the title bar, with the window's
+// icon and three buttons (some 100 pixels): a short question under a long
+// caption is as wide as that, at both font sizes; the shared dialog is
+// narrow again under a short caption.
+TEST_F(AskFormTest, TheTitleIsWholeAboveAShortQuestion)
+{
+    const ScopedProgramName program("Vaskel Corvane");
+    const std::string caption = "Delete selected and all items in it?";
+    for (const double scale : {1.0, 1.5}) {
+        Vaskel::Testing::ScopedFontScale font(scale);
+        TfrmAsk asked;
+        int shownWidth = 0;
+        AnswerWith([&](TfrmAsk& form) {
+            shownWidth = form.width();
+            QTest::mouseClick(form.btnYes, Qt::LeftButton);
+        });
+        EXPECT_EQ(asked.YesNo(caption, "Delete?"), 6);
+        TForm::SetShowModalHook(m_previous);
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        const int title = QFontMetrics(titleFont).horizontalAdvance(QString::fromStdString(caption) +
+                                                                    QStringLiteral(" \u2014 Vaskel Corvane"));
+        EXPECT_GE(shownWidth, title + 100) << scale;
+        // The buttons stand inside the wider dialog.
+        EXPECT_LE(asked.btnNo->geometry().right(), asked.panBottom->width()) << scale;
+
+        AnswerWith([](TfrmAsk& form) { QTest::mouseClick(form.btnOk, Qt::LeftButton); });
+        asked.Message("Saved", "Saved.");
+        EXPECT_LT(asked.width(), shownWidth) << scale;
+        TForm::SetShowModalHook(m_previous);
+    }
 }
 
 TEST_F(AskFormTest, LongMessageWidensTheDialog)
@@ -134,6 +184,7 @@ TEST_F(AskFormTest, LastButtonOfTheListStandsRightmost)
 
 TEST_F(AskFormTest, TextFormGivesTheEditedTextAlsoOnCancel)
 {
+    const ScopedProgramName program("T");   // a title that fits the previous size
     QSize sizeBefore;
     AnswerWith([&](TfrmAsk& form) {
         EXPECT_EQ(form.edtText->selectedText(), "Team 1");
