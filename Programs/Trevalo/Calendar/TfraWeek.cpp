@@ -47,7 +47,8 @@ QSize TfraWeek::minimumSizeHint() const
     // The columns take a third of the width each, a pixel apart; the upper
     // two rows share two thirds of the whole height, and Sunday's row has
     // the rest below the title.
-    return {3 * day.width() + 3, 3 * (day.height() + TitleHeight(lblWeek)) + 3};
+    const int title = lblWeek->fontMetrics().horizontalAdvance(lblWeek->text()) + 8;
+    return {std::max(3 * day.width() + 3, title), 3 * (day.height() + TitleHeight(lblWeek)) + 3};
 }
 
 void TfraWeek::resizeEvent(QResizeEvent* event)

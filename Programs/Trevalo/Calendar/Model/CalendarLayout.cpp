@@ -67,6 +67,28 @@ std::vector<Span> MonthRows(int height, int titleHeight, int visibleRows)
     return rows;
 }
 
+std::vector<Span> MonthRows(int height, int titleHeight, const std::vector<int>& needs)
+{
+    const int count = static_cast<int>(needs.size());
+    std::vector<Span> rows = MonthRows(height, titleHeight, count);
+    if (rows.empty() || std::all_of(needs.begin(), needs.end(), [&](int need) { return need <= rows[0].Size; }))
+        return rows;
+    int total = count - 1;   // the pixels between the rows
+    for (int need : needs)
+        total += need;
+    const int room = height - titleHeight;
+    if (total > room)
+        return rows;
+    const int extra = (room - total) / count;
+    int top = titleHeight;
+    for (int i = 0; i < 6; ++i) {
+        const int size = i < count ? needs[static_cast<std::size_t>(i)] + extra : rows[0].Size;
+        rows[static_cast<std::size_t>(i)] = {top, size, i < count};
+        top += size + 1;
+    }
+    return rows;
+}
+
 std::array<Span, 4> YearSeasons(int height, int titleHeight)
 {
     const int h = (height - titleHeight) / 4;
