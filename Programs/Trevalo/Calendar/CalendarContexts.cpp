@@ -73,10 +73,11 @@ void AddCountColumns(QTreeWidget* tree)
     const int countWidth = std::max(g_countColumnWidth, tree->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 6);
     header->setSectionResizeMode(c, QHeaderView::Fixed);
     header->setSectionResizeMode(c + 1, QHeaderView::Fixed);
-    tree->setColumnWidth(c, g_imageColumnWidth);
+    auto* cell = qobject_cast<CalendarTree*>(tree);
+    tree->setColumnWidth(c, cell != nullptr ? cell->ImageColumnWidth(g_imageColumnWidth) : g_imageColumnWidth);
     tree->setColumnWidth(c + 1, countWidth);
     // The names give the new counts their room.
-    if (auto* cell = qobject_cast<CalendarTree*>(tree))
+    if (cell != nullptr)
         cell->FitColumns();
 }
 

@@ -3,6 +3,7 @@
 #include "Programs/Trevalo/Common/ShellHolders.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QEvent>
 
 #include <algorithm>
@@ -41,6 +42,12 @@ void CalendarTree::SetElasticColumns(int first, int second)
     m_first = first;
     m_second = second;
     FitColumns();
+}
+
+int CalendarTree::ImageColumnWidth(int least) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return std::max(least, iconSize().width() + 2 * margin);
 }
 
 void CalendarTree::FitColumns()

@@ -28,6 +28,9 @@ public:
     // `second` (-1: none) shows only beside a whole `first`, or where the
     // room left to it holds a letter and "…"; otherwise it is hidden.
     void SetElasticColumns(int first, int second = -1);
+    // The width of a column that shows an image: at least `least`, and the
+    // image with the margins the list draws beside it.
+    int ImageColumnWidth(int least) const;
     // Shares the width out again (the cell calls it after adding rows).
     void FitColumns();
 

@@ -85,7 +85,7 @@ TfraCalendarPanel::TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int ce
     dxItems->setColumnCount(2);
     dxItems->header()->setSectionResizeMode(SumImageColumn, QHeaderView::Fixed);
     dxItems->header()->setSectionResizeMode(SumNameColumn, QHeaderView::Fixed);
-    dxItems->setColumnWidth(SumImageColumn, 20);
+    dxItems->setColumnWidth(SumImageColumn, dxItems->ImageColumnWidth(20));
     // A narrow cell ends the names in "…" (their tool tips hold them whole)
     // and keeps the counts.
     dxItems->SetElasticColumns(SumNameColumn);
@@ -213,7 +213,7 @@ QSize TfraCalendarPanel::minimumSizeHint() const
     // goes on; below, a kind's image and count beside a letter of a name.
     const int week = m_cellKind == cell_year_month ? 0 : QFontMetrics(lblWeek->font()).horizontalAdvance("00") + 5;
     const int dates = metrics.horizontalAdvance(QStringLiteral("30 - 30")) + 17;
-    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
+    const int strip = m_cellKind == cell_year_month ? 0 : g_bottomWidth;
     const int item = 2 * (dxItems->iconSize().width() + 4) + metrics.horizontalAdvance(QStringLiteral("0\u2026")) +
                      metrics.horizontalAdvance(QStringLiteral("000")) + 14;
     const int row = std::max(metrics.height(), dxItems->iconSize().height()) + 4;
@@ -240,7 +240,7 @@ void TfraCalendarPanel::Arrange()
     const int rest = std::max(0, height() - top);
     // A month of the year view never shows the start marker: its narrow
     // cell keeps the room for the items.
-    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
+    const int strip = m_cellKind == cell_year_month ? 0 : g_bottomWidth;
     pnlBottom->setGeometry(0, top, strip, rest);
     imgStart->setGeometry(0, std::max(0, rest - 16), strip, 16);
     dxItems->setGeometry(strip, top, std::max(0, width() - strip), rest);

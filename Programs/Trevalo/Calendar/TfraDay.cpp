@@ -71,7 +71,7 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     // The cell's own minimum holds the date and two items; the tree's
     // scroll bar must not ask for more and squeeze the date.
     m_dayTree->setMinimumSize(16, 16);
-    m_dayTree->setColumnWidth(DayImageColumn, 18);
+    m_dayTree->setColumnWidth(DayImageColumn, m_dayTree->ImageColumnWidth(18));
     // A narrow day ends the item's name in "…" and shows its athlete where
     // room is left.
     m_dayTree->SetElasticColumns(DayNameColumn, DayAthleteColumn);
@@ -240,8 +240,8 @@ QSize TfraDay::minimumSizeHint() const
                                                                   QStringLiteral(" 30")));
     const int caption = narrowest + 2 * pnlDate->margin() + 4;
     // An item: its image, its kind's image and a letter of its name with "…".
-    const int item = m_dayTree->iconSize().width() + 6 + m_dayTree->columnWidth(DayImageColumn) +
-                     metrics.horizontalAdvance(QStringLiteral("0\u2026")) + 8;
+    const int item = m_dayTree->ImageColumnWidth(0) + m_dayTree->columnWidth(DayImageColumn) +
+                     metrics.horizontalAdvance(QStringLiteral("0\u2026")) + 4;
     const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
     const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
     return {std::max(caption, item), pnlTopLine->height() + date + 2 * row + 4};
