@@ -50,11 +50,30 @@ int CalendarTree::ImageColumnWidth(int least) const
     return std::max(least, iconSize().width() + 2 * margin);
 }
 
+void CalendarTree::SetDroppableColumn(int column)
+{
+    m_droppable = column;
+    m_droppableWidth = columnWidth(column);
+    FitColumns();
+}
+
 void CalendarTree::FitColumns()
 {
     if (m_first < 0 || m_first >= columnCount())
         return;
     const bool hasSecond = m_second >= 0 && m_second < columnCount();
+    if (m_droppable >= 0 && m_droppable < columnCount()) {
+        int others = 0;
+        for (int c = 0; c < columnCount(); ++c)
+            if (c != m_first && c != m_second && c != m_droppable && !isColumnHidden(c))
+                others += columnWidth(c);
+        // The first column's image, a few characters and "…".
+        const int least = ImageColumnWidth(0) + fontMetrics().horizontalAdvance(QStringLiteral("000\u2026")) + 8;
+        const bool drop = viewport()->width() - others - m_droppableWidth < least;
+        setColumnHidden(m_droppable, drop);
+        if (!drop)
+            setColumnWidth(m_droppable, m_droppableWidth);
+    }
     int fixed = 0;
     for (int c = 0; c < columnCount(); ++c)
         if (c != m_first && c != m_second && !isColumnHidden(c))

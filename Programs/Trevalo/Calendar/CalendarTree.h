@@ -28,6 +28,10 @@ public:
     // `second` (-1: none) shows only beside a whole `first`, or where the
     // room left to it holds a letter and "…"; otherwise it is hidden.
     void SetElasticColumns(int first, int second = -1);
+    // A column of images that gives its room to `first` where `first`
+    // would otherwise show fewer than a few characters. Keeps the width the
+    // column has now for when it shows.
+    void SetDroppableColumn(int column);
     // The width of a column that shows an image: at least `least`, and the
     // image with the margins the list draws beside it.
     int ImageColumnWidth(int least) const;
@@ -42,6 +46,8 @@ protected:
 private:
     int m_first = -1;
     int m_second = -1;
+    int m_droppable = -1;
+    int m_droppableWidth = 0;   // its width while shown
 };
 
 // Image k of the calendar's image list; an empty icon for a number the list

@@ -75,6 +75,7 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     // A narrow day ends the item's name in "…" and shows its athlete where
     // room is left.
     m_dayTree->SetElasticColumns(DayNameColumn, DayAthleteColumn);
+    m_dayTree->SetDroppableColumn(DayImageColumn);
     m_dayTree->CanSelectRow = [](QTreeWidgetItem*) { return Selection().CanSelect(g_kindItems); };
 
     auto* layout = new QVBoxLayout(this);
@@ -239,9 +240,9 @@ QSize TfraDay::minimumSizeHint() const
                                                                   QLocale().dayName(weekday, QLocale::NarrowFormat) +
                                                                   QStringLiteral(" 30")));
     const int caption = narrowest + 2 * pnlDate->margin() + 4;
-    // An item: its image, its kind's image and a letter of its name with "…".
-    const int item = m_dayTree->ImageColumnWidth(0) + m_dayTree->columnWidth(DayImageColumn) +
-                     metrics.horizontalAdvance(QStringLiteral("0\u2026")) + 4;
+    // An item: its image and a few characters of its name with "…" (the
+    // image of its kind gives way).
+    const int item = m_dayTree->ImageColumnWidth(0) + metrics.horizontalAdvance(QStringLiteral("000\u2026")) + 8;
     const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
     const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
     return {std::max(caption, item), pnlTopLine->height() + date + 2 * row + 4};
