@@ -77,12 +77,29 @@ std::vector<Span> MonthRows(int height, int titleHeight, const std::vector<int>&
     for (int need : needs)
         total += need;
     const int room = height - titleHeight;
-    if (total > room)
-        return rows;
-    const int extra = (room - total) / count;
+    std::vector<int> sizes(needs);
+    if (total <= room) {
+        const int extra = (room - total) / count;
+        for (int& size : sizes)
+            size += extra;
+    } else {
+        // The quiet rows first, each its need up to an even share of what
+        // is left; the busiest row takes the rest and scrolls its items.
+        std::vector<std::size_t> order(needs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
+        int left = room - (count - 1);
+        int remaining = count;
+        for (const std::size_t i : order) {
+            sizes[i] = std::min(needs[i], left / remaining);
+            left -= sizes[i];
+            --remaining;
+        }
+    }
     int top = titleHeight;
     for (int i = 0; i < 6; ++i) {
-        const int size = i < count ? needs[static_cast<std::size_t>(i)] + extra : rows[0].Size;
+        const int size = i < count ? sizes[static_cast<std::size_t>(i)] : rows[0].Size;
         rows[static_cast<std::size_t>(i)] = {top, size, i < count};
         top += size + 1;
     }

@@ -35,7 +35,8 @@ std::vector<Span> MonthRows(int height, int titleHeight, int visibleRows);
 // The same rows where one of them needs more than its share to show its
 // items (`needs`: the height each visible row needs): each then gets what
 // it needs and the rest is shared out evenly, while all fit; when they do
-// not, the rows share the height as above.
+// not, the rows that need least get their needs (up to an even share of
+// what is left) and the busiest rows the rest.
 std::vector<Span> MonthRows(int height, int titleHeight, const std::vector<int>& needs);
 
 // A year's four season panels below its title, and the three months of a

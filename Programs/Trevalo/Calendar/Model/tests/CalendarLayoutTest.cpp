@@ -68,8 +68,13 @@ TEST(CalendarLayoutTest, AMonthRowThatNeedsMoreThanItsShareGetsItWhileAllFit)
     EXPECT_FALSE(rows[4].Visible);
     // Each within its share: the rows share the height evenly.
     EXPECT_EQ(MonthRows(413, 13, std::vector<int> {40, 100, 40, 40}), MonthRows(413, 13, 4));
-    // More than the frame holds: evenly too.
-    EXPECT_EQ(MonthRows(413, 13, std::vector<int> {100, 250, 40, 40}), MonthRows(413, 13, 4));
+    // More than the frame holds: the quiet rows get their needs and the
+    // busiest row the 397 - 180 = 217 pixels left.
+    const auto crowded = MonthRows(413, 13, std::vector<int> {100, 250, 40, 40});
+    EXPECT_EQ(crowded[0], (Span {13, 100, true}));
+    EXPECT_EQ(crowded[1], (Span {114, 217, true}));
+    EXPECT_EQ(crowded[2], (Span {332, 40, true}));
+    EXPECT_EQ(crowded[3], (Span {373, 40, true}));
 }
 
 TEST(CalendarLayoutTest, YearSeasonsAndMonths)
