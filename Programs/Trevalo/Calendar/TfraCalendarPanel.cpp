@@ -89,6 +89,8 @@ TfraCalendarPanel::TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int ce
     // A narrow cell ends the names in "…" (their tool tips hold them whole)
     // and keeps the counts.
     dxItems->SetElasticColumns(SumNameColumn);
+    // In a month of the year view the kinds and counts matter most.
+    dxItems->SetDroppableColumn(SumImageColumn);
     // The year view's further kinds sit in child rows under their name.
     dxItems->setIndentation(cellKind == cell_year_month ? 8 : 0);
 
