@@ -245,7 +245,7 @@ QSize TfraDay::minimumSizeHint() const
     const int item = m_dayTree->ImageColumnWidth(0) + metrics.horizontalAdvance(QStringLiteral("000\u2026")) + 8;
     const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
     const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
-    return {std::max(caption, item), pnlTopLine->height() + date + 2 * row + 4};
+    return {std::max(caption, item), pnlTopLine->height() + date + row + 4};
 }
 
 void TfraDay::FitDateCaption()

@@ -49,7 +49,7 @@ public:
 
     // Wide enough for the narrowest form of the date (the weekday's narrow
     // name and the day) and for an item's two images with a letter of its
-    // name and "…", high enough for the date and two items.
+    // name and "…", high enough for the date and an item.
     QSize minimumSizeHint() const override;
 
     bool MultiSelect() const { return m_multiSelect; }
