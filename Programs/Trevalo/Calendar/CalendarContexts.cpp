@@ -68,12 +68,17 @@ void AddCountColumns(QTreeWidget* tree)
     const int c = tree->columnCount();
     tree->setColumnCount(c + 2);
     QHeaderView* header = tree->header();
-    // A count column holds at least three digits in the tree's font.
-    const int countWidth = std::max(g_countColumnWidth, tree->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 6);
+    // A count column holds two digits in the tree's font: a narrow cell
+    // keeps its room for the names.
+    const int countWidth = std::max(g_countColumnWidth, tree->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 6);
     header->setSectionResizeMode(c, QHeaderView::Fixed);
     header->setSectionResizeMode(c + 1, QHeaderView::Fixed);
-    tree->setColumnWidth(c, g_imageColumnWidth);
+    auto* cell = qobject_cast<CalendarTree*>(tree);
+    tree->setColumnWidth(c, cell != nullptr ? cell->ImageColumnWidth(g_imageColumnWidth) : g_imageColumnWidth);
     tree->setColumnWidth(c + 1, countWidth);
+    // The names give the new counts their room.
+    if (cell != nullptr)
+        cell->FitColumns();
 }
 
 DayContext::DayContext(const CalendarItemAbs& item, QTreeWidget* tree) : m_item(item), m_tree(tree)
@@ -94,8 +99,10 @@ void DayContext::Draw()
     row->setIcon(DayImageColumn, CalendarImage(Value(1)));
     row->setData(DayImageColumn, KindRole, Value(1));
     row->setText(DayAthleteColumn, Ui::ToQString(Text(1)));
-    // A narrow day cuts its texts: the whole row reads in the tool tip.
-    const QString whole = row->text(DayNameColumn) + QStringLiteral(" - ") + row->text(DayAthleteColumn);
+    // A narrow day ends its texts in "…": the whole row reads in the tool tip.
+    QString whole = row->text(DayNameColumn);
+    if (!row->text(DayAthleteColumn).isEmpty())
+        whole += QStringLiteral(" - ") + row->text(DayAthleteColumn);
     for (int column : {DayNameColumn, DayImageColumn, DayAthleteColumn})
         row->setToolTip(column, whole);
     row->setData(DayNameColumn, ItemIdRole, m_item.ID);

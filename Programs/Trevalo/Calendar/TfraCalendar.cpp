@@ -27,6 +27,7 @@ constexpr Ui::TColor g_barColour = 9146516;
 constexpr int g_buttonWidth = 23;
 constexpr int g_navigationHeight = 35;
 constexpr int g_showDateHeight = 40;
+constexpr int g_stepFaceDarker = 160;   // per cent of the bar's colour
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& hint, bool checkable)
 {
@@ -197,8 +198,11 @@ void TfraCalendar::BuildControls()
     btnNext->setText(QStringLiteral(">>"));
     for (QToolButton* step : {btnPrev, btnNext}) {
         step->setFont(bold);
+        // White on the bar, and on the darker face the button shows while
+        // the pointer rests on it or it is pressed.
         QPalette palette = step->palette();
         palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Button, Ui::ToQColor(g_barColour).darker(g_stepFaceDarker));
         step->setPalette(palette);
         step->setGeometry(0, 4, std::max(21, step->sizeHint().width()), 20);
     }

@@ -8,6 +8,7 @@
 #include "Programs/Trevalo/Calendar/Model/TCalendar.h"
 #include "Programs/Trevalo/Calendar/Model/TCalendarViewHolder.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +24,7 @@ class TfraCalendarMonth : public QWidget {
 
 public:
     TfraCalendarMonth(QWidget* owner, TCalendar* calendar, TCalendarViewHolder* holder);
+    ~TfraCalendarMonth() override;
 
     // Shows the month of the date.
     void SetMonth(SwToolkit::TDateTime date);
@@ -45,6 +47,7 @@ private:
     TCalendar* m_calendar;   // not owned
     SwToolkit::TDateTime m_month = 0;
     int m_visibleRows = 5;
+    QStringList m_titles;   // the forms of the month's title, longest first
 };
 
 } // namespace Vaskel::Calendar

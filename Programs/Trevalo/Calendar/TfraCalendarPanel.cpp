@@ -1,7 +1,7 @@
 #include "Programs/Trevalo/Calendar/TfraCalendarPanel.h"
 
 #include "Common/Ui/QtText.h"
-#include "Common/Ui/WallClockTexts.h"
+#include "Programs/Trevalo/Calendar/CalendarCaptions.h"
 #include "Programs/Trevalo/Calendar/CalendarContexts.h"
 #include "Programs/Trevalo/Calendar/CalendarTree.h"
 #include "Programs/Trevalo/Calendar/CellTimer.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 #include <QStyle>
 
 #include <algorithm>
@@ -48,6 +49,13 @@ QString ShortDate(SwToolkit::TDateTime date)
     return QLocale().toString(Ui::ToQDateTime(date).date(), QLocale::ShortFormat);
 }
 
+int DayOfMonth(SwToolkit::TDateTime date)
+{
+    int year = 0, month = 0, day = 0;
+    SwToolkit::DecodeDate(date, year, month, day);
+    return day;
+}
+
 } // namespace
 
 TfraCalendarPanel::TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarViewHolder* holder)
@@ -76,10 +84,13 @@ TfraCalendarPanel::TfraCalendarPanel(QWidget* owner, TCalendar* calendar, int ce
     dxItems->setFocusPolicy(Qt::NoFocus);
     dxItems->setColumnCount(2);
     dxItems->header()->setSectionResizeMode(SumImageColumn, QHeaderView::Fixed);
-    // Names whole: a narrow cell scrolls sideways rather than cut them.
-    dxItems->header()->setSectionResizeMode(SumNameColumn, QHeaderView::ResizeToContents);
-    dxItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dxItems->setColumnWidth(SumImageColumn, 20);
+    dxItems->header()->setSectionResizeMode(SumNameColumn, QHeaderView::Fixed);
+    dxItems->setColumnWidth(SumImageColumn, dxItems->ImageColumnWidth(20));
+    // A narrow cell ends the names in "…" (their tool tips hold them whole)
+    // and keeps the counts.
+    dxItems->SetElasticColumns(SumNameColumn);
+    // In a month of the year view the kinds and counts matter most.
+    dxItems->SetDroppableColumn(SumImageColumn);
     // The year view's further kinds sit in child rows under their name.
     dxItems->setIndentation(cellKind == cell_year_month ? 8 : 0);
 
@@ -104,7 +115,10 @@ void TfraCalendarPanel::SetWeek(SwToolkit::TDateTime start, SwToolkit::TDateTime
     SetRange(start, last);
     lblWeek->show();
     lblWeek->setText(QString::number(IsoWeekNumber(start)));
-    lblDate->setText(ShortDate(start) + QStringLiteral(" - ") + ShortDate(last));
+    // A narrow row shows the days of the month alone: its title names the month.
+    m_dateCaptions = {ShortDate(start) + QStringLiteral(" - ") + ShortDate(last),
+                      QString::number(DayOfMonth(start)) + QStringLiteral(" - ") + QString::number(DayOfMonth(last))};
+    lblDate->setToolTip(m_dateCaptions.front());
     ClearTree();
     Arrange();
 }
@@ -118,7 +132,8 @@ void TfraCalendarPanel::SetMonth(SwToolkit::TDateTime date)
     lblWeek->hide();
     int year = 0, month = 0, day = 0;
     SwToolkit::DecodeDate(date, year, month, day);
-    lblDate->setText(QString::number(month));
+    m_dateCaptions = {QString::number(month)};
+    lblDate->setToolTip(QString());
     ClearTree();
     Arrange();
 }
@@ -146,12 +161,25 @@ void TfraCalendarPanel::AddItems(const CalendarItemAbs& item)
         YearContext context(dxItems);
         item.Describe(context);
     }
+    if (ItemsChanged)
+        ItemsChanged();
+}
+
+int TfraCalendarPanel::NeededHeight() const
+{
+    int lines = 0;
+    for (QTreeWidgetItemIterator it(dxItems); *it != nullptr; ++it)
+        ++lines;
+    const int line = std::max(dxItems->fontMetrics().height(), dxItems->iconSize().height()) + 4;
+    return pnlTop->height() + std::max(1, lines) * line + 4;
 }
 
 void TfraCalendarPanel::ClearTree()
 {
     dxItems->clear();
     dxItems->setColumnCount(2);
+    if (ItemsChanged)
+        ItemsChanged();
 }
 
 void TfraCalendarPanel::MousePressed(QWidget*, QMouseEvent* event)
@@ -183,14 +211,15 @@ QSize TfraCalendarPanel::minimumSizeHint() const
     const QFontMetrics metrics = fontMetrics();
     const int labelHeight = std::max(lblWeek->sizeHint().height(), lblDate->sizeHint().height());
     const int top = std::max(g_topHeight, labelHeight + 4);
-    const QString date = QLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat);
+    // The week number, the days of the month and the marker that the week
+    // goes on; below, a kind's image and count beside a letter of a name.
     const int week = m_cellKind == cell_year_month ? 0 : QFontMetrics(lblWeek->font()).horizontalAdvance("00") + 5;
-    const int dates = metrics.horizontalAdvance(date + QStringLiteral(" - ") + date) + 17;
-    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
-    const int item = metrics.horizontalAdvance(Ui::WallClockDateTimeText(46386.75)) + dxItems->iconSize().width() +
-                     metrics.horizontalAdvance(QStringLiteral("000")) + 30;
+    const int dates = metrics.horizontalAdvance(QStringLiteral("30 - 30")) + 17;
+    const int strip = m_cellKind == cell_year_month ? 0 : g_bottomWidth;
+    const int item = 2 * (dxItems->iconSize().width() + 4) + metrics.horizontalAdvance(QStringLiteral("0\u2026")) +
+                     metrics.horizontalAdvance(QStringLiteral("000")) + 14;
     const int row = std::max(metrics.height(), dxItems->iconSize().height()) + 4;
-    return {std::max(4 + week + dates, strip + item), top + 2 * row + 4};
+    return {std::max(4 + week + dates, strip + item), top + row + 4};
 }
 
 void TfraCalendarPanel::Arrange()
@@ -206,12 +235,14 @@ void TfraCalendarPanel::Arrange()
         left = lblWeek->geometry().right() + 1 + 5;
     }
     const int endWidth = imgEnd->isVisibleTo(pnlTop) ? 17 : 0;
-    lblDate->setGeometry(left, (top - labelHeight) / 2, std::max(0, width() - left - endWidth), labelHeight);
+    const int room = std::max(0, width() - left - endWidth);
+    lblDate->setGeometry(left, (top - labelHeight) / 2, room, labelHeight);
+    lblDate->setText(LongestFitting(m_dateCaptions, lblDate->fontMetrics(), room - 2 * lblDate->margin()));
     imgEnd->setGeometry(width() - 17, 0, 17, top);
     const int rest = std::max(0, height() - top);
     // A month of the year view never shows the start marker: its narrow
     // cell keeps the room for the items.
-    const int strip = m_cellKind == cell_year_month ? 4 : g_bottomWidth;
+    const int strip = m_cellKind == cell_year_month ? 0 : g_bottomWidth;
     pnlBottom->setGeometry(0, top, strip, rest);
     imgStart->setGeometry(0, std::max(0, rest - 16), strip, 16);
     dxItems->setGeometry(strip, top, std::max(0, width() - strip), rest);

@@ -9,6 +9,8 @@
 #include "Programs/Trevalo/Calendar/Model/TCalendarViewHolder.h"
 #include "Programs/Trevalo/Calendar/TfraCalendarBaseFrame.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace Vaskel::Calendar {
@@ -39,8 +41,15 @@ public:
     QWidget* pnlBottom;
     QLabel* imgStart;
 
-    // The week number and the dates of the row whole, and two items below
-    // them named whole.
+    // The height that shows the top strip and every row of the items.
+    int NeededHeight() const;
+    // Called after the items changed (the month view gives a row the
+    // height its items need).
+    std::function<void()> ItemsChanged;
+
+    // The week number with the row's days of the month, and an item below
+    // them: a letter of its name with "…" and its count. (A month view gives
+    // a row of many items more, NeededHeight.)
     QSize minimumSizeHint() const override;
 
 protected:
@@ -52,6 +61,7 @@ private:
 
     TCalendarViewHolder* m_holder;   // not owned
     bool m_multiSelect = false;
+    QStringList m_dateCaptions;   // the forms of the row's dates, longest first
 };
 
 } // namespace Vaskel::Calendar

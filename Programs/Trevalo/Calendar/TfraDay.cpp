@@ -2,7 +2,7 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/QtText.h"
-#include "Common/Ui/WallClockTexts.h"
+#include "Programs/Trevalo/Calendar/CalendarCaptions.h"
 #include "Programs/Trevalo/Calendar/CalendarContexts.h"
 #include "Programs/Trevalo/Calendar/CalendarTree.h"
 #include "Programs/Trevalo/Calendar/Model/CalendarPeriods.h"
@@ -66,16 +66,16 @@ TfraDay::TfraDay(QWidget* owner, TCalendar* calendar, int cellKind, TCalendarVie
     m_dayTree->setColumnCount(3);
     m_dayTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_dayTree->setAutoFillBackground(true);
-    // Names and athletes whole: a narrow day scrolls sideways rather than cut them.
-    m_dayTree->header()->setSectionResizeMode(DayNameColumn, QHeaderView::ResizeToContents);
-    m_dayTree->header()->setSectionResizeMode(DayImageColumn, QHeaderView::Fixed);
-    m_dayTree->header()->setSectionResizeMode(DayAthleteColumn, QHeaderView::ResizeToContents);
-    m_dayTree->header()->setStretchLastSection(true);
-    m_dayTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (int column : {DayNameColumn, DayImageColumn, DayAthleteColumn})
+        m_dayTree->header()->setSectionResizeMode(column, QHeaderView::Fixed);
     // The cell's own minimum holds the date and two items; the tree's
-    // scroll bars must not ask for more and squeeze the date.
+    // scroll bar must not ask for more and squeeze the date.
     m_dayTree->setMinimumSize(16, 16);
-    m_dayTree->setColumnWidth(DayImageColumn, 18);
+    m_dayTree->setColumnWidth(DayImageColumn, m_dayTree->ImageColumnWidth(18));
+    // A narrow day ends the item's name in "…" and shows its athlete where
+    // room is left.
+    m_dayTree->SetElasticColumns(DayNameColumn, DayAthleteColumn);
+    m_dayTree->SetDroppableColumn(DayImageColumn);
     m_dayTree->CanSelectRow = [](QTreeWidgetItem*) { return Selection().CanSelect(g_kindItems); };
 
     auto* layout = new QVBoxLayout(this);
@@ -112,9 +112,12 @@ void TfraDay::SetActiveDate(SwToolkit::TDateTime date)
         const QDate day = Ui::ToQDateTime(date).date();
         const QLocale locale;
         const QString weekday = QStringLiteral(" ") + locale.toString(day, QStringLiteral("ddd")) + QStringLiteral(" ");
-        // A narrow day shows its weekday and day of the month, or the day alone.
-        m_dateCaptions = {weekday + locale.toString(day, QLocale::ShortFormat),
-                          weekday + QString::number(day.day()), QStringLiteral(" ") + QString::number(day.day())};
+        const QString narrow = QStringLiteral(" ") + locale.dayName(day.dayOfWeek(), QLocale::NarrowFormat) +
+                               QStringLiteral(" ");
+        // A narrow day keeps its weekday: short with the date, short or
+        // narrow with the day of the month.
+        m_dateCaptions = {weekday + locale.toString(day, QLocale::ShortFormat), weekday + QString::number(day.day()),
+                          narrow + QString::number(day.day())};
         pnlDate->setToolTip(locale.toString(day, QLocale::LongFormat));
         FitDateCaption();
     });
@@ -230,30 +233,25 @@ void TfraDay::resizeEvent(QResizeEvent* event)
 QSize TfraDay::minimumSizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const QString longestDate = QStringLiteral(" Www ") + QLocale().toString(QDate(2026, 12, 30), QLocale::ShortFormat) +
-                                QStringLiteral(" ");
-    const int caption = metrics.horizontalAdvance(longestDate) + 2 * pnlDate->margin() + 4;
-    const int icon = m_dayTree->iconSize().width() + 6;
-    const int item = metrics.horizontalAdvance(Ui::WallClockDateTimeText(46386.75)) + 2 * icon + 12;
+    // The narrowest caption: a weekday's narrow name and a two-digit day.
+    int narrowest = 0;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        narrowest = std::max(narrowest, metrics.horizontalAdvance(QStringLiteral(" ") +
+                                                                  QLocale().dayName(weekday, QLocale::NarrowFormat) +
+                                                                  QStringLiteral(" 30")));
+    const int caption = narrowest + 2 * pnlDate->margin() + 4;
+    // An item: its image and a few characters of its name with "…" (the
+    // image of its kind gives way).
+    const int item = m_dayTree->ImageColumnWidth(0) + metrics.horizontalAdvance(QStringLiteral("000\u2026")) + 8;
     const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
     const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
-    return {std::max(caption, item), pnlTopLine->height() + date + 2 * row + 4};
+    return {std::max(caption, item), pnlTopLine->height() + date + row + 4};
 }
 
 void TfraDay::FitDateCaption()
 {
-    if (m_dateCaptions.isEmpty())
-        return;
-    const QFontMetrics metrics = pnlDate->fontMetrics();
-    const int room = width() - 2 * pnlDate->margin() - 2;
-    QString caption = m_dateCaptions.back();
-    for (const QString& candidate : m_dateCaptions) {
-        if (metrics.horizontalAdvance(candidate) <= room) {
-            caption = candidate;
-            break;
-        }
-    }
-    pnlDate->setText(caption);
+    if (!m_dateCaptions.isEmpty())
+        pnlDate->setText(LongestFitting(m_dateCaptions, pnlDate->fontMetrics(), width() - 2 * pnlDate->margin() - 2));
 }
 
 void TfraDay::DateMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)

@@ -47,8 +47,9 @@ public:
     CalendarTree* m_dayTree;
     std::unique_ptr<ICellTimer> tmrDay;
 
-    // Wide enough for the date with its weekday and for an item named by
-    // its start with its two images, high enough for the date and two items.
+    // Wide enough for the narrowest form of the date (the weekday's narrow
+    // name and the day) and for an item's two images with a letter of its
+    // name and "…", high enough for the date and an item.
     QSize minimumSizeHint() const override;
 
     bool MultiSelect() const { return m_multiSelect; }

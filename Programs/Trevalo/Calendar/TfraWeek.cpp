@@ -47,7 +47,8 @@ QSize TfraWeek::minimumSizeHint() const
     // The columns take a third of the width each, a pixel apart; the upper
     // two rows share two thirds of the whole height, and Sunday's row has
     // the rest below the title.
-    return {3 * day.width() + 3, 3 * (day.height() + TitleHeight(lblWeek)) + 3};
+    const int title = lblWeek->fontMetrics().horizontalAdvance(lblWeek->text()) + 8;
+    return {std::max(3 * day.width() + 3, title), 3 * (day.height() + TitleHeight(lblWeek)) + 3};
 }
 
 void TfraWeek::resizeEvent(QResizeEvent* event)
@@ -69,9 +70,12 @@ void TfraWeek::ArrangeColumns()
     const auto cells = WeekColumnCells(topHeight);
     QWidget* const panels[3] {pnlLeft, pnlMid, pnlRight};
     for (int c = 0; c < 3; ++c) {
-        panels[c]->setGeometry(columns[c].Pos, 0, columns[c].Size, topHeight);
+        // The pixels between the columns would push the last one past the
+        // frame's edge: it ends there.
+        const int columnWidth = std::min(columns[c].Size, width() - columns[c].Pos);
+        panels[c]->setGeometry(columns[c].Pos, 0, columnWidth, topHeight);
         for (int r = 0; r < 2; ++r)
-            m_days[static_cast<std::size_t>(c + 3 * r)]->setGeometry(0, cells[r].Pos, columns[c].Size, cells[r].Size);
+            m_days[static_cast<std::size_t>(c + 3 * r)]->setGeometry(0, cells[r].Pos, columnWidth, cells[r].Size);
     }
 }
 

@@ -67,6 +67,45 @@ std::vector<Span> MonthRows(int height, int titleHeight, int visibleRows)
     return rows;
 }
 
+std::vector<Span> MonthRows(int height, int titleHeight, const std::vector<int>& needs)
+{
+    const int count = static_cast<int>(needs.size());
+    std::vector<Span> rows = MonthRows(height, titleHeight, count);
+    if (rows.empty() || std::all_of(needs.begin(), needs.end(), [&](int need) { return need <= rows[0].Size; }))
+        return rows;
+    int total = count - 1;   // the pixels between the rows
+    for (int need : needs)
+        total += need;
+    const int room = height - titleHeight;
+    std::vector<int> sizes(needs);
+    if (total <= room) {
+        const int extra = (room - total) / count;
+        for (int& size : sizes)
+            size += extra;
+    } else {
+        // The quiet rows first, each its need up to an even share of what
+        // is left; the busiest row takes the rest and scrolls its items.
+        std::vector<std::size_t> order(needs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
+        int left = room - (count - 1);
+        int remaining = count;
+        for (const std::size_t i : order) {
+            sizes[i] = std::min(needs[i], left / remaining);
+            left -= sizes[i];
+            --remaining;
+        }
+    }
+    int top = titleHeight;
+    for (int i = 0; i < 6; ++i) {
+        const int size = i < count ? sizes[static_cast<std::size_t>(i)] : rows[0].Size;
+        rows[static_cast<std::size_t>(i)] = {top, size, i < count};
+        top += size + 1;
+    }
+    return rows;
+}
+
 std::array<Span, 4> YearSeasons(int height, int titleHeight)
 {
     const int h = (height - titleHeight) / 4;

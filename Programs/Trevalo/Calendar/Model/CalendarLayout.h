@@ -32,6 +32,12 @@ std::array<Span, 2> WeekColumnCells(int columnHeight);
 // height; hidden rows are placed after them with the same height. Empty
 // when no row is visible.
 std::vector<Span> MonthRows(int height, int titleHeight, int visibleRows);
+// The same rows where one of them needs more than its share to show its
+// items (`needs`: the height each visible row needs): each then gets what
+// it needs and the rest is shared out evenly, while all fit; when they do
+// not, the rows that need least get their needs (up to an even share of
+// what is left) and the busiest rows the rest.
+std::vector<Span> MonthRows(int height, int titleHeight, const std::vector<int>& needs);
 
 // A year's four season panels below its title, and the three months of a
 // season panel across its width.

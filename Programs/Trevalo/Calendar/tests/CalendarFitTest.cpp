@@ -7,6 +7,9 @@
 #include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
 #include "Programs/Trevalo/Calendar/PlanDetailsBody.h"
 #include "Programs/Trevalo/Calendar/TfraCalendarStrategy.h"
+#include "Programs/Trevalo/Calendar/CalendarTitle.h"
+#include "Programs/Trevalo/Calendar/TfraCalendarMonth.h"
+#include "Programs/Trevalo/Calendar/TfraCalendarPanel.h"
 #include "Programs/Trevalo/Calendar/TfraDay.h"
 #include "Programs/Trevalo/Calendar/TfraEventDetails.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
@@ -17,18 +20,24 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +108,81 @@ protected:
     QLocale m_locale;
 };
 
+// The calendar in the pane, in the view mode, anchored on the day, filled.
+TfraTrainingCalendar* ShowCalendar(QWidget& pane, int mode, double day)
+{
+    auto* frame = new TfraTrainingCalendar(&pane, Shell::CalendarImageHolder::Instance().images);
+    pane.layout()->addWidget(frame);
+    pane.show();
+    frame->SetViewMode(mode);
+    frame->Strategy()->SetDate(day);
+    frame->Reload(false);
+    return frame;
+}
+
+// What a user of a narrow calendar would miss: a scroll bar inside a cell,
+// a column reaching past its cell, or a text cut without "…" and without
+// its whole self in the tool tip. One line per fault.
+std::vector<std::string> CellFaults(QWidget& root)
+{
+    std::vector<std::string> faults;
+    for (CalendarTree* tree : root.findChildren<CalendarTree*>()) {
+        if (!tree->isVisibleTo(&root))
+            continue;
+        const std::string where = tree->parentWidget()->objectName().toStdString() + "/" +
+                                  tree->objectName().toStdString();
+        for (QScrollBar* bar : {tree->horizontalScrollBar(), tree->verticalScrollBar()})
+            if (bar->isVisibleTo(tree))
+                faults.push_back(where + " scrolls");
+        int right = 0;
+        std::string widths;
+        for (int column = 0; column < tree->columnCount(); ++column)
+            if (!tree->isColumnHidden(column)) {
+                right += tree->columnWidth(column);
+                widths += " " + std::to_string(tree->columnWidth(column));
+            }
+        if (right > tree->viewport()->width())
+            faults.push_back(where + ": columns" + widths + " wide in " + std::to_string(tree->viewport()->width()));
+        if (tree->textElideMode() != Qt::ElideRight)
+            faults.push_back(where + " cuts texts without an ellipsis");
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            for (int column = 0; column < tree->columnCount(); ++column) {
+                const QString text = (*it)->text(column);
+                if (text.isEmpty())
+                    continue;
+                const QModelIndex cell = tree->indexFromItem(*it, column);
+                const bool whole = !tree->isColumnHidden(column) &&
+                                   tree->visualRect(cell).width() >= tree->sizeHintForIndex(cell).width();
+                if (!whole && !(*it)->toolTip(column).contains(text))
+                    faults.push_back(where + ": \"" + text.toStdString() + "\" cut, its tool tip reads \"" +
+                                     (*it)->toolTip(column).toStdString() + "\"");
+            }
+        }
+    }
+    return faults;
+}
+
+// FormFaults less the cells of the calendar's trees: those may end in "…"
+// where CellFaults finds their tool tips.
+std::vector<std::string> FormFaultsBesideCells(QWidget& window)
+{
+    std::vector<std::string> faults = Testing::FormFaults(window);
+    std::erase_if(faults, [](const std::string& fault) {
+        return fault.starts_with("m_dayTree: cell") || fault.starts_with("dxItems: cell");
+    });
+    return faults;
+}
+
+// The narrow and the short names a day may go by in its header.
+bool NamesItsDay(const QString& caption, const QDate& day)
+{
+    const QString shown = caption.trimmed();
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat})
+        if (shown.startsWith(QLocale().dayName(day.dayOfWeek(), format) + QStringLiteral(" ")))
+            return true;
+    return shown.startsWith(QLocale().toString(day, QStringLiteral("ddd")) + QStringLiteral(" "));
+}
+
 TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
 {
     // 2 March 2026 was a Monday: two downloads, the second a merged log,
@@ -112,18 +196,14 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
         for (const int mode : {0, 1, 2}) {
             SCOPED_TRACE("view " + std::to_string(mode) + " at " + std::to_string(scale));
             std::unique_ptr<QWidget> pane = Pane(InUnits(CalendarPane));
-            auto* frame = new TfraTrainingCalendar(pane.get(), Shell::CalendarImageHolder::Instance().images);
-            pane->layout()->addWidget(frame);
-            pane->show();
-            frame->SetViewMode(mode);
-            frame->Strategy()->SetDate(Day1Date);
-            frame->Reload(false);
-            EXPECT_THAT(Testing::FormFaults(*pane), IsEmpty());
+            TfraTrainingCalendar* frame = ShowCalendar(*pane, mode, Day1Date);
+            EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
             // The day, the bars and the views stay inside the pane.
             for (QWidget* part : {frame->commandPanel, static_cast<QWidget*>(frame->scrViews)})
                 EXPECT_TRUE(pane->rect().contains(part->geometry())) << part->objectName().toStdString();
             if (mode != 2) {
-                // Monday's items by their short dates, suffixes kept.
+                // Monday's items by their short dates, suffixes kept (shown
+                // with "…" where the day is narrow, whole in their tool tips).
                 QWidget* view = frame->Strategy()->View(0);
                 auto* week = qobject_cast<TfraWeek*>(view);
                 auto* monday = week != nullptr ? week->DayCell(0) : qobject_cast<TfraDay*>(view);
@@ -133,8 +213,97 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
                     names.push_back(monday->m_dayTree->topLevelItem(i)->text(DayNameColumn).toStdString());
                 EXPECT_THAT(names, ::testing::UnorderedElementsAre("02.03.26 07:05:00", "02.03.26 18:30:00_merged",
                                                                    "Intervals"));
-                EXPECT_TRUE(monday->pnlDate->text().contains("02.03.26")) << monday->pnlDate->text().toStdString();
+                EXPECT_TRUE(NamesItsDay(monday->pnlDate->text(), QDate(2026, 3, 2)))
+                    << monday->pnlDate->text().toStdString();
             }
+        }
+    }
+}
+
+// The calendar's part of the left column as the main window gives it at its
+// first start (207 units wide) and somewhat wider (265), each at the normal
+// size and one and a half times larger: by the program's scale factor (the
+// scaled run of these tests), or by the font with the pane as much larger
+// in pixels, as the scale factor makes it.
+TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
+{
+    // 2 March 2026 was a Monday: two downloads, the second merged, and two
+    // plans of the same day, one with a long name; a log on Wednesday and
+    // one on the Sunday.
+    Log(3, "Mon Mar  2 07:05:00 2026", Day1Date + 7 / 24.0);
+    Log(6, "Mon Mar  2 18:30:00 2026_merged", Day1Date + 18.5 / 24.0);
+    PlanAt("Intervals", Day1Date + 9 / 24.0);
+    PlanAt("Long intervals on the hill by the lake", Day1Date + 12 / 24.0);
+    Log(3, "Wed Mar  4 09:05:00 2026", Day1Date + 2 + 9 / 24.0 + 5 / 1440.0);
+    Log(4, "Sun Mar  8 10:00:00 2026", Day1Date + 6 + 10 / 24.0);
+    const char* const modes[] {"day", "week", "month", "year"};
+    for (const double scale : FontScales()) {
+        Testing::ScopedFontScale font(scale);
+        for (const QSize column : {QSize(207, 400), QSize(265, 400)}) {
+            for (const int mode : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::string(modes[mode]) + " view, " + std::to_string(column.width()) + " wide at " +
+                             std::to_string(scale));
+                std::unique_ptr<QWidget> pane = Pane((QSizeF(column) * scale).toSize());
+                TfraTrainingCalendar* frame = ShowCalendar(*pane, mode, Day1Date);
+                EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
+                // A month's week rows show every item while together they
+                // need no more than the view's height; beyond it a row of
+                // many items scrolls its list (its names end in "…" all the same).
+                std::vector<std::string> cellFaults = CellFaults(*pane);
+                if (auto* month = qobject_cast<TfraCalendarMonth*>(frame->Strategy()->View(0))) {
+                    int needs = TitleHeight(month->lblMonth);
+                    for (int i = 0; i < month->VisibleRows(); ++i)
+                        needs += month->Row(i)->NeededHeight() + 1;
+                    if (needs > month->height())
+                        std::erase(cellFaults, "panCalendar/dxItems scrolls");
+                }
+                EXPECT_THAT(cellFaults, IsEmpty());
+                // The period reads in the column: nothing to scroll to.
+                EXPECT_FALSE(frame->scrViews->horizontalScrollBar()->isVisible());
+                EXPECT_FALSE(frame->scrViews->verticalScrollBar()->isVisible());
+                QWidget* view = frame->Strategy()->View(0);
+                if (auto* week = qobject_cast<TfraWeek*>(view)) {
+                    for (int i = 0; i < 7; ++i) {
+                        const TfraDay* day = week->DayCell(i);
+                        EXPECT_TRUE(NamesItsDay(day->pnlDate->text(), QDate(2026, 3, 2).addDays(i)))
+                            << "day " << i << " reads \"" << day->pnlDate->text().toStdString() << "\"";
+                    }
+                    // Monday's four items, each in a row of its own above the cell's end.
+                    EXPECT_EQ(week->DayCell(0)->m_dayTree->topLevelItemCount(), 4);
+                } else if (auto* month = qobject_cast<TfraCalendarMonth*>(view)) {
+                    EXPECT_EQ(month->lblMonth->toolTip().toStdString(), "März 2026");
+                    EXPECT_TRUE(month->lblMonth->text().startsWith(QStringLiteral("M")));
+                }
+            }
+        }
+    }
+}
+
+// The largest difference in lightness between the middle of the picture (the
+// label) and its face at the left edge.
+int LabelContrast(const QImage& image)
+{
+    const int face = QColor(image.pixel(1, image.height() / 2)).lightness();
+    int most = 0;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+            most = std::max(most, std::abs(QColor(image.pixel(x, y)).lightness() - face));
+    return most;
+}
+
+TEST_F(CalendarFitTest, TheStepButtonsKeepTheirLabelsUnderThePointer)
+{
+    std::unique_ptr<QWidget> pane = Pane(QSize(265, 560));
+    auto* frame = new TfraTrainingCalendar(pane.get(), Shell::CalendarImageHolder::Instance().images);
+    pane->layout()->addWidget(frame);
+    pane->show();
+    QApplication::processEvents();
+    for (QToolButton* step : {frame->btnPrev, frame->btnNext}) {
+        for (const bool pointed : {false, true}) {
+            SCOPED_TRACE(step->text().toStdString() + (pointed ? " under the pointer" : " on the bar"));
+            step->setAttribute(Qt::WA_UnderMouse, pointed);
+            // The white label stands out from the face it is drawn on.
+            EXPECT_GE(LabelContrast(step->grab().toImage()), 80);
         }
     }
 }

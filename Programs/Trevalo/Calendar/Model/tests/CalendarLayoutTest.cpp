@@ -54,6 +54,29 @@ TEST(CalendarLayoutTest, MonthRowsShareTheHeightBelowTheTitle)
     EXPECT_TRUE(MonthRows(413, 13, 0).empty());   // no division by zero
 }
 
+TEST(CalendarLayoutTest, AMonthRowThatNeedsMoreThanItsShareGetsItWhileAllFit)
+{
+    // 400 below the title: 100 a row. The second row needs 200: the four
+    // needs and the three pixels between take 323, and the 77 over give
+    // each row 19 more.
+    const auto rows = MonthRows(413, 13, std::vector<int> {40, 200, 40, 40});
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (Span {13, 59, true}));
+    EXPECT_EQ(rows[1], (Span {73, 219, true}));
+    EXPECT_EQ(rows[2], (Span {293, 59, true}));
+    EXPECT_EQ(rows[3], (Span {353, 59, true}));
+    EXPECT_FALSE(rows[4].Visible);
+    // Each within its share: the rows share the height evenly.
+    EXPECT_EQ(MonthRows(413, 13, std::vector<int> {40, 100, 40, 40}), MonthRows(413, 13, 4));
+    // More than the frame holds: the quiet rows get their needs and the
+    // busiest row the 397 - 180 = 217 pixels left.
+    const auto crowded = MonthRows(413, 13, std::vector<int> {100, 250, 40, 40});
+    EXPECT_EQ(crowded[0], (Span {13, 100, true}));
+    EXPECT_EQ(crowded[1], (Span {114, 217, true}));
+    EXPECT_EQ(crowded[2], (Span {332, 40, true}));
+    EXPECT_EQ(crowded[3], (Span {373, 40, true}));
+}
+
 TEST(CalendarLayoutTest, YearSeasonsAndMonths)
 {
     const auto seasons = YearSeasons(537, 13);
