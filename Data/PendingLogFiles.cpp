@@ -1,13 +1,13 @@
 #include "Data/PendingLogFiles.h"
 
-#include <cerrno>
+#include "Common/OS/ProcessHasEnded.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace Vaskel::Training {
@@ -50,25 +50,6 @@ long TemporaryOwner(std::string_view name)
     return ownerError == std::errc() && ownerEnd == rest.data() + dash && owner > 0 ? owner : -1;
 }
 
-// A process that is gone, or that only waits for its parent to collect it
-// (killed, it writes nothing more, but its id stays taken until then).
-bool ProcessHasEnded(long processId)
-{
-    if (processId <= 0 || processId == ::getpid())
-        return false;
-    if (::kill(static_cast<pid_t>(processId), 0) != 0)
-        return errno == ESRCH;
-    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The state follows the name, which may hold blanks and parentheses.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size())
-        return false;
-    const char state = line[close + 2];
-    return state == 'Z' || state == 'X';
-}
-
 // The id of a "Log<id>.dat" name, or -1.
 int LogIdOf(std::string_view name)
 {
@@ -79,7 +60,7 @@ int LogIdOf(std::string_view name)
 // Removes the temporary files of an ended process from the folder.
 int RemoveTemporaries(const std::filesystem::path& folder, long processId)
 {
-    if (!ProcessHasEnded(processId))
+    if (!Os::ProcessHasEnded(processId))
         return 0;
     std::vector<std::filesystem::path> found;
     std::error_code error;
@@ -178,7 +159,7 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
         const long processId = NumberBetween(it->path().filename().string(), NotePrefix, NoteSuffix);
-        if (processId > 0 && ProcessHasEnded(processId))
+        if (processId > 0 && Os::ProcessHasEnded(processId))
             notes.push_back(it->path());
     }
     int removed = 0;

@@ -1,9 +1,10 @@
 #include "Common/OS/FileReplace.h"
 
+#include "Common/OS/ProcessHasEnded.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -166,8 +167,8 @@ int RemoveStaleTemporaries(const std::string& folder)
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const pid_t owner = OwnerOfTemporary(it->path().filename().string());
-        // Only files of processes that are gone: a live one may be writing.
-        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+        // Only files of processes that have ended: a live one may be writing.
+        if (owner == 0 || !ProcessHasEnded(owner))
             continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored))

@@ -1,6 +1,7 @@
 #include "Common/OS/WindowMessages.h"
 
 #include "Common/OS/FileReplace.h"
+#include "Common/OS/ProcessHasEnded.h"
 #include "Common/OS/RuntimeFolder.h"
 #include "Common/OS/Trace.h"
 
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <poll.h>
 #include <random>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <system_error>
@@ -394,7 +394,7 @@ void WalkWindows(Visit visit)
         if (std::sscanf(file.stem().c_str(), "%8lx", &number) != 1 || number == 0)
             continue;
         const HWND window = static_cast<HWND>(number);
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        if (ProcessHasEnded(pid)) {
             // Left behind by a process that ended without removing its window.
             std::filesystem::remove(file, error);
             std::filesystem::remove(SocketPath(folder, window), error);

@@ -5,6 +5,7 @@
 #include "Common/OS/FileReplace.h"
 
 #include "Data/tests/TrDataLogsFixture.h"
+#include "testing/TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <string>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -29,17 +28,16 @@ protected:
     static void Write(const fs::path& file) { std::ofstream(file, std::ios::binary) << "log"; }
 
     // Runs `work` in a child process that then ends at once, skipping every
-    // destructor, as a kill would; returns its process id.
+    // destructor, as a kill would; returns its process id once it is
+    // collected (-1 when it did not end within the bound).
     static pid_t EndedProcess(const std::function<void()>& work)
     {
-        const pid_t child = ::fork();
-        if (child == 0) {
+        Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
             work();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
+            return 0;
+        });
+        const pid_t id = child.pid();
+        return child.ExitCode() == 0 ? id : -1;
     }
 };
 
@@ -84,8 +82,7 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAnImportKilledMidWriteLeft)
     const int orphan = NewStoredLog(NewTestAthlete("Anna"), -1) + 100;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    Testing::ChildProcess import = Testing::ChildProcess::Run([&] {
         ::close(ready[0]);
         // As the import writes: noted first, then replaced through a temporary file.
         auto* note = new TPendingLogFiles(TPendingLogFiles::NoteOfProcess(Data(), ::getpid()), true);
@@ -99,17 +96,16 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAnImportKilledMidWriteLeft)
                 ::pause();   // killed here, half way
             return true;
         });
-        ::_exit(0);
-    }
-    ASSERT_GT(child, 0);
+        return 0;
+    });
+    ASSERT_TRUE(import.started());
+    const pid_t child = import.pid();
     ::close(ready[1]);
     pollfd mid{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&mid, 1, 60000), 1);
+    ASSERT_EQ(::poll(&mid, 1, 10000), 1);
     ::close(ready[0]);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    // Ended, but not collected yet: it stays a zombie until waitpid below.
-    siginfo_t ended{};
-    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT), 0);
+    // Ended, but not collected yet: it stays a zombie until the end of the test.
+    ASSERT_TRUE(import.Kill());
     const std::string temporaryPrefix = ".vlf-" + std::to_string(child) + "-";
     const auto temporaries = [&] {
         int count = 0;
@@ -124,8 +120,6 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAnImportKilledMidWriteLeft)
     EXPECT_EQ(temporaries(), 0);
     EXPECT_FALSE(fs::exists(TPendingLogFiles::NoteOfProcess(Data(), child)));
     EXPECT_FALSE(fs::exists(LogPath(orphan)));
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
 }
 
 TEST_F(PendingLogFilesTest, AFinishedNoteLeavesNothing)

@@ -487,6 +487,19 @@ TEST_F(K7DeviceTest, APulledCableLeadsToNoOtherDevice)
     EXPECT_EQ(Api().OpenDevice("K7"), 0u);
 }
 
+// A setting that outlives its device (as a test's may, or a list of ports
+// taken just before the device went) names a path that no later terminal
+// gets, here or in a test process running beside: the kernel gives a gone
+// terminal's number to the next one opened.
+TEST_F(K7DeviceTest, AGoneDevicesPathLeadsToNoLaterDevice)
+{
+    const std::string gone = add(Model::K7, 951).path();
+    m_devices.clear();
+    SimulatedK7Family later(952, Model::K7, Serial);
+    EXPECT_NE(later.path(), gone);
+    EXPECT_EQ(Api().OpenDevice("K7"), 0u);
+}
+
 TEST_F(K7DeviceTest, LogDeleteTakesOnlyAWholeNumberAndRefreshesTheList)
 {
     SimulatedK7Family& watch = addWithLogs(Model::K7);

@@ -1,9 +1,9 @@
 #include "fuzz/support/FuzzFolder.h"
 
-#include <signal.h>
+#include "Common/OS/ProcessHasEnded.h"
+
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +32,7 @@ void RemoveDeadFolders(const std::filesystem::path& parent)
         if (name.rfind(Prefix, 0) != 0)
             continue;
         const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(Prefix), nullptr, 10);
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        if (pid > 0 && Os::ProcessHasEnded(pid)) {
             std::error_code ignored;
             std::filesystem::remove_all(entry.path(), ignored);
         }

@@ -1,6 +1,7 @@
 #include "testing/SimulatedDevices/PseudoTerminal.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
 #include <termios.h>
@@ -16,10 +17,18 @@ PseudoTerminal::PseudoTerminal()
     char name[128];
     if (ptsname_r(m_master, name, sizeof name) != 0)
         throw std::runtime_error("no pseudo-terminal name");
-    m_slavePath = name;
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0)
-        throw std::runtime_error("cannot open " + m_slavePath);
+        throw std::runtime_error(std::string("cannot open ") + name);
+    std::string folder = (std::filesystem::temp_directory_path() / "trevalix-tty-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+        throw std::runtime_error("no folder for the link to " + std::string(name));
+    m_folder = folder;
+    m_slavePath = m_folder + "/tty";
+    if (::symlink(name, m_slavePath.c_str()) != 0) {
+        removeLink();
+        throw std::runtime_error("no link to " + std::string(name));
+    }
     // Raw from the start: no echo or line editing before the host configures it.
     termios tio{};
     tcgetattr(m_slave, &tio);
@@ -38,9 +47,19 @@ PseudoTerminal::~PseudoTerminal()
 
 void PseudoTerminal::hangUp()
 {
+    removeLink();
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
+}
+
+void PseudoTerminal::removeLink()
+{
+    if (m_folder.empty())
+        return;
+    ::unlink(m_slavePath.c_str());
+    ::rmdir(m_folder.c_str());
+    m_folder.clear();
 }
 
 } // namespace Vaskel::Testing

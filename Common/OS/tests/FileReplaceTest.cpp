@@ -3,13 +3,16 @@
 #include "Common/OS/IniFile.h"
 #include "Common/SWToolkit/tests/TempFolder.h"
 #include "FileSizeLimit.h"
+#include "testing/TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vaskel;
 using SwToolkit::Testing::ReadFile;
@@ -138,6 +141,32 @@ TEST_F(FileReplaceTest, WriterByPathReplacesOnlyWhenItSucceeds)
                  std::runtime_error);
     EXPECT_EQ(ReadFile(file), "built");
     EXPECT_TRUE(Others(folder.Path(), {"target.dat"}).empty());
+}
+
+// A save killed in its middle leaves its temporary file; its process may
+// still wait to be collected by its parent when the next save looks, and has
+// ended all the same. The temporaries of running processes stay.
+TEST_F(FileReplaceTest, TemporariesOfAKilledProcessGoBeforeItIsCollected)
+{
+    using Vaskel::Testing::ChildProcess;
+    const auto pause = [] {
+        for (;;)
+            ::pause();
+        return 0;
+    };
+    ChildProcess killed = ChildProcess::Run(pause);
+    ChildProcess running = ChildProcess::Run(pause);
+    ASSERT_TRUE(killed.started());
+    ASSERT_TRUE(running.started());
+    const auto temporary = [](pid_t pid) { return ".vlf-" + std::to_string(pid) + "-1.tmp"; };
+    for (pid_t pid : {killed.pid(), running.pid(), ::getpid()})
+        WriteFile(folder / temporary(pid), "half a file");
+    ASSERT_TRUE(killed.Kill());   // ended, not collected
+
+    EXPECT_EQ(Os::RemoveStaleTemporaries(folder.Path().string()), 1);
+    EXPECT_FALSE(fs::exists(folder / temporary(killed.pid())));
+    EXPECT_TRUE(fs::exists(folder / temporary(running.pid())));
+    EXPECT_TRUE(fs::exists(folder / temporary(::getpid())));
 }
 
 // The ini file goes through the same replace: a write the disk cannot take

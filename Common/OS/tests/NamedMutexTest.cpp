@@ -2,6 +2,7 @@
 
 #include "Common/OS/RuntimeFolder.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
+#include "testing/TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <thread>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -55,13 +55,9 @@ TEST_F(NamedMutexTest, AWaitingStartTakesTheLockOnceTheEndingHolderIsGone)
 TEST_F(NamedMutexTest, AnotherProcessSeesTheLock)
 {
     TNamedMutex held("Trevalo");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(TNamedMutex("Trevalo").AlreadyExists() ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Vaskel::Testing::ChildProcess::Run([] { return TNamedMutex("Trevalo").AlreadyExists() ? 0 : 1; })
+                  .ExitCode(),
+              0);
 }
 
 TEST_F(NamedMutexTest, LockFileIsPrivateAndStaysInTheFolder)

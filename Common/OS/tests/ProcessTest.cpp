@@ -1,6 +1,7 @@
 #include "Common/OS/Process.h"
 
 #include "Common/SWToolkit/tests/TempFolder.h"
+#include "testing/TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ TEST_F(ProcessTest, ArgumentsArriveAsTheyAreWithoutAShell)
     const fs::path out = folder / "out.txt";
     const pid_t pid = SpawnProcess(program, {out.string(), "a b", "$(touch x)", "; rm -rf /", "*"});
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitForProcess(pid), 3);
+    Vaskel::Testing::ChildProcess child(pid);   // killed should it never end
+    ASSERT_TRUE(child.WaitUntilEnded());
+    EXPECT_EQ(WaitForProcess(child.Release()), 3);
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();

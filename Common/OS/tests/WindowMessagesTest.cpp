@@ -2,18 +2,19 @@
 
 #include "Common/OS/RuntimeFolder.h"
 #include "Common/OS/tests/RuntimeFolderFixture.h"
+#include "testing/TestSupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <future>
 #include <poll.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace Vaskel::Os;
+using Vaskel::Testing::ChildProcess;
 
 namespace {
 
@@ -42,16 +43,12 @@ protected:
         }
     }
 
-    // Runs `body` in a child process and returns its exit code.
+    // Runs `body` in a child process and returns its exit code (-1 when it
+    // did not end within the bound).
     template <class Body>
     static int InChild(Body body)
     {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(body());
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ChildProcess::Run(body).ExitCode();
     }
 
     std::vector<unsigned> received;
@@ -113,19 +110,16 @@ TEST_F(WindowMessagesTest, CopiedDataOfAnotherProcessIsAnswered)
 {
     auto window = MakeWindow("TTrainingWinMessageReceiver", "");
     ASSERT_EQ(FindWindow("TTrainingWinMessageReceiver"), window->Handle());
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ChildProcess child = ChildProcess::Run([] {
         CopyDataRecord record {7, std::vector<std::uint8_t>(168, 0xAB)};
         record.bytes[0] = 0;
         const auto result = SendCopyData(FindWindow("TTrainingWinMessageReceiver"), 0x1234, record,
-                                         std::chrono::seconds(20));
-        ::_exit(result == std::optional<LRESULT>(0x1235) ? 0 : (result ? 3 : 1));
-    }
+                                         std::chrono::seconds(8));   // within the child's bound
+        return result == std::optional<LRESULT>(0x1235) ? 0 : (result ? 3 : 1);
+    });
+    ASSERT_TRUE(child.started());
     DispatchUntil(*window, 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(child.ExitCode(), 0);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(received, std::vector<unsigned> {WM_COPYDATA});
     EXPECT_EQ(records[0].number, 7u);
@@ -155,17 +149,25 @@ TEST_F(WindowMessagesTest, GoneWindowsAreNotReached)
     EXPECT_FALSE(PostMessage(0, 0x8004, 0, 0));
 }
 
+// Left by processes that no longer run: one collected, one killed that its
+// parent has not collected yet.
 TEST_F(WindowMessagesTest, WindowFilesOfAnEndedProcessAreIgnored)
 {
     const fs::path folder = RuntimeFolder();
-    // Left by a process that no longer runs (the child below has ended).
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    std::ofstream(folder / "0badf00d.win") << "TfraMain\nMain\n" << child << "\n";
+    ChildProcess collected = ChildProcess::Run([] { return 0; });
+    const pid_t collectedId = collected.pid();
+    ASSERT_EQ(collected.ExitCode(), 0);
+    ChildProcess killed = ChildProcess::Run([] {
+        for (;;)
+            ::pause();
+        return 0;
+    });
+    ASSERT_TRUE(killed.Kill());
+    std::ofstream(folder / "0badf00d.win") << "TfraMain\nMain\n" << collectedId << "\n";
+    std::ofstream(folder / "0badf00e.win") << "TfraMain\nOther\n" << killed.pid() << "\n";
     EXPECT_EQ(FindWindow("TfraMain"), 0u);
     EXPECT_FALSE(fs::exists(folder / "0badf00d.win"));
+    EXPECT_FALSE(fs::exists(folder / "0badf00e.win"));
 }
 
 TEST_F(WindowMessagesTest, AnotherUserReachesNoWindow)

@@ -1,8 +1,8 @@
 #include "Programs/Converter/Database/CopyFolders.h"
 
-#include <cerrno>
+#include "Common/OS/ProcessHasEnded.h"
+
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -44,7 +44,7 @@ bool OwnerAlive(const std::filesystem::path& folder)
     std::string started;
     if (!(in >> pid >> started) || pid <= 0)
         return false;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+    if (Os::ProcessHasEnded(pid))
         return false;
     return StartTime(static_cast<pid_t>(pid)) == started;
 }

@@ -125,6 +125,10 @@ TEST_F(HrBeltTest, JumpsAreRestoredOnlyWhenTheBeltsRhythmVouchesForThemAndBridge
         // Three beats in 500 ms where the belt beats every 400 ms: no run of
         // beats; 1100 ms since the last broadcast, 600 of them carried.
         {"late broadcast, count and span disagree", 15, 6100, 5800, 5500, 1100, {500, 300, 300}},
+        // Count and span match again, but 4500 ms passed where the belt's
+        // clock moved 2000: the beats it counted are not those of the gap;
+        // 4500 ms since the last broadcast, 800 carried.
+        {"late broadcast, the belt's clock 2.5 s behind real time", 15, 7000, 6600, 6200, 4500, {3700, 400, 400}},
         // The counter went back to 2 while the beat clock went on.
         {"counter restart", 2, 5820, 5400, 5000, 1000, {180, 400, 420}},
         // The receiver was gone 48 s while the belt counted on: 48900 ms

@@ -8,6 +8,7 @@
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
 
 #include "Common/OS/Process.h"
+#include "testing/TestSupport/ChildProcess.h"
 #include "testing/TestSupport/SharedTestData.h"
 #include "BuildPaths.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -160,10 +162,12 @@ TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
     tight.memoryBytes = 64u << 20;
     tight.errorOutputBytes = 64u << 10;
     TLoaderLimits smallMemory = tight;
-    smallMemory.time = 50s;
+    smallMemory.time = 20s;
     const Case cases[] = {
         {"crash", "echo 'Customers\t0\t3'; touch \"$2\"; kill -SEGV $$", {}, "broke down on it (signal 11"},
-        {"loop", "exec sleep 600", tight, "reading it took longer than 1 s"},
+        // Each stand-in ends on its own within seconds: a limit that does not
+        // hold fails the case instead of holding the test.
+        {"loop", "exec sleep 15", tight, "reading it took longer than 1 s"},
         {"memory", "x=0123456789abcdef; while :; do x=\"$x$x\"; sleep 0.05; done", smallMemory, "reading it needed more than 64 MB of memory"},
         {"error flood", "exec cat /dev/zero >&2", tight, "reported faults without end"},
         {"failure", "echo 'ERROR\tno catalog'; exit 1", {}, "could not be read: no catalog. Choose another copy"},
@@ -190,10 +194,11 @@ TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
     const auto mine = MakeCopyFolder(folder.Path());
     const auto dead = MakeCopyFolder(folder.Path());
     // The note of a process that has ended: a child started and reaped.
-    const pid_t child = Os::SpawnProcess("/bin/true", {});
-    ASSERT_GT(child, 0);
-    Os::WaitForProcess(child);
-    std::ofstream(dead / "owner", std::ios::trunc) << child << " 12345\n";
+    Vaskel::Testing::ChildProcess child(Os::SpawnProcess("/bin/true", {}));
+    ASSERT_TRUE(child.started());
+    const pid_t reaped = child.pid();
+    ASSERT_EQ(child.ExitCode(), 0);
+    std::ofstream(dead / "owner", std::ios::trunc) << reaped << " 12345\n";
     std::ofstream(dead / "source.sqlite") << "copy";
     // Ownerless and new: perhaps about to be noted. Other names: not ours.
     std::filesystem::create_directory(folder / "ostrel-abcdef");
@@ -204,6 +209,31 @@ TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
     EXPECT_TRUE(std::filesystem::exists(mine));
     EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-abcdef"));
     EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-test-abcdef"));
+
+    // A run killed while its parent has not collected it yet has ended too,
+    // although its process still reads as the one noted.
+    int made[2];
+    ASSERT_EQ(::pipe(made), 0);
+    Vaskel::Testing::ChildProcess killed = Vaskel::Testing::ChildProcess::Run([&] {
+        const std::string name = MakeCopyFolder(folder.Path()).filename().string();
+        if (::write(made[1], name.data(), name.size()) != static_cast<ssize_t>(name.size()))
+            return 1;
+        for (;;)
+            ::pause();
+        return 0;
+    });
+    ASSERT_TRUE(killed.started());
+    ::close(made[1]);
+    char name[64] = {};
+    pollfd ready {made[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    ASSERT_GT(::read(made[0], name, sizeof name - 1), 0);
+    ::close(made[0]);
+    ASSERT_TRUE(killed.Kill());
+    ASSERT_TRUE(std::filesystem::exists(folder / name));
+    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / name));
+    EXPECT_TRUE(std::filesystem::exists(mine));
 
     // An old folder without a note is a run killed before it wrote one.
     std::filesystem::last_write_time(folder / "ostrel-abcdef",

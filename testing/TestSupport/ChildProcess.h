@@ -1,0 +1,128 @@
+#pragma once
+// A child process a test starts, and bounded waits on it: a child that never
+// ends fails the test within seconds instead of holding it, and the test
+// runner's pipes it shares, until the run's timeout. A child the test no
+// longer waits for (an assertion left the test early) is killed and
+// collected when the object goes.
+//
+// Waits poll a process descriptor (Linux 5.3 and later); they never sleep.
+// One thread; not copyable.
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include <cerrno>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Vaskel::Testing {
+
+// Long enough for a child that only starts and does a little, under the
+// sanitizers on a loaded machine; short enough to fail at once.
+inline constexpr std::chrono::milliseconds ChildBound = std::chrono::seconds(10);
+
+// Waits until the process has ended, at most `bound`, without collecting it
+// (a child stays a zombie until it is collected). False when it still runs,
+// or when it is no child that can be waited on.
+inline bool WaitUntilEnded(pid_t pid, std::chrono::milliseconds bound = ChildBound)
+{
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0)
+        return false;
+    pollfd ended {descriptor, POLLIN, 0};
+    int ready = 0;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ready = ::poll(&ended, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            break;
+    }
+    ::close(descriptor);
+    return ready == 1;
+}
+
+class ChildProcess {
+public:
+    // Forks; the child runs `body` and exits with what it returns, without
+    // running this process's exit handlers. Check started() before use.
+    template <class Body>
+    static ChildProcess Run(Body body)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(body());
+        return ChildProcess(pid);
+    }
+
+    // Takes over a child started otherwise (-1: none was).
+    explicit ChildProcess(pid_t pid) : m_pid(pid) {}
+    ChildProcess(ChildProcess&& other) noexcept : m_pid(other.m_pid) { other.m_pid = -1; }
+    ChildProcess& operator=(ChildProcess&&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            Collect();
+        }
+    }
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+
+    // Waits until the child has ended, at most `bound`, and leaves it
+    // uncollected.
+    bool WaitUntilEnded(std::chrono::milliseconds bound = ChildBound) const
+    {
+        return m_pid > 0 && Testing::WaitUntilEnded(m_pid, bound);
+    }
+
+    // Waits at most `bound` for the child to end and collects it: its wait
+    // status. A child still running then is killed and collected: nothing.
+    std::optional<int> Wait(std::chrono::milliseconds bound = ChildBound)
+    {
+        if (m_pid <= 0)
+            return std::nullopt;
+        const bool ended = WaitUntilEnded(bound);
+        if (!ended)
+            ::kill(m_pid, SIGKILL);
+        const std::optional<int> status = Collect();
+        return ended ? status : std::nullopt;
+    }
+
+    // The exit code of a child that exited within `bound`; -1 otherwise.
+    int ExitCode(std::chrono::milliseconds bound = ChildBound)
+    {
+        const std::optional<int> status = Wait(bound);
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    }
+
+    // The caller collects the child from now on (it is not killed at the end).
+    pid_t Release() { return std::exchange(m_pid, -1); }
+
+    // Kills the child and waits for it to end, leaving it uncollected.
+    bool Kill(int signal = SIGKILL) const { return m_pid > 0 && ::kill(m_pid, signal) == 0 && WaitUntilEnded(); }
+
+private:
+    std::optional<int> Collect()
+    {
+        int status = 0;
+        pid_t got = -1;
+        do
+            got = ::waitpid(m_pid, &status, 0);
+        while (got < 0 && errno == EINTR);
+        m_pid = -1;
+        return got > 0 ? std::optional<int>(status) : std::nullopt;
+    }
+
+    pid_t m_pid;
+};
+
+} // namespace Vaskel::Testing
