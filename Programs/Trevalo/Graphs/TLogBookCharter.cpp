@@ -310,6 +310,18 @@ TLogBookCharter::TLogBookCharter(QCustomPlot* owner) : timeAxis(owner->xAxis), c
         drawWhenShown = false;
         hiddenRects.clear();
     });
+    // The labels are chosen for the plot's size at the last layout, before
+    // the new one is made: a plot that changed size (shown for the first
+    // time after being filled out of sight, say) is laid out once more, so
+    // that its labels are thinned for the room they really have.
+    connect(chart, &QCustomPlot::afterLayout, this, [this] {
+        const QSize size = chart->axisRect()->rect().size();
+        if (size == laidOutSize)
+            return;
+        laidOutSize = size;
+        // Once the layout in hand is done; by then the chart may be in sight.
+        QTimer::singleShot(0, this, [this] { Replot(); });
+    });
     chart->installEventFilter(this);
     chart->setMouseTracking(true);
     timeAxis->setTicker(QSharedPointer<QCPAxisTicker>(new CharterTicker(*this, timeAxis, CharterTicker::Time)));

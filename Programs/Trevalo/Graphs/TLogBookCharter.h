@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -122,6 +123,7 @@ private:
     double scrollTarget = 0;
     std::uint8_t grouping = groupNone;
     bool layoutQueued = false;
+    QSize laidOutSize;   // of the plot at the last layout
     bool drawWhenShown = false;
     // The places of the layout's elements as the last layout out of sight started.
     std::vector<std::pair<QPointer<QCPLayoutElement>, QRect>> hiddenRects;

@@ -183,14 +183,19 @@ TEST_F(LogBookLabels, TheDatesOfLogsSideBySideTakeTheShortFormWhereTheFullOneHas
         for (int width : {1600, 330}) {
             SCOPED_TRACE("x" + std::to_string(factor) + " " + std::to_string(width) + " px");
             Testing::ScopedFontScale font(factor);
-            ZkTools::TfraLogBook frame;
-            frame.resize(width, 300);
-            frame.show();
-            ZkTools::LogBookAdapter adapter(&frame);
+            // Filled out of sight, as behind another page, then shown.
+            QWidget page;
+            auto* frame = new ZkTools::TfraLogBook(&page);
+            page.resize(width, 300);
+            frame->resize(width, 300);
+            ZkTools::LogBookAdapter adapter(frame);
             ShowCalendar(false);
             adapter.FillChart(Logs(7));
-            QCustomPlot& chart = *frame.ChartLogBook;
+            QCustomPlot& chart = *frame->ChartLogBook;
             Settle(chart);
+            page.show();
+            for (int turn = 0; turn < 10; ++turn)
+                QCoreApplication::processEvents();
             // 14 December 2026 is a Monday.
             const QString fullLast = QStringLiteral("14 Dec 2026");
             const QRegularExpression shortForm(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun)\n\\d+\\.12$"));
