@@ -81,7 +81,9 @@ QMargins AxisMarginFitter::Needed() const
             continue;
         const double plotEnd = static_cast<double>(plot.right()) + 1;
         for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
-            const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+            // A label of several lines is as wide as its widest line.
+            const double half =
+                metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, labels[i]).width() / 2.0;
             const double pixel = axis->coordToPixel(ticks[i]);
             // What the label needs beside the plot, measured from the plot's edge.
             const int left = BesidePlot(half - (pixel - plot.left()));

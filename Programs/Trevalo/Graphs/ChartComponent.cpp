@@ -40,6 +40,18 @@ protected:
             const auto [low, high] = LabelledSpan(range);
             if (high > low && std::ceil(low / step) * step > high)
                 step = NiceStepAtMost(high - low);
+            // One value alone tells no scale: where the strip has room for
+            // two labels a line and a little apart, a finer step gives two.
+            const int pixels = m_axis->axisRect()->height();
+            if (high > low && pixels > 0 && Multiples(step, low, high) < 2) {
+                const double line = QFontMetricsF(m_axis->tickLabelFont()).height();
+                const double apart = (line + 3) * range.size() / pixels;
+                for (double finer = NiceStepAtMost(high - low); finer >= apart; finer = NiceStepAtMost(finer * 0.999))
+                    if (Multiples(finer, low, high) >= 2) {
+                        step = finer;
+                        break;
+                    }
+            }
         }
         return step;
     }
@@ -121,6 +133,12 @@ private:
             return {0, 0};
         const double half = (QFontMetricsF(m_axis->tickLabelFont()).height() / 2 + 1) * range.size() / pixels;
         return {range.lower + half, range.upper - half};
+    }
+
+    // How many multiples of `step` lie from `low` to `high`.
+    static double Multiples(double step, double low, double high)
+    {
+        return std::floor(high / step) - std::ceil(low / step) + 1;
     }
 
     // The last of 1, 2, 2.5 and 5 times a power of ten not above `most`.

@@ -94,7 +94,22 @@ void K2SLineLevels::UpdateLevels()
     Guarded("K2SLineLevels::UpdateLevels :", [&] {
         if (LayOut())
             UploadLevels();
+        FitValueAxis();
     });
+}
+
+void K2SLineLevels::FitValueAxis()
+{
+    // From 0 to the highest value or level, with room for the whole marker
+    // of a point at either end: a point at the top stands inside the plot,
+    // not on its border.
+    const int height = valueAxis->axisRect()->height();
+    // In a strip a few markers high the room shrinks to a quarter of it.
+    const double room = std::min(line->scatterStyle().size() / 2 + 3, height / 4.0);
+    const double pad = height > 0 ? levelTop * room / (height - 2 * room) : levelTop * 0.05;
+    const QCPRange wanted(-pad, levelTop + pad);
+    if (valueAxis->range() != wanted)
+        valueAxis->setRange(wanted);
 }
 
 bool K2SLineLevels::LayOut()
@@ -134,7 +149,8 @@ bool K2SLineLevels::LayOut()
             top = std::max(top, high);
     if (top <= 0)
         top = 1;
-    valueAxis->setRange(0, top);
+    levelTop = top;
+    FitValueAxis();
     if (fullWidthLevels) {
         bool foundKeys = false;
         const QCPRange keys = line->getKeyRange(foundKeys);
@@ -198,6 +214,7 @@ void K2SLineLevels::Clear()
         linePoints.clear();
         laidOut = 0;
         pointsTop = 0;
+        levelTop = 1;
     });
 }
 

@@ -99,6 +99,8 @@ private:
     void UploadLevels();
     static void Upload(LevelSeries& series);
     void ApplyVisibility();
+    // The value axis' range for the levels laid out.
+    void FitValueAxis();
 
     QCPGraph* line = nullptr;
     QCPAxis* valueAxis = nullptr;
@@ -106,6 +108,7 @@ private:
     QMetaObject::Connection beforeReplot;
     std::size_t laidOut = 0;   // points whose bands are laid out
     double pointsTop = 0;      // the highest value or level of those points
+    double levelTop = 1;       // the top of the value axis' levels
     bool active = true;
 };
 

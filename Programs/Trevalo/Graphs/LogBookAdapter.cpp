@@ -4,11 +4,12 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
-#include "Common/SWToolkit/MeasurementUnits.h"
 #include "Programs/Trevalo/Graphs/AxisMarginFitter.h"
 #include "Programs/Trevalo/Graphs/ChartTools.h"
+#include "Programs/Trevalo/Graphs/LogBookValueTexts.h"
 #include "Programs/Trevalo/Graphs/TLogBookCharter.h"
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
+#include "Programs/Trevalo/Graphs/TrainingEffectLegend.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
 #include "Programs/Trevalo/LogLists/TfraLogBook.h"
 
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace Vaskel::ZkTools {
 
@@ -95,6 +95,7 @@ LogBookAdapter::LogBookAdapter(TfraLogBook* owner)
 LogBookAdapter::~LogBookAdapter()
 {
     delete showWatch;   // owned by the frame, which outlives the adapter
+    legend.reset();
     charter.reset();
 }
 
@@ -129,6 +130,7 @@ void LogBookAdapter::SetUpChart()
     levelsElement->m_notesCaption = FormatResString(1774);
     for (int id : {1065, 1070, 1075, 1080, 1085})
         levelsElement->levelLabels.push_back(FormatResString(id));
+    legend = std::make_unique<TrainingEffectLegend>(chart, levelsElement.get());
 
     QCPAxis* barAxis = StripAxis(*chart, false, 0, 100);
     QCPAxis* cumulativeAxis = StripAxis(*chart, true, 0, 100);
@@ -261,6 +263,7 @@ void LogBookAdapter::ShowTrainingEffect(bool show)
     EnsureFilled();
     levelsElement->SetActive(show);
     levelsElement->ValueAxis()->setVisible(show);
+    legend->SetShown(show);
     if (show) {
         logBookElement->autoSwitch = false;
         if (calendarView == 0) {
@@ -383,15 +386,12 @@ void LogBookAdapter::OnDateKeyDown(int& key)
 
 std::string LogBookAdapter::DurationText(double seconds)
 {
-    return SwToolkit::SecToTimeText(seconds, true, true);
+    return LogBookDurationText(seconds);
 }
 
 std::string LogBookAdapter::DistanceText(double meters)
 {
-    std::ostringstream text;
-    text.precision(4);
-    text << Units::TDistanceUnit<char>::FromMeters(meters) << " " << Units::TDistanceUnit<char>::UnitText();
-    return text.str();
+    return LogBookDistanceText(meters);
 }
 
 } // namespace Vaskel::ZkTools

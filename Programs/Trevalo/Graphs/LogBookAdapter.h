@@ -34,6 +34,7 @@ class QCustomPlot;
 namespace Vaskel {
 class TLogBookCharter;
 class TTrainingElement;
+class TrainingEffectLegend;
 }
 
 namespace Vaskel::ZkTools {
@@ -85,6 +86,7 @@ public:
         EnsureFilled();
         return charter.get();
     }
+    TrainingEffectLegend* Legend() { return legend.get(); }
     bool mixedAthletes = false;
     int calendarView = 0;
 
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<TLogBookElement> logBookElement;
     std::unique_ptr<TTrainingElement> levelsElement;
     std::unique_ptr<TLogBookCharter> charter;
+    std::unique_ptr<TrainingEffectLegend> legend;
     QPointer<QObject> showWatch;   // on the frame, which owns it
     bool stale = false;   // a selection came while hidden and is not drawn
 };

@@ -3,9 +3,9 @@
 #include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/K2sdatetime.h"
-#include "Common/SWToolkit/MeasurementUnits.h"
 #include "Programs/Trevalo/Graphs/ChartTools.h"
 #include "Programs/Trevalo/Graphs/K2SLineLevels.h"
+#include "Programs/Trevalo/Graphs/LogBookValueTexts.h"
 #include "Programs/Trevalo/Graphs/TLogBookElement.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
@@ -13,16 +13,16 @@
 #include <qcustomplot.h>
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
-#include <sstream>
-#include <string_view>
+#include <limits>
+#include <vector>
 
 namespace Vaskel {
 
@@ -56,90 +56,206 @@ public:
             QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
             return;
         }
-        ticks.clear();
-        QVector<double> levels;
-        double value = First(range.lower);
-        for (int index = 0; index < kMaxLabels; ++index) {
-            bool stop = false;
-            if (m_kind == Level) {
-                value = m_charter.NextLabel(m_axis, index, value, stop);
-                if (stop)
-                    break;
-                levels.push_back(value);
-                continue;
-            }
-            if (value > range.upper)
-                break;
-            if (value >= range.lower)
-                ticks.push_back(value);
-            const double next = m_charter.NextLabel(m_axis, index + 1, value, stop);
-            if (stop || next <= value)
-                break;
-            value = next;
-        }
-        std::map<double, QString> names;
-        if (m_kind == Level) {
-            // Each band is named at its middle; bands too thin for a line
-            // of their own give way to the ones above them.
-            double bottom = 0;
-            for (qsizetype band = 0; band < levels.size(); ++band) {
-                const double middle = (bottom + levels[band]) / 2;
-                const std::string name = m_charter.LevelName(static_cast<int>(band));
-                if (levels[band] > bottom && !name.empty()) {
-                    ticks.push_back(middle);
-                    names[middle] = QString::fromStdString(name);
-                }
-                bottom = std::max(bottom, levels[band]);
-            }
-            std::sort(ticks.begin(), ticks.end());
-            ticks = SpacedTicks(*m_axis, ticks);
-        }
         if (subTicks != nullptr)
             subTicks->clear();
-        if (tickLabels != nullptr) {
-            tickLabels->clear();
-            for (double tick : ticks)
-                tickLabels->push_back(m_kind == Level ? names[tick]
-                                                      : QString::fromStdString(m_kind == Time
-                                                                                   ? m_charter.TimeLabel(tick)
-                                                                                   : m_charter.ValueLabel(tick)));
-            if (m_kind == Time)
-                LeaveRoomBetween(ticks, *tickLabels);
-            else
-                SpaceLabels(*m_axis, ticks, *tickLabels);
-        }
+        QVector<QString> labels;
+        if (m_kind == Time)
+            TimeTicks(range, ticks, labels);
+        else if (m_kind == Value)
+            ValueTicks(range, ticks, labels);
+        else
+            LevelTicks(ticks, labels);
+        if (tickLabels != nullptr)
+            *tickLabels = std::move(labels);
     }
 
 private:
     double First(double lower) const
     {
-        if (m_kind != Time)
-            return 0;
         const double day = std::floor(lower);
         switch (m_charter.GetGrouping()) {
         case TLogBookCharter::groupWeek: return std::trunc(SwToolkit::DateToWeekMonday(day, true));
         case TLogBookCharter::groupMonth: return FromDate(ToDate(lower).addDays(1 - ToDate(lower).day()));
         case TLogBookCharter::groupYear: return FromDate(QDate(ToDate(lower).year(), 1, 1));
-        case TLogBookCharter::groupOrder: return std::ceil(lower);
         default: return day;
         }
     }
 
+    double Air() const { return QFontMetricsF(m_axis->tickLabelFont()).averageCharWidth() * 2; }
+
+    double WidestLine(const QString& text) const
+    {
+        const QFontMetricsF metrics(m_axis->tickLabelFont());
+        double widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    }
+
+    // The ticks in the range from `first` on, each placed by the charter
+    // after the one before.
+    void StepTicks(double first, const QCPRange& range, QVector<double>& ticks) const
+    {
+        double value = first;
+        for (int index = 0; index < kMaxLabels && value <= range.upper; ++index) {
+            if (value >= range.lower)
+                ticks.push_back(value);
+            bool stop = false;
+            const double next = m_charter.NextLabel(m_axis, index + 1, value, stop);
+            if (stop || next <= value)
+                break;
+            value = next;
+        }
+    }
+
+    void TimeTicks(const QCPRange& range, QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        ticks.clear();
+        if (m_charter.GetGrouping() == TLogBookCharter::groupOrder) {
+            OrderTicks(range, ticks, labels);
+        } else {
+            StepTicks(First(range.lower), range, ticks);
+            for (double tick : ticks)
+                labels.push_back(QString::fromStdString(m_charter.TimeLabel(tick)));
+            ThinPeriodLabels(ticks, labels);
+        }
+        LeaveRoomBetween(ticks, labels);
+    }
+
+    // Bars side by side: a label names the day of its log in full where
+    // every bar has room for that, else in the short two-line form (day
+    // name over day and month); where even that is too wide for a bar, only
+    // every 2nd, 5th, 10th... bar is labelled, counted from the first log.
+    void OrderTicks(const QCPRange& range, QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        const int count = m_charter.OrderCount();
+        const int first = std::max(0, static_cast<int>(std::ceil(range.lower)));
+        const int last = std::min(count - 1, static_cast<int>(std::floor(range.upper)));
+        if (last < first)
+            return;
+        const int shown = last - first + 1;
+        bool shortForm = false;
+        int stride = NiceStride(shown / 100.0);
+        if (m_axis->axisRect()->width() > 0) {
+            const double slot = std::abs(m_axis->coordToPixel(1) - m_axis->coordToPixel(0));
+            // The dates' widths differ little: a sample of them tells.
+            const int sampleStep = std::max(1, shown / 48);
+            double widestFull = 0;
+            double widestShort = 0;
+            for (int position = first; position <= last; position += sampleStep) {
+                widestFull = std::max(widestFull, WidestLine(QString::fromStdString(m_charter.OrderLabel(position))));
+                widestShort =
+                    std::max(widestShort, WidestLine(QString::fromStdString(m_charter.OrderLabel(position, true))));
+            }
+            shortForm = widestFull + Air() > slot;
+            stride = NiceStride(((shortForm ? widestShort : widestFull) + Air()) / std::max(slot, 1e-9));
+        }
+        for (int position = (first + stride - 1) / stride * stride; position <= last; position += stride) {
+            ticks.push_back(position);
+            labels.push_back(QString::fromStdString(m_charter.OrderLabel(position, shortForm)));
+        }
+    }
+
+    // The smallest of 1, 2, 5, 10, 20, 50... not below `need`.
+    static int NiceStride(double need)
+    {
+        for (int magnitude = 1; magnitude < 100000000; magnitude *= 10)
+            for (int mantissa : {1, 2, 5})
+                if (mantissa * magnitude >= need)
+                    return mantissa * magnitude;
+        return 100000000;
+    }
+
+    // A period's number counted on the time line, so that the labels kept
+    // stay on the same periods as the chart scrolls: days (Mondays at 0),
+    // weeks, months, years.
+    long long Ordinal(double value) const
+    {
+        const auto day = static_cast<long long>(std::floor(value)) - 2;   // 1 Jan 1900, a Monday, at 0
+        const QDate date = ToDate(value);
+        switch (m_charter.GetGrouping()) {
+        case TLogBookCharter::groupWeek: return day >= 0 ? day / 7 : (day - 6) / 7;
+        case TLogBookCharter::groupMonth: return date.year() * 12LL + date.month() - 1;
+        case TLogBookCharter::groupYear: return date.year();
+        default: return day;
+        }
+    }
+
+    // The periods labelled when not every one has room: every 2nd day, then
+    // the Mondays, every 2nd or 4th Monday...; every 2nd, 3rd, 6th month...
+    int PeriodStride(double need) const
+    {
+        std::vector<int> strides;
+        switch (m_charter.GetGrouping()) {
+        case TLogBookCharter::groupWeek: strides = {1, 2, 4, 13, 26, 52, 104, 260}; break;
+        case TLogBookCharter::groupMonth: strides = {1, 2, 3, 6, 12, 24, 60, 120}; break;
+        case TLogBookCharter::groupYear: strides = {1, 2, 5, 10, 20, 50}; break;
+        default: strides = {1, 2, 7, 14, 28, 56, 364, 728}; break;
+        }
+        for (int stride : strides)
+            if (stride >= need)
+                return stride;
+        return strides.back();
+    }
+
+    void ThinPeriodLabels(const QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        if (m_axis->axisRect()->width() <= 0 || ticks.size() < 2)
+            return;
+        double gap = std::numeric_limits<double>::max();
+        for (int i = 1; i < ticks.size(); ++i)
+            gap = std::min(gap, std::abs(m_axis->coordToPixel(ticks[i]) - m_axis->coordToPixel(ticks[i - 1])));
+        double widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, WidestLine(label));
+        const int stride = PeriodStride((widest + Air()) / std::max(gap, 1e-9));
+        if (stride <= 1)
+            return;
+        for (int i = 0; i < ticks.size() && i < labels.size(); ++i)
+            if (Ordinal(ticks[i]) % stride != 0)
+                labels[i].clear();
+    }
+
+    void ValueTicks(const QCPRange& range, QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        ticks.clear();
+        StepTicks(0, range, ticks);
+        for (double tick : ticks)
+            labels.push_back(QString::fromStdString(m_charter.ValueLabel(tick)));
+        SpaceLabels(*m_axis, ticks, labels);
+    }
+
+    // At the EPOC levels of the log nearest the right end, each with its value.
+    void LevelTicks(QVector<double>& ticks, QVector<QString>& labels) const
+    {
+        ticks.clear();
+        double value = 0;
+        for (int index = 0; index < kMaxLabels; ++index) {
+            bool stop = false;
+            value = m_charter.NextLabel(m_axis, index, value, stop);
+            if (stop)
+                break;
+            if (m_axis->range().contains(value) && (ticks.isEmpty() || value > ticks.back()))
+                ticks.push_back(value);
+        }
+        ticks = SpacedTicks(*m_axis, ticks);
+        for (double tick : ticks)
+            labels.push_back(QString::number(static_cast<long long>(tick)));
+        SpaceLabels(*m_axis, ticks, labels);
+    }
+
     // Along the time axis a label that would come closer than two
-    // characters to the one shown before it is left out, from the left on:
-    // many bars side by side, or a large font, show every second or third
-    // date.
+    // characters to the one shown before it is left out, from the left on.
     void LeaveRoomBetween(const QVector<double>& ticks, QVector<QString>& labels) const
     {
         if (m_axis->axisRect()->width() <= 0)
             return;
-        const QFontMetricsF metrics(m_axis->tickLabelFont());
-        const double air = metrics.averageCharWidth() * 2;
+        const double air = Air();
         double lastRight = -1e9;
         for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
             if (labels[i].isEmpty())
                 continue;
-            const double width = metrics.horizontalAdvance(labels[i]);
+            const double width = WidestLine(labels[i]);
             const double left = m_axis->coordToPixel(ticks[i]) - width / 2;
             if (left < lastRight + air)
                 labels[i].clear();
@@ -193,6 +309,18 @@ TLogBookCharter::TLogBookCharter(QCustomPlot* owner) : timeAxis(owner->xAxis), c
     connect(chart, &QCustomPlot::afterReplot, this, [this] {
         drawWhenShown = false;
         hiddenRects.clear();
+    });
+    // The labels are chosen for the plot's size at the last layout, before
+    // the new one is made: a plot that changed size (shown for the first
+    // time after being filled out of sight, say) is laid out once more, so
+    // that its labels are thinned for the room they really have.
+    connect(chart, &QCustomPlot::afterLayout, this, [this] {
+        const QSize size = chart->axisRect()->rect().size();
+        if (size == laidOutSize)
+            return;
+        laidOutSize = size;
+        // Once the layout in hand is done; by then the chart may be in sight.
+        QTimer::singleShot(0, this, [this] { Replot(); });
     });
     chart->installEventFilter(this);
     chart->setMouseTracking(true);
@@ -385,13 +513,8 @@ std::string TLogBookCharter::TimeLabel(double value) const
     const QLocale locale;
     switch (grouping) {
     case groupDay:
-    case groupLog: {
-        std::string text = locale.dayName(date.dayOfWeek(), QLocale::ShortFormat).toStdString() + "\n" +
-               std::to_string(date.day()) + "." + std::to_string(date.month());
-        if (date.dayOfWeek() == 1)
-            text += "\n" + weekText + " " + std::to_string(date.weekNumber());
-        return text;
-    }
+    case groupLog:
+        return DayText(value, true);
     case groupWeek: {
         std::string text = std::to_string(date.weekNumber());
         const QDate monday = ToDate(std::trunc(SwToolkit::DateToWeekMonday(std::floor(value), true)));
@@ -417,7 +540,12 @@ std::string TLogBookCharter::TimeLabel(double value) const
     }
 }
 
-std::string TLogBookCharter::OrderLabel(double position) const
+int TLogBookCharter::OrderCount() const
+{
+    return barElement == nullptr ? 0 : static_cast<int>(barElement->SeriesOf(TLogBookElement::Order).x.size());
+}
+
+std::string TLogBookCharter::OrderLabel(double position, bool shortForm) const
 {
     // Bars side by side in the order of the logs: each names its log's day,
     // so that the time axis still tells when.
@@ -425,40 +553,37 @@ std::string TLogBookCharter::OrderLabel(double position) const
         return {};
     const TLogBookElement::Bars& order = barElement->SeriesOf(TLogBookElement::Order);
     const TLogBookElement::Bars& logs = barElement->SeriesOf(TLogBookElement::Log);
+    const auto text = [&](std::size_t i) {
+        return shortForm ? DayText(logs.x[i], false) : Ui::FromQString(Ui::ShortDateText(logs.x[i]));
+    };
+    // Positions count from 0 in order; any other layout is searched.
+    const double rounded = std::round(position);
+    if (rounded >= 0 && rounded < static_cast<double>(order.x.size()) && order.x[std::size_t(rounded)] == position &&
+        std::size_t(rounded) < logs.x.size())
+        return text(std::size_t(rounded));
     for (std::size_t i = 0; i < order.x.size() && i < logs.x.size(); ++i)
         if (order.x[i] == position)
-            return Ui::FromQString(Ui::ShortDateText(logs.x[i]));
+            return text(i);
     return {};
+}
+
+std::string TLogBookCharter::DayText(double value, bool withWeek) const
+{
+    const QDate date = ToDate(value);
+    std::string text = QLocale().dayName(date.dayOfWeek(), QLocale::ShortFormat).toStdString() + "\n" +
+                       std::to_string(date.day()) + "." + std::to_string(date.month());
+    if (withWeek && date.dayOfWeek() == 1)
+        text += "\n" + weekText + " " + std::to_string(date.weekNumber());
+    return text;
 }
 
 std::string TLogBookCharter::ValueLabel(double value) const
 {
     if (valueKind == 0)
-        return SwToolkit::SecToTimeText(value, true, true);
-    if (valueKind == 1) {
-        std::ostringstream text;
-        text.precision(4);
-        text << Units::TDistanceUnit<char>::FromMeters(value) << " " << Units::TDistanceUnit<char>::UnitText();
-        return text.str();
-    }
+        return LogBookDurationText(value);
+    if (valueKind == 1)
+        return LogBookDistanceText(value);
     return QString::number(value).toStdString();
-}
-
-std::string TLogBookCharter::LevelName(int band) const
-{
-    if (levelsElement == nullptr || band < 0 || static_cast<std::size_t>(band) >= levelsElement->levelLabels.size())
-        return {};
-    std::string name = levelsElement->levelLabels[std::size_t(band)];
-    // "Minor training effect. ( 0 - " names the band before its range; beside
-    // the training-effect bands their first words say it.
-    if (const auto range = name.find('('); range != std::string::npos)
-        name.erase(range);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
-        name.pop_back();
-    constexpr std::string_view kCommon = " training effect";
-    if (name.size() > kCommon.size() && name.compare(name.size() - kCommon.size(), kCommon.size(), kCommon) == 0)
-        name.erase(name.size() - kCommon.size());
-    return name;
 }
 
 double TLogBookCharter::NextLabel(const QCPAxis* axis, int index, double value, bool& stop)
@@ -600,8 +725,13 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Resize:
+        // Bars side by side keep their places whatever the size, also when
+        // they were put so after the resize.
         if (grouping != groupOrder)
-            QTimer::singleShot(0, this, [this] { UpdateGrouping(); });
+            QTimer::singleShot(0, this, [this] {
+                if (grouping != groupOrder)
+                    UpdateGrouping();
+            });
         break;
     default:
         break;
@@ -611,23 +741,49 @@ bool TLogBookCharter::eventFilter(QObject* watched, QEvent* event)
 
 void TLogBookCharter::ShowTip()
 {
+    const std::string text = TipAt(tipPoint);
+    if (!text.empty())
+        QToolTip::showText(chart->mapToGlobal(tipPoint), QString::fromStdString(text), chart);
+}
+
+std::string TLogBookCharter::TipAt(QPointF point) const
+{
+    constexpr double kReach = 6;   // pixels from a point or a bar's middle
+    // A training-effect point over everything else: its peak EPOC, date and note.
+    if (levelsElement != nullptr && levelsElement->Active() && levelsElement->Line()->visible()) {
+        const QCPGraph& line = *levelsElement->Line();
+        int nearest = -1;
+        double best = kReach;
+        for (std::size_t i = 0; i < levelsElement->linePoints.size(); ++i) {
+            const K2SLineLevels::LinePoint& linePoint = levelsElement->linePoints[i];
+            const QPointF pixel(line.keyAxis()->coordToPixel(linePoint.x),
+                                line.valueAxis()->coordToPixel(linePoint.value));
+            const double distance = std::hypot(pixel.x() - point.x(), pixel.y() - point.y());
+            if (distance <= best) {
+                best = distance;
+                nearest = static_cast<int>(i);
+            }
+        }
+        if (nearest >= 0) {
+            std::string text;
+            levelsElement->LineLevelsMarkGetText(-1, nearest, text);
+            return text;
+        }
+    }
     if (barElement == nullptr)
-        return;
+        return {};
     const TLogBookElement::Bars& bars = barElement->Shown();
     if (bars.bars == nullptr || !bars.bars->visible())
-        return;
+        return {};
     for (std::size_t i = 0; i < bars.x.size(); ++i) {
         const double x = bars.bars->keyAxis()->coordToPixel(bars.x[i]);
         const double top = bars.bars->valueAxis()->coordToPixel(bars.y[i]);
         const double bottom = bars.bars->valueAxis()->coordToPixel(0);
-        if (std::abs(x - tipPoint.x()) <= 6 && tipPoint.y() >= top - 2 && tipPoint.y() <= bottom + 2) {
-            const std::string text =
-                barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i),
-                                     barElement->Label(barElement->ShownGrouping(), static_cast<int>(i)));
-            QToolTip::showText(chart->mapToGlobal(tipPoint), QString::fromStdString(text), chart);
-            return;
-        }
+        if (std::abs(x - point.x()) <= kReach && point.y() >= top - 2 && point.y() <= bottom + 2)
+            return barElement->MarkText(barElement->ShownGrouping(), static_cast<int>(i),
+                                        barElement->Label(barElement->ShownGrouping(), static_cast<int>(i)));
     }
+    return {};
 }
 
 } // namespace Vaskel

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -61,14 +62,14 @@ public:
     // Labels and label steps, as the axes' tickers ask for them.
     std::string TimeLabel(double value) const;
     // The time-axis label of a bar position when the bars stand in log order:
-    // the short date of the log there, or empty.
-    std::string OrderLabel(double position) const;
+    // the date of the log there (or in the short form, the day name over the
+    // day and month), or empty.
+    std::string OrderLabel(double position, bool shortForm = false) const;
+    int OrderCount() const;
+    // The short day name over the day and month; on a Monday with the week
+    // under them when asked.
+    std::string DayText(double value, bool withWeek) const;
     std::string ValueLabel(double value) const;
-    // The name of a training-effect band (0 the lowest) as the level axis
-    // writes it beside the band: its level label without the range that
-    // follows and the words all bands share, e.g. "Minor" for "Minor training
-    // effect. ( 0 - "; empty without one.
-    std::string LevelName(int band) const;
     // The value of the label after `value` on the axis; `stop` ends the labels.
     double NextLabel(const QCPAxis* axis, int index, double value, bool& stop);
     // The pixel width of the plot.
@@ -79,6 +80,10 @@ public:
     // axes' labels, the margins, the plot width the groupings go by); the
     // drawing waits until the chart is shown.
     void Replot();
+
+    // The tip for the pointer resting at `point` (chart pixels): the text of
+    // the training-effect point or of the bar there; empty over nothing.
+    std::string TipAt(QPointF point) const;
 
     // A right-button drag to `point`; false when the move was refused.
     bool DragTo(QPointF point);
@@ -118,6 +123,7 @@ private:
     double scrollTarget = 0;
     std::uint8_t grouping = groupNone;
     bool layoutQueued = false;
+    QSize laidOutSize;   // of the plot at the last layout
     bool drawWhenShown = false;
     // The places of the layout's elements as the last layout out of sight started.
     std::vector<std::pair<QPointer<QCPLayoutElement>, QRect>> hiddenRects;

@@ -34,18 +34,33 @@ void TTrainingElement::LineLevelsMarkGetText(int level, int index, std::string& 
         const LevelSeries& band = Level(level);
         if (index < 0 || static_cast<std::size_t>(index) >= band.highs.size())
             return;
-        const std::string low = std::to_string(static_cast<int>(band.lows[std::size_t(index)]));
-        const std::string high = std::to_string(static_cast<int>(band.highs[std::size_t(index)]));
-        const std::string& name = levelLabels[std::size_t(level)];
-        if (level == 0)
-            text = name + high + " )";
-        else if (level == 4)
-            text = name + low + " )";
-        else
-            text = name + low + "-" + high + " )";
+        text = BandText(level, band.lows[std::size_t(index)], band.highs[std::size_t(index)]);
     } catch (const std::exception& error) {
         Log(std::string("K2SLineLevels::LineLevelsMarkGetText :") + error.what());
     }
+}
+
+std::string TTrainingElement::BandText(int level, double low, double high) const
+{
+    if (level < 0 || static_cast<std::size_t>(level) >= levelLabels.size())
+        return {};
+    const std::string lowText = std::to_string(static_cast<int>(low));
+    const std::string highText = std::to_string(static_cast<int>(high));
+    const std::string& name = levelLabels[std::size_t(level)];
+    if (level == 0)
+        return name + highText + " )";
+    if (level == 4)
+        return name + lowText + " )";
+    return name + lowText + "-" + highText + " )";
+}
+
+std::string TTrainingElement::BandText(int level, const LinePoint& point) const
+{
+    const auto value = [&](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < point.levels.size() ? point.levels[std::size_t(index)].value
+                                                                                     : 0.0;
+    };
+    return BandText(level, level == 0 ? 0.0 : value(level - 1), value(level));
 }
 
 } // namespace Vaskel

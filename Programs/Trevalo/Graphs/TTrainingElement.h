@@ -13,6 +13,12 @@ public:
     TTrainingElement(QCustomPlot* chart, QCPAxis* axis);
 
     void LineLevelsMarkGetText(int level, int index, std::string& text) override;
+    // The name and limits of band `level` (0 the lowest) between `low` and
+    // `high`: "Minor training effect. ( 0 - 25 )", "Maintaining training
+    // effect. ( 25-50 )" ... "Overreaching training effect ( Over 150 )".
+    std::string BandText(int level, double low, double high) const;
+    // The same for the levels of a point of the line.
+    std::string BandText(int level, const LinePoint& point) const;
 
     std::string m_caption;
     std::string m_notesCaption;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -112,6 +114,67 @@ void IntervalSessionWithLateLaps(TrainingLog& log)
         laps.push_back(lap);
     }
     log.GetLaps().SetValue(laps);
+}
+
+// The graph of a stored log in a pane of the size given, drawn and settled.
+struct GraphOf {
+    GraphOf(int id, int width, int height) : adapter(&chart, &listener, new QWidget(&splitPanel))
+    {
+        chart.resize(width, height);
+        chart.show();
+        SelectedLogsEvent::Instance();
+        SelectedLogsEvent::Publisher().Notify(SelectedLogsEvent(SelectedLogs{{id}}));
+        ChartCheck::Settle(chart);
+    }
+    ChartComponent chart;
+    QuietListener listener;
+    QWidget splitPanel;
+    GraphViewAdapter adapter;
+};
+
+// The value axes are thinned, not only their labels: in a strip with room
+// for two labels their ticks and grid lines stand at least a line and a
+// little apart, and every value marked inside the strip is labelled (none
+// left out for crowding). Where a strip has room for two labels at any round
+// step (four times a label's room: a round step is less than twice the
+// least) it shows two values, not one.
+TEST(AxisLabelsApart, ValueAxesStepTheirTicksApartAndShowTwoValuesWhereTheyHaveRoom)
+{
+    Testing::StoredLogs logs;
+    const int id = logs.Store(ChartCheck::IntervalSession);
+    const std::pair<int, int> panes[] = {{700, 130}, {900, 180}, {740, 290}, {900, 400}, {1000, 600}};
+    for (double factor : {1.0, 1.5})
+        for (const auto& [width, height] : panes) {
+            SCOPED_TRACE("x" + std::to_string(factor) + " pane " + std::to_string(width) + "x" + std::to_string(height));
+            Vaskel::Testing::ScopedFontScale font(factor);
+            GraphOf graph(id, width, height);
+            for (int area : {0, 1}) {
+                QCPAxis* axis = graph.adapter.Area(area)->GetVerticalAxis();
+                const double line = QFontMetricsF(axis->tickLabelFont()).height();
+                const QRect strip = axis->axisRect()->rect();
+                // Labels stay a half line and a pixel inside the strip.
+                const double inside = line / 2 + 1;
+                if (strip.height() - 2 * inside < line + 3)
+                    continue;   // room for one label only
+                const QVector<double> ticks = axis->tickVector();
+                const QVector<QString> labels = axis->tickVectorLabels();
+                int values = 0;
+                for (int i = 0; i < ticks.size(); ++i) {
+                    const double pixel = axis->coordToPixel(ticks[i]);
+                    if (i > 0) {
+                        EXPECT_GE(std::abs(pixel - axis->coordToPixel(ticks[i - 1])), line + 2)
+                            << Name(*axis) << " ticks " << ticks[i - 1] << " and " << ticks[i];
+                    }
+                    if (pixel - inside >= strip.top() && pixel + inside <= strip.bottom() + 1) {
+                        EXPECT_FALSE(labels[i].isEmpty()) << Name(*axis) << " tick " << ticks[i] << " unlabelled";
+                        ++values;
+                    }
+                }
+                if (strip.height() - 2 * inside >= 4 * (line + 3)) {
+                    EXPECT_GE(values, 2) << Name(*axis) << " in a strip of " << strip.height() << " px";
+                }
+            }
+        }
 }
 
 TEST(AxisLabelsApart, NoTextOfTheIntervalChartLiesOnAnotherInAnyPane)

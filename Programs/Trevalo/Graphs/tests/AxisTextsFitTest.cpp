@@ -5,6 +5,8 @@
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
 #include "Programs/Trevalo/Graphs/TLogBookCharter.h"
+#include "Programs/Trevalo/Graphs/TrainingEffectLegend.h"
+#include "Programs/Trevalo/Graphs/tests/LogBookChartCheck.h"
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
@@ -158,24 +160,27 @@ std::vector<QRectF> LabelBoxes(const QCPAxis& axis)
     for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
         if (labels[i].isEmpty())
             continue;
-        const double width = metrics.horizontalAdvance(labels[i]);
+        // A label of several lines: as wide as its widest, as high as all.
+        const QRectF size = LogBookCheck::TextBox(axis.tickLabelFont(), labels[i]);
+        const double width = size.width();
+        const double height = size.height();
         const double at = axis.coordToPixel(ticks[i]);
         switch (axis.axisType()) {
         case QCPAxis::atBottom:
-            boxes.emplace_back(at - width / 2, rect.bottom() + gap, width, metrics.height());
+            boxes.emplace_back(at - width / 2, rect.bottom() + gap, width, height);
             break;
         case QCPAxis::atRight:
-            boxes.emplace_back(rect.right() + gap, at - metrics.height() / 2, width, metrics.height());
+            boxes.emplace_back(rect.right() + gap, at - height / 2, width, height);
             break;
         default:
-            boxes.emplace_back(rect.left() - gap - width, at - metrics.height() / 2, width, metrics.height());
+            boxes.emplace_back(rect.left() - gap - width, at - height / 2, width, height);
             break;
         }
     }
     return boxes;
 }
 
-TEST(AxisTexts, NineLogsInTheTreeShowDatesApartAndTheTrainingEffectBandsByName)
+TEST(AxisTexts, NineLogsInTheTreeShowDatesApartAndTheTrainingEffectBandsByNameAndLimits)
 {
     for (double factor : {1.0, 1.5}) {
         SCOPED_TRACE(factor);
@@ -197,18 +202,18 @@ TEST(AxisTexts, NineLogsInTheTreeShowDatesApartAndTheTrainingEffectBandsByName)
         for (std::size_t i = 1; i < dates.size(); ++i)
             EXPECT_FALSE(dates[i].intersects(dates[i - 1])) << i;
 
-        // The bands say which training effect they stand for; the numbers went.
+        // The legend names the bands with their limits; the level axis
+        // gives the levels' values.
+        const std::vector<QString> bands = adapter.Legend()->Texts();
+        ASSERT_EQ(bands.size(), 5u);
+        EXPECT_EQ(QString(bands[2]).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  QStringLiteral("Improving training effect ( 52-119 )"));
+        EXPECT_EQ(QString(bands[4]).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  QStringLiteral("Overreaching training effect ( Over 187 )"));
         QCPAxis* levels = adapter.Charter()->levelAxis;
-        std::vector<QString> names;
         for (const QString& label : levels->tickVectorLabels())
-            if (!label.isEmpty())
-                names.push_back(label);
-        for (const char* name : {"Improving", "Highly improving", "Overreaching"})
-            EXPECT_NE(std::find(names.begin(), names.end(), QString(name)), names.end()) << name;
-        for (const QString& name : names)
-            EXPECT_TRUE(QStringList({"Minor", "Maintaining", "Improving", "Highly improving", "Overreaching"})
-                            .contains(name))
-                << name.toStdString();
+            EXPECT_TRUE(label.isEmpty() || QStringList({"17", "52", "119", "187", "280"}).contains(label))
+                << label.toStdString();
 
         // No label of any value axis lies on another, on either side.
         std::vector<QRectF> boxes;

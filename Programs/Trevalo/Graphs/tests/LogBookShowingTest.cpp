@@ -1,12 +1,16 @@
 // What the log-book chart shows for a small selection, in the tree's view
-// (logs side by side) and in the calendar's (on dates): every bar of every
-// grouping with its tooltip, the cumulative area, the training-effect line
-// and bands with their texts, the axes' ranges and labels. The expected
-// texts are an earlier build's output, kept as it wrote them.
+// (logs side by side) and in the calendar's (on dates), as a reader checks
+// it by hand: each grouping's bars add up the logs they hold and say how
+// many; logs that start at the same minute stand in name order; the running
+// total climbs by each log; the training effect shows a point for each log
+// that has EPOC and names its bands with that log's limits; the axes' labels
+// stand apart inside their strips, in range and in their unit's form. A
+// chart filled out of sight shows the same as one filled in sight.
 #include "Programs/Trevalo/Graphs/LogBookAdapter.h"
 #include "Programs/Trevalo/Graphs/TLogBookCharter.h"
 #include "Programs/Trevalo/Graphs/TLogBookElement.h"
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
+#include "Programs/Trevalo/Graphs/tests/LogBookChartCheck.h"
 
 #include "Common/SWToolkit/CurrentTime.h"
 #include "Common/SWToolkit/MeasurementUnits.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace Vaskel {
@@ -192,302 +197,9 @@ std::string Shown(ZkTools::LogBookAdapter& adapter, bool bars, bool training)
     return text;
 }
 
-void ShowCalendar(bool calendar)
-{
-    // The view announced last counts: the other one first.
-    for (bool shown : {!calendar, calendar}) {
-        ValueEvents::ChangeMainMenuVisibilityEvent::Instance();
-        ValueEvents::ChangeMainMenuVisibilityEvent::Publisher().Notify(
-            ValueEvents::ChangeMainMenuVisibilityEvent(ValueEvents::ChangeMainMenuVisibility{shown, -1, true}));
-    }
-}
+using LogBookCheck::ShowCalendar;
 
-// The earlier build's output.
-// The tree's view: logs side by side.
-constexpr const char* kTreeAxes = R"--(grouping 5 shown 5 time -1 6
-time labels: [-1 ] [0 30 Dec 2022] [1 31 Dec 2022] [2 31 Dec 2022] [3 1 Jan 2023] [4 2 Jan 2023] [5 1 Feb 2023] [6 ]
-axis 0 4080: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0]
-axis 0 16170: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0] [9000 02:30:00,0] [10800 03:00:00,0] [12600 03:30:00,0] [14400 04:00:00,0]
-level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-)--";
-
-// The bars of every grouping in durations, the same in either view.
-constexpr const char* kDurationBars = R"--(bars 5: 0 1 2 3 4 5 / 3600 1800 2400 600 4000 3000 
-  0 [30 Dec 2022 18:00:00] 30 Dec 2022 18:00:00
-01:00:00,0
-  1 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-00:30:00,0
-  2 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-00:40:00,0
-  3 [1 Jan 2023 23:59:00] 1 Jan 2023 23:59:00
-00:10:00,0
-  4 [2 Jan 2023 07:00:00] 2 Jan 2023 07:00:00
-01:06:40,0
-  5 [1 Feb 2023 12:30:00] 1 Feb 2023 12:30:00
-00:50:00,0
-  drawn 6
-bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5208333 / 3600 1800 2400 600 4000 3000 
-  0 [] 30 Dec 2022 18:00:00
-01:00:00,0
-  1 [] 31 Dec 2022 09:15:00
-00:30:00,0
-  2 [] 31 Dec 2022 09:15:00
-00:40:00,0
-  3 [] 1 Jan 2023 23:59:00
-00:10:00,0
-  4 [] 2 Jan 2023 07:00:00
-01:06:40,0
-  5 [] 1 Feb 2023 12:30:00
-00:50:00,0
-  drawn 6
-bars 0: 44925 44926 44927 44928 44958 / 3600 4200 600 4000 3000 
-  0 [] 30 Dec 2022
-01:00:00,0
-1 Logs  in day
-  1 [] 31 Dec 2022
-01:10:00,0
-2 Logs  in day
-  2 [] 1 Jan 2023
-00:10:00,0
-1 Logs  in day
-  3 [] 2 Jan 2023
-01:06:40,0
-1 Logs  in day
-  4 [] 1 Feb 2023
-00:50:00,0
-1 Logs  in day
-  drawn 5
-bars 1: 44921 44928 44956 / 8400 4000 3000 
-  0 [] 26 Dec 2022 - 1 Jan 2023
-02:20:00,0
-4 Logs  in week
-  1 [] 2 Jan 2023 - 8 Jan 2023
-01:06:40,0
-1 Logs  in week
-  2 [] 30 Jan 2023 - 5 Feb 2023
-00:50:00,0
-1 Logs  in week
-  drawn 3
-bars 2: 44896 44927 44958 / 7800 4600 3000 
-  0 [] 12/2022
-02:10:00,0
-3 Logs  in month
-  1 [] 1/2023
-01:16:40,0
-2 Logs  in month
-  2 [] 2/2023
-00:50:00,0
-1 Logs  in month
-  drawn 3
-bars 3: 44562 44927 / 7800 7600 
-  0 [] 2022
-02:10:00,0
-3 Logs  in year
-  1 [] 2023
-02:06:40,0
-3 Logs  in year
-  drawn 2
-)--";
-
-constexpr const char* kTreeCumulative = R"--(cumulative: [0 3600 01:00:00,0] [1 5400 01:30:00,0] [2 7800 02:10:00,0] [3 8400 02:20:00,0] [4 12400 03:26:40,0] [5 15400 04:16:40,0]
-)--";
-
-// The training effect while not shown: no texts.
-constexpr const char* kTrainingNotShown = R"--(line: [0 90 ] [1 45 ] [4 100 ]
-band 0: -5 0 1 4 9 / 25 25 30 20 20 / 0 0 0 0 0 drawn 5 5
-  []  []  []  []  []
-band 1: -5 0 1 4 9 / 50 50 60 45 45 / 25 25 30 20 20 drawn 5 5
-  []  []  []  []  []
-band 2: -5 0 1 4 9 / 100 100 110 90 90 / 50 50 60 45 45 drawn 5 5
-  []  []  []  []  []
-band 3: -5 0 1 4 9 / 150 150 160 140 140 / 100 100 110 90 90 drawn 5 5
-  []  []  []  []  []
-band 4: -5 0 1 4 9 / 240 240 240 240 240 / 150 150 160 140 140 drawn 5 5
-  []  []  []  []  []
-)--";
-
-constexpr const char* kTreeTraining = R"--(line: [0 90 Peak EPOC 90
-30 Dec 2022 18:00:00
-Easy] [1 45 Peak EPOC 45
-31 Dec 2022 09:15:00] [4 100 Peak EPOC 100
-2 Jan 2023 07:00:00
-A note longer than a short string's room]
-band 0: -5 0 1 4 9 / 25 25 30 20 20 / 0 0 0 0 0 drawn 5 5
-  [Minor training effect. ( 0 - 25 )]  [Minor training effect. ( 0 - 25 )]  [Minor training effect. ( 0 - 30 )]  [Minor training effect. ( 0 - 20 )]  [Minor training effect. ( 0 - 20 )]
-band 1: -5 0 1 4 9 / 50 50 60 45 45 / 25 25 30 20 20 drawn 5 5
-  [Maintaining training effect. ( 25-50 )]  [Maintaining training effect. ( 25-50 )]  [Maintaining training effect. ( 30-60 )]  [Maintaining training effect. ( 20-45 )]  [Maintaining training effect. ( 20-45 )]
-band 2: -5 0 1 4 9 / 100 100 110 90 90 / 50 50 60 45 45 drawn 5 5
-  [Improving training effect ( 50-100 )]  [Improving training effect ( 50-100 )]  [Improving training effect ( 60-110 )]  [Improving training effect ( 45-90 )]  [Improving training effect ( 45-90 )]
-band 3: -5 0 1 4 9 / 150 150 160 140 140 / 100 100 110 90 90 drawn 5 5
-  [Highly improving training effect ( 100-150 )]  [Highly improving training effect ( 100-150 )]  [Highly improving training effect ( 110-160 )]  [Highly improving training effect ( 90-140 )]  [Highly improving training effect ( 90-140 )]
-band 4: -5 0 1 4 9 / 240 240 240 240 240 / 150 150 160 140 140 drawn 5 5
-  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 160 )]  [Overreaching training effect ( Over 140 )]  [Overreaching training effect ( Over 140 )]
-)--";
-
-// The calendar's view: logs on their dates.
-constexpr const char* kCalendarAxes = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
-time labels: [44921 52] [44928 1
-Jan
-2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
-Feb]
-axis 0 8568: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0]
-axis 0 16170: [0 00:00:00,0] [1800 00:30:00,0] [3600 01:00:00,0] [5400 01:30:00,0] [7200 02:00:00,0] [9000 02:30:00,0] [10800 03:00:00,0] [12600 03:30:00,0] [14400 04:00:00,0]
-level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-)--";
-
-constexpr const char* kCalendarCumulative = R"--(cumulative: [44925.75 3600 30 Dec 2022
-01:00:00,0] [44926.3854167 5400 31 Dec 2022
-01:30:00,0] [44926.3854167 7800 31 Dec 2022
-02:10:00,0] [44927.9993056 8400 1 Jan 2023
-02:20:00,0] [44928.2916667 12400 2 Jan 2023
-03:26:40,0] [44958.5208333 15400 1 Feb 2023
-04:16:40,0]
-)--";
-
-constexpr const char* kCalendarDistanceAxes = R"--(grouping 1 shown 1 time 44920.0729167 44964.1979167
-time labels: [44921 52] [44928 1
-Jan
-2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
-Feb]
-axis 0 21420: [0 0 m] [5000 5000 m] [10000 1e+04 m] [15000 1.5e+04 m] [20000 2e+04 m]
-axis 0 40425: [0 0 m] [10000 1e+04 m] [20000 2e+04 m] [30000 3e+04 m] [40000 4e+04 m]
-level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-)--";
-
-constexpr const char* kDistanceBars = R"--(bars 5: 0 1 2 3 4 5 / 9000 4500 6000 1500 10000 7500 
-  0 [30 Dec 2022 18:00:00] 30 Dec 2022 18:00:00
-9000 m
-  1 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-4500 m
-  2 [31 Dec 2022 09:15:00] 31 Dec 2022 09:15:00
-6000 m
-  3 [1 Jan 2023 23:59:00] 1 Jan 2023 23:59:00
-1500 m
-  4 [2 Jan 2023 07:00:00] 2 Jan 2023 07:00:00
-1e+04 m
-  5 [1 Feb 2023 12:30:00] 1 Feb 2023 12:30:00
-7500 m
-  drawn 6
-bars 4: 44925.75 44926.3854167 44926.3854167 44927.9993056 44928.2916667 44958.5208333 / 9000 4500 6000 1500 10000 7500 
-  0 [] 30 Dec 2022 18:00:00
-9000 m
-  1 [] 31 Dec 2022 09:15:00
-4500 m
-  2 [] 31 Dec 2022 09:15:00
-6000 m
-  3 [] 1 Jan 2023 23:59:00
-1500 m
-  4 [] 2 Jan 2023 07:00:00
-1e+04 m
-  5 [] 1 Feb 2023 12:30:00
-7500 m
-  drawn 6
-bars 0: 44925 44926 44927 44928 44958 / 9000 10500 1500 10000 7500 
-  0 [] 30 Dec 2022
-9000 m
-1 Logs  in day
-  1 [] 31 Dec 2022
-1.05e+04 m
-2 Logs  in day
-  2 [] 1 Jan 2023
-1500 m
-1 Logs  in day
-  3 [] 2 Jan 2023
-1e+04 m
-1 Logs  in day
-  4 [] 1 Feb 2023
-7500 m
-1 Logs  in day
-  drawn 5
-bars 1: 44921 44928 44956 / 21000 10000 7500 
-  0 [] 26 Dec 2022 - 1 Jan 2023
-2.1e+04 m
-4 Logs  in week
-  1 [] 2 Jan 2023 - 8 Jan 2023
-1e+04 m
-1 Logs  in week
-  2 [] 30 Jan 2023 - 5 Feb 2023
-7500 m
-1 Logs  in week
-  drawn 3
-bars 2: 44896 44927 44958 / 19500 11500 7500 
-  0 [] 12/2022
-1.95e+04 m
-3 Logs  in month
-  1 [] 1/2023
-1.15e+04 m
-2 Logs  in month
-  2 [] 2/2023
-7500 m
-1 Logs  in month
-  drawn 3
-bars 3: 44562 44927 / 19500 19000 
-  0 [] 2022
-1.95e+04 m
-3 Logs  in year
-  1 [] 2023
-1.9e+04 m
-3 Logs  in year
-  drawn 2
-)--";
-
-constexpr const char* kCalendarDistanceCumulative = R"--(cumulative: [44925.75 9000 30 Dec 2022
-9000 m] [44926.3854167 13500 31 Dec 2022
-1.35e+04 m] [44926.3854167 19500 31 Dec 2022
-1.95e+04 m] [44927.9993056 21000 1 Jan 2023
-2.1e+04 m] [44928.2916667 31000 2 Jan 2023
-3.1e+04 m] [44958.5208333 38500 1 Feb 2023
-3.85e+04 m]
-)--";
-
-constexpr const char* kCalendarTrainingAxes = R"--(grouping 1 shown 4 time 44920.0729167 44964.1979167
-time labels: [44921 52] [44928 1
-Jan
-2023] [44935 2] [44942 3] [44949 4] [44956 5] [44963 6
-Feb]
-axis 0 10200: [0 0 m] [5000 5000 m] [10000 1e+04 m]
-axis 0 40425: [0 0 m] [10000 1e+04 m] [20000 2e+04 m] [30000 3e+04 m] [40000 4e+04 m]
-level axis 0 240: 20.000000 45.000000 90.000000 140.000000 210.000000 stop
-)--";
-
-constexpr const char* kCalendarTraining = R"--(line: [44925.75 90 Peak EPOC 90
-30 Dec 2022 18:00:00
-Easy] [44926.3854167 45 Peak EPOC 45
-31 Dec 2022 09:15:00] [44928.2916667 100 Peak EPOC 100
-2 Jan 2023 07:00:00
-A note longer than a short string's room]
-band 0: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 25 25 30 20 20 / 0 0 0 0 0 drawn 5 5
-  [Minor training effect. ( 0 - 25 )]  [Minor training effect. ( 0 - 25 )]  [Minor training effect. ( 0 - 30 )]  [Minor training effect. ( 0 - 20 )]  [Minor training effect. ( 0 - 20 )]
-band 1: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 50 50 60 45 45 / 25 25 30 20 20 drawn 5 5
-  [Maintaining training effect. ( 25-50 )]  [Maintaining training effect. ( 25-50 )]  [Maintaining training effect. ( 30-60 )]  [Maintaining training effect. ( 20-45 )]  [Maintaining training effect. ( 20-45 )]
-band 2: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 100 100 110 90 90 / 50 50 60 45 45 drawn 5 5
-  [Improving training effect ( 50-100 )]  [Improving training effect ( 50-100 )]  [Improving training effect ( 60-110 )]  [Improving training effect ( 45-90 )]  [Improving training effect ( 45-90 )]
-band 3: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 150 150 160 140 140 / 100 100 110 90 90 drawn 5 5
-  [Highly improving training effect ( 100-150 )]  [Highly improving training effect ( 100-150 )]  [Highly improving training effect ( 110-160 )]  [Highly improving training effect ( 90-140 )]  [Highly improving training effect ( 90-140 )]
-band 4: 32842 44925.75 44926.3854167 44928.2916667 today+7665 / 240 240 240 240 240 / 150 150 160 140 140 drawn 5 5
-  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 150 )]  [Overreaching training effect ( Over 160 )]  [Overreaching training effect ( Over 140 )]  [Overreaching training effect ( Over 140 )]
-)--";
-
-// Dates written as the C locale writes them, whatever the machine's, and
-// distances in metres, whatever an earlier test chose.
-class LogBookShowing : public ::testing::Test {
-protected:
-    LogBookShowing()
-    {
-        QLocale::setDefault(QLocale::c());
-        Distance::Current() = Distance::Meter;
-    }
-    ~LogBookShowing() override
-    {
-        QLocale::setDefault(m_locale);
-        Distance::Current() = m_distance;
-    }
-
-private:
-    using Distance = Units::TDistanceUnit<char>;
-    QLocale m_locale;
-    Distance::unit_type m_distance = Distance::Current();
-};
+class LogBookShowing : public LogBookCheck::InCLocaleAndMetres {};
 
 // A log book in sight in the view given, filled with the small selection.
 struct BookInSight {
@@ -498,40 +210,221 @@ struct BookInSight {
         ShowCalendar(calendar);
         adapter.FillChart(Selection());
     }
-    std::string Axes() { return AxesTexts(adapter, *frame.ChartLogBook); }
-    std::string BarsAndCumulative()
-    {
-        std::string text = Bars(*adapter.Element());
-        return text + Cumulative(*adapter.Element());
-    }
-    std::string Training() { return TrainingTexts(*adapter.Levels()); }
-
     ZkTools::TfraLogBook frame;
     ZkTools::LogBookAdapter adapter;
 };
 
-TEST_F(LogBookShowing, ASmallSelectionInTheTreeView)
+// The tooltip of bar `index` of a grouping, as the pointer resting on it
+// shows it while that grouping is shown.
+std::string Tip(TLogBookElement& element, std::uint8_t grouping, int index)
 {
-    BookInSight book(false);
-    EXPECT_EQ(book.Axes(), kTreeAxes);
-    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDurationBars) + kTreeCumulative);
-    EXPECT_EQ(book.Training(), kTrainingNotShown);
-    book.adapter.ShowTrainingEffect(true);
-    EXPECT_EQ(book.Axes(), kTreeAxes);
-    EXPECT_EQ(book.Training(), kTreeTraining);
+    const std::uint8_t shown = element.ShownGrouping();
+    element.ShowGrouping(grouping);
+    const std::string text = element.MarkText(grouping, index, element.Label(grouping, index));
+    element.ShowGrouping(shown);
+    return text;
 }
 
-TEST_F(LogBookShowing, ASmallSelectionInTheCalendarView)
+// The sums of the selection's six logs, by hand: 30 Dec 18:00 1 h; 31 Dec
+// 9:15 "Log 2" 30 min and "Log 3" 40 min; 1 Jan 23:59 10 min; 2 Jan 7:00
+// 1 h 6 min 40 s; 1 Feb 12:30 50 min. The plan and the log without a start
+// have no bar.
+TEST_F(LogBookShowing, TheBarsOfEveryGroupingAddUpTheLogsTheyHold)
 {
-    BookInSight book(true);
-    EXPECT_EQ(book.Axes(), kCalendarAxes);
-    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDurationBars) + kCalendarCumulative);
-    book.adapter.SetValueKind(1);
-    EXPECT_EQ(book.Axes(), kCalendarDistanceAxes);
-    EXPECT_EQ(book.BarsAndCumulative(), std::string(kDistanceBars) + kCalendarDistanceCumulative);
-    book.adapter.ShowTrainingEffect(true);
-    EXPECT_EQ(book.Axes(), kCalendarTrainingAxes);
-    EXPECT_EQ(book.Training(), kCalendarTraining);
+    using E = TLogBookElement;
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar ? "calendar" : "tree");
+        BookInSight book(calendar);
+        TLogBookElement& element = *book.adapter.Element();
+        // One bar per log in date order, the two of the same minute by name.
+        EXPECT_EQ(element.SeriesOf(E::Order).x, (std::vector<double>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(element.SeriesOf(E::Order).y, (std::vector<double>{3600, 1800, 2400, 600, 4000, 3000}));
+        EXPECT_EQ(Tip(element, E::Order, 1), "31 Dec 2022 09:15:00\n00:30:00,0");
+        EXPECT_EQ(Tip(element, E::Order, 2), "31 Dec 2022 09:15:00\n00:40:00,0");
+        EXPECT_EQ(Tip(element, E::Log, 3), "1 Jan 2023 23:59:00\n00:10:00,0");
+        struct Period {
+            std::uint8_t grouping;
+            std::vector<double> starts;
+            std::vector<double> sums;
+            std::vector<int> counts;
+            int index;          // of the bar whose tip is checked
+            const char* tip;
+        };
+        const Period periods[] = {
+            {E::Day,
+             {EncodeDate(2022, 12, 30), EncodeDate(2022, 12, 31), EncodeDate(2023, 1, 1), EncodeDate(2023, 1, 2),
+              EncodeDate(2023, 2, 1)},
+             {3600, 4200, 600, 4000, 3000},
+             {1, 2, 1, 1, 1},
+             1,
+             "31 Dec 2022\n01:10:00,0\n2 Logs  in day"},
+            // Weeks from Monday to Sunday: 26 Dec to 1 Jan holds four logs.
+            {E::Week,
+             {EncodeDate(2022, 12, 26), EncodeDate(2023, 1, 2), EncodeDate(2023, 1, 30)},
+             {8400, 4000, 3000},
+             {4, 1, 1},
+             0,
+             "26 Dec 2022 - 1 Jan 2023\n02:20:00,0\n4 Logs  in week"},
+            {E::Month,
+             {EncodeDate(2022, 12, 1), EncodeDate(2023, 1, 1), EncodeDate(2023, 2, 1)},
+             {7800, 4600, 3000},
+             {3, 2, 1},
+             1,
+             "1/2023\n01:16:40,0\n2 Logs  in month"},
+            {E::Year, {EncodeDate(2022, 1, 1), EncodeDate(2023, 1, 1)}, {7800, 7600}, {3, 3}, 0,
+             "2022\n02:10:00,0\n3 Logs  in year"},
+        };
+        for (const Period& period : periods) {
+            SCOPED_TRACE(int(period.grouping));
+            const TLogBookElement::Bars& bars = element.SeriesOf(period.grouping);
+            EXPECT_EQ(bars.x, period.starts);
+            EXPECT_EQ(bars.y, period.sums);
+            EXPECT_EQ(bars.counts, period.counts);
+            EXPECT_EQ(Tip(element, period.grouping, period.index), period.tip);
+        }
+        // In distances (2.5 m a second here) the same logs, in metres.
+        book.adapter.SetValueKind(1);
+        EXPECT_EQ(element.SeriesOf(E::Day).y, (std::vector<double>{9000, 10500, 1500, 10000, 7500}));
+        EXPECT_EQ(Tip(element, E::Day, 1), "31 Dec 2022\n10500 m\n2 Logs  in day");
+    }
+}
+
+// The grey area climbs by each log: 1 h, 1 h 30 min, 2 h 10 min... 4 h 16 min
+// 40 s; in distances 38500 m at the end, written as such.
+TEST_F(LogBookShowing, TheRunningTotalClimbsByEachLog)
+{
+    const std::vector<double> totals = {3600, 5400, 7800, 8400, 12400, 15400};
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar ? "calendar" : "tree");
+        BookInSight book(calendar);
+        const TLogBookElement& element = *book.adapter.Element();
+        const QCPGraph& cumulative = *element.Cumulative();
+        ASSERT_EQ(cumulative.dataCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(cumulative.data()->at(i)->value, totals[std::size_t(i)]) << i;
+        const std::string last = element.MarkText(TLogBookElement::None, 5, "");
+        EXPECT_EQ(last.substr(last.rfind('\n') + 1), "04:16:40,0");
+        book.adapter.SetValueKind(1);
+        const std::string distance = element.MarkText(TLogBookElement::None, 5, "");
+        EXPECT_EQ(distance.substr(distance.rfind('\n') + 1), "38500 m");
+    }
+}
+
+// The logs with EPOC (types 3 and 10) have a point each: 90, 45 and 100, at
+// their positions or dates; each log's bands carry its own limits, and the
+// level axis stands at the levels of the log nearest the right end (the
+// last: 20, 45, 90, 140 and 1.5 times 140).
+TEST_F(LogBookShowing, TheTrainingEffectShowsEachLogsPointAndBands)
+{
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar ? "calendar" : "tree");
+        BookInSight book(calendar);
+        TTrainingElement& levels = *book.adapter.Levels();
+        std::string hidden = "own";
+        levels.LineLevelsMarkGetText(-1, 0, hidden);
+        EXPECT_EQ(hidden, "");   // not shown: no texts
+        book.adapter.ShowTrainingEffect(true);
+        ASSERT_EQ(levels.Count(), 3);
+        const std::vector<double> keys = calendar
+                                             ? std::vector<double>{EncodeDate(2022, 12, 30) + EncodeTime(18, 0, 0, 0),
+                                                                   EncodeDate(2022, 12, 31) + EncodeTime(9, 15, 0, 0),
+                                                                   EncodeDate(2023, 1, 2) + EncodeTime(7, 0, 0, 0)}
+                                             : std::vector<double>{0, 1, 4};
+        const std::vector<double> values = {90, 45, 100};
+        const char* tips[] = {"Peak EPOC 90\n30 Dec 2022 18:00:00\nEasy", "Peak EPOC 45\n31 Dec 2022 09:15:00",
+                              "Peak EPOC 100\n2 Jan 2023 07:00:00\nA note longer than a short string's room"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(levels.linePoints[std::size_t(i)].x, keys[std::size_t(i)], 1e-6);
+            EXPECT_EQ(levels.linePoints[std::size_t(i)].value, values[std::size_t(i)]);
+            std::string tip;
+            levels.LineLevelsMarkGetText(-1, i, tip);
+            EXPECT_EQ(tip, tips[i]);
+        }
+        const std::vector<std::vector<std::string>> bands = {
+            {"Minor training effect. ( 0 - 25 )", "Maintaining training effect. ( 25-50 )",
+             "Improving training effect ( 50-100 )", "Highly improving training effect ( 100-150 )",
+             "Overreaching training effect ( Over 150 )"},
+            {"Minor training effect. ( 0 - 30 )", "Maintaining training effect. ( 30-60 )",
+             "Improving training effect ( 60-110 )", "Highly improving training effect ( 110-160 )",
+             "Overreaching training effect ( Over 160 )"},
+            {"Minor training effect. ( 0 - 20 )", "Maintaining training effect. ( 20-45 )",
+             "Improving training effect ( 45-90 )", "Highly improving training effect ( 90-140 )",
+             "Overreaching training effect ( Over 140 )"}};
+        for (std::size_t log = 0; log < bands.size(); ++log)
+            for (int band = 0; band < 5; ++band)
+                EXPECT_EQ(levels.BandText(band, levels.linePoints[log]), bands[log][std::size_t(band)]);
+        // A band's own tip at a log's point: the limits of that log (the
+        // bands start one point before the first log).
+        std::string tip;
+        levels.LineLevelsMarkGetText(1, 2, tip);
+        EXPECT_EQ(tip, bands[1][1]);
+        const std::vector<double> levelAxis = {20, 45, 90, 140, 210};
+        TLogBookCharter& charter = *book.adapter.Charter();
+        for (int index = 0; index < 6; ++index) {
+            bool stop = false;
+            const double at = charter.NextLabel(charter.levelAxis, index, -1, stop);
+            EXPECT_EQ(stop, index == 5);
+            if (index < 5) {
+                EXPECT_EQ(at, levelAxis[std::size_t(index)]);
+            }
+        }
+    }
+}
+
+// The axes' labels in both views and value kinds: none on another, each in
+// its strip and inside the chart; the value labels at the steps the axes'
+// ranges call for (half hours up to 5 hours; 10 km up to 50 km), in range
+// and in their unit's form, never "1e+04 m".
+TEST_F(LogBookShowing, TheAxesLabelsStandApartInRangeAndInTheirUnitsForm)
+{
+    for (bool calendar : {false, true})
+        for (int kind : {0, 1})
+            for (bool training : {false, true}) {
+                SCOPED_TRACE(std::string(calendar ? "calendar" : "tree") + (kind ? " distance" : " duration") +
+                             (training ? " training effect" : ""));
+                BookInSight book(calendar);
+                book.adapter.SetValueKind(kind);
+                book.adapter.ShowTrainingEffect(training);
+                QCustomPlot& chart = *book.frame.ChartLogBook;
+                LogBookCheck::Settle(chart);
+                const std::vector<std::string> faults = LogBookCheck::Faults(chart);
+                EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+                TLogBookCharter& charter = *book.adapter.Charter();
+                // The running total's axis reaches 15400 s or 38500 m.
+                QCPAxis* cumulative = charter.cumulativeAxis;
+                const double step = kind == 0 ? 1800 : 10000;
+                const QVector<double> ticks = cumulative->tickVector();
+                const QVector<QString> labels = cumulative->tickVectorLabels();
+                ASSERT_FALSE(ticks.isEmpty());
+                for (int i = 0; i < ticks.size(); ++i) {
+                    EXPECT_TRUE(cumulative->range().contains(ticks[i])) << ticks[i];
+                    EXPECT_EQ(std::fmod(ticks[i], step), 0) << ticks[i];
+                    if (labels[i].isEmpty())
+                        continue;
+                    const int whole = static_cast<int>(ticks[i]);
+                    char text[32];
+                    if (kind == 0)
+                        std::snprintf(text, sizeof text, "%02d:%02d:00,0", whole / 3600, whole / 60 % 60);
+                    else
+                        std::snprintf(text, sizeof text, "%d m", whole);
+                    EXPECT_EQ(labels[i].toStdString(), text);
+                }
+                if (calendar)
+                    continue;
+                // Along the bars, a label names its log's day in full or in
+                // the short form.
+                const char* full[] = {"30 Dec 2022", "31 Dec 2022", "31 Dec 2022", "1 Jan 2023", "2 Jan 2023", "1 Feb 2023"};
+                const char* brief[] = {"Fri\n30.12", "Sat\n31.12", "Sat\n31.12", "Sun\n1.1", "Mon\n2.1", "Wed\n1.2"};
+                const QVector<double> positions = chart.xAxis->tickVector();
+                const QVector<QString> days = chart.xAxis->tickVectorLabels();
+                for (int i = 0; i < positions.size(); ++i) {
+                    if (days[i].isEmpty())
+                        continue;
+                    const int at = static_cast<int>(positions[i]);
+                    ASSERT_TRUE(at >= 0 && at < 6) << positions[i];
+                    EXPECT_TRUE(days[i] == full[at] || days[i] == brief[at]) << days[i].toStdString();
+                }
+            }
 }
 
 // What a log book shows after being filled with each selection in turn,
