@@ -24,6 +24,8 @@
 namespace Vaskel {
 namespace {
 
+using LogBookCheck::Settle;
+
 // Every tick label of every shown axis lies inside the chart widget.
 std::vector<std::string> CutLabels(QCustomPlot& chart)
 {
@@ -53,13 +55,6 @@ std::vector<std::string> CutLabels(QCustomPlot& chart)
         }
     }
     return cut;
-}
-
-void Settle(QCustomPlot& chart)
-{
-    // A margin that changes asks for one more layout.
-    for (int i = 0; i < 3; ++i)
-        chart.replot(QCustomPlot::rpImmediateRefresh);
 }
 
 std::vector<UpperGridData> LongLogs()
