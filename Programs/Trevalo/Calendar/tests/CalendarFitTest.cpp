@@ -223,7 +223,7 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
 // The calendar's part of the left column as the main window gives it at its
 // first start on a 1920 x 1080 screen (207 units wide, 400 high), somewhat
 // wider (265), and as low as a first start at one and a half times on a
-// 1600 x 1000 screen gives it (295), or lower where the user drags the
+// 1600 x 1000 screen gives it (283), or lower where the user drags the
 // splitter (240); each at the normal size and one and a half times larger:
 // by the program's scale factor (the scaled run of these tests), or by the
 // font with the pane as much larger in pixels, as the scale factor makes it.
@@ -242,7 +242,7 @@ TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
     const int dragged = 240;
     for (const double scale : FontScales()) {
         Testing::ScopedFontScale font(scale);
-        for (const QSize column : {QSize(207, 400), QSize(265, 400), QSize(207, 295), QSize(207, dragged)}) {
+        for (const QSize column : {QSize(207, 400), QSize(265, 400), QSize(207, 283), QSize(207, dragged)}) {
             for (const int mode : {0, 1, 2, 3}) {
                 SCOPED_TRACE(std::string(modes[mode]) + " view, " + std::to_string(column.width()) + " x " +
                              std::to_string(column.height()) + " at " + std::to_string(scale));
