@@ -251,8 +251,8 @@ TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
                 EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
                 // No list in a cell scrolls: a month whose week rows
                 // together need more than the view's height scrolls as a
-                // whole, and so does a week in a column dragged lower than
-                // its seven days need.
+                // whole, and so does a week whose busiest day (Monday's
+                // four items) needs more than its share of a low column.
                 EXPECT_THAT(CellFaults(*pane), IsEmpty());
                 if (auto* month = qobject_cast<TfraCalendarMonth*>(frame->Strategy()->View(0))) {
                     int needs = TitleHeight(month->lblMonth);
@@ -278,6 +278,30 @@ TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
                     EXPECT_TRUE(month->lblMonth->text().startsWith(QStringLiteral("M")));
                 }
             }
+        }
+    }
+}
+
+// A week of one or two items a day in the calendar's part of the left column
+// at a first start at one and a half times on a 1600 x 1000 screen (207 x 283
+// units): the week and the day read without a scroll bar anywhere.
+TEST_F(CalendarFitTest, AQuietWeekReadsWithoutScrollingInTheScaledFirstStartColumn)
+{
+    Log(3, "Mon Mar  2 07:05:00 2026", Day1Date + 7 / 24.0);
+    PlanAt("Intervals", Day1Date + 9 / 24.0);
+    Log(3, "Wed Mar  4 09:05:00 2026", Day1Date + 2 + 9 / 24.0);
+    PlanAt("Long intervals on the hill by the lake", Day1Date + 3 + 12 / 24.0);
+    Log(4, "Sun Mar  8 10:00:00 2026", Day1Date + 6 + 10 / 24.0);
+    for (const double scale : FontScales()) {
+        Testing::ScopedFontScale font(scale);
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE((mode == 0 ? "day view at " : "week view at ") + std::to_string(scale));
+            std::unique_ptr<QWidget> pane = Pane((QSizeF(207, 283) * scale).toSize());
+            TfraTrainingCalendar* frame = ShowCalendar(*pane, mode, Day1Date);
+            EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
+            EXPECT_THAT(CellFaults(*pane), IsEmpty());
+            EXPECT_FALSE(frame->scrViews->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(frame->scrViews->horizontalScrollBar()->isVisible());
         }
     }
 }
