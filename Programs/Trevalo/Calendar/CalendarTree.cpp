@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QEvent>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -48,6 +49,15 @@ int CalendarTree::ImageColumnWidth(int least) const
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return std::max(least, iconSize().width() + 2 * margin);
+}
+
+int CalendarTree::ListHeight() const
+{
+    int lines = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CalendarTree*>(this)); *it != nullptr; ++it)
+        ++lines;
+    const int line = std::max(fontMetrics().height(), iconSize().height()) + 4;
+    return std::max(1, lines) * line + 4;
 }
 
 void CalendarTree::SetDroppableColumn(int column)

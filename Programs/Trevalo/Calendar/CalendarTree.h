@@ -35,6 +35,9 @@ public:
     // The width of a column that shows an image: at least `least`, and the
     // image with the margins the list draws beside it.
     int ImageColumnWidth(int least) const;
+    // The height that shows every row (one, when there is none) without a
+    // scroll bar.
+    int ListHeight() const;
     // Shares the width out again (the cell calls it after adding rows).
     void FitColumns();
 

@@ -23,7 +23,10 @@ TfraCalendarMonth::TfraCalendarMonth(QWidget* owner, TCalendar* calendar, TCalen
     for (auto& row : m_rows) {
         row = new TfraCalendarPanel(this, m_calendar, cell_month_row, m_holder);
         m_holder->Add(row);
-        row->ItemsChanged = [this] { ArrangeRows(); };
+        row->ItemsChanged = [this] {
+            updateGeometry();
+            ArrangeRows();
+        };
     }
     m_rows[5]->hide();
 }
@@ -60,10 +63,13 @@ void TfraCalendarMonth::SetMonth(SwToolkit::TDateTime date)
 QSize TfraCalendarMonth::minimumSizeHint() const
 {
     const QSize row = m_rows[0]->minimumSizeHint();
-    const int rows = std::max(1, m_visibleRows);
     const int title = m_titles.isEmpty() ? 0 : lblMonth->fontMetrics().horizontalAdvance(m_titles.back()) + 8;
-    // The rows share the height, a pixel apart.
-    return {std::max(row.width(), title), TitleHeight(lblMonth) + rows * (row.height() + 1)};
+    // The rows, a pixel apart, each as high as its items need: where the
+    // view is lower, the whole month scrolls and no row's list does.
+    int height = TitleHeight(lblMonth);
+    for (int i = 0; i < std::max(1, m_visibleRows); ++i)
+        height += std::max(row.height(), m_rows[static_cast<std::size_t>(i)]->NeededHeight()) + 1;
+    return {std::max(row.width(), title), height};
 }
 
 void TfraCalendarMonth::resizeEvent(QResizeEvent* event)

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QTreeWidgetItemIterator>
 #include <QStyle>
 
 #include <algorithm>
@@ -167,11 +166,7 @@ void TfraCalendarPanel::AddItems(const CalendarItemAbs& item)
 
 int TfraCalendarPanel::NeededHeight() const
 {
-    int lines = 0;
-    for (QTreeWidgetItemIterator it(dxItems); *it != nullptr; ++it)
-        ++lines;
-    const int line = std::max(dxItems->fontMetrics().height(), dxItems->iconSize().height()) + 4;
-    return pnlTop->height() + std::max(1, lines) * line + 4;
+    return pnlTop->height() + dxItems->ListHeight();
 }
 
 void TfraCalendarPanel::ClearTree()

@@ -6,6 +6,7 @@
 #include "Programs/Trevalo/Calendar/Model/CalendarLayout.h"
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -149,6 +150,15 @@ void TfraCalendarStrategy::SetCountTexts(int singular, int plural)
     for (int i = 0; i < 4; ++i)
         CommonModels::Instance().ViewCountCaptions[i].SetValue(
             Ui::FromQString(Ui::ResCaption(counts[i]) + QStringLiteral(" ") + Ui::ResCaption(i == 0 ? singular : plural)));
+}
+
+bool TfraCalendarStrategy::event(QEvent* event)
+{
+    // A period that needs another size (a month row given more items) tells
+    // the scroll area around the views.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
 }
 
 void TfraCalendarStrategy::resizeEvent(QResizeEvent* event)

@@ -60,6 +60,7 @@ protected:
     void Construct(SwToolkit::TDateTime date, int singular, int plural);
     virtual QWidget* CreateView(int index) = 0;
     virtual void AnchorView(int index, SwToolkit::TDateTime date) = 0;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     TCalendar* m_calendar;   // not owned

@@ -146,7 +146,11 @@ void TfraDay::AddItems(const CalendarItemAbs& item)
     Ui::ShowErrors(" TfraDay::AddItems ", [&] {
         if (!InRange(item))
             return;
-        DayContext context(item, m_dayTree);
+        {
+            DayContext context(item, m_dayTree);
+        }
+        if (ItemsChanged)
+            ItemsChanged();
     });
 }
 
@@ -156,6 +160,8 @@ void TfraDay::ClearTree()
         // Emptying the tree is no move of the user's: the timer stays put.
         const QSignalBlocker blocker(m_dayTree);
         m_dayTree->clear();
+        if (ItemsChanged)
+            ItemsChanged();
     });
 }
 
@@ -240,12 +246,20 @@ QSize TfraDay::minimumSizeHint() const
                                                                   QLocale().dayName(weekday, QLocale::NarrowFormat) +
                                                                   QStringLiteral(" 30")));
     const int caption = narrowest + 2 * pnlDate->margin() + 4;
-    // An item: its image and a few characters of its name with "…" (the
-    // image of its kind gives way).
-    const int item = m_dayTree->ImageColumnWidth(0) + metrics.horizontalAdvance(QStringLiteral("000\u2026")) + 8;
+    // An item: its image and the first characters of its name with "…"
+    // (the image of its kind gives way). No more: a week of three such days
+    // stays inside the default column even beside the scroll bar it shows
+    // when the column is too low for it.
+    const int item = m_dayTree->ImageColumnWidth(0) + metrics.horizontalAdvance(QStringLiteral("00\u2026")) + 8;
     const int row = std::max(metrics.height(), m_dayTree->iconSize().height()) + 4;
     const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
     return {std::max(caption, item), pnlTopLine->height() + date + row + 4};
+}
+
+int TfraDay::NeededHeight() const
+{
+    const int date = std::max(pnlDate->minimumHeight(), pnlDate->sizeHint().height());
+    return pnlTopLine->height() + date + m_dayTree->ListHeight();
 }
 
 void TfraDay::FitDateCaption()

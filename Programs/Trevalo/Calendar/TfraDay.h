@@ -13,6 +13,7 @@
 #include "Programs/Trevalo/Calendar/Model/TCalendarViewHolder.h"
 #include "Programs/Trevalo/Calendar/TfraCalendarBaseFrame.h"
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -51,6 +52,10 @@ public:
     // name and the day) and for an item's two images with a letter of its
     // name and "…", high enough for the date and an item.
     QSize minimumSizeHint() const override;
+    // The height that shows the date and every item of the day.
+    int NeededHeight() const;
+    // Called after the day's items were added or removed.
+    std::function<void()> ItemsChanged;
 
     bool MultiSelect() const { return m_multiSelect; }
     multi_mode MultiMode() const { return m_multiMode; }

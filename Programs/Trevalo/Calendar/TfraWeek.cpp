@@ -30,6 +30,7 @@ TfraWeek::TfraWeek(QWidget* owner, TCalendar* calendar, TCalendarViewHolder* hol
     for (int i = 0; i < 7; ++i) {
         m_days[static_cast<std::size_t>(i)] = new TfraDay(parents[i], m_calendar, cell_week_day, m_holder);
         m_holder->Add(m_days[static_cast<std::size_t>(i)]);
+        m_days[static_cast<std::size_t>(i)]->ItemsChanged = [this] { updateGeometry(); };
     }
 }
 
@@ -46,9 +47,15 @@ QSize TfraWeek::minimumSizeHint() const
     const QSize day = m_days[0]->minimumSizeHint();
     // The columns take a third of the width each, a pixel apart; the upper
     // two rows share two thirds of the whole height, and Sunday's row has
-    // the rest below the title.
+    // the rest below the title. Each day as high as its items need: where
+    // the view is lower, the whole week scrolls and no day's list does.
+    int upper = day.height();
+    for (int i = 0; i < 6; ++i)
+        upper = std::max(upper, m_days[static_cast<std::size_t>(i)]->NeededHeight());
+    const int sunday = std::max(day.height(), m_days[6]->NeededHeight());
     const int title = lblWeek->fontMetrics().horizontalAdvance(lblWeek->text()) + 8;
-    return {std::max(3 * day.width() + 3, title), 3 * (day.height() + TitleHeight(lblWeek)) + 3};
+    return {std::max(3 * day.width() + 3, title),
+            std::max(3 * upper, 3 * (sunday + TitleHeight(lblWeek))) + 3};
 }
 
 void TfraWeek::resizeEvent(QResizeEvent* event)

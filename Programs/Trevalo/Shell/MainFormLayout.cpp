@@ -66,6 +66,11 @@ TMainFormLayout TMainFormLayout::FirstStart(const QRect& screen)
     layout.Height = screen.height() * 4 / 5;
     layout.Left = screen.left() + (screen.width() - layout.Width) / 2;
     layout.Top = screen.top() + (screen.height() - layout.Height) / 2;
+    // The data tree and the calendar take three fifths of the left column,
+    // the device and community areas a fifth each: the calendar's period
+    // views need the room (on a small or scaled screen most of all), and a
+    // collapsed lower area still comes back at a third of the window.
+    layout.panUpperLeftProportion = 3 * layout.panMiddleLeftProportion;
     layout.panUpperRightProportion = static_cast<int>(layout.Height * 0.66);
     layout.panLowerRightProportion = static_cast<int>(layout.Height * 0.33);
     return layout;

@@ -58,7 +58,8 @@ struct TMainFormLayout {
     static bool Stored(const SwToolkit::TIniFile& ini, int userId);
     // The layout of a first start on this screen area: a window of 80 % of
     // its width and height (inside), centred, the right-hand heights 0.66
-    // and 0.33 of it.
+    // and 0.33 of it; the left column shared 3 : 1 : 1 by the upper area
+    // (tree or calendar) and the two below it.
     static TMainFormLayout FirstStart(const QRect& screen);
     // False when the ini file could not be written.
     bool Write(SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio()) const;

@@ -221,10 +221,12 @@ TEST_F(CalendarFitTest, DayWeekAndMonthReadWholeInTheDefaultColumn)
 }
 
 // The calendar's part of the left column as the main window gives it at its
-// first start (207 units wide) and somewhat wider (265), each at the normal
-// size and one and a half times larger: by the program's scale factor (the
-// scaled run of these tests), or by the font with the pane as much larger
-// in pixels, as the scale factor makes it.
+// first start on a 1920 x 1080 screen (207 units wide, 400 high), somewhat
+// wider (265), and as low as a first start at one and a half times on a
+// 1600 x 1000 screen gives it (283), or lower where the user drags the
+// splitter (240); each at the normal size and one and a half times larger:
+// by the program's scale factor (the scaled run of these tests), or by the
+// font with the pane as much larger in pixels, as the scale factor makes it.
 TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
 {
     // 2 March 2026 was a Monday: two downloads, the second merged, and two
@@ -237,30 +239,31 @@ TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
     Log(3, "Wed Mar  4 09:05:00 2026", Day1Date + 2 + 9 / 24.0 + 5 / 1440.0);
     Log(4, "Sun Mar  8 10:00:00 2026", Day1Date + 6 + 10 / 24.0);
     const char* const modes[] {"day", "week", "month", "year"};
+    const int dragged = 240;
     for (const double scale : FontScales()) {
         Testing::ScopedFontScale font(scale);
-        for (const QSize column : {QSize(207, 400), QSize(265, 400)}) {
+        for (const QSize column : {QSize(207, 400), QSize(265, 400), QSize(207, 283), QSize(207, dragged)}) {
             for (const int mode : {0, 1, 2, 3}) {
-                SCOPED_TRACE(std::string(modes[mode]) + " view, " + std::to_string(column.width()) + " wide at " +
-                             std::to_string(scale));
+                SCOPED_TRACE(std::string(modes[mode]) + " view, " + std::to_string(column.width()) + " x " +
+                             std::to_string(column.height()) + " at " + std::to_string(scale));
                 std::unique_ptr<QWidget> pane = Pane((QSizeF(column) * scale).toSize());
                 TfraTrainingCalendar* frame = ShowCalendar(*pane, mode, Day1Date);
                 EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
-                // A month's week rows show every item while together they
-                // need no more than the view's height; beyond it a row of
-                // many items scrolls its list (its names end in "…" all the same).
-                std::vector<std::string> cellFaults = CellFaults(*pane);
+                // No list in a cell scrolls: a month whose week rows
+                // together need more than the view's height scrolls as a
+                // whole, and so does a week whose busiest day (Monday's
+                // four items) needs more than its share of a low column.
+                EXPECT_THAT(CellFaults(*pane), IsEmpty());
                 if (auto* month = qobject_cast<TfraCalendarMonth*>(frame->Strategy()->View(0))) {
                     int needs = TitleHeight(month->lblMonth);
                     for (int i = 0; i < month->VisibleRows(); ++i)
                         needs += month->Row(i)->NeededHeight() + 1;
-                    if (needs > month->height())
-                        std::erase(cellFaults, "panCalendar/dxItems scrolls");
+                    EXPECT_EQ(frame->scrViews->verticalScrollBar()->isVisible(), needs > frame->scrViews->height());
+                } else if (mode != 1) {
+                    EXPECT_FALSE(frame->scrViews->verticalScrollBar()->isVisible());
                 }
-                EXPECT_THAT(cellFaults, IsEmpty());
-                // The period reads in the column: nothing to scroll to.
+                // Never sideways, not even beside the upright scroll bar.
                 EXPECT_FALSE(frame->scrViews->horizontalScrollBar()->isVisible());
-                EXPECT_FALSE(frame->scrViews->verticalScrollBar()->isVisible());
                 QWidget* view = frame->Strategy()->View(0);
                 if (auto* week = qobject_cast<TfraWeek*>(view)) {
                     for (int i = 0; i < 7; ++i) {
@@ -275,6 +278,30 @@ TEST_F(CalendarFitTest, EveryPeriodViewReadsWholeInTheDefaultColumn)
                     EXPECT_TRUE(month->lblMonth->text().startsWith(QStringLiteral("M")));
                 }
             }
+        }
+    }
+}
+
+// A week of one or two items a day in the calendar's part of the left column
+// at a first start at one and a half times on a 1600 x 1000 screen (207 x 283
+// units): the week and the day read without a scroll bar anywhere.
+TEST_F(CalendarFitTest, AQuietWeekReadsWithoutScrollingInTheScaledFirstStartColumn)
+{
+    Log(3, "Mon Mar  2 07:05:00 2026", Day1Date + 7 / 24.0);
+    PlanAt("Intervals", Day1Date + 9 / 24.0);
+    Log(3, "Wed Mar  4 09:05:00 2026", Day1Date + 2 + 9 / 24.0);
+    PlanAt("Long intervals on the hill by the lake", Day1Date + 3 + 12 / 24.0);
+    Log(4, "Sun Mar  8 10:00:00 2026", Day1Date + 6 + 10 / 24.0);
+    for (const double scale : FontScales()) {
+        Testing::ScopedFontScale font(scale);
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE((mode == 0 ? "day view at " : "week view at ") + std::to_string(scale));
+            std::unique_ptr<QWidget> pane = Pane((QSizeF(207, 283) * scale).toSize());
+            TfraTrainingCalendar* frame = ShowCalendar(*pane, mode, Day1Date);
+            EXPECT_THAT(FormFaultsBesideCells(*pane), IsEmpty());
+            EXPECT_THAT(CellFaults(*pane), IsEmpty());
+            EXPECT_FALSE(frame->scrViews->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(frame->scrViews->horizontalScrollBar()->isVisible());
         }
     }
 }

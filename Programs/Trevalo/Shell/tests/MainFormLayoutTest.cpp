@@ -80,10 +80,11 @@ TEST_F(MainFormLayoutTest, AFirstStartFillsFourFifthsOfTheScreenCentred)
         TMainFormLayout expected;
     };
     const Case cases[] = {
-        // 1280 x 1024: 1024 x 819 at 128,102; the right-hand heights 0.66 and 0.33 of 819.
-        {QRect(0, 0, 1280, 1024), {102, 128, 819, 1024, 207, 200, 100, 100, 540, 270, false, false, false}},
+        // 1280 x 1024: 1024 x 819 at 128,102; the right-hand heights 0.66 and 0.33 of 819;
+        // the left column shared 3 : 1 : 1.
+        {QRect(0, 0, 1280, 1024), {102, 128, 819, 1024, 207, 300, 100, 100, 540, 270, false, false, false}},
         // A second screen to the right, its top under a 30 px panel.
-        {QRect(1920, 30, 1600, 870), {117, 2080, 696, 1280, 207, 200, 100, 100, 459, 229, false, false, false}},
+        {QRect(1920, 30, 1600, 870), {117, 2080, 696, 1280, 207, 300, 100, 100, 459, 229, false, false, false}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TMainFormLayout::FirstStart(c.screen), c.expected);
