@@ -2,6 +2,9 @@
 
 #include "Data/TrainingLog.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -41,11 +44,13 @@ bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval)
 {
     if (interval < 1)
         return false;
+    // The gaps are in time order and apart (as read back), so the one that
+    // could hold the second is the last that starts at or before it: a
+    // whole-day curve asks once per sample.
     const long long second = static_cast<long long>(index) * interval;
-    for (const HeartRateGap& gap : gaps)
-        if (second >= gap.first && second < gap.end)
-            return true;
-    return false;
+    const auto after = std::upper_bound(gaps.begin(), gaps.end(), second,
+                                        [](long long s, const HeartRateGap& gap) { return s < gap.first; });
+    return after != gaps.begin() && second < std::prev(after)->end;
 }
 
 } // namespace Vaskel::Training

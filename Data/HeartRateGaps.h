@@ -30,7 +30,8 @@ HeartRateGaps ReadHeartRateGaps(TrainingLog& log);
 // log's next save.
 void WriteHeartRateGaps(TrainingLog& log, const HeartRateGaps& gaps);
 // Whether sample `index` of a series sampled every `interval` seconds lies
-// in one of the gaps (never for an interval below 1).
+// in one of the gaps (never for an interval below 1). The gaps are in time
+// order and apart, as ReadHeartRateGaps gives them.
 bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval);
 
 } // namespace Vaskel::Training
