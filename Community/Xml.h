@@ -54,8 +54,10 @@ struct TXmlLimits {
     std::size_t MaxDocumentBytes = 64u * 1024u * 1024u;
 };
 
-// Why a text was not loaded.
-enum class TXmlFailure { None, TooLarge, NotWellFormed, Unreadable };
+// Why a text was not loaded. Unsupported: well-formed, but with markup the
+// records never hold (a document type declaration) or in an encoding the
+// reader does not know.
+enum class TXmlFailure { None, TooLarge, NotWellFormed, Unreadable, Unsupported };
 
 class TXml {
 public:

@@ -21,6 +21,10 @@ struct XMLDataToSave {
     // The record already read (a service answer): when set, XmlText and
     // FileName are not looked at and the text is not parsed again.
     const TXml* Document = nullptr;
+    // Out, optional: when set, a record that is not stored is not told to
+    // the user; the reason (in the user's words, without the record's name)
+    // is left here for the caller to tell, and stays empty when it was stored.
+    std::string* Refusal = nullptr;
 };
 using XMLDataToSaveEvent = SwToolkit::TValueEvent<XMLDataToSave>;
 
@@ -34,6 +38,9 @@ struct XMLDataToLoad {
     bool ForService = false;
     bool IsPublic = false;
     bool* Written = nullptr;  // out, optional: whether the file now holds the record
+    // Out, optional: why nothing was written (in the user's words, without
+    // the item's name); empty when the record was written.
+    std::string* Refusal = nullptr;
 };
 using XMLDataToLoadEvent = SwToolkit::TValueEvent<XMLDataToLoad>;
 
