@@ -19,4 +19,12 @@ std::string ValidUtf8(std::string_view text);
 // Every byte is a character of the set, so this never fails.
 std::string Latin9ToUtf8(std::string_view latin9);
 
+// The character of one byte of the set.
+char32_t Latin9Character(unsigned char byte);
+
+// Whether an encoding name (as a declaration names it, in any case) is
+// Latin-9, or Latin-1.
+bool IsLatin9Name(std::string_view encoding);
+bool IsLatin1Name(std::string_view encoding);
+
 } // namespace Vaskel::Community

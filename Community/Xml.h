@@ -8,7 +8,7 @@
 // Texts are UTF-8. Documents are written in the encoding set with
 // SetEncoding (ISO-8859-15 for everything that goes to the service), with
 // the declaration naming it, and read in the encoding their declaration
-// names (ISO-8859-15, ISO-8859-1 or UTF-8).
+// names (ISO-8859-15, ISO-8859-1, UTF-8 or UTF-16).
 //
 // Copying a handle gives a second handle on the same element. Not
 // thread-safe: a document belongs to one thread.
@@ -25,38 +25,42 @@
 
 namespace Vaskel::Community {
 
+class TXmlReader;
+
 // Bounds on a document read from outside that no real record or answer
-// reaches. A text beyond them is refused before it is parsed, so that a
-// hostile text costs a scan, not the memory of its tree.
+// reaches. The reader counts as it parses and refuses the text the moment
+// one is passed, so that a hostile text costs what the reader kept until
+// then, not the memory of its tree.
 //
 // The samples of a log record (the SAMPLE children of the root's first MSG)
-// are streamed: they stay text and are read one at a time (ForEachStreamed),
-// so what they cost is the text itself and what the reader keeps of each.
-// Everything else becomes the tree, bounded by its nodes, depth, attributes
-// and the bytes of its text once it is UTF-8. The defaults take a log
-// sampled every second for 59 hours with every value (48 hours take
-// 52 MiB), or for 72 hours with heart rate alone; the tree at its bounds
-// costs about 50 MB beside the text.
+// are streamed: read as they pass and kept compact (their elements' tags
+// and texts), then read one at a time (ForEachStreamed). Everything else
+// becomes the tree, bounded by its nodes, depth, attributes and the bytes
+// of its text. The defaults take a log sampled every second for 59 hours
+// with every value (48 hours take 52 MiB), or for 72 hours with heart rate
+// alone; the tree at its bounds costs about 50 MB.
 struct TXmlLimits {
     std::size_t MaxDepth = 64;
-    // Nodes of the tree: elements, text runs, CDATA sections, comments,
-    // processing instructions and declarations, and the same within any one
-    // streamed element.
+    // Nodes of the tree: elements, text runs (an element's first text before
+    // any child is kept in the element itself), CDATA sections, comments and
+    // processing instructions; the same within any one streamed element.
     std::size_t MaxNodes = 500000;
     std::size_t MaxAttributes = 100000;
-    // The tree's part of the text, once UTF-8.
+    // The tree's part of the text: its texts once UTF-8, its tags, comments
+    // and instructions as they stand.
     std::size_t MaxTextBytes = 16u * 1024u * 1024u;
     std::size_t MaxStreamed = 262144;
-    // Any one streamed element, once UTF-8 (a sample of every value takes
-    // some 300 bytes).
+    // Any one streamed element, its markup as it stands and its texts once
+    // UTF-8 (a sample of every value takes some 300 bytes).
     std::size_t MaxStreamedBytes = 64u * 1024u;
-    // The whole text, as it stands and once UTF-8.
+    // The whole text as it stands, and the streamed elements once UTF-8.
     std::size_t MaxDocumentBytes = 64u * 1024u * 1024u;
 };
 
-// Why a text was not loaded. Unsupported: well-formed, but with markup the
-// records never hold (a document type declaration) or in an encoding the
-// reader does not know.
+// Why a text was not loaded. NotWellFormed: a text a conforming XML reader
+// refuses (a byte-order mark the declaration contradicts among it).
+// Unsupported: markup the records never hold (a document type declaration,
+// and with it any entity) or an encoding the reader does not know.
 enum class TXmlFailure { None, TooLarge, NotWellFormed, Unreadable, Unsupported };
 
 class TXml {
@@ -110,25 +114,25 @@ public:
     // tagged "unnamed".
     void Clear();
 
-    // Parses the text (its declaration names the encoding); on success the
-    // handle holds the parsed root element, on failure (not well-formed,
-    // beyond the limits, or referring to an entity that XML does not
-    // predefine, whose text could only be kept unreadable) it keeps what it
-    // held and `failure` (when given) says why. The document keeps the text
-    // once (the moving form takes the caller's), and with streamed elements
-    // the tree's part of it once more.
+    // Parses the text (its declaration names the encoding: UTF-8,
+    // ISO-8859-15, ISO-8859-1 or UTF-16) in one pass; on success the handle
+    // holds the parsed root element, on failure (not well-formed, beyond the
+    // limits, a document type declaration or an unknown encoding) it keeps
+    // what it held and `failure` (when given) says why. An element's text is
+    // its character data and CDATA sections joined; attributes, comments and
+    // instructions are not kept. The document keeps the tree and the
+    // streamed elements, not the text: the moving form frees it once read.
     bool LoadXml(std::string&& text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
     bool LoadXml(std::string_view text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
     bool LoadXml(const char* text, const TXmlLimits& limits = TXmlLimits(), TXmlFailure* failure = nullptr);
-    // The file's size is checked against the limits before it is read, once.
+    // The file's size is checked against the limits first; it is then read
+    // a piece at a time.
     bool LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limits = TXmlLimits(),
                      TXmlFailure* failure = nullptr);
-    // Whether the text stays within the limits (a scan of its markup, no parse).
+    // Whether the text reads without passing a bound (a parse that keeps
+    // nothing). A text refused for another reason before a bound is passed
+    // is not beyond them.
     static bool WithinLimits(std::string_view text, const TXmlLimits& limits);
-    // Whether the text outside comments and character data sections refers
-    // to an entity other than amp, lt, gt, apos and quot (a document type
-    // declaring its own entities, which this reader does not expand).
-    static bool RefersToUndeclaredEntity(std::string_view text);
 
     // The streamed elements of this element (none unless it is the root's
     // first MSG of a document read from text), which the element walks above
@@ -141,6 +145,8 @@ public:
 
 private:
     struct TDocumentState;
+    // Finishes the reader's text and takes what it kept.
+    bool Load(TXmlReader& reader, TXmlFailure* failure);
     TXml(std::shared_ptr<pugi::xml_document> document, std::shared_ptr<TDocumentState> state, pugi::xml_node node);
 
     std::shared_ptr<pugi::xml_document> m_document;  // shared by every handle into it

@@ -80,9 +80,9 @@ TEST(XmlTest, DocumentsBeyondTheLimitsAreRefused)
         {"<A><B/><B/><B/><B/></A>", true},                   // five elements
         {"<A><B/><B/><B/><B/><B/></A>", false},              // six
         {"<A><B><C></C></B><B><C></C></B></A>", true},      // closed levels count no more
-        {"<A><B><C><D", false},                              // unbalanced, cut short
-        // Markup that holds no element: comments, sections, declarations, attribute values.
-        {"<?xml version=\"1.0\"?><!DOCTYPE A><A><!-- <B><B><B><B> --><![CDATA[<B><B><B>]]></A>", true},
+        {"<A><B><C><D>", false},                             // four deep, cut short after
+        // Markup that holds no element: comments, sections, attribute values.
+        {"<?xml version=\"1.0\"?><A><!-- <B><B><B><B> --><![CDATA[<B><B><B>]]></A>", true},
         {"<A x=\"/>\" y='<B><B>'><B a=\">\"><C/></B></A>", true},
     };
     for (const Case& c : cases)
@@ -202,39 +202,30 @@ TEST(XmlTest, AttributesAndTextBytesCountAsTheTreeWillCostThem)
     const Case cases[] = {
         {"<A a=\"1\" b='2'><B c=\"=\"/></A>", true},           // three: '=' inside a value is none
         {"<A a=\"1\" b='2'><B c=\"3\" d=\"4\"/></A>", false},  // four
-        {std::string(40 - 4, ' ') + "<A/>", true},                // 40 bytes
-        {std::string(41 - 4, ' ') + "<A/>", false},               // 41
+        // The start tag as it stands, the text once UTF-8.
+        {"<A>" + std::string(37, 'x') + "</A>", true},           // 3 + 37 bytes
+        {"<A>" + std::string(38, 'x') + "</A>", false},          // 3 + 38
         // Latin-9: the euro sign takes three bytes as UTF-8, other letters
         // two; Latin-1's currency sign at the same byte takes two.
-        {"<?xml encoding='ISO-8859-15'?><A>\xA4</A>", true},        // 38 bytes + 2
-        {"<?xml encoding='ISO-8859-15'?><A>\xA4\xE9</A>", false},   // 39 + 2 + 1
-        {"<?xml encoding='ISO-8859-1'?><A>\xA4\xE9</A>", true},     // 38 + 1 + 1
+        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(32, 'x') + "\xA4\xE9</A>", true},   // 3 + 32 + 3 + 2
+        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(33, 'x') + "\xA4\xE9</A>", false},  // 3 + 33 + 3 + 2
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><A>" + std::string(33, 'x') + "\xA4\xE9</A>", true},    // 3 + 33 + 2 + 2
     };
     for (const Case& c : cases)
         EXPECT_EQ(TXml::WithinLimits(c.text, limits), c.within) << c.text;
 }
 
-TEST(XmlTest, ReferencesToEntitiesXmlDoesNotPredefineAreRefused)
+TEST(XmlTest, ReferencesXmlPredefinesAreReadAndNoOthers)
 {
-    struct Case {
-        const char* text;
-        bool refers;
-    };
-    const Case cases[] = {
-        {"<A>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;</A>", false},
-        {"<A>fish & chips; &amp;lol9;</A>", false},
-        {"<A>&lol9;</A>", true},
-        {"<A b=\"&x;\"/>", true},
-        {"<!DOCTYPE A [<!ENTITY x \"y\">]><A>&x;</A>", true},
-        // Comments and character data sections hold no references.
-        {"<A><!-- &x; --><![CDATA[&x;]]></A>", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TXml::RefersToUndeclaredEntity(c.text), c.refers) << c.text;
     TXml xml;
-    EXPECT_FALSE(xml.LoadXml("<A>&lol9;</A>"));
-    ASSERT_TRUE(xml.LoadXml("<A>&lt;&#65;</A>"));
-    EXPECT_EQ(xml.GetContent(), "<A");
+    ASSERT_TRUE(xml.LoadXml("<A>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;<!-- &x; --><![CDATA[&x;]]></A>"));
+    EXPECT_EQ(xml.GetContent(), "<>&'\"AB&x;");
+    for (const char* text : {"<A>&lol9;</A>", "<A b=\"&x;\"/>", "<A>fish & chips</A>"}) {
+        TXmlFailure failure = TXmlFailure::None;
+        EXPECT_FALSE(xml.LoadXml(text, TXmlLimits(), &failure)) << text;
+        EXPECT_EQ(failure, TXmlFailure::NotWellFormed) << text;
+    }
+    EXPECT_EQ(xml.GetContent(), "<>&'\"AB&x;");
 }
 
 TEST(XmlTest, FindOrAddChildTakesTheFirstDirectChildOrAddsOne)
