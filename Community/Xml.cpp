@@ -303,6 +303,7 @@ bool TXml::LoadXml(std::string&& text, const TXmlLimits& limits, TXmlFailure* fa
     {
         // Read, the text is no longer needed.
         const std::string taken = std::move(text);
+        reader.ExpectBytes(taken.size());
         reader.Read(taken);
     }
     return Load(reader, failure);
@@ -311,6 +312,7 @@ bool TXml::LoadXml(std::string&& text, const TXmlLimits& limits, TXmlFailure* fa
 bool TXml::LoadXml(std::string_view text, const TXmlLimits& limits, TXmlFailure* failure)
 {
     TXmlReader reader(limits, true);
+    reader.ExpectBytes(text.size());
     reader.Read(text);
     return Load(reader, failure);
 }
@@ -337,6 +339,7 @@ bool TXml::LoadXmlFile(const std::filesystem::path& file, const TXmlLimits& limi
     // Read a piece at a time: the text is never held whole. A file that
     // grows while read is refused at the bound like any longer text.
     TXmlReader reader(limits, true);
+    reader.ExpectBytes(static_cast<std::size_t>(size));
     std::vector<char> piece(FilePieceBytes);
     while (stream) {
         stream.read(piece.data(), static_cast<std::streamsize>(piece.size()));

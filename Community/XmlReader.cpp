@@ -30,17 +30,35 @@ bool IsStreamedParent(std::string_view name)
 
 // Escapes what the tree's own parse would take for markup; a CR (only a
 // character reference can bring one) stays a reference, or it would read
-// as LF.
+// as LF. Each escape is no longer than the markup that brought the
+// character, so the tree's text is never longer than the text read once
+// UTF-8.
+const char* Escape(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '\r': return "&#13;";
+    default: return nullptr;
+    }
+}
+
+std::size_t EscapedSize(std::string_view text)
+{
+    std::size_t size = text.size();
+    for (const char c : text)
+        if (const char* escape = Escape(c))
+            size += std::strlen(escape) - 1;
+    return size;
+}
+
 void AppendEscaped(std::string& out, std::string_view text)
 {
     for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
+        if (const char* escape = Escape(c))
+            out += escape;
+        else
+            out += c;
     }
 }
 
@@ -75,6 +93,14 @@ TXmlReader::~TXmlReader()
         XML_ParserFree(m_parser);
 }
 
+void TXmlReader::ExpectBytes(std::size_t size)
+{
+    // The tree is never longer than its counted bytes, nor than three
+    // times the text (a Latin-9 byte may take three as UTF-8).
+    if (m_keep)
+        m_tree.reserve(std::min(m_limits.MaxTextBytes, std::min(size, m_limits.MaxDocumentBytes) * 3));
+}
+
 bool TXmlReader::Read(std::string_view piece)
 {
     if (m_failure != TXmlFailure::None)
@@ -99,9 +125,12 @@ bool TXmlReader::Read(std::string_view piece)
             return false;
         // Markup the parser has not finished (a tag, a comment, an
         // instruction; character data it reports as it goes) is held whole
-        // by it: one longer than the tree's text may be could never be
-        // kept, and holding it would cost its size.
-        if (m_fed - m_parsedTo > m_limits.MaxTextBytes + PieceBytes) {
+        // by it, and copied as its buffer grows: it costs up to twice its
+        // size, counted against the room the tree or the streamed element
+        // has left (with a piece's slack, as a piece may end inside a tag).
+        const std::size_t pending = m_fed - m_parsedTo;
+        const std::size_t room = InStreamed() ? m_limits.MaxStreamedBytes : m_limits.MaxTextBytes - std::min(m_treeBytes, m_limits.MaxTextBytes);
+        if (2 * pending > room + PieceBytes) {
             Refuse(TXmlFailure::TooLarge);
             return false;
         }
@@ -113,7 +142,12 @@ bool TXmlReader::Finish()
 {
     if (m_failure != TXmlFailure::None)
         return false;
-    return ParseFailed(XML_ParseBuffer(m_parser, 0, XML_TRUE));
+    if (!ParseFailed(XML_ParseBuffer(m_parser, 0, XML_TRUE)))
+        return false;
+    // The room set aside for a tree much smaller than the text goes back.
+    if (m_tree.capacity() > 2 * m_tree.size() + 4096)
+        m_tree.shrink_to_fit();
+    return true;
 }
 
 bool TXmlReader::ParseFailed(enum XML_Status status)
@@ -237,6 +271,8 @@ void XMLCALL TXmlReader::OnStart(void* self, const XML_Char* name, const XML_Cha
     if (!reader.Event())
         return;
     reader.m_inText = false;
+    reader.EndTreeText();
+    reader.m_empty = false;  // the parent has a child
     const std::string_view tag = name;
     if (++reader.m_depth > reader.m_limits.MaxDepth)
         return reader.Refuse(TXmlFailure::TooLarge);
@@ -263,21 +299,21 @@ void XMLCALL TXmlReader::OnStart(void* self, const XML_Char* name, const XML_Cha
         reader.m_openEntries.push_back(reader.m_entryCount++);
         return;
     }
-    // The start tag with its attributes, as it stands.
+    // The start tag with its attributes, as it stands; what is kept of it
+    // is shorter.
     if (!reader.CountTreeBytes(static_cast<std::size_t>(XML_GetCurrentByteCount(reader.m_parser))))
         return;
     if (reader.m_depth == 2 && !reader.m_parentSeen && IsStreamedParent(tag)) {
         reader.m_parentSeen = true;
         reader.m_inParent = true;
     }
-    if (!reader.m_keep)
-        return;
-    reader.m_tree += '<';
-    reader.m_tree += tag;
-    reader.m_tree += '>';
-    if (reader.m_pending.size() < reader.m_depth)
-        reader.m_pending.resize(reader.m_depth);
-    reader.m_pending[reader.m_depth - 1].clear();
+    reader.m_empty = true;
+    if (reader.m_keep) {
+        reader.m_tree += '<';
+        reader.m_tree += tag;
+        reader.m_tree += '>';
+    }
+    reader.BeginTreeText();
 }
 
 void TXmlReader::OpenStreamed()
@@ -295,6 +331,7 @@ void TXmlReader::OpenStreamed()
 void TXmlReader::CloseStreamed()
 {
     m_streamedDepth = 0;
+    BeginTreeText();
     m_streamedTotal += StreamedBytes();
     if (m_streamedTotal > m_limits.MaxDocumentBytes)
         return Refuse(TXmlFailure::TooLarge);
@@ -317,21 +354,45 @@ void XMLCALL TXmlReader::OnEnd(void* self, const XML_Char* name)
     if (reader.InStreamed()) {
         if (reader.m_keep)
             reader.m_openEntries.pop_back();
+        reader.m_empty = false;
         if (reader.m_depth-- == reader.m_streamedDepth)
             reader.CloseStreamed();
         return;
     }
     if (reader.m_depth == 2 && reader.m_inParent)
         reader.m_inParent = false;
+    reader.EndTreeText();
+    // An element without text or child is written self-closed, as short as
+    // it can have come.
+    const std::string_view tag = name;
+    if (!reader.CountTreeBytes(reader.m_empty ? 1 : tag.size() + 3))
+        return;
     if (reader.m_keep) {
-        const std::string& text = reader.m_pending[reader.m_depth - 1];
-        if (!IsBlank(text))
-            AppendEscaped(reader.m_tree, text);
-        reader.m_tree += "</";
-        reader.m_tree += name;
-        reader.m_tree += '>';
+        if (reader.m_empty) {
+            reader.m_tree.back() = '/';
+            reader.m_tree += '>';
+        } else {
+            reader.m_tree += "</";
+            reader.m_tree += tag;
+            reader.m_tree += '>';
+        }
     }
+    reader.BeginTreeText();
+    reader.m_empty = false;
     --reader.m_depth;
+}
+
+void TXmlReader::EndTreeText()
+{
+    // A text of blanks alone between tags is none.
+    if (m_keep && m_treeTextBlank)
+        m_tree.resize(m_treeTextStart);
+}
+
+void TXmlReader::BeginTreeText()
+{
+    m_treeTextStart = m_tree.size();
+    m_treeTextBlank = true;
 }
 
 void XMLCALL TXmlReader::OnText(void* self, const XML_Char* text, int length)
@@ -363,10 +424,16 @@ void XMLCALL TXmlReader::OnText(void* self, const XML_Char* text, int length)
             reader.m_entries[reader.m_openEntries.back()].Text += piece;
         return;
     }
-    if (!reader.CountTreeBytes(piece.size()))
+    // Written as it comes: character data and CDATA sections join, and
+    // comments and instructions between them leave nothing.
+    if (!reader.CountTreeBytes(EscapedSize(piece)))
         return;
+    if (reader.m_treeTextBlank && !IsBlank(piece)) {
+        reader.m_treeTextBlank = false;
+        reader.m_empty = false;
+    }
     if (reader.m_keep)
-        reader.m_pending[reader.m_depth - 1] += piece;
+        AppendEscaped(reader.m_tree, piece);
 }
 
 void XMLCALL TXmlReader::OnCdataStart(void* self)

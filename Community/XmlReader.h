@@ -7,6 +7,11 @@
 // declaration, and with it every entity and attribute-list declaration, is
 // refused; so is everything a conforming XML reader refuses.
 //
+// A tree element's text is what comes before its first child (character
+// data and CDATA sections joined, comments and instructions left out); a
+// later text is a node of its own. A streamed element's elements keep all
+// their character data joined.
+//
 // Feed the text in pieces of any size with Read, then call Finish; each
 // returns false once the text is refused, and Failure says why. One reader
 // reads one text; not copyable.
@@ -31,6 +36,10 @@ public:
     TXmlReader(const TXmlReader&) = delete;
     TXmlReader& operator=(const TXmlReader&) = delete;
 
+    // The whole text's size, when known before it is read: the tree's room
+    // is then set aside at once instead of growing by copies (room not
+    // written to takes no memory).
+    void ExpectBytes(std::size_t size);
     bool Read(std::string_view piece);
     bool Finish();
     TXmlFailure Failure() const { return m_failure; }
@@ -73,6 +82,9 @@ private:
     bool ByteOrderMarkAgrees(std::string_view declared) const;
     void OpenStreamed();
     void CloseStreamed();
+    // A text of the tree ends and begins at each tag.
+    void EndTreeText();
+    void BeginTreeText();
 
     XML_Parser m_parser;
     const TXmlLimits m_limits;
@@ -104,7 +116,9 @@ private:
     std::size_t m_streamedTotal = 0;   // the streamed elements' bytes once UTF-8
 
     std::string m_tree;
-    std::vector<std::string> m_pending;  // the open tree elements' texts, by depth
+    bool m_empty = false;                // the open element has no text or child yet
+    std::size_t m_treeTextStart = 0;     // where the tree's current text begins
+    bool m_treeTextBlank = true;         // ... which holds blanks alone so far
     std::vector<TEntry> m_entries;       // the open streamed element's subtree
     std::size_t m_entryCount = 0;
     std::vector<std::size_t> m_openEntries;

@@ -122,14 +122,20 @@ TEST(KvMessagesTest, PublishedTextsAndUnreadableItems)
     EXPECT_TRUE(names.empty());
 }
 
-TEST(KvMessagesTest, NameOfInvalidUtf8IsShownWithReplacementCharacters)
+TEST(KvMessagesTest, AnswerOfInvalidUtf8IsNoList)
 {
-    // A UTF-8 answer whose name holds a Latin-1 byte and a sequence cut short.
+    // A UTF-8 answer whose name holds a Latin-1 byte and a sequence cut
+    // short is no XML: no item of it is shown, not even one with its name
+    // mended.
     const std::string answer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><I><NAME>Caf\xE9 \xE2\x82</NAME>"
                                "<KvID>7</KvID><PUBLISHED>0</PUBLISHED></I></R>";
     std::vector<std::string> names;
     ReadItemList(answer, [&](const KvListItem& item) { names.push_back(item.Name); });
-    EXPECT_EQ(names, std::vector<std::string>{"Caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD"});
+    EXPECT_TRUE(names.empty());
+    // Declared as what it is, the same name reads.
+    ReadItemList("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><I><NAME>Caf\xE9</NAME><KvID>7</KvID><PUBLISHED>0</PUBLISHED></I></R>",
+                 [&](const KvListItem& item) { names.push_back(item.Name); });
+    EXPECT_EQ(names, std::vector<std::string>{"Caf\xC3\xA9"});
 }
 
 TEST(KvMessagesTest, ListLongerThanAnyListOfTheServiceIsRefusedWhole)

@@ -202,14 +202,14 @@ TEST(XmlTest, AttributesAndTextBytesCountAsTheTreeWillCostThem)
     const Case cases[] = {
         {"<A a=\"1\" b='2'><B c=\"=\"/></A>", true},           // three: '=' inside a value is none
         {"<A a=\"1\" b='2'><B c=\"3\" d=\"4\"/></A>", false},  // four
-        // The start tag as it stands, the text once UTF-8.
-        {"<A>" + std::string(37, 'x') + "</A>", true},           // 3 + 37 bytes
-        {"<A>" + std::string(38, 'x') + "</A>", false},          // 3 + 38
+        // The start tag as it stands, the text once UTF-8 and the end tag.
+        {"<A>" + std::string(33, 'x') + "</A>", true},           // 3 + 33 + 4 bytes
+        {"<A>" + std::string(34, 'x') + "</A>", false},          // 3 + 34 + 4
         // Latin-9: the euro sign takes three bytes as UTF-8, other letters
         // two; Latin-1's currency sign at the same byte takes two.
-        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(32, 'x') + "\xA4\xE9</A>", true},   // 3 + 32 + 3 + 2
-        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(33, 'x') + "\xA4\xE9</A>", false},  // 3 + 33 + 3 + 2
-        {"<?xml version='1.0' encoding='ISO-8859-1'?><A>" + std::string(33, 'x') + "\xA4\xE9</A>", true},    // 3 + 33 + 2 + 2
+        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(28, 'x') + "\xA4\xE9</A>", true},   // 3 + 28 + 3 + 2 + 4
+        {"<?xml version='1.0' encoding='ISO-8859-15'?><A>" + std::string(29, 'x') + "\xA4\xE9</A>", false},  // 3 + 29 + 3 + 2 + 4
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><A>" + std::string(29, 'x') + "\xA4\xE9</A>", true},    // 3 + 29 + 2 + 2 + 4
     };
     for (const Case& c : cases)
         EXPECT_EQ(TXml::WithinLimits(c.text, limits), c.within) << c.text;
