@@ -2,6 +2,12 @@
 // altitude, speed and distance) with 50,000 beat intervals, written as a
 // service record and read back into a new stored log on a real database.
 // Goals: write and read each within 1.5 s, peak memory below 300 MB.
+//
+// And the largest record within every bound of the reader: every value of
+// a sample each second for 57 hours (some 63 MiB), and heart rate alone at
+// the sample bound (262,144 samples), each read from its file on disk into
+// a stored log. Goal: within 5 s, the peak growing by less than 100 MB.
+#include "Community/Xml.h"
 #include "Community/XmlDataEvents.h"
 #include "Community/XmlImportExport.h"
 #include "Data/LogEvents.h"
@@ -10,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -40,11 +48,70 @@ long PeakKilobytes()
     return 0;
 }
 
-// A data module over a fresh database holding the one long log.
+using Fill = std::function<void(Training::TrainingLogFields&)>;
+
+void FillLongLog(Training::TrainingLogFields& f)
+{
+    std::vector<int> hr(Samples), alt(Samples);
+    std::vector<double> speed(Samples), distance(Samples), beats(Beats);
+    for (int i = 0; i < Samples; ++i) {
+        hr[static_cast<std::size_t>(i)] = 120 + i % 60;
+        alt[static_cast<std::size_t>(i)] = 200 + i % 300;
+        speed[static_cast<std::size_t>(i)] = 3.0 + (i % 100) / 97.0;
+        distance[static_cast<std::size_t>(i)] = i * 3.3;
+    }
+    for (int i = 0; i < Beats; ++i)
+        beats[static_cast<std::size_t>(i)] = 700 + i % 130;
+    f.HrSamples.Set() = std::move(hr);
+    f.AltitudeSamples.Set() = std::move(alt);
+    f.SpeedSamples.Set() = std::move(speed);
+    f.DistanceSamples.Set() = std::move(distance);
+    f.IbiSamples.Set() = std::move(beats);
+}
+
+void FillHeartRate(Training::TrainingLogFields& f, std::size_t count)
+{
+    std::vector<int> hr(count);
+    for (std::size_t i = 0; i < count; ++i)
+        hr[i] = 50 + static_cast<int>(i % 151);
+    f.HrSamples.Set() = std::move(hr);
+}
+
+void FillEveryValue(Training::TrainingLogFields& f, std::size_t count)
+{
+    FillHeartRate(f, count);
+    std::vector<int> alt(count), vent(count), cad(count), temp(count), vo2(count), fom(count);
+    std::vector<double> nrg(count), ds(count), hs(count), ef(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int n = static_cast<int>(i);
+        alt[i] = n % 3001 - 200;
+        vent[i] = n % 181;
+        cad[i] = n % 127;
+        temp[i] = n % 45 - 10;
+        vo2[i] = n % 71;
+        fom[i] = n % 61;
+        nrg[i] = (n % 2000) / 100.0 + 0.001;
+        ds[i] = 3.0 * n + 0.125;
+        hs[i] = (n % 20000) / 1000.0 + 10.0;
+        ef[i] = (n % 7000) / 1000.0 + 1.0;
+    }
+    f.AltitudeSamples.Set() = std::move(alt);
+    f.VentilationSamples.Set() = std::move(vent);
+    f.CadenceSamples.Set() = std::move(cad);
+    f.TempSamples.Set() = std::move(temp);
+    f.Vo2Samples.Set() = std::move(vo2);
+    f.RespirationSamples.Set() = std::move(fom);
+    f.EnergySamples.Set() = std::move(nrg);
+    f.DistanceSamples.Set() = std::move(ds);
+    f.SpeedSamples.Set() = std::move(hs);
+    f.EffortSamples.Set() = std::move(ef);
+}
+
+// A data module over a fresh database holding the one log the fill makes.
 struct Fixture {
-    Fixture()
+    Fixture(const std::string& name, const Fill& fill) : name(name)
     {
-        folder = std::filesystem::temp_directory_path() / ("community-bench-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("community-bench-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "Data");
         module = std::make_unique<TTrData>(folder / "Data", std::make_unique<NoPasswords>(), &logs);
@@ -55,27 +122,13 @@ struct Fixture {
         module->SetCurrentCoach(userId);
         ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
             &logId, 3, userId, "Long", 39500.25,
-            [](Training::TrainingLog& log, int id) {
+            [&fill](Training::TrainingLog& log, int id) {
                 Training::TrainingLogFields& f = log.GetFields();
                 f.LogFileName.Set() = "Log" + std::to_string(id) + ".dat";
                 f.StartTime.Set() = 39500.25;
                 f.StoreInterval.Set() = 1;
                 f.LogType.Set() = 3;
-                std::vector<int> hr(Samples), alt(Samples);
-                std::vector<double> speed(Samples), distance(Samples), beats(Beats);
-                for (int i = 0; i < Samples; ++i) {
-                    hr[static_cast<std::size_t>(i)] = 120 + i % 60;
-                    alt[static_cast<std::size_t>(i)] = 200 + i % 300;
-                    speed[static_cast<std::size_t>(i)] = 3.0 + (i % 100) / 97.0;
-                    distance[static_cast<std::size_t>(i)] = i * 3.3;
-                }
-                for (int i = 0; i < Beats; ++i)
-                    beats[static_cast<std::size_t>(i)] = 700 + i % 130;
-                f.HrSamples.Set() = std::move(hr);
-                f.AltitudeSamples.Set() = std::move(alt);
-                f.SpeedSamples.Set() = std::move(speed);
-                f.DistanceSamples.Set() = std::move(distance);
-                f.IbiSamples.Set() = std::move(beats);
+                fill(f);
             },
             false});
         ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
@@ -88,6 +141,7 @@ struct Fixture {
         std::filesystem::remove_all(folder, ignored);
     }
 
+    std::string name;
     std::filesystem::path folder;
     Training::LogManager logs;
     std::unique_ptr<TTrData> module;
@@ -96,29 +150,39 @@ struct Fixture {
     int logId = -1;
 };
 
-Fixture& TheFixture()
+// One fixture at a time: the record events reach every data module alive.
+Fixture& TheFixture(const std::string& name = "long", const Fill& fill = &FillLongLog)
 {
-    static Fixture fixture;
-    return fixture;
+    static std::unique_ptr<Fixture> fixture;
+    if (!fixture || fixture->name != name) {
+        fixture.reset();
+        fixture = std::make_unique<Fixture>(name, fill);
+    }
+    return *fixture;
 }
 
-std::string RecordFile()
+std::string RecordFile(const Fixture& fixture)
 {
-    return (TheFixture().folder / "record.xml").string();
+    return (fixture.folder / "record.xml").string();
+}
+
+bool WriteRecord(Fixture& fixture)
+{
+    bool written = false;
+    Community::XMLDataToLoadEvent request(
+        Community::XMLDataToLoad{3, RecordFile(fixture), "", "", "R6005A", fixture.logId, false, false, &written});
+    Community::XMLDataToLoadEvent::Publisher().Notify(request);
+    return written;
 }
 
 void WriteLongLogRecord(benchmark::State& state)
 {
     Fixture& fixture = TheFixture();
     for (auto _ : state) {
-        bool written = false;
-        Community::XMLDataToLoadEvent request(
-            Community::XMLDataToLoad{3, RecordFile(), "", "", "R6005A", fixture.logId, false, false, &written});
-        Community::XMLDataToLoadEvent::Publisher().Notify(request);
-        if (!written)
+        if (!WriteRecord(fixture))
             state.SkipWithError("not written");
     }
-    state.counters["file_MB"] = std::filesystem::file_size(RecordFile()) / 1e6;
+    state.counters["file_MB"] = std::filesystem::file_size(RecordFile(fixture)) / 1e6;
     state.counters["peak_MB"] = PeakKilobytes() / 1024.0;
 }
 BENCHMARK(WriteLongLogRecord)->Unit(benchmark::kMillisecond);
@@ -128,7 +192,7 @@ void ReadLongLogRecord(benchmark::State& state)
     Fixture& fixture = TheFixture();
     for (auto _ : state) {
         int id = -1;
-        Community::XMLDataToSaveEvent request(Community::XMLDataToSave{-1, fixture.userId, fixture.userId, RecordFile(), "", &id});
+        Community::XMLDataToSaveEvent request(Community::XMLDataToSave{-1, fixture.userId, fixture.userId, RecordFile(fixture), "", &id});
         Community::XMLDataToSaveEvent::Publisher().Notify(request);
         if (id < 0)
             state.SkipWithError("not stored");
@@ -136,5 +200,50 @@ void ReadLongLogRecord(benchmark::State& state)
     state.counters["peak_MB"] = PeakKilobytes() / 1024.0;
 }
 BENCHMARK(ReadLongLogRecord)->Unit(benchmark::kMillisecond);
+
+// The peak's growth during the read alone: the resident peak is reset
+// first (a write to clear_refs), so what the setup cost does not count.
+long PeakGrowthKilobytes(const std::function<void()>& work)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = PeakKilobytes();
+    work();
+    return PeakKilobytes() - before;
+}
+
+void ReadLargestRecord(benchmark::State& state, Fixture& fixture)
+{
+    if (!WriteRecord(fixture)) {
+        state.SkipWithError("not written");
+        return;
+    }
+    long growth = 0;
+    for (auto _ : state) {
+        int id = -1;
+        growth = std::max(growth, PeakGrowthKilobytes([&] {
+            Community::XMLDataToSaveEvent request(
+                Community::XMLDataToSave{-1, fixture.userId, fixture.userId, RecordFile(fixture), "", &id});
+            Community::XMLDataToSaveEvent::Publisher().Notify(request);
+        }));
+        if (id < 0)
+            state.SkipWithError("not stored");
+    }
+    state.counters["file_MB"] = std::filesystem::file_size(RecordFile(fixture)) / 1e6;
+    state.counters["growth_MB"] = growth / 1024.0;
+}
+
+void ReadLargestRecordEveryValue(benchmark::State& state)
+{
+    ReadLargestRecord(state, TheFixture("every", [](Training::TrainingLogFields& f) { FillEveryValue(f, 57 * 3600); }));
+}
+BENCHMARK(ReadLargestRecordEveryValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadLargestRecordHeartRate(benchmark::State& state)
+{
+    ReadLargestRecord(state, TheFixture("hr", [](Training::TrainingLogFields& f) {
+        FillHeartRate(f, Community::TXmlLimits().MaxStreamed);
+    }));
+}
+BENCHMARK(ReadLargestRecordHeartRate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
