@@ -36,9 +36,11 @@ class TXmlReader;
 // are streamed: read as they pass and kept compact (their elements' tags
 // and texts), then read one at a time (ForEachStreamed). Everything else
 // becomes the tree, bounded by its nodes, depth, attributes and the bytes
-// of its text. The defaults take a log sampled every second for 59 hours
-// with every value (48 hours take 52 MiB), or for 72 hours with heart rate
-// alone; the tree at its bounds costs about 50 MB.
+// of its text. The defaults take a log sampled every second for 57 hours
+// with every value (the document bound: 48 hours take 52 MiB), or for 72
+// hours with heart rate alone (the sample bound); read, the largest of
+// them grows the process by some 70 MB, and the tree at its bounds by
+// some 55 MB.
 struct TXmlLimits {
     std::size_t MaxDepth = 64;
     // Nodes of the tree: elements, text runs (an element's first text before
