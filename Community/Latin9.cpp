@@ -128,27 +128,23 @@ char32_t Latin9Character(unsigned char byte)
     return CharacterOf(byte);
 }
 
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
+bool SameEncodingName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-} // namespace
-
 bool IsLatin9Name(std::string_view encoding)
 {
-    return EqualsNoCase(encoding, "ISO-8859-15") || EqualsNoCase(encoding, "ISO8859-15")
-        || EqualsNoCase(encoding, "latin-9") || EqualsNoCase(encoding, "latin9");
+    return SameEncodingName(encoding, "ISO-8859-15") || SameEncodingName(encoding, "ISO8859-15")
+        || SameEncodingName(encoding, "latin-9") || SameEncodingName(encoding, "latin9");
 }
 
 bool IsLatin1Name(std::string_view encoding)
 {
-    return EqualsNoCase(encoding, "ISO-8859-1") || EqualsNoCase(encoding, "ISO8859-1")
-        || EqualsNoCase(encoding, "latin1") || EqualsNoCase(encoding, "latin-1");
+    return SameEncodingName(encoding, "ISO-8859-1") || SameEncodingName(encoding, "ISO8859-1")
+        || SameEncodingName(encoding, "latin1") || SameEncodingName(encoding, "latin-1");
 }
 
 } // namespace Vaskel::Community

@@ -22,8 +22,9 @@ std::string Latin9ToUtf8(std::string_view latin9);
 // The character of one byte of the set.
 char32_t Latin9Character(unsigned char byte);
 
-// Whether an encoding name (as a declaration names it, in any case) is
-// Latin-9, or Latin-1.
+// Whether two encoding names (as declarations name them) are the same in
+// any case; whether one is Latin-9, or Latin-1.
+bool SameEncodingName(std::string_view a, std::string_view b);
 bool IsLatin9Name(std::string_view encoding);
 bool IsLatin1Name(std::string_view encoding);
 

@@ -212,16 +212,11 @@ bool TXmlReader::ByteOrderMarkAgrees(std::string_view declared) const
 {
     if (declared.empty())
         return true;
-    const auto startsWith = [this](std::string_view mark) { return m_head.starts_with(mark); };
-    if (startsWith("\xEF\xBB\xBF"))
-        return declared.size() == 5 && std::equal(declared.begin(), declared.end(), "UTF-8", [](char a, char b) {
-                   return std::toupper(static_cast<unsigned char>(a)) == b;
-               });
-    if (startsWith("\xFE\xFF") || startsWith("\xFF\xFE")) {
-        std::string upper(declared);
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        return upper == "UTF-16" || upper == "UTF-16LE" || upper == "UTF-16BE";
-    }
+    if (m_head.starts_with("\xEF\xBB\xBF"))
+        return SameEncodingName(declared, "UTF-8");
+    if (m_head.starts_with("\xFE\xFF") || m_head.starts_with("\xFF\xFE"))
+        return SameEncodingName(declared, "UTF-16") || SameEncodingName(declared, "UTF-16LE")
+            || SameEncodingName(declared, "UTF-16BE");
     return true;
 }
 
