@@ -217,7 +217,7 @@ TEST_F(HostileAnswerTest, AnswersBeyondWhatTheirTreeMayCostAreRefusedBeforeThePa
         // reference would reach the user as it stands.
         {"a declared entity", "<?xml version=\"1.0\"?><!DOCTYPE VASKEL [<!ENTITY lol9 \"lol\">]>"
                               "<VASKEL><HEADER><ERRNUMBER>7</ERRNUMBER><ERRDESC>&lol9;</ERRDESC></HEADER></VASKEL>",
-         "The answer of the service cannot be read."},
+         "The answer of the service holds a document type declaration or an encoding the diary does not read."},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {
