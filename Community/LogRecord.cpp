@@ -449,7 +449,7 @@ namespace {
 // Why the record is not read as a log, in the user's words; empty when it
 // is. Everything is counted here, before anything of the record is built.
 std::string RecordRefusal(const std::optional<TXml>& msg, SwToolkit::TDateTime& start, std::size_t& samples,
-                    std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
+                          std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
 {
     if (!msg)
         return SwToolkit::FormatResString(NoLogText);

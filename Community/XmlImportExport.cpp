@@ -33,6 +33,7 @@ const int NotReadableReason = 61641;        // "The record is not well-formed XM
 const int FileReason = 61642;               // "The record file cannot be read."
 const int UnsupportedReason = 61643;        // "The record holds a document type declaration or ..."
 const int NotStoredText = 61651;            // "The record %s was not stored. %s"
+const int NoItemReason = 61654;             // "The record holds neither a log nor a training program."
 
 // How the user reads of the record: its file's name in quotes, or "received".
 std::string RecordName(const XMLDataToSave& request)
@@ -137,6 +138,8 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     }
     else if (type == ProgramItemType)
         newId = ReadSession(document, request.ParentId, request.OwnerId);
+    else if (request.Refusal)
+        *request.Refusal = SwToolkit::FormatResString(NoItemReason);
     if (request.NewId)
         *request.NewId = newId;
 }

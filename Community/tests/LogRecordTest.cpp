@@ -441,6 +441,12 @@ TEST_P(LogRecordTest, MessageTypeComesFromTheHeader)
     EXPECT_EQ(Read(-1, athlete, athlete, "", cases[4].record), -1);
     EXPECT_EQ(Read(-1, athlete, athlete, "", ""), -1);
     EXPECT_EQ(CountRows("Item"), items);
+    // A caller that names what it left out learns why.
+    std::string refusal;
+    XMLDataToSaveEvent request(XMLDataToSave{-1, athlete, athlete, "", cases[4].record, nullptr, nullptr, &refusal});
+    XMLDataToSaveEvent::Publisher().Notify(request);
+    EXPECT_EQ(refusal, "The record holds neither a log nor a training program.");
+    EXPECT_EQ(CountRows("Item"), items);
 }
 
 INSTANTIATE_IN_BOTH_LOCALES(LogRecordTest);
