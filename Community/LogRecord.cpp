@@ -628,4 +628,13 @@ int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
     return newId;
 }
 
+int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal)
+{
+    std::string reason;
+    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, ownerId, reason);
+    if (refusal)
+        *refusal = reason;
+    return received ? StoreLog(*received, parentId, ownerId, itemType) : -1;
+}
+
 } // namespace Vaskel::Community

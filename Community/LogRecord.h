@@ -56,4 +56,8 @@ std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, st
 // passes on; nothing is then stored.
 int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType);
 
+// Both in one, for a caller that keeps the document anyway: the new item's
+// ID, or -1 with the reason in `refusal` (when given).
+int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal = nullptr);
+
 } // namespace Vaskel::Community
