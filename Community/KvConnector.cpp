@@ -78,6 +78,7 @@ const int NotReachedText = 61624;      // "The service could not be reached"
 const int SecureText = 61625;          // "No secure connection to the service could be made"
 const int BrokenText = 61626;          // "The connection to the service broke off, or its answer was garbled"
 const int FailedText = 61627;          // "The exchange with the service failed (error %d)"
+const int UnsupportedText = 61653;     // "The answer of the service holds markup or an encoding the diary does not read"
 // The longest wait for a connection, within the exchange's deadline.
 const long ConnectSeconds = 30;
 
@@ -412,8 +413,9 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     TXml parsed;
     TXmlFailure failure = TXmlFailure::None;
     if (!parsed.LoadXml(std::move(answer), limits, &failure))
-        throw std::runtime_error(
-            SwToolkit::FormatResString(failure == TXmlFailure::TooLarge ? AnswerTooLargeText : NotReadableText));
+        throw std::runtime_error(SwToolkit::FormatResString(failure == TXmlFailure::TooLarge ? AnswerTooLargeText
+                                                            : failure == TXmlFailure::Unsupported ? UnsupportedText
+                                                                                                  : NotReadableText));
     const std::optional<TXml> header = parsed.FindChild("HEADER");
     if (!header)
         throw std::runtime_error(SwToolkit::FormatResString(NotReadableText));

@@ -4,6 +4,8 @@
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Community/XmlValues.h"
 
+#include <stdexcept>
+
 namespace Vaskel::Community {
 
 namespace {
@@ -334,8 +336,13 @@ void KvTree_Training::ShowStoredLists()
 
 void KvTree_Training::StoreReceived(int itemType, int parentId, int ownerId)
 {
-    XMLDataToSaveEvent request(XMLDataToSave{itemType, parentId, ownerId, "", Response(), nullptr, &ResponseDocument()});
+    std::string refusal;
+    XMLDataToSaveEvent request(
+        XMLDataToSave{itemType, parentId, ownerId, "", Response(), nullptr, &ResponseDocument(), &refusal});
     XMLDataToSaveEvent::Publisher().Notify(request);
+    // Told once, by the step, with the item's name.
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
 }
 
 void KvTree_Training::Notify(const KvGetDataEvent& event)
@@ -375,9 +382,14 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                 const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
                 ShowProgress(prefix, CollectingText);
                 bool written = false;
+                std::string refusal;
                 XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password,
-                                                      name, record.Ids[i], true, record.IsPublic, &written});
+                                                      name, record.Ids[i], true, record.IsPublic, &written, &refusal});
                 XMLDataToLoadEvent::Publisher().Notify(load);
+                // Beyond what the diary reads back: never sent, told with
+                // its reason by the step, and the others go on.
+                if (!written && !refusal.empty())
+                    throw std::runtime_error(refusal);
                 if (!written) {
                     // Never post a request that holds no record: tell and go on.
                     const std::string item =

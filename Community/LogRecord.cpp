@@ -1,5 +1,6 @@
 #include "Community/LogRecord.h"
 
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Community/RecordFile.h"
 #include "Community/XmlValues.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +35,14 @@ const std::size_t MaxLapText = sizeof(k7LapData::Name) - 1;
 // The years a date of the diary can fall in.
 const int FirstYear = 1;
 const int LastYear = 9999;
+
+// Why a record is not read, or a log not written, in the user's words.
+const int NoLogText = 61644;          // "The record holds no log."
+const int StartTimeText = 61645;      // "The record's start time \"%s\" is not a date the diary can hold."
+const int TooManyLapsText = 61646;    // "The log has more than %d laps, more than the diary keeps."
+const int TooManyBeatsText = 61647;   // "The log has a list of more than %d beat intervals, ..."
+const int TooManySamplesText = 61648; // "The log has more than %d samples, more than the diary keeps."
+const int EmptyBeatText = 61649;      // "The beat intervals of the log hold an empty item."
 
 int YearOf(SwToolkit::TDateTime value)
 {
@@ -316,21 +326,26 @@ k7LapData ReadLap(const TXml& element)
 
 bool IsBlank(char c)
 {
-    return c >= 1 && c <= ' ';
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
-// A beat list: items end at ';' or at blanks and control characters, an item
-// in double quotes runs to the closing quote ("" inside is one quote), and a
-// final ';' adds one empty item. Every item is read as a number (empty: 0).
-std::vector<double> SplitBeats(const std::string& text)
+// The items of a beat list, each handed to `visit` (which answers whether to
+// go on): an item ends at ';' or at blanks and control characters, an item
+// in double quotes runs to the closing quote ("" inside is one quote). An
+// empty item (two ';' in a row, a ';' first or last, "") is no beat: false.
+template <class Visit>
+bool ForEachBeatItem(const std::string& text, Visit&& visit)
 {
-    std::vector<double> values;
     std::size_t p = 0;
     const std::size_t n = text.size();
-    while (p < n && IsBlank(text[p]))
-        ++p;
+    const auto skipBlanks = [&] {
+        while (p < n && IsBlank(text[p]))
+            ++p;
+    };
+    std::string item;
+    skipBlanks();
     while (p < n) {
-        std::string item;
+        item.clear();
         if (text[p] == '"') {
             ++p;
             while (p < n) {
@@ -347,25 +362,52 @@ std::vector<double> SplitBeats(const std::string& text)
             }
         } else {
             const std::size_t begin = p;
-            while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ';')
+            while (p < n && !IsBlank(text[p]) && text[p] != ';')
                 ++p;
             item.assign(text, begin, p - begin);
         }
-        values.push_back(ReadNumberText(item));
-        while (p < n && IsBlank(text[p]))
-            ++p;
+        if (item.empty())
+            return false;
+        if (!visit(item))
+            return true;
+        skipBlanks();
         if (p < n && text[p] == ';') {
-            if (p + 1 == n)
-                values.push_back(0.0);
-            do
-                ++p;
-            while (p < n && IsBlank(text[p]));
-        } else if (p < n && text[p] != '"' && !(static_cast<unsigned char>(text[p]) > ' ')) {
-            ++p;  // a NUL inside the text: step over it
+            ++p;
+            skipBlanks();
+            if (p == n)
+                return false;
         }
     }
+    return true;
+}
+
+// Why the beat list cannot be read (empty items, more than a list holds);
+// empty when it can. Counted before anything is built.
+std::string BeatListRefusal(const std::string& text)
+{
+    std::size_t count = 0;
+    if (!ForEachBeatItem(text, [&count](const std::string&) { return ++count <= MaxRecordBeats; }))
+        return SwToolkit::FormatResString(EmptyBeatText);
+    if (count > MaxRecordBeats)
+        return SwToolkit::FormatResString(TooManyBeatsText, static_cast<int>(MaxRecordBeats));
+    return {};
+}
+
+// Every item of a list BeatListRefusal let pass, read as a number.
+std::vector<double> SplitBeats(const std::string& text)
+{
+    std::size_t count = 0;
+    ForEachBeatItem(text, [&count](const std::string&) { return ++count, true; });
+    std::vector<double> values;
+    values.reserve(count);
+    ForEachBeatItem(text, [&values](const std::string& item) {
+        values.push_back(ReadNumberText(item));
+        return true;
+    });
     return values;
 }
+
+} // namespace
 
 // Everything of a received record, read before anything is stored.
 struct ReceivedLog {
@@ -402,11 +444,48 @@ struct ReceivedLog {
     }
 };
 
-ReceivedLog ReadRecord(const TXml& msg, int ownerId)
+namespace {
+
+// Why the record is not read as a log, in the user's words; empty when it
+// is. Everything is counted here, before anything of the record is built.
+std::string RecordRefusal(const std::optional<TXml>& msg, SwToolkit::TDateTime& start, std::size_t& samples,
+                          std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
+{
+    if (!msg)
+        return SwToolkit::FormatResString(NoLogText);
+    // A start time that is missing is the time of the import; one that is
+    // there but no date the diary holds would make a log nobody can place.
+    const std::string startText = ReadText(*msg, "STARTTIME", "");
+    if (startText.empty()) {
+        start = NowDateTime();
+    } else {
+        const std::optional<SwToolkit::TDateTime> read = DateTimeFromText(startText);
+        if (!read)
+            return SwToolkit::FormatResString(StartTimeText, startText.c_str());
+        start = *read;
+    }
+    sampleElements = msg->SearchAllForTag("SAMPLE");
+    samples = msg->StreamedCount() + sampleElements.size();
+    if (samples > TXmlLimits().MaxStreamed)
+        return SwToolkit::FormatResString(TooManySamplesText, static_cast<int>(TXmlLimits().MaxStreamed));
+    laps = msg->SearchAllForTag("LAP");
+    if (laps.size() > MaxRecordLaps)
+        return SwToolkit::FormatResString(TooManyLapsText, static_cast<int>(MaxRecordLaps));
+    for (const char* list : {"IBI", "CORRECTED"})
+        if (const std::optional<TXml> beats = msg->FindChild(list)) {
+            std::string refusal = BeatListRefusal(ReadText(*beats, std::string(list) + "_DT", ""));
+            if (!refusal.empty())
+                return refusal;
+        }
+    return {};
+}
+
+ReceivedLog ReadRecord(const TXml& msg, int ownerId, SwToolkit::TDateTime start, std::size_t samples,
+                       const std::vector<TXml>& sampleElements, const std::vector<TXml>& laps)
 {
     ReceivedLog log;
     log.Title = ReadText(msg, "LOGTITLE", "No name");
-    log.Start = ReadDateTime(msg, "STARTTIME", NowDateTime());
+    log.Start = start;
     ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{ownerId, &log.AthleteName});
     ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
 
@@ -422,12 +501,12 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId)
     // The samples of a record read from text are streamed, one at a time;
     // those of a record built in memory are elements. A read record's
     // samples come first either way: they are the MSG's own children.
-    const std::vector<TXml> elements = msg.SearchAllForTag("SAMPLE");
-    log.Reserve(msg.StreamedCount() + elements.size());
+    log.Reserve(samples);
     msg.ForEachStreamed([&log](const TXml& sample) { log.AddSample(sample); });
-    for (const TXml& sample : elements)
+    for (const TXml& sample : sampleElements)
         log.AddSample(sample);
-    for (const TXml& lap : msg.SearchAllForTag("LAP"))
+    log.Laps.reserve(laps.size());
+    for (const TXml& lap : laps)
         log.Laps.push_back(ReadLap(lap));
     if (const std::optional<TXml> ibi = msg.FindChild("IBI"))
         log.Ibi = SplitBeats(ReadText(*ibi, "IBI_DT", ""));
@@ -470,10 +549,29 @@ void Fill(ReceivedLog& received, TrainingLogFields& f, int id, int ownerId)
     f.Laps.Set() = std::move(received.Laps);
 }
 
+// Why the reader would refuse the record of the log, by its counts alone;
+// empty when they are within the reader's bounds.
+std::string WriteRefusal(TrainingLogFields& f)
+{
+    const std::size_t samples = std::max({f.AltitudeSamples.Get().size(), f.HrSamples.Get().size(),
+                                          f.VentilationSamples.Get().size(), f.CadenceSamples.Get().size(),
+                                          f.TempSamples.Get().size(), f.EnergySamples.Get().size(),
+                                          f.DistanceSamples.Get().size(), f.SpeedSamples.Get().size(),
+                                          f.EffortSamples.Get().size(), f.Vo2Samples.Get().size(),
+                                          f.RespirationSamples.Get().size()});
+    if (samples > TXmlLimits().MaxStreamed)
+        return SwToolkit::FormatResString(TooManySamplesText, static_cast<int>(TXmlLimits().MaxStreamed));
+    if (f.Laps.Get().size() > MaxRecordLaps)
+        return SwToolkit::FormatResString(TooManyLapsText, static_cast<int>(MaxRecordLaps));
+    if (f.IbiSamples.Get().size() > MaxRecordBeats || f.CorrectedSamples.Get().size() > MaxRecordBeats)
+        return SwToolkit::FormatResString(TooManyBeatsText, static_cast<int>(MaxRecordBeats));
+    return {};
+}
+
 } // namespace
 
 bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId, const std::string& userName, const std::string& password,
-              const std::string& messageName, bool forService, bool isPublic)
+              const std::string& messageName, bool forService, bool isPublic, std::string* refusal)
 {
     std::shared_ptr<Training::TrainingLog> log = logs.GetLog(logId);
     std::error_code error;
@@ -483,6 +581,14 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
     }
     auto lock = log->Lock();
     TrainingLogFields& f = log->GetFields();
+    // Counted first: a log far beyond the reader is refused without its text.
+    const std::string beyond = WriteRefusal(f);
+    if (!beyond.empty()) {
+        RemoveRecordFile(fileName);
+        if (refusal)
+            *refusal = beyond;
+        return false;
+    }
 
     TXml msg;
     msg.SetTag("MSG");
@@ -496,14 +602,23 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
     AppendBeats(msg, "IBI", "IBI_DT", f.IbiSamples.Get());
     AppendBeats(msg, "CORRECTED", "CORRECTED_DT", f.CorrectedSamples.Get());
     return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), std::move(msg),
-                      [&f](std::string& out) { AppendSamples(out, f); });
+                      [&f](std::string& out) { AppendSamples(out, f); }, refusal);
 }
 
-int ReadLog(const TXml& document, int parentId, int ownerId, int itemType)
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal)
 {
-    const TXml msg = document.FindChild("MSG").value_or(TXml());
-    ReceivedLog received = ReadRecord(msg, ownerId);
+    const std::optional<TXml> msg = document.FindChild("MSG");
+    SwToolkit::TDateTime start = 0;
+    std::size_t samples = 0;
+    std::vector<TXml> sampleElements, laps;
+    refusal = RecordRefusal(msg, start, samples, sampleElements, laps);
+    if (!refusal.empty())
+        return nullptr;
+    return std::make_shared<ReceivedLog>(ReadRecord(*msg, ownerId, start, samples, sampleElements, laps));
+}
 
+int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
+{
     int newId = -1;
     ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
         &newId, itemType, parentId, received.Title, received.Start,
@@ -511,6 +626,15 @@ int ReadLog(const TXml& document, int parentId, int ownerId, int itemType)
         true});
     ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
     return newId;
+}
+
+int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal)
+{
+    std::string reason;
+    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, ownerId, reason);
+    if (refusal)
+        *refusal = reason;
+    return received ? StoreLog(*received, parentId, ownerId, itemType) : -1;
 }
 
 } // namespace Vaskel::Community

@@ -12,19 +12,52 @@
 #include "Community/Xml.h"
 #include "Data/LogManager.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace Vaskel::Community {
 
+// What the reader keeps of a record is bounded by what a real log holds, so
+// that a small hostile record cannot cost much; a record beyond any bound is
+// refused before anything is stored, and the writer writes no log beyond
+// them, so that every record the diary writes reads back.
+//
+// Samples: the streamed bound, 262,144 (72.8 hours at one a second).
+// Laps: a wrist computer counts a log's laps in one byte (255 at most, 50 on
+// the smallest watches); marks the user adds come on top, so ten thousand
+// leave a wide margin and cost at most 5.8 MB of lap records.
+inline constexpr std::size_t MaxRecordLaps = 10000;
+// Beat intervals, each list: the longest recording a record holds (262,144
+// seconds) at 250 beats a minute, above the highest heart rate a person
+// reaches; 8.7 MB of values.
+inline constexpr std::size_t MaxRecordBeats = 262144u * 250u / 60u;
+
 // Writes the log `logId` as a record file (replacing it). False, with no
 // file of that name left, when the log has no stored file or the record
-// cannot be written.
+// cannot be written; when the log is beyond what the reader reads back,
+// `refusal` (when given) says why in the user's words.
 bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId, const std::string& userName, const std::string& password,
-              const std::string& messageName, bool forService, bool isPublic);
+              const std::string& messageName, bool forService, bool isPublic, std::string* refusal = nullptr);
 
-// Reads the whole record of `document` (its root) and stores it as a new log
-// of that item type under parentId, belonging to ownerId. The new item's ID.
-// A failure of the data module passes on; nothing is then stored.
-int ReadLog(const TXml& document, int parentId, int ownerId, int itemType);
+// A log record read whole, not yet stored.
+struct ReceivedLog;
+
+// Reads the whole record of `document` (its root) for a log belonging to
+// ownerId. None, with the reason in `refusal` (in the user's words, without
+// a name), for a record that holds no log, a start time the diary cannot
+// hold, an empty beat item or more than the bounds above. The document is
+// not needed afterwards: dropping it before the log is stored keeps the
+// record's text and the stored log from being held at once.
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal);
+
+// Stores the read log as a new log of that item type under parentId,
+// belonging to ownerId; the new item's ID. A failure of the data module
+// passes on; nothing is then stored.
+int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType);
+
+// Both in one, for a caller that keeps the document anyway: the new item's
+// ID, or -1 with the reason in `refusal` (when given).
+int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal = nullptr);
 
 } // namespace Vaskel::Community

@@ -88,7 +88,7 @@ TPSession ReadSessionElement(const TXml& session)
 } // namespace
 
 bool WriteSession(const std::string& fileName, int programId, const std::string& userName, const std::string& password,
-                  const std::string& messageName, bool forService, bool isPublic)
+                  const std::string& messageName, bool forService, bool isPublic, std::string* refusal)
 {
     const TPDataFields* program = nullptr;
     ValueEvents::GetTPsEvent request(ValueEvents::GetTPs{programId, &program});
@@ -106,7 +106,7 @@ bool WriteSession(const std::string& fileName, int programId, const std::string&
         TXml session = SessionElement(plan);
         body.AddChildTree(&session);
     }
-    return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), body);
+    return SaveRecord(fileName, RecordHeader(messageName, userName, password, forService), std::move(body), refusal);
 }
 
 int ReadSession(const TXml& document, int parentId, int ownerId)

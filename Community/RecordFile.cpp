@@ -1,10 +1,17 @@
 #include "Community/RecordFile.h"
 
 #include "Common/Storage/FileReplace.h"
+#include "Common/SWToolkit/FormatResString.h"
 
 #include <filesystem>
 
 namespace Vaskel::Community {
+
+namespace {
+
+const int BeyondReaderText = 61650;  // "The record would be larger than the diary reads."
+
+} // namespace
 
 TXml RecordHeader(const std::string& messageName, const std::string& userName, const std::string& password,
                   bool forService)
@@ -20,12 +27,13 @@ TXml RecordHeader(const std::string& messageName, const std::string& userName, c
     return header;
 }
 
-bool SaveRecord(const std::string& fileName, TXml header, TXml body)
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, std::string* refusal)
 {
-    return SaveRecord(fileName, std::move(header), std::move(body), nullptr);
+    return SaveRecord(fileName, std::move(header), std::move(body), nullptr, refusal);
 }
 
-bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed)
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed,
+                std::string* refusal)
 {
     TXml root;
     root.SetTag("VASKEL");
@@ -47,6 +55,14 @@ bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::
         }
     }
 
+    // A record the reader would refuse is no copy of the item: nothing of it
+    // is kept, whoever meant to pack, send or keep it.
+    if (!TXml::WithinLimits(text, TXmlLimits())) {
+        RemoveRecordFile(fileName);
+        if (refusal)
+            *refusal = SwToolkit::FormatResString(BeyondReaderText);
+        return false;
+    }
     const Storage::FilePart part{text.data(), text.size()};
     if (!Storage::ReplaceFileContent(fileName, std::span<const Storage::FilePart>(&part, 1))) {
         RemoveRecordFile(fileName);

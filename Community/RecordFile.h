@@ -14,14 +14,17 @@ TXml RecordHeader(const std::string& messageName, const std::string& userName, c
                   bool forService);
 
 // VASKEL with header and body (both moved in), saved to the file. False, with
-// no file of that name left, when it could not be written.
-bool SaveRecord(const std::string& fileName, TXml header, TXml body);
+// no file of that name left, when it could not be written or when the diary
+// would not read it back (beyond the reader's limits); for the latter
+// `refusal` (when given) says so in the user's words.
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, std::string* refusal = nullptr);
 
 // The same for a body whose bulk is written as text rather than as a tree
 // (the samples of a log): `streamed` appends it at the place of the body's
 // child element tagged StreamedPlace, indented as a child of the body.
 inline constexpr const char* StreamedPlace = "STREAMED_PLACE";
-bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed);
+bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed,
+                std::string* refusal = nullptr);
 
 // Removes a stale record of that name, so that nobody sends or packs it.
 void RemoveRecordFile(const std::string& fileName);

@@ -22,20 +22,54 @@ bool IsLogType(int type)
 
 const int ProgramItemType = 8;
 
-const int RecordTooLargeText = 61620;     // "The record %s is larger than the diary reads"
-const int RecordNotReadableText = 61621;  // "The record %s is not well-formed XML"
-const int RecordFileText = 61622;         // "The record file %s cannot be read"
+// Why a record was not read: with the record's name for the message box,
+// and without it for a caller that tells the user itself.
+const int RecordTooLargeText = 61620;       // "The record %s is larger than the diary reads"
+const int RecordNotReadableText = 61621;    // "The record %s is not well-formed XML"
+const int RecordFileText = 61622;           // "The record file %s cannot be read"
+const int RecordUnsupportedText = 61652;    // "The record %s holds a document type declaration or ..."
+const int TooLargeReason = 61640;           // "The record is larger than the diary reads."
+const int NotReadableReason = 61641;        // "The record is not well-formed XML."
+const int FileReason = 61642;               // "The record file cannot be read."
+const int UnsupportedReason = 61643;        // "The record holds a document type declaration or ..."
+const int NotStoredText = 61651;            // "The record %s was not stored. %s"
+const int NoItemReason = 61654;             // "The record holds neither a log nor a training program."
 
-// Tells the user why the record was not read.
-void ShowLoadFailure(const XMLDataToSave& request, TXmlFailure failure)
+// How the user reads of the record: its file's name in quotes, or "received".
+std::string RecordName(const XMLDataToSave& request)
 {
-    const std::string name = request.XmlText.empty()
+    return request.XmlText.empty() && !request.Document
         ? "\"" + std::filesystem::path(request.FileName).filename().string() + "\""
         : std::string("received");
-    const int text = failure == TXmlFailure::TooLarge ? RecordTooLargeText
-        : failure == TXmlFailure::Unreadable         ? RecordFileText
-                                                     : RecordNotReadableText;
-    SwToolkit::ShowMessage(SwToolkit::FormatResString(text, name.c_str()) + ".");
+}
+
+// Why the record was not read: for the request's slot, or told to the user.
+void TellLoadFailure(const XMLDataToSave& request, TXmlFailure failure)
+{
+    const bool tooLarge = failure == TXmlFailure::TooLarge;
+    const bool unreadable = failure == TXmlFailure::Unreadable;
+    const bool unsupported = failure == TXmlFailure::Unsupported;
+    if (request.Refusal) {
+        *request.Refusal = SwToolkit::FormatResString(tooLarge ? TooLargeReason
+                                                          : unreadable ? FileReason
+                                                          : unsupported ? UnsupportedReason
+                                                                        : NotReadableReason);
+        return;
+    }
+    const int text = tooLarge ? RecordTooLargeText
+        : unreadable          ? RecordFileText
+        : unsupported         ? RecordUnsupportedText
+                              : RecordNotReadableText;
+    SwToolkit::ShowMessage(SwToolkit::FormatResString(text, RecordName(request).c_str()) + ".");
+}
+
+// Why a record that was read was not stored: for the slot, or told.
+void TellRefusal(const XMLDataToSave& request, const std::string& reason)
+{
+    if (request.Refusal)
+        *request.Refusal = reason;
+    else
+        SwToolkit::ShowMessage(SwToolkit::FormatResString(NotStoredText, RecordName(request).c_str(), reason.c_str()));
 }
 
 } // namespace
@@ -69,9 +103,12 @@ int TXmlImportExport::GetMessageType(const TXml& document)
 
 void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
 {
-    const XMLDataToSave request = event.Value();
+    // Not copied: the text of a record may be tens of megabytes.
+    const XMLDataToSave& request = event.Value();
     if (request.NewId)
         *request.NewId = -1;
+    if (request.Refusal)
+        request.Refusal->clear();
     if (!request.Document && request.XmlText.empty() && request.FileName.empty())
         return;
     TXml document;
@@ -84,15 +121,25 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
         document.LoadXmlFile(request.FileName, TXmlLimits(), &failure);
     // A record that was not read is never stored, not even as an empty item.
     if (failure != TXmlFailure::None) {
-        ShowLoadFailure(request, failure);
+        TellLoadFailure(request, failure);
         return;
     }
     const int type = request.ItemType == -1 ? GetMessageType(document) : request.ItemType;
     int newId = -1;
-    if (IsLogType(type))
-        newId = ReadLog(document, request.ParentId, request.OwnerId, type);
+    if (IsLogType(type)) {
+        std::string refusal;
+        const std::shared_ptr<ReceivedLog> log = ReadLogRecord(document, request.OwnerId, refusal);
+        // The record's text and tree are given back before the log is stored.
+        document.Clear();
+        if (log)
+            newId = StoreLog(*log, request.ParentId, request.OwnerId, type);
+        else
+            TellRefusal(request, refusal);
+    }
     else if (type == ProgramItemType)
         newId = ReadSession(document, request.ParentId, request.OwnerId);
+    else if (request.Refusal)
+        *request.Refusal = SwToolkit::FormatResString(NoItemReason);
     if (request.NewId)
         *request.NewId = newId;
 }
@@ -101,14 +148,21 @@ void TXmlImportExport::Notify(const XMLDataToLoadEvent& event)
 {
     const XMLDataToLoad request = event.Value();
     bool written = false;
+    std::string refusal;
     if (!request.FileName.empty()) {
         if (IsLogType(request.ItemType))
             written = WriteLog(*m_logs, request.FileName, request.ItemId, request.UserName, request.Password,
-                               request.MessageName, request.ForService, request.IsPublic);
+                               request.MessageName, request.ForService, request.IsPublic, &refusal);
         else if (request.ItemType == ProgramItemType)
             written = WriteSession(request.FileName, request.ItemId, request.UserName, request.Password,
-                                   request.MessageName, request.ForService, request.IsPublic);
+                                   request.MessageName, request.ForService, request.IsPublic, &refusal);
     }
+    // Left out with its reason: the caller names the item and goes on, or
+    // the user reads it here when the caller takes no reason.
+    if (request.Refusal)
+        *request.Refusal = refusal;
+    else if (!refusal.empty())
+        SwToolkit::ShowMessage(refusal);
     if (request.Written)
         *request.Written = written;
 }

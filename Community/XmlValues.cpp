@@ -1,6 +1,7 @@
 #include "Community/XmlValues.h"
 
 #include "Common/SWToolkit/CheckedInteger.h"
+#include "Common/SWToolkit/DateTime.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Community/KvMessages.h"
@@ -19,6 +20,27 @@ std::string Content(const TXml& parent, const std::string& tag)
 {
     const std::optional<TXml> child = parent.FindChild(tag);
     return child ? child->GetContent() : std::string();
+}
+
+// The digits at `p` (at most `most`) as a number; none when there are none
+// or more than that.
+std::optional<int> Digits(const std::string& text, std::size_t& p, std::size_t most)
+{
+    const std::size_t begin = p;
+    int value = 0;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && p - begin < most)
+        value = value * 10 + (text[p++] - '0');
+    if (p == begin || (p < text.size() && text[p] >= '0' && text[p] <= '9'))
+        return std::nullopt;
+    return value;
+}
+
+bool Skip(const std::string& text, std::size_t& p, char c)
+{
+    if (p >= text.size() || text[p] != c)
+        return false;
+    ++p;
+    return true;
 }
 
 } // namespace
@@ -53,6 +75,44 @@ SwToolkit::TDateTime ReadDateTime(const TXml& parent, const std::string& tag, Sw
 {
     const std::string text = Content(parent, tag);
     return text.empty() ? defaultValue : SwToolkit::StrFiToDateTime(text);
+}
+
+std::optional<SwToolkit::TDateTime> DateTimeFromText(const std::string& text)
+{
+    std::size_t p = 0;
+    const auto blanks = [&] {
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+            ++p;
+    };
+    blanks();
+    const std::optional<int> day = Digits(text, p, 2);
+    const std::optional<int> month = Skip(text, p, '.') ? Digits(text, p, 2) : std::nullopt;
+    const std::optional<int> year = Skip(text, p, '.') ? Digits(text, p, 4) : std::nullopt;
+    if (!day || !month || !year)
+        return std::nullopt;
+    const int d = *day, mo = *month, y = *year;
+    int hour = 0, minute = 0, second = 0;
+    const std::size_t dateEnd = p;
+    blanks();
+    if (p < text.size() && p > dateEnd) {
+        const std::optional<int> h = Digits(text, p, 2);
+        const std::optional<int> m = Skip(text, p, ':') ? Digits(text, p, 2) : std::nullopt;
+        if (!h || !m)
+            return std::nullopt;
+        hour = *h;
+        minute = *m;
+        if (Skip(text, p, ':')) {
+            const std::optional<int> s = Digits(text, p, 2);
+            if (!s)
+                return std::nullopt;
+            second = *s;
+        }
+        blanks();
+    }
+    if (p != text.size() || y < 1 || mo < 1 || mo > 12 || d < 1 || d > SwToolkit::monthDays(SwToolkit::IsLeapYear(y), mo)
+        || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return SwToolkit::EncodeDate(y, mo, d) + SwToolkit::EncodeTime(hour, minute, second, 0);
 }
 
 bool ReadBool(const TXml& parent, const std::string& tag, bool defaultValue)

@@ -22,6 +22,11 @@ std::optional<int> ReadCheckedInt(const TXml& parent, const std::string& tag, in
 double ReadReal(const TXml& parent, const std::string& tag, double defaultValue);
 // "05.03.2008 14:07:09"; a text that is no date-time is shown to the user and reads as 0.
 SwToolkit::TDateTime ReadDateTime(const TXml& parent, const std::string& tag, SwToolkit::TDateTime defaultValue);
+// A date-time in the records' form, day first ("05.03.2008 14:07:09"; one or
+// two digits a part, the seconds or the whole time may be left out), on a
+// day the diary can hold (years 1 to 9999); none for any other text, which
+// is told to nobody.
+std::optional<SwToolkit::TDateTime> DateTimeFromText(const std::string& text);
 // A number (0 false) or True/False in any case; any other text gives the default.
 bool ReadBool(const TXml& parent, const std::string& tag, bool defaultValue);
 

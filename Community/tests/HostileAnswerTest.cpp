@@ -104,6 +104,9 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
         {"plain text", "Service unavailable", unreadable},
         {"empty document", "", unreadable},
         {"no answer header", "<VASKEL><NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>", unreadable},
+        // The service sends none: a document type could declare what the answer means.
+        {"a document type", "<!DOCTYPE VASKEL><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER></VASKEL>",
+         "The answer of the service holds a document type declaration or an encoding the diary does not read."},
         {"nested beyond the limit", [] {
              std::string text;
              for (int i = 0; i < 100; ++i)
@@ -214,7 +217,7 @@ TEST_F(HostileAnswerTest, AnswersBeyondWhatTheirTreeMayCostAreRefusedBeforeThePa
         // reference would reach the user as it stands.
         {"a declared entity", "<?xml version=\"1.0\"?><!DOCTYPE VASKEL [<!ENTITY lol9 \"lol\">]>"
                               "<VASKEL><HEADER><ERRNUMBER>7</ERRNUMBER><ERRDESC>&lol9;</ERRDESC></HEADER></VASKEL>",
-         "The answer of the service cannot be read."},
+         "The answer of the service holds a document type declaration or an encoding the diary does not read."},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {

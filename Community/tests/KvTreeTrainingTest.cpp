@@ -336,6 +336,7 @@ TEST_F(KvTreeTrainingTest, CancelEndsTheWholeOperationAndNothingStartsDuringAnEx
 {
     // While the first exchange runs, the window's events bring a refresh and
     // another fetch (neither may start), then the user's cancel.
+    service.Script("R6003A", "<VASKEL>" + ScriptedService::Header("", "OK") + "<MSG/></VASKEL>");
     int exchanges = 0;
     m_progress->run = [&](const std::function<void()>& work, const std::function<void()>& cancel) {
         ++exchanges;
@@ -431,6 +432,32 @@ TEST_P(KvTreeExchangeTest, SendingAProgramToThePublishedListPostsItPublic)
     EXPECT_EQ(msg.FindChild("NAME")->GetContent(), "Base block");
     EXPECT_EQ(requests[0].Xml.FindOrAddChild("HEADER").FindOrAddChild("USERNAME").GetContent(), "anna");
     EXPECT_EQ(requests[1].Name, "R6001A");  // and the tree is refreshed
+    EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
+}
+
+TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndTheOthersGo)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const auto log = [&](const std::string& name, std::size_t samples) {
+        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
+            f.LogName.Set() = name;
+            f.StoreInterval.Set() = 1;
+            f.HrSamples.Set() = std::vector<int>(samples, 140);
+        });
+    };
+    const int morning = log("Morning run", 3600), ride = log("Long ride", 100 * 3600), evening = log("Evening run", 1800);
+    Support::ShownMessages shown;
+    KvSendDataEvent send(KvSendData{{morning, ride, evening}, {"Morning run", "Long ride", "Evening run"}, 3, false});
+    KvSendDataEvent::Publisher().Notify(send);
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"The log \"Long ride\" was not sent: The log has more than 262144 "
+                                                      "samples, more than the diary keeps."});
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Name, "R6005A");
+    EXPECT_EQ(requests[0].Xml.FindOrAddChild("MSG").FindOrAddChild("LOGTITLE").GetContent(), "Morning run");
+    EXPECT_EQ(requests[1].Name, "R6005A");
+    EXPECT_EQ(requests[1].Xml.FindOrAddChild("MSG").FindOrAddChild("LOGTITLE").GetContent(), "Evening run");
+    EXPECT_EQ(requests[2].Name, "R6001A");  // and the tree is refreshed
     EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
 }
 

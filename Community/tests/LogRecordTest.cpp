@@ -254,11 +254,11 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
              EXPECT_EQ(f.MinAlt.Get(), -3);
          }},
         {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>1978</PERSONAL_YEAROFBIRTH>"
-         "<PERSONAL_GENDER>maybe</PERSONAL_GENDER><IBI><IBI_DT>800;812.5;</IBI_DT></IBI><CORRECTED><CORRECTED_DT/></CORRECTED>",
+         "<PERSONAL_GENDER>maybe</PERSONAL_GENDER><IBI><IBI_DT> 800 ;812.5\n\"790\" </IBI_DT></IBI><CORRECTED><CORRECTED_DT/></CORRECTED>",
          [](TrainingLogFields& f) {
              EXPECT_EQ(f.LogNxAge.Get(), 30);
              EXPECT_FALSE(f.LogNxIsMale.Get());
-             EXPECT_EQ(f.IbiSamples.Get(), (std::vector<double>{800, 812.5, 0}));
+             EXPECT_EQ(f.IbiSamples.Get(), (std::vector<double>{800, 812.5, 790}));
              EXPECT_TRUE(f.CorrectedSamples.Get().empty());
          }},
         // Numbers beyond what the field can take are bad fields: their default.
@@ -319,31 +319,51 @@ TEST_P(LogRecordTest, RecordThatDoesNotReadIsNeverStored)
     const std::filesystem::path large = m_folder / "large.xml";
     std::ofstream(large) << "<VASKEL>";
     std::filesystem::resize_file(large, 65u << 20);  // sparse: its size alone refuses it, unread
+    // Told with the record's name, or left as the reason alone for a caller
+    // that names the record itself (the package import).
     struct Case {
         const char* what;
         int type;
         std::string file;
         std::string text;
         const char* shown;
+        const char* reason;
     };
+    const char* const notWellFormed = "The record is not well-formed XML.";
     const Case cases[] = {
         {"cut short", 3, "", "<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG><SAMPLE><HR>1</HR>",
-         "The record received is not well-formed XML."},
+         "The record received is not well-formed XML.", notWellFormed},
         {"a sample not well-formed", 3, "", "<VASKEL><MSG><SAMPLE><HR>1</SAMPLE></MSG></VASKEL>",
-         "The record received is not well-formed XML."},
-        {"a program cut short", 8, "", "<VASKEL><MSG><SESSION>", "The record received is not well-formed XML."},
-        {"a file beyond the bound", 3, large.string(), "", "The record \"large.xml\" is larger than the diary reads."},
-        {"a missing file", -1, (m_folder / "none.xml").string(), "", "The record file \"none.xml\" cannot be read."},
+         "The record received is not well-formed XML.", notWellFormed},
+        {"a program cut short", 8, "", "<VASKEL><MSG><SESSION>", "The record received is not well-formed XML.",
+         notWellFormed},
+        {"a file beyond the bound", 3, large.string(), "", "The record \"large.xml\" is larger than the diary reads.",
+         "The record is larger than the diary reads."},
+        {"a missing file", -1, (m_folder / "none.xml").string(), "", "The record file \"none.xml\" cannot be read.",
+         "The record file cannot be read."},
+        {"a document type", 3, "", "<!DOCTYPE VASKEL><VASKEL><MSG><LOGTITLE>Run</LOGTITLE></MSG></VASKEL>",
+         "The record received holds a document type declaration or an encoding the diary does not read.",
+         "The record holds a document type declaration or an encoding the diary does not read."},
     };
     for (const Case& c : cases) {
         const int items = CountRows("Item"), logs = CountRows("Log");
+        {
+            Support::ShownMessages shown;
+            const Support::MemoryGrowth use;
+            EXPECT_EQ(Read(c.type, athlete, athlete, c.file, c.text), -1) << c.what;
+            EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
+            EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.shown}) << c.what;
+        }
         Support::ShownMessages shown;
-        const Support::MemoryGrowth use;
-        EXPECT_EQ(Read(c.type, athlete, athlete, c.file, c.text), -1) << c.what;
-        EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
+        std::string refusal;
+        int id = 0;
+        XMLDataToSaveEvent request(XMLDataToSave{c.type, athlete, athlete, c.file, c.text, &id, nullptr, &refusal});
+        XMLDataToSaveEvent::Publisher().Notify(request);
+        EXPECT_EQ(id, -1) << c.what;
+        EXPECT_EQ(refusal, c.reason) << c.what;
+        EXPECT_TRUE(shown.Texts().empty()) << c.what;
         EXPECT_EQ(CountRows("Item"), items) << c.what;
         EXPECT_EQ(CountRows("Log"), logs) << c.what;
-        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.shown}) << c.what;
     }
 }
 
@@ -420,6 +440,12 @@ TEST_P(LogRecordTest, MessageTypeComesFromTheHeader)
     const int items = CountRows("Item");
     EXPECT_EQ(Read(-1, athlete, athlete, "", cases[4].record), -1);
     EXPECT_EQ(Read(-1, athlete, athlete, "", ""), -1);
+    EXPECT_EQ(CountRows("Item"), items);
+    // A caller that names what it left out learns why.
+    std::string refusal;
+    XMLDataToSaveEvent request(XMLDataToSave{-1, athlete, athlete, "", cases[4].record, nullptr, nullptr, &refusal});
+    XMLDataToSaveEvent::Publisher().Notify(request);
+    EXPECT_EQ(refusal, "The record holds neither a log nor a training program.");
     EXPECT_EQ(CountRows("Item"), items);
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 using Training::TrainingLogFields;
 
-enum class Channels { HeartRate, Every };
+// Wide: every value as long as its text gets in a real log (altitude below
+// -999 m, a distance of seven digits, two and three decimals all written).
+enum class Channels { HeartRate, Every, EveryWide };
 
 // Values that vary from sample to sample and that the writer's decimals
 // hold exactly (energy 2, speed and effort 3, distance 0).
@@ -26,12 +28,27 @@ void Fill(TrainingLogFields& f, std::size_t count, Channels channels)
     std::vector<int> hr(count);
     for (std::size_t i = 0; i < count; ++i)
         hr[i] = 50 + static_cast<int>(i % 151);
-    f.HrSamples.Set() = std::move(hr);
-    if (channels == Channels::HeartRate)
+    if (channels == Channels::HeartRate) {
+        f.HrSamples.Set() = std::move(hr);
         return;
+    }
     std::vector<int> alt(count), vent(count), cad(count), temp(count), vo2(count), fom(count);
     std::vector<double> nrg(count), ds(count), hs(count), ef(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && channels == Channels::EveryWide; ++i) {
+        const int n = static_cast<int>(i);
+        hr[i] = 100 + n % 101;
+        alt[i] = -(1000 + n % 8000);
+        vent[i] = 100 + n % 81;
+        cad[i] = 100 + n % 27;
+        temp[i] = -(10 + n % 30);
+        vo2[i] = 100 + n % 71;
+        fom[i] = 100 + n % 61;
+        nrg[i] = (10001 + 10 * (n % 8999)) / 100.0;
+        ds[i] = 1000000.0 + 3.0 * n;
+        hs[i] = (10001 + 10 * (n % 999)) / 1000.0;
+        ef[i] = (1001 + 10 * (n % 899)) / 1000.0;
+    }
+    for (std::size_t i = 0; i < count && channels == Channels::Every; ++i) {
         const int n = static_cast<int>(i);
         alt[i] = n % 3001 - 200;
         vent[i] = n % 181;
@@ -44,6 +61,7 @@ void Fill(TrainingLogFields& f, std::size_t count, Channels channels)
         hs[i] = (n % 20000) / 1000.0;
         ef[i] = (n % 7000) / 1000.0;
     }
+    f.HrSamples.Set() = std::move(hr);
     f.AltitudeSamples.Set() = std::move(alt);
     f.VentilationSamples.Set() = std::move(vent);
     f.CadenceSamples.Set() = std::move(cad);
@@ -146,6 +164,68 @@ TEST_P(LongRecordTest, OwnRecordsOfLongLogsReadBackSampleForSample)
             ExpectSameSamples(Log(id)->GetFields(), Log(fromService)->GetFields(), count, what + ", service");
         }
     }
+}
+
+TEST_P(LongRecordTest, TheWriterLeavesOutWhatTheDiaryCannotReadBack)
+{
+    // Written once with no word, and refused by every reader afterwards.
+    // A record holds 262,144 samples (72.8 hours at one a second) and 64 MiB:
+    // some 330 bytes a sample with every value at its widest, 206,000 samples.
+    struct Case {
+        const char* what;
+        std::size_t samples;
+        Channels channels;
+        std::size_t laps;
+        std::size_t beats;
+        const char* refusal;  // null: written, and read back
+    };
+    const char* const tooManySamples = "The log has more than 262144 samples, more than the diary keeps.";
+    const Case cases[] = {
+        {"72.8 h of heart rate", 262144, Channels::HeartRate, 0, 0, nullptr},
+        {"57 h of every value", 57 * 3600, Channels::EveryWide, 0, 0, nullptr},
+        {"one sample more", 262145, Channels::HeartRate, 0, 0, tooManySamples},
+        {"100 h of heart rate", 100 * 3600, Channels::HeartRate, 0, 0, tooManySamples},
+        {"60 h of every value", 60 * 3600, Channels::EveryWide, 0, 0, "The record would be larger than the diary reads."},
+        {"10,001 laps", 60, Channels::HeartRate, 10001, 0, "The log has more than 10000 laps, more than the diary keeps."},
+        {"1,092,267 beats", 60, Channels::HeartRate, 0, 1092267,
+         "The log has a list of more than 1092266 beat intervals, more than the diary keeps."},
+    };
+    const int athlete = NewTestAthlete("Anna");
+    const std::filesystem::path file = m_folder / "0.xml";
+    for (const Case& c : cases) {
+        const int id = StoreLog(athlete, [&](TrainingLogFields& f) {
+            Fill(f, c.samples, c.channels);
+            f.Laps.Set() = std::vector<Training::k7LapData>(c.laps);
+            f.IbiSamples.Set() = std::vector<double>(c.beats, 800.0);
+        });
+        std::ofstream(file) << "a record of another log";
+        bool written = true;
+        std::string refusal = "stale";
+        {
+            Support::ShownMessages shown;
+            XMLDataToLoadEvent request(
+                XMLDataToLoad{3, file.string(), "", "", "R6005A", id, false, false, &written, &refusal});
+            XMLDataToLoadEvent::Publisher().Notify(request);
+            EXPECT_TRUE(shown.Texts().empty()) << c.what;
+        }
+        if (c.refusal) {
+            EXPECT_FALSE(written) << c.what;
+            EXPECT_EQ(refusal, c.refusal) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(written) << c.what;
+        EXPECT_EQ(refusal, "") << c.what;
+        const int read = Read(-1, athlete, athlete, file.string(), "");
+        ASSERT_GT(read, 0) << c.what;
+        ExpectSameSamples(Log(id)->GetFields(), Log(read)->GetFields(), c.samples, c.what);
+    }
+
+    // A caller that takes no reason: the user reads it.
+    const int id = StoreLog(athlete, [](TrainingLogFields& f) { Fill(f, 262145, Channels::HeartRate); });
+    Support::ShownMessages shown;
+    EXPECT_FALSE(Write(3, id, file, false, false, "R6005A"));
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{tooManySamples});
 }
 
 INSTANTIATE_TEST_SUITE_P(CLocale, LongRecordTest, ::testing::Values("C"));
