@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -166,12 +168,21 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     // Between the stored records the loop turns: the window shows, and after
     // 100 records the user presses Cancel.
     int turnsShown = 0;
+    bool seenFolder = false;
+    int mostEntriesOnDisk = 0;
     std::size_t storedAtCancel = 0;
     QTimer user;
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (window.isVisible() && window.cancel->isVisible() && !window.label->text().isEmpty())
             ++turnsShown;
+        // The entries go through the data folder one at a time.
+        for (const std::string& folder : PackageFolders()) {
+            seenFolder = true;
+            const auto files = std::distance(std::filesystem::directory_iterator(DataFolder() / folder),
+                                             std::filesystem::directory_iterator());
+            mostEntriesOnDisk = std::max(mostEntriesOnDisk, static_cast<int>(files));
+        }
         if (storedAtCancel == 0 && LogsUnder(target) >= 100) {
             storedAtCancel = static_cast<std::size_t>(LogsUnder(target));
             QTest::mouseClick(window.cancel, Qt::LeftButton);
@@ -183,6 +194,8 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
 
     ASSERT_GE(storedAtCancel, 100u) << ::testing::PrintToString(told);
     EXPECT_GT(turnsShown, 50);
+    EXPECT_TRUE(seenFolder);
+    EXPECT_LE(mostEntriesOnDisk, 1);
     // What was stored before Cancel stays, whole; nothing after it.
     EXPECT_EQ(LogsUnder(target), static_cast<int>(storedAtCancel));
     std::vector<int> stored;
