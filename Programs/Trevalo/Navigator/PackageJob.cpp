@@ -32,8 +32,8 @@ namespace {
 using SwToolkit::FormatResString;
 using SwToolkit::LoadResString;
 
-const int ImportingText = 30110;      // "Importing the package: record %d of %d"
-const int WritingText = 30111;        // "Writing the package: item %d of %d"
+const int ImportingText = 30110;      // "Importing record %d of %d"
+const int WritingText = 30111;        // "Writing item %d of %d"
 const int PackingText = 30112;        // "Packing the records..."
 const int CancellingText = 30113;     // "Cancelling..."
 const int NotImportedText = 30114;    // "The package was not imported: %s"
@@ -52,6 +52,7 @@ const int NotWrittenText = 30126;     // "The package was not written: %s"
 const int ExportCancelledText = 30127;  // "The package was not written: it was cancelled."
 const int NothingWrittenText = 30128; // "none of the selected items could be written"
 const int NoDataFolderText = 30129;   // "the diary has no data folder"
+const int OpeningText = 30130;        // "Opening the package..."
 
 // Names listed for one reason; the rest are counted.
 constexpr std::size_t NamesPerReason = 20;
@@ -224,7 +225,6 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
     } catch (const std::exception& error) {
         return FormatResString(NotImportedText, error.what());
     }
-    shared.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, true);
     const std::shared_ptr<Shared> keep = m_shared;
     TShownProgress window([keep] {
         keep->cancelled = true;
@@ -233,7 +233,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             keep->window->Show(LoadResString(CancellingText));
     });
     shared.window = &window;
-    window.Show(FormatResString(ImportingText, 0, 0));
+    window.Show(LoadResString(OpeningText));
     QEventLoop loop;
     shared.loop = &loop;
 
@@ -295,6 +295,8 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
 
     if (!shared.failure.empty() && shared.taken == 0)
         return FormatResString(NotImportedText, shared.failure);
+    if (!shared.guard)
+        shared.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, false);
     std::string summary = shared.guard->Summary();
     if (shared.cancelled)
         summary += "\n" + LoadResString(ImportCancelledText);
@@ -324,6 +326,9 @@ void TPackageImport::Pump()
     if (entry && !s.cancelled) {
         s.storing = true;
         ++s.taken;
+        // With more records to come, a question about a copy offers an answer for the rest.
+        if (!s.guard)
+            s.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, total > 1);
         s.window->Show(FormatResString(ImportingText, s.taken, static_cast<int>(total)));
         StoreOne(*entry);
         s.storing = false;

@@ -215,8 +215,8 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
                            " added.\nThe import was cancelled; what was stored before stays in the diary.");
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
-    EXPECT_EQ(window.texts.front(), "Importing the package: record 0 of 0");
-    EXPECT_NE(std::find(window.texts.begin(), window.texts.end(), "Importing the package: record 100 of 1000"),
+    EXPECT_EQ(window.texts.front(), "Opening the package...");
+    EXPECT_NE(std::find(window.texts.begin(), window.texts.end(), "Importing record 100 of 1000"),
               window.texts.end());
 }
 
