@@ -41,7 +41,7 @@ extern char** environ;
 namespace Vaskel::Navigator {
 namespace {
 
-const char* const ChildSpec = "TREVALIX_PACKAGE_KILL_CHILD";
+const char* const ChildOrder = "TREVALIX_PACKAGE_KILL_CHILD";
 const SwToolkit::TDateTime Start = SwToolkit::EncodeDate(2026, 12, 13) + SwToolkit::EncodeTime(14, 7, 0, 0);
 
 // The progress window as the shell's is driven: text, Cancel offered, closed.
@@ -328,7 +328,7 @@ TEST_F(PackageJobTest, AnImportKilledWhileItUnpacksLeavesNothingThatTheNextStart
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-    environment.push_back(std::string(ChildSpec) + "=" + std::to_string(ready[1]) + "\n" +
+    environment.push_back(std::string(ChildOrder) + "=" + std::to_string(ready[1]) + "\n" +
                           m_data->Cnn.DatabaseFile().string() + "\n" + package.string());
     std::vector<char*> envp;
     for (std::string& variable : environment)
@@ -375,10 +375,10 @@ TEST_F(PackageJobTest, AnImportKilledWhileItUnpacksLeavesNothingThatTheNextStart
 // the first entry, tells the parent and waits to be killed.
 TEST(PackageKillChild, ImportsUntilKilled)
 {
-    const char* spec = std::getenv(ChildSpec);
-    if (spec == nullptr)
+    const char* order = std::getenv(ChildOrder);
+    if (order == nullptr)
         GTEST_SKIP() << "run as a child process only";
-    std::istringstream lines(spec);
+    std::istringstream lines(order);
     std::string fd, database, package;
     std::getline(lines, fd);
     std::getline(lines, database);
