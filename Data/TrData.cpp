@@ -6,6 +6,7 @@
 #include "Common/Db/DatabaseError.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Data/LogFileNote.h"
+#include "Data/PackageFolder.h"
 #include "Data/PasswordHash.h"
 #include "Data/TrainingDatabase.h"
 
@@ -47,6 +48,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
             table->Open();
         LoadPersonNames();
         Training::RemoveUnheldLogFiles(Cnn, m_dataFolder);
+        Training::TPackageFolder::RemoveEnded(m_dataFolder);
         m_logs->SetLoader(&m_logLoader);
         m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());
         TraceText("TTrData ctor end\n");

@@ -2,24 +2,19 @@
 // records, text log files and the CSV file of one log.
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
-#include "Community/XmlDataEvents.h"
-#include "Community/XmlImportExport.h"
-#include "Community/XmlValues.h"
 #include "Data/CoachAthleteHandler.h"
-#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Formats/ExportToCVS.h"
 #include "Programs/Trevalo/Navigator/DuplicateLogGuard.h"
 #include "Programs/Trevalo/Navigator/LocalDataFrame.h"
 #include "Programs/Trevalo/Navigator/LocalDataDialogs.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
+#include "Programs/Trevalo/Navigator/PackageJob.h"
 
 #include <QApplication>
 #include <QTreeView>
 
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace Vaskel::Navigator {
 namespace {
@@ -55,20 +50,6 @@ std::filesystem::path ProgramFolder()
     return std::filesystem::path(Ui::TApplication::ExeName()).parent_path();
 }
 
-// The start of the log a service record holds; 0 for a record of anything
-// else, or one that does not read.
-SwToolkit::TDateTime RecordLogStart(const std::filesystem::path& record)
-{
-    Community::TXml document;
-    if (!document.LoadXmlFile(record))
-        return 0;
-    const int type = Community::TXmlImportExport::GetMessageType(document);
-    if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
-        return 0;
-    const std::optional<Community::TXml> body = document.FindChild("MSG");
-    return body ? Community::ReadDateTime(*body, "STARTTIME", 0) : 0;
-}
-
 std::string RefusedText(const std::string& file, const std::exception& error)
 {
     return "\"" + file + "\" was not imported: " + error.what();
@@ -94,6 +75,9 @@ int TfraLocalData::ImportOwner()
 
 void TfraLocalData::mnuImportFromFileClick()
 {
+    // One package at a time: its window holds the user's input meanwhile.
+    if (PackageJobRunning())
+        return;
     const TTreeData* focused = m_tree->GetFocusedData();
     if (focused == nullptr)
         return;
@@ -140,48 +124,14 @@ void TfraLocalData::ImportTextLog(const std::string& path, int parentId, int own
 
 void TfraLocalData::ImportPackage(const std::string& path, int parentId, int ownerId)
 {
-    try {
-        // The entries are unpacked where nothing of the user's can be overwritten.
-        TPrivateFolder folder;
-        const std::vector<PackageFile> files = UnpackPackage(path, folder.Path());
-        TDuplicateLogGuard guard(m_data->Cnn, ownerId, files.size() > 1);
-        // A kill while a record's log is written leaves a half-written
-        // temporary file: the note lets the next start remove it.
-        std::optional<Training::TPendingLogFiles> note;
-        if (const std::filesystem::path database = m_data->Cnn.DatabaseFile(); !database.empty()) {
-            note.emplace(Training::TPendingLogFiles::NoteOfProcess(database.parent_path(), ::getpid()), true);
-            note->NoteTemporaries();
-        }
-        std::string refused;
-        for (const PackageFile& entry : files) {
-            if (guard.Admit(RecordLogStart(entry.file))) {
-                int newId = -1;
-                Community::XMLDataToSave request;
-                request.ItemType = -1;
-                request.ParentId = parentId;
-                request.OwnerId = ownerId;
-                request.FileName = entry.file.string();
-                request.NewId = &newId;
-                try {
-                    Publish<Community::XMLDataToSaveEvent>(request);
-                } catch (const std::exception& error) {
-                    // One record the store refuses ends that record only.
-                    refused += "\n" + RefusedText(entry.name, error);
-                    newId = -1;
-                }
-                guard.Stored(newId > 0);
-            }
-            std::error_code ignored;
-            std::filesystem::remove(entry.file, ignored);
-        }
-        Ui::ShowMessage(guard.Summary() + refused);
-    } catch (const std::exception& error) {
-        Ui::ShowMessage(std::string("The package was not imported: ") + error.what());
-    }
+    TPackageImport job(m_data->Cnn, parentId, ownerId);
+    Ui::ShowMessage(job.Run(path));
 }
 
 void TfraLocalData::mnuExportXMLClick()
 {
+    if (PackageJobRunning())
+        return;
     const TTreeData* focused = m_tree->GetFocusedData();
     if (m_tree->GetSelectedCount() == 1 && focused != nullptr)
         m_packageName = SafeFileName(focused->Title);
@@ -190,38 +140,12 @@ void TfraLocalData::mnuExportXMLClick()
     const std::optional<std::string> chosen = SaveFile(PackageFilter, "VTE", m_packageName, ProgramFolder().string());
     if (!chosen)
         return;
-    THourGlass wait;
-    std::vector<TTreeData> items;
+    std::vector<TPackageExport::Item> items;
     for (const TTreeData* item : m_tree->GetSelection())
-        items.push_back(*item);
-    try {
-        // The record files are made where nothing of the user's can be overwritten.
-        TPrivateFolder folder;
-        std::vector<std::filesystem::path> files;
-        for (const TTreeData& item : items) {
-            const std::string message = MessageName(item.Type);
-            if (message.empty())
-                continue;
-            const std::filesystem::path file = folder.Path() / (std::to_string(files.size()) + ".xml");
-            bool written = false;
-            Community::XMLDataToLoad request;
-            request.ItemType = item.Type;
-            request.FileName = file.string();
-            request.MessageName = message;
-            request.ItemId = item.ID;
-            request.Written = &written;
-            Publish<Community::XMLDataToLoadEvent>(request);
-            if (written || std::filesystem::exists(file))
-                files.push_back(file);
-        }
-        if (files.empty())
-            throw PackageError("none of the selected items could be written");
-        const std::filesystem::path package = PackagePath(*chosen);
-        WritePackage(package, files);
-        Ui::ShowMessage(WrittenText("package", package.string(), true));
-    } catch (const std::exception& error) {
-        Ui::ShowMessage(std::string("The package was not written: ") + error.what());
-    }
+        if (std::string message = MessageName(item->Type); !message.empty())
+            items.push_back({item->Type, item->ID, item->Title, std::move(message)});
+    TPackageExport job(m_data->Cnn.DatabaseFile().parent_path());
+    Ui::ShowMessage(job.Run(items, PackagePath(*chosen)));
 }
 
 void TfraLocalData::mnuProgramExportToFileClick()

@@ -5,7 +5,6 @@
 #include "Community/ZipLibrary.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -38,8 +37,8 @@ std::string BaseName(const std::string& name)
 // Inflates the entry into `target`, at most `allowed` bytes (what it
 // states, within the bounds): the stated size may lie, the bound holds for
 // what really comes out.
-void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index,
-                          const std::string& name, std::uint64_t allowed, const std::filesystem::path& target)
+void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index, const std::string& name,
+                 std::uint64_t allowed, const std::filesystem::path& target, const std::function<bool()>& goOn)
 {
     std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> entry(libzip.zip_fopen_index(archive, index, 0),
                                                                libzip.zip_fclose);
@@ -61,6 +60,8 @@ void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint6
             throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
         if (!out.write(buffer.data(), read))
             throw PackageError("the entry " + name + " cannot be unpacked");
+        if (goOn && !goOn())
+            throw PackageError("the unpacking of " + name + " was stopped");
     }
     out.close();
     if (!out)
@@ -90,8 +91,12 @@ bool IsPackageFile(const std::filesystem::path& file)
     return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
 }
 
-std::vector<PackageFile> UnpackPackage(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                       const PackageLimits& limits)
+struct TPackageReader::Archive {
+    const Community::TZipLibrary& libzip;
+    zip_t* zip;
+};
+
+TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageLimits& limits)
 {
     // The library reads the whole list of entries it is given: its size and
     // length are judged from the archive's end records first.
@@ -103,25 +108,18 @@ std::vector<PackageFile> UnpackPackage(const std::filesystem::path& file, const 
     }
     const Community::TZipLibrary& libzip = ZipLibrary();
     int error = 0;
-    std::unique_ptr<zip_t, decltype(&::zip_discard)> archive(libzip.zip_open(file.c_str(), ZIP_RDONLY, &error),
-                                                             libzip.zip_discard);
-    if (!archive)
+    zip_t* zip = libzip.zip_open(file.c_str(), ZIP_RDONLY, &error);
+    if (zip == nullptr)
         throw PackageError("the file is no export package: " + file.string());
-    const zip_int64_t count = libzip.zip_get_num_entries(archive.get(), 0);
+    m_archive.reset(new Archive{libzip, zip});
+    const zip_int64_t count = libzip.zip_get_num_entries(zip, 0);
     if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
         throw PackageError("the package holds more files than a package may");
     // Every name and stated size is judged before anything is inflated.
-    struct Entry {
-        zip_uint64_t index;
-        std::string name;
-        std::uint64_t size;
-    };
-    std::vector<Entry> entries;
     std::uint64_t total = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
-        if (libzip.zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0
-            || stat.name == nullptr)
+        if (libzip.zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || stat.name == nullptr)
             throw PackageError("the package's list of files cannot be read");
         std::string base = BaseName(stat.name);
         if (base.empty() || base == ".")
@@ -133,18 +131,25 @@ std::vector<PackageFile> UnpackPackage(const std::filesystem::path& file, const 
         if (total > limits.maxTotalSize)
             throw PackageError("the package's files together are larger than a package may hold ("
                                + std::to_string(limits.maxTotalSize >> 20) + " MiB)");
-        entries.push_back({static_cast<zip_uint64_t>(index), std::move(base), size});
+        m_entries.push_back({static_cast<std::uint64_t>(index), std::move(base), size});
     }
-    std::vector<PackageFile> files;
-    for (const Entry& entry : entries) {
-        const std::filesystem::path target = folder / (std::to_string(files.size()) + ".xml");
-        UnpackEntry(libzip, archive.get(), entry.index, entry.name, entry.size, target);
-        files.push_back({entry.name, target});
-    }
-    return files;
 }
 
-void WritePackage(const std::filesystem::path& archive, const std::vector<std::filesystem::path>& files)
+TPackageReader::~TPackageReader()
+{
+    if (m_archive)
+        m_archive->libzip.zip_discard(m_archive->zip);
+}
+
+void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& target,
+                            const std::function<bool()>& goOn) const
+{
+    const Entry& entry = m_entries.at(index);
+    UnpackEntry(m_archive->libzip, m_archive->zip, entry.index, entry.name, entry.size, target, goOn);
+}
+
+std::filesystem::path WritePackageDraft(const std::filesystem::path& archive,
+                                        const std::vector<std::filesystem::path>& files)
 {
     std::string bytes;
     try {
@@ -152,39 +157,28 @@ void WritePackage(const std::filesystem::path& archive, const std::vector<std::f
     } catch (const Community::ZipError& error) {
         throw PackageError(error.what());
     }
-    std::filesystem::path partial = archive;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw PackageError("the package cannot be written to " + archive.string());
-        }
+    std::filesystem::path draft = archive;
+    draft += ".part";
+    std::ofstream out(draft, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(draft, ignored);
+        throw PackageError("the package cannot be written to " + archive.string());
     }
+    return draft;
+}
+
+void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& archive)
+{
     std::error_code renamed;
-    std::filesystem::rename(partial, archive, renamed);
+    std::filesystem::rename(draft, archive, renamed);
     if (renamed) {
         std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
+        std::filesystem::remove(draft, ignored);
         throw PackageError("the package cannot be written to " + archive.string() + ": " + renamed.message());
     }
-}
-
-TPrivateFolder::TPrivateFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "trevalix-package-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw PackageError("no temporary folder can be made");
-    m_path = pattern;
-}
-
-TPrivateFolder::~TPrivateFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 } // namespace Vaskel::Navigator

@@ -18,6 +18,7 @@
 #include "Programs/Trevalo/Shell/DatabaseFile.h"
 #include "Programs/Trevalo/Shell/Edition.h"
 #include "Programs/Trevalo/Shell/MainForm.h"
+#include "Programs/Trevalo/Navigator/PackageJob.h"
 #include "Programs/Trevalo/Shell/ProgressForm.h"
 #include "Programs/Trevalo/Shell/ShellTexts.h"
 #include "Programs/Trevalo/Shell/SplashForm.h"
@@ -70,6 +71,7 @@ struct AutoCreatedForms {
         zkAbout.reset();
         about.reset();
         CommunityUi::SetKvProgressWindow({});
+        Navigator::SetPackageProgressWindow({});
         progress.reset();
         delete splash.data();
         main.reset();
@@ -83,6 +85,9 @@ void MakeStartForms(AutoCreatedForms& forms)
     frmProgress = forms.progress.get();
     // The community exchanges wait in it, with its Cancel button.
     CommunityUi::SetKvProgressWindow(ExchangeWaitWindow());
+    // So do the package imports and exports of the training-data tree.
+    const CommunityUi::KvProgressWindow wait = ExchangeWaitWindow();
+    Navigator::SetPackageProgressWindow({wait.Show, wait.Close, wait.OfferCancel, wait.Widget});
     // The send dialog, the printed log, the EPOC calculator and the community
     // account dialog join the list here with their parts.
     forms.about = std::make_unique<TfrmAbout>();

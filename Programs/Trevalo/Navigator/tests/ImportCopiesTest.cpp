@@ -44,26 +44,6 @@ protected:
         LocalDataFixture::TearDown();
     }
 
-    // A stored run of the athlete, with a few samples.
-    int Run(int athlete, SwToolkit::TDateTime start, const std::string& name)
-    {
-        int id = -1;
-        ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
-            &id, 3, athlete, name, start,
-            [&](Training::TrainingLog& log, int newId) {
-                Training::TrainingLogFields& f = log.GetFields();
-                f.LogFileName.Set() = "Log" + std::to_string(newId) + ".dat";
-                f.LogName.Set() = name;
-                f.AthleteId.Set() = athlete;
-                f.StartTime.Set() = start;
-                f.LogType.Set() = 3;
-                f.StoreInterval.Set() = 2;
-                f.HrSamples.Set() = {120, 125, 130};
-            },
-            false});
-        ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
-        return id;
-    }
     int LogsOf(int athlete) { return CountRows("Log", "AthleteId = " + std::to_string(athlete)); }
 
     // Imports the file under the item, noting every box and answering

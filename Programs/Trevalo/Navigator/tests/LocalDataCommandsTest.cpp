@@ -49,20 +49,6 @@ protected:
         return items;
     }
 
-    // A zip archive of the entries at the path.
-    static void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
-    {
-        const Vaskel::Community::TZipLibrary& libzip = Vaskel::Community::TZipLibrary::Instance();
-        int error = 0;
-        zip_t* archive = libzip.zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        for (const auto& [name, content] : entries) {
-            zip_source_t* source = libzip.zip_source_buffer(archive, content.data(), content.size(), 0);
-            ASSERT_GE(libzip.zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-        }
-        ASSERT_EQ(libzip.zip_close(archive), 0);
-    }
-
     // What importing the file into the item told the user, and how many
     // records reached the record reader.
     struct ImportOutcome {
@@ -86,16 +72,15 @@ protected:
     }
 
     // The package's entries as unpacked: (name, content), in order.
-    static std::vector<std::pair<std::string, std::string>> Unpacked(const std::filesystem::path& package,
-                                                                      const PackageLimits& limits = {})
+    std::vector<std::pair<std::string, std::string>> Unpacked(const std::filesystem::path& package,
+                                                               const PackageLimits& limits = {})
     {
-        TPrivateFolder folder;
+        const TPackageReader reader(package, limits);
         std::vector<std::pair<std::string, std::string>> entries;
-        for (const PackageFile& file : UnpackPackage(package, folder.Path(), limits)) {
-            std::ifstream in(file.file, std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            entries.emplace_back(file.name, content.str());
+        for (std::size_t i = 0; i < reader.Count(); ++i) {
+            const std::filesystem::path file = m_folder / "unpacked.xml";
+            reader.Unpack(i, file);
+            entries.emplace_back(reader.Name(i), ReadFile(file));
         }
         return entries;
     }
@@ -250,20 +235,19 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
         const Community::XMLDataToLoad& request = event.Value();
         written.push_back(request.MessageName + " " + std::to_string(request.ItemId) + " " +
                           std::filesystem::path(request.FileName).filename().string());
-        std::ofstream(request.FileName) << request.MessageName << " " << request.ItemId;
+        std::ofstream(request.FileName) << "<R>" << request.MessageName << " " << request.ItemId << "</R>";
         EXPECT_FALSE(request.ForService);
         if (request.Written != nullptr)
             *request.Written = true;
     });
     std::vector<std::string> read;
-    std::vector<std::filesystem::path> readPaths;
     Heard<Community::XMLDataToSaveEvent> reader([&](const Community::XMLDataToSaveEvent& event) {
         const Community::XMLDataToSave& request = event.Value();
         EXPECT_EQ(request.ItemType, -1);
         EXPECT_EQ(request.ParentId, target);
         EXPECT_EQ(request.OwnerId, m_user);
-        readPaths.push_back(request.FileName);
-        read.push_back(ReadFile(request.FileName));
+        ASSERT_NE(request.Document, nullptr);
+        read.push_back(request.Document->GetContent());
     });
     std::vector<std::string> proposed;
     const std::filesystem::path chosen = m_folder / "Out.VTE";
@@ -297,7 +281,7 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
     EXPECT_EQ(told, std::vector<std::string>(2, "The package was written to " + package.string()));
     const std::vector<std::pair<std::string, std::string>> entries = Unpacked(package);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].second, "R6005A " + std::to_string(log3));
+    EXPECT_EQ(entries[0].second, "<R>R6005A " + std::to_string(log3) + "</R>");
 
     // Type 6 alone is no package item: nothing to write, nothing written.
     {
@@ -322,8 +306,7 @@ TEST_F(LocalDataCommandsTest, APackageCarriesOneRecordPerExportableItemAndComesB
     Select({target});
     frame.mnuImportFromFileClick();
     EXPECT_EQ(read, (std::vector<std::string>{"R6005A " + std::to_string(log3), "R6013A " + std::to_string(log10)}));
-    ASSERT_FALSE(readPaths.empty());
-    EXPECT_FALSE(std::filesystem::exists(readPaths.front().parent_path()));
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 
     // Chosen under the data-file filter, the package is read as a package all the same.
     frame.OpenFile = [&](const std::string&) { return std::optional<TfraLocalData::ChosenFile>({package.string(), 2}); };
@@ -401,7 +384,7 @@ TEST_F(LocalDataCommandsTest, ThePackageImportNotesItsTemporaryFilesWhileItRuns)
             noted.push_back(line);
     });
     const std::filesystem::path package = m_folder / "one.vte";
-    WriteZip(package, {{"0.xml", "a record"}});
+    WriteZip(package, {{"0.xml", "<R>a record</R>"}});
     ImportInto(target, package);
     EXPECT_EQ(noted, std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp"});
     EXPECT_FALSE(std::filesystem::exists(note));
@@ -473,12 +456,16 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
         {"3 x 60 MiB beyond 50 MiB an entry", three, {10, 50u << 20}, true},
         {"60 MiB stated as 1000 bytes", lying, {}, true},
     };
+    const std::filesystem::path folder = m_folder / "flood";
     for (const Case& c : cases) {
-        TPrivateFolder folder;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
         const MemoryGrowth use;
         std::size_t unpacked = 0;
         try {
-            unpacked = UnpackPackage(c.file, folder.Path(), c.limits).size();
+            const TPackageReader reader(c.file, c.limits);
+            for (; unpacked < reader.Count(); ++unpacked)
+                reader.Unpack(unpacked, folder / (std::to_string(unpacked) + ".xml"));
             EXPECT_FALSE(c.refused) << c.what;
         } catch (const PackageError& error) {
             EXPECT_TRUE(c.refused) << c.what << ": " << error.what();
@@ -487,7 +474,7 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
         EXPECT_LT(use.PeakGrowthBytes(), Community::Support::HostileBytesBound) << c.what;
         if (!c.refused) {
             EXPECT_EQ(unpacked, 3u) << c.what;
-            EXPECT_EQ(std::filesystem::file_size(folder.Path() / "2.xml"), 60u << 20) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(folder / "2.xml"), 60u << 20) << c.what;
         }
     }
 

@@ -6,7 +6,9 @@
 #include "Common/SWToolkit/ValueModel.h"
 #include "Community/KvTreeEvents.h"
 #include "Community/XmlDataEvents.h"
+#include "Community/ZipLibrary.h"
 #include "Data/ItemModels.h"
+#include "Data/PackageFolder.h"
 #include "Data/tests/TrDataLogsFixture.h"
 #include "Formats/VdfEvents.h"
 #include "Programs/Trevalo/Calendar/Model/PlanEvents.h"
@@ -17,6 +19,8 @@
 #include "SDK/DevicePolicy/DeviceEvents.h"
 
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -181,6 +185,54 @@ protected:
         else
             Frame().Tree()->SelectIds(ids);
         Frame().Tree()->NotifySelection();
+    }
+
+    // A stored run of the athlete, with a few samples.
+    int Run(int athlete, SwToolkit::TDateTime start, const std::string& name)
+    {
+        int id = -1;
+        ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+            &id, 3, athlete, name, start,
+            [&](Training::TrainingLog& log, int newId) {
+                Training::TrainingLogFields& f = log.GetFields();
+                f.LogFileName.Set() = "Log" + std::to_string(newId) + ".dat";
+                f.LogName.Set() = name;
+                f.AthleteId.Set() = athlete;
+                f.StartTime.Set() = start;
+                f.LogType.Set() = 3;
+                f.StoreInterval.Set() = 2;
+                f.HrSamples.Set() = {120, 125, 130};
+            },
+            false});
+        ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
+        return id;
+    }
+
+    std::filesystem::path DataFolder() const { return m_data->Cnn.DatabaseFile().parent_path(); }
+
+    // The package folders in the data folder.
+    std::vector<std::string> PackageFolders() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+            if (Training::TPackageFolder::OwnerOf(entry.path().filename().string()) > 0)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    // A zip archive of the entries at the path.
+    static void WriteZip(const std::filesystem::path& path,
+                         const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        const Community::TZipLibrary& libzip = Community::TZipLibrary::Instance();
+        int error = 0;
+        zip_t* archive = libzip.zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        for (const auto& [name, content] : entries) {
+            zip_source_t* source = libzip.zip_source_buffer(archive, content.data(), content.size(), 0);
+            ASSERT_GE(libzip.zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        ASSERT_EQ(libzip.zip_close(archive), 0);
     }
 
     int answer = 6;   // Yes

@@ -1,0 +1,36 @@
+#pragma once
+// The folder into which the diary unpacks a package (or gathers the records
+// of one it writes): "Trevalix.<process id>.<n>.package" in the diary's data
+// folder, beside the log files, never in the system's temporary folder. It
+// lives while one package is read or written and goes with everything in it
+// when the object goes. A process killed meanwhile leaves it behind: the
+// data module's start removes the folders of ended processes
+// (RemoveEnded) and leaves those of running ones alone.
+//
+// Not copyable; one thread makes and drops it (others may write inside).
+#include <filesystem>
+
+namespace Vaskel::Training {
+
+class TPackageFolder {
+public:
+    // Makes a new folder of this process in `dataFolder`, only its owner may
+    // enter it; throws std::runtime_error when it cannot be made.
+    explicit TPackageFolder(const std::filesystem::path& dataFolder);
+    ~TPackageFolder();
+    TPackageFolder(const TPackageFolder&) = delete;
+    TPackageFolder& operator=(const TPackageFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+    // The process whose package folder the name is, or -1 for any other name.
+    static long OwnerOf(const std::string& name);
+    // Removes, with their content, the package folders in `dataFolder` of
+    // processes that have ended. Returns how many were removed.
+    static int RemoveEnded(const std::filesystem::path& dataFolder);
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace Vaskel::Training

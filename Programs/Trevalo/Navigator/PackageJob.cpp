@@ -1,0 +1,513 @@
+#include "Programs/Trevalo/Navigator/PackageJob.h"
+
+#include "Common/Db/ADOConnection.h"
+#include "Common/SWToolkit/FormatResString.h"
+#include "Community/Xml.h"
+#include "Community/XmlDataEvents.h"
+#include "Community/XmlImportExport.h"
+#include "Community/XmlValues.h"
+#include "Data/PackageFolder.h"
+#include "Data/PendingLogFiles.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/Navigator/DuplicateLogGuard.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include <unistd.h>
+
+namespace Vaskel::Navigator {
+
+namespace {
+
+using SwToolkit::FormatResString;
+using SwToolkit::LoadResString;
+
+const int ImportingText = 30110;      // "Importing record %d of %d"
+const int WritingText = 30111;        // "Writing item %d of %d"
+const int PackingText = 30112;        // "Packing the records..."
+const int CancellingText = 30113;     // "Cancelling..."
+const int NotImportedText = 30114;    // "The package was not imported: %s"
+const int RefusedHeadText = 30115;    // "Not imported:"
+const int MoreText = 30116;           // "and %d more"
+const int NotWellFormedText = 30117;  // "not well-formed XML"
+const int TooLargeText = 30118;       // "larger than the diary reads"
+const int UnreadableText = 30119;     // "cannot be read"
+const int UnsupportedText = 30120;    // "holds markup or an encoding the diary does not read"
+const int NotStoredText = 30121;      // "not stored"
+const int ImportCancelledText = 30122;  // "The import was cancelled; what was stored before stays in the diary."
+const int WrittenText = 30123;        // "The package was written to %s"
+const int LeftOutHeadText = 30124;    // "Left out of the package:"
+const int NotWrittenItemText = 30125; // "its record could not be written"
+const int NotWrittenText = 30126;     // "The package was not written: %s"
+const int ExportCancelledText = 30127;  // "The package was not written: it was cancelled."
+const int NothingWrittenText = 30128; // "none of the selected items could be written"
+const int NoDataFolderText = 30129;   // "the diary has no data folder"
+const int OpeningText = 30130;        // "Opening the package..."
+
+// Names listed for one reason; the rest are counted.
+constexpr std::size_t NamesPerReason = 20;
+
+PackageProgressWindow& InstalledWindow()
+{
+    static PackageProgressWindow window;
+    return window;
+}
+
+bool& Running()
+{
+    static bool running = false;
+    return running;
+}
+
+// The installed progress window while a job runs: it offers Cancel and,
+// while shown, is the one window that takes user input.
+class TShownProgress {
+public:
+    explicit TShownProgress(std::function<void()> cancel) : m_window(InstalledWindow())
+    {
+        Running() = true;
+        if (m_window.Widget)
+            m_widget = m_window.Widget();
+        if (m_widget && !m_widget->isVisible()) {
+            m_modality = m_widget->windowModality();
+            m_widget->setWindowModality(Qt::ApplicationModal);
+            m_modal = true;
+        }
+        if (m_window.OfferCancel)
+            m_window.OfferCancel(std::move(cancel));
+    }
+    ~TShownProgress()
+    {
+        if (m_window.OfferCancel)
+            m_window.OfferCancel({});
+        if (m_window.Close)
+            m_window.Close();
+        if (m_widget && m_modal)
+            m_widget->setWindowModality(m_modality);
+        Running() = false;
+    }
+    TShownProgress(const TShownProgress&) = delete;
+    TShownProgress& operator=(const TShownProgress&) = delete;
+
+    void Show(const std::string& text) const
+    {
+        if (m_window.Show)
+            m_window.Show(text);
+    }
+
+private:
+    PackageProgressWindow m_window;
+    QPointer<QWidget> m_widget;
+    Qt::WindowModality m_modality = Qt::NonModal;
+    bool m_modal = false;
+};
+
+// Each reason once, with the names it refused (the first few, the rest counted).
+std::string RefusalList(int head, const std::vector<std::pair<std::string, std::string>>& refused)
+{
+    if (refused.empty())
+        return {};
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> names;
+    for (const auto& [name, reason] : refused) {
+        if (names.find(reason) == names.end())
+            order.push_back(reason);
+        names[reason].push_back(name);
+    }
+    std::string text = "\n\n" + LoadResString(head);
+    for (const std::string& reason : order) {
+        const std::vector<std::string>& list = names[reason];
+        text += "\n";
+        for (std::size_t i = 0; i < list.size() && i < NamesPerReason; ++i)
+            text += (i == 0 ? "\"" : ", \"") + list[i] + "\"";
+        if (list.size() > NamesPerReason)
+            text += " " + FormatResString(MoreText, static_cast<int>(list.size() - NamesPerReason));
+        text += ": " + reason;
+    }
+    return text;
+}
+
+std::string LoadFailureText(Community::TXmlFailure failure)
+{
+    switch (failure) {
+    case Community::TXmlFailure::TooLarge:
+        return LoadResString(TooLargeText);
+    case Community::TXmlFailure::Unreadable:
+        return LoadResString(UnreadableText);
+    case Community::TXmlFailure::Unsupported:
+        return LoadResString(UnsupportedText);
+    default:
+        return LoadResString(NotWellFormedText);
+    }
+}
+
+// The start of the log a record holds; 0 for a record of anything else.
+SwToolkit::TDateTime RecordLogStart(const Community::TXml& document)
+{
+    const int type = Community::TXmlImportExport::GetMessageType(document);
+    if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
+        return 0;
+    const std::optional<Community::TXml> body = document.FindChild("MSG");
+    return body ? Community::ReadDateTime(*body, "STARTTIME", 0) : 0;
+}
+
+} // namespace
+
+void SetPackageProgressWindow(PackageProgressWindow window)
+{
+    InstalledWindow() = std::move(window);
+}
+
+bool PackageJobRunning()
+{
+    return Running();
+}
+
+// ---------------------------------------------------------------- import
+
+// An entry as the worker read it: its record, or why there is none.
+struct TPackageImport::Entry {
+    std::string name;
+    std::shared_ptr<Community::TXml> document;
+    std::string refusal;
+};
+
+struct TPackageImport::Shared {
+    // Between the worker and this thread.
+    std::mutex mutex;
+    std::condition_variable freed;     // the entry in hand was taken, or the job cancelled
+    std::optional<Entry> ready;    // read, not yet taken: at most one
+    std::size_t total = 0;
+    bool workerDone = false;
+    std::string failure;               // why the package was refused whole
+    std::atomic<bool> cancelled{false};
+
+    // This thread's.
+    QEventLoop* loop = nullptr;
+    TShownProgress* window = nullptr;
+    std::unique_ptr<TDuplicateLogGuard> guard;
+    std::vector<std::pair<std::string, std::string>> refused;
+    int taken = 0;
+    bool storing = false;
+};
+
+TPackageImport::TPackageImport(Db::TADOConnection& connection, int parentId, int ownerId)
+    : m_connection(connection), m_parentId(parentId), m_ownerId(ownerId), m_shared(std::make_shared<Shared>())
+{
+}
+
+TPackageImport::~TPackageImport() = default;
+
+std::string TPackageImport::Run(const std::filesystem::path& package)
+{
+    Shared& shared = *m_shared;
+    const std::filesystem::path database = m_connection.DatabaseFile();
+    if (database.empty())
+        return FormatResString(NotImportedText, LoadResString(NoDataFolderText));
+    std::unique_ptr<Training::TPackageFolder> folder;
+    std::optional<Training::TPendingLogFiles> note;
+    try {
+        folder = std::make_unique<Training::TPackageFolder>(database.parent_path());
+        // A kill while a record's log is written leaves a half-written
+        // temporary file: the note lets the next start remove it.
+        note.emplace(Training::TPendingLogFiles::NoteOfProcess(database.parent_path(), ::getpid()), true);
+        note->NoteTemporaries();
+    } catch (const std::exception& error) {
+        return FormatResString(NotImportedText, error.what());
+    }
+    const std::shared_ptr<Shared> keep = m_shared;
+    TShownProgress window([keep] {
+        keep->cancelled = true;
+        keep->freed.notify_all();
+        if (keep->window)
+            keep->window->Show(LoadResString(CancellingText));
+    });
+    shared.window = &window;
+    window.Show(LoadResString(OpeningText));
+    QEventLoop loop;
+    shared.loop = &loop;
+
+    // The worker unpacks and reads one entry ahead at most; each entry's
+    // file goes as soon as it is read, so the disk holds one entry at a time.
+    std::thread worker([this, keep, package, place = folder->Path(), unpacking = Unpacking] {
+        Shared& s = *keep;
+        try {
+            const TPackageReader reader(package);
+            {
+                const std::lock_guard lock(s.mutex);
+                s.total = reader.Count();
+            }
+            for (std::size_t i = 0; i < reader.Count() && !s.cancelled; ++i) {
+                Entry entry{reader.Name(i), nullptr, {}};
+                const std::filesystem::path file = place / (std::to_string(i) + ".xml");
+                bool told = false;
+                try {
+                    reader.Unpack(i, file, [&] {
+                        if (!told && unpacking) {
+                            told = true;
+                            unpacking(file);
+                        }
+                        return !s.cancelled.load();
+                    });
+                    auto document = std::make_shared<Community::TXml>();
+                    Community::TXmlFailure failure = Community::TXmlFailure::None;
+                    if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure))
+                        entry.document = std::move(document);
+                    else
+                        entry.refusal = LoadFailureText(failure);
+                } catch (const PackageError& error) {
+                    entry.refusal = error.what();
+                }
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
+                std::unique_lock lock(s.mutex);
+                s.freed.wait(lock, [&] { return !s.ready || s.cancelled; });
+                if (s.cancelled)
+                    break;
+                s.ready = std::move(entry);
+                lock.unlock();
+                QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+            }
+        } catch (const std::exception& error) {
+            const std::lock_guard lock(s.mutex);
+            s.failure = error.what();
+        }
+        {
+            const std::lock_guard lock(s.mutex);
+            s.workerDone = true;
+        }
+        QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    shared.window = nullptr;
+    shared.loop = nullptr;
+
+    if (!shared.failure.empty() && shared.taken == 0)
+        return FormatResString(NotImportedText, shared.failure);
+    if (!shared.guard)
+        shared.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, false);
+    std::string summary = shared.guard->Summary();
+    if (shared.cancelled)
+        summary += "\n" + LoadResString(ImportCancelledText);
+    else if (!shared.failure.empty())
+        summary += "\n" + FormatResString(NotImportedText, shared.failure);
+    return summary + RefusalList(RefusedHeadText, shared.refused);
+}
+
+void TPackageImport::Pump()
+{
+    Shared& s = *m_shared;
+    // A question asked while a record is stored turns the loop: the record
+    // in hand ends first, then this runs again.
+    if (s.storing || s.loop == nullptr)
+        return;
+    std::optional<Entry> entry;
+    bool done = false;
+    std::size_t total = 0;
+    {
+        const std::lock_guard lock(s.mutex);
+        entry = std::move(s.ready);
+        s.ready.reset();
+        done = s.workerDone;
+        total = s.total;
+    }
+    s.freed.notify_all();
+    if (entry && !s.cancelled) {
+        s.storing = true;
+        ++s.taken;
+        // With more records to come, a question about a copy offers an answer for the rest.
+        if (!s.guard)
+            s.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, total > 1);
+        s.window->Show(FormatResString(ImportingText, s.taken, static_cast<int>(total)));
+        StoreOne(*entry);
+        s.storing = false;
+        QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+        return;
+    }
+    if (done)
+        s.loop->quit();
+}
+
+void TPackageImport::StoreOne(Entry& entry)
+{
+    Shared& s = *m_shared;
+    if (!entry.document) {
+        s.guard->Stored(false);
+        s.refused.emplace_back(entry.name, entry.refusal);
+        return;
+    }
+    if (!s.guard->Admit(RecordLogStart(*entry.document)))
+        return;
+    int newId = -1;
+    std::string refusal;
+    Community::XMLDataToSave request;
+    request.ItemType = -1;
+    request.ParentId = m_parentId;
+    request.OwnerId = m_ownerId;
+    request.FileName = entry.name;
+    request.NewId = &newId;
+    request.Document = entry.document.get();
+    request.Refusal = &refusal;
+    try {
+        ValueEvents::Publish<Community::XMLDataToSaveEvent>(request);
+    } catch (const std::exception& error) {
+        // One record the store refuses ends that record only.
+        refusal = error.what();
+        newId = -1;
+    }
+    s.guard->Stored(newId > 0);
+    if (newId <= 0)
+        s.refused.emplace_back(entry.name, refusal.empty() ? LoadResString(NotStoredText) : refusal);
+}
+
+// ---------------------------------------------------------------- export
+
+struct TPackageExport::Shared {
+    std::vector<Item> items;
+    std::size_t next = 0;
+    std::filesystem::path package;
+    std::unique_ptr<Training::TPackageFolder> folder;
+    std::vector<std::filesystem::path> files;
+    std::vector<std::pair<std::string, std::string>> leftOut;
+    std::atomic<bool> cancelled{false};
+    QEventLoop* loop = nullptr;
+    TShownProgress* window = nullptr;
+    std::thread zipper;
+    // Written by the zipper before it posts, read here after.
+    std::filesystem::path draft;
+    std::string failure;
+};
+
+TPackageExport::TPackageExport(std::filesystem::path dataFolder)
+    : m_dataFolder(std::move(dataFolder)), m_shared(std::make_shared<Shared>())
+{
+}
+
+TPackageExport::~TPackageExport()
+{
+    if (m_shared->zipper.joinable())
+        m_shared->zipper.join();
+}
+
+std::string TPackageExport::Run(const std::vector<Item>& items, const std::filesystem::path& package)
+{
+    Shared& shared = *m_shared;
+    if (m_dataFolder.empty())
+        return FormatResString(NotWrittenText, LoadResString(NoDataFolderText));
+    try {
+        shared.folder = std::make_unique<Training::TPackageFolder>(m_dataFolder);
+    } catch (const std::exception& error) {
+        return FormatResString(NotWrittenText, error.what());
+    }
+    shared.items = items;
+    shared.package = package;
+    const std::shared_ptr<Shared> keep = m_shared;
+    TShownProgress window([keep] {
+        keep->cancelled = true;
+        if (keep->window)
+            keep->window->Show(LoadResString(CancellingText));
+    });
+    shared.window = &window;
+    window.Show(FormatResString(WritingText, 0, static_cast<int>(items.size())));
+    QEventLoop loop;
+    shared.loop = &loop;
+    QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
+    loop.exec();
+    if (shared.zipper.joinable())
+        shared.zipper.join();
+    shared.window = nullptr;
+    shared.loop = nullptr;
+    shared.folder.reset();
+
+    if (shared.cancelled)
+        return LoadResString(ExportCancelledText) + RefusalList(LeftOutHeadText, shared.leftOut);
+    if (!shared.failure.empty())
+        return FormatResString(NotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
+    return FormatResString(WrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
+}
+
+void TPackageExport::Step()
+{
+    Shared& s = *m_shared;
+    if (s.cancelled) {
+        s.loop->quit();
+        return;
+    }
+    if (s.next < s.items.size()) {
+        const Item& item = s.items[s.next++];
+        s.window->Show(FormatResString(WritingText, static_cast<int>(s.next), static_cast<int>(s.items.size())));
+        const std::filesystem::path file = s.folder->Path() / (std::to_string(s.files.size()) + ".xml");
+        bool written = false;
+        std::string refusal;
+        Community::XMLDataToLoad request;
+        request.ItemType = item.type;
+        request.FileName = file.string();
+        request.MessageName = item.messageName;
+        request.ItemId = item.id;
+        request.Written = &written;
+        request.Refusal = &refusal;
+        try {
+            ValueEvents::Publish<Community::XMLDataToLoadEvent>(request);
+        } catch (const std::exception& error) {
+            refusal = error.what();
+        }
+        std::error_code ignored;
+        if (refusal.empty() && (written || std::filesystem::exists(file, ignored))) {
+            s.files.push_back(file);
+        } else {
+            // A record begun and refused is no part of the package.
+            std::filesystem::remove(file, ignored);
+            s.leftOut.emplace_back(item.title, refusal.empty() ? LoadResString(NotWrittenItemText) : refusal);
+        }
+        QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
+        return;
+    }
+    if (s.files.empty()) {
+        s.failure = LoadResString(NothingWrittenText);
+        s.loop->quit();
+        return;
+    }
+    s.window->Show(LoadResString(PackingText));
+    s.zipper = std::thread([this, keep = m_shared] {
+        try {
+            keep->draft = WritePackageDraft(keep->package, keep->files);
+        } catch (const std::exception& error) {
+            keep->failure = error.what();
+        }
+        QMetaObject::invokeMethod(this, &TPackageExport::Zipped, Qt::QueuedConnection);
+    });
+}
+
+void TPackageExport::Zipped()
+{
+    Shared& s = *m_shared;
+    s.zipper.join();
+    if (!s.draft.empty()) {
+        if (s.cancelled) {
+            // Cancelled while it was packed: no package, and the file that
+            // was there stays as it was.
+            std::error_code ignored;
+            std::filesystem::remove(s.draft, ignored);
+        } else {
+            try {
+                CommitPackageDraft(s.draft, s.package);
+            } catch (const std::exception& error) {
+                s.failure = error.what();
+            }
+        }
+    }
+    s.loop->quit();
+}
+
+} // namespace Vaskel::Navigator

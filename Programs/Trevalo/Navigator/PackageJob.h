@@ -1,0 +1,108 @@
+#pragma once
+// The import and the export of a package (".vte") while a progress window
+// answers and offers Cancel. The window's thread never waits on the work:
+// the package is unpacked and each record read on a worker thread, one
+// entry at a time, into a folder of the diary's data folder
+// (Training::TPackageFolder) from which each entry's file goes as soon as
+// it is read; the records are stored on this thread, one per turn of its
+// event loop. An export writes one record per turn, then zips them on the
+// worker. A record refused on the way is named in the one summary at the
+// end, with why; the rest go on. Cancel keeps what was stored before it and
+// stores or writes nothing after it; a cancelled export leaves no package.
+//
+// Run returns when the job has ended (the event loop turns meanwhile; user
+// input reaches only the progress window and the messages opened from it).
+// Main thread only; one job at a time.
+#include "Programs/Trevalo/Navigator/PackageArchive.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace Vaskel::Db {
+class TADOConnection;
+}
+
+namespace Vaskel::Navigator {
+
+// The progress window the package jobs show: the shell installs its own at
+// start-up; without one nothing is shown (the jobs run all the same).
+struct PackageProgressWindow {
+    std::function<void(const std::string& text)> Show;
+    std::function<void()> Close;
+    // Offers a way to stop the job: the window calls `cancel` when the user
+    // asks; an empty function withdraws the offer.
+    std::function<void(std::function<void()> cancel)> OfferCancel;
+    // The window itself (may be none).
+    std::function<QWidget*()> Widget;
+};
+void SetPackageProgressWindow(PackageProgressWindow window);
+
+// True while a package job runs in this process.
+bool PackageJobRunning();
+
+class TPackageImport : public QObject {
+    Q_OBJECT
+
+public:
+    // connection: the diary's, for the copy guard; the new items go under
+    // parentId and belong to ownerId.
+    TPackageImport(Db::TADOConnection& connection, int parentId, int ownerId);
+    ~TPackageImport() override;
+
+    // Imports the package; returns the summary to show (what was added,
+    // skipped, refused with why, or why nothing was).
+    std::string Run(const std::filesystem::path& package);
+
+    // Called on the worker once an entry's first block is on disk in the
+    // unpacking folder (a hook for whoever must see the unpacking under
+    // way; nothing by default).
+    std::function<void(const std::filesystem::path& entryFile)> Unpacking;
+
+private:
+    struct Shared;
+    struct Entry;
+    void Pump();
+    void StoreOne(Entry& entry);
+
+    Db::TADOConnection& m_connection;
+    int m_parentId;
+    int m_ownerId;
+    std::shared_ptr<Shared> m_shared;
+};
+
+class TPackageExport : public QObject {
+    Q_OBJECT
+
+public:
+    struct Item {
+        int type = 0;
+        int id = 0;
+        std::string title;         // how the summary names it
+        std::string messageName;   // the service message that carries it
+    };
+
+    // dataFolder: where the records are gathered before they are zipped.
+    explicit TPackageExport(std::filesystem::path dataFolder);
+    ~TPackageExport() override;
+
+    // Writes the items' records into the package; returns the summary (where
+    // it went and every item left out with why, or why nothing was written).
+    std::string Run(const std::vector<Item>& items, const std::filesystem::path& package);
+
+private:
+    struct Shared;
+    void Step();
+    void Zipped();
+
+    std::filesystem::path m_dataFolder;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace Vaskel::Navigator
