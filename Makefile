@@ -66,7 +66,7 @@ FUZZ_JOBS    ?= 3
 FUZZ_TIMEOUT ?= 30
 FUZZ_TARGETS ?= storage_fuzz ini_fuzz filter_fuzz device_memory_fuzz value_text_fuzz \
   ant_broadcast_fuzz kv_zip_fuzz kv_answer_fuzz kv_record_fuzz vdf_import_fuzz csv_table_fuzz \
-  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz
+  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz kv_streamed_samples_fuzz
 # The shared test files beside the tree; each target's seeds from them are
 # copied into the fuzz build at run time (they never enter the tree).
 TESTDATA ?= $(CURDIR)/../shared/testdata
@@ -84,6 +84,7 @@ FUZZ_SEEDS_jet_loader_fuzz  = jet/DateTestDatabase.mdb
 # stream closed).
 FUZZ_OPTIONS_kv_record_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
 FUZZ_OPTIONS_kv_answer_fuzz  = -dict=$(CURDIR)/fuzz/dict/records.dict
+FUZZ_OPTIONS_kv_streamed_samples_fuzz = -dict=$(CURDIR)/fuzz/dict/records.dict
 FUZZ_OPTIONS_vdf_import_fuzz = -dict=$(CURDIR)/fuzz/dict/textlog.dict
 FUZZ_OPTIONS_jet_loader_fuzz = -close_fd_mask=2
 

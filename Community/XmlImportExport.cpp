@@ -50,10 +50,7 @@ void TellLoadFailure(const XMLDataToSave& request, TXmlFailure failure)
     const bool unreadable = failure == TXmlFailure::Unreadable;
     const bool unsupported = failure == TXmlFailure::Unsupported;
     if (request.Refusal) {
-        *request.Refusal = SwToolkit::FormatResString(tooLarge ? TooLargeReason
-                                                          : unreadable ? FileReason
-                                                          : unsupported ? UnsupportedReason
-                                                                        : NotReadableReason);
+        *request.Refusal = TXmlImportExport::LoadFailureReason(failure);
         return;
     }
     const int text = tooLarge ? RecordTooLargeText
@@ -79,6 +76,16 @@ TXmlImportExport::TXmlImportExport(Training::LogManager* logs)
       m_saveProxy(this, static_cast<SaveHandler>(&TXmlImportExport::Notify)),
       m_loadProxy(this, static_cast<LoadHandler>(&TXmlImportExport::Notify))
 {
+}
+
+std::string TXmlImportExport::LoadFailureReason(TXmlFailure failure)
+{
+    switch (failure) {
+    case TXmlFailure::TooLarge: return SwToolkit::LoadResString(TooLargeReason);
+    case TXmlFailure::Unreadable: return SwToolkit::LoadResString(FileReason);
+    case TXmlFailure::Unsupported: return SwToolkit::LoadResString(UnsupportedReason);
+    default: return SwToolkit::LoadResString(NotReadableReason);
+    }
 }
 
 int TXmlImportExport::GetMessageType(const TXml& document)

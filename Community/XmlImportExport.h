@@ -33,6 +33,10 @@ public:
     // -1 for anything else.
     static int GetMessageType(const TXml& document);
 
+    // Why a record that failed to load was not read, in the user's words
+    // (a sentence that does not name the record).
+    static std::string LoadFailureReason(TXmlFailure failure);
+
 private:
     Training::LogManager* m_logs;   // not owned
     SwToolkit::TValueEventObserverProxy<TXmlImportExport, XMLDataToSaveEvent> m_saveProxy;

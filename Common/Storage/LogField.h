@@ -151,7 +151,14 @@ public:
     {
         if (!m_dirty)
             return;
-        FieldCodec<V>::Write(*m_file, m_name, m_value);
+        if constexpr (Shares) {
+            // The file takes the series over and the field shares it from
+            // then on, as after a read: a long series is held once.
+            m_shared = m_file->AdoptValue(m_name, std::move(m_value));
+            m_value = V();
+        } else {
+            FieldCodec<V>::Write(*m_file, m_name, m_value);
+        }
         m_dirty = false;
         m_loaded = true;
     }

@@ -91,6 +91,25 @@ public:
         SetEntry<std::vector<E>>(name, value);
     }
     void SetValue(std::string_view name, const char* text) { SetValue(name, std::string(text)); }
+    // SetValue for a series handed over whole: the entry takes the elements
+    // without a copy and shares them back, so that a writer holding a long
+    // series does not hold it twice.
+    template <class E>
+        requires IsVectorTag<std::vector<E>>
+    std::shared_ptr<const Series<E>> AdoptValue(std::string_view name, Series<E>&& value)
+    {
+        auto elements = std::make_shared<Series<E>>(std::move(value));
+        m_modified = true;
+        const char* tag = TypeTags[TagIndexOf<std::vector<E>>];
+        if (value_type* entry = FindEntry(name, tag)) {
+            static_cast<TLogVector<E>*>(entry->value)->Adopt(elements);
+            return elements;
+        }
+        std::string key = MakeKey(name, tag);
+        ReserveEntry();   // a failure here changes nothing
+        m_entries.push_back(value_type{std::move(key), new TLogVector<E>(elements)});
+        return elements;
+    }
 
     // Writes the whole file when it has a name and is modified. True when
     // there was nothing to write or the file was written; false (and still

@@ -44,6 +44,8 @@ public:
         : m_source(&source), m_position(position), m_count(count)
     {
     }
+    // Elements handed over whole: loaded, nothing to read, nothing copied.
+    explicit TLogVector(std::shared_ptr<Elements> elements) : m_elements(std::move(elements)), m_loaded(true) {}
     // A vector made in memory (a std::vector or a Series of T): loaded,
     // nothing to read.
     template <class Range>

@@ -133,6 +133,7 @@ TEST_P(RecordBoundsTest, CostlySmallRecordsAreRefusedOrReadWithinTheBound)
         std::vector<std::string> shown;
         std::size_t growth = 0;
         const int id = ReadFile(record, shown, growth);
+        RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(growth / 1024));
         EXPECT_LT(growth, Support::HostileBytesBound) << c.what;
         if (c.shown) {
             EXPECT_EQ(id, -1) << c.what;

@@ -133,6 +133,21 @@ TEST_F(LogFieldTest, ReadSeriesIsSharedUntilTheFieldIsChanged)
     EXPECT_EQ(*log.GetLogFile().ShareVector<double>("C"), (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(LogFieldTest, ASavedSeriesIsHeldOnceAndAChangeAfterTheSaveLeavesTheSavedOneAlone)
+{
+    ThreeFields log(Path("held.dat"));
+    log.C.Set() = {4, 5, 6};
+    log.Save();
+    // A long series written by a reader is in memory once, not in the field and the file each.
+    EXPECT_EQ(log.C.Get().data(), log.GetLogFile().ShareVector<double>("C")->data());
+    log.C.Set().push_back(7);
+    EXPECT_EQ(log.C.Get(), (std::vector<double>{4, 5, 6, 7}));
+    EXPECT_EQ(*log.GetLogFile().ShareVector<double>("C"), (std::vector<double>{4, 5, 6}));
+    log.Save();
+    ThreeFields again(Path("held.dat"));
+    EXPECT_EQ(again.C.Get(), (std::vector<double>{4, 5, 6, 7}));
+}
+
 TEST_F(LogFieldTest, EntryUnderAnotherTagIsAbsentAndStaysUntouched)
 {
     WriteBytes(Path("other.dat"), MakeFile("@FLOATVALUE A 2.5" + RS));

@@ -39,10 +39,6 @@ const int CancellingText = 30113;     // "Cancelling..."
 const int NotImportedText = 30114;    // "The package was not imported: %s"
 const int RefusedHeadText = 30115;    // "Not imported:"
 const int MoreText = 30116;           // "and %d more"
-const int NotWellFormedText = 30117;  // "not well-formed XML"
-const int TooLargeText = 30118;       // "larger than the diary reads"
-const int UnreadableText = 30119;     // "cannot be read"
-const int UnsupportedText = 30120;    // "holds markup or an encoding the diary does not read"
 const int NotStoredText = 30121;      // "not stored"
 const int ImportCancelledText = 30122;  // "The import was cancelled; what was stored before stays in the diary."
 const int WrittenText = 30123;        // "The package was written to %s"
@@ -137,20 +133,6 @@ std::string RefusalList(int head, const std::vector<std::pair<std::string, std::
     return text;
 }
 
-std::string LoadFailureText(Community::TXmlFailure failure)
-{
-    switch (failure) {
-    case Community::TXmlFailure::TooLarge:
-        return LoadResString(TooLargeText);
-    case Community::TXmlFailure::Unreadable:
-        return LoadResString(UnreadableText);
-    case Community::TXmlFailure::Unsupported:
-        return LoadResString(UnsupportedText);
-    default:
-        return LoadResString(NotWellFormedText);
-    }
-}
-
 // The start of the log a record holds; 0 for a record of anything else.
 SwToolkit::TDateTime RecordLogStart(const Community::TXml& document)
 {
@@ -158,7 +140,9 @@ SwToolkit::TDateTime RecordLogStart(const Community::TXml& document)
     if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
         return 0;
     const std::optional<Community::TXml> body = document.FindChild("MSG");
-    return body ? Community::ReadDateTime(*body, "STARTTIME", 0) : 0;
+    // A start that does not read is told once, by the store's refusal.
+    const std::string text = body ? Community::ReadText(*body, "STARTTIME", "") : std::string();
+    return Community::DateTimeFromText(text).value_or(0);
 }
 
 } // namespace
@@ -264,7 +248,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure))
                         entry.document = std::move(document);
                     else
-                        entry.refusal = LoadFailureText(failure);
+                        entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
                 } catch (const PackageError& error) {
                     entry.refusal = error.what();
                 }

@@ -4,6 +4,7 @@
 // and nothing left behind by an import killed half-way.
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOQuery.h"
+#include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/WaitWindow.h"
 #include "Community/XmlImportExport.h"
@@ -124,11 +125,15 @@ protected:
             told.push_back(request.text);
             return int(Ui::mrOk);
         });
+        // The layers below the window tell through the toolkit's handler.
+        SwToolkit::MessageHandler previous =
+            SwToolkit::SetMessageHandler([&](const std::string& text) { told.push_back(text); });
         Frame().OpenFile = [&](const std::string&) {
             return std::optional<TfraLocalData::ChosenFile>({package.string(), 1});
         };
         Select({target});
         Frame().mnuImportFromFileClick();
+        SwToolkit::SetMessageHandler(std::move(previous));
         return told;
     }
 
@@ -228,16 +233,21 @@ TEST_F(PackageJobTest, OneSummaryNamesEveryRefusedEntryWithWhyAndTheGoodOneIsSto
     const int target = Item(m_user, 4, "Target");
     Requery();
     const std::filesystem::path package = m_folder / "mixed.vte";
+    // A start on a day no calendar has: told once, in the summary, never as a box of its own.
+    std::string noDay = record;
+    const std::size_t start = noDay.find("<STARTTIME>") + std::string("<STARTTIME>").size();
+    noDay.replace(start, noDay.find("</STARTTIME>") - start, "30.02.2008 10:00:00");
     WriteZip(package, {{"broken.xml", "<MSG><LOG>"}, {"empty.xml", ""}, {"sub/good.xml", record},
-                       {"other.xml", "<NOTE>no record</NOTE>"}});
+                       {"other.xml", "<NOTE>no record</NOTE>"}, {"feb30.xml", noDay}});
     ProgressWindow window;
     const std::vector<std::string> told = Import(target, package);
     EXPECT_EQ(LogsUnder(target), 1);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "Import finished: 1 added, 3 could not be read.\n\n"
+    EXPECT_EQ(told[0], "Import finished: 1 added, 4 could not be read.\n\n"
                        "Not imported:\n"
-                       "\"broken.xml\", \"empty.xml\": not well-formed XML\n"
-                       "\"other.xml\": not stored");
+                       "\"broken.xml\", \"empty.xml\": The record is not well-formed XML.\n"
+                       "\"other.xml\": The record holds neither a log nor a training program.\n"
+                       "\"feb30.xml\": The record's start time \"30.02.2008 10:00:00\" is not a date the diary can hold.");
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
