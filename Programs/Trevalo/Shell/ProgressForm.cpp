@@ -3,6 +3,7 @@
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,36 +27,50 @@ TfrmProgress::TfrmProgress(QWidget* owner) : TWaitWindow(owner)
     colours.setColor(QPalette::Window, QColor(192, 192, 192));   // silver
     setPalette(colours);
     setFont(QFont("Verdana"));
+    setMinimumSize(484, 73);
     resize(484, 73);
 
+    // The text takes what the Cancel button leaves and wraps rather than
+    // run under it; the window grows with a longer text.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Bevel1->setGeometry(rect());
+    outer->addWidget(Bevel1);
 
-    lblMessage = new QLabel("wait while doing something...", this);
+    lblMessage = new QLabel("wait while doing something...", Bevel1);
     lblMessage->setObjectName("lblMessage");
     lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage->setWordWrap(true);
     QFont bold("Verdana");
     bold.setPixelSize(13);
     bold.setBold(true);
     lblMessage->setFont(bold);
-    lblMessage->setGeometry(rect());
 
-    Image = new QLabel(this);
+    Image = new QLabel(Bevel1);
     Image->setObjectName("Image");
     Image->resize(126, 46);
 
-    pbar = new QProgressBar(this);
+    pbar = new QProgressBar(Bevel1);
     pbar->setObjectName("pbar");
-    pbar->setGeometry(16, 52, 453, 8);
+    pbar->setFixedHeight(8);
     pbar->setTextVisible(false);
     pbar->hide();
 
-    btnCancel = new QPushButton("Cancel", this);
+    btnCancel = new QPushButton("Cancel", Bevel1);
     btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(392, 24, 73, 20);
+    btnCancel->setMinimumWidth(73);
     btnCancel->hide();
+
+    auto* column = new QVBoxLayout(Bevel1);
+    column->setContentsMargins(16, 6, 15, 6);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Image);
+    row->addWidget(lblMessage, 1);
+    row->addWidget(btnCancel, 0, Qt::AlignVCenter);
+    column->addLayout(row, 1);
+    column->addWidget(pbar);
 
     timToFrontPerkele = new QTimer(this);
     timToFrontPerkele->setObjectName("timToFrontPerkele");

@@ -9,6 +9,7 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
@@ -43,6 +44,12 @@ TEST(ShellFormsFormCheck, EveryTextIsWholeAtTwoFontSizes)
         TfrmProgress progress;
         progress.ShowProgress("Converting the database, please wait");
         EXPECT_THAT(FormFaults(progress), ::testing::IsEmpty()) << "progress at " << scale;
+        // With Cancel offered, a long text keeps clear of the button.
+        progress.btnCancel->show();
+        progress.ShowProgress("Log 12 of 240: \"Evening run by the lake with Anna\": Sending...");
+        EXPECT_THAT(FormFaults(progress), ::testing::IsEmpty()) << "progress with Cancel at " << scale;
+        EXPECT_FALSE(progress.lblMessage->geometry().intersects(progress.btnCancel->geometry()))
+            << "progress with Cancel at " << scale;
 
         TfrmCommon common;
         auto* frame = new TfraEmpty(&common);
