@@ -52,7 +52,7 @@ std::size_t EscapedSize(std::string_view text)
     return size;
 }
 
-void AppendEscaped(std::string& out, std::string_view text)
+void AppendTreeEscaped(std::string& out, std::string_view text)
 {
     for (const char c : text) {
         if (const char* escape = Escape(c))
@@ -428,7 +428,7 @@ void XMLCALL TXmlReader::OnText(void* self, const XML_Char* text, int length)
         reader.m_empty = false;
     }
     if (reader.m_keep)
-        AppendEscaped(reader.m_tree, piece);
+        AppendTreeEscaped(reader.m_tree, piece);
 }
 
 void XMLCALL TXmlReader::OnCdataStart(void* self)

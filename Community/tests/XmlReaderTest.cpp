@@ -6,6 +6,7 @@
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
 #include "Community/tests/StreamedSamples.h"
+#include "testing/TestSupport/LongLog.h"
 
 #include <gtest/gtest.h>
 
@@ -237,46 +238,6 @@ TEST(XmlReaderTest, LongMarkupIsRefusedBeforeItIsHeldWhole)
     EXPECT_LT(use.PeakGrowthBytes(), 8u * 1024u * 1024u);
 }
 
-enum class Channels { HeartRate, Every };
-
-void FillLargest(Training::TrainingLogFields& f, std::size_t count, Channels channels)
-{
-    f.LogType.Set() = 3;
-    f.StoreInterval.Set() = 1;
-    f.StartTime.Set() = SwToolkit::EncodeDate(2009, 6, 1);
-    std::vector<int> hr(count);
-    for (std::size_t i = 0; i < count; ++i)
-        hr[i] = 50 + static_cast<int>(i % 151);
-    f.HrSamples.Set() = std::move(hr);
-    if (channels == Channels::HeartRate)
-        return;
-    std::vector<int> alt(count), vent(count), cad(count), temp(count), vo2(count), fom(count);
-    std::vector<double> nrg(count), ds(count), hs(count), ef(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int n = static_cast<int>(i);
-        alt[i] = n % 3001 - 200;
-        vent[i] = n % 181;
-        cad[i] = n % 127;
-        temp[i] = n % 45 - 10;
-        vo2[i] = n % 71;
-        fom[i] = n % 61;
-        nrg[i] = (n % 2000) / 100.0 + 0.001;
-        ds[i] = 3.0 * n + 0.125;
-        hs[i] = (n % 20000) / 1000.0 + 10.0;
-        ef[i] = (n % 7000) / 1000.0 + 1.0;
-    }
-    f.AltitudeSamples.Set() = std::move(alt);
-    f.VentilationSamples.Set() = std::move(vent);
-    f.CadenceSamples.Set() = std::move(cad);
-    f.TempSamples.Set() = std::move(temp);
-    f.Vo2Samples.Set() = std::move(vo2);
-    f.RespirationSamples.Set() = std::move(fom);
-    f.EnergySamples.Set() = std::move(nrg);
-    f.DistanceSamples.Set() = std::move(ds);
-    f.SpeedSamples.Set() = std::move(hs);
-    f.EffortSamples.Set() = std::move(ef);
-}
-
 class XmlLargestRecordTest : public Support::RecordTest {};
 
 TEST_P(XmlLargestRecordTest, TheLargestRecordWithinTheBoundsReadsWithinTheGrowthBound)
@@ -286,16 +247,16 @@ TEST_P(XmlLargestRecordTest, TheLargestRecordWithinTheBoundsReadsWithinTheGrowth
     const TXmlLimits limits;
     const struct {
         const char* what;
-        Channels channels;
+        TestSupport::LongLogChannels channels;
         std::size_t count;
     } cases[] = {
-        {"heart rate", Channels::HeartRate, limits.MaxStreamed},
-        {"every value", Channels::Every, 57 * 3600},
+        {"heart rate", TestSupport::LongLogChannels::HeartRate, limits.MaxStreamed},
+        {"every value", TestSupport::LongLogChannels::EveryWide, 57 * 3600},
     };
     const int athlete = NewTestAthlete("Anna");
     const std::filesystem::path file = m_folder / "largest.xml";
     for (const auto& c : cases) {
-        const int id = StoreLog(athlete, [&](Training::TrainingLogFields& f) { FillLargest(f, c.count, c.channels); });
+        const int id = StoreLog(athlete, [&](Training::TrainingLogFields& f) { TestSupport::FillLongLog(f, c.count, c.channels); });
         ASSERT_TRUE(Write(3, id, file, false, false, "R6005A")) << c.what;
         const std::uintmax_t size = std::filesystem::file_size(file);
         ASSERT_LE(size, limits.MaxDocumentBytes) << c.what;

@@ -13,6 +13,7 @@
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
+#include "testing/TestSupport/LongLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ long PeakKilobytes()
 
 using Fill = std::function<void(Training::TrainingLogFields&)>;
 
-void FillLongLog(Training::TrainingLogFields& f)
+void FillTenHours(Training::TrainingLogFields& f)
 {
     std::vector<int> hr(Samples), alt(Samples);
     std::vector<double> speed(Samples), distance(Samples), beats(Beats);
@@ -67,44 +68,6 @@ void FillLongLog(Training::TrainingLogFields& f)
     f.SpeedSamples.Set() = std::move(speed);
     f.DistanceSamples.Set() = std::move(distance);
     f.IbiSamples.Set() = std::move(beats);
-}
-
-void FillHeartRate(Training::TrainingLogFields& f, std::size_t count)
-{
-    std::vector<int> hr(count);
-    for (std::size_t i = 0; i < count; ++i)
-        hr[i] = 50 + static_cast<int>(i % 151);
-    f.HrSamples.Set() = std::move(hr);
-}
-
-void FillEveryValue(Training::TrainingLogFields& f, std::size_t count)
-{
-    FillHeartRate(f, count);
-    std::vector<int> alt(count), vent(count), cad(count), temp(count), vo2(count), fom(count);
-    std::vector<double> nrg(count), ds(count), hs(count), ef(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int n = static_cast<int>(i);
-        alt[i] = n % 3001 - 200;
-        vent[i] = n % 181;
-        cad[i] = n % 127;
-        temp[i] = n % 45 - 10;
-        vo2[i] = n % 71;
-        fom[i] = n % 61;
-        nrg[i] = (n % 2000) / 100.0 + 0.001;
-        ds[i] = 3.0 * n + 0.125;
-        hs[i] = (n % 20000) / 1000.0 + 10.0;
-        ef[i] = (n % 7000) / 1000.0 + 1.0;
-    }
-    f.AltitudeSamples.Set() = std::move(alt);
-    f.VentilationSamples.Set() = std::move(vent);
-    f.CadenceSamples.Set() = std::move(cad);
-    f.TempSamples.Set() = std::move(temp);
-    f.Vo2Samples.Set() = std::move(vo2);
-    f.RespirationSamples.Set() = std::move(fom);
-    f.EnergySamples.Set() = std::move(nrg);
-    f.DistanceSamples.Set() = std::move(ds);
-    f.SpeedSamples.Set() = std::move(hs);
-    f.EffortSamples.Set() = std::move(ef);
 }
 
 // A data module over a fresh database holding the one log the fill makes.
@@ -151,7 +114,7 @@ struct Fixture {
 };
 
 // One fixture at a time: the record events reach every data module alive.
-Fixture& TheFixture(const std::string& name = "long", const Fill& fill = &FillLongLog)
+Fixture& TheFixture(const std::string& name = "long", const Fill& fill = &FillTenHours)
 {
     static std::unique_ptr<Fixture> fixture;
     if (!fixture || fixture->name != name) {
@@ -234,14 +197,16 @@ void ReadLargestRecord(benchmark::State& state, Fixture& fixture)
 
 void ReadLargestRecordEveryValue(benchmark::State& state)
 {
-    ReadLargestRecord(state, TheFixture("every", [](Training::TrainingLogFields& f) { FillEveryValue(f, 57 * 3600); }));
+    ReadLargestRecord(state, TheFixture("every", [](Training::TrainingLogFields& f) {
+        TestSupport::FillLongLog(f, 57 * 3600, TestSupport::LongLogChannels::EveryWide);
+    }));
 }
 BENCHMARK(ReadLargestRecordEveryValue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ReadLargestRecordHeartRate(benchmark::State& state)
 {
     ReadLargestRecord(state, TheFixture("hr", [](Training::TrainingLogFields& f) {
-        FillHeartRate(f, Community::TXmlLimits().MaxStreamed);
+        TestSupport::FillLongLog(f, Community::TXmlLimits().MaxStreamed, TestSupport::LongLogChannels::HeartRate);
     }));
 }
 BENCHMARK(ReadLargestRecordHeartRate)->Unit(benchmark::kMillisecond)->Iterations(3);
