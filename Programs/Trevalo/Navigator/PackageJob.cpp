@@ -39,12 +39,12 @@ const int CancellingText = 30113;     // "Cancelling..."
 const int NotImportedText = 30114;    // "The package was not imported: %s"
 const int RefusedHeadText = 30115;    // "Not imported:"
 const int MoreText = 30116;           // "and %d more"
-const int NotStoredText = 30121;      // "not stored"
+const int NotStoredText = 30121;      // "The record was not stored."
 const int ImportCancelledText = 30122;  // "The import was cancelled; what was stored before stays in the diary."
-const int WrittenText = 30123;        // "The package was written to %s"
+const int PackageWrittenText = 30123; // "The package was written to %s"
 const int LeftOutHeadText = 30124;    // "Left out of the package:"
-const int NotWrittenItemText = 30125; // "its record could not be written"
-const int NotWrittenText = 30126;     // "The package was not written: %s"
+const int NotWrittenItemText = 30125; // "Its record could not be written."
+const int PackageNotWrittenText = 30126;  // "The package was not written: %s"
 const int ExportCancelledText = 30127;  // "The package was not written: it was cancelled."
 const int NothingWrittenText = 30128; // "none of the selected items could be written"
 const int NoDataFolderText = 30129;   // "the diary has no data folder"
@@ -388,11 +388,11 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
 {
     Shared& shared = *m_shared;
     if (m_dataFolder.empty())
-        return FormatResString(NotWrittenText, LoadResString(NoDataFolderText));
+        return FormatResString(PackageNotWrittenText, LoadResString(NoDataFolderText));
     try {
         shared.folder = std::make_unique<Training::TPackageFolder>(m_dataFolder);
     } catch (const std::exception& error) {
-        return FormatResString(NotWrittenText, error.what());
+        return FormatResString(PackageNotWrittenText, error.what());
     }
     shared.items = items;
     shared.package = package;
@@ -417,8 +417,8 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
     if (shared.cancelled)
         return LoadResString(ExportCancelledText) + RefusalList(LeftOutHeadText, shared.leftOut);
     if (!shared.failure.empty())
-        return FormatResString(NotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
-    return FormatResString(WrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
+        return FormatResString(PackageNotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
+    return FormatResString(PackageWrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
 }
 
 void TPackageExport::Step()
