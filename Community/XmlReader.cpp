@@ -12,6 +12,10 @@ namespace {
 // The parser reads the text a piece of this size at a time: what it holds
 // beside the text is this and the markup it has not finished.
 const std::size_t PieceBytes = 1024 * 1024;
+// A record's values are element texts, which the parser reports as it goes;
+// its tags are a few dozen bytes. A tag, comment or instruction still
+// unfinished beyond this is no record's.
+const std::size_t MaxPendingMarkupBytes = 1024 * 1024;
 
 bool IsBlank(std::string_view text)
 {
@@ -129,7 +133,8 @@ bool TXmlReader::Read(std::string_view piece)
         // size, counted against the room the tree or the streamed element
         // has left (with a piece's slack, as a piece may end inside a tag).
         const std::size_t pending = m_fed - m_parsedTo;
-        const std::size_t room = InStreamed() ? m_limits.MaxStreamedBytes : m_limits.MaxTextBytes - std::min(m_treeBytes, m_limits.MaxTextBytes);
+        const std::size_t room = std::min(MaxPendingMarkupBytes,
+            InStreamed() ? m_limits.MaxStreamedBytes : m_limits.MaxTextBytes - std::min(m_treeBytes, m_limits.MaxTextBytes));
         if (2 * pending > room + PieceBytes) {
             Refuse(TXmlFailure::TooLarge);
             return false;

@@ -238,6 +238,22 @@ TEST(XmlReaderTest, LongMarkupIsRefusedBeforeItIsHeldWhole)
     EXPECT_LT(use.PeakGrowthBytes(), 8u * 1024u * 1024u);
 }
 
+TEST(XmlReaderTest, MarkupLongerThanAnyRecordsIsRefusedWithinTheDefaultBounds)
+{
+    // Far inside the tree's 16 MiB, yet no record has a tag of 3 MiB: the
+    // parser would hold it whole, twice, beside the text.
+    std::string tag = "<V><MSG";
+    for (int i = 0; tag.size() < 3u * 1024u * 1024u; ++i)
+        tag += " a" + std::to_string(i) + "=\"\"";
+    const std::string text = tag + "/></V>";
+    const Support::MemoryGrowth use;
+    TXml xml;
+    TXmlFailure failure = TXmlFailure::None;
+    EXPECT_FALSE(xml.LoadXml(std::string_view(text), TXmlLimits(), &failure));
+    EXPECT_EQ(failure, TXmlFailure::TooLarge);
+    EXPECT_LT(use.PeakGrowthBytes(), 8u * 1024u * 1024u);
+}
+
 class XmlLargestRecordTest : public Support::RecordTest {};
 
 TEST_P(XmlLargestRecordTest, TheLargestRecordWithinTheBoundsReadsWithinTheGrowthBound)

@@ -91,9 +91,12 @@ bool IsPackageFile(const std::filesystem::path& file)
     return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
 }
 
+// The open archive, closed with its holder: also when the reader's own
+// construction refuses the package half-way.
 struct TPackageReader::Archive {
     const Community::TZipLibrary& libzip;
     zip_t* zip;
+    ~Archive() { libzip.zip_discard(zip); }
 };
 
 TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageLimits& limits)
@@ -135,11 +138,7 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
     }
 }
 
-TPackageReader::~TPackageReader()
-{
-    if (m_archive)
-        m_archive->libzip.zip_discard(m_archive->zip);
-}
+TPackageReader::~TPackageReader() = default;
 
 void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& target,
                             const std::function<bool()>& goOn) const
