@@ -251,7 +251,10 @@ TEST(XmlReaderTest, MarkupLongerThanAnyRecordsIsRefusedWithinTheDefaultBounds)
     TXmlFailure failure = TXmlFailure::None;
     EXPECT_FALSE(xml.LoadXml(std::string_view(text), TXmlLimits(), &failure));
     EXPECT_EQ(failure, TXmlFailure::TooLarge);
-    EXPECT_LT(use.PeakGrowthBytes(), 8u * 1024u * 1024u);
+    // The room the tree is given (up to three times the text, its pages
+    // untouched) counts where the heap is measured; holding the tag whole
+    // cost some 36 MB.
+    EXPECT_LT(use.PeakGrowthBytes(), 20u * 1024u * 1024u);
 }
 
 class XmlLargestRecordTest : public Support::RecordTest {};
