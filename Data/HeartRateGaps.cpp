@@ -53,4 +53,46 @@ bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval)
     return after != gaps.begin() && second < std::prev(after)->end;
 }
 
+int HeardAverage(const std::vector<int>& samples, long long first, long long end, const HeartRateGaps& gaps,
+                 int interval)
+{
+    const long long size = static_cast<long long>(samples.size());
+    const long long from = std::clamp<long long>(first, 0, size);
+    const long long to = std::clamp<long long>(end, 0, size);
+    long long sum = 0;
+    long long count = 0;
+    for (long long i = from; i < to; ++i)
+        if (!InHeartRateGap(gaps, std::size_t(i), interval)) {
+            sum += samples[std::size_t(i)];
+            ++count;
+        }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to)
+{
+    HeartRateGaps within;
+    for (const HeartRateGap& gap : gaps) {
+        const int first = std::max(gap.first, from);
+        const int end = std::min(gap.end, to);
+        if (first < end)
+            within.push_back({first - from, end - from});
+    }
+    return within;
+}
+
+HeartRateGaps JoinedGaps(HeartRateGaps gaps)
+{
+    std::erase_if(gaps, [](const HeartRateGap& gap) { return gap.end <= gap.first; });
+    std::sort(gaps.begin(), gaps.end(), [](const HeartRateGap& a, const HeartRateGap& b) { return a.first < b.first; });
+    HeartRateGaps joined;
+    for (const HeartRateGap& gap : gaps) {
+        if (!joined.empty() && gap.first <= joined.back().end)
+            joined.back().end = std::max(joined.back().end, gap.end);
+        else
+            joined.push_back(gap);
+    }
+    return joined;
+}
+
 } // namespace Vaskel::Training

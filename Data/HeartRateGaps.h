@@ -34,4 +34,19 @@ void WriteHeartRateGaps(TrainingLog& log, const HeartRateGaps& gaps);
 // order and apart, as ReadHeartRateGaps gives them.
 bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval);
 
+// The whole-number average (cut toward zero) of the samples [first, end),
+// indices limited to the samples, one every `interval` seconds, that lie in
+// none of the gaps: what was heard of a lap. 0 when none does.
+int HeardAverage(const std::vector<int>& samples, long long first, long long end, const HeartRateGaps& gaps,
+                 int interval);
+
+// The gaps as a log cut from second `from` up to, not including, second `to`
+// holds them, counted from its own start: a gap across a cut is cut there,
+// a gap outside the range is left out. Gaps in time order; none when
+// `to` <= `from`.
+HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to);
+// The gaps in time order with those that overlap or touch joined into one;
+// empty stretches are left out.
+HeartRateGaps JoinedGaps(HeartRateGaps gaps);
+
 } // namespace Vaskel::Training

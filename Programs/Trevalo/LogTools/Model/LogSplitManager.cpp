@@ -3,6 +3,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/FileCopy.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
@@ -299,11 +300,20 @@ void LogSplitManager::FillPart(TrainingLog& part, long sampleFrom, long sampleTo
                                int beatOverlap, double from, double to, double offset)
 {
     std::vector<double> ibi, corrected, distance;
+    HeartRateGaps gaps;
     {
         auto lock = log->Lock();
         ibi = log->GetIbiSamples().GetValue();
         corrected = log->GetCorrectedSamples().GetValue();
         distance = log->GetDistanceSamples().GetValue();
+        gaps = ReadHeartRateGaps(*log);
+    }
+    // The copied note holds the source's seconds: the part keeps the gaps of
+    // its own samples, counted from its first.
+    if (!gaps.empty()) {
+        const long first = sampleFrom * sampleInterval;
+        const long last = sampleTo == ToTheEnd ? INT_MAX : std::min<long>(sampleTo * sampleInterval, INT_MAX);
+        WriteHeartRateGaps(part, GapsWithin(gaps, static_cast<int>(first), static_cast<int>(last)));
     }
     // Logs without beats keep the copied (empty or zero) beat series.
     if (std::accumulate(ibi.begin(), ibi.end(), 0.0) > 0) {

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/LogTools/Model/LogSplitManager.h"
 
+#include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
 #include "Data/tests/TrDataLogsFixture.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
@@ -43,8 +44,8 @@ protected:
 
     // A belt log named "Run": heart-rate sample i holds i, distance sample i
     // holds 10 i metres, one beat of 1000 ms a second, laps at 100, 200 and
-    // 300 s. The log details show it.
-    int SourceLog(double duration, int interval)
+    // 300 s, and the heart-rate gaps given. The log details show it.
+    int SourceLog(double duration, int interval, const HeartRateGaps& gaps = {})
     {
         TrainingLog* log = m_data->InstantiateLog(m_athlete, m_athlete, BeltLogType, "2006-10-10 12:00:00");
         const int samples = static_cast<int>(duration) / interval;
@@ -62,6 +63,8 @@ protected:
         log->GetDistanceSamples().SetValue(distance);
         log->GetIbiSamples().SetValue(std::vector<double>(static_cast<std::size_t>(duration), 1000.0));
         log->GetLaps().SetValue({Lap(100), Lap(200), Lap(300)});
+        if (!gaps.empty())
+            WriteHeartRateGaps(*log, gaps);
         m_data->CommitLog(log);
         const int id = log->GetLogId().GetValue();
         Show(id);
@@ -297,6 +300,45 @@ TEST_F(LogSplitManagerTest, TheDetailsCutterSplitsWithoutAskingAndDeletesById)
     EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(parts.second)), 0);
     EXPECT_FALSE(std::filesystem::exists(LogPath(source)));
     EXPECT_TRUE(std::filesystem::exists(LogPath(parts.first)));
+}
+
+// Every part holds the gaps of its own seconds, counted from its own start:
+// a gap across a cut is cut in two, one outside the part is not in it.
+TEST_F(LogSplitManagerTest, EachPartKeepsTheGapsOfItsOwnTime)
+{
+    struct Case {
+        const char* name;
+        int interval;
+        double start, end;
+        HeartRateGaps source;
+        std::vector<HeartRateGaps> parts;
+    };
+    // Gaps before, across and after each cut.
+    const HeartRateGaps around = {{20, 60}, {190, 210}, {250, 300}, {395, 420}, {590, 600}};
+    const Case cases[] = {
+        {"three parts", 1, 200, 400, {{20, 60}, {250, 300}}, {{{20, 60}}, {{50, 100}}, {}}},
+        {"three parts, gaps about both cuts", 1, 200, 400, around,
+         {{{20, 60}, {190, 200}}, {{0, 10}, {50, 100}, {195, 200}}, {{0, 20}, {190, 200}}}},
+        {"window at the start", 1, 0, 200, around, {{{20, 60}, {190, 200}}, {{0, 10}, {50, 100}, {195, 220}, {390, 400}}}},
+        {"window to the end", 1, 400, 600, around,
+         {{{20, 60}, {190, 210}, {250, 300}, {395, 400}}, {{0, 20}, {190, 200}}}},
+        {"a gap that ends at the cut", 1, 200, 400, {{150, 200}, {400, 401}}, {{{150, 200}}, {}, {{0, 1}}}},
+        // Samples of 2 s: the cuts at 201 and 401 s fall on samples 100 and
+        // 200, seconds 200 and 400, where the parts' samples start.
+        {"every other second stored", 2, 201, 401, {{190, 210}, {398, 404}},
+         {{{190, 200}}, {{0, 10}, {198, 200}}, {{0, 4}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceLog(600, c.interval, c.source);
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), false, SplitSetup(true));
+        ASSERT_TRUE(split.Succeeded());
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            SCOPED_TRACE("part " + std::to_string(i + 1));
+            auto part = Stored(split.GetNewLogIds()[i]);
+            EXPECT_EQ(ReadHeartRateGaps(*part), c.parts[i]);
+        }
+    }
 }
 
 } // namespace
