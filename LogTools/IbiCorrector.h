@@ -44,6 +44,17 @@ public:
     bool GetChanged() const { return changed; }
     // The runs found, in order; base and source ranges increase and never overlap.
     const std::vector<CommonSequence>& GetSequences() const { return sequences; }
+    // A stretch of the corrected series taken whole from one of the two:
+    // its beats [first, last).
+    struct Piece {
+        bool fromSource;
+        std::size_t first;
+        std::size_t last;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    // Where the corrected series' beats come from, in its order; together
+    // they are the result beat for beat.
+    const std::vector<Piece>& GetPieces() const { return pieces; }
     // The target after raising it to the base's sum.
     unsigned GetTarget() const { return target; }
 
@@ -62,13 +73,15 @@ private:
     void MergeSequences();
     void FitToDuration();
     static Sum SumOf(const std::vector<T>& series, std::size_t first, std::size_t last);
-    void Append(const std::vector<T>& series, std::size_t first, std::size_t last);
+    // Appends beats [first, last) of the source series or of the base.
+    void Append(bool fromSource, std::size_t first, std::size_t last);
 
     const std::vector<T>& base;     // the wrist computer's intervals, not owned
     Sum target;                     // duration of the corrected series, ms
     const std::vector<T>& source;   // the belt's intervals, not owned
     std::vector<T> result;
     std::vector<CommonSequence> sequences;
+    std::vector<Piece> pieces;
     bool changed = false;
 };
 
@@ -94,10 +107,13 @@ typename IbiCorrector<T>::Sum IbiCorrector<T>::SumOf(const std::vector<T>& serie
 }
 
 template <class T>
-void IbiCorrector<T>::Append(const std::vector<T>& series, std::size_t first, std::size_t last)
+void IbiCorrector<T>::Append(bool fromSource, std::size_t first, std::size_t last)
 {
-    if (first < last)
+    const std::vector<T>& series = fromSource ? source : base;
+    if (first < last) {
         result.insert(result.end(), series.begin() + first, series.begin() + last);
+        pieces.push_back({fromSource, first, last});
+    }
 }
 
 template <class T>
@@ -151,6 +167,8 @@ void IbiCorrector<T>::Correct()
 {
     if (sequences.empty()) {
         result = base;
+        if (!base.empty())
+            pieces.push_back({false, 0, base.size()});
         return;
     }
     MergeHead();
@@ -170,22 +188,22 @@ void IbiCorrector<T>::MergeHead()
     if (h1 == 0)
         return;   // the run starts the base: the belt's earlier beats go
     if (h2 == 0) {
-        Append(base, 0, baseHead);
+        Append(false, 0, baseHead);
     } else if (h2 < h1) {
         // The belt started later: keep the base beats that fit before its head.
         Sum excess = h1 - h2;
-        for (std::size_t i = 0; i < baseHead && static_cast<Sum>(base[i]) <= excess; ++i) {
-            result.push_back(base[i]);
+        std::size_t i = 0;
+        for (; i < baseHead && static_cast<Sum>(base[i]) <= excess; ++i)
             excess -= static_cast<Sum>(base[i]);
-        }
-        Append(source, 0, sourceHead);
+        Append(false, 0, i);
+        Append(true, 0, sourceHead);
     } else {
         // The belt started earlier: drop its beats from before the base began.
         Sum excess = h2 - h1;
         std::size_t i = 0;
         for (; i < sourceHead && static_cast<Sum>(source[i]) <= excess; ++i)
             excess -= static_cast<Sum>(source[i]);
-        Append(source, i, sourceHead);
+        Append(true, i, sourceHead);
     }
 }
 
@@ -194,7 +212,7 @@ void IbiCorrector<T>::MergeSequences()
 {
     for (std::size_t n = 0; n < sequences.size(); ++n) {
         const CommonSequence& run = sequences[n];
-        Append(source, static_cast<std::size_t>(run.start2), static_cast<std::size_t>(run.end2));
+        Append(true, static_cast<std::size_t>(run.start2), static_cast<std::size_t>(run.end2));
         if (n + 1 == sequences.size())
             break;
         const CommonSequence& next = sequences[n + 1];
@@ -204,9 +222,9 @@ void IbiCorrector<T>::MergeSequences()
         const Sum l = SumOf(source, static_cast<std::size_t>(run.end2), static_cast<std::size_t>(next.start2));
         // 64 bits for the percentage, so that a gap of half a day cannot wrap it.
         if (l == 0 || std::uint64_t(h) * 100 / l < 90)
-            Append(base, static_cast<std::size_t>(run.end), static_cast<std::size_t>(next.start));
+            Append(false, static_cast<std::size_t>(run.end), static_cast<std::size_t>(next.start));
         else
-            Append(source, static_cast<std::size_t>(run.end2), static_cast<std::size_t>(next.start2));
+            Append(true, static_cast<std::size_t>(run.end2), static_cast<std::size_t>(next.start2));
     }
 }
 
@@ -218,14 +236,17 @@ void IbiCorrector<T>::FitToDuration()
         while (!result.empty() && s > target) {
             s -= static_cast<Sum>(result.back());
             result.pop_back();
+            Piece& last = pieces.back();
+            if (--last.last == last.first)
+                pieces.pop_back();
         }
     } else if (s < target) {
         const std::size_t count = source.size();
-        for (std::size_t p = static_cast<std::size_t>(sequences.back().end2);
-             p < count && s + static_cast<Sum>(source[p]) < target; ++p) {
-            result.push_back(source[p]);
+        const std::size_t first = static_cast<std::size_t>(sequences.back().end2);
+        std::size_t p = first;
+        for (; p < count && s + static_cast<Sum>(source[p]) < target; ++p)
             s += static_cast<Sum>(source[p]);
-        }
+        Append(true, first, p);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "LogTools/LogCommunicator.h"
 
+#include "Data/LogManager.h"
 #include "Data/TrData.h"
+#include "Data/TrainingLog.h"
 
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@ public:
     IDeleteLog* deleteLog = nullptr;
     IGetFriedlyLogName* getFriedlyLogName = nullptr;
     IGetLogData* getLogData = nullptr;
+    LogManager* logs = nullptr;
     ModelToolkit::TTextModel friendlyName;   // the answer of the last GetFriedlyLogName
 };
 
@@ -46,6 +49,7 @@ void LogCommunicator::SetGetLogStartTime(IGetLogStartTime* value) { m_imp->getLo
 void LogCommunicator::SetDeleteLog(IDeleteLog* value) { m_imp->deleteLog = value; }
 void LogCommunicator::SetGetFriedlyLogName(IGetFriedlyLogName* value) { m_imp->getFriedlyLogName = value; }
 void LogCommunicator::SetGetLogData(IGetLogData* value) { m_imp->getLogData = value; }
+void LogCommunicator::SetLogs(LogManager* value) { m_imp->logs = value; }
 
 void LogCommunicator::GetIbiVector(int logId, std::vector<int>& intervals)
 {
@@ -89,6 +93,25 @@ void LogCommunicator::GetLogData(int logId, LogFields& fields)
     Required(m_imp->getLogData, "GetLogData").GetLogData(logId, fields);
 }
 
+HeartRateGaps LogCommunicator::GetHeartRateGaps(int logId)
+{
+    std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "GetHeartRateGaps").GetLog(logId);
+    if (!log)
+        return {};
+    auto lock = log->Lock();
+    return ReadHeartRateGaps(*log);
+}
+
+bool LogCommunicator::SetHeartRateGaps(int logId, const HeartRateGaps& gaps)
+{
+    std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "SetHeartRateGaps").GetLog(logId);
+    if (!log)
+        return false;
+    auto lock = log->Lock();
+    WriteHeartRateGaps(*log, gaps);
+    return log->Save();
+}
+
 void PlugDataModule(LogCommunicator& communicator, TTrData* data)
 {
     communicator.SetGetIbiVector(data);
@@ -100,6 +123,7 @@ void PlugDataModule(LogCommunicator& communicator, TTrData* data)
     communicator.SetDeleteLog(data);
     communicator.SetGetFriedlyLogName(data);
     communicator.SetGetLogData(data);
+    communicator.SetLogs(data ? &data->Logs() : nullptr);
 }
 
 } // namespace Vaskel::Training

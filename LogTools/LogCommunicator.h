@@ -12,6 +12,7 @@
 #include "Common/SWToolkit/Singleton.h"
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/TimeType.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogFields.h"
 #include "Data/LogInterfaces.h"
 
@@ -25,6 +26,7 @@ class TTrData;
 namespace Vaskel::Training {
 
 class LogCommunicatorImp;
+class LogManager;
 
 class LogCommunicator : public SwToolkit::TSingleton<LogCommunicator> {
 public:
@@ -40,6 +42,8 @@ public:
     void SetDeleteLog(IDeleteLog* value);
     void SetGetFriedlyLogName(IGetFriedlyLogName* value);
     void SetGetLogData(IGetLogData* value);
+    // The data module's log cache, for the logs' heart-rate gap notes.
+    void SetLogs(LogManager* value);
 
     // Log ids are item ids; intervals are milliseconds.
     void GetIbiVector(int logId, std::vector<int>& intervals);
@@ -53,6 +57,10 @@ public:
     // and returns that model.
     ModelToolkit::TTextModel& GetFriedlyLogName(int logId);
     void GetLogData(int logId, LogFields& fields);
+    // The log's heart-rate gaps; none for a log that cannot be loaded.
+    HeartRateGaps GetHeartRateGaps(int logId);
+    // Notes the gaps in the log and saves it; false when it could not.
+    bool SetHeartRateGaps(int logId, const HeartRateGaps& gaps);
 
 private:
     friend class SwToolkit::TSingleton<LogCommunicator>;
@@ -61,7 +69,7 @@ private:
     std::unique_ptr<LogCommunicatorImp> m_imp;
 };
 
-// Hands the data module's nine log interfaces to the communicator, in the
+// Hands the data module's nine log interfaces and its log cache to the communicator, in the
 // order the main form does it; null clears them.
 void PlugDataModule(LogCommunicator& communicator, TTrData* data);
 

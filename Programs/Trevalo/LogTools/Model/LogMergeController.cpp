@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/Conversions.h"
 #include "Data/LogFields.h"
 #include "LogTools/LogCommunicator.h"
+#include "LogTools/MergedHeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
 namespace Vaskel::Training {
@@ -58,6 +59,7 @@ void LogMergeController::LoadWatchLog()
 void LogMergeController::LoadBeltLog()
 {
     const int id = selectedLogId.GetValue();
+    beltLogId = id;
     Communicator().GetIbiVector(id, beltIbi);
     beltStart = Communicator().GetLogStartTime(id);
     beltLogName = FriendlyName(id);
@@ -85,6 +87,13 @@ void LogMergeController::StoreMergedLog()
     mergePending = mergedLogId > 0;
     if (!mergePending)
         return;
+    // The copy holds the watch log's note on its own beats: the merged beats
+    // hold the gaps of the log each stretch of them came from.
+    const HeartRateGaps watchGaps = Communicator().GetHeartRateGaps(watchLogId);
+    const HeartRateGaps beltGaps = Communicator().GetHeartRateGaps(beltLogId);
+    if (!watchGaps.empty() || !beltGaps.empty())
+        Communicator().SetHeartRateGaps(mergedLogId,
+                                        MergedHeartRateGaps(*corrector, watchIbi, beltIbi, watchGaps, beltGaps));
     IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
     analyzer.AnalyzeLog(mergedLogId);
 }

@@ -106,6 +106,7 @@ private:
     std::unique_ptr<IbiCorrector<int>> corrector;
     int mergedLogId = 0;
     int watchLogId = 0;
+    int beltLogId = 0;
     std::string watchLogName;
     std::string beltLogName;
     Command loadBeltLogCommand;

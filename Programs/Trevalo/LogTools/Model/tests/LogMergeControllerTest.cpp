@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/LogTools/Model/LogMergeController.h"
 
+#include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/LogTools/Model/tests/LogMergeFixture.h"
 
@@ -221,6 +222,71 @@ TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
     EXPECT_EQ(controller.GetMergedLogId(), -1);
     EXPECT_TRUE(m_queue.queued.empty());
     EXPECT_EQ(CountRows("Item"), items);
+}
+
+// Two recordings of one 120 s exercise, their beats in pairs of 2 s (pair k
+// at 2k s: 900 + d and 1100 - d ms, d = 37k mod 100, so that no stretch of
+// one pair sequence matches another). Log A heard pairs 0 to 59 but for
+// 50 to 54 (100-110 s: two fillers of 5000 ms, noted as its gap); log B
+// started 10 s later, at pair 5, and lost pairs 20 to 29 (40-60 s of A's
+// time, 30-50 s of its own: four fillers, noted).
+std::vector<int> Pairs(int from, int to)
+{
+    std::vector<int> beats;
+    for (int k = from; k < to; ++k) {
+        const int d = 37 * k % 100;
+        beats.push_back(900 + d);
+        beats.push_back(1100 - d);
+    }
+    return beats;
+}
+
+std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> beats;
+    for (const std::vector<int>& part : parts)
+        beats.insert(beats.end(), part.begin(), part.end());
+    return beats;
+}
+
+TEST_F(LogMergeControllerTest, TheMergedLogHasAGapWhereTheBeatsItKeepsWereNotHeard)
+{
+    const std::vector<int> a = Joined({Pairs(0, 50), {5000, 5000}, Pairs(55, 60)});
+    const std::vector<int> b = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+    auto noted = [](HeartRateGaps gaps) { return [gaps](TrainingLog& log) { WriteHeartRateGaps(log, gaps); }; };
+    const int logA = StoreLog({"A", 39000.5, 120, a, {100}}, noted({{100, 110}}));
+    const int logB = StoreLog({"B", 39000.5 + 10.0 / 86400, 110, b, {100}}, noted({{30, 50}}));
+    const int plain = StoreLog({"Plain", 39000.5, 120, Pairs(0, 60), {100}});
+
+    struct Case {
+        const char* name;
+        int watch, belt;
+        HeartRateGaps merged;
+    };
+    // A first: the merge keeps A's first 10 s (before B began), then B's
+    // beats all through, its fillers at 30-50 s of its own time (40-60 s of
+    // A's) among them; A's gap is filled with B's beats. B first: the merge
+    // is on B's time line, keeps A's beats through B's gap and A's fillers
+    // at A's 100-110 s, which are B's 90-100 s.
+    const Case cases[] = {
+        {"A with B", logA, logB, {{40, 60}}},
+        {"B with A", logB, logA, {{90, 100}}},
+        {"B's gap, A without a note", plain, logB, {{40, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogMergeController controller(&m_queue);
+        Merge(controller, c.watch, c.belt);
+        ASSERT_TRUE(controller.GetCorrected());
+        const int merged = controller.GetMergedLogId();
+        ASSERT_GT(merged, 0);
+        EXPECT_EQ(ReadHeartRateGaps(*std::make_unique<TrainingLog>(LogPath(merged).string())), c.merged);
+    }
+    // Two logs without a note make a merged log without one.
+    LogMergeController controller(&m_queue);
+    Merge(controller, plain, plain);
+    TrainingLog stored(LogPath(controller.GetMergedLogId()).string());
+    EXPECT_TRUE(ReadHeartRateGaps(stored).empty());
 }
 
 } // namespace
