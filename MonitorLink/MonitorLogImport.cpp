@@ -299,6 +299,9 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         answer.text = "The log is damaged.";
         return Outcome::Failed;
     }
+    // Found on the whole beat series: its first interval is the session's
+    // start, from which the beats' times count.
+    const Training::HeartRateGaps gaps = GapsOf(monitorSamples, storeInterval, intervals);
     if (!intervals.empty())
         intervals.erase(intervals.begin());   // the first interval has no beat before it
     std::size_t steps = 0;
@@ -372,7 +375,7 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         log->GetDistanceSamples().SetValue(std::vector<double>(steps, 0.0));
         log->GetSpeedSamples().SetValue(std::vector<double>(steps, 0.0));
         log->GetFields().GetLogFile().SetValue(SourceEntry, *source);
-        if (const Training::HeartRateGaps gaps = GapsOf(monitorSamples, storeInterval); !gaps.empty())
+        if (!gaps.empty())
             Training::WriteHeartRateGaps(*log, gaps);
 
         ValueEvents::InsertLogToDBEvent row(ValueEvents::InsertLogToDB{log.get(), false, true, id});
@@ -469,20 +472,39 @@ int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int firs
 int MonitorLogImport::AverageHeartRate(const std::vector<int>& samples, int first, int end,
                                        const Training::HeartRateGaps& gaps, int interval)
 {
-    const long long size = static_cast<long long>(samples.size());
-    const long long from = std::clamp<long long>(first, 0, size);
-    const long long to = std::clamp<long long>(end, 0, size);
-    long long sum = 0;
-    long long count = 0;
-    for (long long i = from; i < to; ++i)
-        if (!Training::InHeartRateGap(gaps, std::size_t(i), interval)) {
-            sum += samples[std::size_t(i)];
-            ++count;
-        }
-    return count == 0 ? 0 : static_cast<int>(sum / count);
+    return Training::HeardAverage(samples, first, end, gaps, interval);
 }
 
-Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitorSamples, int interval)
+namespace {
+
+// What a belt's beat series calls a pause, not a beat (ms): the fillers with
+// which it bridges a silence are never shorter.
+constexpr double PauseMs = 5000;
+// How long before the monitor's first second without a value the belt's last
+// beat can lie: the monitor holds a rate under 5 s after the beat that gave
+// it, heard up to a beat after it, and samples it once a second.
+constexpr long long LongestHeldMs = 7000;
+
+// The time of the last beat that a pause follows within [from, to] ms on the
+// series' time line; -1 when there is none.
+long long LastBeatBeforeAPause(const std::vector<double>& beats, long long from, long long to)
+{
+    long double time = 0;
+    long long last = -1;
+    for (std::size_t i = 0; i + 1 < beats.size() && time <= to; ++i) {
+        const double beat = beats[i];
+        time += beat > 0 && std::isfinite(beat) ? beat : 0.0;
+        // The first interval is the session's start, no beat.
+        if (i > 0 && beat > 0 && beat < PauseMs && beats[i + 1] >= PauseMs && time >= from && time <= to)
+            last = static_cast<long long>(time);
+    }
+    return last;
+}
+
+} // namespace
+
+Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitorSamples, int interval,
+                                                 const std::vector<double>& beats)
 {
     Training::HeartRateGaps gaps;
     if (interval < 1)
@@ -496,10 +518,17 @@ Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitor
         const std::size_t first = i;
         while (i < monitorSamples.size() && monitorSamples[i] <= 0)
             ++i;
-        const long long start = static_cast<long long>(first) * interval;
+        long long start = static_cast<long long>(first) * interval;
         const long long end = std::min(static_cast<long long>(i) * interval, Latest);
         if (start >= end)
             break;
+        // The monitor went on showing the last rate for some seconds after
+        // the belt's last beat: the gap starts at the second after that beat
+        // when the beat series tells it, and never before the last gap ends.
+        const long long previous = gaps.empty() ? 0 : gaps.back().end;
+        const long long earliest = std::max(start * 1000 - LongestHeldMs, previous * 1000);
+        if (const long long beat = LastBeatBeforeAPause(beats, earliest, start * 1000); beat >= 0)
+            start = std::clamp(beat / 1000 + 1, previous, start);
         gaps.push_back({static_cast<int>(start), static_cast<int>(end)});
     }
     return gaps;

@@ -110,8 +110,14 @@ public:
     static int AverageHeartRate(const std::vector<int>& samples, int first, int end, const Training::HeartRateGaps& gaps,
                                 int interval);
     // The runs of the monitor's heart-rate samples (one every `interval`
-    // seconds) that carry no heart rate (-1, or 0), in seconds.
-    static Training::HeartRateGaps GapsOf(const std::vector<int>& monitorSamples, int interval);
+    // seconds) that carry no heart rate (-1, or 0), in seconds. With the
+    // log's beat series (ms, its first interval the session's start), each
+    // run starts at the second after the last beat that a pause (5000 ms or
+    // more: the belt's fillers over a silence) follows, when that beat lies
+    // in the last 7 s before the run: the monitor holds a belt's rate for a
+    // few seconds after its last beat.
+    static Training::HeartRateGaps GapsOf(const std::vector<int>& monitorSamples, int interval,
+                                          const std::vector<double>& beats = {});
     // Writes the answer file beside an accepted transfer file (replaced
     // whole, readable by this user only); false when it could not be
     // written or the transfer file was not accepted.

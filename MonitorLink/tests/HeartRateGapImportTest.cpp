@@ -159,6 +159,64 @@ TEST(HeartRateGapRuns, SecondsWithoutAHeartRate)
     }
 }
 
+// The belt's last beat before the receiver went, and the monitor's rate
+// held after it: 49 beats of 620 ms end at 30.38 s, the monitor shows 97 up
+// to second 34 and nothing from 35; fillers bridge to 55 s (24,620 ms: three
+// of 5000 and one of 9620), where beats of 500 ms come again to 80 s.
+struct HeldRateSession {
+    static std::vector<int> MonitorSamples()
+    {
+        std::vector<int> samples;
+        for (int second = 0; second < 80; ++second)
+            samples.push_back(second < 35 ? 97 : second < 55 ? -1 : 120);
+        return samples;
+    }
+    static std::vector<double> Beats(double lastBeat = 620)
+    {
+        std::vector<double> beats{0};   // the session's start
+        beats.insert(beats.end(), 48, 620.0);
+        beats.push_back(lastBeat);
+        for (double filler : {5000.0, 5000.0, 5000.0, 9620.0 + 620 - lastBeat})
+            beats.push_back(filler);
+        beats.insert(beats.end(), 50, 500.0);
+        return beats;
+    }
+};
+
+TEST(HeartRateGapRuns, AGapStartsAtTheSecondAfterTheLastBeatHeard)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> samples;
+        std::vector<double> beats;
+        HeartRateGaps gaps;
+    };
+    const Case cases[] = {
+        // Second 30 holds the beat at 30.38 s; 31 to 34 only the held rate.
+        {"the rate held 4 s after the last beat", HeldRateSession::MonitorSamples(), HeldRateSession::Beats(),
+         {{31, 55}}},
+        // The last beat ends at 29.76 + 0.24 = 30.00 s: second 30 starts with
+        // it and hears nothing more.
+        {"a last beat on a whole second", HeldRateSession::MonitorSamples(), HeldRateSession::Beats(240),
+         {{31, 55}}},
+        // A pause of 7 s before the first beat puts the last at 37.38 s: no
+        // beat that a pause follows lies in the 7 s before second 35, so the
+        // series tells nothing of this gap.
+        {"a series out of step", HeldRateSession::MonitorSamples(),
+         [] {
+             std::vector<double> beats = HeldRateSession::Beats();
+             beats.insert(beats.begin() + 1, 7000.0);
+             return beats;
+         }(),
+         {{35, 55}}},
+        {"no beats: the samples alone", HeldRateSession::MonitorSamples(), {}, {{35, 55}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MonitorLogImport::GapsOf(c.samples, 1, c.beats), c.gaps);
+    }
+}
+
 TEST(HeartRateGapNote, ADamagedNoteReadsAsNoGaps)
 {
     const fs::path file = fs::temp_directory_path() / ("gaps-" + std::to_string(::getpid()) + ".dat");
