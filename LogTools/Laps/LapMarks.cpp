@@ -37,7 +37,8 @@ struct MarkModels {
           climb(&samples.altitude, &this->start, &this->end, &ascent, &descent, &ascentTime, &descentTime, &flatTime,
                 samples.interval),
           hrAtMark(&samples.heartRate, &this->end, samples.interval),
-          altitudeAtMark(&samples.altitude, &this->end, samples.interval)
+          altitudeAtMark(&samples.altitude, &this->end, samples.interval), gaps(samples.gaps),
+          interval(samples.interval)
     {
         // The calculator computes at its first change; the average again.
         this->start.SetValue(start);
@@ -46,7 +47,7 @@ struct MarkModels {
     // What the models give for the range, into a lap record.
     void Fill(k7LapData& lap) const
     {
-        lap.AvgHR = averageHr.GetValue();
+        lap.AvgHR = AverageHr();
         lap.Ascent = ascent.GetValue();
         lap.Descent = descent.GetValue();
         lap.HR = hrAtMark.GetValue();
@@ -73,6 +74,32 @@ struct MarkModels {
     ZkTools::TAscentDescentCalculator climb;
     ValueAt<int> hrAtMark;
     ValueAt<int> altitudeAtMark;
+    const HeartRateGaps& gaps;
+    int interval;
+
+private:
+    // The average model's, over the same samples less those in a gap: the
+    // analysis made them up from beats nobody heard. Where the model takes
+    // no samples, its value stands.
+    int AverageHr() const
+    {
+        const int average = averageHr.GetValue();
+        const std::vector<int>& series = heartRates.GetValue();
+        if (gaps.empty() || interval < 1 || series.size() < 2)
+            return average;
+        const double from = std::min(start.GetValue(), end.GetValue());
+        const double to = std::max(start.GetValue(), end.GetValue());
+        int lo = 0, hi = 0;
+        if (!(from < to) || !BuilderToolkit::Detail::RoundPosition(from, lo) ||
+            !BuilderToolkit::Detail::RoundPosition(to, hi))
+            return average;
+        const int first = BuilderToolkit::Detail::ElementIndex(lo, interval);
+        const int last = BuilderToolkit::Detail::ElementIndex(static_cast<long long>(hi) - 1, interval);
+        const int size = static_cast<int>(std::min<std::size_t>(series.size(), 2147483647));
+        if (first < 0 || last < 0 || first >= size || last >= size || !(first < last))
+            return average;
+        return HeardAverage(series, first, last, gaps, interval);
+    }
 };
 
 } // namespace

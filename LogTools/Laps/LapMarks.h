@@ -4,7 +4,8 @@
 // lap after it recomputed; and a lap's text as the file stores it.
 //
 // A mark covers the time from the mark before it (or the log's start) to
-// its own time: its average heart rate, ascent and descent cover that time;
+// its own time: its average heart rate (over the seconds outside the log's
+// heart-rate gaps, 0 when it has none), ascent and descent cover that time;
 // its heart rate, altitude and speed are the samples at the mark; its
 // cumulative distance and average speed run from the log's start. A value
 // that the samples cannot give (a series that ends before the mark, a zero
@@ -13,6 +14,7 @@
 // the log has no time axis and only the mark's time and text are set.
 // Plain functions; any thread, on data of its own.
 #include "Common/Storage/k7LapData.h"
+#include "Data/HeartRateGaps.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ struct MarkSamples {
     std::vector<double> distance;   // cumulative metres
     int interval = 0;               // seconds between two samples
     double duration = 0;            // the log's duration, seconds
+    HeartRateGaps gaps;             // where the device heard no heart rate
 };
 
 // Inserts a mark at `time` (seconds from the log's start) with the notes as

@@ -71,6 +71,39 @@ TEST(LapMarks, AMarkInALogWithoutLaps)
     EXPECT_STREQ(laps[0].Name, "A");
 }
 
+// A span with a gap: its average leaves the samples in the gap out, as the
+// laps of a monitor session do; the lap after the mark has none.
+TEST(LapMarks, AMarksAverageLeavesTheGapOut)
+{
+    struct Case {
+        const char* name;
+        HeartRateGaps gaps;
+        int markAverage, nextAverage;
+    };
+    // The mark at 30 s averages samples 0-13 (100 to 113); the lap after it,
+    // ending at 60 s, samples 15-28 (115 to 128).
+    const Case cases[] = {
+        // Seconds 8-20 are samples 4-9: heard 0-3 and 10-13, (406 + 446) / 8.
+        {"a gap inside the mark", {{8, 20}}, 106, 121},
+        // Seconds 24-40: samples 12-19; the mark keeps 0-11 (1266 / 12), the
+        // lap after it 20-28 (1116 / 9).
+        {"a gap across the mark", {{24, 40}}, 105, 124},
+        // Nothing heard: no average.
+        {"the whole mark in a gap", {{0, 30}}, 0, 121},
+        {"no gap", {}, 106, 121},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkSamples samples = Samples();
+        samples.gaps = c.gaps;
+        std::vector<k7LapData> laps{Lap(60, 60, 600, 600)};
+        ASSERT_TRUE(AddMark(laps, 30, "A", samples));
+        ASSERT_EQ(laps.size(), 2u);
+        EXPECT_EQ(laps[0].AvgHR, c.markAverage);
+        EXPECT_EQ(laps[1].AvgHR, c.nextAverage);
+    }
+}
+
 TEST(LapMarks, AMarkBeforeTheFirstLapShortensIt)
 {
     std::vector<k7LapData> laps{Lap(60, 60, 300, 300)};

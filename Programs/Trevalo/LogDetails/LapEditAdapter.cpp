@@ -5,6 +5,8 @@
 #include "Common/Ui/CommittingAdapters.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
+#include "Data/HeartRateGaps.h"
+#include "Data/TrainingLog.h"
 #include "LogTools/Laps/LapMarks.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
@@ -90,6 +92,11 @@ int TLapEditAdapter::AddMark()
     samples.distance = facade.m_distanceVector->GetValue();
     samples.interval = sampleInterval;
     samples.duration = logDuration;
+    if (facade.m_details && facade.m_details->m_log) {
+        TrainingLog& log = *facade.m_details->m_log;
+        auto lock = log.Lock();
+        samples.gaps = ReadHeartRateGaps(log);
+    }
     std::vector<k7LapData> list = laps.GetValue();
     if (!Training::AddMark(list, time, Ui::FromQString(notesMemo->toPlainText()), samples))
         return -1;

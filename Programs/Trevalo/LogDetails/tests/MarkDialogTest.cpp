@@ -1,6 +1,7 @@
 // Adding and renaming marks from the log details frame on the offscreen
 // platform over a real training database: the mark dialog, its lap editor
 // and the file afterwards.
+#include "Data/HeartRateGaps.h"
 #include "Data/LogManager.h"
 #include "Data/TrainingLog.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsFrame.h"
@@ -115,6 +116,33 @@ TEST_F(MarkDialog, AMarkAtATypedTimeGoesInOrderIntoTheFile)
     EXPECT_EQ(laps[2].LapTime, 450.0);
     EXPECT_EQ(laps[2].Distance, 5990 - 3740);
     EXPECT_STREQ(laps[2].Name, "final");
+}
+
+// The log notes that its device heard nothing from 610 s to 700 s: the new
+// mark's average leaves those seconds out, the lap after it has no gap.
+TEST_F(MarkDialog, AMarksAverageOverAGapTakesTheSecondsHeard)
+{
+    {
+        std::shared_ptr<TrainingLog> log = m_data->Logs().GetLog(m_id);
+        auto lock = log->Lock();
+        Training::WriteHeartRateGaps(*log, {{610, 700}});
+    }
+    ModalAnswers answers(Ui::mrOk, [&](Ui::TForm& form) {
+        auto& dialog = static_cast<Training::TfrmAddMark&>(form);
+        Type(dialog.medtDuration, "00:12.30");
+        dialog.btnAdd->click();
+    });
+    frame->btnAddMark->click();
+
+    const std::vector<k7LapData> laps = StoredLaps();
+    ASSERT_EQ(laps.size(), 3u);
+    // 600-750 s: samples 300 to 373, of which 305 to 349 lie in the gap;
+    // heard 300-304 (100 to 104) and 350-373 (100 to 123):
+    // (2900 + 10 + 276) / 29 = 109.9.
+    EXPECT_EQ(laps[1].AvgHR, 109);
+    // 750 s to 4 s before the end: samples 375 to 596,
+    // (22200 + 925 + 3 x 1225 + 1081) / 222 = 125.6.
+    EXPECT_EQ(laps[2].AvgHR, 125);
 }
 
 TEST_F(MarkDialog, ARefusedTimeKeepsTheDialogAndWhatWasTyped)
