@@ -25,15 +25,26 @@ std::string SeriesName(const std::string& area, const std::string& infix, int id
     return area + infix + std::to_string(id);
 }
 
-// The heart-rate samples with not a number, which breaks the line, where
-// the device heard no heart rate (the analysis' values there are made up).
-std::vector<double> BrokenAtGaps(const std::vector<int>& samples, const HeartRateGaps& gaps, int interval)
+// Samples drawn from the heart beats, with not a number, which breaks the
+// line, where the device heard no heart rate (the analysis' values there are
+// made up).
+template <class T>
+std::vector<double> BrokenAtGaps(const std::vector<T>& samples, const HeartRateGaps& gaps, int interval)
 {
     std::vector<double> curve(samples.begin(), samples.end());
     for (std::size_t i = 0; i < curve.size(); ++i)
         if (InHeartRateGap(gaps, i, interval))
             curve[i] = std::numeric_limits<double>::quiet_NaN();
     return curve;
+}
+
+// The log's gaps, where its samples count whole seconds.
+HeartRateGaps NotedGaps(TrainingLog& log, int interval)
+{
+    if (interval < 1)
+        return {};
+    auto lock = log.Lock();
+    return ReadHeartRateGaps(log);
 }
 
 template <class T>
@@ -256,9 +267,16 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             firstLogStart = log.GetStartTime().GetValue();
             info->storeInterval = interval;
         }
+        const HeartRateGaps gaps = NotedGaps(log, interval);
+        // The series the analysis draws from the beats break where none
+        // were heard; those of other sensors go on.
+        const auto drawSamples = [&](const std::string& area, const auto& samples, int withColor) {
+            return gaps.empty() ? AddSampleSeries(area, id, interval, samples, withColor)
+                                : AddSampleSeries(area, id, interval, BrokenAtGaps(samples, gaps, interval), withColor);
+        };
         const std::vector<double> effort = log.GetEffortSamples().GetValue();
         if (!singleSelection) {
-            if (TArea::TSeries* epoc = AddSampleSeries("AREA_EPOC", id, interval, effort, color))
+            if (TArea::TSeries* epoc = drawSamples("AREA_EPOC", effort, color))
                 info->series.push_back(epoc);
             Points peak;
             if (FindPeak(peak, interval, effort, 0))
@@ -268,21 +286,14 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             if (series != nullptr)
                 info->series.push_back(series);
         };
-        HeartRateGaps gaps;
-        if (interval >= 1) {
-            auto lock = log.Lock();
-            gaps = ReadHeartRateGaps(log);
-        }
-        const std::vector<int> heartRate = log.GetHrSamples().GetValue();
-        record(gaps.empty() ? AddSampleSeries("AREA_HR", id, interval, heartRate, color)
-                            : AddSampleSeries("AREA_HR", id, interval, BrokenAtGaps(heartRate, gaps, interval), color));
-        record(AddSampleSeries("AREA_VENTILATION", id, interval, log.GetVentilationSamples().GetValue(), color));
-        record(AddSampleSeries("AREA_RESPIRATION", id, interval, log.GetRespirationSamples().GetValue(), color));
-        record(AddSampleSeries("AREA_V02", id, interval, log.GetVo2Samples().GetValue(), color));
+        record(drawSamples("AREA_HR", log.GetHrSamples().GetValue(), color));
+        record(drawSamples("AREA_VENTILATION", log.GetVentilationSamples().GetValue(), color));
+        record(drawSamples("AREA_RESPIRATION", log.GetRespirationSamples().GetValue(), color));
+        record(drawSamples("AREA_V02", log.GetVo2Samples().GetValue(), color));
         record(AddSampleSeries("AREA_CADENCE", id, interval, log.GetCadenceSamples().GetValue(), color));
         record(AddSampleSeries("AREA_SPEED", id, interval, log.GetSpeedSamples().GetValue(), color));
         record(AddSampleSeries("AREA_ALTITUDE", id, interval, log.GetAltitudeSamples().GetValue(), color));
-        record(AddSampleSeries("AREA_ENERGYCONS", id, interval, log.GetEnergySamples().GetValue(), color));
+        record(drawSamples("AREA_ENERGYCONS", log.GetEnergySamples().GetValue(), color));
         record(AddSampleSeries("AREA_RR", id, -1, log.GetCorrectedSamples().GetValue(), color));
         record(AddSampleSeries("AREA_TEMP", id, interval, log.GetTempSamples().GetValue(), color));
         info->distance = log.GetDistanceSamples().GetValue();
@@ -311,7 +322,11 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             AddTrainingEffectSeries(id, maxDuration, info);
             const int interval = log.GetStoreInterval().GetValue();
             const std::vector<double> effort = log.GetEffortSamples().GetValue();
-            if (TArea::TSeries* epoc = AddSampleSeries("AREA_EPOC", id, interval, effort, kRed))
+            const HeartRateGaps gaps = NotedGaps(log, interval);
+            TArea::TSeries* epoc = gaps.empty()
+                                       ? AddSampleSeries("AREA_EPOC", id, interval, effort, kRed)
+                                       : AddSampleSeries("AREA_EPOC", id, interval, BrokenAtGaps(effort, gaps, interval), kRed);
+            if (epoc != nullptr)
                 info.series.push_back(epoc);
             Points peak;
             if (FindPeak(peak, interval, effort, 0)) {

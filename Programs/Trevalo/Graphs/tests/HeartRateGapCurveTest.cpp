@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace Vaskel::Training {
 namespace {
@@ -32,7 +33,7 @@ protected:
 
     // 12 s stored every `interval` seconds: 100 bpm, a ramp the analysis
     // drew where the monitor heard nothing (seconds 4 to 7), then 120 bpm.
-    int StoreLog(int interval, const HeartRateGaps& gaps)
+    int StoreLog(int interval, const HeartRateGaps& gaps, const std::function<void(TrainingLog&)>& more = {})
     {
         return logs.Store([&](TrainingLog& log) {
             log.GetStoreInterval().SetValue(interval);
@@ -45,13 +46,15 @@ protected:
             log.GetMinHr().SetValue(100);
             if (!gaps.empty())
                 WriteHeartRateGaps(log, gaps);
+            if (more)
+                more(log);
         });
     }
 
     // The curve's values, a gap as -1.
-    std::vector<double> Curve(int id)
+    std::vector<double> Curve(int id, int area = 0, const std::string& name = "AREA_HR")
     {
-        TArea::TSeries* hr = adapter.Area(0)->GetSeries("AREA_HR_" + std::to_string(id));
+        TArea::TSeries* hr = adapter.Area(area)->GetSeries(name + "_" + std::to_string(id));
         std::vector<double> values;
         if (hr == nullptr)
             return values;
@@ -94,6 +97,51 @@ TEST_F(HeartRateGapCurveTest, TheLineBreaksWhereTheDeviceHeardNothing)
                                    ->valueAxis()->range();
         EXPECT_FALSE(std::isnan(range.lower) || std::isnan(range.upper));
     }
+}
+
+// What the analysis draws from the beats breaks with the heart rate: it
+// made those values up from the same invented beats. What other sensors
+// measured (cadence, altitude) goes on.
+TEST_F(HeartRateGapCurveTest, TheCurvesOfTheBeatsBreakAtTheGapAndTheSensorsGoOn)
+{
+    const auto fill = [](TrainingLog& log) {
+        log.GetVentilationSamples().SetValue(std::vector<int>(12, 40));
+        log.GetRespirationSamples().SetValue(std::vector<int>(12, 30));
+        log.GetVo2Samples().SetValue(std::vector<int>(12, 20));
+        log.GetEnergySamples().SetValue(std::vector<double>(12, 9.5));
+        log.GetEffortSamples().SetValue(std::vector<double>(12, 7.0));
+        log.GetCadenceSamples().SetValue(std::vector<int>(12, 80));
+        log.GetAltitudeSamples().SetValue(std::vector<int>(12, 300));
+    };
+    const int id = StoreLog(1, {{4, 8}}, fill);
+    const int other = StoreLog(1, {{2, 3}}, fill);
+    const auto broken = [](double value, int first, int end) {
+        std::vector<double> curve(12, value);
+        std::fill(curve.begin() + first, curve.begin() + end, -1);
+        return curve;
+    };
+    struct Area {
+        int index;
+        const char* name;
+        std::vector<double> curve;
+    };
+    const Area areas[] = {
+        {1, "AREA_EPOC", broken(7.0, 4, 8)},        {3, "AREA_VENTILATION", broken(40, 4, 8)},
+        {4, "AREA_V02", broken(20, 4, 8)},          {5, "AREA_RESPIRATION", broken(30, 4, 8)},
+        {6, "AREA_ENERGYCONS", broken(9.5, 4, 8)},  {7, "AREA_ALTITUDE", std::vector<double>(12, 300)},
+        {9, "AREA_CADENCE", std::vector<double>(12, 80)},
+    };
+    Select({id});
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.name);
+        EXPECT_EQ(Curve(id, area.index, area.name), area.curve);
+    }
+    // Several logs drawn together: each curve breaks at its own log's gap.
+    Select({id, other});
+    adapter.RedrawIfNeeded();
+    EXPECT_EQ(Curve(id, 1, "AREA_EPOC"), broken(7.0, 4, 8));
+    EXPECT_EQ(Curve(other, 1, "AREA_EPOC"), broken(7.0, 2, 3));
+    EXPECT_EQ(Curve(other, 5, "AREA_RESPIRATION"), broken(30, 2, 3));
 }
 
 } // namespace
