@@ -18,7 +18,7 @@ std::vector<std::int64_t> BeatEnds(const std::vector<int>& series)
 }
 
 // Whole seconds of a time of 0 ms or more, cut down or rounded up.
-int WholeSeconds(std::int64_t ms, bool roundUp)
+int SecondsOfMs(std::int64_t ms, bool roundUp)
 {
     const std::int64_t seconds = roundUp ? (ms + 999) / 1000 : ms / 1000;
     return static_cast<int>(std::min<std::int64_t>(seconds, INT_MAX));
@@ -43,7 +43,7 @@ HeartRateGaps MergedHeartRateGaps(const IbiCorrector<int>& corrector, const std:
             const std::int64_t first = std::max<std::int64_t>(std::int64_t(gap.first) * 1000, from);
             const std::int64_t end = std::min<std::int64_t>(std::int64_t(gap.end) * 1000, to);
             if (first < end)
-                gaps.push_back({WholeSeconds(first - from + merged, false), WholeSeconds(end - from + merged, true)});
+                gaps.push_back({SecondsOfMs(first - from + merged, false), SecondsOfMs(end - from + merged, true)});
         }
         merged += to - from;
     }
