@@ -50,6 +50,17 @@ struct Case {
     bool changed;
 };
 
+// The beats the pieces name, taken from the series they name, in order.
+Series Reassembled(const Corrector& corrector, const Series& base, const Series& source)
+{
+    Series beats;
+    for (const Corrector::Piece& piece : corrector.GetPieces()) {
+        const Series& series = piece.fromSource ? source : base;
+        beats.insert(beats.end(), series.begin() + piece.first, series.begin() + piece.last);
+    }
+    return beats;
+}
+
 class IbiCorrectorCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(IbiCorrectorCases, MergesAsWorkedOutByHand)
@@ -58,6 +69,30 @@ TEST_P(IbiCorrectorCases, MergesAsWorkedOutByHand)
     const Corrector corrector(c.base, c.target ? c.target : Sum(c.base), c.source);
     EXPECT_EQ(corrector.GetResult(), c.result);
     EXPECT_EQ(corrector.GetChanged(), c.changed);
+    EXPECT_EQ(Reassembled(corrector, c.base, c.source), c.result);
+}
+
+// Where each stretch of the result comes from: the merged log's gaps follow it.
+TEST(IbiCorrector, TellsWhichSeriesEachStretchComesFrom)
+{
+    using Piece = Corrector::Piece;
+    // Three watch beats before the belt began, the belt's head, its run.
+    const Series laterBase = Cat({{700, 750, 1300, 1400}, Watch1});
+    const Series laterSource = Cat({{600, 650}, Belt1});
+    EXPECT_EQ(Corrector(laterBase, Sum(laterBase), laterSource).GetPieces(),
+              (std::vector<Piece> {{false, 0, 3}, {true, 0, 2}, {true, 2, 13}}));
+    // The belt's head less its first two beats, its run less the trimmed beat.
+    const Series earlierBase = Cat({{1300, 1400}, Watch1});
+    const Series earlierSource = Cat({{500, 600, 700, 950, 1150}, Belt1});
+    EXPECT_EQ(Corrector(earlierBase, Sum(earlierBase), earlierSource).GetPieces(),
+              (std::vector<Piece> {{true, 2, 5}, {true, 5, 15}}));
+    // The watch's gap between two runs, then the belt's beats past the last.
+    const Series gapBase = Cat({Watch1, {899}, Watch2});
+    const Series gapSource = Cat({Belt1, {400, 600}, Belt2, {500}});
+    EXPECT_EQ(Corrector(gapBase, Sum(gapBase) + 600, gapSource).GetPieces(),
+              (std::vector<Piece> {{true, 0, 11}, {false, 10, 11}, {true, 13, 24}, {true, 24, 25}}));
+    EXPECT_EQ(Corrector(Watch1, 0, {}).GetPieces(), (std::vector<Piece> {{false, 0, 10}}));
+    EXPECT_TRUE(Corrector({}, 0, Belt1).GetPieces().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +198,7 @@ TEST(IbiCorrector, InvariantsHoldOverRandomSeries)
         const unsigned limit = std::max(target, Sum(watch));
         EXPECT_LE(Sum(corrector.GetResult()), limit);
         EXPECT_EQ(corrector.GetResult() == watch, !corrector.GetChanged());
+        EXPECT_EQ(Reassembled(corrector, watch, belt), corrector.GetResult());
         int lastEnd = 0, lastEnd2 = 0;
         for (const Sequence& run : corrector.GetSequences()) {
             EXPECT_GE(run.end - run.start, 10);
