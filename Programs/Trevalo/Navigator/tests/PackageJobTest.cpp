@@ -250,11 +250,18 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     bool seenFolder = false;
     int mostEntriesOnDisk = 0;
     std::size_t storedAtCancel = 0;
+    // The user's input is served between any two records: no turn of the
+    // loop stores more than one.
+    int storedBefore = 0;
+    int mostStoredInATurn = 0;
     QTimer user;
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (window.isVisible() && window.cancel->isVisible() && !window.label->text().isEmpty())
             ++turnsShown;
+        const int storedNow = LogsUnder(target);
+        mostStoredInATurn = std::max(mostStoredInATurn, storedNow - storedBefore);
+        storedBefore = storedNow;
         // The entries go through the data folder one at a time.
         for (const std::string& folder : PackageFolders()) {
             seenFolder = true;
@@ -275,6 +282,7 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     ASSERT_GE(storedAtCancel, 100u) << ::testing::PrintToString(told);
     ASSERT_LT(storedAtCancel, 1000u);
     EXPECT_GT(turnsShown, 0);
+    EXPECT_EQ(mostStoredInATurn, 1);
     EXPECT_TRUE(seenFolder);
     EXPECT_LE(mostEntriesOnDisk, 1);
     // What was stored before Cancel stays, whole; nothing after it.
