@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     TypedWindow window;
     std::vector<Navigator::TPackageExport::Item> items;
     std::filesystem::path database;
-    double exportSeconds = 0, exportMb = 0, exportKeys = 0;
+    double exportSeconds = 0, exportMb = 0, exportKeys = 0, recordSeconds = 0;
     {
         ZkTools::Bench::LogDiary diary(
             root / ("diary-" + name), logs, 365, nullptr,
@@ -185,7 +185,9 @@ int main(int argc, char** argv)
             items.push_back({3, query.Fields(0).AsInteger(), query.Fields(1).AsString(), "R6005A"});
         Community::TXmlImportExport xml(&diary.data->Logs());
 
-        // The same records as files, for zip (not timed).
+        // The same records as files, for zip (timed apart: what writing the
+        // records alone costs, within the export).
+        const Clock::time_point writing = Clock::now();
         for (const auto& item : items) {
             bool written = false;
             Community::XMLDataToLoad request;
@@ -198,6 +200,7 @@ int main(int argc, char** argv)
             Community::XMLDataToLoadEvent::Publisher().Notify(event);
         }
 
+        recordSeconds = Seconds(writing);
         const PeakGrowth growth;
         window.Start();
         const Clock::time_point start = Clock::now();
@@ -235,11 +238,15 @@ int main(int argc, char** argv)
     }
 
     const double zipSeconds = Run("cd '" + (work / "records").string() + "' && zip -q -r ../records.zip .");
+    const double zipFastSeconds = Run("cd '" + (work / "records").string() + "' && zip -1 -q -r ../fast.zip .");
+    std::printf("zip -1: %.2f s, %.1f MB; zip (level 6): %.1f MB\n", zipFastSeconds,
+                std::filesystem::file_size(work / "fast.zip") / 1e6, std::filesystem::file_size(work / "records.zip") / 1e6);
     const double sqliteSeconds = Run("sqlite3 '" + database.string() + "' .dump | sqlite3 '" +
                                      (work / "copy.db").string() + "'");
     std::printf("logs %d of %d h (%s): records %.1f MB, package %.1f MB, %d log files stored by the import\n", logs,
                 hours, all ? "every channel" : "usual channels", records / 1e6, package / 1e6, stored);
-    std::printf("export %.2f s, peak growth %.0f MB, longest key wait %.0f ms\n", exportSeconds, exportMb, exportKeys);
+    std::printf("export %.2f s (writing the records alone: %.2f s), peak growth %.0f MB, longest key wait %.0f ms\n",
+                exportSeconds, recordSeconds, exportMb, exportKeys);
     std::printf("import %.2f s, peak growth %.0f MB, longest key wait %.0f ms\n", importSeconds, importMb, importKeys);
     std::printf("zip %.2f s + sqlite3 %.2f s = %.2f s; export / (zip + sqlite3) = %.2f (goal <= 2)\n", zipSeconds,
                 sqliteSeconds, zipSeconds + sqliteSeconds, exportSeconds / (zipSeconds + sqliteSeconds));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Navigator {
@@ -149,28 +150,16 @@ std::uint64_t RoomToImport(const TPackageReader& package)
     return package.LargestSize() + package.TotalSize();
 }
 
-// The draft archive while it is open for a batch.
-struct TPackageWriter::Archive {
-    const Community::TZipLibrary& libzip;
-    zip_t* zip;
-    ~Archive()
-    {
-        if (zip != nullptr)
-            libzip.zip_discard(zip);
-    }
-};
-
 TPackageWriter::TPackageWriter(std::filesystem::path draft, const PackageLimits& limits)
     : m_draft(std::move(draft)), m_limits(limits)
 {
+    ZipLibrary();
     std::error_code ignored;
     std::filesystem::remove(m_draft, ignored);
-    Open();
 }
 
 TPackageWriter::~TPackageWriter()
 {
-    m_archive.reset();
     std::error_code ignored;
     for (const std::filesystem::path& file : m_batch)
         std::filesystem::remove(file, ignored);
@@ -178,20 +167,9 @@ TPackageWriter::~TPackageWriter()
         std::filesystem::remove(m_draft, ignored);
 }
 
-void TPackageWriter::Open()
-{
-    const Community::TZipLibrary& libzip = ZipLibrary();
-    int error = 0;
-    // The first batch makes the draft; each later one adds to it.
-    zip_t* zip = libzip.zip_open(m_draft.c_str(), m_count == 0 ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error);
-    if (zip == nullptr)
-        throw PackageError("the package cannot be written to " + m_draft.string());
-    m_archive.reset(new Archive{libzip, zip});
-}
-
 std::string TPackageWriter::Refusal(const std::filesystem::path& file) const
 {
-    if (m_count + m_batch.size() >= m_limits.maxEntries)
+    if (m_count >= m_limits.maxEntries)
         return "the package would hold more than " + std::to_string(m_limits.maxEntries) + " records";
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -207,44 +185,58 @@ void TPackageWriter::Add(const std::filesystem::path& file)
 {
     if (const std::string refusal = Refusal(file); !refusal.empty())
         throw PackageError(refusal);
-    if (!m_archive)
-        Open();
-    const Community::TZipLibrary& libzip = m_archive->libzip;
-    zip_t* zip = m_archive->zip;
-    // A file source opens its file only while the archive is written, one
-    // at a time: a batch of thousands holds no descriptor meanwhile.
-    zip_source_t* source = libzip.zip_source_file(zip, file.c_str(), 0, -1);
-    if (source == nullptr)
-        throw PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
-    const zip_int64_t index =
-        libzip.zip_file_add(zip, file.filename().c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        libzip.zip_source_free(source);
-        throw PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
-    }
     m_batch.push_back(file);
-    if (libzip.zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                        static_cast<zip_uint32_t>(CompressionLevel)) != 0)
-        throw PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
+    ++m_count;
     std::error_code ignored;
     m_pending += std::filesystem::file_size(file, ignored);
 }
 
+std::vector<std::filesystem::path> TPackageWriter::TakeBatch()
+{
+    m_pending = 0;
+    return std::exchange(m_batch, {});
+}
+
 namespace {
+
 int GoOnOrCancel(zip_t*, void* goOn)
 {
     const auto& ask = *static_cast<const std::function<bool()>*>(goOn);
     return ask && !ask() ? 1 : 0;
 }
+
 } // namespace
 
-void TPackageWriter::Flush(const std::function<bool()>& goOn)
+void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
 {
-    if (!m_archive)
+    if (batch.empty())
         return;
-    const Community::TZipLibrary& libzip = m_archive->libzip;
-    zip_t* zip = m_archive->zip;
-    libzip.zip_register_cancel_callback_with_state(zip, &GoOnOrCancel, nullptr, const_cast<std::function<bool()>*>(&goOn));
+    const Community::TZipLibrary& libzip = ZipLibrary();
+    int code = 0;
+    // The first batch makes the draft; each later one adds to it.
+    zip_t* zip = libzip.zip_open(m_draft.c_str(), m_zipped == 0 ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
+    if (zip == nullptr)
+        throw PackageError("the package cannot be written to " + m_draft.string());
+    std::unique_ptr<zip_t, decltype(&::zip_discard)> open(zip, libzip.zip_discard);
+    const auto failed = [&](const std::filesystem::path& file) {
+        return PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
+    };
+    for (const std::filesystem::path& file : batch) {
+        zip_source_t* source = libzip.zip_source_file(zip, file.c_str(), 0, -1);
+        if (source == nullptr)
+            throw failed(file);
+        const zip_int64_t index =
+            libzip.zip_file_add(zip, file.filename().c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            libzip.zip_source_free(source);
+            throw failed(file);
+        }
+        if (libzip.zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                            static_cast<zip_uint32_t>(CompressionLevel)) != 0)
+            throw failed(file);
+    }
+    libzip.zip_register_cancel_callback_with_state(zip, &GoOnOrCancel, nullptr,
+                                                   const_cast<std::function<bool()>*>(&goOn));
     if (libzip.zip_close(zip) != 0) {
         const std::string why = libzip.zip_strerror(zip);
         libzip.zip_register_cancel_callback_with_state(zip, nullptr, nullptr, nullptr);
@@ -252,20 +244,17 @@ void TPackageWriter::Flush(const std::function<bool()>& goOn)
             throw PackageError("the writing of the package was stopped");
         throw PackageError("the package cannot be written to " + m_draft.string() + ": " + why);
     }
-    m_archive->zip = nullptr;
-    m_archive.reset();
-    m_count += m_batch.size();
+    open.release();   // closed, and freed with it
+    m_zipped += batch.size();
     std::error_code ignored;
-    for (const std::filesystem::path& file : m_batch)
+    for (const std::filesystem::path& file : batch)
         std::filesystem::remove(file, ignored);
-    m_batch.clear();
-    m_pending = 0;
 }
 
-void TPackageWriter::Finish(const std::function<bool()>& goOn)
+void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
 {
-    Flush(goOn);
-    if (m_count == 0)
+    Zip(batch, goOn);
+    if (m_zipped == 0)
         throw PackageError("the package would hold no record");
     // What a reader judges first: the draft is only kept when it passes.
     if (const std::optional<Community::ZipDirectoryFault> fault =

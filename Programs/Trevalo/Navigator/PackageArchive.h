@@ -95,11 +95,12 @@ std::uint64_t RoomToImport(const TPackageReader& package);
 bool IsPackageFile(const std::filesystem::path& file);
 
 // A package written into a draft file: the record files are added one at a
-// time and zipped in batches (Flush), each file removed once it is in the
-// draft; Finish writes the last batch and checks the draft against the
-// bounds a reader takes. The draft goes when the writer goes unless it was
-// finished; the caller moves a finished draft into place. Not copyable; one
-// thread at a time.
+// time and zipped in batches, each file removed once it is in the draft.
+// Add, TakeBatch and Refusal belong to one thread, Zip and Finish to one
+// (maybe another) thread: a batch can be zipped while the next is gathered.
+// Finish zips the last batch and checks the draft against the bounds a
+// reader takes. The draft goes when the writer goes unless it was finished;
+// the caller moves a finished draft into place. Not copyable.
 class TPackageWriter {
 public:
     // Deflate level 6: five times faster than the highest (9) on service
@@ -107,7 +108,7 @@ public:
     // package is written far more rarely than it is kept.
     static constexpr int CompressionLevel = 6;
 
-    // Starts an empty draft at `draft` (replaced). Throws PackageError.
+    // Will write the draft at `draft` (replaced). Throws PackageError.
     explicit TPackageWriter(std::filesystem::path draft, const PackageLimits& limits = {});
     ~TPackageWriter();
     TPackageWriter(const TPackageWriter&) = delete;
@@ -116,29 +117,33 @@ public:
     // Why the file cannot be an entry (empty: it can): more entries than a
     // package may hold, or larger than an entry may be.
     std::string Refusal(const std::filesystem::path& file) const;
-    // Adds the file under its bare name to the batch. Throws PackageError
-    // when Refusal would refuse it or it cannot be added.
+    // Adds the file, to be entered under its bare name. Throws PackageError
+    // when Refusal would refuse it.
     void Add(const std::filesystem::path& file);
-    // The bytes of the files in the batch not yet zipped.
+    // The files added and not yet taken, and their bytes.
     std::uint64_t Pending() const { return m_pending; }
+    // How many files were added in all.
     std::size_t Count() const { return m_count; }
+    // The files added since the last batch was taken: the caller zips them.
+    std::vector<std::filesystem::path> TakeBatch();
+
     // Zips the batch into the draft and removes its files. `goOn` is asked
     // as the zipping goes; false stops it (PackageError, the draft is then
-    // no package). Throws PackageError.
-    void Flush(const std::function<bool()>& goOn = {});
-    // Flushes and checks the whole draft; it is kept then. Throws
-    // PackageError when it is beyond the bounds (the draft is removed).
-    void Finish(const std::function<bool()>& goOn = {});
+    // no package). A file source opens its file only while it is zipped, one
+    // at a time: a batch of thousands holds no descriptor meanwhile. Throws
+    // PackageError.
+    void Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
+    // Zips the last batch and checks the whole draft; it is kept then.
+    // Throws PackageError when it holds nothing or is beyond the bounds.
+    void Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
 
 private:
-    struct Archive;
-    void Open();
     std::filesystem::path m_draft;
     PackageLimits m_limits;
-    std::unique_ptr<Archive> m_archive;
     std::vector<std::filesystem::path> m_batch;
     std::uint64_t m_pending = 0;
     std::size_t m_count = 0;
+    std::size_t m_zipped = 0;
     bool m_finished = false;
 };
 

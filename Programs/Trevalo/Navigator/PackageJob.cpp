@@ -422,6 +422,8 @@ struct TPackageExport::Shared {
     QEventLoop* loop = nullptr;
     TShownProgress* window = nullptr;
     std::thread zipper;
+    bool zipping = false;       // a batch is being zipped
+    bool waiting = false;       // the next step waits for that batch
     bool last = false;          // the zipper finishes the package
     // Written by the zipper before it posts, read here after.
     bool committed = false;
@@ -489,7 +491,9 @@ void TPackageExport::Step()
 {
     Shared& s = *m_shared;
     if (s.cancelled) {
-        s.loop->quit();
+        // A batch being zipped stops soon, and ends the job when it has.
+        if (!s.zipping)
+            s.loop->quit();
         return;
     }
     if (s.next < s.items.size()) {
@@ -529,10 +533,15 @@ void TPackageExport::Step()
             std::filesystem::remove(file, ignored);
             s.leftOut.emplace_back(Quoted(item.title), refusal);
         }
-        if (s.writer->Pending() >= BatchBytes)
+        // A full batch is zipped while the next is written; one more waits.
+        if (s.writer->Pending() >= BatchBytes) {
+            if (s.zipping) {
+                s.waiting = true;
+                return;
+            }
             Zip(false);
-        else
-            QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
         return;
     }
     if (s.files == 0) {
@@ -540,15 +549,21 @@ void TPackageExport::Step()
         s.loop->quit();
         return;
     }
+    if (s.zipping) {
+        s.waiting = true;
+        return;
+    }
+    s.window->Show(LoadResString(PackingText));
     Zip(true);
 }
 
 void TPackageExport::Zip(bool last)
 {
     Shared& s = *m_shared;
-    s.window->Show(LoadResString(PackingText));
     s.last = last;
-    s.zipper = std::thread([this, keep = m_shared, last, packing = Packing, copying = Copying] {
+    s.zipping = true;
+    s.zipper = std::thread([this, keep = m_shared, last, batch = s.writer->TakeBatch(), packing = Packing,
+                            copying = Copying] {
         Shared& z = *keep;
         const std::filesystem::path draft = z.folder->Path() / DraftName;
         bool told = !packing;
@@ -561,9 +576,9 @@ void TPackageExport::Zip(bool last)
         };
         try {
             if (!last) {
-                z.writer->Flush(goOn);
+                z.writer->Zip(batch, goOn);
             } else {
-                z.writer->Finish(goOn);
+                z.writer->Finish(batch, goOn);
                 // Cancelled while it was packed: no package, and the file that
                 // was there stays as it was.
                 if (!z.cancelled)
@@ -585,10 +600,13 @@ void TPackageExport::Zipped()
 {
     Shared& s = *m_shared;
     s.zipper.join();
-    if (s.last || !s.failure.empty() || s.cancelled)
+    s.zipping = false;
+    if (s.last || !s.failure.empty() || s.cancelled) {
         s.loop->quit();
-    else
+    } else if (s.waiting) {
+        s.waiting = false;
         QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
+    }
 }
 
 } // namespace Vaskel::Navigator

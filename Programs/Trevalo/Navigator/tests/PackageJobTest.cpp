@@ -599,7 +599,7 @@ TEST_F(PackageJobTest, AnExportsPeakGrowthIsFlatInTheNumberOfLogs)
 }
 
 // The writer's batch of record files holds no descriptor until it is
-// zipped, and then one at a time: 3,000 files added cost none.
+// zipped, and then one at a time: 3,000 files zipped cost none.
 TEST_F(PackageJobTest, ABatchOfRecordFilesHoldsNoDescriptorsUntilItIsZipped)
 {
     const auto descriptors = [] {
@@ -614,8 +614,14 @@ TEST_F(PackageJobTest, ABatchOfRecordFilesHoldsNoDescriptorsUntilItIsZipped)
         std::ofstream(file) << "<MSG>" << i << "</MSG>";
         writer.Add(file);
     }
-    EXPECT_LE(descriptors(), before + 1);
-    writer.Finish();
+    long most = 0;
+    writer.Zip(writer.TakeBatch(), [&] {
+        most = std::max(most, static_cast<long>(descriptors()));
+        return true;
+    });
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, before + 3);   // the draft, the zip library's file beside it, one record
+    writer.Finish(writer.TakeBatch());
     EXPECT_EQ(writer.Count(), 3000u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(TPackageReader(m_folder / "draft.vte").Count(), 3000u);
