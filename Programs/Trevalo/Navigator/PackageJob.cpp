@@ -292,9 +292,9 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure)) {
                         entry.name = Labelled(reader.Name(i), document.get());
                         entry.document = std::move(document);
-                    }
-                    else
+                    } else {
                         entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
+                    }
                 } catch (const PackageError& error) {
                     entry.refusal = error.what();
                 }
