@@ -95,6 +95,9 @@ public:
         m_longest = 0;
         m_presses = 0;
         m_typing = true;
+        // The keyboard device a key event names is made on first use: here,
+        // on the window's thread, not the typist's.
+        QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         m_typist = std::thread([this] {
             while (m_typing) {
                 {
