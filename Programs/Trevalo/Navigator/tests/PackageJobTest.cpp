@@ -29,6 +29,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -596,6 +597,34 @@ TEST_F(PackageJobTest, AnExportsPeakGrowthIsFlatInTheNumberOfLogs)
     // Twelve times the logs, the same cost within a few MiB.
     EXPECT_LT(cases[1].growth, cases[0].growth + (16u << 20));
     EXPECT_LT(cases[3].growth, cases[2].growth + (16u << 20));
+}
+
+// Cancel while the records are zipped stops the zipping: no package, and the
+// file that was there stays.
+TEST_F(PackageJobTest, CancelWhileTheRecordsAreZippedLeavesNoPackage)
+{
+    m_xml.reset();
+    ProgressWindow window;
+    TinyRecords records(64u << 10);
+    const std::filesystem::path package = m_folder / "Zipping.vte";
+    std::ofstream(package) << "the user's old file";
+    std::promise<void> pressed;
+    std::future<void> cancelled = pressed.get_future();
+    TPackageExport job(DataFolder());
+    job.Packing = [&](const std::filesystem::path&) {
+        // On the worker: the user presses Cancel on the window's thread.
+        QMetaObject::invokeMethod(window.cancel, [&] {
+            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            pressed.set_value();
+        }, Qt::QueuedConnection);
+        cancelled.wait_for(std::chrono::seconds(30));
+    };
+    EXPECT_EQ(job.Run(TinyItems(50), package), "The package was not written: it was cancelled.");
+    EXPECT_EQ(records.written, 50);
+    std::ifstream old(package);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the user's old file");
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+    EXPECT_NE(std::find(window.texts.begin(), window.texts.end(), "Cancelling..."), window.texts.end());
 }
 
 // The writer's batch of record files holds no descriptor until it is
