@@ -40,6 +40,9 @@ public:
     TREVALIX_ZIP_FUNCTION(zip_fopen_index);
     TREVALIX_ZIP_FUNCTION(zip_fread);
     TREVALIX_ZIP_FUNCTION(zip_fclose);
+    TREVALIX_ZIP_FUNCTION(zip_set_file_compression);
+    TREVALIX_ZIP_FUNCTION(zip_register_cancel_callback_with_state);
+    TREVALIX_ZIP_FUNCTION(zip_source_file);
     TREVALIX_ZIP_FUNCTION(zip_source_buffer);
     TREVALIX_ZIP_FUNCTION(zip_source_buffer_create);
     TREVALIX_ZIP_FUNCTION(zip_source_keep);

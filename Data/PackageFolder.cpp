@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,22 @@ namespace {
 
 constexpr std::string_view Prefix = "Trevalix.";
 constexpr std::string_view Suffix = ".package";
+constexpr std::string_view OutsideNote = "outside";
+constexpr std::string_view DraftSuffix = ".vte.part";
+
+// Removes the drafts the folder's note names: only files of a draft's name
+// (whatever else a damaged note says is never followed), no links.
+void RemoveNotedDrafts(const std::filesystem::path& folder)
+{
+    std::ifstream note(folder / OutsideNote);
+    for (std::string line; std::getline(note, line);) {
+        const std::filesystem::path draft(line);
+        std::error_code ignored;
+        if (draft.is_absolute() && draft.filename().string().ends_with(DraftSuffix)
+            && std::filesystem::is_regular_file(std::filesystem::symlink_status(draft, ignored)))
+            std::filesystem::remove(draft, ignored);
+    }
+}
 
 // A whole non-negative number, or -1.
 long WholeNumber(std::string_view text)
@@ -54,6 +71,16 @@ TPackageFolder::~TPackageFolder()
     std::filesystem::remove_all(m_path, ignored);
 }
 
+void TPackageFolder::NoteOutside(const std::filesystem::path& draft)
+{
+    std::ofstream note(m_path / OutsideNote, std::ios::app);
+    note << std::filesystem::absolute(draft).string() << '\n';
+    note.flush();
+    // Flushed to the kernel: a kill of the process loses nothing written.
+    if (!note)
+        throw std::runtime_error("the draft of the package cannot be noted in " + m_path.string());
+}
+
 long TPackageFolder::OwnerOf(const std::string& name)
 {
     const std::string_view text(name);
@@ -80,6 +107,7 @@ int TPackageFolder::RemoveEnded(const std::filesystem::path& dataFolder)
     }
     int removed = 0;
     for (const std::filesystem::path& folder : found) {
+        RemoveNotedDrafts(folder);
         std::error_code ignored;
         if (std::filesystem::remove_all(folder, ignored) > 0)
             ++removed;

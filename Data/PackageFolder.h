@@ -5,7 +5,10 @@
 // lives while one package is read or written and goes with everything in it
 // when the object goes. A process killed meanwhile leaves it behind: the
 // data module's start removes the folders of ended processes
-// (RemoveEnded) and leaves those of running ones alone.
+// (RemoveEnded) and leaves those of running ones alone. A package written
+// onto another file system is copied beside its place first: that copy is
+// noted in the folder (NoteOutside), and the start removes it with the
+// folder.
 //
 // Not copyable; one thread makes and drops it (others may write inside).
 #include <filesystem>
@@ -23,10 +26,16 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
 
+    // Notes a draft package outside the folder (its name ends in ".vte.part")
+    // before it is made, so that a kill meanwhile leaves nothing the start
+    // does not remove. Throws std::runtime_error when it cannot be noted.
+    void NoteOutside(const std::filesystem::path& draft);
+
     // The process whose package folder the name is, or -1 for any other name.
     static long OwnerOf(const std::string& name);
-    // Removes, with their content, the package folders in `dataFolder` of
-    // processes that have ended. Returns how many were removed.
+    // Removes, with their content and the drafts noted outside them, the
+    // package folders in `dataFolder` of processes that have ended. Returns
+    // how many were removed.
     static int RemoveEnded(const std::filesystem::path& dataFolder);
 
 private:

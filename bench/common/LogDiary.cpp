@@ -6,6 +6,7 @@
 #include "Data/KvPasswordStore.h"
 
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace Vaskel::ZkTools::Bench {
@@ -22,9 +23,33 @@ public:
     bool Store(int, const std::string&) override { return false; }
 };
 
+// A steady run of `seconds`, one sample a second, and its beats.
+struct Series {
+    std::vector<int> heartRate, altitude, cadence;
+    std::vector<double> speed, distance, effort, beats;
+    explicit Series(int seconds)
+    {
+        double covered = 0;
+        for (int s = 0; s < seconds; ++s) {
+            heartRate.push_back(100 + s % 60);
+            effort.push_back(1.5 + (s % 90) * 0.05);
+            const double metresPerSecond = 3.0 + 0.5 * ((s / 30) % 5) * 0.2;
+            covered += metresPerSecond;
+            speed.push_back(metresPerSecond);
+            distance.push_back(covered);
+            altitude.push_back(120 + (s / 60) % 25);
+            cadence.push_back(84 + s % 7);
+        }
+        // About 130 beats a minute, each interval in milliseconds.
+        for (int b = 0; b < seconds * 13 / 6; ++b)
+            beats.push_back(440 + (b % 40));
+    }
+};
+
 } // namespace
 
-LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::function<void(LogDiary&)>& extend)
+LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::function<void(LogDiary&)>& extend,
+                   Shape shape)
     : m_root(std::move(root))
 {
     const std::filesystem::path marker = m_root / "complete";
@@ -36,7 +61,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
     if (made) {
         std::ifstream(marker.string()) >> user >> folder;
     } else {
-        Make(logs, days);
+        Make(logs, days, shape);
         if (extend)
             extend(*this);
         std::ofstream(marker.string()) << user << ' ' << folder << '\n';
@@ -59,17 +84,13 @@ int LogDiary::AddFolder(int parent, const std::string& name)
     return static_cast<int>(data->Cnn.LastInsertRowId());
 }
 
-int LogDiary::AddLog(int parent, int i, double start)
+int LogDiary::AddLog(int parent, int i, double start, Shape shape)
 {
     data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId, Date) VALUES (?, 3, ?, ?, ?)",
                       {parent, "Log " + std::to_string(i), user, start});
     const int id = static_cast<int>(data->Cnn.LastInsertRowId());
-    static const std::vector<int> heartRate = [] {
-        std::vector<int> samples(3600);
-        for (std::size_t s = 0; s < samples.size(); ++s)
-            samples[s] = 100 + static_cast<int>(s % 60);
-        return samples;
-    }();
+    static std::map<int, Series> made;
+    const Series& series = made.try_emplace(shape.seconds, shape.seconds).first->second;
     Training::TrainingLogFields log(data->LogFileName(id));
     log.LogId.Set() = id;
     log.LogType.Set() = 3;
@@ -92,12 +113,38 @@ int LogDiary::AddLog(int parent, int i, double start)
     log.PersonalWeight.Set() = 60 + i % 30;
     log.Feeling.Set() = i % 5;
     log.LogNotes.Set() = "Easy run along the river.";
-    log.HrSamples.Set() = heartRate;
+    log.HrSamples.Set() = series.heartRate;
+    log.StoreInterval.Set() = 1;
+    if (shape.channels != Channels::HeartRate) {
+        log.SpeedSamples.Set() = series.speed;
+        log.DistanceSamples.Set() = series.distance;
+        log.AltitudeSamples.Set() = series.altitude;
+        log.CadenceSamples.Set() = series.cadence;
+        log.IbiSamples.Set() = series.beats;
+    }
+    if (shape.channels == Channels::All) {
+        log.EffortSamples.Set() = series.effort;
+        log.VentilationSamples.Set() = series.heartRate;
+        log.RespirationSamples.Set() = series.cadence;
+        log.Vo2Samples.Set() = series.altitude;
+        log.TempSamples.Set() = series.cadence;
+        log.EnergySamples.Set() = series.effort;
+        log.CorrectedSamples.Set() = series.beats;
+    }
+    log.LogFileName.Set() = data->GetLogName(id);
     log.Save();
+    // The Log row as the data module appends it for a stored log.
+    data->Cnn.Execute("INSERT INTO Log (ID, ActivityId, AthleteId, Notes, SampleInterval, Duration, Distance,"
+                      " AvgSpeed, AvgHR, MaxHR, MinHR, PeakEpoc, LogFeeling, LogPersonalWeight, PersonalEpocLevel1,"
+                      " PersonalEpocLevel2, PersonalEpocLevel3, PersonalEpocLevel4, IbiFile)"
+                      " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 20, 40, 60, 80, ?)",
+                      {id, log.ActivityId.Get(), log.AthleteId.Get(), log.LogNotes.Get(), log.Duration.Get(),
+                       log.Distance.Get(), log.AvgSpeed.Get(), log.AvgHr.Get(), log.MaxHr.Get(), log.MinHr.Get(),
+                       log.PeakEpoc.Get(), log.Feeling.Get(), log.PersonalWeight.Get(), log.LogFileName.Get()});
     return id;
 }
 
-void LogDiary::Make(int logs, int days)
+void LogDiary::Make(int logs, int days, Shape shape)
 {
     TCoachAthleteData person;
     person.Type = 0;
@@ -108,7 +155,7 @@ void LogDiary::Make(int logs, int days)
     Db::TTransaction transaction(data->Cnn);
     folder = AddFolder(user, "Logs");
     for (int i = 0; i < logs; ++i)
-        AddLog(folder, i, first + (static_cast<double>(i) * days) / logs + 0.25);
+        AddLog(folder, i, first + (static_cast<double>(i) * days) / logs + 0.25, shape);
     transaction.Commit();
 }
 

@@ -1,13 +1,14 @@
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
-#include "Community/KvZip.h"
 #include "Community/ZipBounds.h"
 #include "Community/ZipLibrary.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::Navigator {
@@ -119,7 +120,6 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
     if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
         throw PackageError("the package holds more files than a package may");
     // Every name and stated size is judged before anything is inflated.
-    std::uint64_t total = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (libzip.zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || stat.name == nullptr)
@@ -130,10 +130,8 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
         const std::uint64_t size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : limits.maxEntrySize;
         if (size > limits.maxEntrySize)
             throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
-        total += size;
-        if (total > limits.maxTotalSize)
-            throw PackageError("the package's files together are larger than a package may hold ("
-                               + std::to_string(limits.maxTotalSize >> 20) + " MiB)");
+        m_total += size;
+        m_largest = std::max(m_largest, size);
         m_entries.push_back({static_cast<std::uint64_t>(index), std::move(base), size});
     }
 }
@@ -147,36 +145,150 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     UnpackEntry(m_archive->libzip, m_archive->zip, entry.index, entry.name, entry.size, target, goOn);
 }
 
-std::filesystem::path WritePackageDraft(const std::filesystem::path& archive,
-                                        const std::vector<std::filesystem::path>& files)
+std::uint64_t RoomToImport(const TPackageReader& package)
 {
-    std::string bytes;
-    try {
-        bytes = Community::ZipFiles(files, std::nullopt);
-    } catch (const Community::ZipError& error) {
-        throw PackageError(error.what());
-    }
-    std::filesystem::path draft = archive;
-    draft += ".part";
-    std::ofstream out(draft, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::error_code ignored;
-        std::filesystem::remove(draft, ignored);
-        throw PackageError("the package cannot be written to " + archive.string());
-    }
-    return draft;
+    return package.LargestSize() + package.TotalSize();
 }
 
-void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& archive)
+TPackageWriter::TPackageWriter(std::filesystem::path draft, const PackageLimits& limits)
+    : m_draft(std::move(draft)), m_limits(limits)
+{
+    ZipLibrary();
+    std::error_code ignored;
+    std::filesystem::remove(m_draft, ignored);
+}
+
+TPackageWriter::~TPackageWriter()
+{
+    std::error_code ignored;
+    for (const std::filesystem::path& file : m_batch)
+        std::filesystem::remove(file, ignored);
+    if (!m_finished)
+        std::filesystem::remove(m_draft, ignored);
+}
+
+std::string TPackageWriter::Refusal(const std::filesystem::path& file) const
+{
+    if (m_count >= m_limits.maxEntries)
+        return "the package would hold more than " + std::to_string(m_limits.maxEntries) + " records";
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return "its record cannot be read: " + error.message();
+    if (size > m_limits.maxEntrySize)
+        return "its record is larger than a package entry may be (" + std::to_string(m_limits.maxEntrySize >> 20)
+               + " MiB)";
+    return {};
+}
+
+void TPackageWriter::Add(const std::filesystem::path& file)
+{
+    if (const std::string refusal = Refusal(file); !refusal.empty())
+        throw PackageError(refusal);
+    m_batch.push_back(file);
+    ++m_count;
+    std::error_code ignored;
+    m_pending += std::filesystem::file_size(file, ignored);
+}
+
+std::vector<std::filesystem::path> TPackageWriter::TakeBatch()
+{
+    m_pending = 0;
+    return std::exchange(m_batch, {});
+}
+
+namespace {
+
+int GoOnOrCancel(zip_t*, void* goOn)
+{
+    const auto& ask = *static_cast<const std::function<bool()>*>(goOn);
+    return ask && !ask() ? 1 : 0;
+}
+
+} // namespace
+
+void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
+{
+    if (batch.empty())
+        return;
+    const Community::TZipLibrary& libzip = ZipLibrary();
+    int code = 0;
+    // The first batch makes the draft; each later one adds to it.
+    zip_t* zip = libzip.zip_open(m_draft.c_str(), m_zipped == 0 ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
+    if (zip == nullptr)
+        throw PackageError("the package cannot be written to " + m_draft.string());
+    std::unique_ptr<zip_t, decltype(&::zip_discard)> open(zip, libzip.zip_discard);
+    const auto failed = [&](const std::filesystem::path& file) {
+        return PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
+    };
+    for (const std::filesystem::path& file : batch) {
+        zip_source_t* source = libzip.zip_source_file(zip, file.c_str(), 0, -1);
+        if (source == nullptr)
+            throw failed(file);
+        const zip_int64_t index =
+            libzip.zip_file_add(zip, file.filename().c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            libzip.zip_source_free(source);
+            throw failed(file);
+        }
+        if (libzip.zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                            static_cast<zip_uint32_t>(CompressionLevel)) != 0)
+            throw failed(file);
+    }
+    libzip.zip_register_cancel_callback_with_state(zip, &GoOnOrCancel, nullptr,
+                                                   const_cast<std::function<bool()>*>(&goOn));
+    if (libzip.zip_close(zip) != 0) {
+        const std::string why = libzip.zip_strerror(zip);
+        libzip.zip_register_cancel_callback_with_state(zip, nullptr, nullptr, nullptr);
+        if (goOn && !goOn())
+            throw PackageError("the writing of the package was stopped");
+        throw PackageError("the package cannot be written to " + m_draft.string() + ": " + why);
+    }
+    open.release();   // closed, and freed with it
+    m_zipped += batch.size();
+    std::error_code ignored;
+    for (const std::filesystem::path& file : batch)
+        std::filesystem::remove(file, ignored);
+}
+
+void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
+{
+    Zip(batch, goOn);
+    if (m_zipped == 0)
+        throw PackageError("the package would hold no record");
+    // What a reader judges first: the draft is only kept when it passes.
+    if (const std::optional<Community::ZipDirectoryFault> fault =
+            Community::CheckZipDirectory(m_draft, {m_limits.maxEntries, m_limits.maxDirectorySize}))
+        throw PackageError("the package would be larger than a package may be: " + fault->text);
+    m_finished = true;
+}
+
+void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
+                        const std::function<void(const std::filesystem::path& copy)>& copying)
 {
     std::error_code renamed;
-    std::filesystem::rename(draft, archive, renamed);
-    if (renamed) {
-        std::error_code ignored;
+    std::filesystem::rename(draft, package, renamed);
+    if (!renamed)
+        return;
+    std::error_code ignored;
+    if (renamed != std::errc::cross_device_link) {
         std::filesystem::remove(draft, ignored);
-        throw PackageError("the package cannot be written to " + archive.string() + ": " + renamed.message());
+        throw PackageError("the package cannot be written to " + package.string() + ": " + renamed.message());
+    }
+    // Another file system: a copy beside the package, renamed there, so the
+    // package's path holds the old file or the whole new one, never a part.
+    std::filesystem::path copy = package;
+    copy += ".part";
+    if (copying)
+        copying(copy);
+    std::error_code copied;
+    std::filesystem::copy_file(draft, copy, std::filesystem::copy_options::overwrite_existing, copied);
+    if (!copied)
+        std::filesystem::rename(copy, package, copied);
+    std::filesystem::remove(draft, ignored);
+    if (copied) {
+        std::filesystem::remove(copy, ignored);
+        throw PackageError("the package cannot be written to " + package.string() + ": " + copied.message());
     }
 }
 

@@ -3,10 +3,17 @@
 // exported item. Reading takes every entry by its base name (a backslash
 // counts as a folder separator) and refuses the whole archive when an entry
 // names an absolute path, a drive or "..", when its end records name too
-// many entries or too large a list of them, or when one entry or all of
-// them together inflate beyond the bounds; nothing is imported then. The
-// entries go to disk one at a time, never all into memory. Writing goes
-// through a draft beside the target that replaces it only when whole.
+// many entries or too large a list of them, or when one entry inflates
+// beyond the entry bound; nothing is imported then. There is no bound on
+// all entries together: a whole diary is one package, and what it needs is
+// judged against the room on the disk (RoomToImport). The entries go to
+// disk one at a time, never all into memory.
+//
+// Writing streams: each record file is added to a draft archive on disk,
+// which reads it only when the archive is written, one file at a time; the
+// files are written in batches so that the records never all lie on disk
+// at once. The writer keeps to the bounds the reader judges, so what the
+// diary writes it reads back.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,11 +31,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A central directory record takes 46 bytes, the entry's name ("12345.xml")
+// and its extra fields (at most 32 bytes as the writer makes them): about
+// 90 bytes an entry, so 200,000 entries take about 18 MiB of directory and
+// about 40 MB once the zip library holds them in memory.
 struct PackageLimits {
-    std::size_t maxEntries = 10000;
+    std::size_t maxEntries = 200000;
     std::size_t maxEntrySize = 64u << 20;          // bytes, inflated
-    std::uint64_t maxTotalSize = 1024ull << 20;    // bytes, all entries inflated
-    std::uint64_t maxDirectorySize = 4u << 20;     // bytes, the archive's list of entries
+    std::uint64_t maxDirectorySize = 32u << 20;    // bytes, the archive's list of entries
 };
 
 // An open package whose every entry name and stated size has been judged:
@@ -46,6 +56,9 @@ public:
     TPackageReader& operator=(const TPackageReader&) = delete;
 
     std::size_t Count() const { return m_entries.size(); }
+    // What the entries state they inflate to: the largest, and all together.
+    std::uint64_t LargestSize() const { return m_largest; }
+    std::uint64_t TotalSize() const { return m_total; }
     // The entry's base name in the package.
     const std::string& Name(std::size_t index) const { return m_entries.at(index).name; }
 
@@ -66,20 +79,80 @@ private:
     struct Archive;
     std::unique_ptr<Archive> m_archive;
     std::vector<Entry> m_entries;
+    std::uint64_t m_largest = 0;
+    std::uint64_t m_total = 0;
 };
+
+// The bytes an import of the package needs free on the disk of the data
+// folder: the largest entry (they are unpacked one at a time, each removed
+// once read) and what the stored logs take, which is at most what their
+// records state (a log's file holds its samples in binary, shorter than
+// their text in the record).
+std::uint64_t RoomToImport(const TPackageReader& package);
 
 // Whether the file is a zip archive by its first bytes (a package), whatever
 // its name; false for a text log, an unreadable or a missing file.
 bool IsPackageFile(const std::filesystem::path& file);
 
-// Writes the files, each under its bare name, into a new archive beside the
-// path (the path with ".part" added) and returns that draft; the path itself
-// is untouched until CommitPackageDraft. Throws PackageError; no draft is
-// left then.
-std::filesystem::path WritePackageDraft(const std::filesystem::path& archive,
-                                        const std::vector<std::filesystem::path>& files);
-// Puts the draft in the archive's place. Throws PackageError; the draft is
-// removed and the path left as it was then.
-void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& archive);
+// A package written into a draft file: the record files are added one at a
+// time and zipped in batches, each file removed once it is in the draft.
+// Add, TakeBatch and Refusal belong to one thread, Zip and Finish to one
+// (maybe another) thread: a batch can be zipped while the next is gathered.
+// Finish zips the last batch and checks the draft against the bounds a
+// reader takes. The draft goes when the writer goes unless it was finished;
+// the caller moves a finished draft into place. Not copyable.
+class TPackageWriter {
+public:
+    // Deflate level 6: five times faster than the highest (9) on service
+    // records, for a file 9 % larger; the user waits for the export, and a
+    // package is written far more rarely than it is kept.
+    static constexpr int CompressionLevel = 6;
+
+    // Will write the draft at `draft` (replaced). Throws PackageError.
+    explicit TPackageWriter(std::filesystem::path draft, const PackageLimits& limits = {});
+    ~TPackageWriter();
+    TPackageWriter(const TPackageWriter&) = delete;
+    TPackageWriter& operator=(const TPackageWriter&) = delete;
+
+    // Why the file cannot be an entry (empty: it can): more entries than a
+    // package may hold, or larger than an entry may be.
+    std::string Refusal(const std::filesystem::path& file) const;
+    // Adds the file, to be entered under its bare name. Throws PackageError
+    // when Refusal would refuse it.
+    void Add(const std::filesystem::path& file);
+    // The files added and not yet taken, and their bytes.
+    std::uint64_t Pending() const { return m_pending; }
+    // How many files were added in all.
+    std::size_t Count() const { return m_count; }
+    // The files added since the last batch was taken: the caller zips them.
+    std::vector<std::filesystem::path> TakeBatch();
+
+    // Zips the batch into the draft and removes its files. `goOn` is asked
+    // as the zipping goes; false stops it (PackageError, the draft is then
+    // no package). A file source opens its file only while it is zipped, one
+    // at a time: a batch of thousands holds no descriptor meanwhile. Throws
+    // PackageError.
+    void Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
+    // Zips the last batch and checks the whole draft; it is kept then.
+    // Throws PackageError when it holds nothing or is beyond the bounds.
+    void Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
+
+private:
+    std::filesystem::path m_draft;
+    PackageLimits m_limits;
+    std::vector<std::filesystem::path> m_batch;
+    std::uint64_t m_pending = 0;
+    std::size_t m_count = 0;
+    std::size_t m_zipped = 0;
+    bool m_finished = false;
+};
+
+// Puts the finished draft in the package's place. When the two are on
+// different file systems, the draft is copied to `package` + ".part" beside
+// it first (`copying` is told that path before it is made, so a note can
+// name it) and that copy renamed. Throws PackageError; the package's path
+// is left as it was then, and no copy stays.
+void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
+                        const std::function<void(const std::filesystem::path& copy)>& copying = {});
 
 } // namespace Vaskel::Navigator

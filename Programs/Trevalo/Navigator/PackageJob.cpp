@@ -49,6 +49,14 @@ const int ExportCancelledText = 30127;  // "The package was not written: it was 
 const int NothingWrittenText = 30128; // "none of the selected items could be written"
 const int NoDataFolderText = 30129;   // "the diary has no data folder"
 const int OpeningText = 30130;        // "Opening the package..."
+const int NoRoomText = 30131;         // "it needs %s MiB free on the disk of the diary's data folder (%s), and %s MiB are free"
+const int TooManyText = 30132;        // "it would hold %d records, more than a package may hold (%d)"
+
+// The draft package in the job's folder of the data folder.
+const char* const DraftName = "package.vte";
+
+// Record bytes gathered on disk before they are zipped into the package.
+constexpr std::uint64_t BatchBytes = 256u << 20;
 
 // Names listed for one reason; the rest are counted.
 constexpr std::size_t NamesPerReason = 20;
@@ -108,7 +116,8 @@ private:
     bool m_modal = false;
 };
 
-// Each reason once, with the names it refused (the first few, the rest counted).
+// Each reason once, with the items it refused, each as Quoted or Labelled
+// names it (the first few, the rest counted).
 std::string RefusalList(int head, const std::vector<std::pair<std::string, std::string>>& refused)
 {
     if (refused.empty())
@@ -125,12 +134,35 @@ std::string RefusalList(int head, const std::vector<std::pair<std::string, std::
         const std::vector<std::string>& list = names[reason];
         text += "\n";
         for (std::size_t i = 0; i < list.size() && i < NamesPerReason; ++i)
-            text += (i == 0 ? "\"" : ", \"") + list[i] + "\"";
+            text += (i == 0 ? "" : ", ") + list[i];
         if (list.size() > NamesPerReason)
             text += " " + FormatResString(MoreText, static_cast<int>(list.size() - NamesPerReason));
         text += ": " + reason;
     }
     return text;
+}
+
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// An entry as the summary names it: its name in the package and, for a
+// record of a log, the log's title and start as the record gives them.
+std::string Labelled(const std::string& entry, const Community::TXml* document)
+{
+    const std::optional<Community::TXml> body = document ? document->FindChild("MSG") : std::nullopt;
+    const std::string title = body ? Community::ReadText(*body, "LOGTITLE", "") : std::string();
+    const std::string start = body ? Community::ReadText(*body, "STARTTIME", "") : std::string();
+    if (title.empty() && start.empty())
+        return Quoted(entry);
+    return Quoted(entry) + " (" + title + (title.empty() || start.empty() ? "" : ", ") + start + ")";
+}
+
+// Whole MiB, rounded up: what is needed is never understated.
+std::string Mebibytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20);
 }
 
 // The start of the log a record holds; 0 for a record of anything else.
@@ -175,6 +207,10 @@ struct TPackageImport::Shared {
     bool workerDone = false;
     std::string failure;               // why the package was refused whole
     std::atomic<bool> cancelled{false};
+    // A pump is posted and has not run yet: one at a time, so that each turn
+    // of the loop stores at most one record and serves the user's input
+    // between records.
+    std::atomic<bool> pumpPosted{false};
 
     // This thread's.
     QEventLoop* loop = nullptr;
@@ -227,12 +263,20 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
         Shared& s = *keep;
         try {
             const TPackageReader reader(package);
+            // Judged before anything is unpacked: the disk of the data folder
+            // must hold the largest entry and the logs stored from them all.
+            std::error_code unknown;
+            const std::filesystem::space_info room = std::filesystem::space(place, unknown);
+            const std::uint64_t needed = RoomToImport(reader);
+            if (!unknown && needed > room.available)
+                throw PackageError(FormatResString(NoRoomText, Mebibytes(needed), place.parent_path().string(),
+                                                   std::to_string(room.available >> 20)));
             {
                 const std::lock_guard lock(s.mutex);
                 s.total = reader.Count();
             }
             for (std::size_t i = 0; i < reader.Count() && !s.cancelled; ++i) {
-                Entry entry{reader.Name(i), nullptr, {}};
+                Entry entry{Quoted(reader.Name(i)), nullptr, {}};
                 const std::filesystem::path file = place / (std::to_string(i) + ".xml");
                 bool told = false;
                 try {
@@ -245,10 +289,12 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     });
                     auto document = std::make_shared<Community::TXml>();
                     Community::TXmlFailure failure = Community::TXmlFailure::None;
-                    if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure))
+                    if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure)) {
+                        entry.name = Labelled(reader.Name(i), document.get());
                         entry.document = std::move(document);
-                    else
+                    } else {
                         entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
+                    }
                 } catch (const PackageError& error) {
                     entry.refusal = error.what();
                 }
@@ -260,7 +306,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     break;
                 s.ready = std::move(entry);
                 lock.unlock();
-                QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+                PostPump();
             }
         } catch (const std::exception& error) {
             const std::lock_guard lock(s.mutex);
@@ -270,7 +316,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             const std::lock_guard lock(s.mutex);
             s.workerDone = true;
         }
-        QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+        PostPump();
     });
     loop.exec();
     worker.join();
@@ -289,9 +335,16 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
     return summary + RefusalList(RefusedHeadText, shared.refused);
 }
 
+void TPackageImport::PostPump()
+{
+    if (!m_shared->pumpPosted.exchange(true))
+        QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+}
+
 void TPackageImport::Pump()
 {
     Shared& s = *m_shared;
+    s.pumpPosted = false;
     // A question asked while a record is stored turns the loop: the record
     // in hand ends first, then this runs again.
     if (s.storing || s.loop == nullptr)
@@ -316,7 +369,7 @@ void TPackageImport::Pump()
         s.window->Show(FormatResString(ImportingText, s.taken, static_cast<int>(total)));
         StoreOne(*entry);
         s.storing = false;
-        QMetaObject::invokeMethod(this, &TPackageImport::Pump, Qt::QueuedConnection);
+        PostPump();
         return;
     }
     if (done)
@@ -362,14 +415,18 @@ struct TPackageExport::Shared {
     std::size_t next = 0;
     std::filesystem::path package;
     std::unique_ptr<Training::TPackageFolder> folder;
-    std::vector<std::filesystem::path> files;
+    std::unique_ptr<TPackageWriter> writer;
+    std::size_t files = 0;
     std::vector<std::pair<std::string, std::string>> leftOut;
     std::atomic<bool> cancelled{false};
     QEventLoop* loop = nullptr;
     TShownProgress* window = nullptr;
     std::thread zipper;
+    bool zipping = false;       // a batch is being zipped
+    bool waiting = false;       // the next step waits for that batch
+    bool last = false;          // the zipper finishes the package
     // Written by the zipper before it posts, read here after.
-    std::filesystem::path draft;
+    bool committed = false;
     std::string failure;
 };
 
@@ -389,8 +446,16 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
     Shared& shared = *m_shared;
     if (m_dataFolder.empty())
         return FormatResString(PackageNotWrittenText, LoadResString(NoDataFolderText));
+    const PackageLimits limits;
+    // A package the import would refuse is never begun.
+    if (items.size() > limits.maxEntries)
+        return FormatResString(PackageNotWrittenText, FormatResString(TooManyText, static_cast<int>(items.size()),
+                                                                      static_cast<int>(limits.maxEntries)));
     try {
         shared.folder = std::make_unique<Training::TPackageFolder>(m_dataFolder);
+        // The draft is made in the folder the next start cleans, and moved
+        // into the package's place only when whole.
+        shared.writer = std::make_unique<TPackageWriter>(shared.folder->Path() / DraftName, limits);
     } catch (const std::exception& error) {
         return FormatResString(PackageNotWrittenText, error.what());
     }
@@ -412,26 +477,29 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
         shared.zipper.join();
     shared.window = nullptr;
     shared.loop = nullptr;
+    shared.writer.reset();
     shared.folder.reset();
 
+    if (shared.committed)
+        return FormatResString(PackageWrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
     if (shared.cancelled)
         return LoadResString(ExportCancelledText) + RefusalList(LeftOutHeadText, shared.leftOut);
-    if (!shared.failure.empty())
-        return FormatResString(PackageNotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
-    return FormatResString(PackageWrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
+    return FormatResString(PackageNotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
 }
 
 void TPackageExport::Step()
 {
     Shared& s = *m_shared;
     if (s.cancelled) {
-        s.loop->quit();
+        // A batch being zipped stops soon, and ends the job when it has.
+        if (!s.zipping)
+            s.loop->quit();
         return;
     }
     if (s.next < s.items.size()) {
         const Item& item = s.items[s.next++];
         s.window->Show(FormatResString(WritingText, static_cast<int>(s.next), static_cast<int>(s.items.size())));
-        const std::filesystem::path file = s.folder->Path() / (std::to_string(s.files.size()) + ".xml");
+        const std::filesystem::path file = s.folder->Path() / (std::to_string(s.files) + ".xml");
         bool written = false;
         std::string refusal;
         Community::XMLDataToLoad request;
@@ -447,27 +515,82 @@ void TPackageExport::Step()
             refusal = error.what();
         }
         std::error_code ignored;
-        if (refusal.empty() && (written || std::filesystem::exists(file, ignored))) {
-            s.files.push_back(file);
-        } else {
+        if (refusal.empty() && !written && !std::filesystem::exists(file, ignored))
+            refusal = LoadResString(NotWrittenItemText);
+        // What the import would refuse is no part of the package either.
+        if (refusal.empty())
+            refusal = s.writer->Refusal(file);
+        if (refusal.empty()) {
+            try {
+                s.writer->Add(file);
+                ++s.files;
+            } catch (const PackageError& error) {
+                refusal = error.what();
+            }
+        }
+        if (!refusal.empty()) {
             // A record begun and refused is no part of the package.
             std::filesystem::remove(file, ignored);
-            s.leftOut.emplace_back(item.title, refusal.empty() ? LoadResString(NotWrittenItemText) : refusal);
+            s.leftOut.emplace_back(Quoted(item.title), refusal);
+        }
+        // A full batch is zipped while the next is written; one more waits.
+        if (s.writer->Pending() >= BatchBytes) {
+            if (s.zipping) {
+                s.waiting = true;
+                return;
+            }
+            Zip(false);
         }
         QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
         return;
     }
-    if (s.files.empty()) {
+    if (s.files == 0) {
         s.failure = LoadResString(NothingWrittenText);
         s.loop->quit();
         return;
     }
+    if (s.zipping) {
+        s.waiting = true;
+        return;
+    }
     s.window->Show(LoadResString(PackingText));
-    s.zipper = std::thread([this, keep = m_shared] {
+    Zip(true);
+}
+
+void TPackageExport::Zip(bool last)
+{
+    Shared& s = *m_shared;
+    s.last = last;
+    s.zipping = true;
+    s.zipper = std::thread([this, keep = m_shared, last, batch = s.writer->TakeBatch(), packing = Packing,
+                            copying = Copying] {
+        Shared& z = *keep;
+        const std::filesystem::path draft = z.folder->Path() / DraftName;
+        bool told = !packing;
+        const std::function<bool()> goOn = [&] {
+            if (!told) {
+                told = true;
+                packing(draft);
+            }
+            return !z.cancelled.load();
+        };
         try {
-            keep->draft = WritePackageDraft(keep->package, keep->files);
+            if (!last) {
+                z.writer->Zip(batch, goOn);
+            } else {
+                z.writer->Finish(batch, goOn);
+                // Cancelled while it was packed: no package, and the file that
+                // was there stays as it was.
+                if (!z.cancelled)
+                    CommitPackageDraft(draft, z.package, [&](const std::filesystem::path& copy) {
+                        z.folder->NoteOutside(copy);
+                        if (copying)
+                            copying(copy);
+                    });
+                z.committed = !z.cancelled;
+            }
         } catch (const std::exception& error) {
-            keep->failure = error.what();
+            z.failure = error.what();
         }
         QMetaObject::invokeMethod(this, &TPackageExport::Zipped, Qt::QueuedConnection);
     });
@@ -477,21 +600,13 @@ void TPackageExport::Zipped()
 {
     Shared& s = *m_shared;
     s.zipper.join();
-    if (!s.draft.empty()) {
-        if (s.cancelled) {
-            // Cancelled while it was packed: no package, and the file that
-            // was there stays as it was.
-            std::error_code ignored;
-            std::filesystem::remove(s.draft, ignored);
-        } else {
-            try {
-                CommitPackageDraft(s.draft, s.package);
-            } catch (const std::exception& error) {
-                s.failure = error.what();
-            }
-        }
+    s.zipping = false;
+    if (s.last || !s.failure.empty() || s.cancelled) {
+        s.loop->quit();
+    } else if (s.waiting) {
+        s.waiting = false;
+        QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
     }
-    s.loop->quit();
 }
 
 } // namespace Vaskel::Navigator

@@ -5,8 +5,12 @@
 // entry at a time, into a folder of the diary's data folder
 // (Training::TPackageFolder) from which each entry's file goes as soon as
 // it is read; the records are stored on this thread, one per turn of its
-// event loop. An export writes one record per turn, then zips them on the
-// worker. A record refused on the way is named in the one summary at the
+// event loop. An export writes one record per turn into a folder of the
+// data folder and zips them on a worker in batches into a draft there,
+// which is moved into the package's place when whole: its memory does not
+// grow with the number of records, and a kill leaves nothing the next
+// start does not remove. Both keep to the same package bounds
+// (PackageArchive.h): what the diary exports, it imports. A record refused on the way is named in the one summary at the
 // end, with why; the rest go on. Cancel keeps what was stored before it and
 // stores or writes nothing after it; a cancelled export leaves no package.
 //
@@ -69,6 +73,7 @@ private:
     struct Shared;
     struct Entry;
     void Pump();
+    void PostPump();
     void StoreOne(Entry& entry);
 
     Db::TADOConnection& m_connection;
@@ -96,9 +101,17 @@ public:
     // it went and every item left out with why, or why nothing was written).
     std::string Run(const std::vector<Item>& items, const std::filesystem::path& package);
 
+    // Hooks for whoever must see the writing under way (nothing by default),
+    // called on the worker: once the zipping of the draft has begun, and
+    // when the draft is copied onto another file system, with the path of
+    // the copy, which is noted by then.
+    std::function<void(const std::filesystem::path& draft)> Packing;
+    std::function<void(const std::filesystem::path& copy)> Copying;
+
 private:
     struct Shared;
     void Step();
+    void Zip(bool last);
     void Zipped();
 
     std::filesystem::path m_dataFolder;

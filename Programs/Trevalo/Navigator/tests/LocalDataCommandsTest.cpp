@@ -415,10 +415,11 @@ Community::Support::HandMadeZip::Member SixtyMiBEntry()
     return Community::Support::HandMadeZip::FirstMember(bytes);
 }
 
-// Packages whose entries together, or one entry beyond what it states,
-// inflate past the bounds: a 612 KB package of 30 entries of 60 MiB once
-// cost 1.85 GB. Now each is refused, the entries that are read go to disk
-// one at a time, and memory stays small.
+// Packages of many large entries, or of one entry beyond what it states: a
+// 612 KB package of 30 entries of 60 MiB once cost 1.85 GB. Now what is
+// beyond the bounds of an entry or of the list is refused, the entries that
+// are read go to disk one at a time, and memory stays small. No bound adds
+// the entries' sizes together (a whole diary is one package).
 TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingMemory)
 {
     using Community::Support::HandMadeZip;
@@ -441,6 +442,7 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
     const std::filesystem::path thirty = package(30, entry.size);
     const std::filesystem::path three = package(3, entry.size);
     const std::filesystem::path lying = package(1, 1000);
+    const std::filesystem::path overstated = package(1, (64u << 20) + 1);
     EXPECT_LT(std::filesystem::file_size(thirty), 5u << 20);
 
     struct Case {
@@ -450,11 +452,11 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
         bool refused;
     };
     const Case cases[] = {
-        {"30 x 60 MiB", thirty, {}, true},
-        {"3 x 60 MiB within a total of 200 MiB", three, {10, 64u << 20, 200u << 20}, false},
-        {"3 x 60 MiB beyond a total of 150 MiB", three, {10, 64u << 20, 150u << 20}, true},
+        {"30 x 60 MiB beyond 20 entries", thirty, {20, 64u << 20}, true},
+        {"3 x 60 MiB, 180 MiB together", three, {10, 64u << 20}, false},
         {"3 x 60 MiB beyond 50 MiB an entry", three, {10, 50u << 20}, true},
         {"60 MiB stated as 1000 bytes", lying, {}, true},
+        {"one entry stated beyond 64 MiB", overstated, {}, true},
     };
     const std::filesystem::path folder = m_folder / "flood";
     for (const Case& c : cases) {
@@ -481,7 +483,7 @@ TEST_F(LocalDataCommandsTest, PackagesBeyondTheirBoundsAreRefusedWithoutFillingM
     // Through the import: the user reads why, nothing is stored.
     const int target = Item(m_user, 4, "Target");
     Requery();
-    const ImportOutcome outcome = ImportInto(target, thirty);
+    const ImportOutcome outcome = ImportInto(target, overstated);
     EXPECT_EQ(outcome.records, 0);
     ASSERT_EQ(outcome.shown.size(), 1u);
     EXPECT_EQ(outcome.shown[0].rfind("The package was not imported: ", 0), 0u) << outcome.shown[0];

@@ -7,6 +7,8 @@
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/WaitWindow.h"
+#include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/HandMadeZip.h"
 #include "Community/XmlImportExport.h"
 #include "Data/PackageFolder.h"
 #include "Data/PendingLogFiles.h"
@@ -27,6 +29,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +48,77 @@ namespace {
 
 const char* const ChildOrder = "TREVALIX_PACKAGE_KILL_CHILD";
 const SwToolkit::TDateTime Start = SwToolkit::EncodeDate(2026, 12, 13) + SwToolkit::EncodeTime(14, 7, 0, 0);
+
+// A child process of this test program, run with `filter` and the order in
+// the environment (a pipe's descriptor, a newline, then `order`), killed as
+// soon as it writes a byte to the pipe, or after 30 s.
+struct KilledChild {
+    pid_t pid = 0;
+    bool ready = false;
+    int status = 0;
+};
+KilledChild RunChildUntilReady(const std::string& filter, const std::string& order,
+                               const std::filesystem::path& temporary)
+{
+    KilledChild child;
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return child;
+    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::string(*variable).rfind("TMPDIR=", 0) != 0 && std::string(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            environment.emplace_back(*variable);
+    environment.push_back("TMPDIR=" + temporary.string());
+    // Qt keeps its runtime folder out of the temporary folder looked at.
+    const std::filesystem::path runtime = temporary.parent_path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    environment.push_back(std::string(ChildOrder) + "=" + std::to_string(ready[1]) + "\n" + order);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filterArgument = "--gtest_filter=" + filter;
+    char* argv[] = {program.data(), filterArgument.data(), nullptr};
+    const bool spawned = ::posix_spawn(&child.pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    ::close(ready[1]);
+    if (spawned) {
+        // The child says when it is where it is to be killed; it never goes on.
+        pollfd poll{ready[0], POLLIN, 0};
+        char byte = 0;
+        child.ready = ::poll(&poll, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, &child.status, 0);
+    }
+    ::close(ready[0]);
+    return child;
+}
+
+// The order a child was given: the pipe to tell on, then its lines.
+std::vector<std::string> ChildOrderLines()
+{
+    const char* order = std::getenv(ChildOrder);
+    std::vector<std::string> lines;
+    if (order == nullptr)
+        return lines;
+    std::istringstream text(order);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Tells the parent through the pipe and waits to be killed.
+[[noreturn]] void TellAndWait(int pipe)
+{
+    const char byte = 'k';
+    if (::write(pipe, &byte, 1) != 1)
+        std::_Exit(2);
+    for (;;)
+        ::pause();
+}
 
 // The progress window as the shell's is driven: text, Cancel offered, closed.
 class ProgressWindow : public Ui::TWaitWindow<QWidget> {
@@ -176,11 +251,18 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     bool seenFolder = false;
     int mostEntriesOnDisk = 0;
     std::size_t storedAtCancel = 0;
+    // The user's input is served between any two records: no turn of the
+    // loop stores more than one.
+    int storedBefore = 0;
+    int mostStoredInATurn = 0;
     QTimer user;
     user.setInterval(0);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (window.isVisible() && window.cancel->isVisible() && !window.label->text().isEmpty())
             ++turnsShown;
+        const int storedNow = LogsUnder(target);
+        mostStoredInATurn = std::max(mostStoredInATurn, storedNow - storedBefore);
+        storedBefore = storedNow;
         // The entries go through the data folder one at a time.
         for (const std::string& folder : PackageFolders()) {
             seenFolder = true;
@@ -201,6 +283,7 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     ASSERT_GE(storedAtCancel, 100u) << ::testing::PrintToString(told);
     ASSERT_LT(storedAtCancel, 1000u);
     EXPECT_GT(turnsShown, 0);
+    EXPECT_EQ(mostStoredInATurn, 1);
     EXPECT_TRUE(seenFolder);
     EXPECT_LE(mostEntriesOnDisk, 1);
     // What was stored before Cancel stays, whole; nothing after it.
@@ -247,7 +330,7 @@ TEST_F(PackageJobTest, OneSummaryNamesEveryRefusedEntryWithWhyAndTheGoodOneIsSto
                        "Not imported:\n"
                        "\"broken.xml\", \"empty.xml\": The record is not well-formed XML.\n"
                        "\"other.xml\": The record holds neither a log nor a training program.\n"
-                       "\"feb30.xml\": The record's start time \"30.02.2008 10:00:00\" is not a date the diary can hold.");
+                       "\"feb30.xml\" (Evening run, 30.02.2008 10:00:00): The record's start time \"30.02.2008 10:00:00\" is not a date the diary can hold.");
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
@@ -327,41 +410,12 @@ TEST_F(PackageJobTest, AnImportKilledWhileItUnpacksLeavesNothingThatTheNextStart
     const std::filesystem::path temporary = m_folder / "tmp";
     std::filesystem::create_directories(temporary);
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::string(*variable).rfind("TMPDIR=", 0) != 0 && std::string(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0)
-            environment.emplace_back(*variable);
-    environment.push_back("TMPDIR=" + temporary.string());
-    // Qt keeps its runtime folder out of the temporary folder looked at.
-    const std::filesystem::path runtime = m_folder / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-    environment.push_back(std::string(ChildOrder) + "=" + std::to_string(ready[1]) + "\n" +
-                          m_data->Cnn.DatabaseFile().string() + "\n" + package.string());
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=PackageKillChild.ImportsUntilKilled";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    ::close(ready[1]);
-
-    // The child says when it is inside the first entry; it never goes on.
-    pollfd poll{ready[0], POLLIN, 0};
-    const bool inside = ::poll(&poll, 1, 30000) == 1;
-    char byte = 0;
-    const bool said = inside && ::read(ready[0], &byte, 1) == 1;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
+    const KilledChild killed =
+        RunChildUntilReady("PackageKillChild.ImportsUntilKilled",
+                           m_data->Cnn.DatabaseFile().string() + "\n" + package.string(), temporary);
+    const pid_t child = killed.pid;
+    const bool said = killed.ready;
+    const int status = killed.status;
     ASSERT_TRUE(said) << "the child never reached the unpacking";
     ASSERT_TRUE(WIFSIGNALED(status));
 
@@ -408,6 +462,365 @@ TEST(PackageKillChild, ImportsUntilKilled)
     };
     job.Run(package);
     FAIL() << "the import ended";
+}
+
+// A stand-in for the record writer: each item's record is its id in MSG and
+// `fill` bytes of sample-like text beside it.
+class TinyRecords {
+public:
+    explicit TinyRecords(std::size_t fill = 0) : m_fill(Filler(fill)) {}
+    int written = 0;
+    std::function<void(int written, const std::string& file)> after;
+
+private:
+    static std::string Filler(std::size_t bytes)
+    {
+        std::string text;
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "<S>" + std::to_string(100 + (i * 7919) % 97) + "</S>";
+        text.resize(bytes);
+        return text;
+    }
+    std::string m_fill;
+    Testing::Heard<Community::XMLDataToLoadEvent> m_writer{[this](const Community::XMLDataToLoadEvent& event) {
+        std::ofstream(event.Value().FileName, std::ios::binary)
+            << "<R><MSG>" << event.Value().ItemId << "</MSG>" << m_fill << "</R>";
+        *event.Value().Written = true;
+        ++written;
+        if (after)
+            after(written, event.Value().FileName);
+    }};
+};
+
+std::vector<TPackageExport::Item> TinyItems(int count)
+{
+    std::vector<TPackageExport::Item> items;
+    for (int i = 1; i <= count; ++i)
+        items.push_back({3, i, "Log " + std::to_string(i), "R6005A"});
+    return items;
+}
+
+// What the diary exports it imports: a diary of more records than the old
+// bounds let through (10,000 entries) goes through one package and back
+// whole. Tiny records keep it fast; the old total of 1 GiB is gone the same
+// way (no bound adds the entries' sizes any more).
+TEST_F(PackageJobTest, MoreRecordsThanTheOldBoundsGoThroughOnePackageAndBackWhole)
+{
+    m_xml.reset();
+    constexpr int Count = 10050;
+    ProgressWindow window;
+    const std::filesystem::path package = m_folder / "diary.vte";
+    {
+        TinyRecords records;
+        TPackageExport job(DataFolder());
+        EXPECT_EQ(job.Run(TinyItems(Count), package), "The package was written to " + package.string());
+        EXPECT_EQ(records.written, Count);
+    }
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+
+    // Every record reaches the store, in order.
+    std::vector<std::string> stored;
+    int next = 1000;
+    Testing::Heard<Community::XMLDataToSaveEvent> store([&](const Community::XMLDataToSaveEvent& event) {
+        stored.push_back(event.Value().Document->FindChild("MSG")->GetContent());
+        *event.Value().NewId = next++;
+    });
+    TPackageImport job(m_data->Cnn, m_user, m_user);
+    const std::string told = job.Run(package);
+    EXPECT_EQ(told, "Import finished: " + std::to_string(Count) + " added.");
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(stored.front(), "1");
+    EXPECT_EQ(stored.back(), std::to_string(Count));
+}
+
+// The export checks the bounds the import reads with before it writes: a
+// selection of more records than a package holds is refused at once, and a
+// record larger than an entry may be is left out and named.
+TEST_F(PackageJobTest, WhatTheImportWouldRefuseTheExportDoesNotWrite)
+{
+    m_xml.reset();
+    ProgressWindow window;
+    TinyRecords records;
+    const std::filesystem::path package = m_folder / "refused.vte";
+    std::ofstream(package) << "the user's old file";
+    const std::size_t tooMany = PackageLimits().maxEntries + 1;
+    {
+        TPackageExport job(DataFolder());
+        EXPECT_EQ(job.Run(TinyItems(static_cast<int>(tooMany)), package),
+                  "The package was not written: it would hold " + std::to_string(tooMany) +
+                      " records, more than a package may hold (" + std::to_string(tooMany - 1) + ")");
+    }
+    EXPECT_EQ(records.written, 0);
+    std::ifstream old(package);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the user's old file");
+
+    // The second record grows beyond an entry's bound (its file sparse).
+    records.after = [](int written, const std::string& file) {
+        if (written == 2)
+            std::filesystem::resize_file(file, (64u << 20) + 1);
+    };
+    TPackageExport job(DataFolder());
+    EXPECT_EQ(job.Run(TinyItems(3), package),
+              "The package was written to " + package.string() +
+                  "\n\nLeft out of the package:\n\"Log 2\": its record is larger than a package entry may be (64 MiB)");
+    const TPackageReader reader(package);
+    EXPECT_EQ(reader.Count(), 2u);
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
+// The export streams: its peak growth does not follow the number of logs
+// (the records were once all held, then the archive built in memory).
+TEST_F(PackageJobTest, AnExportsPeakGrowthIsFlatInTheNumberOfLogs)
+{
+    using Community::Support::MemoryGrowth;
+    m_xml.reset();
+    ProgressWindow window;
+    struct Case {
+        int logs;
+        std::size_t bytes;   // each record
+        std::size_t growth = 0;
+    };
+    Case cases[] = {{20, 1u << 20}, {240, 1u << 20}, {20, 4u << 20}, {60, 4u << 20}};
+    for (Case& c : cases) {
+        TinyRecords records(c.bytes);
+        const std::filesystem::path package = m_folder / "grown.vte";
+        const MemoryGrowth use;
+        TPackageExport job(DataFolder());
+        EXPECT_EQ(job.Run(TinyItems(c.logs), package), "The package was written to " + package.string());
+        c.growth = use.PeakGrowthBytes();
+        RecordProperty(std::to_string(c.logs) + " x " + std::to_string(c.bytes >> 20) + " MiB peak growth KiB",
+                       static_cast<int>(c.growth / 1024));
+        // Far below the records' 240 MiB: what one batch costs, not what all do.
+        EXPECT_LT(c.growth, 48u << 20) << c.logs << " x " << c.bytes;
+        std::filesystem::remove(package);
+    }
+    // Twelve times the logs, the same cost within a few MiB.
+    EXPECT_LT(cases[1].growth, cases[0].growth + (16u << 20));
+    EXPECT_LT(cases[3].growth, cases[2].growth + (16u << 20));
+}
+
+// Cancel while the records are zipped stops the zipping: no package, and the
+// file that was there stays.
+TEST_F(PackageJobTest, CancelWhileTheRecordsAreZippedLeavesNoPackage)
+{
+    m_xml.reset();
+    ProgressWindow window;
+    TinyRecords records(64u << 10);
+    const std::filesystem::path package = m_folder / "Zipping.vte";
+    std::ofstream(package) << "the user's old file";
+    std::promise<void> pressed;
+    std::future<void> cancelled = pressed.get_future();
+    TPackageExport job(DataFolder());
+    job.Packing = [&](const std::filesystem::path&) {
+        // On the worker: the user presses Cancel on the window's thread.
+        QMetaObject::invokeMethod(window.cancel, [&] {
+            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            pressed.set_value();
+        }, Qt::QueuedConnection);
+        cancelled.wait_for(std::chrono::seconds(30));
+    };
+    EXPECT_EQ(job.Run(TinyItems(50), package), "The package was not written: it was cancelled.");
+    EXPECT_EQ(records.written, 50);
+    std::ifstream old(package);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the user's old file");
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+    EXPECT_NE(std::find(window.texts.begin(), window.texts.end(), "Cancelling..."), window.texts.end());
+}
+
+// The writer's batch of record files holds no descriptor until it is
+// zipped, and then one at a time: 3,000 files zipped cost none.
+TEST_F(PackageJobTest, ABatchOfRecordFilesHoldsNoDescriptorsUntilItIsZipped)
+{
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+    };
+    const std::filesystem::path folder = m_folder / "records";
+    std::filesystem::create_directories(folder);
+    TPackageWriter writer(m_folder / "draft.vte");
+    const auto before = descriptors();
+    for (int i = 0; i < 3000; ++i) {
+        const std::filesystem::path file = folder / (std::to_string(i) + ".xml");
+        std::ofstream(file) << "<MSG>" << i << "</MSG>";
+        writer.Add(file);
+    }
+    long most = 0;
+    writer.Zip(writer.TakeBatch(), [&] {
+        most = std::max(most, static_cast<long>(descriptors()));
+        return true;
+    });
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, before + 3);   // the draft, the zip library's file beside it, one record
+    writer.Finish(writer.TakeBatch());
+    EXPECT_EQ(writer.Count(), 3000u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(TPackageReader(m_folder / "draft.vte").Count(), 3000u);
+}
+
+// An export killed at any moment (a child process of this test program):
+// while it writes the records, while it zips them, while it copies the
+// package onto another file system. Nothing stays beside the user's file,
+// and the next start removes what stays in the data folder.
+TEST_F(PackageJobTest, AnExportKilledAtAnyMomentLeavesNothingAfterTheNextStart)
+{
+    std::vector<std::pair<std::string, std::filesystem::path>> moments = {
+        {"writing", m_folder / "out"}, {"packing", m_folder / "out"}};
+    // A folder on another file system than the data folder, when there is one.
+    const std::filesystem::path other = std::filesystem::path("/dev/shm") / ("trevalix-" + std::to_string(::getpid()));
+    struct stat here {}, there {};
+    if (::stat(DataFolder().c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev)
+        moments.emplace_back("copying", other);
+    for (const auto& [moment, folder] : moments) {
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path package = folder / "Season.vte";
+        std::ofstream(package) << "the user's old file";
+        const std::filesystem::path temporary = m_folder / "tmp";
+        std::filesystem::create_directories(temporary);
+        const KilledChild killed = RunChildUntilReady("PackageKillChild.ExportsUntilKilled",
+                                                      DataFolder().string() + "\n" + package.string() + "\n" + moment,
+                                                      temporary);
+        ASSERT_TRUE(killed.ready) << moment << ": the child never got there";
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << moment;
+        ASSERT_EQ(PackageFolders().size(), 1u) << moment;
+
+        Reopen();   // the next start
+        EXPECT_EQ(PackageFolders(), std::vector<std::string>()) << moment;
+        std::vector<std::string> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"Season.vte"}) << moment;
+        std::ifstream old(package);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the user's old file") << moment;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary))
+            ADD_FAILURE() << moment << ": left in the temporary folder: " << entry.path();
+    }
+    std::filesystem::remove_all(other);
+}
+
+// The child of the test above: exports 40 records of 64 KiB into the
+// package it is given and, at the moment it is given, tells the parent and
+// waits to be killed.
+TEST(PackageKillChild, ExportsUntilKilled)
+{
+    const std::vector<std::string> order = ChildOrderLines();
+    if (order.size() != 4)
+        GTEST_SKIP() << "run as a child process only";
+    const int ready = std::stoi(order[0]);
+    const std::string moment = order[3];
+    TinyRecords records(64u << 10);
+    if (moment == "writing")
+        records.after = [ready](int written, const std::string&) {
+            if (written == 20)
+                TellAndWait(ready);
+        };
+    TPackageExport job(order[1]);
+    if (moment == "packing")
+        job.Packing = [ready](const std::filesystem::path&) { TellAndWait(ready); };
+    if (moment == "copying")
+        job.Copying = [ready](const std::filesystem::path& copy) {
+            // Half a copy, as a kill amid it leaves.
+            std::ofstream(copy) << "PK half";
+            TellAndWait(ready);
+        };
+    job.Run(TinyItems(40), order[2]);
+    FAIL() << "the export ended";
+}
+
+// Each import refusal names the entry and, for a record of a log, the log;
+// a damaged entry is refused alone, and the others are stored; a reason
+// lists 20 names and counts the rest.
+TEST_F(PackageJobTest, ARefusalNamesTheLogADamagedEntryIsRefusedAloneAndAReasonListsTwentyNames)
+{
+    const std::string record = RecordOfARun();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string noDay = record;
+    const std::size_t start = noDay.find("<STARTTIME>") + std::string("<STARTTIME>").size();
+    noDay.replace(start, noDay.find("</STARTTIME>") - start, "30.02.2008 10:00:00");
+    entries.emplace_back("feb30.xml", noDay);
+    entries.emplace_back("first.xml", record);
+    entries.emplace_back("damaged.xml", std::string(4000, 'd') + record);
+    entries.emplace_back("second.xml", record);
+    for (int i = 0; i < 23; ++i)
+        entries.emplace_back("broken" + std::to_string(i) + ".xml", "<MSG><LOG>");
+    const std::filesystem::path package = m_folder / "damaged.vte";
+    WriteZip(package, entries);
+    // The damaged entry's deflated data, changed in its middle.
+    std::string bytes;
+    {
+        std::ifstream in(package, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t at = 0;
+    for (;;) {
+        at = bytes.find(std::string("PK\x03\x04", 4), at);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t nameLength = static_cast<unsigned char>(bytes[at + 26]) | static_cast<unsigned char>(bytes[at + 27]) << 8;
+        if (bytes.compare(at + 30, nameLength, "damaged.xml") == 0) {
+            const std::size_t extraLength = static_cast<unsigned char>(bytes[at + 28]) | static_cast<unsigned char>(bytes[at + 29]) << 8;
+            const std::size_t compressed = static_cast<unsigned char>(bytes[at + 18]) | static_cast<unsigned char>(bytes[at + 19]) << 8;
+            const std::size_t data = at + 30 + nameLength + extraLength;
+            for (std::size_t i = data + compressed / 3; i < data + compressed / 2; ++i)
+                bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+            break;
+        }
+        at += 4;
+    }
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+
+    ProgressWindow window;
+    const std::vector<std::string> told = Import(target, package);
+    EXPECT_EQ(LogsUnder(target), 2);
+    ASSERT_EQ(told.size(), 1u);
+    std::string broken;
+    for (int i = 0; i < 20; ++i)
+        broken += (i == 0 ? "" : ", ") + std::string("\"broken") + std::to_string(i) + ".xml\"";
+    const std::string summary = told[0];
+    EXPECT_NE(summary.find("\n\"feb30.xml\" (Evening run, 30.02.2008 10:00:00): The record's start time"),
+              std::string::npos) << summary;
+    EXPECT_NE(summary.find("\n" + broken + " and 3 more: The record is not well-formed XML."), std::string::npos)
+        << summary;
+    // Its data, changed, inflates to more than it states, or fails to inflate.
+    EXPECT_NE(summary.find("\n\"damaged.xml\": the entry damaged.xml "), std::string::npos) << summary;
+    EXPECT_EQ(summary.rfind("Import finished: 2 added, 25 could not be read.", 0), 0u) << summary;
+}
+
+// Before anything is unpacked the import judges the room on the disk of the
+// data folder: a package whose stated entries need more than is free is
+// refused with what it needs and what is free.
+TEST_F(PackageJobTest, APackageNeedingMoreRoomThanTheDiskHasIsRefusedWithHowMuch)
+{
+    using Community::Support::HandMadeZip;
+    const std::filesystem::space_info room = std::filesystem::space(DataFolder());
+    // Entries that state 64 MiB each and hold a few bytes: enough of them
+    // state more than the disk holds.
+    const std::uint64_t entrySize = 64u << 20;
+    // A margin of 2.5 GiB: others may free room on the disk meanwhile.
+    const std::size_t count = static_cast<std::size_t>(room.available / entrySize) + 40;
+    ASSERT_LT(count, PackageLimits().maxEntries) << "a disk this large is beyond the test";
+    HandMadeZip zip;
+    HandMadeZip::Member member;
+    member.method = 0;
+    member.data = "<MSG/>";
+    member.size = entrySize;
+    for (std::size_t i = 0; i < count; ++i) {
+        member.name = std::to_string(i) + ".xml";
+        zip.Add(member);
+    }
+    const std::filesystem::path package = m_folder / "roomy.vte";
+    std::ofstream(package, std::ios::binary) << zip.Finish();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    ProgressWindow window;
+    const std::vector<std::string> told = Import(target, package);
+    ASSERT_EQ(told.size(), 1u);
+    const std::string needed = std::to_string(((count + 1) * entrySize) >> 20);
+    EXPECT_EQ(told[0].rfind("The package was not imported: it needs " + needed +
+                                " MiB free on the disk of the diary's data folder (" + DataFolder().string() +
+                                "), and ", 0),
+              0u) << told[0];
+    EXPECT_EQ(LogsUnder(target), 0);
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
 } // namespace
