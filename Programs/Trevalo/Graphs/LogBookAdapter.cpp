@@ -297,6 +297,9 @@ void LogBookAdapter::SetValueKind(int kind)
     charter->valueKind = kind;
     logBookElement->Rebuild();
     logBookElement->ShowGrouping(logBookElement->ShownGrouping());
+    // The bars, the running total and both value axes' labels are in the
+    // new value from the next drawing on, which is asked for now.
+    charter->Replot();
 }
 
 void LogBookAdapter::OnGroupingChanged()

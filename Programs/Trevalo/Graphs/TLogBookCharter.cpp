@@ -117,9 +117,29 @@ private:
             StepTicks(First(range.lower), range, ticks);
             for (double tick : ticks)
                 labels.push_back(QString::fromStdString(m_charter.TimeLabel(tick)));
+            const QVector<QString> all = labels;
             ThinPeriodLabels(ticks, labels);
+            LeaveRoomBetween(ticks, labels);
+            KeepOne(ticks, all, labels);
+            return;
         }
         LeaveRoomBetween(ticks, labels);
+    }
+
+    // A plot too narrow for the periods labelled at the stride they call
+    // for keeps the label of the period nearest its middle: the time shown
+    // is still told.
+    void KeepOne(const QVector<double>& ticks, const QVector<QString>& all, QVector<QString>& labels) const
+    {
+        if (ticks.isEmpty() || std::any_of(labels.begin(), labels.end(), [](const QString& l) { return !l.isEmpty(); }))
+            return;
+        const double middle = m_axis->range().center();
+        int nearest = 0;
+        for (int i = 1; i < ticks.size(); ++i)
+            if (std::abs(ticks[i] - middle) < std::abs(ticks[nearest] - middle))
+                nearest = i;
+        if (nearest < all.size())
+            labels[nearest] = all[nearest];
     }
 
     // Bars side by side: a label names the day of its log in full where

@@ -3,6 +3,8 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/Graphs/ChartTools.h"
+#include "Programs/Trevalo/Graphs/LogBookBars.h"
+#include "Programs/Trevalo/Graphs/RunningTotalGraph.h"
 #include "Programs/Trevalo/LogLists/LocaleDateTexts.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int kLogBookRed = 255;
 constexpr int kLogBookGrey = 8421504;
+// Pixels: the width of a bar that has room.
+constexpr double kWidestBar = 10;
 
 std::string DateTimeText(double value)
 {
@@ -58,9 +62,10 @@ TLogBookElement::TLogBookElement(QCustomPlot* owner, QCPAxis* bars, QCPAxis* cum
     : chart(owner), barAxis(bars)
 {
     QCPAxis* time = barAxis->axisRect()->axis(QCPAxis::atBottom);
+    QCPAxis* cumulativeTime = nullptr;
     if (cumulativeAxis != nullptr) {
-        cumulativeSeries = chart->addGraph(cumulativeAxis->axisRect()->axis(QCPAxis::atBottom), cumulativeAxis);
-        cumulativeSeries->setLineStyle(QCPGraph::lsStepLeft);
+        cumulativeTime = cumulativeAxis->axisRect()->axis(QCPAxis::atBottom);
+        cumulativeSeries = new RunningTotalGraph(cumulativeTime, cumulativeAxis);
         cumulativeSeries->setPen(Qt::NoPen);
         QColor grey = Ui::ToQColor(kLogBookGrey);
         grey.setAlphaF(0.15);   // 85 % transparent
@@ -68,11 +73,20 @@ TLogBookElement::TLogBookElement(QCustomPlot* owner, QCPAxis* bars, QCPAxis* cum
         cumulativeSeries->removeFromLegend();
     }
     for (Bars* series : {&orderSeries, &logSeries, &daySeries, &weekSeries, &monthSeries, &yearSeries}) {
-        series->bars = new QCPBars(time, barAxis);
-        series->bars->setWidthType(QCPBars::wtAbsolute);
-        series->bars->setWidth(10);
+        series->bars = new LogBookBars(time, barAxis, kWidestBar);
         series->bars->setVisible(false);
         series->bars->removeFromLegend();
+    }
+    // The area lies behind the bars, as it is a background; its edge is
+    // drawn over them, so that the total reads however many bars stand in
+    // front of it.
+    if (cumulativeSeries != nullptr) {
+        cumulativeEdge = new RunningTotalGraph(cumulativeTime, cumulativeAxis);
+        cumulativeEdge->setData(cumulativeSeries->data());
+        cumulativeEdge->setPen(QPen(Ui::ToQColor(kLogBookGrey).darker(200), 2));
+        cumulativeEdge->setAntialiased(false);
+        cumulativeEdge->setBrush(Qt::NoBrush);
+        cumulativeEdge->removeFromLegend();
     }
     SetColors(kLogBookRed);
 }

@@ -4,7 +4,9 @@
 // and the sums per day, week (Monday to Sunday), month and year with the
 // number of logs in each (a week runs Monday to Sunday and its mark says
 // so); one grouping is shown at a time, over a grey cumulative stair area
-// of the logs' running total. Its mark texts are the tooltips of the bars.
+// of the logs' running total whose edge is drawn over the bars. The bars
+// keep apart however many there are, or give way to a line (LogBookBars).
+// Its mark texts are the tooltips of the bars.
 //
 // The logs are kept in date order, so a period's bars come one after the
 // other: a rebuild is one pass over the logs, without a search. The sums
@@ -67,7 +69,10 @@ public:
     std::string Label(std::uint8_t series, int index) const;
     const Bars& SeriesOf(std::uint8_t grouping) const;
     const Bars& Shown() const { return *shownSeries; }
+    // The running total's area (behind the bars) and its edge (over them),
+    // which share their points.
     QCPGraph* Cumulative() const { return cumulativeSeries; }
+    QCPGraph* CumulativeEdge() const { return cumulativeEdge; }
     bool CumulativeOnOrder() const { return cumulativeOnOrder; }
     std::uint8_t GetGrouping() const { return grouping; }
     std::uint8_t ShownGrouping() const { return shownGrouping; }
@@ -96,6 +101,7 @@ private:
     QCPAxis* barAxis;
     LogBookItems items;
     QCPGraph* cumulativeSeries = nullptr;
+    QCPGraph* cumulativeEdge = nullptr;
     Bars orderSeries;
     Bars logSeries;
     Bars daySeries;

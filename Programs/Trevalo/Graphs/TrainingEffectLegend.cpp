@@ -142,28 +142,45 @@ void TrainingEffectLegend::Update()
     // The limits of a log with a level for each band but the top one.
     K2SLineLevels::LinePoint point;
     const bool limits = m_levels->GetLinePointAtMaximum(point) == 0 && point.levels.size() + 1 >= items.size();
-    const auto setTexts = [&](bool twoLines) {
+    // The forms, from the fullest: names and limits on one line; the limits
+    // under the names; the limits alone (the names are in the bands' tips).
+    enum Form { OneLine, TwoLines, LimitsAlone };
+    const auto setTexts = [&](Form form) {
         for (std::size_t band = 0; band < items.size(); ++band) {
             const std::string& label = band < m_levels->levelLabels.size() ? m_levels->levelLabels[band] : std::string();
             QString text = limits ? Ui::ToQString(m_levels->BandText(static_cast<int>(band), point)) : NameAlone(label);
-            if (twoLines)
+            if (limits && form == LimitsAlone)
+                text = text.mid(std::max<qsizetype>(0, text.indexOf(QLatin1Char('('))));
+            else if (form == TwoLines)
                 text.replace(QStringLiteral(" ( "), QStringLiteral("\n( "));
             items[band]->text = text;
         }
     };
-    const auto widest = [&] {
-        int width = 0;
-        for (BandItem* item : items)
-            width = std::max(width, item->minimumOuterSizeHint().width());
-        return width;
-    };
-    setTexts(false);
     const int available = std::max(1, m_chart->width() - 8);
     const int spacing = m_legend->columnSpacing();
-    if (widest() > available)
-        setTexts(true);
-    const int columns =
-        std::clamp((available + spacing) / std::max(1, widest() + spacing), 1, std::max(1, static_cast<int>(items.size())));
+    const int count = std::max(1, static_cast<int>(items.size()));
+    int columns = 1;
+    // A form fits when its widest name has room across the chart and its
+    // rows take at most a fifth of the chart's height, so that the bands
+    // keep room for at least two of their levels' values.
+    const auto fits = [&] {
+        int widest = 0;
+        int tallest = 0;
+        for (BandItem* item : items) {
+            const QSize size = item->minimumOuterSizeHint();
+            widest = std::max(widest, size.width());
+            tallest = std::max(tallest, size.height());
+        }
+        columns = std::clamp((available + spacing) / std::max(1, widest + spacing), 1, count);
+        const int rows = (count + columns - 1) / columns;
+        return widest <= available && rows * (tallest + m_legend->rowSpacing()) <= m_chart->height() / 5;
+    };
+    for (Form form : {OneLine, TwoLines, LimitsAlone}) {
+        setTexts(form);
+        if (fits())
+            break;
+    }
+    // Where none fits, the smallest stays.
     if (m_legend->wrap() != columns)
         m_legend->setWrap(columns);
     m_legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);

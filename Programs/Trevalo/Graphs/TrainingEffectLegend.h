@@ -5,7 +5,9 @@
 // of the time axis ("Minor training effect. ( 0 - 25 )" ... "Overreaching
 // training effect ( Over 150 )"). The names stand in as many columns as the
 // chart's width allows, lowest band first; where one column is too narrow for
-// a name and its limits, the limits go under the name.
+// a name and its limits, or the rows would take more than a fifth of the
+// chart's height, the limits go under the name, and where that is still too
+// much, the limits stand alone ("( 0 - 25 )"; the bands' tips name them).
 //
 // The legend belongs to the chart; this object only drives it and must not
 // outlive the chart or the training element. Main thread only.

@@ -197,14 +197,16 @@ TEST(AxisTexts, NineLogsInTheTreeShowDatesApartAndTheTrainingEffectBandsByNameAn
         for (std::size_t i = 1; i < dates.size(); ++i)
             EXPECT_FALSE(dates[i].intersects(dates[i - 1])) << i;
 
-        // The legend names the bands with their limits; the level axis
+        // The legend names the bands with their limits, at the larger font
+        // the limits alone (its rows would crowd the bands); the level axis
         // gives the levels' values.
         const std::vector<QString> bands = adapter.Legend()->Texts();
         ASSERT_EQ(bands.size(), 5u);
         EXPECT_EQ(QString(bands[2]).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                  QStringLiteral("Improving training effect ( 52-119 )"));
+                  factor == 1.0 ? QStringLiteral("Improving training effect ( 52-119 )") : QStringLiteral("( 52-119 )"));
         EXPECT_EQ(QString(bands[4]).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                  QStringLiteral("Overreaching training effect ( Over 187 )"));
+                  factor == 1.0 ? QStringLiteral("Overreaching training effect ( Over 187 )")
+                                : QStringLiteral("( Over 187 )"));
         QCPAxis* levels = adapter.Charter()->levelAxis;
         for (const QString& label : levels->tickVectorLabels())
             EXPECT_TRUE(label.isEmpty() || QStringList({"17", "52", "119", "187", "280"}).contains(label))

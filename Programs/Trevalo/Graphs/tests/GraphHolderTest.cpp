@@ -1,4 +1,8 @@
 #include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
+#include "Programs/Trevalo/Graphs/LogBookAdapter.h"
+#include "Programs/Trevalo/Graphs/TLogBookCharter.h"
+#include "Programs/Trevalo/Graphs/TLogBookElement.h"
+#include "Programs/Trevalo/Graphs/tests/LogBookChartCheck.h"
 
 #include "Common/SWToolkit/IniFile.h"
 #include "Data/LogManager.h"
@@ -6,7 +10,15 @@
 #include "Data/TrainingLog.h"
 #include "Data/tests/StoredLogs.h"
 #include "Programs/Trevalo/LogLists/Model/LogListEvents.h"
+#include "Programs/Trevalo/LogLists/TfraLogBook.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
+#include "Common/SWToolkit/TDateTime.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -184,6 +196,77 @@ TEST_F(GraphHolderTest, GridButtonsWriteTheGridModeAndTheColumnsAreSavedOnClose)
     ValueEvents::MultiselectedItemsEvent::Instance();
     ValueEvents::MultiselectedItemsEvent::Publisher().Notify(
         ValueEvents::MultiselectedItemsEvent(ValueEvents::MultiselectedItems{2, {1, 2}}));
+}
+
+// The Duration/Distance box under the log book redraws the chart with the
+// very next turn of the event loop (no timer waited for), both ways and
+// again, in the tree's view and in the calendar's: the bars, the running
+// total and the labels of both value axes are in the value chosen. Three
+// logs: 1 h and 12.5 km, 30 min and 8 km, 1 h 15 min and 21.1 km, so
+// 2 h 45 min and 41600 m in all.
+class GraphHolderLogBookTest : public LogBookCheck::InCLocaleAndMetres {
+protected:
+    Testing::StoredLogs logs;
+};
+
+TEST_F(GraphHolderLogBookTest, TheValueBoxRedrawsTheChartAtOnceBothWays)
+{
+    TfraGraphHolder holder(nullptr, logs.Folder() / "Trevalix.ini");
+    holder.resize(900, 500);
+    holder.show();
+    holder.btnLogBookClick();
+    std::vector<UpperGridData> rows;
+    const double durations[] = {3600, 1800, 4500};
+    const double distances[] = {12500, 8000, 21100};
+    for (int i = 0; i < 3; ++i) {
+        UpperGridData row;
+        row.itemId = 10 + i;
+        row.itemType = 3;
+        row.athleteId = 1;
+        row.name = "Log " + std::to_string(i);
+        row.start = SwToolkit::EncodeDate(2026, 12, 1 + 3 * i) + 0.4;
+        row.duration = durations[i];
+        row.distance = distances[i];
+        rows.push_back(row);
+    }
+    const QRegularExpression forms[] = {QRegularExpression(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d,\\d$")),
+                                        QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)? m$"))};
+    const double totals[] = {9900, 41600};
+    const double lastBars[] = {4500, 21100};
+    QCustomPlot& chart = *holder.fraLogBook1->ChartLogBook;
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar ? "calendar" : "tree");
+        LogBookCheck::ShowCalendar(calendar);
+        holder.cmbLogBookType_Tree->setCurrentIndex(0);
+        holder.LogBook().FillChart(rows);
+        LogBookCheck::Settle(chart);
+        for (int kind : {1, 0, 1, 0}) {
+            SCOPED_TRACE(kind);
+            holder.cmbLogBookType_Tree->setCurrentIndex(kind);
+            QCoreApplication::processEvents();
+            TLogBookCharter& charter = *holder.LogBook().Charter();
+            for (QCPAxis* axis : {charter.barAxis, charter.cumulativeAxis}) {
+                int labels = 0;
+                for (const QString& label : axis->tickVectorLabels()) {
+                    if (label.isEmpty())
+                        continue;
+                    ++labels;
+                    EXPECT_TRUE(forms[kind].match(label).hasMatch()) << label.toStdString();
+                }
+                EXPECT_GE(labels, 2);
+            }
+            const TLogBookElement& element = *holder.LogBook().Element();
+            const QCPGraph& total = *element.Cumulative();
+            ASSERT_EQ(total.dataCount(), 3);
+            EXPECT_EQ(total.data()->at(2)->value, totals[kind]);
+            // The axis reaches the total it shows.
+            EXPECT_GE(charter.cumulativeAxis->range().upper, totals[kind]);
+            EXPECT_LT(charter.cumulativeAxis->range().upper, 2 * totals[kind]);
+            const QCPBars& bars = *element.Shown().bars;
+            ASSERT_GE(bars.dataCount(), 1);
+            EXPECT_EQ((bars.data()->constEnd() - 1)->value, lastBars[kind]);
+        }
+    }
 }
 
 } // namespace

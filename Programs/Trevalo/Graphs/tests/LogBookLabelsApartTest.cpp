@@ -70,9 +70,11 @@ struct View {
     int valueKind;
 };
 
-// The panes: a narrow short one (the five named bands at the larger font
-// still take half its height), the main area's first size, a wide short one
-// and a whole screen.
+// The panes: the narrowest the main form's splitter leaves the graph (the
+// left column at its widest: some 120 pixels of plot between the value
+// axes at the smaller font), a narrow short one (the five named bands at
+// the larger font still take half its height), the main area's first size,
+// a wide short one and a whole screen.
 struct Pane {
     int width;
     int height;
@@ -85,7 +87,7 @@ TEST_F(LogBookLabels, NoLabelOfTheLogBookLiesOnAnotherOrOutsideItsStrip)
                           {"calendar distance", true, false, 1},
                           {"tree training effect", false, true, 0},
                           {"calendar training effect", true, true, 0}};
-    const Pane panes[] = {{600, 300}, {740, 330}, {1600, 300}, {1900, 950}};
+    const Pane panes[] = {{280, 330}, {600, 300}, {740, 330}, {1600, 300}, {1900, 950}};
     const QRegularExpression duration(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d,\\d$"));
     const QRegularExpression distance(QStringLiteral("^\\d+(\\.\\d+)? m$"));
     for (double factor : {1.0, 1.5})
@@ -135,9 +137,15 @@ TEST_F(LogBookLabels, NoLabelOfTheLogBookLiesOnAnotherOrOutsideItsStrip)
                         "Improving training effect ( 50-100 )", "Highly improving training effect ( 100-150 )",
                         "Overreaching training effect ( Over 150 )"};
                     ASSERT_EQ(bands.size(), named.size());
-                    for (std::size_t band = 0; band < bands.size(); ++band)
-                        EXPECT_EQ(QString(bands[band]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(),
-                                  named[band]);
+                    // In full on a whole screen; where the rows would crowd
+                    // the bands, the limits may stand alone.
+                    const bool whole = pane.width >= 1900;
+                    for (std::size_t band = 0; band < bands.size(); ++band) {
+                        const std::string text =
+                            QString(bands[band]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
+                        const std::string limits = named[band].substr(named[band].find('('));
+                        EXPECT_TRUE(text == named[band] || (!whole && text == limits)) << text;
+                    }
                     QCPLegend& legend = *adapter.Legend()->Legend();
                     for (int item = 0; item < legend.itemCount(); ++item) {
                         if (legend.item(item) == nullptr)
@@ -154,6 +162,11 @@ TEST_F(LogBookLabels, NoLabelOfTheLogBookLiesOnAnotherOrOutsideItsStrip)
                         levelValues += label.isEmpty() ? 0 : 1;
                     if (levelAxis.axisRect()->height() >= 3 * QFontMetricsF(levelAxis.tickLabelFont()).height()) {
                         EXPECT_GE(levelValues, 1);
+                    }
+                    // In the main area's first size at the larger font the
+                    // bands keep room for two of their values at least.
+                    if (pane.width == 740) {
+                        EXPECT_GE(levelValues, 2);
                     }
                     // Every point inside the plot with its whole marker.
                     QCPGraph& line = *adapter.Levels()->Line();
@@ -212,6 +225,37 @@ TEST_F(LogBookLabels, TheDatesOfLogsSideBySideTakeTheShortFormWhereTheFullOneHas
             const std::vector<std::string> faults = Faults(chart);
             EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
         }
+}
+
+// Where one column is too narrow for a band's name and its limits on one
+// line (some 290 pixels at the smaller font) but the chart is tall, the
+// limits go under the name: every text of two lines, the name over its
+// limits, and every band's place as wide as the chart allows and no wider.
+TEST_F(LogBookLabels, ANarrowTallTrainingEffectPutsTheLimitsUnderTheNames)
+{
+    ZkTools::TfraLogBook frame;
+    frame.resize(270, 1000);
+    frame.show();
+    ZkTools::LogBookAdapter adapter(&frame);
+    ShowCalendar(false);
+    adapter.FillChart(Logs(7));
+    adapter.ShowTrainingEffect(true);
+    QCustomPlot& chart = *frame.ChartLogBook;
+    Settle(chart);
+    const std::vector<QString> bands = adapter.Legend()->Texts();
+    const char* twoLines[] = {"Minor training effect.\n( 0 - 25 )", "Maintaining training effect.\n( 25-50 )",
+                              "Improving training effect\n( 50-100 )", "Highly improving training effect\n( 100-150 )",
+                              "Overreaching training effect\n( Over 150 )"};
+    ASSERT_EQ(bands.size(), std::size(twoLines));
+    for (std::size_t band = 0; band < bands.size(); ++band)
+        EXPECT_EQ(bands[band].toStdString(), twoLines[band]);
+    QCPLegend& legend = *adapter.Legend()->Legend();
+    for (int item = 0; item < legend.itemCount(); ++item) {
+        EXPECT_GE(legend.item(item)->outerRect().width(), legend.item(item)->minimumOuterSizeHint().width());
+        EXPECT_LE(legend.item(item)->outerRect().right(), chart.width());
+    }
+    const std::vector<std::string> faults = Faults(chart);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // Resting on a training-effect point tells what it is: its peak EPOC, date

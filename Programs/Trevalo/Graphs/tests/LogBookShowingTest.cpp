@@ -427,6 +427,180 @@ TEST_F(LogBookShowing, TheAxesLabelsStandApartInRangeAndInTheirUnitsForm)
             }
 }
 
+// What the chart drew, pixel by pixel, with what lies over the plot.
+struct Drawn {
+    explicit Drawn(QCustomPlot& chart) : image(chart.grab().toImage()), plot(chart.axisRect()->rect()) {}
+    QColor At(int x, int y) const { return image.pixelColor(x, y); }
+    // The running total's edge: a dark grey (grid lines are light, the bars red).
+    bool Edge(int x, int y) const
+    {
+        const QColor c = At(x, y);
+        return c.red() < 100 && std::abs(c.red() - c.green()) < 12 && std::abs(c.red() - c.blue()) < 12;
+    }
+    bool Bar(int x, int y) const
+    {
+        const QColor c = At(x, y);
+        return c.red() > 150 && c.green() < 120 && c.blue() < 120;
+    }
+    // The highest pixel of the edge in a column of the plot, or -1.
+    int EdgeTop(int x) const
+    {
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (Edge(x, y))
+                return y;
+        return -1;
+    }
+    QImage image;
+    QRect plot;
+};
+
+// Seven logs of December whose distances add up by hand to 124.42 km:
+// 10.25 + 21.1 + 15 + 8.4 + 42.195 + 12.5 + 14.975. The running total after
+// the last log stands on its own step beside it, up to the right end of the
+// chart, in both views; the area's top there reads 124420 m, not the
+// 109445 m before the last log.
+TEST_F(LogBookShowing, TheLastStepOfTheRunningTotalIsDrawn)
+{
+    const double distances[] = {10250, 21100, 15000, 8400, 42195, 12500, 14975};
+    std::vector<UpperGridData> rows;
+    for (int i = 0; i < 7; ++i) {
+        UpperGridData row = Row(20 + i, EncodeDate(2026, 12, 2 + 4 * i) + 0.3, 3, 1800 + 60 * i);
+        row.distance = distances[i];
+        rows.push_back(row);
+    }
+    for (bool calendar : {false, true}) {
+        SCOPED_TRACE(calendar ? "calendar" : "tree");
+        ZkTools::TfraLogBook frame;
+        frame.resize(730, 300);
+        frame.show();
+        ZkTools::LogBookAdapter adapter(&frame);
+        ShowCalendar(calendar);
+        adapter.FillChart(rows);
+        adapter.SetValueKind(1);
+        QCustomPlot& chart = *frame.ChartLogBook;
+        LogBookCheck::Settle(chart);
+        const TLogBookElement& element = *adapter.Element();
+        const QCPGraph& total = *element.Cumulative();
+        ASSERT_EQ(total.dataCount(), 7);
+        EXPECT_EQ(total.data()->at(6)->value, 124420);
+        const Drawn drawn(chart);
+        const QCPAxis& axis = *adapter.Charter()->cumulativeAxis;
+        const double lastKey = total.data()->at(6)->key;
+        // Right of the last log's bar, half way to the chart's right end.
+        const double right = chart.xAxis->coordToPixel(lastKey) + 8;
+        ASSERT_LT(right + 4, drawn.plot.right());
+        for (int x : {int(right), (int(right) + drawn.plot.right()) / 2, drawn.plot.right() - 2}) {
+            const int top = drawn.EdgeTop(x);
+            EXPECT_NEAR(top, axis.coordToPixel(124420), 2) << "column " << x;
+            // The area fills the step under its edge.
+            const QColor under = drawn.At(x, top + 6);
+            EXPECT_LT(under.red(), 250) << "column " << x;
+        }
+    }
+}
+
+// A year and more of logs side by side, or on dates in the training
+// effect's view: where a pane gives each log two pixels or more, each bar is
+// a rectangle of its own with the chart showing between it and the next
+// (the bars counted along a row just above their foot equal the logs in
+// view); where it gives less, the bars give way to a thin line through
+// their tops, and no wall of bars stands at their foot. The running total's
+// edge reads over them along the whole plot.
+TEST_F(LogBookShowing, HundredsOfBarsStandApartOrGiveWayToALineUnderTheRunningTotal)
+{
+    struct Case {
+        int count;
+        int width;
+        int height;
+        bool training;
+        bool apart;   // bars of their own, else the line
+    };
+    const Case cases[] = {{365, 1900, 600, false, true}, {500, 1900, 600, false, true},
+                          {365, 1900, 600, true, true},  {500, 1900, 600, true, true},
+                          {365, 730, 330, false, false}, {500, 730, 330, false, false},
+                          {365, 730, 330, true, false},  {500, 730, 330, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " logs in " + std::to_string(c.width) + " px" +
+                     (c.training ? ", training effect on dates" : ", side by side"));
+        std::vector<UpperGridData> rows;
+        for (int i = 0; i < c.count; ++i)
+            rows.push_back(Row(100 + i, EncodeDate(2025, 6, 1) + i * 1.3 + 0.3, 3, 1200 + 97 * (i % 40)));
+        ZkTools::TfraLogBook frame;
+        frame.resize(c.width, c.height);
+        frame.show();
+        ZkTools::LogBookAdapter adapter(&frame);
+        ShowCalendar(c.training);
+        adapter.FillChart(rows);
+        adapter.ShowTrainingEffect(c.training);
+        QCustomPlot& chart = *frame.ChartLogBook;
+        TLogBookElement& element = *adapter.Element();
+        const TLogBookElement::Bars& shown = element.Shown();
+        ASSERT_EQ(shown.x.size(), std::size_t(c.count));
+        // The bars alone first.
+        element.CumulativeEdge()->setVisible(false);
+        LogBookCheck::Settle(chart);
+        const Drawn bars(chart);
+        const QCPAxis& barAxis = *shown.bars->valueAxis();
+        // Above the time axis's ticks, which reach into the plot.
+        const int foot = int(barAxis.coordToPixel(0)) - 8;
+        int runs = 0;
+        int barPixels = 0;
+        // Inside the axes' lines (the bars' own axis line is red).
+        for (int x = bars.plot.left() + 2; x <= bars.plot.right() - 2; ++x) {
+            if (!bars.Bar(x, foot))
+                continue;
+            ++barPixels;
+            if (!bars.Bar(x - 1, foot))
+                ++runs;
+        }
+        int inView = 0;
+        for (double x : shown.x)
+            inView += chart.xAxis->range().contains(x) ? 1 : 0;
+        if (c.apart) {
+            EXPECT_EQ(runs, inView);
+        } else {
+            EXPECT_EQ(barPixels, 0);
+            // The line passes by each log's top.
+            for (std::size_t i = 0; i < shown.x.size(); i += 25) {
+                const int x = int(std::lround(chart.xAxis->coordToPixel(shown.x[i])));
+                const int y = int(std::lround(barAxis.coordToPixel(shown.y[i])));
+                bool near = false;
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -2; dy <= 2; ++dy)
+                        near = near || bars.At(x + dx, y + dy).green() < 200;
+                EXPECT_TRUE(near) << "log " << i;
+            }
+        }
+        // Then the running total's edge over them, at every tenth column:
+        // at the height of the total of the logs up to there.
+        element.CumulativeEdge()->setVisible(true);
+        LogBookCheck::Settle(chart);
+        const Drawn over(chart);
+        const QCPAxis& totalAxis = *element.Cumulative()->valueAxis();
+        int columns = 0;
+        for (int x = over.plot.left() + 2; x < over.plot.right() - 2; x += 10) {
+            const double key = chart.xAxis->pixelToCoord(x);
+            double before = 0;
+            double after = 0;
+            for (std::size_t i = 0; i < shown.x.size(); ++i)
+                if (shown.x[i] <= key)
+                    before += shown.y[i];
+            after = before;
+            for (std::size_t i = 0; i < shown.x.size(); ++i)
+                if (shown.x[i] > key && shown.x[i] <= chart.xAxis->pixelToCoord(x + 1))
+                    after += shown.y[i];
+            if (before == 0)
+                continue;
+            ++columns;
+            bool found = false;
+            for (int y = int(totalAxis.coordToPixel(after)) - 2; y <= int(totalAxis.coordToPixel(before)) + 2; ++y)
+                found = found || over.Edge(x, y) || over.Edge(x + 1, y);
+            EXPECT_TRUE(found) << "column " << x << " total " << before;
+        }
+        EXPECT_GT(columns, 10);
+    }
+}
+
 // What a log book shows after being filled with each selection in turn,
 // on a page in sight all along or on a page hidden meanwhile and shown at
 // the end.

@@ -1,0 +1,37 @@
+#pragma once
+// LogBookBars: the log book's bars, kept apart at any count. Each bar is at
+// most `widest` pixels wide and narrows with the room between neighbouring
+// bars so that at least a pixel of the chart shows between them. Where the
+// bars stand closer than two pixels apart (hundreds of logs side by side
+// in a small pane) no bar could show on its own, and the bars give way to a
+// thin line through their tops: the values still read, and what lies behind
+// them (the running total) shows through.
+//
+// Made and owned like any plottable of the chart (the chart frees it).
+// Main thread only.
+#include <qcustomplot.h>
+
+namespace Vaskel {
+
+class LogBookBars : public QCPBars {
+    Q_OBJECT
+
+public:
+    LogBookBars(QCPAxis* keyAxis, QCPAxis* valueAxis, double widest);
+
+    // Whether the bars, laid out as now, are drawn as a line.
+    bool AsLine() const;
+    // The pixels from one bar to the nearest next one, as laid out now
+    // (infinite with fewer than two bars).
+    double Room() const;
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    void DrawLine(QCPPainter* painter) const;
+
+    double m_widest;
+};
+
+} // namespace Vaskel
