@@ -64,7 +64,11 @@ private:
     using GetHandler = void (KvTree_Training::*)(const KvGetDataEvent&);
     using SendHandler = void (KvTree_Training::*)(const KvSendDataEvent&);
 
+    // The root alone; each list node is added once its list is read.
     void BuildRoot();
+    void AddListNode(int listId);
+    // Only the "Not connected" root.
+    void ShowNotConnected();
     // 0 or -1 (go on with the next list); positive: stop.
     signed char BuildListRequest(int listId);
     // False when the list was refused (the user has been told).
@@ -91,6 +95,10 @@ private:
     std::vector<TKvListPrevData> MyPrograms;
     std::vector<TKvListPrevData> PublishedLogs;
     std::vector<TKvListPrevData> PublishedPrograms;
+    // The lists the stored lists hold (read since they were last cleared), and
+    // the list nodes the tree shows now.
+    std::vector<int> m_listsRead;
+    int m_listsShown = 0;
     TXmlImportExport ImportExport;
     bool m_exchanging = false;   // an exchange runs (the window's events still flow)
     int m_operations = 0;        // nesting of operations under way

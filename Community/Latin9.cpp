@@ -96,6 +96,39 @@ std::string Utf8ToLatin9(std::string_view utf8)
     return out;
 }
 
+std::string Utf8ToLatin9Markup(std::string_view utf8)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(utf8, i, c);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        const int byte = ByteOf(c);
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            out += '?';
+        } else {
+            char hex[8];
+            std::size_t n = 0;
+            for (char32_t rest = c; rest != 0; rest >>= 4)
+                hex[n++] = digits[rest & 0xF];
+            out += "&#x";
+            while (n > 0)
+                out += hex[--n];
+            out += ';';
+        }
+    }
+    return out;
+}
+
 std::string ValidUtf8(std::string_view text)
 {
     std::string out;
