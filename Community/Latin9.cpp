@@ -75,24 +75,37 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c)
     return length;
 }
 
+// Walks the text: each character to character(c, its bytes), each byte
+// that starts no valid sequence to broken().
+template <class Character, class Broken>
+void ForEachUtf8(std::string_view text, Character character, Broken broken)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, i, c);
+        if (length == 0) {
+            broken();
+            ++i;
+            continue;
+        }
+        character(c, text.substr(i, length));
+        i += length;
+    }
+}
+
 } // namespace
 
 std::string Utf8ToLatin9(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, i, c);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        const int byte = ByteOf(c);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += length;
-    }
+    ForEachUtf8(
+        utf8,
+        [&out](char32_t c, std::string_view) {
+            const int byte = ByteOf(c);
+            out += byte < 0 ? '?' : static_cast<char>(byte);
+        },
+        [&out] { out += '?'; });
     return out;
 }
 
@@ -101,21 +114,18 @@ std::string Utf8ToLatin9Markup(std::string_view utf8)
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, i, c);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += length;
-        const int byte = ByteOf(c);
-        if (byte >= 0) {
-            out += static_cast<char>(byte);
-        } else if (c == 0xFFFE || c == 0xFFFF) {
-            out += '?';
-        } else {
+    ForEachUtf8(
+        utf8,
+        [&out](char32_t c, std::string_view) {
+            const int byte = ByteOf(c);
+            if (byte >= 0) {
+                out += static_cast<char>(byte);
+                return;
+            }
+            if (c == 0xFFFE || c == 0xFFFF) {
+                out += '?';
+                return;
+            }
             char hex[8];
             std::size_t n = 0;
             for (char32_t rest = c; rest != 0; rest >>= 4)
@@ -124,8 +134,8 @@ std::string Utf8ToLatin9Markup(std::string_view utf8)
             while (n > 0)
                 out += hex[--n];
             out += ';';
-        }
-    }
+        },
+        [&out] { out += '?'; });
     return out;
 }
 
@@ -133,17 +143,8 @@ std::string ValidUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, i, c);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
+    ForEachUtf8(
+        text, [&out](char32_t, std::string_view bytes) { out.append(bytes); }, [&out] { out += "\xEF\xBF\xBD"; });
     return out;
 }
 

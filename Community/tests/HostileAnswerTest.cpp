@@ -32,6 +32,17 @@ const char* const BeyondTheReaderOfAList =
     "The answer of the service holds more than the diary reads in one document (at most 262144 samples of a "
     "log, 64 MiB). Search for a word to have Kestrova list fewer items.";
 
+// Elements `depth` deep.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<A>";
+    for (int i = 0; i < depth; ++i)
+        text += "</A>";
+    return text;
+}
+
 class HostileAnswerTest : public ::testing::Test {
 protected:
     // A connector for the loopback server with a deadline of `seconds`.
@@ -113,14 +124,7 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
         // The service sends none: a document type could declare what the answer means.
         {"a document type", "<!DOCTYPE VASKEL><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER></VASKEL>",
          "The answer of the service holds a document type declaration or an encoding the diary does not read."},
-        {"nested beyond the limit", [] {
-             std::string text;
-             for (int i = 0; i < 100; ++i)
-                 text += "<A>";
-             for (int i = 0; i < 100; ++i)
-                 text += "</A>";
-             return text;
-         }(), BeyondTheReaderOfAList},
+        {"nested beyond the limit", Nested(100), BeyondTheReaderOfAList},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {
@@ -406,14 +410,7 @@ TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
 TEST_F(HostileAnswerTest, AnAnswerBeyondABoundSaysWhichAndWhatTheUserCanDo)
 {
     // Once "The answer of the service is too large." for every bound and request.
-    const std::string nested = [] {
-        std::string text;
-        for (int i = 0; i < 100; ++i)
-            text += "<A>";
-        for (int i = 0; i < 100; ++i)
-            text += "</A>";
-        return text;
-    }();
+    const std::string nested = Nested(100);
     const std::string cap = "The answer of the service is larger than 64 MiB, more than the diary takes";
     const std::string fetch = ". A log or training program this large cannot be fetched into the diary.";
     struct Case {

@@ -436,6 +436,16 @@ protected:
         RecordTest::TearDown();
     }
 
+    // A stored log of heart rate sampled every second.
+    int HeartRateLog(int athlete, const std::string& name, std::size_t samples)
+    {
+        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
+            f.LogName.Set() = name;
+            f.StoreInterval.Set() = 1;
+            f.HrSamples.Set() = std::vector<int>(samples, 140);
+        });
+    }
+
     Support::ScratchFolder m_scratch;
     ScriptedService service{m_scratch};
     std::unique_ptr<KvTree_Training> handler;
@@ -483,13 +493,7 @@ TEST_P(KvTreeExchangeTest, SendingAProgramToThePublishedListPostsItPublic)
 TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndTheOthersGo)
 {
     const int athlete = NewTestAthlete("Anna");
-    const auto log = [&](const std::string& name, std::size_t samples) {
-        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
-            f.LogName.Set() = name;
-            f.StoreInterval.Set() = 1;
-            f.HrSamples.Set() = std::vector<int>(samples, 140);
-        });
-    };
+    const auto log = [&](const std::string& name, std::size_t samples) { return HeartRateLog(athlete, name, samples); };
     const int morning = log("Morning run", 3600), ride = log("Long ride", 100 * 3600), evening = log("Evening run", 1800);
     Support::ShownMessages shown;
     KvSendDataEvent send(KvSendData{{morning, ride, evening}, {"Morning run", "Long ride", "Evening run"}, 3, false});
@@ -509,13 +513,7 @@ TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndThe
 TEST_P(KvTreeExchangeTest, ASendTellsEveryItemItLeftOutInOneSummary)
 {
     const int athlete = NewTestAthlete("Anna");
-    const auto log = [&](const std::string& name, std::size_t samples) {
-        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
-            f.LogName.Set() = name;
-            f.StoreInterval.Set() = 1;
-            f.HrSamples.Set() = std::vector<int>(samples, 140);
-        });
-    };
+    const auto log = [&](const std::string& name, std::size_t samples) { return HeartRateLog(athlete, name, samples); };
     // One log that goes, one beyond what the diary reads back, and 22 items
     // whose record cannot be written (no such log): one reason lists its
     // first 20 names and counts the rest.
