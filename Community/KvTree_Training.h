@@ -11,7 +11,9 @@
 // the progress window's RunWhileShown, which may keep the window's events
 // flowing meanwhile. A request that arrives while an exchange runs is not
 // started. The progress window's cancel ends the operation under way.
-// Not copyable.
+// A list node stands in the tree only once its list was read: a refused
+// connect leaves "Not connected". A send tells the items it left out in one
+// message at its end. Not copyable.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Community/KvConnector.h"
 #include "Community/KvMessages.h"
