@@ -93,50 +93,50 @@ void ForEachUtf8(std::string_view text, Character character, Broken broken)
     }
 }
 
-} // namespace
-
-std::string Utf8ToLatin9(std::string_view utf8)
+// Each character the set has as its byte, each other one as `missing`
+// appends it, each byte that starts no valid sequence as '?'.
+template <class Missing>
+std::string ToLatin9(std::string_view utf8, Missing missing)
 {
     std::string out;
     out.reserve(utf8.size());
     ForEachUtf8(
         utf8,
-        [&out](char32_t c, std::string_view) {
+        [&](char32_t c, std::string_view) {
             const int byte = ByteOf(c);
-            out += byte < 0 ? '?' : static_cast<char>(byte);
+            if (byte >= 0)
+                out += static_cast<char>(byte);
+            else
+                missing(out, c);
         },
         [&out] { out += '?'; });
     return out;
 }
 
+} // namespace
+
+std::string Utf8ToLatin9(std::string_view utf8)
+{
+    return ToLatin9(utf8, [](std::string& out, char32_t) { out += '?'; });
+}
+
 std::string Utf8ToLatin9Markup(std::string_view utf8)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(utf8.size());
-    ForEachUtf8(
-        utf8,
-        [&out](char32_t c, std::string_view) {
-            const int byte = ByteOf(c);
-            if (byte >= 0) {
-                out += static_cast<char>(byte);
-                return;
-            }
-            if (c == 0xFFFE || c == 0xFFFF) {
-                out += '?';
-                return;
-            }
-            char hex[8];
-            std::size_t n = 0;
-            for (char32_t rest = c; rest != 0; rest >>= 4)
-                hex[n++] = digits[rest & 0xF];
-            out += "&#x";
-            while (n > 0)
-                out += hex[--n];
-            out += ';';
-        },
-        [&out] { out += '?'; });
-    return out;
+    return ToLatin9(utf8, [](std::string& out, char32_t c) {
+        if (c == 0xFFFE || c == 0xFFFF) {
+            out += '?';
+            return;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        char hex[8];
+        std::size_t n = 0;
+        for (char32_t rest = c; rest != 0; rest >>= 4)
+            hex[n++] = digits[rest & 0xF];
+        out += "&#x";
+        while (n > 0)
+            out += hex[--n];
+        out += ';';
+    });
 }
 
 std::string ValidUtf8(std::string_view text)
