@@ -79,6 +79,11 @@ const int SecureText = 61625;          // "No secure connection to the service c
 const int BrokenText = 61626;          // "The connection to the service broke off, or its answer was garbled"
 const int FailedText = 61627;          // "The exchange with the service failed (error %d)"
 const int UnsupportedText = 61653;     // "The answer of the service holds markup or an encoding the diary does not read"
+const int AnswerBeyondCapText = 61675;   // "The answer of the service is larger than %d MiB, more than the diary takes"
+const int DocumentBeyondRoomText = 61676;  // "The answer of the service unpacks to more than %d MiB, more than the diary reads"
+const int DocumentBeyondLimitsText = 61677;  // "The answer of the service holds more than the diary reads ..."
+const int ListAdviceText = 61678;      // "Search for a word to have Kestrova list fewer items"
+const int ItemAdviceText = 61679;      // "A log or training program this large cannot be fetched into the diary"
 // The longest wait for a connection, within the exchange's deadline.
 const long ConnectSeconds = 30;
 
@@ -148,6 +153,26 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+const std::size_t MiB = 1024 * 1024;
+
+// Whole MiB, as the user reads a bound.
+int WholeMiB(std::size_t bytes)
+{
+    return static_cast<int>(bytes / MiB);
+}
+
+// An answer beyond one of the bounds: which one, and what the user can do
+// about it (a list can be asked for shorter; a single item cannot).
+[[noreturn]] void ThrowTooLarge(const std::string& what, const std::string& requestName)
+{
+    const bool list = requestName == "R6001A" || requestName == "R6002A" || requestName == "R6009A"
+        || requestName == "R6010A";
+    const bool item = requestName == "R6003A" || requestName == "R6004A";
+    if (!list && !item)
+        throw std::runtime_error(what);
+    throw std::runtime_error(what + ". " + SwToolkit::FormatResString(list ? ListAdviceText : ItemAdviceText));
+}
+
 // Called by libcurl at least once a second during a transfer: a nonzero
 // result ends it, which is how a cancel from another thread takes effect.
 int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -157,7 +182,7 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
 
 // What went wrong, in the user's words: the library's own texts name its
 // inner workings ("Too large response headers: 307267 > 307200.").
-[[noreturn]] void ThrowTransferFailure(CURLcode code)
+[[noreturn]] void ThrowTransferFailure(CURLcode code, const std::string& requestName)
 {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -174,7 +199,7 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
         throw TNetworkFailure(SwToolkit::FormatResString(SecureText));
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
-        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
+        ThrowTooLarge(SwToolkit::FormatResString(AnswerTooLargeText), requestName);
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_PARTIAL_FILE:
     case CURLE_SEND_ERROR:
@@ -384,11 +409,11 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     curl.setopt(http, CURLOPT_WRITEDATA, nullptr);
 
     if (sink.tooLarge)
-        throw std::runtime_error(SwToolkit::FormatResString(AnswerTooLargeText));
+        ThrowTooLarge(SwToolkit::FormatResString(AnswerBeyondCapText, WholeMiB(MaxAnswerSize)), requestName);
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TNetworkFailure(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
-        ThrowTransferFailure(code);
+        ThrowTransferFailure(code, requestName);
     if (status != 200)
         throw TNetworkFailure(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 
@@ -402,8 +427,10 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
         // document the room that is left.
         const std::size_t room = std::min(limits.MaxDocumentBytes, MaxAnswerHeld - answer.size());
         std::optional<std::string> document = ReadZipEntry(answer, "ResponseData.xml", ZipPassword(), room, &tooLarge);
+        if (!document && tooLarge)
+            ThrowTooLarge(SwToolkit::FormatResString(DocumentBeyondRoomText, WholeMiB(room)), requestName);
         if (!document)
-            throw std::runtime_error(SwToolkit::FormatResString(tooLarge ? AnswerTooLargeText : NoAnswerDocumentText));
+            throw std::runtime_error(SwToolkit::FormatResString(NoAnswerDocumentText));
         answer = std::move(*document);
     }
     // Read once, here, and held once, by the document: a text that is not
@@ -412,10 +439,14 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     // a failed exchange, never an empty success.
     TXml parsed;
     TXmlFailure failure = TXmlFailure::None;
-    if (!parsed.LoadXml(std::move(answer), limits, &failure))
-        throw std::runtime_error(SwToolkit::FormatResString(failure == TXmlFailure::TooLarge ? AnswerTooLargeText
-                                                            : failure == TXmlFailure::Unsupported ? UnsupportedText
-                                                                                                  : NotReadableText));
+    if (!parsed.LoadXml(std::move(answer), limits, &failure)) {
+        if (failure == TXmlFailure::TooLarge)
+            ThrowTooLarge(SwToolkit::FormatResString(DocumentBeyondLimitsText, static_cast<int>(limits.MaxStreamed),
+                                                     WholeMiB(limits.MaxDocumentBytes)),
+                          requestName);
+        throw std::runtime_error(
+            SwToolkit::FormatResString(failure == TXmlFailure::Unsupported ? UnsupportedText : NotReadableText));
+    }
     const std::optional<TXml> header = parsed.FindChild("HEADER");
     if (!header)
         throw std::runtime_error(SwToolkit::FormatResString(NotReadableText));

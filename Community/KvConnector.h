@@ -22,7 +22,8 @@
 // a document beyond the limits of a read document (TXmlLimits: it is not
 // even inflated then), one that is not well-formed XML, refers to entities
 // it declares itself or has no HEADER; nor does a request that cannot be
-// made. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
+// made. An answer beyond a bound is told with the bound it passed and, for
+// a list or a fetch, what the user can do about it. An exchange ends at its deadline, [Kestrova] ExchangeTimeout
 // seconds (default 60) from its start, however slowly the service answers.
 //
 // Send is called on one thread (the user interface's); one exchange at a

@@ -2,8 +2,10 @@
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
+#include "Community/RefusalSummary.h"
 #include "Community/XmlValues.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Vaskel::Community {
@@ -45,6 +47,8 @@ const int ProgramNotSentText = 61632;       // "The training program %s was not 
 const int LogNotRemovedText = 61633;        // "The log %s was not removed: %s"
 const int ProgramNotRemovedText = 61634;    // "The training program %s was not removed: %s"
 const int ItemNumberText = 61635;           // "number %d"
+const int NotSentHeadText = 61673;          // "Not sent to Kestrova:"
+const int NotWrittenReasonText = 61674;     // "Its record could not be written."
 
 // Closes the progress window (and a batch update of the tree) however an
 // operation ends, also by an exception.
@@ -199,16 +203,30 @@ std::vector<TKvListPrevData>* KvTree_Training::StoredList(int listId)
 
 void KvTree_Training::BuildRoot()
 {
+    // The lists come as they are read: a list the service did not give is
+    // not shown as if it were empty.
     Tree->Clear();
     Tree->BeginUpdate();
-    const double now = NowDateTime();
-    Tree->AddItem(RootId, RootId, RootId, "Kestrova", now, 0, 0);
-    Tree->AddItem(MyLogsId, MyLogsId, RootId, SwToolkit::FormatResString(MyLogsText), now, ListStateImage, 0);
-    Tree->AddItem(MyProgramsId, MyProgramsId, RootId, SwToolkit::FormatResString(MyProgramsText), now, ListStateImage, 0);
-    Tree->AddItem(PublishedLogsId, PublishedLogsId, RootId, SwToolkit::FormatResString(PublishedLogsText), now,
-                  ListStateImage, 0);
-    Tree->AddItem(PublishedProgramsId, PublishedProgramsId, RootId, SwToolkit::FormatResString(PublishedProgramsText),
-                  now, ListStateImage, 0);
+    Tree->AddItem(RootId, RootId, RootId, "Kestrova", NowDateTime(), 0, 0);
+    Tree->EndUpdate();
+    m_listsShown = 0;
+}
+
+void KvTree_Training::AddListNode(int listId)
+{
+    const int text = listId == MyLogsId ? MyLogsText
+        : listId == MyProgramsId        ? MyProgramsText
+        : listId == PublishedLogsId     ? PublishedLogsText
+                                        : PublishedProgramsText;
+    Tree->AddItem(listId, listId, RootId, SwToolkit::FormatResString(text), NowDateTime(), ListStateImage, 0);
+    ++m_listsShown;
+}
+
+void KvTree_Training::ShowNotConnected()
+{
+    Tree->Clear();
+    Tree->BeginUpdate();
+    Tree->AddItem(RootId, NotConnectedType, RootId, SwToolkit::FormatResString(NotConnectedText), NowDateTime(), 0, 0);
     Tree->EndUpdate();
 }
 
@@ -219,10 +237,7 @@ void KvTree_Training::Reset()
     // The next user must not see the lists of the previous one.
     ClearStoredLists();
     ShowStored = false;
-    Tree->Clear();
-    Tree->BeginUpdate();
-    Tree->AddItem(RootId, NotConnectedType, RootId, SwToolkit::FormatResString(NotConnectedText), NowDateTime(), 0, 0);
-    Tree->EndUpdate();
+    ShowNotConnected();
 }
 
 void KvTree_Training::Refresh()
@@ -236,6 +251,7 @@ void KvTree_Training::Refresh()
     }
     if (!Searching)
         ClearStoredLists();
+    m_listsShown = 0;
     Guarded([this] {
         BuildRoot();
         Tree->BeginUpdate();
@@ -257,6 +273,9 @@ void KvTree_Training::Refresh()
             BuildListRequest(PublishedProgramsId);
         }
     }, ListsNotReadText);
+    // Not one list read (a refused login, no connection): not connected.
+    if (m_listsShown == 0)
+        ShowNotConnected();
 }
 
 signed char KvTree_Training::BuildListRequest(int listId)
@@ -283,17 +302,23 @@ signed char KvTree_Training::BuildListRequest(int listId)
 
 bool KvTree_Training::ReadItemList(int listId)
 {
+    std::vector<KvListItem> items;
+    if (!Community::ReadItemList(ResponseDocument(), [&items](const KvListItem& item) { items.push_back(item); })) {
+        SwToolkit::ShowMessage(SwToolkit::FormatResString(TooLargeText));
+        return false;
+    }
     std::vector<TKvListPrevData>* stored = StoredList(listId);
     const int type = ItemTypeOf(listId);
     const double now = NowDateTime();
-    const bool read = Community::ReadItemList(ResponseDocument(), [&](const KvListItem& item) {
+    AddListNode(listId);
+    if (std::find(m_listsRead.begin(), m_listsRead.end(), listId) == m_listsRead.end())
+        m_listsRead.push_back(listId);
+    for (const KvListItem& item : items) {
         const int image = StateImageOf(listId, item.Published);
         Tree->AddItem(item.Id, type, listId, item.Name, now, image, 0);
         stored->push_back(TKvListPrevData{item.Id, type, listId, item.Name, image});
-    });
-    if (!read)
-        SwToolkit::ShowMessage(SwToolkit::FormatResString(TooLargeText));
-    return read;
+    }
+    return true;
 }
 
 void KvTree_Training::Search(const std::string& word)
@@ -319,14 +344,23 @@ void KvTree_Training::ClearStoredLists()
     MyPrograms.clear();
     PublishedLogs.clear();
     PublishedPrograms.clear();
+    m_listsRead.clear();
 }
 
 void KvTree_Training::ShowStoredLists()
 {
+    if (m_listsRead.empty()) {
+        ShowNotConnected();
+        return;
+    }
     BuildRoot();
     Tree->BeginUpdate();
     Tree->CollapseLevel(1);
     const double now = NowDateTime();
+    // The lists in their order, each with its items.
+    for (const int listId : {MyLogsId, MyProgramsId, PublishedLogsId, PublishedProgramsId})
+        if (std::find(m_listsRead.begin(), m_listsRead.end(), listId) != m_listsRead.end())
+            AddListNode(listId);
     for (const std::vector<TKvListPrevData>* list : {&MyLogs, &MyPrograms, &PublishedLogs, &PublishedPrograms})
         for (const TKvListPrevData& record : *list)
             Tree->AddItem(record.Id, record.ItemType, record.ListId, record.Name, now, record.StateImage, 0);
@@ -375,10 +409,25 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
     OperationScope operation(*this);
     const KvSendData record = event.Value();
     const std::string name = record.ItemType == LogType ? "R6005A" : "R6006A";
+    const int notSentText = record.ItemType == LogType ? LogNotSentText : ProgramNotSentText;
+    // Every item left out, told in one message once the send is done: the
+    // sentence of its own for one, a summary by reason for several.
+    struct LeftOut {
+        std::string name;     // as the summary lists it
+        std::string reason;
+        std::string sentence; // told alone
+    };
+    std::vector<LeftOut> leftOut;
     {
         ProgressScope scope(*Progress);
         for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-            Guarded([&] {
+            const std::string item = i < record.Names.size() && !record.Names[i].empty()
+                ? record.Names[i]
+                : SwToolkit::FormatResString(ItemNumberText, record.Ids[i]);
+            const auto refused = [&](const std::string& reason, const std::string& sentence) {
+                leftOut.push_back({item, reason, sentence});
+            };
+            try {
                 const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
                 ShowProgress(prefix, CollectingText);
                 bool written = false;
@@ -386,24 +435,40 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                 XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password,
                                                       name, record.Ids[i], true, record.IsPublic, &written, &refusal});
                 XMLDataToLoadEvent::Publisher().Notify(load);
-                // Beyond what the diary reads back: never sent, told with
-                // its reason by the step, and the others go on.
-                if (!written && !refusal.empty())
-                    throw std::runtime_error(refusal);
+                // Beyond what the diary reads back: never sent, and the others go on.
+                if (!written && !refusal.empty()) {
+                    refused(refusal, SwToolkit::FormatResString(notSentText, ItemName(i, record.Names, record.Ids).c_str(),
+                                                                refusal.c_str()));
+                    continue;
+                }
                 if (!written) {
-                    // Never post a request that holds no record: tell and go on.
-                    const std::string item =
+                    // Never post a request that holds no record.
+                    const std::string shown =
                         i < record.Names.size() ? record.Names[i] : std::to_string(record.Ids[i]);
-                    SwToolkit::ShowMessage(SwToolkit::FormatResString(NotWrittenText, item.c_str()));
-                    return;
+                    refused(SwToolkit::FormatResString(NotWrittenReasonText),
+                            SwToolkit::FormatResString(NotWrittenText, shown.c_str()));
+                    continue;
                 }
                 ShowProgress(prefix, SendingText);
                 const bool answered = Answered(name);
                 ShowProgress(prefix, HandlingText);
                 if (answered)
                     ReadAnswerHeader(ResponseDocument());
-            }, record.ItemType == LogType ? LogNotSentText : ProgramNotSentText, ItemName(i, record.Names, record.Ids));
+            } catch (const std::exception& error) {
+                // Nothing of a step may reach the window's event loop.
+                refused(error.what(), SwToolkit::FormatResString(notSentText,
+                                                                 ItemName(i, record.Names, record.Ids).c_str(),
+                                                                 error.what()));
+            }
         }
+    }
+    if (leftOut.size() == 1) {
+        SwToolkit::ShowMessage(leftOut.front().sentence);
+    } else if (!leftOut.empty()) {
+        Refusals refused;
+        for (const LeftOut& item : leftOut)
+            refused.emplace_back(item.name, item.reason);
+        SwToolkit::ShowMessage(RefusalSummary(SwToolkit::FormatResString(NotSentHeadText), refused));
     }
     Refresh();
 }

@@ -11,7 +11,9 @@
 // the progress window's RunWhileShown, which may keep the window's events
 // flowing meanwhile. A request that arrives while an exchange runs is not
 // started. The progress window's cancel ends the operation under way.
-// Not copyable.
+// A list node stands in the tree only once its list was read: a refused
+// connect leaves "Not connected". A send tells the items it left out in one
+// message at its end. Not copyable.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Community/KvConnector.h"
 #include "Community/KvMessages.h"
@@ -64,7 +66,11 @@ private:
     using GetHandler = void (KvTree_Training::*)(const KvGetDataEvent&);
     using SendHandler = void (KvTree_Training::*)(const KvSendDataEvent&);
 
+    // The root alone; each list node is added once its list is read.
     void BuildRoot();
+    void AddListNode(int listId);
+    // Only the "Not connected" root.
+    void ShowNotConnected();
     // 0 or -1 (go on with the next list); positive: stop.
     signed char BuildListRequest(int listId);
     // False when the list was refused (the user has been told).
@@ -91,6 +97,10 @@ private:
     std::vector<TKvListPrevData> MyPrograms;
     std::vector<TKvListPrevData> PublishedLogs;
     std::vector<TKvListPrevData> PublishedPrograms;
+    // The lists the stored lists hold (read since they were last cleared), and
+    // the list nodes the tree shows now.
+    std::vector<int> m_listsRead;
+    int m_listsShown = 0;
     TXmlImportExport ImportExport;
     bool m_exchanging = false;   // an exchange runs (the window's events still flow)
     int m_operations = 0;        // nesting of operations under way

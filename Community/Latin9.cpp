@@ -75,42 +75,76 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c)
     return length;
 }
 
+// Walks the text: each character to character(c, its bytes), each byte
+// that starts no valid sequence to broken().
+template <class Character, class Broken>
+void ForEachUtf8(std::string_view text, Character character, Broken broken)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, i, c);
+        if (length == 0) {
+            broken();
+            ++i;
+            continue;
+        }
+        character(c, text.substr(i, length));
+        i += length;
+    }
+}
+
+// Each character the set has as its byte, each other one as `missing`
+// appends it, each byte that starts no valid sequence as '?'.
+template <class Missing>
+std::string ToLatin9(std::string_view utf8, Missing missing)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8(
+        utf8,
+        [&](char32_t c, std::string_view) {
+            const int byte = ByteOf(c);
+            if (byte >= 0)
+                out += static_cast<char>(byte);
+            else
+                missing(out, c);
+        },
+        [&out] { out += '?'; });
+    return out;
+}
+
 } // namespace
 
 std::string Utf8ToLatin9(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, i, c);
-        if (length == 0) {
+    return ToLatin9(utf8, [](std::string& out, char32_t) { out += '?'; });
+}
+
+std::string Utf8ToLatin9Markup(std::string_view utf8)
+{
+    return ToLatin9(utf8, [](std::string& out, char32_t c) {
+        if (c == 0xFFFE || c == 0xFFFF) {
             out += '?';
-            ++i;
-            continue;
+            return;
         }
-        const int byte = ByteOf(c);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += length;
-    }
-    return out;
+        static const char digits[] = "0123456789ABCDEF";
+        char hex[8];
+        std::size_t n = 0;
+        for (char32_t rest = c; rest != 0; rest >>= 4)
+            hex[n++] = digits[rest & 0xF];
+        out += "&#x";
+        while (n > 0)
+            out += hex[--n];
+        out += ';';
+    });
 }
 
 std::string ValidUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, i, c);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
+    ForEachUtf8(
+        text, [&out](char32_t, std::string_view bytes) { out.append(bytes); }, [&out] { out += "\xEF\xBF\xBD"; });
     return out;
 }
 

@@ -12,6 +12,13 @@ namespace Vaskel::Community {
 // and any byte that is no valid UTF-8, becomes '?'.
 std::string Utf8ToLatin9(std::string_view utf8);
 
+// The same for XML markup whose texts are already escaped: every character
+// the set lacks becomes a character reference ("&#x141;", one for a
+// character beyond the 16-bit plane), so that a document declared
+// ISO-8859-15 keeps every letter. A byte that is no valid UTF-8, and a
+// character XML does not allow (U+FFFE, U+FFFF), becomes '?'.
+std::string Utf8ToLatin9Markup(std::string_view utf8);
+
 // The text with every byte that starts no valid UTF-8 sequence replaced by
 // the replacement character U+FFFD.
 std::string ValidUtf8(std::string_view text);

@@ -2,18 +2,24 @@
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
+#include "Community/Latin9.h"
 #include "Community/RecordFile.h"
 #include "Community/XmlValues.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
 #include "Data/ValueEvents.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Vaskel::Community {
@@ -43,6 +49,17 @@ const int TooManyLapsText = 61646;    // "The log has more than %d laps, more th
 const int TooManyBeatsText = 61647;   // "The log has a list of more than %d beat intervals, ..."
 const int TooManySamplesText = 61648; // "The log has more than %d samples, more than the diary keeps."
 const int EmptyBeatText = 61649;      // "The beat intervals of the log hold an empty item."
+const int NamedLogText = 61670;       // "The log \"%s\" of %s: %s"
+const int NamedUndatedLogText = 61671;  // "The log \"%s\": %s"
+
+// The heart-rate gaps of a log (seconds from its start, the first in the
+// gap and the first after it), as "first-end;first-end", ascending and
+// apart. Written only for a log that notes gaps, so a record of any other
+// log is what it always was; a reader that does not know the key passes it
+// by like any other it does not read.
+const char* const GapNoteKey = "HRGAPS";
+// A title longer than this is cut where a refusal names the log.
+const std::size_t NamedTitleBytes = 80;
 
 int YearOf(SwToolkit::TDateTime value)
 {
@@ -407,47 +424,161 @@ std::vector<double> SplitBeats(const std::string& text)
     return values;
 }
 
+std::string GapNoteText(const Training::HeartRateGaps& gaps)
+{
+    std::string text;
+    for (const Training::HeartRateGap& gap : gaps) {
+        if (!text.empty())
+            text += ';';
+        text += IntText(gap.first) + "-" + IntText(gap.end);
+    }
+    return text;
+}
+
+// A whole number of decimal digits alone, within int.
+std::optional<int> GapSecond(std::string_view text)
+{
+    int value = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The gaps the note names, when every one lies inside the log's first
+// `span` seconds, ends after it starts and starts at or after the end of
+// the one before; none when the note is missing or any part of it is
+// damaged: a gap in the wrong place would hide beats that were heard.
+Training::HeartRateGaps ReadGapNote(const TXml& msg, double span)
+{
+    const std::string text = ReadText(msg, GapNoteKey, "");
+    Training::HeartRateGaps gaps;
+    for (std::size_t p = 0; p < text.size();) {
+        const std::size_t stop = std::min(text.find(';', p), text.size());
+        const std::string_view item = std::string_view(text).substr(p, stop - p);
+        const std::size_t dash = item.find('-');
+        if (dash == std::string_view::npos)
+            return {};
+        const std::optional<int> first = GapSecond(item.substr(0, dash));
+        const std::optional<int> end = GapSecond(item.substr(dash + 1));
+        if (!first || !end || *end <= *first || *end > span || (!gaps.empty() && *first < gaps.back().end))
+            return {};
+        gaps.push_back({*first, *end});
+        p = stop + 1;
+        if (stop + 1 == text.size())
+            return {};  // a ';' last: an empty item
+    }
+    return gaps;
+}
+
+// How long the log runs, in seconds: the longest of its duration, its
+// samples and its beats.
+double LogSpan(const TXml& msg, std::size_t samples, const std::vector<double>& ibi,
+               const std::vector<double>& corrected)
+{
+    double beats = 0;
+    for (const std::vector<double>* list : {&ibi, &corrected}) {
+        double sum = 0;
+        for (double interval : *list)
+            sum += interval;
+        beats = std::max(beats, sum / 1000.0);
+    }
+    const double sampled = static_cast<double>(samples) * ReadInt(msg, "SAMPLEINTERVAL", 10);
+    const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+    return std::max({finite(std::ceil(ReadReal(msg, "DURATION", 0))), sampled, finite(std::ceil(beats))});
+}
+
 } // namespace
 
 // Everything of a received record, read before anything is stored.
 struct ReceivedLog {
+    // One sample channel: its values (a sample without the channel's child
+    // gives 0) once any sample held it. A channel no sample held stays
+    // absent from the stored log, as it was in the log the record was
+    // written from, and is not written into a record again.
+    template <class T>
+    struct Channel {
+        std::vector<T> Values;
+        bool Held = false;
+
+        // The sample `index` of `count`.
+        void Add(const TXml& sample, const char* tag, std::size_t index, std::size_t count)
+        {
+            if (!Held) {
+                if (!sample.FindChild(tag))
+                    return;
+                Held = true;
+                Values.reserve(count);
+                Values.resize(index, 0);
+            }
+            if constexpr (std::is_same_v<T, int>)
+                Values.push_back(ReadInt(sample, tag, 0));
+            else
+                Values.push_back(ReadReal(sample, tag, 0));
+        }
+    };
+
     std::string Title;
     SwToolkit::TDateTime Start = 0;
     std::string AthleteName;
     std::vector<Setter> Keys;
-    std::vector<int> Alt, Hr, Vent, Vo2, Cad, Temp, Fom;
-    std::vector<double> Ef, Nrg, Hs, Ds;
+    Channel<int> Alt, Hr, Vent, Vo2, Cad, Temp, Fom;
+    Channel<double> Ef, Nrg, Hs, Ds;
     std::vector<k7LapData> Laps;
     std::vector<double> Ibi, Corrected;
+    Training::HeartRateGaps Gaps;
 
-    void Reserve(std::size_t samples)
-    {
-        for (std::vector<int>* series : {&Alt, &Hr, &Vent, &Vo2, &Cad, &Temp, &Fom})
-            series->reserve(samples);
-        for (std::vector<double>* series : {&Ef, &Nrg, &Hs, &Ds})
-            series->reserve(samples);
-    }
+    // The samples to come.
+    void Expect(std::size_t samples) { m_count = samples; }
 
     void AddSample(const TXml& sample)
     {
-        Alt.push_back(ReadInt(sample, "ALT", 0));
-        Hr.push_back(ReadInt(sample, "HR", 0));
-        Vent.push_back(ReadInt(sample, "VENT", 0));
-        Vo2.push_back(ReadInt(sample, "VO2", 0));
-        Cad.push_back(ReadInt(sample, "CAD", 0));
-        Temp.push_back(ReadInt(sample, "TEMP", 0));
-        Fom.push_back(ReadInt(sample, "FOM", 0));
-        Ef.push_back(ReadReal(sample, "EF", 0));
-        Nrg.push_back(ReadReal(sample, "NRG", 0));
-        Hs.push_back(ReadReal(sample, "HS", 0));
-        Ds.push_back(ReadReal(sample, "DS", 0));
+        Alt.Add(sample, "ALT", m_index, m_count);
+        Hr.Add(sample, "HR", m_index, m_count);
+        Vent.Add(sample, "VENT", m_index, m_count);
+        Vo2.Add(sample, "VO2", m_index, m_count);
+        Cad.Add(sample, "CAD", m_index, m_count);
+        Temp.Add(sample, "TEMP", m_index, m_count);
+        Fom.Add(sample, "FOM", m_index, m_count);
+        Ef.Add(sample, "EF", m_index, m_count);
+        Nrg.Add(sample, "NRG", m_index, m_count);
+        Hs.Add(sample, "HS", m_index, m_count);
+        Ds.Add(sample, "DS", m_index, m_count);
+        ++m_index;
     }
+
+private:
+    std::size_t m_index = 0;
+    std::size_t m_count = 0;
 };
 
 namespace {
 
-// Why the record is not read as a log, in the user's words; empty when it
-// is. Everything is counted here, before anything of the record is built.
+// The reason with the log it refuses, by the title and start its record
+// gives them, so that the user can tell which log it was (the start left
+// out where the reason names it).
+std::string NamedRefusal(const TXml& msg, const std::string& reason, bool withStart = true)
+{
+    // Cut short on a character boundary: a hostile record's title may be megabytes.
+    const auto shortened = [](const std::string& text) {
+        std::string valid = ValidUtf8(text);
+        if (valid.size() <= NamedTitleBytes)
+            return valid;
+        std::size_t length = NamedTitleBytes;
+        while (length > 0 && (static_cast<unsigned char>(valid[length]) & 0xC0) == 0x80)
+            --length;
+        return valid.substr(0, length) + "...";
+    };
+    const std::string title = shortened(ReadText(msg, "LOGTITLE", "No name"));
+    const std::string start = withStart ? shortened(ReadText(msg, "STARTTIME", "")) : std::string();
+    return start.empty() ? SwToolkit::FormatResString(NamedUndatedLogText, title.c_str(), reason.c_str())
+                         : SwToolkit::FormatResString(NamedLogText, title.c_str(), start.c_str(), reason.c_str());
+}
+
+// Why the record is not read as a log, in the user's words and naming the
+// log; empty when it is. Everything is counted here, before anything of the record is built.
 std::string RecordRefusal(const std::optional<TXml>& msg, SwToolkit::TDateTime& start, std::size_t& samples,
                           std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
 {
@@ -461,21 +592,21 @@ std::string RecordRefusal(const std::optional<TXml>& msg, SwToolkit::TDateTime& 
     } else {
         const std::optional<SwToolkit::TDateTime> read = DateTimeFromText(startText);
         if (!read)
-            return SwToolkit::FormatResString(StartTimeText, startText.c_str());
+            return NamedRefusal(*msg, SwToolkit::FormatResString(StartTimeText, startText.c_str()), false);
         start = *read;
     }
     sampleElements = msg->SearchAllForTag("SAMPLE");
     samples = msg->StreamedCount() + sampleElements.size();
     if (samples > TXmlLimits().MaxStreamed)
-        return SwToolkit::FormatResString(TooManySamplesText, static_cast<int>(TXmlLimits().MaxStreamed));
+        return NamedRefusal(*msg, SwToolkit::FormatResString(TooManySamplesText, static_cast<int>(TXmlLimits().MaxStreamed)));
     laps = msg->SearchAllForTag("LAP");
     if (laps.size() > MaxRecordLaps)
-        return SwToolkit::FormatResString(TooManyLapsText, static_cast<int>(MaxRecordLaps));
+        return NamedRefusal(*msg, SwToolkit::FormatResString(TooManyLapsText, static_cast<int>(MaxRecordLaps)));
     for (const char* list : {"IBI", "CORRECTED"})
         if (const std::optional<TXml> beats = msg->FindChild(list)) {
             std::string refusal = BeatListRefusal(ReadText(*beats, std::string(list) + "_DT", ""));
             if (!refusal.empty())
-                return refusal;
+                return NamedRefusal(*msg, refusal);
         }
     return {};
 }
@@ -501,7 +632,7 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId, SwToolkit::TDateTime start,
     // The samples of a record read from text are streamed, one at a time;
     // those of a record built in memory are elements. A read record's
     // samples come first either way: they are the MSG's own children.
-    log.Reserve(samples);
+    log.Expect(samples);
     msg.ForEachStreamed([&log](const TXml& sample) { log.AddSample(sample); });
     for (const TXml& sample : sampleElements)
         log.AddSample(sample);
@@ -512,11 +643,13 @@ ReceivedLog ReadRecord(const TXml& msg, int ownerId, SwToolkit::TDateTime start,
         log.Ibi = SplitBeats(ReadText(*ibi, "IBI_DT", ""));
     if (const std::optional<TXml> corrected = msg.FindChild("CORRECTED"))
         log.Corrected = SplitBeats(ReadText(*corrected, "CORRECTED_DT", ""));
+    log.Gaps = ReadGapNote(msg, LogSpan(msg, samples, log.Ibi, log.Corrected));
     return log;
 }
 
-void Fill(ReceivedLog& received, TrainingLogFields& f, int id, int ownerId)
+void Fill(ReceivedLog& received, Training::TrainingLog& log, int id, int ownerId)
 {
+    TrainingLogFields& f = log.GetFields();
     f.LogFileName.Set() = "Log" + std::to_string(id) + ".dat";
     f.LogName.Set() = received.Title;
     f.LogId.Set() = id;
@@ -531,22 +664,24 @@ void Fill(ReceivedLog& received, TrainingLogFields& f, int id, int ownerId)
         f.MinTemp.Set() = 0;
     if (f.MaxTemp.Get() > MaxTemperature)
         f.MaxTemp.Set() = 0;
-    f.AltitudeSamples.Set() = std::move(received.Alt);
-    f.HrSamples.Set() = std::move(received.Hr);
-    f.VentilationSamples.Set() = std::move(received.Vent);
-    f.Vo2Samples.Set() = std::move(received.Vo2);
-    f.CadenceSamples.Set() = std::move(received.Cad);
-    f.TempSamples.Set() = std::move(received.Temp);
-    f.RespirationSamples.Set() = std::move(received.Fom);
-    f.EffortSamples.Set() = std::move(received.Ef);
-    f.EnergySamples.Set() = std::move(received.Nrg);
-    f.SpeedSamples.Set() = std::move(received.Hs);
-    f.DistanceSamples.Set() = std::move(received.Ds);
+    f.AltitudeSamples.Set() = std::move(received.Alt.Values);
+    f.HrSamples.Set() = std::move(received.Hr.Values);
+    f.VentilationSamples.Set() = std::move(received.Vent.Values);
+    f.Vo2Samples.Set() = std::move(received.Vo2.Values);
+    f.CadenceSamples.Set() = std::move(received.Cad.Values);
+    f.TempSamples.Set() = std::move(received.Temp.Values);
+    f.RespirationSamples.Set() = std::move(received.Fom.Values);
+    f.EffortSamples.Set() = std::move(received.Ef.Values);
+    f.EnergySamples.Set() = std::move(received.Nrg.Values);
+    f.SpeedSamples.Set() = std::move(received.Hs.Values);
+    f.DistanceSamples.Set() = std::move(received.Ds.Values);
     if (!received.Ibi.empty())
         f.IbiSamples.Set() = std::move(received.Ibi);
     if (!received.Corrected.empty())
         f.CorrectedSamples.Set() = std::move(received.Corrected);
     f.Laps.Set() = std::move(received.Laps);
+    if (!received.Gaps.empty())
+        Training::WriteHeartRateGaps(log, received.Gaps);
 }
 
 // Why the reader would refuse the record of the log, by its counts alone;
@@ -597,6 +732,8 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
             msg.NewChild("PUBLIC", isPublic ? "YES" : "NO");
         msg.NewChild(key.Key, key.Write(f));
     }
+    if (const std::string gaps = GapNoteText(Training::ReadHeartRateGaps(*log)); !gaps.empty())
+        msg.NewChild(GapNoteKey, gaps);
     msg.NewChild(StreamedPlace, "");
     AppendLaps(msg, f);
     AppendBeats(msg, "IBI", "IBI_DT", f.IbiSamples.Get());
@@ -622,7 +759,7 @@ int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
     int newId = -1;
     ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
         &newId, itemType, parentId, received.Title, received.Start,
-        [&received, ownerId](Training::TrainingLog& log, int id) { Fill(received, log.GetFields(), id, ownerId); },
+        [&received, ownerId](Training::TrainingLog& log, int id) { Fill(received, log, id, ownerId); },
         true});
     ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
     return newId;

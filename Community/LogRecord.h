@@ -40,12 +40,20 @@ inline constexpr std::size_t MaxRecordBeats = 262144u * 250u / 60u;
 bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId, const std::string& userName, const std::string& password,
               const std::string& messageName, bool forService, bool isPublic, std::string* refusal = nullptr);
 
+// The heart-rate gaps a log notes (Data/HeartRateGaps.h) travel under the
+// key HRGAPS, after LOGTYPE: "first-end;first-end" in whole seconds from the
+// log's start, ascending and apart ("20-60;250-300"); written only for a
+// log that notes gaps. A note that is damaged (an item that is no pair, a
+// gap that ends before it starts, overlaps the one before or lies beyond
+// the log) is dropped whole; the rest of the record reads as without it.
+
 // A log record read whole, not yet stored.
 struct ReceivedLog;
 
 // Reads the whole record of `document` (its root) for a log belonging to
-// ownerId. None, with the reason in `refusal` (in the user's words, without
-// a name), for a record that holds no log, a start time the diary cannot
+// ownerId. None, with the reason in `refusal` (in the user's words, naming
+// the log by the title and start its record gives, not the record), for a
+// record that holds no log, a start time the diary cannot
 // hold, an empty beat item or more than the bounds above. The document is
 // not needed afterwards: dropping it before the log is stored keeps the
 // record's text and the stored log from being held at once.

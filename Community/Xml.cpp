@@ -242,7 +242,9 @@ std::string TXml::GetXml() const
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"" + m_state->Encoding + "\"?>\n";
     AppendElement(out, m_node, 0);
-    return IsLatin9Name(m_state->Encoding) ? Utf8ToLatin9(out) : out;
+    // Converted once the texts are escaped: a reference made here is markup
+    // of its own and is never escaped again.
+    return IsLatin9Name(m_state->Encoding) ? Utf8ToLatin9Markup(out) : out;
 }
 
 bool TXml::SaveXml(const std::filesystem::path& file) const

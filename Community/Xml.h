@@ -6,8 +6,9 @@
 // of one element tagged "unnamed".
 //
 // Texts are UTF-8. Documents are written in the encoding set with
-// SetEncoding (ISO-8859-15 for everything that goes to the service), with
-// the declaration naming it, and read in the encoding their declaration
+// SetEncoding (ISO-8859-15 for everything that goes to the service, with
+// every other character as a character reference), with the declaration
+// naming it, and read in the encoding their declaration
 // names (ISO-8859-15, ISO-8859-1, UTF-8 or UTF-16).
 //
 // Copying a handle gives a second handle on the same element. Not
@@ -107,7 +108,8 @@ public:
     const std::string& Encoding() const;
 
     // The declaration and the document of this element's tree, in the
-    // encoding: '&', '<', '>' and '"' in texts as entity references.
+    // encoding: '&', '<', '>' and '"' in texts as entity references; in
+    // ISO-8859-15, a character the set lacks as a character reference.
     std::string GetXml() const;
     // Writes GetXml to the file; false when it could not be written.
     bool SaveXml(const std::filesystem::path& file) const;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -25,6 +26,22 @@ using Testing::LoopbackHttpServer;
 const char* const GoodAnswer =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER>"
     "<NAME>Lauf</NAME><KvID>5</KvID><PUBLISHED>0</PUBLISHED></VASKEL>";
+
+// An answer beyond the reader's bounds, to a list request: which bound, and what to do.
+const char* const BeyondTheReaderOfAList =
+    "The answer of the service holds more than the diary reads in one document (at most 262144 samples of a "
+    "log, 64 MiB). Search for a word to have Kestrova list fewer items.";
+
+// Elements `depth` deep.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<A>";
+    for (int i = 0; i < depth; ++i)
+        text += "</A>";
+    return text;
+}
 
 class HostileAnswerTest : public ::testing::Test {
 protected:
@@ -53,11 +70,11 @@ protected:
         return zip;
     }
     // One exchange: its result, with what it showed the user.
-    int Exchange(TKvConnector& connector, std::vector<std::string>& shown)
+    int Exchange(TKvConnector& connector, std::vector<std::string>& shown, const std::string& requestName = "R6001A")
     {
-        EXPECT_TRUE(SaveRequest(connector.RequestFile(), "R6001A", {"anna", "pw"}, std::nullopt));
+        EXPECT_TRUE(SaveRequest(connector.RequestFile(), requestName, {"anna", "pw"}, std::nullopt));
         Support::ShownMessages messages;
-        const int result = connector.Send("R6001A");
+        const int result = connector.Send(requestName);
         shown = messages.Texts();
         return result;
     }
@@ -107,14 +124,7 @@ TEST_F(HostileAnswerTest, BrokenAnswerDocumentsFailTheExchange)
         // The service sends none: a document type could declare what the answer means.
         {"a document type", "<!DOCTYPE VASKEL><VASKEL><HEADER><ERRNUMBER/><ERRDESC>OK</ERRDESC></HEADER></VASKEL>",
          "The answer of the service holds a document type declaration or an encoding the diary does not read."},
-        {"nested beyond the limit", [] {
-             std::string text;
-             for (int i = 0; i < 100; ++i)
-                 text += "<A>";
-             for (int i = 0; i < 100; ++i)
-                 text += "</A>";
-             return text;
-         }(), "The answer of the service is too large."},
+        {"nested beyond the limit", Nested(100), BeyondTheReaderOfAList},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {
@@ -201,18 +211,17 @@ TEST_F(HostileAnswerTest, AnswersBeyondWhatTheirTreeMayCostAreRefusedBeforeThePa
     const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><ERRDESC>OK</ERRDESC></HEADER>";
     const Case cases[] = {
         // 17 MiB of blanks: no element, but 17 MiB of text.
-        {"blanks beyond the text bound", head + std::string(17u << 20, ' ') + "</VASKEL>",
-         "The answer of the service is too large."},
+        {"blanks beyond the text bound", head + std::string(17u << 20, ' ') + "</VASKEL>", BeyondTheReaderOfAList},
         // 6 MiB of the euro sign: 18 MiB once it is UTF-8.
         {"Latin-9 that grows beyond the text bound", head + "<NAME>" + std::string(6u << 20, '\xA4') + "</NAME></VASKEL>",
-         "The answer of the service is too large."},
+         BeyondTheReaderOfAList},
         {"attributes beyond their bound", [&] {
              std::string text = head + "<NAME";
              for (int i = 0; i < 100001; ++i)
                  text += " a" + std::to_string(i) + "=\"\"";
              return text + "/></VASKEL>";
          }(),
-         "The answer of the service is too large."},
+         BeyondTheReaderOfAList},
         // An entity the document declares for itself is never expanded: its
         // reference would reach the user as it stands.
         {"a declared entity", "<?xml version=\"1.0\"?><!DOCTYPE VASKEL [<!ENTITY lol9 \"lol\">]>"
@@ -310,7 +319,7 @@ TEST_F(HostileAnswerTest, NodesOfEveryKindCountAgainstTheBound)
         RecordProperty(std::string(c.what) + " peak growth KiB", static_cast<int>(use.PeakGrowthBytes() / 1024));
         EXPECT_LT(use.PeakGrowthBytes(), Support::HostileBytesBound) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;
-        EXPECT_EQ(shown[0], "The answer of the service is too large.") << c.what;
+        EXPECT_EQ(shown[0], BeyondTheReaderOfAList) << c.what;
     }
     // The same nodes, as many as the bound allows, are read.
     for (const Case& c : cases) {
@@ -383,15 +392,54 @@ TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
         const char* shown;
     };
     const Case cases[] = {
-        {"a header beyond what the library takes", headerFlood, "The answer of the service is too large."},
+        {"a header beyond what the library takes", headerFlood,
+         "The answer of the service is too large. Search for a word to have Kestrova list fewer items."},
         {"a body one byte beyond the cap", {200, std::string(TKvConnector::MaxAnswerSize + 1, 'x')},
-         "The answer of the service is too large."},
+         "The answer of the service is larger than 64 MiB, more than the diary takes. Search for a word to have "
+         "Kestrova list fewer items."},
     };
     std::unique_ptr<TKvConnector> connector = Connector();
     for (const Case& c : cases) {
         server.Enqueue(c.reply);
         std::vector<std::string> shown;
         EXPECT_EQ(Exchange(*connector, shown), -1) << c.what;
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.what;
+    }
+}
+
+TEST_F(HostileAnswerTest, AnAnswerBeyondABoundSaysWhichAndWhatTheUserCanDo)
+{
+    // Once "The answer of the service is too large." for every bound and request.
+    const std::string nested = Nested(100);
+    const std::string cap = "The answer of the service is larger than 64 MiB, more than the diary takes";
+    const std::string fetch = ". A log or training program this large cannot be fetched into the diary.";
+    struct Case {
+        const char* what;
+        const char* request;
+        std::function<std::string()> body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a list beyond the cap", "R6009A", [] { return std::string(TKvConnector::MaxAnswerSize + 1, 'x'); },
+         cap + ". Search for a word to have Kestrova list fewer items."},
+        {"a fetched log beyond the cap", "R6003A", [] { return std::string(TKvConnector::MaxAnswerSize + 1, 'x'); },
+         cap + fetch},
+        // 65 MiB of blanks deflate to a small archive.
+        {"a fetched program that unpacks beyond 64 MiB", "R6004A",
+         [this] { return Archive({{"ResponseData.xml", "<VASKEL>" + std::string(65u << 20, ' ') + "</VASKEL>"}}); },
+         "The answer of the service unpacks to more than 64 MiB, more than the diary reads" + fetch},
+        {"a fetched log beyond the reader", "R6003A", [&] { return Archive({{"ResponseData.xml", nested}}); },
+         "The answer of the service holds more than the diary reads in one document (at most 262144 samples of a "
+         "log, 64 MiB)" + fetch},
+        // A removal has no list to shorten and no item to leave.
+        {"the answer to a removal", "R6007A", [] { return std::string(TKvConnector::MaxAnswerSize + 1, 'x'); },
+         cap + "."},
+    };
+    std::unique_ptr<TKvConnector> connector = Connector();
+    for (const Case& c : cases) {
+        server.Enqueue({200, c.body()});
+        std::vector<std::string> shown;
+        EXPECT_EQ(Exchange(*connector, shown, c.request), -1) << c.what;
         EXPECT_EQ(shown, std::vector<std::string>{c.shown}) << c.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "Community/KvTree_Training.h"
+#include "Community/tests/IndependentXml.h"
 #include "Community/tests/RecordTestFixture.h"
 #include "Community/tests/ScriptedService.h"
 
@@ -103,17 +104,18 @@ protected:
 TEST_F(KvTreeTrainingTest, RefreshShowsTheRootTheFourListsAndTheirItems)
 {
     handler->Refresh();
+    // Each list as it is read, with its items.
     const std::vector<FakeTree::Node> expected = {
         {-100, -100, -100, 0, "Kestrova"},
         {-88, -88, -100, 4, "My logs"},
-        {-78, -78, -100, 4, "My training programs"},
-        {-99, -99, -100, 4, "Published logs"},
-        {-68, -68, -100, 4, "Published training programs"},
         {11, 3, -88, 3, "Run"},
         {12, 3, -88, 57, "Ride"},
+        {-78, -78, -100, 4, "My training programs"},
         {21, 8, -78, 56, "Base"},
         {22, 8, -78, 8, "Peak"},
+        {-99, -99, -100, 4, "Published logs"},
         {31, 3, -99, 57, "Marathon"},
+        {-68, -68, -100, 4, "Published training programs"},
         {41, 8, -68, 56, "Plan"},
     };
     EXPECT_EQ(m_tree->nodes, expected);
@@ -143,15 +145,17 @@ TEST_F(KvTreeTrainingTest, RefreshStopRules)
         std::vector<std::string> requested;
         std::size_t items;
         std::size_t messages;
+        std::size_t lists;  // list nodes shown: those read
     };
     const std::vector<std::string> all = {"R6001A", "R6002A", "R6009A", "R6010A"};
     const Case cases[] = {
         {"error 3 stops", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("3", "Login failed")),
-         {"R6001A"}, 0, 1},
-        {"error 7 goes on", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("7", "No logs")), all, 4, 1},
+         {"R6001A"}, 0, 1, 0},
+        {"error 7 goes on", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("7", "No logs")), all, 4, 1,
+         3},
         {"4500 lists silently", ScriptedService::Items({{"Run", 11, "0"}}, ScriptedService::Header("4500", "Nothing new")),
-         all, 5, 0},
-        {"failed exchange stops", "HTTP500", {"R6001A"}, 0, 1},
+         all, 5, 0, 4},
+        {"failed exchange stops", "HTTP500", {"R6001A"}, 0, 1, 0},
         // More items than any list holds: refused, told once, and a failure
         // like any other, not a success the next lists follow.
         {"list too long stops", [] {
@@ -160,7 +164,7 @@ TEST_F(KvTreeTrainingTest, RefreshStopRules)
                  items.emplace_back("n", i, "0");
              return ScriptedService::Items(items);
          }(),
-         {"R6001A"}, 0, 1},
+         {"R6001A"}, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -172,16 +176,57 @@ TEST_F(KvTreeTrainingTest, RefreshStopRules)
         EXPECT_EQ(std::vector<std::string>(names.begin() + static_cast<long>(before), names.end()), c.requested) << c.what;
         EXPECT_EQ(Items().size(), c.items) << c.what;
         EXPECT_EQ(shown.Texts().size() - messagesBefore, c.messages) << c.what;
-        EXPECT_EQ(m_tree->nodes.size(), 5 + c.items) << c.what;  // root and lists stay
+        // The root and the lists that were read; without any, not connected.
+        const std::vector<FakeTree::Node> notConnected{{-100, 4, -100, 0, "Not connected"}};
+        if (c.lists == 0)
+            EXPECT_EQ(m_tree->nodes, notConnected) << c.what;
+        else
+            EXPECT_EQ(m_tree->nodes.size(), 1 + c.lists + c.items) << c.what;
         EXPECT_EQ(m_tree->depth, 0) << c.what;
         EXPECT_FALSE(m_progress->shown) << c.what;
     }
-    // A failed exchange in the middle keeps the items read so far.
+    // A failed exchange in the middle keeps the lists and items read so far.
     SetUp();
     service.Script("R6009A", "HTTP500");
     handler->Refresh();
     EXPECT_EQ(Items().size(), 4u);
     EXPECT_EQ(service.Names().back(), "R6009A");
+    EXPECT_EQ(m_tree->nodes.size(), 7u);
+}
+
+TEST_F(KvTreeTrainingTest, ARefusedConnectShowsNoListItDidNotRead)
+{
+    const std::vector<FakeTree::Node> notConnected{{-100, 4, -100, 0, "Not connected"}};
+    const auto lists = [this] {
+        std::vector<int> ids;
+        for (const FakeTree::Node& node : m_tree->nodes)
+            if (node.parent == -100 && node.id != -100)
+                ids.push_back(node.id);
+        return ids;
+    };
+    // The login refused: nothing was read, the tree is as before a connect.
+    service.Script("R6001A", "<VASKEL>" + ScriptedService::Header("3", "Wrong password") + "</VASKEL>");
+    handler->Refresh();
+    EXPECT_EQ(m_tree->nodes, notConnected);
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Wrong password"});
+    // Nor do the stored lists claim any.
+    handler->SetShowStored(true);
+    handler->Refresh();
+    EXPECT_EQ(m_tree->nodes, notConnected);
+
+    // The service answers the own lists and refuses the published ones: only
+    // what was read is shown, also from the stored lists after a search.
+    handler->SetShowStored(false);
+    service.Script("R6001A", OwnLogs);
+    service.Script("R6009A", "<VASKEL>" + ScriptedService::Header("7", "Not published") + "</VASKEL>");
+    service.Script("R6010A", "HTTP500");
+    handler->Refresh();
+    EXPECT_EQ(lists(), (std::vector<int>{-88, -78}));
+    EXPECT_EQ(Items().size(), 4u);
+    handler->SetShowStored(true);
+    handler->Refresh();
+    EXPECT_EQ(lists(), (std::vector<int>{-88, -78}));
+    EXPECT_EQ(Items().size(), 4u);
 }
 
 TEST_F(KvTreeTrainingTest, SearchThenStoredListsThenAFullRefresh)
@@ -391,6 +436,16 @@ protected:
         RecordTest::TearDown();
     }
 
+    // A stored log of heart rate sampled every second.
+    int HeartRateLog(int athlete, const std::string& name, std::size_t samples)
+    {
+        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
+            f.LogName.Set() = name;
+            f.StoreInterval.Set() = 1;
+            f.HrSamples.Set() = std::vector<int>(samples, 140);
+        });
+    }
+
     Support::ScratchFolder m_scratch;
     ScriptedService service{m_scratch};
     std::unique_ptr<KvTree_Training> handler;
@@ -438,13 +493,7 @@ TEST_P(KvTreeExchangeTest, SendingAProgramToThePublishedListPostsItPublic)
 TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndTheOthersGo)
 {
     const int athlete = NewTestAthlete("Anna");
-    const auto log = [&](const std::string& name, std::size_t samples) {
-        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
-            f.LogName.Set() = name;
-            f.StoreInterval.Set() = 1;
-            f.HrSamples.Set() = std::vector<int>(samples, 140);
-        });
-    };
+    const auto log = [&](const std::string& name, std::size_t samples) { return HeartRateLog(athlete, name, samples); };
     const int morning = log("Morning run", 3600), ride = log("Long ride", 100 * 3600), evening = log("Evening run", 1800);
     Support::ShownMessages shown;
     KvSendDataEvent send(KvSendData{{morning, ride, evening}, {"Morning run", "Long ride", "Evening run"}, 3, false});
@@ -459,6 +508,60 @@ TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndThe
     EXPECT_EQ(requests[1].Xml.FindOrAddChild("MSG").FindOrAddChild("LOGTITLE").GetContent(), "Evening run");
     EXPECT_EQ(requests[2].Name, "R6001A");  // and the tree is refreshed
     EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
+}
+
+TEST_P(KvTreeExchangeTest, ASendTellsEveryItemItLeftOutInOneSummary)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const auto log = [&](const std::string& name, std::size_t samples) { return HeartRateLog(athlete, name, samples); };
+    // One log that goes, one beyond what the diary reads back, and 22 items
+    // whose record cannot be written (no such log): one reason lists its
+    // first 20 names and counts the rest.
+    KvSendData record{{log("Morning run", 60), log("Long ride", 262145)}, {"Morning run", "Long ride"}, 3, false};
+    std::string gone;
+    for (int i = 1; i <= 22; ++i) {
+        record.Ids.push_back(900000 + i);
+        record.Names.push_back("Gone " + std::to_string(i));
+        if (i <= 20)
+            gone += std::string(i == 1 ? "" : ", ") + "\"Gone " + std::to_string(i) + "\"";
+    }
+    Support::ShownMessages shown;
+    KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+    EXPECT_EQ(shown.Texts(),
+              std::vector<std::string>{"Not sent to Kestrova:\n"
+                                       "\"Long ride\": The log has more than 262144 samples, more than the diary keeps.\n"
+                                       + gone + " and 2 more: Its record could not be written."});
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Xml.FindOrAddChild("MSG").FindOrAddChild("LOGTITLE").GetContent(), "Morning run");
+    EXPECT_EQ(requests[1].Name, "R6001A");  // and the tree is refreshed
+}
+
+TEST_P(KvTreeExchangeTest, EveryLetterOfASentLogReachesTheServiceAsAnIndependentReaderSeesIt)
+{
+    const int athlete = NewTestAthlete("Anna");
+    // Latin-9, markup, an emoji, Polish, Greek, Cyrillic and CJK.
+    const std::string name = "R&D <1> \"q\" 'a' \xC3\x84rger \xE2\x82\xAC \xF0\x9F\x98\x80 \xC5\x81\xC3\xB3" "d\xC5\xBA "
+                             "\xCE\x91\xCE\xB8\xCE\xAE \xD0\x9F\xD1\x80\xD0\xB8 \xE6\x9D\xB1\xE4\xBA\xAC";
+    const int id = StoreLog(athlete, [&](Training::TrainingLogFields& f) {
+        f.LogName.Set() = name;
+        f.LogType.Set() = 3;
+        f.HrSamples.Set() = {120, 121};
+    });
+    KvSendDataEvent send(KvSendData{{id}, {"Run"}, 3, false});
+    KvSendDataEvent::Publisher().Notify(send);
+    std::vector<Support::PostedRequest> requests = service.Requests();
+    ASSERT_GE(requests.size(), 1u);
+    ASSERT_EQ(requests[0].Name, "R6005A");
+    const std::string& posted = requests[0].Document;
+    EXPECT_EQ(posted.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", 0), 0u);
+    // Written by hand: the set's bytes, the entities, one reference per letter the set lacks.
+    EXPECT_NE(posted.find("<LOGTITLE>R&amp;D &lt;1&gt; &quot;q&quot; 'a' \xC4rger \xA4 &#x1F600; &#x141;\xF3" "d&#x17A; "
+                          "&#x391;&#x3B8;&#x3AE; &#x41F;&#x440;&#x438; &#x6771;&#x4EAC;</LOGTITLE>"),
+              std::string::npos);
+    pugi::xml_document independent;
+    Support::ParseIndependently(posted, independent);
+    EXPECT_EQ(std::string(independent.child("VASKEL").child("MSG").child("LOGTITLE").text().get()), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, KvTreeExchangeTest, ::testing::Values("C"));

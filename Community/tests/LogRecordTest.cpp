@@ -1,11 +1,14 @@
 #include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/RecordTestFixture.h"
+#include "Data/HeartRateGaps.h"
 #include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <pugixml.hpp>
 
 namespace Vaskel::Community {
 namespace {
@@ -207,14 +210,17 @@ TEST_P(LogRecordTest, RoundTripUnderAnotherFolderGivesANewEqualLog)
     EXPECT_DOUBLE_EQ(b.LogWeight.Get(), 0);
     EXPECT_FALSE(b.LogNxSmoking.Get());
 
-    // Five samples: every series has five values, a missing HR reads 0 and
-    // the held speed and distance repeat their last value.
+    // Five samples: every series the log had has five values, a missing HR
+    // reads 0 and the held speed and distance repeat their last value; a
+    // series it did not have stays absent.
     EXPECT_EQ(b.HrSamples.Get(), (std::vector<int>{120, 130, 140, 0, 0}));
     EXPECT_EQ(b.AltitudeSamples.Get(), (std::vector<int>{10, 11, 12, 13, 14}));
     EXPECT_EQ(b.SpeedSamples.Get(), (std::vector<double>{4.167, 4.167, 4.167, 4.167, 4.167}));
     EXPECT_EQ(b.DistanceSamples.Get(), (std::vector<double>{10, 20, 30, 30, 30}));
     EXPECT_EQ(b.EnergySamples.Get(), (std::vector<double>{1.25, 2.5, 0, 0, 0}));
-    EXPECT_EQ(b.TempSamples.Get(), (std::vector<int>(5, 0)));
+    EXPECT_TRUE(b.TempSamples.Get().empty());
+    EXPECT_TRUE(b.CadenceSamples.Get().empty());
+    EXPECT_TRUE(b.EffortSamples.Get().empty());
     EXPECT_EQ(b.IbiSamples.Get(), a.IbiSamples.Get());
     EXPECT_EQ(b.CorrectedSamples.Get(), a.CorrectedSamples.Get());
     ASSERT_EQ(b.Laps.Get().size(), 2u);
@@ -272,10 +278,13 @@ TEST_P(LogRecordTest, MissingAndOddKeysTakeTheirDefaults)
          }},
         {"<STARTTIME>05.03.2008 07:04:09</STARTTIME><PERSONAL_YEAROFBIRTH>10000</PERSONAL_YEAROFBIRTH>",
          [](TrainingLogFields& f) { EXPECT_EQ(f.LogNxAge.Get(), 0); }},
-        {"<SAMPLE><HR>100</HR></SAMPLE><SAMPLE><ALT>5</ALT></SAMPLE>", [](TrainingLogFields& f) {
-             EXPECT_EQ(f.HrSamples.Get(), (std::vector<int>{100, 0}));
-             EXPECT_EQ(f.AltitudeSamples.Get(), (std::vector<int>{0, 5}));
-             EXPECT_EQ(f.SpeedSamples.Get(), (std::vector<double>{0, 0}));
+        // A channel some sample holds has a value for every sample; one no
+        // sample holds stays absent.
+        {"<SAMPLE><HR>100</HR></SAMPLE><SAMPLE><ALT>5</ALT></SAMPLE><SAMPLE><HR/></SAMPLE>", [](TrainingLogFields& f) {
+             EXPECT_EQ(f.HrSamples.Get(), (std::vector<int>{100, 0, 0}));
+             EXPECT_EQ(f.AltitudeSamples.Get(), (std::vector<int>{0, 5, 0}));
+             EXPECT_TRUE(f.SpeedSamples.Get().empty());
+             EXPECT_TRUE(f.Vo2Samples.Get().empty());
          }},
     };
     const int athlete = NewTestAthlete("Anna");
@@ -447,6 +456,126 @@ TEST_P(LogRecordTest, MessageTypeComesFromTheHeader)
     XMLDataToSaveEvent::Publisher().Notify(request);
     EXPECT_EQ(refusal, "The record holds neither a log nor a training program.");
     EXPECT_EQ(CountRows("Item"), items);
+}
+
+// A log of 600 heart-rate seconds with two gaps its device did not hear.
+void FillGappedLog(TrainingLogFields& f)
+{
+    f.LogName.Set() = "Session";
+    f.LogType.Set() = 3;
+    f.StartTime.Set() = March5();
+    f.StoreInterval.Set() = 1;
+    f.Duration.Set() = 600;
+    f.HrSamples.Set() = std::vector<int>(600, 130);
+}
+
+const Training::HeartRateGaps TwoGaps = {{20, 60}, {250, 300}};
+
+TEST_P(LogRecordTest, TheGapNoteTravelsThroughTheRecord)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int gapped = StoreLog(athlete, FillGappedLog);
+    {
+        std::shared_ptr<Training::TrainingLog> log = Log(gapped);
+        auto lock = log->Lock();
+        Training::WriteHeartRateGaps(*log, TwoGaps);
+        ASSERT_TRUE(log->Save());
+    }
+    const int plain = StoreLog(athlete, FillGappedLog);
+    const std::filesystem::path withNote = m_folder / "gaps.xml", without = m_folder / "plain.xml";
+    ASSERT_TRUE(Write(3, gapped, withNote, true, false, "R6005A"));
+    ASSERT_TRUE(Write(3, plain, without, true, false, "R6005A"));
+
+    // Its key, after the last header key; a log without gaps has none.
+    const std::string noted = Support::ReadFile(withNote);
+    EXPECT_NE(noted.find("<LOGTYPE>3</LOGTYPE>\n    <HRGAPS>20-60;250-300</HRGAPS>\n    <SAMPLE>"), std::string::npos);
+    const std::string plainText = Support::ReadFile(without);
+    EXPECT_EQ(plainText.find("HRGAPS"), std::string::npos);
+    // Without that one line, the two records are the same text.
+    std::string stripped = noted;
+    stripped.erase(stripped.find("    <HRGAPS>"), std::string("    <HRGAPS>20-60;250-300</HRGAPS>\n").size());
+    EXPECT_EQ(stripped, plainText);
+
+    // A reader that does not know the key (pugixml on its own) sees the same
+    // elements and texts as in the record without it, and the note besides.
+    pugi::xml_document a, b;
+    ASSERT_TRUE(a.load_buffer(noted.data(), noted.size()));
+    ASSERT_TRUE(b.load_buffer(plainText.data(), plainText.size()));
+    std::vector<std::pair<std::string, std::string>> seen, seenWithout;
+    for (const pugi::xml_node& child : a.child("VASKEL").child("MSG").children())
+        if (std::string(child.name()) != "HRGAPS")
+            seen.emplace_back(child.name(), child.child_value());
+    for (const pugi::xml_node& child : b.child("VASKEL").child("MSG").children())
+        seenWithout.emplace_back(child.name(), child.child_value());
+    EXPECT_EQ(seen, seenWithout);
+    EXPECT_STREQ(a.child("VASKEL").child("MSG").child("HRGAPS").child_value(), "20-60;250-300");
+
+    // Read back, the note is the log's again; the rest reads as without it.
+    const int copy = Read(-1, athlete, athlete, withNote.string(), "");
+    const int plainCopy = Read(-1, athlete, athlete, without.string(), "");
+    ASSERT_GT(copy, 0);
+    ASSERT_GT(plainCopy, 0);
+    {
+        std::shared_ptr<Training::TrainingLog> log = Log(copy);
+        auto lock = log->Lock();
+        EXPECT_EQ(Training::ReadHeartRateGaps(*log), TwoGaps);
+    }
+    {
+        std::shared_ptr<Training::TrainingLog> log = Log(plainCopy);
+        auto lock = log->Lock();
+        EXPECT_TRUE(Training::ReadHeartRateGaps(*log).empty());
+    }
+    EXPECT_EQ(Log(copy)->GetFields().HrSamples.Get(), Log(plainCopy)->GetFields().HrSamples.Get());
+    EXPECT_EQ(Log(copy)->GetFields().LogName.Get(), "Session");
+    // Stored with the log: it survives the log manager forgetting it.
+    m_logs->Discard(copy);
+    std::shared_ptr<Training::TrainingLog> reloaded = Log(copy);
+    auto lock = reloaded->Lock();
+    EXPECT_EQ(Training::ReadHeartRateGaps(*reloaded), TwoGaps);
+}
+
+TEST_P(LogRecordTest, ADamagedGapNoteIsDroppedAndTheLogStored)
+{
+    // The log runs 600 seconds (its duration and its samples).
+    struct Case {
+        const char* note;
+        Training::HeartRateGaps expected;
+    };
+    const Case cases[] = {
+        {"20-60;250-300", TwoGaps},
+        {"0-600", {{0, 600}}},
+        {"20-60;60-70", {{20, 60}, {60, 70}}},   // touching is apart
+        {"60-20", {}},                           // reversed
+        {"20-20", {}},                           // empty
+        {"20-60;50-70", {}},                     // overlapping
+        {"250-300;20-60", {}},                   // out of order
+        {"20-60;70", {}},                        // odd: half a gap
+        {"20-60;", {}},
+        {";20-60", {}},
+        {"590-601", {}},                         // beyond the log
+        {"-5-10", {}},
+        {"20 - 60", {}},
+        {"a-b", {}},
+        {"20-99999999999", {}},
+        {"", {}},
+    };
+    const int athlete = NewTestAthlete("Anna");
+    for (const Case& c : cases) {
+        std::string samples;
+        for (int i = 0; i < 600; ++i)
+            samples += "<SAMPLE><HR>130</HR></SAMPLE>";
+        const std::string record = std::string("<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG>"
+                                               "<LOGTITLE>Session</LOGTITLE><SAMPLEINTERVAL>1</SAMPLEINTERVAL>"
+                                               "<DURATION>600</DURATION><HRGAPS>")
+            + c.note + "</HRGAPS>" + samples + "</MSG></VASKEL>";
+        const int id = Read(3, athlete, athlete, "", record);
+        ASSERT_GT(id, 0) << c.note;
+        std::shared_ptr<Training::TrainingLog> log = Log(id);
+        auto lock = log->Lock();
+        EXPECT_EQ(Training::ReadHeartRateGaps(*log), c.expected) << c.note;
+        EXPECT_EQ(log->GetFields().HrSamples.Get().size(), 600u) << c.note;
+        EXPECT_EQ(log->GetFields().LogName.Get(), "Session") << c.note;
+    }
 }
 
 INSTANTIATE_IN_BOTH_LOCALES(LogRecordTest);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace Vaskel::Community {
 namespace {
 
@@ -23,14 +25,12 @@ void Fill(TrainingLogFields& f, std::size_t count, Channels channels)
 }
 
 // Every series of the read log equals the written one, sample for sample;
-// a series the log did not have reads as zeros.
+// a series the log did not have stays absent.
 void ExpectSameSamples(TrainingLogFields& written, TrainingLogFields& read, std::size_t count, const std::string& what)
 {
     const auto same = [&](const auto& a, const auto& b, const char* name) {
-        using Value = typename std::decay_t<decltype(a)>::value_type;
-        const auto expected = a.empty() ? std::decay_t<decltype(a)>(count, Value{}) : a;
-        EXPECT_EQ(b.size(), count) << what << " " << name;
-        EXPECT_TRUE(b == expected) << what << " " << name;
+        EXPECT_EQ(b.size(), a.empty() ? 0 : count) << what << " " << name;
+        EXPECT_TRUE(b == a) << what << " " << name;
     };
     same(written.HrSamples.Get(), read.HrSamples.Get(), "HR");
     same(written.AltitudeSamples.Get(), read.AltitudeSamples.Get(), "ALT");
@@ -174,6 +174,63 @@ TEST_P(LongRecordTest, TheWriterLeavesOutWhatTheDiaryCannotReadBack)
     Support::ShownMessages shown;
     EXPECT_FALSE(Write(3, id, file, false, false, "R6005A"));
     EXPECT_EQ(shown.Texts(), std::vector<std::string>{tooManySamples});
+}
+
+TEST_P(LongRecordTest, ALogReadFromARecordWritesBackIntoOne)
+{
+    // 72.8 hours of heart rate as a peer writes it, compact: read, it once
+    // filled all eleven series, and its export was refused as larger than
+    // the diary reads.
+    const std::size_t count = 262144;
+    std::string record = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><VASKEL><HEADER><MSGNAME>R6005A</MSGNAME>"
+                         "</HEADER><MSG><LOGTITLE>Long</LOGTITLE><STARTTIME>01.06.2009 06:00:00</STARTTIME>"
+                         "<SAMPLEINTERVAL>1</SAMPLEINTERVAL>";
+    std::vector<int> hr(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        hr[i] = 40 + static_cast<int>(i % 170);
+        record += "<SAMPLE><HR>" + std::to_string(hr[i]) + "</HR></SAMPLE>";
+    }
+    record += "</MSG></VASKEL>";
+    const int athlete = NewTestAthlete("Anna");
+    const std::filesystem::path file = m_folder / "peer.xml";
+    std::ofstream(file, std::ios::binary) << record;
+    record = std::string();
+
+    const int read = Read(-1, athlete, athlete, file.string(), "");
+    ASSERT_GT(read, 0);
+    TrainingLogFields& stored = Log(read)->GetFields();
+    EXPECT_TRUE(stored.HrSamples.Get() == hr);
+    EXPECT_TRUE(stored.AltitudeSamples.Get().empty());
+    EXPECT_TRUE(stored.SpeedSamples.Get().empty());
+
+    const std::filesystem::path again = m_folder / "again.xml";
+    ASSERT_TRUE(Write(3, read, again, false, false, "R6005A"));
+    const std::string written = Support::ReadFile(again);
+    EXPECT_EQ(written.find("<ALT>"), std::string::npos);
+    EXPECT_EQ(written.find("<HS>"), std::string::npos);
+    const int back = Read(-1, athlete, athlete, again.string(), "");
+    ASSERT_GT(back, 0);
+    ExpectSameSamples(stored, Log(back)->GetFields(), count, "written back");
+}
+
+TEST_P(LongRecordTest, WhatAPeerReadsOfARecordIsTheSameAfterARoundTrip)
+{
+    // Written, read and written again: the same text, for a log with every
+    // channel and for one with heart rate alone (once written back with
+    // ten channels of zeros).
+    const int athlete = NewTestAthlete("Anna");
+    for (const Channels channels : {Channels::Every, Channels::HeartRate}) {
+        const int id = StoreLog(athlete, [&](TrainingLogFields& f) {
+            Fill(f, 600, channels);
+            f.LogName.Set() = "Round trip";
+        });
+        const std::filesystem::path first = m_folder / "first.xml", second = m_folder / "second.xml";
+        ASSERT_TRUE(Write(3, id, first, false, false, "R6005A"));
+        const int read = Read(-1, athlete, athlete, first.string(), "");
+        ASSERT_GT(read, 0);
+        ASSERT_TRUE(Write(3, read, second, false, false, "R6005A"));
+        EXPECT_EQ(Support::ReadFile(second), Support::ReadFile(first)) << (channels == Channels::Every ? "every" : "heart rate");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CLocale, LongRecordTest, ::testing::Values("C"));

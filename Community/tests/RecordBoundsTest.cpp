@@ -128,7 +128,7 @@ TEST_P(RecordBoundsTest, CostlySmallRecordsAreRefusedOrReadWithinTheBound)
          }},
     };
     for (const Case& c : cases) {
-        const std::string record = Record(std::string("<MSG>") + Start + c.msg() + "</MSG>");
+        const std::string record = Record(std::string("<MSG><LOGTITLE>Hill run</LOGTITLE>") + Start + c.msg() + "</MSG>");
         const int items = CountRows("Item"), logs = CountRows("Log");
         std::vector<std::string> shown;
         std::size_t growth = 0;
@@ -139,7 +139,9 @@ TEST_P(RecordBoundsTest, CostlySmallRecordsAreRefusedOrReadWithinTheBound)
             EXPECT_EQ(id, -1) << c.what;
             EXPECT_EQ(CountRows("Item"), items) << c.what;
             EXPECT_EQ(CountRows("Log"), logs) << c.what;
-            EXPECT_EQ(shown, std::vector<std::string>{refusedAs + c.shown}) << c.what;
+            // The reason names the log by its title and start.
+            EXPECT_EQ(shown, std::vector<std::string>{refusedAs + "The log \"Hill run\" of 01.06.2009 06:00:00: " + c.shown})
+                << c.what;
         } else {
             ASSERT_GT(id, 0) << c.what;
             EXPECT_TRUE(shown.empty()) << c.what;
@@ -154,20 +156,27 @@ TEST_P(RecordBoundsTest, RecordsThatAreNoLogOrStartOnNoDayAreRefusedInTheUsersWo
     struct Case {
         const char* what;
         std::string record;
-        const char* reason;
+        std::string reason;
     };
+    // The log is named by its title (the reason names the start); a title
+    // of 200 letters is cut to 80 bytes, never inside a letter.
+    const std::string latin9Title(200, '\xE9');
+    std::string longTitle;  // as the diary reads it
+    for (int i = 0; i < 200; ++i)
+        longTitle += "\xC3\xA9";
     const Case cases[] = {
         {"no MSG", Record(""), "The record holds no log."},
         {"the year 0", Record("<MSG><STARTTIME>01.01.0000 10:00:00</STARTTIME></MSG>"),
-         "The record's start time \"01.01.0000 10:00:00\" is not a date the diary can hold."},
-        {"the year 99999", Record("<MSG><STARTTIME>31.12.99999 10:00:00</STARTTIME></MSG>"),
-         "The record's start time \"31.12.99999 10:00:00\" is not a date the diary can hold."},
+         "The log \"No name\": The record's start time \"01.01.0000 10:00:00\" is not a date the diary can hold."},
+        {"the year 99999", Record("<MSG><LOGTITLE>Run</LOGTITLE><STARTTIME>31.12.99999 10:00:00</STARTTIME></MSG>"),
+         "The log \"Run\": The record's start time \"31.12.99999 10:00:00\" is not a date the diary can hold."},
         {"no date-time", Record("<MSG><STARTTIME>yesterday</STARTTIME></MSG>"),
-         "The record's start time \"yesterday\" is not a date the diary can hold."},
-        {"the 30th of February", Record("<MSG><STARTTIME>30.02.2009 10:00:00</STARTTIME></MSG>"),
-         "The record's start time \"30.02.2009 10:00:00\" is not a date the diary can hold."},
+         "The log \"No name\": The record's start time \"yesterday\" is not a date the diary can hold."},
+        {"the 30th of February", Record("<MSG><LOGTITLE>" + latin9Title + "</LOGTITLE><STARTTIME>30.02.2009 10:00:00</STARTTIME></MSG>"),
+         "The log \"" + longTitle.substr(0, 80)
+             + "...\": The record's start time \"30.02.2009 10:00:00\" is not a date the diary can hold."},
         {"25 o'clock", Record("<MSG><STARTTIME>01.02.2009 25:00:00</STARTTIME></MSG>"),
-         "The record's start time \"01.02.2009 25:00:00\" is not a date the diary can hold."},
+         "The log \"No name\": The record's start time \"01.02.2009 25:00:00\" is not a date the diary can hold."},
     };
     for (const Case& c : cases) {
         const int items = CountRows("Item"), logs = CountRows("Log");
@@ -175,7 +184,7 @@ TEST_P(RecordBoundsTest, RecordsThatAreNoLogOrStartOnNoDayAreRefusedInTheUsersWo
         std::vector<std::string> shown;
         std::size_t growth = 0;
         EXPECT_EQ(ReadFile(c.record, shown, growth), -1) << c.what;
-        EXPECT_EQ(shown, std::vector<std::string>{std::string("The record \"record.xml\" was not stored. ") + c.reason})
+        EXPECT_EQ(shown, std::vector<std::string>{"The record \"record.xml\" was not stored. " + c.reason})
             << c.what;
         // ...or, for a caller that tells it, left in the request alone.
         std::string refusal = "stale";

@@ -301,7 +301,9 @@ TEST_P(XmlLargestRecordTest, TheLargestRecordWithinTheBoundsReadsWithinTheGrowth
         }
         ASSERT_GT(stored, 0) << c.what;
         EXPECT_TRUE(Log(stored)->GetFields().HrSamples.Get() == Log(id)->GetFields().HrSamples.Get()) << c.what;
-        EXPECT_EQ(Log(stored)->GetFields().AltitudeSamples.Get().size(), c.count) << c.what;
+        // A channel the log has reads back whole; one it lacks stays absent.
+        EXPECT_EQ(Log(stored)->GetFields().AltitudeSamples.Get().size(),
+                  Log(id)->GetFields().AltitudeSamples.Get().size()) << c.what;
     }
 }
 

@@ -17,6 +17,29 @@ TEST(Latin9Test, EuroAndAccentsTakeTheirLatin9Bytes)
     EXPECT_EQ(Utf8ToLatin9("\xC2\xA4|\xE4\xB8\xAD|\xC3"), "?|?|?");
 }
 
+TEST(Latin9Test, MarkupKeepsEveryLetterTheSetLacksAsAReference)
+{
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string latin9;
+    };
+    const Case cases[] = {
+        {"the set's letters as bytes", "\xC3\x84 \xE2\x82\xAC \xC5\xA0 \xC5\xB8", "\xC4 \xA4 \xA6 \xBE"},
+        {"Polish", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "&#x141;\xF3" "d&#x17A;"},
+        {"the Latin-1 currency sign, whose byte is the euro's", "\xC2\xA4", "&#xA4;"},
+        {"CJK", "\xE6\x9D\xB1", "&#x6771;"},
+        {"beyond the 16-bit plane: one reference, no surrogates", "\xF0\x9F\x98\x80", "&#x1F600;"},
+        {"the largest character", "\xF4\x8F\xBF\xBF", "&#x10FFFF;"},
+        // XML allows no reference to these, nor holds a broken sequence.
+        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", "??"},
+        {"a broken sequence", "a\xC3", "a?"},
+        {"markup already escaped stays", "&amp;&lt;&#x41;", "&amp;&lt;&#x41;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToLatin9Markup(c.utf8), c.latin9) << c.what;
+}
+
 TEST(Latin9Test, InvalidUtf8BecomesReplacementCharacters)
 {
     struct Case {

@@ -91,6 +91,20 @@ protected:
         TrDataFixture::TearDown();
     }
 
+    // A frame whose handler asks the scripted service.
+    TfraKvcom& FrameForService(const Community::Support::ScratchFolder& folder,
+                               Community::Support::ScriptedService& service)
+    {
+        std::filesystem::create_directories(folder.Path() / "work");
+        folder.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
+        frame = new TfraKvcom(window.get(), [&folder](Navigator::TfraTree* tree) {
+            return std::make_unique<Community::KvTree_Training>(std::make_unique<TKvTreeFrameAdapter>(tree),
+                                                                std::make_unique<TKvProgressAdapter>(),
+                                                                folder.Path() / "Trevalix.ini", folder.Path() / "work");
+        });
+        return *frame;
+    }
+
     TfraKvcom& FrameWithRecorder()
     {
         frame = new TfraKvcom(window.get(), [this](Navigator::TfraTree*) {
@@ -238,14 +252,8 @@ TEST_F(KvcomFrameTest, ConnectingShowsTheFourListsAndSearchingTwiceAsksNothing)
     Community::Support::ScratchFolder folder;
     Community::Support::ScriptedService service(folder);
     service.Script("R6001A", Community::Support::ScriptedService::Items({{"Run", 11, "0"}, {"Ride", 12, "1"}}));
-    std::filesystem::create_directories(folder.Path() / "work");
-    folder.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
     m_data->SetKvUserSettings("runner", "secret");
-    frame = new TfraKvcom(window.get(), [&](Navigator::TfraTree* tree) {
-        return std::make_unique<Community::KvTree_Training>(std::make_unique<TKvTreeFrameAdapter>(tree),
-                                                            std::make_unique<TKvProgressAdapter>(),
-                                                            folder.Path() / "Trevalix.ini", folder.Path() / "work");
-    });
+    FrameForService(folder, service);
     QAbstractItemModel* model = frame->Tree()->GetTreeList()->model();
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString(), "Not connected");
@@ -266,6 +274,25 @@ TEST_F(KvcomFrameTest, ConnectingShowsTheFourListsAndSearchingTwiceAsksNothing)
     frame->btnSearch->click();
     EXPECT_EQ(service.Requests().size(), asked);
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 4);
+}
+
+TEST_F(KvcomFrameTest, ARefusedConnectLeavesTheTreeWithoutAList)
+{
+    // Once the four lists stood under "Kestrova" as if read.
+    Community::Support::ScratchFolder folder;
+    Community::Support::ScriptedService service(folder);
+    service.Script("R6001A", "<VASKEL>" + Community::Support::ScriptedService::Header("3", "Wrong password")
+                                 + "</VASKEL>");
+    m_data->SetKvUserSettings("runner", "wrong");
+    FrameForService(folder, service);
+    QAbstractItemModel* model = frame->Tree()->GetTreeList()->model();
+    Community::Support::ShownMessages shown;
+    frame->btnConnect->click();
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Wrong password"});
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Not connected");
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 0);
+    EXPECT_EQ(service.Requests().size(), 1u);
 }
 
 class ActiveKestrovaTest : public KvcomFrameTest {
