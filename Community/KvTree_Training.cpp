@@ -467,7 +467,7 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
     } else if (!leftOut.empty()) {
         Refusals refused;
         for (const LeftOut& item : leftOut)
-            refused.emplace_back(item.name, item.reason);
+            refused.emplace_back("\"" + item.name + "\"", item.reason);
         SwToolkit::ShowMessage(RefusalSummary(SwToolkit::FormatResString(NotSentHeadText), refused));
     }
     Refresh();

@@ -579,9 +579,12 @@ std::string NamedRefusal(const TXml& msg, const std::string& reason, bool withSt
 
 // Why the record is not read as a log, in the user's words and naming the
 // log; empty when it is. Everything is counted here, before anything of the record is built.
-std::string RecordRefusal(const std::optional<TXml>& msg, SwToolkit::TDateTime& start, std::size_t& samples,
-                          std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
+std::string RecordRefusal(const std::optional<TXml>& msg, bool named, SwToolkit::TDateTime& start,
+                          std::size_t& samples, std::vector<TXml>& sampleElements, std::vector<TXml>& laps)
 {
+    const auto NamedRefusal = [named](const TXml& body, const std::string& reason, bool withStart = true) {
+        return named ? Community::NamedRefusal(body, reason, withStart) : reason;
+    };
     if (!msg)
         return SwToolkit::FormatResString(NoLogText);
     // A start time that is missing is the time of the import; one that is
@@ -742,13 +745,13 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
                       [&f](std::string& out) { AppendSamples(out, f); }, refusal);
 }
 
-std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal)
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal, bool named)
 {
     const std::optional<TXml> msg = document.FindChild("MSG");
     SwToolkit::TDateTime start = 0;
     std::size_t samples = 0;
     std::vector<TXml> sampleElements, laps;
-    refusal = RecordRefusal(msg, start, samples, sampleElements, laps);
+    refusal = RecordRefusal(msg, named, start, samples, sampleElements, laps);
     if (!refusal.empty())
         return nullptr;
     return std::make_shared<ReceivedLog>(ReadRecord(*msg, ownerId, start, samples, sampleElements, laps));
@@ -768,7 +771,7 @@ int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
 int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal)
 {
     std::string reason;
-    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, ownerId, reason);
+    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, ownerId, reason, true);
     if (refusal)
         *refusal = reason;
     return received ? StoreLog(*received, parentId, ownerId, itemType) : -1;

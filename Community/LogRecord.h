@@ -51,13 +51,14 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
 struct ReceivedLog;
 
 // Reads the whole record of `document` (its root) for a log belonging to
-// ownerId. None, with the reason in `refusal` (in the user's words, naming
-// the log by the title and start its record gives, not the record), for a
+// ownerId. None, with the reason in `refusal` (in the user's words; when
+// `named`, naming the log by the title and start its record gives, for a
+// caller that does not name it itself), for a
 // record that holds no log, a start time the diary cannot
 // hold, an empty beat item or more than the bounds above. The document is
 // not needed afterwards: dropping it before the log is stored keeps the
 // record's text and the stored log from being held at once.
-std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal);
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal, bool named);
 
 // Stores the read log as a new log of that item type under parentId,
 // belonging to ownerId; the new item's ID. A failure of the data module

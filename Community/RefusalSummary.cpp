@@ -29,7 +29,7 @@ std::string RefusalSummary(const std::string& head, const Refusals& refused)
         const std::vector<std::string>& list = names[reason];
         text += "\n";
         for (std::size_t i = 0; i < list.size() && i < NamesPerReason; ++i)
-            text += (i == 0 ? "\"" : ", \"") + list[i] + "\"";
+            text += (i == 0 ? "" : ", ") + list[i];
         if (list.size() > NamesPerReason)
             text += " " + SwToolkit::FormatResString(MoreText, static_cast<int>(list.size() - NamesPerReason));
         text += ": " + reason;

@@ -1,7 +1,7 @@
 #pragma once
 // One message for the items an operation left out, instead of one box per
 // item: each reason once, after the names it refused (the first
-// NamesPerReason in quotes, the rest counted), reasons in the order they
+// NamesPerReason as the caller gives them, the rest counted), reasons in the order they
 // first came. Shared by every operation that goes on past a refused item.
 #include <cstddef>
 #include <string>

@@ -135,7 +135,8 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     int newId = -1;
     if (IsLogType(type)) {
         std::string refusal;
-        const std::shared_ptr<ReceivedLog> log = ReadLogRecord(document, request.OwnerId, refusal);
+        // A caller that takes the reason names the record itself.
+        const std::shared_ptr<ReceivedLog> log = ReadLogRecord(document, request.OwnerId, refusal, !request.Refusal);
         // The record's text and tree are given back before the log is stored.
         document.Clear();
         if (log)

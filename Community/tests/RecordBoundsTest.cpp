@@ -156,7 +156,8 @@ TEST_P(RecordBoundsTest, RecordsThatAreNoLogOrStartOnNoDayAreRefusedInTheUsersWo
     struct Case {
         const char* what;
         std::string record;
-        std::string reason;
+        std::string log;     // how the message box names the log, before the reason
+        std::string reason;  // what a caller that names the record itself is left
     };
     // The log is named by its title (the reason names the start); a title
     // of 200 letters is cut to 80 bytes, never inside a letter.
@@ -164,29 +165,30 @@ TEST_P(RecordBoundsTest, RecordsThatAreNoLogOrStartOnNoDayAreRefusedInTheUsersWo
     std::string longTitle;  // as the diary reads it
     for (int i = 0; i < 200; ++i)
         longTitle += "\xC3\xA9";
+    const std::string noStart = "The record's start time ";
     const Case cases[] = {
-        {"no MSG", Record(""), "The record holds no log."},
-        {"the year 0", Record("<MSG><STARTTIME>01.01.0000 10:00:00</STARTTIME></MSG>"),
-         "The log \"No name\": The record's start time \"01.01.0000 10:00:00\" is not a date the diary can hold."},
+        {"no MSG", Record(""), "", "The record holds no log."},
+        {"the year 0", Record("<MSG><STARTTIME>01.01.0000 10:00:00</STARTTIME></MSG>"), "The log \"No name\": ",
+         noStart + "\"01.01.0000 10:00:00\" is not a date the diary can hold."},
         {"the year 99999", Record("<MSG><LOGTITLE>Run</LOGTITLE><STARTTIME>31.12.99999 10:00:00</STARTTIME></MSG>"),
-         "The log \"Run\": The record's start time \"31.12.99999 10:00:00\" is not a date the diary can hold."},
-        {"no date-time", Record("<MSG><STARTTIME>yesterday</STARTTIME></MSG>"),
-         "The log \"No name\": The record's start time \"yesterday\" is not a date the diary can hold."},
+         "The log \"Run\": ", noStart + "\"31.12.99999 10:00:00\" is not a date the diary can hold."},
+        {"no date-time", Record("<MSG><STARTTIME>yesterday</STARTTIME></MSG>"), "The log \"No name\": ",
+         noStart + "\"yesterday\" is not a date the diary can hold."},
         {"the 30th of February", Record("<MSG><LOGTITLE>" + latin9Title + "</LOGTITLE><STARTTIME>30.02.2009 10:00:00</STARTTIME></MSG>"),
-         "The log \"" + longTitle.substr(0, 80)
-             + "...\": The record's start time \"30.02.2009 10:00:00\" is not a date the diary can hold."},
-        {"25 o'clock", Record("<MSG><STARTTIME>01.02.2009 25:00:00</STARTTIME></MSG>"),
-         "The log \"No name\": The record's start time \"01.02.2009 25:00:00\" is not a date the diary can hold."},
+         "The log \"" + longTitle.substr(0, 80) + "...\": ",
+         noStart + "\"30.02.2009 10:00:00\" is not a date the diary can hold."},
+        {"25 o'clock", Record("<MSG><STARTTIME>01.02.2009 25:00:00</STARTTIME></MSG>"), "The log \"No name\": ",
+         noStart + "\"01.02.2009 25:00:00\" is not a date the diary can hold."},
     };
     for (const Case& c : cases) {
         const int items = CountRows("Item"), logs = CountRows("Log");
-        // Told to the user with the record's name...
+        // Told to the user with the record's name and the log's...
         std::vector<std::string> shown;
         std::size_t growth = 0;
         EXPECT_EQ(ReadFile(c.record, shown, growth), -1) << c.what;
-        EXPECT_EQ(shown, std::vector<std::string>{"The record \"record.xml\" was not stored. " + c.reason})
+        EXPECT_EQ(shown, std::vector<std::string>{"The record \"record.xml\" was not stored. " + c.log + c.reason})
             << c.what;
-        // ...or, for a caller that tells it, left in the request alone.
+        // ...or, for a caller that names the record itself, the reason alone.
         std::string refusal = "stale";
         int id = 0;
         {

@@ -2,6 +2,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/SWToolkit/FormatResString.h"
+#include "Community/RefusalSummary.h"
 #include "Community/Xml.h"
 #include "Community/XmlDataEvents.h"
 #include "Community/XmlImportExport.h"
@@ -17,7 +18,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -38,7 +38,6 @@ const int PackingText = 30112;        // "Packing the records..."
 const int CancellingText = 30113;     // "Cancelling..."
 const int NotImportedText = 30114;    // "The package was not imported: %s"
 const int RefusedHeadText = 30115;    // "Not imported:"
-const int MoreText = 30116;           // "and %d more"
 const int NotStoredText = 30121;      // "The record was not stored."
 const int ImportCancelledText = 30122;  // "The import was cancelled; what was stored before stays in the diary."
 const int PackageWrittenText = 30123; // "The package was written to %s"
@@ -59,7 +58,6 @@ const char* const DraftName = "package.vte";
 constexpr std::uint64_t BatchBytes = 256u << 20;
 
 // Names listed for one reason; the rest are counted.
-constexpr std::size_t NamesPerReason = 20;
 
 PackageProgressWindow& InstalledWindow()
 {
@@ -118,28 +116,9 @@ private:
 
 // Each reason once, with the items it refused, each as Quoted or Labelled
 // names it (the first few, the rest counted).
-std::string RefusalList(int head, const std::vector<std::pair<std::string, std::string>>& refused)
+std::string RefusalList(int head, const Community::Refusals& refused)
 {
-    if (refused.empty())
-        return {};
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<std::string>> names;
-    for (const auto& [name, reason] : refused) {
-        if (names.find(reason) == names.end())
-            order.push_back(reason);
-        names[reason].push_back(name);
-    }
-    std::string text = "\n\n" + LoadResString(head);
-    for (const std::string& reason : order) {
-        const std::vector<std::string>& list = names[reason];
-        text += "\n";
-        for (std::size_t i = 0; i < list.size() && i < NamesPerReason; ++i)
-            text += (i == 0 ? "" : ", ") + list[i];
-        if (list.size() > NamesPerReason)
-            text += " " + FormatResString(MoreText, static_cast<int>(list.size() - NamesPerReason));
-        text += ": " + reason;
-    }
-    return text;
+    return refused.empty() ? std::string() : "\n\n" + Community::RefusalSummary(LoadResString(head), refused);
 }
 
 std::string Quoted(const std::string& name)
