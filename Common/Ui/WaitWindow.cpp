@@ -75,6 +75,11 @@ void TMessageInFront::BringToFront(QWidget* message)
     });
 }
 
+bool MessageOpen()
+{
+    return !OpenMessages().empty();
+}
+
 bool IsOpenMessage(const QWidget* window)
 {
     if (window == nullptr)

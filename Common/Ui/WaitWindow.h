@@ -9,7 +9,8 @@
 // is shown steps aside (it is hidden, and whatever its owner does to show
 // it again waits), and the message is the active window, in front. When the
 // last open message has closed, the wait windows come back in front as
-// their owners last wanted them, shown or hidden.
+// their owners last wanted them, shown or hidden. A wait window made while
+// a message is open waits aside from the start, as the others do.
 //
 // Main thread only.
 #include <QEvent>
@@ -19,6 +20,9 @@
 #include <utility>
 
 namespace Vaskel::Ui {
+
+// True while a message box or question is open.
+bool MessageOpen();
 
 // The part of a wait window that the messages reach; registered for its
 // lifetime. Use TWaitWindow.
@@ -87,7 +91,7 @@ private:
         }
     }
 
-    bool m_aside = false;
+    bool m_aside = MessageOpen();
     bool m_wanted = false;   // what the owner last asked for while aside
 };
 

@@ -60,21 +60,20 @@ QString WallClockDateTimeText(SwToolkit::TDateTime value)
     return date.isEmpty() ? date : date + QLatin1Char(' ') + WallClockTimeText(value);
 }
 
-QString ShownLogName(const QString& name)
+bool ReadLogNameMoment(const QString& name, SwToolkit::TDateTime& moment, qsizetype& suffix)
 {
     // "Www Mmm dd hh:mm:ss yyyy", the day padded with a blank; a split part
-    // or a merged log carries its suffix after it ("_1", "_merged"), which
-    // is shown as it stands.
+    // or a merged log carries its suffix after it ("_1", "_merged").
     constexpr qsizetype ClockNameLength = 24;
     if (name.size() < ClockNameLength || (name.size() > ClockNameLength && name[ClockNameLength] != QLatin1Char('_')))
-        return name;
+        return false;
     static const QRegularExpression pattern(
         QStringLiteral("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                        "([ 123]\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\d{4})(_.*)?$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch())
-        return name;
+        return false;
     static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
                                        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
                                        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
@@ -88,15 +87,24 @@ QString ShownLogName(const QString& name)
     // A name that only looks like a moment (a day that does not exist, a
     // wrong weekday) is the user's and stays.
     if (!date.isValid() || !time.isValid() || weekdays.indexOf(match.captured(1)) + 1 != date.dayOfWeek())
-        return name;
+        return false;
     try {
-        const SwToolkit::TDateTime value =
-            SwToolkit::EncodeDate(date.year(), date.month(), date.day()) +
-            SwToolkit::EncodeTime(time.hour(), time.minute(), time.second(), 0);
-        return WallClockDateTimeText(value) + match.captured(8);
+        moment = SwToolkit::EncodeDate(date.year(), date.month(), date.day()) +
+                 SwToolkit::EncodeTime(time.hour(), time.minute(), time.second(), 0);
     } catch (const SwToolkit::EConvertError&) {
-        return name;
+        return false;
     }
+    suffix = ClockNameLength;
+    return true;
+}
+
+QString ShownLogName(const QString& name)
+{
+    SwToolkit::TDateTime moment = 0;
+    qsizetype suffix = 0;
+    if (!ReadLogNameMoment(name, moment, suffix))
+        return name;
+    return WallClockDateTimeText(moment) + name.mid(suffix);
 }
 
 std::string ShownLogName(const std::string& name)

@@ -31,5 +31,8 @@ QString WallClockDateTimeText(SwToolkit::TDateTime value);
 // while a view paints.
 QString ShownLogName(const QString& name);
 std::string ShownLogName(const std::string& name);
+// The moment such a name carries and where its suffix starts (its length
+// when it has none); false for a name ShownLogName shows as it stands.
+bool ReadLogNameMoment(const QString& name, SwToolkit::TDateTime& moment, qsizetype& suffix);
 
 } // namespace Vaskel::Ui

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Vaskel::Ui {
@@ -141,6 +142,25 @@ TEST(WaitWindowTest, TheOwnersShowsAndHidesWhileTheMessageIsOpenWaitForIt)
         EXPECT_FALSE(shownWhileOpen) << c.name;
         EXPECT_EQ(wait.isVisible(), c.shownAfter) << c.name;
     }
+}
+
+// Work that makes a new wait window while the message is open (a retry):
+// that one waits aside too, and comes in front after.
+TEST(WaitWindowTest, AWaitWindowMadeWhileAMessageIsOpenWaitsForItToClose)
+{
+    Wait before;
+    std::unique_ptr<Wait> made;
+    std::optional<bool> shownWhileOpen;
+    ShowBox(before, [&] {
+        made = std::make_unique<Wait>();
+        made->show();
+        QApplication::processEvents();
+        shownWhileOpen = made->isVisible();
+    });
+    ASSERT_TRUE(shownWhileOpen.has_value());
+    EXPECT_FALSE(*shownWhileOpen);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_FALSE(made->SteppedAside());
 }
 
 TEST(WaitWindowTest, NestedMessagesKeepTheWaitWindowAsideUntilTheLastCloses)

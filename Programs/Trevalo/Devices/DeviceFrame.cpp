@@ -4,6 +4,7 @@
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
@@ -33,6 +34,10 @@ constexpr int TextConfirmDelete = 9104;
 
 // The sort mode of the tree: by date only, newest first.
 constexpr unsigned char NewestFirst = 7;
+
+// More levels than the navigator's tree has (user, team, athlete, folders):
+// a walk up its parents ends even where they form a loop.
+constexpr int MaxTreeDepth = 64;
 
 std::string NodeCaption(const IDeviceController::logHeader& log)
 {
@@ -213,6 +218,8 @@ void TfraDevice::SelectionChanged(const TTreeDataList& selection)
 {
     m_logSelected = std::any_of(selection.begin(), selection.end(),
                                 [](const TTreeData* node) { return node && node->Type == LogNodeType; });
+    if (m_logSelected)
+        TakeNavigatorsItem();
     for (const TTreeData* node : selection) {
         if (!node || node->Type != DeviceNodeType || !m_settingsFrame)
             continue;
@@ -220,6 +227,37 @@ void TfraDevice::SelectionChanged(const TTreeDataList& selection)
         m_settingsFrame->raise();
     }
     UpdateButtons();
+}
+
+void TfraDevice::TakeNavigatorsItem()
+{
+    std::vector<ValueEvents::SelectedTreeItem> selection;
+    ValueEvents::GetSelectedItemsFromTreeEvent::Publisher().Notify(
+        ValueEvents::GetSelectedItemsFromTreeEvent(ValueEvents::GetSelectedItemsFromTree{&selection}));
+    // No navigator, or several items chosen there: the item it last
+    // reported stays the target.
+    if (selection.size() != 1)
+        return;
+    const ValueEvents::SelectedTreeItem item = selection.front();
+    // Its owner: the athlete at or above it, else the user at or above it.
+    int athlete = -1;
+    int user = -1;
+    ValueEvents::SelectedTreeItem at = item;
+    for (int depth = 0; depth < MaxTreeDepth; ++depth) {
+        if (at.Type == 2 && athlete < 0)
+            athlete = at.ID;
+        if (at.Type == 0 && user < 0)
+            user = at.ID;
+        bool found = false;
+        ValueEvents::GetSelectedItemsByIdFromTreeEvent::Publisher().Notify(ValueEvents::GetSelectedItemsByIdFromTreeEvent(
+            ValueEvents::GetSelectedItemsByIdFromTree{at.ParentId, &at, &found}));
+        if (!found)
+            break;
+    }
+    m_targetAllowed = item.Type == 0 || item.Type == 2 || item.Type == 4;
+    m_targetType = item.Type;
+    m_targetOwnerId = athlete >= 0 ? athlete : user;
+    m_targetItemId = item.ID;
 }
 
 void TfraDevice::ItemChanged(const ValueEvents::OnItemChangeEvent& event)

@@ -112,6 +112,10 @@ private:
     // panMain fills the frame below the command panel.
     void PlaceMain();
     void Refill(int status);
+    // Takes the navigator's one selected item as the transfer's target: the
+    // navigator reports the items the user picks (OnItemChange), not the
+    // user it selects itself at a login.
+    void TakeNavigatorsItem();
 
     SwToolkit::TValueEventObserverProxy<TfraDevice, ValueEvents::OnItemChangeEvent> m_itemObserver{
         this, &TfraDevice::ItemChanged};

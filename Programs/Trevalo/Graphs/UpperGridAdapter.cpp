@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/SWToolkit/K2smath.h"
+#include "Common/Ui/WallClockTexts.h"
 #include "Data/ValueEvents.h"
 #include "Programs/Trevalo/Common/ZkCommonModels.h"
 #include "Programs/Trevalo/LogDetails/Model/GridController.h"
@@ -45,9 +46,43 @@ std::string AthleteName(int athleteId)
     return name;
 }
 
-QString UpperName(const GridRow& row)
+std::string_view NameOf(const GridRow& row)
 {
-    return row.cells.empty() ? QString() : QString::fromStdString(row.cells[0].text).toUpper();
+    return row.cells.empty() ? std::string_view() : std::string_view(row.cells[0].text);
+}
+
+// A name as the grid shows it, for its order: a log named by its download
+// after its start shows that start, so such logs go by their starts (in
+// time, not by the text of a date), a split's or merge's suffix after.
+struct ShownName {
+    bool dated = false;
+    SwToolkit::TDateTime moment = 0;
+    QString upper;   // of a dated name's suffix, else of the whole name
+};
+
+ShownName ShownNameOf(std::string_view text)
+{
+    const QString name = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    ShownName shown;
+    qsizetype suffix = 0;
+    shown.dated = Ui::ReadLogNameMoment(name, shown.moment, suffix);
+    shown.upper = (shown.dated ? name.mid(suffix) : name).toUpper();
+    return shown;
+}
+
+// What orders two names before their texts do: an empty name first, then
+// the dated ones by their starts, then all others; 0 leaves it to the texts.
+int OrderBeforeTexts(const ShownName& a, const ShownName& b)
+{
+    const bool aEmpty = !a.dated && a.upper.isEmpty();
+    const bool bEmpty = !b.dated && b.upper.isEmpty();
+    if (aEmpty || bEmpty)
+        return aEmpty == bEmpty ? 0 : (aEmpty ? -1 : 1);
+    if (a.dated != b.dated)
+        return a.dated ? -1 : 1;
+    if (a.dated && a.moment != b.moment)
+        return a.moment < b.moment ? -1 : 1;
+    return 0;
 }
 
 // The end of a name comparison: `compared` orders different names;
@@ -94,7 +129,7 @@ public:
     {
         sorting = false;
         rowNames = {};
-        uppers = {};
+        shown = {};
         keys = {};
     }
 
@@ -111,15 +146,19 @@ public:
         }
         if (a == b)
             return;
-        // An empty name goes first whatever the collation thinks of the
-        // other; names equal without case have equal keys.
-        int compared = 0;
-        if (uppers[a].isEmpty() || uppers[b].isEmpty())
-            compared = uppers[a].isEmpty() == uppers[b].isEmpty() ? 0 : (uppers[a].isEmpty() ? -1 : 1);
-        else if (plain)
-            compared = uppers[a].compare(uppers[b]);
-        else
-            compared = keys[a]->compare(*keys[b]);
+        // An empty text goes first whatever the collation thinks of the
+        // other; texts equal without case have equal keys.
+        int compared = OrderBeforeTexts(shown[a], shown[b]);
+        const QString& textA = shown[a].upper;
+        const QString& textB = shown[b].upper;
+        if (compared == 0) {
+            if (textA.isEmpty() || textB.isEmpty())
+                compared = textA.isEmpty() == textB.isEmpty() ? 0 : (textA.isEmpty() ? -1 : 1);
+            else if (plain)
+                compared = textA.compare(textB);
+            else
+                compared = keys[a]->compare(*keys[b]);
+        }
         if (compared != 0)
             OrderNames(compared, up, result);
     }
@@ -131,11 +170,6 @@ private:
         const GridRow* row = nullptr;
         std::uint32_t name = kNone;
     };
-
-    static std::string_view NameOf(const GridRow& row)
-    {
-        return row.cells.empty() ? std::string_view() : std::string_view(row.cells[0].text);
-    }
 
     // A table of open addressing of twice `count` entries at least: its size
     // (a power of two) and 64 less its bits.
@@ -193,12 +227,12 @@ private:
                 nameOfRow[i] = table[at];
             }
         }
-        uppers.resize(texts.size());
+        shown.resize(texts.size());
         keys.resize(plain ? 0 : texts.size());
         for (std::size_t n = 0; n < texts.size(); ++n) {
-            uppers[n] = QString::fromUtf8(texts[n].data(), static_cast<qsizetype>(texts[n].size())).toUpper();
-            if (!plain && !uppers[n].isEmpty())
-                keys[n] = QCollator::defaultSortKey(uppers[n]);
+            shown[n] = ShownNameOf(texts[n]);
+            if (!plain && !shown[n].upper.isEmpty())
+                keys[n] = QCollator::defaultSortKey(shown[n].upper);
         }
         const auto [size, bits] = TableSize(rows.size());
         shift = bits;
@@ -212,8 +246,8 @@ private:
     }
 
     std::vector<Slot> rowNames;   // open addressing by the row's address
-    std::vector<QString> uppers;  // of each distinct name
-    std::vector<std::optional<QCollatorSortKey>> keys;   // of each distinct name not empty
+    std::vector<ShownName> shown;  // of each distinct name
+    std::vector<std::optional<QCollatorSortKey>> keys;   // of each distinct name's text not empty
     int shift = 60;               // 64 less the bits of the table's size
     bool sorting = false;
     bool plain = false;
@@ -378,11 +412,15 @@ void UpperGridAdapter::CompareNames(int, const GridRow& first, bool up, int& res
 {
     if (&first == &second)
         return;
-    const QString a = UpperName(first);
-    const QString b = UpperName(second);
-    if (a == b)
+    const ShownName a = ShownNameOf(NameOf(first));
+    const ShownName b = ShownNameOf(NameOf(second));
+    if (const int compared = OrderBeforeTexts(a, b); compared != 0) {
+        OrderNames(compared, up, result);
         return;
-    OrderNames(QString::localeAwareCompare(a, b), up, result);
+    }
+    if (a.upper == b.upper)
+        return;
+    OrderNames(QString::localeAwareCompare(a.upper, b.upper), up, result);
 }
 
 } // namespace Vaskel::ZkTools

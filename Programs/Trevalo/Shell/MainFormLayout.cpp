@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Vaskel::Shell {
@@ -28,30 +29,59 @@ double ScreenPixelRatio()
     return ratio > 0 ? ratio : 1.0;
 }
 
+namespace {
+
+constexpr const char* ScaleKey = "ScalePercent";
+
+// The scale factor a layout was written at; 0 when it was not stored (an
+// earlier version wrote none) or makes no sense.
+double WrittenScale(const SwToolkit::TIniFile& ini, const std::string& section)
+{
+    const int percent = ini.ReadInteger(section, ScaleKey, 0);
+    return percent >= 25 && percent <= 1000 ? percent / 100.0 : 0.0;
+}
+
+} // namespace
+
 TMainFormLayout TMainFormLayout::Read(const SwToolkit::TIniFile& ini, int userId, double ratio)
 {
     const std::string section = Section(userId);
-    // The file holds screen pixels; a missing key stands for its default in units.
-    auto read = [&](const char* key, int defaultValue) {
-        return ini.ReadInteger(section, key, static_cast<int>(std::lround(defaultValue * ratio)));
+    const double written = WrittenScale(ini, section);
+    // A stored value in units: the file holds screen pixels; `perUnit` is
+    // the pixels a unit had. A missing key stands for its default, in units.
+    auto read = [&](const char* key, int defaultValue, double perUnit) {
+        constexpr int absent = std::numeric_limits<int>::min();
+        const int pixels = ini.ReadInteger(section, key, absent);
+        return pixels == absent ? defaultValue : static_cast<int>(std::lround(pixels / perUnit));
     };
+    // The window: the same pixels on the screen, whatever the scale now.
     TMainFormLayout layout;
-    layout.Top = read("Top", 0);
-    layout.Left = read("Left", 0);
-    layout.Height = read("Height", 600);
-    layout.Width = read("Width", 800);
-    layout.panLeftWidth = read("panLeftWidth", 207);
-    layout.panUpperLeftProportion = read("panUpperLeftProportion", 200);
-    layout.panMiddleLeftProportion = read("panMiddleLeftProportion", 100);
-    layout.panLowerLeftProportion = read("panLowerLeftProportion", 100);
+    layout.Top = read("Top", 0, ratio);
+    layout.Left = read("Left", 0, ratio);
+    layout.Height = read("Height", 600, ratio);
+    layout.Width = read("Width", 800, ratio);
+    // The areas: the units they had when they were written.
+    const double area = written > 0 ? written : ratio;
+    layout.panLeftWidth = read("panLeftWidth", FirstStartColumn, area);
+    if (written == 0 && ratio > 1) {
+        // Taken at an unknown scale: most likely a smaller one, where the
+        // same pixels were more units. The column keeps a first start's
+        // width then, unless its pixels were fewer (a user narrowed it).
+        const int pixels = ini.ReadInteger(section, "panLeftWidth", FirstStartColumn);
+        layout.panLeftWidth = std::max(layout.panLeftWidth, std::min(pixels, FirstStartColumn));
+    }
+    layout.panUpperLeftProportion = read("panUpperLeftProportion", 200, area);
+    layout.panMiddleLeftProportion = read("panMiddleLeftProportion", 100, area);
+    layout.panLowerLeftProportion = read("panLowerLeftProportion", 100, area);
     // The right-hand defaults follow the height read, in units.
-    const double height = layout.Height / ratio;
-    layout.panUpperRightProportion = read("panUpperRightProportion", static_cast<int>(height * 0.66));
-    layout.panLowerRightProportion = read("panLowerRightProportion", static_cast<int>(height * 0.33));
+    layout.panUpperRightProportion =
+        read("panUpperRightProportion", static_cast<int>(layout.Height * 0.66), area);
+    layout.panLowerRightProportion =
+        read("panLowerRightProportion", static_cast<int>(layout.Height * 0.33), area);
     layout.panUpperLeftCollapsed = ini.ReadInteger(section, "panUpperLeftCollapsed", 0) != 0;
     layout.panMiddleLeftCollapsed = ini.ReadInteger(section, "panMiddleLeftCollapsed", 0) != 0;
     layout.panLowerLeftCollapsed = ini.ReadInteger(section, "panLowerLeftCollapsed", 0) != 0;
-    return ratio == 1.0 ? layout : layout.Scaled(1.0 / ratio);
+    return layout;
 }
 
 bool TMainFormLayout::Stored(const SwToolkit::TIniFile& ini, int userId)
@@ -95,6 +125,7 @@ bool TMainFormLayout::Write(SwToolkit::TIniFile& ini, int userId, double ratio) 
     write("panUpperLeftCollapsed", panUpperLeftCollapsed ? 1 : 0);
     write("panMiddleLeftCollapsed", panMiddleLeftCollapsed ? 1 : 0);
     write("panLowerLeftCollapsed", panLowerLeftCollapsed ? 1 : 0);
+    write(ScaleKey, static_cast<int>(std::lround(ratio * 100)));
     return written;
 }
 

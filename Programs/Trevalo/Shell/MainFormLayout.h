@@ -7,11 +7,18 @@
 // 800 x 600 window at 0,0); the two right-hand heights default to 0.66 and
 // 0.33 of the window height read.
 //
-// Positions and sizes are kept in the screen's own pixels, not in the
-// program's (scaled) units: a layout left at one scale factor restores the
-// same window at another. A stored position can come from another screen
-// setup: ClampToScreen keeps the window on the visible screen. Plain
-// values; copyable.
+// The file holds the screen's own pixels, with the scale factor they were
+// taken at ("ScalePercent", in hundredths). The window's position and size
+// are read back as the same pixels: a layout left at one scale factor
+// restores the same window on the screen at another. The areas are read
+// back in the program's units they had (the pixels over the scale they were
+// taken at): their frames' texts and cells grow with the scale, so a column
+// kept in pixels would be too narrow for them at a larger one. A layout
+// written before the scale was stored is read as taken at the present
+// scale, its left column no narrower than a first start's unless it was
+// narrower in pixels. A stored position can come from another screen setup:
+// ClampToScreen keeps the window on the visible screen. Plain values;
+// copyable.
 #include <QRect>
 
 #include <string>
@@ -51,8 +58,11 @@ struct TMainFormLayout {
     bool panMiddleLeftCollapsed = false;
     bool panLowerLeftCollapsed = false;
 
+    // The left column's width at a first start, in units.
+    static constexpr int FirstStartColumn = 207;
+
     static std::string Section(int userId);
-    // `ratio`: screen pixels per unit (ScreenPixelRatio).
+    // `ratio`: screen pixels per unit (ScreenPixelRatio) now.
     static TMainFormLayout Read(const SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio());
     // Whether a layout was ever written for the user.
     static bool Stored(const SwToolkit::TIniFile& ini, int userId);
@@ -61,7 +71,8 @@ struct TMainFormLayout {
     // and 0.33 of it; the left column shared 3 : 1 : 1 by the upper area
     // (tree or calendar) and the two below it.
     static TMainFormLayout FirstStart(const QRect& screen);
-    // False when the ini file could not be written.
+    // False when the ini file could not be written. `ratio`: screen pixels
+    // per unit now, stored with the pixels.
     bool Write(SwToolkit::TIniFile& ini, int userId, double ratio = ScreenPixelRatio()) const;
     // Every position and size multiplied by `factor` (rounded): from the
     // program's units to screen pixels with the scale factor, back with its

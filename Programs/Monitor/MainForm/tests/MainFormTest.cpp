@@ -9,10 +9,15 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Application.h"
+#include "Common/Ui/MessageBox.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -122,6 +127,51 @@ TEST(MainFormAdapters, BoundsComeBackNormalOrMaximized)
     bounds.SetValue(MainFormSizeData{30, 40, 640, 480, 1, {}});
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(TFormSizeAdapter::Current(&form, bounds.GetValue()).Maximized, 1);
+}
+
+// The receiver does not answer: each retry shows a fresh progress window and
+// frees it when the attempt fails. While a message is open, no retry's
+// window shows in front of it; after it has closed, the running attempt's
+// does.
+TEST(MainFormProgress, RetriesWhileAMessageIsOpenKeepTheirWindowBehindIt)
+{
+    MonitorDialogs dialogs;
+    int made = 0;
+    dialogs.Progress = [&made](QWidget* owner) {
+        ++made;
+        auto window = std::make_unique<Vaskel::Ui::TWaitWindow<QWidget>>(owner, Qt::Dialog | Qt::FramelessWindowHint);
+        window->resize(300, 60);
+        return window;
+    };
+    TMonitorMainForm form(std::move(dialogs));
+    form.show();
+    PublishEvent(ProgressBarData{true});
+    ASSERT_NE(form.ProgressWindow(), nullptr);
+    EXPECT_TRUE(form.ProgressWindow()->isVisible());
+
+    std::vector<bool> shownWhileOpen;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PublishEvent(ProgressBarData{false});
+            PublishEvent(ProgressBarData{true});
+            QApplication::processEvents();
+            shownWhileOpen.push_back(form.ProgressWindow() != nullptr && form.ProgressWindow()->isVisible());
+        }
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        answered = true;
+    });
+    Vaskel::Ui::MessageDlg("The receiver does not answer.", Vaskel::Ui::mtError, Vaskel::Ui::mbOK);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(shownWhileOpen, (std::vector<bool>{false, false, false}));
+    ASSERT_NE(form.ProgressWindow(), nullptr);
+    EXPECT_TRUE(form.ProgressWindow()->isVisible());
+    PublishEvent(ProgressBarData{false});
+    EXPECT_EQ(form.ProgressWindow(), nullptr);
 }
 
 // A main form whose save window records its mode and closes at once.

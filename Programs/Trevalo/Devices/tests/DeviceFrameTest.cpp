@@ -2,6 +2,7 @@
 
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
+#include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
@@ -272,6 +273,79 @@ TEST_F(DeviceFrameTest, ButtonsFollowTheSelectionAndTheNavigatorsItem)
             EXPECT_EQ(hint, "Transfer selected log(s)");
         EXPECT_EQ(m_frame->btnDeleteLog->toolTip().toStdString().find("first select") == std::string::npos,
                   c.canDelete);
+    }
+}
+
+// The navigator's tree as the frame may ask it: its selection, and any item
+// by id (user 1 > team 10 > athlete 20 > folder 30 and log 50; the user's
+// folder 40).
+struct NavigatorTree {
+    std::vector<ValueEvents::SelectedTreeItem> items{
+        {1, -1, 0}, {10, 1, 1}, {20, 10, 2}, {30, 20, 4}, {40, 1, 4}, {50, 20, 3}};
+    std::vector<int> selected;
+
+    const ValueEvents::SelectedTreeItem* Item(int id) const
+    {
+        for (const auto& item : items)
+            if (item.ID == id)
+                return &item;
+        return nullptr;
+    }
+    void OnSelection(const ValueEvents::GetSelectedItemsFromTreeEvent& event)
+    {
+        for (int id : selected)
+            event.Value().Items->push_back(*Item(id));
+    }
+    void OnItem(const ValueEvents::GetSelectedItemsByIdFromTreeEvent& event)
+    {
+        const ValueEvents::SelectedTreeItem* item = Item(event.Value().ID);
+        *event.Value().Found = item != nullptr;
+        if (item != nullptr)
+            *event.Value().Item = *item;
+    }
+    SwToolkit::TValueEventObserverProxy<NavigatorTree, ValueEvents::GetSelectedItemsFromTreeEvent> selection{
+        this, &NavigatorTree::OnSelection};
+    SwToolkit::TValueEventObserverProxy<NavigatorTree, ValueEvents::GetSelectedItemsByIdFromTreeEvent> byId{
+        this, &NavigatorTree::OnItem};
+};
+
+// The navigator selects the user itself at a login and reports nothing:
+// logs chosen then go to what it shows, as to what it reported.
+TEST_F(DeviceFrameTest, TransferFollowsTheNavigatorsItemEvenWhenItReportedNone)
+{
+    DownloadRequests downloads;
+    m_controller.Connect("K7", {Minutes90, Minutes90});
+    NavigatorTree navigator;
+    struct Case {
+        const char* name;
+        ValueEvents::OnItemChange reported;   // the navigator's last report
+        std::vector<int> selected;            // what it shows now
+        bool canTransfer;
+        int targetItem;
+        int targetOwner;
+    };
+    const Case cases[] = {
+        {"the user selected at the login", {3, 20, 50}, {1}, true, 1, 1},
+        {"an athlete", {3, 20, 50}, {20}, true, 20, 20},
+        {"an athlete's folder", {3, 20, 50}, {30}, true, 30, 20},
+        {"the user's folder", {3, 20, 50}, {40}, true, 40, 1},
+        {"a team", {0, 1, 1}, {10}, false, 10, 1},
+        {"a log", {0, 1, 1}, {50}, false, 50, 20},
+        {"nothing: the report stands", {2, 20, 20}, {}, true, 20, 20},
+        {"two items: the report stands", {4, 20, 30}, {20, 40}, true, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowItem(c.reported.Type, c.reported.OwnerId, c.reported.ID);
+        navigator.selected = c.selected;
+        Select({{2000, 4, 0}});
+        Select({{1, 3, 2000}});
+        EXPECT_EQ(m_frame->btnDownloadSelected->isEnabled(), c.canTransfer);
+        downloads.requests.clear();
+        m_frame->btnDownloadSelectedClick();
+        ASSERT_EQ(downloads.requests.size(), 1u);
+        EXPECT_EQ(downloads.requests[0].TargetItemId, c.targetItem);
+        EXPECT_EQ(downloads.requests[0].TargetOwnerId, c.targetOwner);
     }
 }
 

@@ -250,6 +250,56 @@ TEST(UpperGridAdapter, NamesSortByTheDefaultLocale)
 namespace Vaskel::ZkTools {
 namespace {
 
+// Logs named by their download after their start show that start (as
+// "09.12.26 07:00:00" in German): the name column orders them by it, in
+// time, their split and merge suffixes after it, before the names of other
+// logs; not by the text of the watch's name ("Wed Dec  9 ..."), which put a
+// week in the order 9, 8, 10, 13, 12, 14, 11 December. The orders are
+// written down by hand; the logs come in an order of their dates that is
+// none of them.
+TEST(UpperGridAdapter, LogsNamedAfterTheirStartSortByTheStartTheyShow)
+{
+    Names names;
+    CommonModels::Instance().GridMode().SetValue(4);
+    // 14 December 2026 was a Monday, 31 December a Thursday, 1 January 2027 a Friday.
+    const std::vector<std::pair<int, const char*>> logs = {
+        {100, "Wed Dec  9 07:00:00 2026"},   {101, "Tue Dec  8 07:00:00 2026"},   {102, "Thu Dec 10 07:00:00 2026"},
+        {103, "Sun Dec 13 07:00:00 2026"},   {104, "Sat Dec 12 07:00:00 2026"},   {105, "Mon Dec 14 18:00:00 2026"},
+        {106, "Fri Dec 11 07:00:00 2026"},   {107, "Mon Dec 14 06:00:00 2026"},   {108, "Fri Jan  1 10:00:00 2027"},
+        {109, "Thu Dec 31 18:00:00 2026"},   {110, "Wed Dec  9 07:00:00 2026_2"}, {111, "Wed Dec  9 07:00:00 2026_1"},
+        {112, "Evening run"},
+        // The wrong weekday: the user's own name, shown as it stands.
+        {113, "Tue Dec 14 09:05:00 2026"}};
+    const std::vector<int> up = {101, 100, 111, 110, 102, 106, 104, 103, 107, 105, 109, 108, 112, 113};
+    const std::vector<int> down(up.rbegin(), up.rend());
+    const double day = SwToolkit::EncodeDate(2023, 5, 1);
+    std::vector<UpperGridData> rows;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        UpperGridData row = Row(3, 1, logs[i].first, day - static_cast<double>(i % 5));
+        row.name = logs[i].second;
+        rows.push_back(row);
+    }
+    const auto ids = [](const TfraTreeGrid& grid) {
+        std::vector<int> shown;
+        for (const auto& child : grid.Rows().at(0)->children)
+            shown.push_back(child->stateIndex);
+        return shown;
+    };
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        for (const bool keyed : {true, false}) {
+            SCOPED_TRACE(locale.name().toStdString() + (keyed ? ", keys made once" : ", names collated each time"));
+            NameSort sort(keyed);
+            sort.adapter.FillRows(rows);
+            EXPECT_EQ(ids(sort.grid), down);
+            sort.grid.ColumnClick(TfraTreeGrid::colCaption);
+            EXPECT_EQ(ids(sort.grid), up);
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 // The rows' order in both directions, written down by hand: German puts Ä
 // after A and É after E, the C locale every accented letter after Z; names
 // equal without case, and empty ones, keep their logs' ids in order in

@@ -193,6 +193,28 @@ TEST_F(MainFormDeviceLinkTest, LogsChosenInTheDeviceTreeAreStoredAndAnalysedInTh
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// The navigator selects the user itself at the login and reports no item:
+// a log chosen in the device tree can be transferred at once, under the
+// user, without a click on the user first.
+TEST_F(MainFormDeviceLinkTest, ALogChosenAfterTheLoginIsTransferredToTheUserTheNavigatorShows)
+{
+    ShowForm();
+    ASSERT_TRUE(Await([&] { return WatchShown(); }));
+    QTreeView* list = form->fraDevice->tree->GetTreeList();
+    list->expand(Tree()->index(0, 0));
+    const QRect row = list->visualRect(LogNodes().front());
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(Await([&] { return form->fraDevice->LogSelected(); }));
+    ASSERT_TRUE(form->fraDevice->btnDownloadSelected->isEnabled());
+    QTest::mouseClick(form->fraDevice->btnDownloadSelected, Qt::LeftButton);
+    // Stored under the user and analysed there.
+    EXPECT_TRUE(Await([&] {
+        const auto logs = UserLogs();
+        return logs.size() == 1 && logs[0].second == 3;
+    }));
+}
+
 TEST_F(MainFormDeviceLinkTest, AWatchLogDraggedOntoAnAthleteIsDownloadedUnderHim)
 {
     TCoachAthleteData person;

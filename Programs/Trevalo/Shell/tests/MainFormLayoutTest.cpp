@@ -97,7 +97,9 @@ TEST_F(MainFormLayoutTest, AFirstStartFillsFourFifthsOfTheScreenCentred)
 }
 
 // Quit at 1.5 (a 1600 x 1000 screen is 1067 x 667 units then), start at 1:
-// the file holds screen pixels, so the window is the same on the screen.
+// the file holds screen pixels with the scale they were taken at, so the
+// window is the same on the screen and the areas keep their units, which
+// their frames' texts and cells need at any scale.
 TEST_F(MainFormLayoutTest, ALayoutKeptAtOneScaleComesBackTheSameAtAnother)
 {
     // A window of 1000 x 600 units at 20,30 with a 200-unit left column, left at 1.5.
@@ -105,15 +107,55 @@ TEST_F(MainFormLayoutTest, ALayoutKeptAtOneScaleComesBackTheSameAtAnother)
     ASSERT_TRUE(units.Write(ini, 5, 1.5));
     EXPECT_EQ(ini.ReadInteger("Layout5", "Width", 0), 1500);
     EXPECT_EQ(ini.ReadInteger("Layout5", "panLeftWidth", 0), 300);
-    const TMainFormLayout pixels {45, 30, 900, 1500, 300, 330, 210, 135, 594, 297, true, false, true};
-    EXPECT_EQ(TMainFormLayout::Read(ini, 5, 1.0), pixels);
+    EXPECT_EQ(ini.ReadInteger("Layout5", "ScalePercent", 0), 150);
+    const TMainFormLayout atOne {45, 30, 900, 1500, 200, 220, 140, 90, 396, 198, true, false, true};
+    EXPECT_EQ(TMainFormLayout::Read(ini, 5, 1.0), atOne);
     EXPECT_EQ(TMainFormLayout::Read(ini, 5, 1.5), units);
     // Placed at 1 on the 1600 x 1000 screen (a 30-pixel panel at the top), it fits.
-    EXPECT_EQ(Shell::ClampToScreen(QRect(pixels.Left, pixels.Top, pixels.Width, pixels.Height), QRect(0, 30, 1600, 970)),
+    EXPECT_EQ(Shell::ClampToScreen(QRect(atOne.Left, atOne.Top, atOne.Width, atOne.Height), QRect(0, 30, 1600, 970)),
               QRect(30, 45, 1500, 900));
     // Keys never written read as the defaults in units at any scale.
     EXPECT_EQ(TMainFormLayout::Read(ini, 6, 1.5), TMainFormLayout {});
     EXPECT_EQ(units.Scaled(1.5).Scaled(1 / 1.5), units);
+}
+
+// The left column's width read back, by hand: pixels over the scale they
+// were taken at; for a layout of an earlier version (no scale stored) over
+// the scale now, but no narrower than a first start's 207 units unless it
+// was narrower in pixels.
+TEST_F(MainFormLayoutTest, TheLeftColumnKeepsItsUnitsAcrossScales)
+{
+    struct Case {
+        const char* keys;
+        double ratio;   // now
+        int column;
+    };
+    const Case cases[] = {
+        {"panLeftWidth=207\nScalePercent=100\n", 1.5, 207},
+        {"panLeftWidth=311\nScalePercent=150\n", 1.0, 207},
+        {"panLeftWidth=400\nScalePercent=200\n", 1.25, 200},
+        {"panLeftWidth=150\nScalePercent=100\n", 2.0, 150},
+        // An earlier version's: left at one, started at one and a half.
+        {"panLeftWidth=207\n", 1.5, 207},
+        {"panLeftWidth=300\n", 1.5, 207},
+        {"panLeftWidth=400\n", 1.5, 267},
+        {"panLeftWidth=150\n", 1.5, 150},
+        {"panLeftWidth=207\n", 2.0, 207},
+        {"panLeftWidth=150\n", 1.0, 150},
+        {"panLeftWidth=310\n", 1.0, 310},
+        // A scale that makes no sense is none.
+        {"panLeftWidth=207\nScalePercent=0\n", 1.5, 207},
+        {"panLeftWidth=207\nScalePercent=wide\n", 1.5, 207},
+        {"panLeftWidth=400\nScalePercent=5000\n", 1.5, 267},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " at " + std::to_string(c.ratio));
+        WriteIni(std::string("[Layout3]\nWidth=1280\n") + c.keys);
+        const TMainFormLayout layout = TMainFormLayout::Read(ini, 3, c.ratio);
+        EXPECT_EQ(layout.panLeftWidth, c.column);
+        // The window stays the same on the screen.
+        EXPECT_EQ(layout.Width, static_cast<int>(1280 / c.ratio + 0.5));
+    }
 }
 
 TEST(ClampToScreenTest, WindowIsKeptOnTheVisibleScreen)

@@ -1,0 +1,106 @@
+// The main window started at one scale factor with a layout left at another:
+// the calendar's column reads as at a first start. The test runs at the
+// scale of its process (QT_SCALE_FACTOR); CTest runs it at one and at one
+// and a half times on a 1600 x 1000 screen, where a layout left at the other
+// scale meets it, as the program wrote it then or as an earlier version did.
+#include "Programs/Trevalo/Calendar/TfraCalendarStrategy.h"
+#include "Programs/Trevalo/Calendar/TfraDay.h"
+#include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
+#include "Programs/Trevalo/Calendar/TfraWeek.h"
+#include "Programs/Trevalo/Shell/MainFormCalendar.h"
+#include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
+
+#include <QAction>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace Vaskel;
+using namespace Vaskel::Shell;
+
+namespace {
+
+// What the user sees of the calendar's week view: the left column's width
+// in units and whether the week scrolls sideways.
+struct WeekSeen {
+    int column = 0;
+    bool scrollsSideways = true;
+    int daysAcross = 0;   // Monday to Wednesday, those whole in the view
+};
+
+class MainFormScaleTest : public Shell::Testing::MainFormFixture {
+protected:
+    WeekSeen ShowWeek()
+    {
+        form->VwCalendarView->trigger();
+        form->mnuWeekView->trigger();
+        QCoreApplication::processEvents();
+        Calendar::TfraTrainingCalendar& calendar = *form->CalendarHost()->Frame();
+        WeekSeen seen;
+        seen.column = form->panLeft->width();
+        seen.scrollsSideways = calendar.scrViews->horizontalScrollBar()->isVisible();
+        auto* week = qobject_cast<Calendar::TfraWeek*>(calendar.Strategy()->View(0));
+        if (week != nullptr)
+            for (int day = 0; day < 3; ++day) {
+                QWidget* cell = week->DayCell(day);
+                const QRect inView(cell->mapTo(calendar.scrViews->viewport(), QPoint(0, 0)), cell->size());
+                seen.daysAcross += calendar.scrViews->viewport()->rect().contains(inView) ? 1 : 0;
+            }
+        return seen;
+    }
+
+    void WriteLayout(int user, const std::string& keys)
+    {
+        Ini().EraseSection(TMainFormLayout::Section(user));
+        std::ofstream(Ini().FileName(), std::ios::app) << "\n[" << TMainFormLayout::Section(user) << "]\n" << keys;
+    }
+};
+
+TEST_F(MainFormScaleTest, ALayoutLeftAtAnotherScaleShowsTheCalendarAsAFirstStartDoes)
+{
+    const int user = NewUser();
+    Remember(true, user);
+    ShowForm();
+    const WeekSeen first = ShowWeek();
+    EXPECT_FALSE(first.scrollsSideways);
+    EXPECT_EQ(first.daysAcross, 3);
+    ASSERT_TRUE(form->CloseForm());
+    form.reset();
+
+    // The first start's window on a 1600 x 1000 screen (1280 x 800 at
+    // 160,100) with its left column shared 3 : 1 : 1, as each run wrote it
+    // in the screen's pixels: 207 units are 207 pixels at one, 311 at one
+    // and a half (310.5 rounded).
+    const std::string window = "Top=100\nLeft=160\nHeight=800\nWidth=1280\n";
+    const std::string atOne = window +
+                              "panLeftWidth=207\npanUpperLeftProportion=456\npanMiddleLeftProportion=152\n"
+                              "panLowerLeftProportion=152\npanUpperRightProportion=528\npanLowerRightProportion=264\n";
+    const std::string atOneAndAHalf =
+        window + "panLeftWidth=311\npanUpperLeftProportion=456\npanMiddleLeftProportion=152\n"
+                 "panLowerLeftProportion=152\npanUpperRightProportion=528\npanLowerRightProportion=264\n";
+    struct Case {
+        const char* name;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"left at one", atOne + "ScalePercent=100\n"},
+        {"left at one by an earlier version", atOne},
+        {"left at one and a half", atOneAndAHalf + "ScalePercent=150\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLayout(user, c.keys);
+        ShowForm();
+        const WeekSeen seen = ShowWeek();
+        EXPECT_NEAR(seen.column, first.column, 1);
+        EXPECT_FALSE(seen.scrollsSideways);
+        EXPECT_EQ(seen.daysAcross, 3);
+        ASSERT_TRUE(form->CloseForm());
+        form.reset();
+    }
+}
+
+} // namespace
