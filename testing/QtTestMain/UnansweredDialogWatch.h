@@ -24,6 +24,7 @@
 #include <cstddef>
 
 class QDialog;
+class QWidget;
 
 namespace Vaskel::Testing {
 
@@ -49,10 +50,12 @@ private:
 
     std::chrono::milliseconds m_bound;
     QTimer m_timer;
-    QPointer<QDialog> m_dialog;      // the dialog watched, waiting since m_since
+    // Held as widgets: events still come while a dialog is destroyed, when
+    // it is no longer a QDialog.
+    QPointer<QWidget> m_dialog;      // the dialog watched, waiting since m_since
     std::size_t m_state = 0;         // what it showed when last looked at
     Clock::time_point m_since;
-    QPointer<QDialog> m_closing;     // rejected by the watch, not gone yet
+    QPointer<QWidget> m_closing;     // rejected by the watch, not gone yet
 };
 
 } // namespace Vaskel::Testing
