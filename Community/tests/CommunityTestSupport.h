@@ -3,6 +3,8 @@
 // ini file in it, and a catcher for the messages shown to the user.
 #include "Common/SWToolkit/ShowMessage.h"
 
+#include <cstddef>
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TREVALIX_TEST_HEAP_HOOKS 1
 #elif defined(__has_feature)
@@ -14,7 +16,19 @@
 #define TREVALIX_TEST_HEAP_HOOKS 0
 #endif
 #if TREVALIX_TEST_HEAP_HOOKS
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC ships no header for the allocator's interface, though its address and
+// thread sanitizer runtimes export the same functions: declared here as the
+// runtimes define them.
+extern "C" {
+int __sanitizer_get_ownership(const volatile void* block);
+std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const volatile void*, std::size_t),
+                                              void (*freed)(const volatile void*));
+}
+#endif
 #else
 #include <malloc.h>
 #endif

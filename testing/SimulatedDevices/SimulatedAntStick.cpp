@@ -167,10 +167,12 @@ void SimulatedAntStick::sendBeltBroadcasts()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         sent = m_broadcastSent;
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - m_scanStart);
+        // One reading of the clock: the belts' traces keep their beats on
+        // the receiver's own time line, however late this thread runs.
+        const auto wallNow = std::chrono::steady_clock::now();
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow - m_scanStart);
         for (SimulatedBelt& belt : m_teamBelts)
-            payloads.push_back(belt.broadcast(static_cast<std::uint32_t>(now.count())));
+            payloads.push_back(belt.broadcast(static_cast<std::uint32_t>(now.count()), wallNow));
     }
     for (const Bytes& payload : payloads) {
         sendUnlessSilent(0x4E, payload);

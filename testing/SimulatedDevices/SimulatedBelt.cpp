@@ -48,9 +48,8 @@ SimulatedBelt::SimulatedBelt(std::uint16_t number, IntervalSource source)
 {
 }
 
-std::vector<std::uint8_t> SimulatedBelt::broadcast(std::uint32_t nowMs)
+std::vector<std::uint8_t> SimulatedBelt::broadcast(std::uint32_t nowMs, BeltTrace::Clock::time_point wallNow)
 {
-    const BeltTrace::Clock::time_point wallNow = BeltTrace::Clock::now();
     std::lock_guard<std::mutex> guard(m_trace->m_lock);
     while (m_nextBeat <= nowMs) {
         m_times[2] = m_times[1];

@@ -58,10 +58,12 @@ public:
     std::uint16_t number() const { return m_number; }
     std::shared_ptr<BeltTrace> trace() const { return m_trace; }
 
-    // The 13 payload bytes of the broadcast at `nowMs` (ms since the start):
-    // channel 0, the device number high byte first, belt type 4, transmission
-    // type 2, then byte 0, the beat counter and the three beat times.
-    std::vector<std::uint8_t> broadcast(std::uint32_t nowMs);
+    // The 13 payload bytes of the broadcast at `nowMs` (ms since the start,
+    // which is `wallNow` on the steady clock; the trace keeps the beats on
+    // it): channel 0, the device number high byte first, belt type 4,
+    // transmission type 2, then byte 0, the beat counter and the three beat
+    // times.
+    std::vector<std::uint8_t> broadcast(std::uint32_t nowMs, BeltTrace::Clock::time_point wallNow);
 
 private:
     std::uint16_t m_number;

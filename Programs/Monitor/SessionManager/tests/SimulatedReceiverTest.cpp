@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <future>
 #include <memory>
@@ -27,6 +29,9 @@ using namespace std::chrono_literals;
 
 constexpr std::uint8_t OpenScan = 0x55;
 constexpr std::uint8_t Broadcast = 0x4E;
+constexpr std::uint8_t ChannelEvent = 0x40;
+
+using Bytes = std::vector<std::uint8_t>;
 
 // The host's end of the receiver's terminal.
 class Host {
@@ -45,37 +50,44 @@ public:
             ::close(m_fd);
     }
     bool Open() const { return m_fd >= 0; }
-    void Send(std::uint8_t id, const std::vector<std::uint8_t>& data)
+    void Send(std::uint8_t id, const Bytes& data)
     {
         const auto message = Vaskel::Communication::AntMessage(id, data);
         ASSERT_EQ(::write(m_fd, message.data(), message.size()), ssize_t(message.size()));
     }
-    // The beat count of the belt's broadcasts, the last one heard within the
-    // bound after `after` broadcasts; -1 when too few came.
-    int BeatsAfter(int after, std::chrono::milliseconds bound = 20s)
+    // Reads the receiver's messages (sync byte to checksum) until one
+    // satisfies `wanted`; false when none did within the bound.
+    bool ReadUntil(const std::function<bool(const Bytes& message)>& wanted, std::chrono::milliseconds bound = 20s)
     {
         const auto deadline = std::chrono::steady_clock::now() + bound;
-        int beats = -1;
-        int heard = 0;
-        while (heard < after && std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline) {
             pollfd entry{m_fd, POLLIN, 0};
             if (::poll(&entry, 1, 50) <= 0)
                 continue;
-            std::uint8_t buffer[256];
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            for (ssize_t i = 0; i < got; ++i)
-                if (m_parser.feed(buffer[i]) && m_parser.message()[2] == Broadcast && m_parser.message().size() > 9) {
-                    beats = m_parser.message()[3 + 6];
-                    ++heard;
-                }
+            // One byte at a time: what follows the wanted message stays unread.
+            std::uint8_t byte = 0;
+            if (::read(m_fd, &byte, 1) == 1 && m_parser.feed(byte) && wanted(m_parser.message()))
+                return true;
         }
-        return heard >= after ? beats : -1;
+        return false;
     }
 
 private:
     int m_fd;
     Vaskel::Communication::AntMessageParser m_parser;
 };
+
+// The receiver's reply to a command: a channel event naming it.
+bool IsReplyTo(const Bytes& message, std::uint8_t command)
+{
+    return message.size() > 5 && message[2] == ChannelEvent && message[4] == command;
+}
+
+// The belt's beat count in a broadcast; -1 for another message.
+int BeatCount(const Bytes& message)
+{
+    return message.size() > 9 && message[2] == Broadcast ? message[3 + 6] : -1;
+}
 
 // Whether the condition came true within the bound, looked at every `step`.
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds step = 10ms)
@@ -92,20 +104,46 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds ste
 TEST(SimulatedReceiver, BeltsGoOnBeatingWhenTheScanIsOpenedAgain)
 {
     SimulatedAntStick receiver(979, "Vaskel Orb Team USB Receiver", 50);
-    receiver.addTeamBelt(SimulatedBelt(21, 100, 110));   // a beat every 0.6 s
+    SimulatedBelt belt(21, 100, 110);
+    const auto trace = belt.trace();
+    receiver.addTeamBelt(std::move(belt));
     Host host(receiver.path());
     ASSERT_TRUE(host.Open());
     host.Send(OpenScan, {0});
-    ASSERT_TRUE(Eventually([&] { return receiver.scanning(); }));
-    const int first = host.BeatsAfter(40);   // two seconds of broadcasts
-    ASSERT_GE(first, 0);
-    // A host that starts again opens the scan again: the beats go on from
-    // where they were, not from a clock started anew.
+    ASSERT_TRUE(host.ReadUntil([](const Bytes& message) { return IsReplyTo(message, OpenScan); }));
+    // Six beats (about three seconds): a clock started anew when the scan is
+    // opened again would keep the belt silent about as long.
+    int before = -1;
+    ASSERT_TRUE(host.ReadUntil([&before](const Bytes& message) {
+        before = std::max(before, BeatCount(message));
+        return before >= 6;
+    }));
+
+    // A host that starts again opens the scan again; the reply comes once
+    // the receiver took the command.
     host.Send(OpenScan, {0});
-    const int again = host.BeatsAfter(40);
-    ASSERT_GE(again, 0);
-    EXPECT_NE(again, first);
-    EXPECT_LT(std::uint8_t(again - first), 16) << "the count jumped";
+    ASSERT_TRUE(host.ReadUntil([&before](const Bytes& message) {
+        before = std::max(before, BeatCount(message));
+        return IsReplyTo(message, OpenScan);
+    }));
+    // The count goes on from where it was (and is not started again): two
+    // more beats.
+    ASSERT_TRUE(host.ReadUntil([before](const Bytes& message) {
+        const int beats = BeatCount(message);
+        return beats >= 0 && std::uint8_t(beats - before) >= 2 && std::uint8_t(beats - before) < 128;
+    }));
+
+    // And the belt beat all along at its pace: at 100 bpm at the slowest,
+    // within 2 %, a beat follows the last within 612 ms (and part of the
+    // millisecond the receiver cuts its clock to). A clock started anew would
+    // silence it for about the six beats before the second opening.
+    const std::vector<std::chrono::steady_clock::time_point> beats = trace->Beats();
+    ASSERT_GE(beats.size(), 8u);
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        EXPECT_LT(beats[i] - beats[i - 1], 613ms)
+            << "the belt paused for "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(beats[i] - beats[i - 1]).count()
+            << " ms before beat " << i + 1;
 }
 
 TEST(SimulatedReceiver, EndsWhenToldEvenWhenNoHostReadsAnyMore)
