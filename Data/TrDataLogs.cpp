@@ -258,6 +258,10 @@ bool TTrData::CommitLog(TrainingLog* log)
         TraceText(("TTrData::CommitLog: no analysis worker for log " + std::to_string(logId) + "\n").c_str());
     ValueEvents::SelectItemFromTreeEvent event(ValueEvents::SelectItemFromTree{logId});
     ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(event);
+    // Stored: unless the worker or a view has taken it already, it reads
+    // its series again when they are next wanted rather than keep them.
+    held.reset();
+    m_logs->Unload(logId);
     return true;
 }
 
@@ -480,6 +484,9 @@ void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
         }
         throw;
     }
+    // The series came whole from outside: an import of many long logs must
+    // not leave them in memory. A view that shows the log reads them again.
+    m_logs->Unload(id);
     if (record.NewId)
         *record.NewId = id;
     if (record.Select) {
