@@ -258,10 +258,6 @@ bool TTrData::CommitLog(TrainingLog* log)
         TraceText(("TTrData::CommitLog: no analysis worker for log " + std::to_string(logId) + "\n").c_str());
     ValueEvents::SelectItemFromTreeEvent event(ValueEvents::SelectItemFromTree{logId});
     ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(event);
-    // Stored: unless the worker or a view has taken it already, it reads
-    // its series again when they are next wanted rather than keep them.
-    held.reset();
-    m_logs->Unload(logId);
     return true;
 }
 

@@ -252,12 +252,15 @@ protected:
 TEST_F(StoredLogMemoryTest, StoredDenseLogsLeaveTheirSeriesOnDisk)
 {
     m_athlete = NewTestAthlete("Dense");
+    // A download is analysed at once, and its caller may still read the
+    // log it filled: it stays in the cache, under the bound on series.
     const struct {
         const char* what;
         std::function<int(int)> store;
+        bool leavesTheCache;
     } paths[] = {
-        {"arriving whole", [this](int seed) { return StoreWhole(seed); }},
-        {"downloaded", [this](int seed) { return StoreDownloaded(seed); }},
+        {"arriving whole", [this](int seed) { return StoreWhole(seed); }, true},
+        {"downloaded", [this](int seed) { return StoreDownloaded(seed); }, false},
     };
     constexpr int Count = 10;   // about 185 MB of series
     for (const auto& path : paths) {
@@ -271,8 +274,12 @@ TEST_F(StoredLogMemoryTest, StoredDenseLogsLeaveTheirSeriesOnDisk)
         }
         RecordProperty(std::string(path.what) + ": held growth KiB", static_cast<int>(held.GrowthBytes() / 1024));
         EXPECT_LT(held.GrowthBytes(), HeldBound);
-        // Nothing shows them: the cache keeps none of them.
-        EXPECT_EQ(m_logs->CachedCount(), 0u);
+        // Nothing shows them: the cache keeps none of them, or a few.
+        if (path.leavesTheCache) {
+            EXPECT_EQ(m_logs->CachedCount(), 0u);
+        } else {
+            EXPECT_LT(m_logs->CachedCount(), static_cast<std::size_t>(Count));
+        }
 
         // Each reads back on first use, sample for sample (and goes again,
         // so that the next round starts with an empty cache).
