@@ -19,10 +19,11 @@ namespace {
 constexpr std::uint32_t LowMark = 80;
 constexpr std::uint32_t HighMark = 120;
 // The series that logs nobody holds may keep in memory together. The count
-// alone lets 120 long logs (up to about 40 MB of series each) stay: this
-// keeps the series of a few dozen logs of an hour or two, enough to go
-// back and forth between the logs of a week without reading them again,
-// and the last few long ones. What views and the analysis hold is theirs.
+// alone lets 120 long logs (up to about 40 MB of series each) stay. This
+// is room for some ninety logs of two hours with every channel and their
+// beats (there the count is the tighter bound), so that going back and
+// forth between a month's logs reads nothing again, but for one or two
+// logs at a record's bounds only. What views and the analysis hold is theirs.
 constexpr std::size_t SeriesBytesBound = 64u * 1024u * 1024u;
 
 // What a cached log weighs against that bound; nothing while a thread still

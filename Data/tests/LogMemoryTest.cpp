@@ -143,7 +143,7 @@ TEST_F(LongLogCacheTest, OpeningLongLogsOneByOneHoldsOnlyAFew)
     for (int id = 1; id <= Count; ++id) {
         Show(id, 1);
         // Checked on the way: without a bound the growth passes the mark
-        // after a few logs, long before 120 of them take gigabytes.
+        // after some twenty logs, long before 120 of them take a gigabyte.
         if (id % 5 == 0) {
             ASSERT_LT(held.GrowthBytes(), HeldBound) << "after " << id << " logs";
         }
