@@ -4,6 +4,7 @@
 #include "Data/LogHeaderStore.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,23 @@ namespace Vaskel::Training {
 namespace {
 constexpr std::uint32_t LowMark = 80;
 constexpr std::uint32_t HighMark = 120;
+// The series that logs nobody holds may keep in memory together. The count
+// alone lets 120 long logs (up to about 40 MB of series each) stay. This
+// is room for some ninety logs of two hours with every channel and their
+// beats (there the count is the tighter bound), so that going back and
+// forth between a month's logs reads nothing again, but for one or two
+// logs at a record's bounds only. What views and the analysis hold is theirs.
+constexpr std::size_t SeriesBytesBound = 64u * 1024u * 1024u;
+
+// What a cached log weighs against that bound; nothing while a thread still
+// uses it (it stays, and is weighed again at the next request).
+std::optional<std::size_t> WeighSeries(TrainingLog& log)
+{
+    const auto lock = log.TryLock();
+    if (!lock.owns_lock())
+        return std::nullopt;
+    return log.SeriesBytes();
+}
 
 // The cache knows only IDs: this hands the registered loader the scope of
 // the request under way (set under the manager's lock before each Get).
@@ -69,7 +87,16 @@ std::shared_ptr<TrainingLog> LogManager::GetLog(const int& logId, LoadScope scop
     // Whoever holds it now may change it: its header is taken from the log
     // while it is cached, and from its written file after.
     m_imp->store.Forget(logId);
+    // Logs let go since the last request may have read their series: held
+    // here, this one is not among those dropped.
+    m_imp->Trim(SeriesBytesBound, WeighSeries);
     return log;
+}
+
+void LogManager::Unload(int logId)
+{
+    std::lock_guard<std::mutex> guard(m_imp->mutex);
+    m_imp->Drop(logId);
 }
 
 bool LogManager::GetHeader(int logId, LogHeader& header)

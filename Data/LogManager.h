@@ -5,8 +5,12 @@
 //
 // The cache keeps at most 120 logs that nobody else holds: a miss while 120
 // or more are cached first drops the (up to 40) least recently requested
-// unheld ones, which writes their pending changes. A held log is never
-// dropped. The manager does not know where logs live: the data module
+// unheld ones, which writes their pending changes. Their sample series are
+// bounded too (64 MiB together, a few long logs' worth): every request
+// drops the least recently requested unheld logs that hold series until
+// the rest are within it, so a log let go does not keep its series for long;
+// asked for again, it reads them from its file on first use. A held log is
+// never dropped. The manager does not know where logs live: the data module
 // registers the loader that makes a log from an ID. A caller that will read
 // a log whole says so, and a miss then reads the file (header and every
 // series) through one open; other callers get the header only, the series
@@ -25,9 +29,11 @@
 // only; a file replaced behind its back in the same run keeps its old
 // header until the log is next handed out or discarded.
 //
-// Threads: GetLog, GetHeader and SetLoader may be called from any thread; one lock
-// serialises them, including the loader's run and the eviction. The logs
-// themselves have their own lock (TrainingLog::Lock). Not copyable.
+// Threads: GetLog, GetHeader, Unload and SetLoader may be called from any
+// thread; one lock serialises them, including the loader's run and the
+// eviction (a log that another thread is using is neither weighed nor
+// dropped by the bound on series). The logs themselves have their own lock
+// (TrainingLog::Lock). Not copyable.
 #include "Common/OS/Singleton.h"
 #include "Common/SWToolkit/Function.h"
 #include "Data/LogHeader.h"
@@ -99,6 +105,11 @@ public:
     // The log of a deleted ID: it leaves the cache and, for every holder
     // still using it, stops writing its file (see TrainingLog::Discard).
     void Discard(int logId);
+
+    // The caller stored or read this log and nothing shows it: when nobody
+    // else holds it, it leaves the cache now (writing its pending changes)
+    // rather than keep its series until the bound above drops it.
+    void Unload(int logId);
 
     // Number of cached logs (held or not).
     std::size_t CachedCount() const;

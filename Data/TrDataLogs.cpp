@@ -480,6 +480,9 @@ void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
         }
         throw;
     }
+    // The series came whole from outside: an import of many long logs must
+    // not leave them in memory. A view that shows the log reads them again.
+    m_logs->Unload(id);
     if (record.NewId)
         *record.NewId = id;
     if (record.Select) {

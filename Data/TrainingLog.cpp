@@ -110,6 +110,12 @@ void TrainingLog::LoadSeries()
     m_imp->GetLogFile().LoadVectors();
 }
 
+std::size_t TrainingLog::SeriesBytes()
+{
+    auto lock = Lock();
+    return m_imp->HeldSeriesBytes();
+}
+
 void TrainingLog::Discard()
 {
     auto lock = Lock();

@@ -18,6 +18,7 @@
 #include "Common/BoundModels/FieldValueModel.h"
 #include "Common/Storage/TrainingLogFields.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +41,11 @@ public:
 
     // Held while the log is used; see the threads note above.
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(m_mutex); }
+    // The lock when no other thread holds it right now (owns_lock says).
+    std::unique_lock<std::recursive_mutex> TryLock()
+    {
+        return std::unique_lock<std::recursive_mutex>(m_mutex, std::try_to_lock);
+    }
 
     const std::string& GetFileName() const;
     // The field set itself, for writers that set many fields at once.
@@ -51,6 +57,9 @@ public:
     // one open of the file, for a reader that is about to use them all; a
     // series read one by one opens the file each time.
     void LoadSeries();
+    // The bytes of the sample series (laps and beats included) in memory:
+    // those read from the file and those set and not saved yet.
+    std::size_t SeriesBytes();
     // The log was deleted: pending and later changes are dropped and the
     // file is never written again by this object.
     void Discard();

@@ -9,7 +9,8 @@
 // cache holds any more, at most high - low of them. An entry still held
 // elsewhere is never dropped, so a resource in use is never destroyed and one
 // key never has two objects; when everything is held, the cache grows past
-// the high mark until holders let go.
+// the high mark until holders let go. Its user may bound it by weight too
+// (Trim), and drop one entry that nobody holds (Drop).
 //
 // No lock: a user on several threads serialises Get and SetLoader itself
 // (the loader runs inside Get, under that lock). The handed-out pointers may
@@ -17,10 +18,13 @@
 #include "Common/SWToolkit/Function.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <queue>
+#include <utility>
 #include <vector>
 
 namespace Vaskel::SwToolkit {
@@ -35,6 +39,8 @@ public:
     struct item_type {
         std::shared_ptr<T> resource;   // the cache's copy counts as one holder
         std::uint32_t stamp;           // the access counter at the last request
+        std::size_t weight = 0;        // as Trim last weighed it
+        bool weighed = false;          // that weight holds: not handed out since
     };
 
     TResourceMap(std::uint32_t lowMark, std::uint32_t highMark) : m_lowMark(lowMark), m_highMark(highMark) {}
@@ -51,6 +57,7 @@ public:
         auto found = m_entries.find(key);
         if (found != m_entries.end()) {
             found->second.stamp = m_counter++;
+            found->second.weighed = false;
             return found->second.resource;
         }
         // Without a loader nothing can be loaded: nothing is cached either, so
@@ -67,6 +74,58 @@ public:
         std::shared_ptr<T> resource(m_loader->Call(key));
         m_entries.emplace(key, item_type{resource, m_counter++});
         return resource;
+    }
+
+    // A second bound, by weight (the memory a resource holds, which may
+    // change while it is handed out): while the entries that only the cache
+    // holds weigh more than `bound` together, the least recently requested
+    // of them that weigh anything are dropped. Held entries are neither
+    // weighed nor dropped. `weigh` gives a resource's weight, or nothing
+    // while it cannot tell (the resource is busy): that entry stays and is
+    // weighed at the next trim. An entry is weighed once after each time
+    // it is handed out, so a resource's weight may change only while
+    // someone outside the cache holds it.
+    template <class Weigh>
+    void Trim(std::size_t bound, Weigh weigh)
+    {
+        std::vector<std::pair<std::uint32_t, K>> heavy;   // stamp and key
+        std::size_t total = 0;
+        for (auto& [key, item] : m_entries) {
+            if (!item.resource || item.resource.use_count() != 1)
+                continue;
+            if (!item.weighed) {
+                const std::optional<std::size_t> weight = weigh(*item.resource);
+                if (!weight)
+                    continue;
+                item.weight = *weight;
+                item.weighed = true;
+            }
+            if (item.weight > 0) {
+                heavy.emplace_back(item.stamp, key);
+                total += item.weight;
+            }
+        }
+        if (total <= bound)
+            return;
+        std::sort(heavy.begin(), heavy.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [stamp, key] : heavy) {
+            if (total <= bound)
+                break;
+            auto found = m_entries.find(key);
+            total -= found->second.weight;
+            m_entries.erase(found);
+        }
+    }
+
+    // Drops the key's entry when nobody outside the cache holds it (the
+    // resource is then destroyed); true when it was dropped.
+    bool Drop(const K& key)
+    {
+        auto found = m_entries.find(key);
+        if (found == m_entries.end() || found->second.resource.use_count() > 1)
+            return false;
+        m_entries.erase(found);
+        return true;
     }
 
     std::size_t Size() const { return m_entries.size(); }

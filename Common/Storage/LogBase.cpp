@@ -25,4 +25,12 @@ bool LogBase::Save()
     return m_file.Save();
 }
 
+std::size_t LogBase::HeldSeriesBytes() const
+{
+    std::size_t bytes = m_file.HeldVectorBytes();
+    for (const ILogField* field : m_fields)
+        bytes += field->OwnSeriesBytes();
+    return bytes;
+}
+
 } // namespace Vaskel::Storage

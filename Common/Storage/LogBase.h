@@ -11,6 +11,7 @@
 // Not copyable; one thread at a time.
 #include "Common/Storage/LogFile.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class ILogField {
 public:
     // Writes a pending change into the owner's LogFile.
     virtual void Flush() = 0;
+    // The bytes of a series the field holds apart from the LogFile (a copy
+    // of its own, changed and not flushed yet); 0 for a scalar.
+    virtual std::size_t OwnSeriesBytes() const { return 0; }
 
 protected:
     ~ILogField() = default;
@@ -42,6 +46,10 @@ public:
     // Flushes the fields, then writes the file when it changed. False when
     // the file could not be written (it stays unsaved; see LogFile::Save).
     virtual bool Save();
+
+    // The bytes of the series (vector values) held in memory: read from
+    // the file, or set and not yet saved.
+    std::size_t HeldSeriesBytes() const;
 
     LogFile& GetLogFile() { return m_file; }
     const LogFile& GetLogFile() const { return m_file; }

@@ -163,6 +163,14 @@ public:
         m_loaded = true;
     }
 
+    std::size_t OwnSeriesBytes() const override
+    {
+        if constexpr (requires(const V& v) { v.capacity(); } && !std::is_same_v<V, std::string>)
+            return m_value.capacity() * sizeof(typename V::value_type);
+        else
+            return 0;
+    }
+
     const std::string& GetName() const { return m_name; }
 
 private:

@@ -202,6 +202,18 @@ using UnreadTest = bool (*)(const void*);
 constexpr UnreadTest unread[TagCount - FirstVectorTag] = {
     &Unread<5>, &Unread<6>, &Unread<7>, &Unread<8>, &Unread<9>, &Unread<10>, &Unread<11>, &Unread<12>};
 
+template <std::size_t I>
+std::size_t HeldBytesOf(const void* object)
+{
+    using E = typename TagTypeOf<I>::type::value_type;
+    return static_cast<const TLogVector<E>*>(object)->HeldBytes();
+}
+
+using ByteCount = std::size_t (*)(const void*);
+constexpr ByteCount heldBytes[TagCount - FirstVectorTag] = {
+    &HeldBytesOf<5>, &HeldBytesOf<6>, &HeldBytesOf<7>, &HeldBytesOf<8>,
+    &HeldBytesOf<9>, &HeldBytesOf<10>, &HeldBytesOf<11>, &HeldBytesOf<12>};
+
 using RoomMaker = bool (*)(void*, VectorRoom&);
 using RoomAdopter = void (*)(VectorRoom&);
 constexpr RoomMaker makeRoom[TagCount - FirstVectorTag] = {
@@ -269,6 +281,17 @@ void LogFile::LoadVectors()
     SwToolkit::CFile file(m_source.fileName, "rb");
     if (file.isOpen() && file.identity() == m_source.identity)
         ReadVectors(file);
+}
+
+std::size_t LogFile::HeldVectorBytes() const
+{
+    std::size_t bytes = 0;
+    for (const value_type& entry : m_entries) {
+        const std::size_t j = FindTag(TagOfKey(entry.key));
+        if (j >= FirstVectorTag && j < TagCount)
+            bytes += heldBytes[j - FirstVectorTag](entry.value);
+    }
+    return bytes;
 }
 
 void LogFile::ParseText(char* text, std::int64_t binaryOffset, std::int64_t fileSize)

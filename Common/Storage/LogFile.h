@@ -130,6 +130,9 @@ public:
     // -1, the default, keeps those of the file replaced.
     void SetFileMode(int mode) { m_mode = mode; }
 
+    // The bytes of the vector elements in memory, read or set.
+    std::size_t HeldVectorBytes() const;
+
     const std::string& GetFileName() const { return m_source.fileName; }
     bool IsModified() const { return m_modified; }
     const std::vector<value_type>& Entries() const { return m_entries; }

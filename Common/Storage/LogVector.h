@@ -121,6 +121,8 @@ public:
     }
 
     bool IsLoaded() const { return m_loaded; }
+    // The bytes of the elements in memory (those shared with readers too).
+    std::size_t HeldBytes() const { return m_elements ? m_elements->capacity() * sizeof(T) : 0; }
     std::int32_t Count() const { return m_count; }
     std::int64_t Position() const { return m_position; }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -145,6 +147,88 @@ TEST_F(ResourceMapTest, NullResultOfTheLoaderIsCachedAndEvictable)
         cache.Get(key);
     cache.Get(1000);
     EXPECT_FALSE(cache.Contains(-1));   // the oldest entry went first
+}
+
+// Entries weigh their key's worth; the oldest unheld ones that weigh
+// anything go until the unheld rest is within the bound.
+TEST_F(ResourceMapTest, TrimDropsTheOldestUnheldWeightAboveTheBound)
+{
+    struct Case {
+        const char* what;
+        std::size_t bound;
+        std::set<int> gone;
+    };
+    // Keys 1..6 requested in order (1 the oldest), 2 held, 4 weighing nothing:
+    // the unheld weight is 1 + 3 + 5 + 6 = 15.
+    const Case cases[] = {
+        {"within the bound", 15, {}},
+        {"one over", 14, {1}},
+        {"the held and the weightless stay", 6, {1, 3, 5}},
+        {"nothing left to weigh", 0, {1, 3, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<int> gone;
+        CountingLoader counting(gone);
+        TResourceMap<int, Resource> map(80, 120);
+        map.SetLoader(&counting);
+        std::shared_ptr<Resource> held;
+        for (int key = 1; key <= 6; ++key) {
+            auto resource = map.Get(key);
+            if (key == 2)
+                held = resource;
+        }
+        map.Trim(c.bound, [](const Resource& r) {
+            return std::optional<std::size_t>(r.key == 4 ? 0 : static_cast<std::size_t>(r.key));
+        });
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_EQ(map.Size(), 6u - c.gone.size());
+        EXPECT_TRUE(map.Contains(2));
+    }
+}
+
+// A weight may change only while the entry is handed out: it is weighed
+// again after each request, and one that cannot be weighed yet stays.
+TEST_F(ResourceMapTest, TrimWeighsAnEntryAgainAfterItWasHandedOut)
+{
+    std::map<int, std::optional<std::size_t>> weights{{0, 10}, {1, 10}};
+    std::vector<int> weighed;
+    auto weigh = [&](const Resource& r) {
+        weighed.push_back(r.key);
+        return weights[r.key];
+    };
+    Fill(2, 0);
+    cache.Trim(20, weigh);
+    EXPECT_EQ(weighed, (std::vector<int>{0, 1}));
+    cache.Trim(20, weigh);
+    EXPECT_EQ(weighed.size(), 2u);   // neither handed out since
+
+    cache.Get(1);
+    weights[1] = 30;                 // it grew while it was out
+    cache.Trim(30, weigh);
+    EXPECT_EQ(weighed.back(), 1);
+    EXPECT_EQ(destroyed, std::set<int>{0});   // 40 over 30: the older one went
+
+    cache.Get(1);
+    weights[1] = std::nullopt;       // busy: left for the next trim
+    cache.Trim(0, weigh);
+    EXPECT_TRUE(cache.Contains(1));
+    weights[1] = 5;
+    cache.Trim(0, weigh);
+    EXPECT_FALSE(cache.Contains(1));
+}
+
+TEST_F(ResourceMapTest, DropLeavesAHeldEntry)
+{
+    auto held = cache.Get(1);
+    cache.Get(2);
+    EXPECT_FALSE(cache.Drop(1));
+    EXPECT_TRUE(cache.Drop(2));
+    EXPECT_FALSE(cache.Drop(3));   // never cached
+    EXPECT_EQ(destroyed, std::set<int>{2});
+    EXPECT_EQ(cache.Get(1).get(), held.get());
+    cache.Get(2);
+    EXPECT_EQ(std::count(loader.loads.begin(), loader.loads.end(), 2), 2);
 }
 
 TEST_F(ResourceMapTest, DestroyingTheCacheReleasesOnlyItsOwnHold)

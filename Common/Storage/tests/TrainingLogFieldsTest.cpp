@@ -201,6 +201,49 @@ TEST_F(TrainingLogFieldsTest, NewLogHoldsOnlyTheFieldsThatWereSet)
     EXPECT_EQ(Keys(path), (std::vector<std::string>{"@INTVALUE LOGID", "@FLOATVALUE STARTTIME", "@INTVECTOR HRSAMPLES"}));
 }
 
+// What a log holds of its series, as the log manager weighs it: the
+// elements read from the file once each, a changed copy beside them until
+// it is saved, and nothing of what was never read.
+TEST_F(TrainingLogFieldsTest, HeldSeriesBytesCountWhatIsInMemory)
+{
+    const std::string path = Path("Log11.dat");
+    {
+        TrainingLogFields log(path);
+        log.HrSamples.Set() = std::vector<int>(1000, 120);          // 4,000 bytes
+        log.SpeedSamples.Set() = std::vector<double>(500, 2.5);    // 4,000 bytes
+        log.Laps.Set().resize(2);                                   // 1,152 bytes
+        EXPECT_EQ(log.HeldSeriesBytes(), 9152u);   // the fields' own, not yet in the file
+        ASSERT_TRUE(log.Save());
+        // Saved: the file holds the series and shares them back; the laps
+        // stay as records in the field beside their bytes in the file.
+        EXPECT_EQ(log.HeldSeriesBytes(), 4000u + 4000u + 1152u + 1152u);
+    }
+    struct Case {
+        const char* what;
+        LogFile::LoadScope scope;
+        bool readHr;
+        bool changeHr;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"header only", LogFile::LoadScope::Header, false, false, 0},
+        {"one series read", LogFile::LoadScope::Header, true, false, 4000},
+        {"read whole", LogFile::LoadScope::Whole, false, false, 4000 + 4000 + 1152},
+        {"a series changed", LogFile::LoadScope::Header, true, true, 4000 + 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrainingLogFields log(path, c.scope);
+        if (c.readHr) {
+            EXPECT_EQ(log.HrSamples.Get().size(), 1000u);
+        }
+        if (c.changeHr)
+            log.HrSamples.Set()[0] = 121;
+        EXPECT_EQ(log.HeldSeriesBytes(), c.bytes);
+        log.GetLogFile().Forget();   // the change is not to be written
+    }
+}
+
 TEST_F(TrainingLogFieldsTest, AppendingALapGrowsTheEntryBy576Bytes)
 {
     const std::string path = Path("Log5.dat");
