@@ -142,6 +142,9 @@ void TfraGraphHolder::BuildControls()
     bntGrid = Button(buttons, "bntGrid", "Analyze");
     auto* viewGroup = new QButtonGroup(this);
     for (QToolButton* button : {btnLogBook, btnTrainingEffect, btnGraph, bntGrid}) {
+        // Never narrower than the caption: the pane stops at the row's width
+        // rather than cutting "Training effect" short.
+        button->setSizePolicy(QSizePolicy::Minimum, button->sizePolicy().verticalPolicy());
         viewGroup->addButton(button);
         views->addWidget(button);
     }
