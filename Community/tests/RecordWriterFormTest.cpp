@@ -92,13 +92,13 @@ TEST(RecordWriterFormTest, DateTimesAreDayFirstWithEveryPartInFull)
 
 // A record as the log writer frames it, its samples written by `samples`;
 // the text and where the samples stand in it.
-struct WrittenRecord {
+struct FramedRecord {
     std::string text;
     std::string bodyTag;
     std::size_t begin = 0, end = 0;
 };
 
-WrittenRecord Write(const std::function<void(std::string&)>& samples, const std::string& bodyTag = "MSG",
+FramedRecord WriteFramed(const std::function<void(std::string&)>& samples, const std::string& bodyTag = "MSG",
                     bool withLap = true)
 {
     const Support::ScratchFolder folder;
@@ -111,14 +111,14 @@ WrittenRecord Write(const std::function<void(std::string&)>& samples, const std:
         body.NewChild("LAP", "").NewChild("L_NT", "first");
     const std::string file = (folder.Path() / "record.xml").string();
     EXPECT_TRUE(SaveRecord(file, RecordHeader("R6005A", "", "", false), body, samples));
-    WrittenRecord record{Support::ReadFile(file), bodyTag};
+    FramedRecord record{Support::ReadFile(file), bodyTag};
     record.begin = record.text.find("    <SAMPLE>");
     record.end = record.text.rfind("    </SAMPLE>\n") + std::strlen("    </SAMPLE>\n");
     EXPECT_NE(record.begin, std::string::npos);
     return record;
 }
 
-void PlainSamples(std::string& out)
+void PlainSampleElements(std::string& out)
 {
     for (int i = 0; i < 12; ++i) {
         out += "    <SAMPLE>\n";
@@ -136,17 +136,17 @@ void PlainSamples(std::string& out)
 
 TEST(RecordWriterFormTest, RecordBoundsAreJudgedAsTheReaderJudgesTheWholeText)
 {
-    const WrittenRecord records[] = {
-        Write(PlainSamples),
-        Write(PlainSamples, "MSG", false),  // no deeper than its samples
+    const FramedRecord records[] = {
+        WriteFramed(PlainSampleElements),
+        WriteFramed(PlainSampleElements, "MSG", false),  // no deeper than its samples
         // Not the plain form: the whole text is read.
-        Write([](std::string& out) {
-            PlainSamples(out);
+        WriteFramed([](std::string& out) {
+            PlainSampleElements(out);
             out += "    <SAMPLE>\n      <HR a=\"1\">5</HR>\n      <!-- c -->\n    </SAMPLE>\n";
         }),
-        Write(PlainSamples, "OTHER"),
+        WriteFramed(PlainSampleElements, "OTHER"),
     };
-    for (const WrittenRecord& record : records) {
+    for (const FramedRecord& record : records) {
         const auto agrees = [&record](const TXmlLimits& limits) {
             return RecordWithinLimits(record.text, record.begin, record.end, record.bodyTag, limits)
                 == TXml::WithinLimits(record.text, limits);
