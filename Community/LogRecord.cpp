@@ -217,13 +217,27 @@ const std::vector<T>& Series(TrainingLogFields& f, Storage::TVectorField<T> Trai
 // no escapes and are the same in Latin-9.
 void AppendChild(std::string& out, const char* tag, const std::string& value)
 {
-    out += "      <";
-    out += tag;
-    out += '>';
-    out += value;
-    out += "</";
-    out += tag;
-    out += ">\n";
+    // Made whole and added at once: a record holds a line for every value.
+    char line[128];
+    const std::size_t tagSize = std::strlen(tag);
+    const std::size_t size = 6 + 1 + tagSize + 1 + value.size() + 2 + tagSize + 2;
+    if (size > sizeof line) {
+        out.append("      <").append(tag).append(">").append(value).append("</").append(tag).append(">\n");
+        return;
+    }
+    char* at = line;
+    const auto put = [&at](const char* text, std::size_t count) {
+        std::memcpy(at, text, count);
+        at += count;
+    };
+    put("      <", 7);
+    put(tag, tagSize);
+    put(">", 1);
+    put(value.data(), value.size());
+    put("</", 2);
+    put(tag, tagSize);
+    put(">\n", 2);
+    out.append(line, size);
 }
 
 void AppendValue(std::string& out, const char* tag, std::span<const int> series, std::size_t i, bool holdsLast)
@@ -260,7 +274,12 @@ void AppendSamples(std::string& out, TrainingLogFields& f)
                                         ds.size(), hs.size(), ef.size(), vo2.size(), fom.size()});
     const SwToolkit::TDateTime start = f.StartTime.Get();
     const int interval = f.StoreInterval.Get();
+    const std::size_t begin = out.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Room for all, by the first: the text is tens of megabytes at most,
+        // and grown step by step it is copied and faulted in again each time.
+        if (i == 1)
+            out.reserve(out.capacity() + (out.size() - begin) * (count - 1));
         const double elapsed = static_cast<double>(i) * interval;
         out += "    <SAMPLE>\n";
         AppendChild(out, "TM", DateTimeText(start + SwToolkit::SecToTime(elapsed)));

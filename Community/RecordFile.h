@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Vaskel::Community {
 
@@ -25,6 +26,14 @@ bool SaveRecord(const std::string& fileName, TXml header, TXml body, std::string
 inline constexpr const char* StreamedPlace = "STREAMED_PLACE";
 bool SaveRecord(const std::string& fileName, TXml header, TXml body, const std::function<void(std::string& out)>& streamed,
                 std::string* refusal = nullptr);
+
+// What TXml::WithinLimits says of the record's text, where
+// text[streamedBegin, streamedEnd) is what `streamed` wrote (empty when
+// nothing): when that is made of the plain sample elements the log writer
+// writes, only the rest of the text is read, with the blanks the samples
+// leave in the tree in their place.
+bool RecordWithinLimits(std::string_view text, std::size_t streamedBegin, std::size_t streamedEnd,
+                        const std::string& bodyTag, const TXmlLimits& limits);
 
 // Removes a stale record of that name, so that nobody sends or packs it.
 void RemoveRecordFile(const std::string& fileName);

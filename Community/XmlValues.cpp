@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <algorithm>
+#include <charconv>
 
 namespace Vaskel::Community {
 
@@ -145,20 +146,59 @@ std::string IntText(long long value)
 
 std::string NumberText(double value, int decimals)
 {
-    return SwToolkit::FloatToStrSep('.', SwToolkit::RoundToDecimals(decimals, value));
+    return NumberText(SwToolkit::RoundToDecimals(decimals, value));
 }
 
 std::string NumberText(double value)
 {
-    return SwToolkit::FloatToStrSep('.', value);
+    // The toolkit's float text (fifteen significant digits as "%.15G" in the
+    // C locale, the exponent without '+' and leading zeros), made without
+    // switching the locale: a record writes one for every value it holds.
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    if (written.ec != std::errc())
+        return SwToolkit::FloatToStrSep('.', value);
+    std::string out;
+    for (const char* c = text; c != written.ptr; ++c) {
+        if (*c == 'e') {
+            out += 'E';
+            ++c;
+            if (*c == '-')
+                out += '-';
+            ++c;
+            while (*c == '0' && c + 1 != written.ptr)
+                ++c;
+            out.append(c, static_cast<std::size_t>(written.ptr - c));
+            break;
+        }
+        out += *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    }
+    return out;
 }
 
 std::string DateTimeText(SwToolkit::TDateTime value)
 {
     const SwToolkit::time_type parts = SwToolkit::MakeTimeType(value);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", parts.day, parts.month, parts.year, parts.hour,
-                  parts.minute, parts.second);
+    const auto within = [](int part, int most) { return part >= 0 && part <= most; };
+    if (!within(parts.day, 99) || !within(parts.month, 99) || !within(parts.year, 9999) || !within(parts.hour, 99)
+        || !within(parts.minute, 99) || !within(parts.second, 99)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", parts.day, parts.month, parts.year,
+                      parts.hour, parts.minute, parts.second);
+        return text;
+    }
+    // One for every sample of a log: written digit by digit.
+    std::string text = "00.00.0000 00:00:00";
+    const auto put = [&text](std::size_t end, int part, int digits) {
+        for (int k = 1; k <= digits; ++k, part /= 10)
+            text[end - static_cast<std::size_t>(k)] = static_cast<char>('0' + part % 10);
+    };
+    put(2, parts.day, 2);
+    put(5, parts.month, 2);
+    put(10, parts.year, 4);
+    put(13, parts.hour, 2);
+    put(16, parts.minute, 2);
+    put(19, parts.second, 2);
     return text;
 }
 
