@@ -2,34 +2,10 @@
 // What the community tests share: a scratch folder removed afterwards, an
 // ini file in it, and a catcher for the messages shown to the user.
 #include "Common/SWToolkit/ShowMessage.h"
+#include "testing/TestSupport/SanitizerAllocator.h"
 
-#include <cstddef>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TREVALIX_TEST_HEAP_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TREVALIX_TEST_HEAP_HOOKS 1
-#endif
-#endif
-#ifndef TREVALIX_TEST_HEAP_HOOKS
-#define TREVALIX_TEST_HEAP_HOOKS 0
-#endif
-#if TREVALIX_TEST_HEAP_HOOKS
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// GCC ships no header for the allocator's interface, though its address and
-// thread sanitizer runtimes export the same functions: declared here as the
-// runtimes define them.
-extern "C" {
-int __sanitizer_get_ownership(const volatile void* block);
-std::size_t __sanitizer_get_allocated_size(const volatile void* block);
-int __sanitizer_install_malloc_and_free_hooks(void (*allocated)(const volatile void*, std::size_t),
-                                              void (*freed)(const volatile void*));
-}
-#endif
-#else
+#define TREVALIX_TEST_HEAP_HOOKS TREVALIX_SANITIZER_HEAP
+#if !TREVALIX_TEST_HEAP_HOOKS
 #include <malloc.h>
 #endif
 

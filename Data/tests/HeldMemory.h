@@ -7,17 +7,9 @@
 // Under AddressSanitizer or ThreadSanitizer the resident set says little
 // (freed blocks wait in a quarantine, shadow memory comes on top): there it
 // is the bytes the sanitizer's allocator has handed out and not had back.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TREVALIX_HELD_BY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TREVALIX_HELD_BY_SANITIZER 1
-#endif
-#endif
+#include "testing/TestSupport/SanitizerAllocator.h"
 
-#ifdef TREVALIX_HELD_BY_SANITIZER
-#include <sanitizer/allocator_interface.h>
-#else
+#if !TREVALIX_SANITIZER_HEAP
 #include <malloc.h>
 #endif
 
@@ -40,7 +32,7 @@ public:
 
     static std::size_t Now()
     {
-#ifdef TREVALIX_HELD_BY_SANITIZER
+#if TREVALIX_SANITIZER_HEAP
         return __sanitizer_get_current_allocated_bytes();
 #else
         ::malloc_trim(0);
