@@ -476,7 +476,7 @@ private:
     static std::string Filler(std::size_t bytes)
     {
         std::string text;
-        for (int i = 0; text.size() < bytes; ++i)
+        for (std::size_t i = 0; text.size() < bytes; ++i)
             text += "<S>" + std::to_string(100 + (i * 7919) % 97) + "</S>";
         text.resize(bytes);
         return text;
