@@ -1,4 +1,5 @@
 #include "Programs/Monitor/Adapters/MainFormAdapters.h"
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
 
 #include "Programs/Monitor/ApplicationManager/StringManager.h"
 
@@ -130,14 +131,17 @@ void TFormSizeAdapter::Notify(const ValueModel<MainFormSizeData>::Event&)
     }
     m_form->setWindowState(m_form->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     QRect bounds(size.Left, size.Top, size.Width, size.Height);
-    // Bounds stored on a screen that is gone, or larger than the screen, are
-    // brought back into the visible area.
+    // Bounds stored on a screen that is gone, or larger than the screen (one
+    // taken at a smaller scale), are brought back into the visible area, the
+    // window's frame and title bar included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect visible = screen->availableGeometry();
-        bounds.setWidth(std::clamp(bounds.width(), std::min(200, visible.width()), visible.width()));
-        bounds.setHeight(std::clamp(bounds.height(), std::min(150, visible.height()), visible.height()));
-        bounds.moveLeft(std::clamp(bounds.left(), visible.left(), visible.right() + 1 - bounds.width()));
-        bounds.moveTop(std::clamp(bounds.top(), visible.top(), visible.bottom() + 1 - bounds.height()));
+        const QSize room = RoomOnScreen(*m_form);
+        const QSize frame = visible.size() - room;
+        bounds.setWidth(std::clamp(bounds.width(), std::min(200, room.width()), room.width()));
+        bounds.setHeight(std::clamp(bounds.height(), std::min(150, room.height()), room.height()));
+        bounds.moveLeft(std::clamp(bounds.left(), visible.left(), visible.right() + 1 - bounds.width() - frame.width()));
+        bounds.moveTop(std::clamp(bounds.top(), visible.top(), visible.bottom() + 1 - bounds.height() - frame.height()));
     }
     m_form->move(bounds.topLeft());
     m_form->resize(bounds.size());

@@ -40,11 +40,10 @@ QPoint InsideArea(QRect framed, const QRect& area)
     return framed.topLeft();
 }
 
-void FitInto(QWidget& window, const QSize& wanted, QPoint centre)
+void FitInto(QWidget& window, const QSize& wanted, QPoint centre, const QRect& area)
 {
-    const QRect area = AvailableArea(window);
     const QMargins frame = FrameOf(window);
-    window.resize(wanted.boundedTo(RoomOnScreen(window)));
+    window.resize(wanted.boundedTo(area.size().shrunkBy(frame)));
     QRect framed(QPoint(), window.size().grownBy(frame));
     framed.moveCenter(centre);
     // A window's position on the desktop is that of its frame.
@@ -55,7 +54,10 @@ void FitInto(QWidget& window, const QSize& wanted, QPoint centre)
 // real frame may be larger than the one allowed for. Once; then it goes.
 class FramedCheck : public QObject {
 public:
-    explicit FramedCheck(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
+    FramedCheck(QWidget& window, const QRect& area) : QObject(&window), m_window(window), m_area(area)
+    {
+        window.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -65,16 +67,31 @@ public:
         if (m_window.frameGeometry() == m_window.geometry())
             return false;
         m_window.removeEventFilter(this);
-        const QRect area = AvailableArea(m_window);
-        if (!area.contains(m_window.frameGeometry()))
-            FitInto(m_window, m_window.size(), m_window.frameGeometry().center());
+        if (!m_area.contains(m_window.frameGeometry()))
+            FitInto(m_window, m_window.size(), m_window.frameGeometry().center(), m_area);
         deleteLater();
         return false;
     }
 
 private:
     QWidget& m_window;
+    QRect m_area;
 };
+
+// The part of the screen below `keepClear`, when the window fits there at
+// the least size its layout allows; else the whole screen.
+QRect AreaClearOf(const QWidget& window, const QRect& screen, const QWidget* keepClear)
+{
+    if (keepClear == nullptr || !keepClear->isVisible())
+        return screen;
+    const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
+    QRect below = screen;
+    below.setTop(clear.bottom() + 1);
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(FrameOf(window));
+    if (below.height() < least.height() || below.width() < least.width())
+        return screen;
+    return below;
+}
 
 } // namespace
 
@@ -83,13 +100,15 @@ QSize RoomOnScreen(const QWidget& window)
     return AvailableArea(window).size().shrunkBy(FrameOf(window));
 }
 
-void PlaceOnScreen(QWidget& window, const QSize& design)
+void PlaceOnScreen(QWidget& window, const QSize& design, const QWidget* keepClear)
 {
+    const QRect area = AreaClearOf(window, AvailableArea(window), keepClear);
     const QWidget* active = QApplication::activeWindow();
-    const QPoint centre = active != nullptr && active != &window ? active->frameGeometry().center()
-                                                                 : AvailableArea(window).center();
-    FitInto(window, design, centre);
-    new FramedCheck(window);
+    QPoint centre = active != nullptr && active != &window ? active->frameGeometry().center() : area.center();
+    if (!area.contains(centre))
+        centre = QPoint(centre.x(), area.center().y());
+    FitInto(window, design, centre, area);
+    new FramedCheck(window, area);
 }
 
 } // namespace Vaskel::Monitor

@@ -17,7 +17,9 @@ namespace Vaskel::Monitor {
 QSize RoomOnScreen(const QWidget& window);
 
 // Sizes and places the window as above; its layout keeps it from getting
-// smaller than its contents allow.
-void PlaceOnScreen(QWidget& window, const QSize& design);
+// smaller than its contents allow. With `keepClear` (a shown widget of
+// another window), the window opens below it when the room there holds the
+// window at its least size, so the controls it holds stay in reach.
+void PlaceOnScreen(QWidget& window, const QSize& design, const QWidget* keepClear = nullptr);
 
 } // namespace Vaskel::Monitor

@@ -43,7 +43,10 @@ void ReportAthlete(const QTreeWidgetItem* node)
         PublishEvent(AthleteChangedData{id});
 }
 
-// Rebuilds a list from its athletes on every change and reports the first.
+// Rebuilds a list from its athletes on every change and reports the athlete
+// whose row was current, or the first when that one has gone: a coach who
+// edits row after row (giving each athlete a belt) goes on from the row just
+// saved instead of looking for it again.
 class TAthleteListAdapter : public Ui::TModelObserver<ListModel> {
 public:
     // `reportLastRow`: the last row leaving reports that no athlete is selected.
@@ -60,11 +63,13 @@ private:
     void Refill()
     {
         m_refilling = true;
+        const int kept = AthleteIdOf(m_list->currentItem());
         const std::vector<AthleteData> athletes = m_model->GetValue();
         if (m_reportLastRow && m_list->topLevelItemCount() == 1)
             PublishEvent(AthleteChangedData{0});
         m_list->clear();
         QTreeWidgetItem* first = nullptr;
+        QTreeWidgetItem* again = nullptr;
         for (const AthleteData& athlete : athletes) {
             auto* node = new QTreeWidgetItem(m_list);
             node->setText(0, Ui::ToQString(FieldText(athlete.Name)));
@@ -79,10 +84,13 @@ private:
             }
             if (first == nullptr)
                 first = node;
+            if (kept != 0 && athlete.AthleteId == kept && again == nullptr)
+                again = node;
         }
-        if (first != nullptr && AthleteIdOf(first) != 0) {
-            PublishEvent(AthleteChangedData{AthleteIdOf(first)});
-            m_list->setCurrentItem(first);
+        QTreeWidgetItem* shown = again != nullptr ? again : first;
+        if (shown != nullptr && AthleteIdOf(shown) != 0) {
+            PublishEvent(AthleteChangedData{AthleteIdOf(shown)});
+            m_list->setCurrentItem(shown);
         }
         m_refilling = false;
     }

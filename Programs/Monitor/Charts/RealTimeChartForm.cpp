@@ -174,8 +174,8 @@ void TRealTimeLapAdapter::Notify(const ModelToolkit::IValueModel<std::vector<Mon
 // ---- the window
 
 TfrmRealTimeChart::TfrmRealTimeChart(int athleteId, std::function<void()> closed, LiveChartModels models,
-                                     QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_closed(std::move(closed))
+                                     QWidget* owner, const QWidget* keepClear)
+    : TWaitWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_closed(std::move(closed))
 {
     setObjectName(QStringLiteral("frmRealTimeChart"));
     setWindowTitle(tr("Graph"));
@@ -201,7 +201,7 @@ TfrmRealTimeChart::TfrmRealTimeChart(int athleteId, std::function<void()> closed
     body->addWidget(ChartSidePanel(dxAthletes, 209, this));
     body->addWidget(Chart1, 1);
     layout->addLayout(body, 1);
-    PlaceOnScreen(*this, QSize(870, 640));
+    PlaceOnScreen(*this, QSize(870, 640), keepClear);
 
     ModelToolkit::IValueModel<std::vector<MonitorLapData>>* laps = models.Laps;
     m_chartAdapter = std::make_unique<TRealTimeChartAdapter>(Chart1, dxAthletes, std::move(models), athleteId);
@@ -223,7 +223,7 @@ TfrmRealTimeChart::~TfrmRealTimeChart()
 
 void TfrmRealTimeChart::closeEvent(QCloseEvent* event)
 {
-    QWidget::closeEvent(event);
+    TWaitWindow::closeEvent(event);
     if (event->isAccepted() && m_closed)
         m_closed();
 }

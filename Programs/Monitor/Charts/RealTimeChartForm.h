@@ -6,8 +6,12 @@
 // minutes whenever a line comes within a minute of its end; the heart-rate
 // axis starts at 30 to 230 bpm and widens to 5 bpm beyond any heart rate.
 // Opened for one athlete (an id above 0) only that athlete's line is
-// ticked. Not modal; it stays on top. Closing it tells its owner through
-// the `closed` callback, which may free it once the close has returned.
+// ticked. Not modal; it stays on top, so it steps aside (hidden) while a
+// message or a modal dialog of the monitor is open, which would otherwise
+// open behind it and block the program unseen; it comes back after. It opens
+// below the session's buttons and times, which the coach uses while it is
+// shown. Closing it tells its owner through the `closed` callback, which may
+// free it once the close has returned.
 //
 // Each line has its athlete's colour (AthleteColor), the colour the
 // session's chart and its print give the athlete too. Main thread only.
@@ -18,6 +22,7 @@
 
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QWidget>
 
@@ -110,12 +115,14 @@ private:
     std::unique_ptr<MonitorLapsSeries> m_series;
 };
 
-class TfrmRealTimeChart : public QWidget {
+class TfrmRealTimeChart : public Ui::TWaitWindow<QWidget> {
     Q_OBJECT
 
 public:
+    // keepClear: the session's controls, which the window opens below where
+    // the screen has the room (may be none).
     TfrmRealTimeChart(int athleteId, std::function<void()> closed, LiveChartModels models = LiveChartModels::Program(),
-                      QWidget* owner = nullptr);
+                      QWidget* owner = nullptr, const QWidget* keepClear = nullptr);
     ~TfrmRealTimeChart() override;
 
     QMenuBar* mnuChart;

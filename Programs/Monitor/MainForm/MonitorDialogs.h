@@ -33,8 +33,10 @@ struct MonitorDialogs {
     std::function<QWidget*(QWidget* panel)> ZoneColorsFrame;
     // Clear Selection: unticks every athlete of the paired-athletes frame.
     std::function<void(QWidget* pairedAthletesFrame)> ClearChecks;
-    // Hands the window manager its window factories, once it exists.
-    std::function<void()> InstallWindowFactories;
+    // Hands the window manager its window factories, once it exists;
+    // sessionControls: the main form's session buttons and times, which the
+    // live chart leaves uncovered.
+    std::function<void(const QWidget* sessionControls)> InstallWindowFactories;
 };
 
 } // namespace Vaskel::Monitor

@@ -1,5 +1,6 @@
 #include "Programs/Monitor/MainForm/MonitorMainForm.h"
 
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
 #include "Programs/Monitor/AthleteManager/AthleteManager.h"
 #include "Programs/Monitor/BeltManager/HrMonTick.h"
@@ -114,7 +115,7 @@ TMonitorMainForm::TMonitorMainForm(MonitorDialogs dialogs, QWidget* parent)
     PresentationManager::Instance();
     WindowManager::Instance();
     if (m_dialogs.InstallWindowFactories)
-        m_dialogs.InstallWindowFactories();
+        m_dialogs.InstallWindowFactories(pnlSession);
     BindModels();
     DebugTrace() << "Creating frmMain\n";
     AthleteManager::Instance();
@@ -329,7 +330,10 @@ void TMonitorMainForm::CreateControls()
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     Timer1->start();
-    resize(1022, 766);
+    // The design size, or the room the screen has: at 1.5 times the usual
+    // size a desktop has two thirds of the room, and the size given here is
+    // also the one the window comes back to from maximized.
+    resize(QSize(1022, 766).boundedTo(RoomOnScreen(*this)));
 }
 
 void TMonitorMainForm::CreateMenus()

@@ -18,6 +18,7 @@
 #include "Programs/Monitor/WindowManager/WindowManager.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace Vaskel::Monitor {
 
@@ -32,7 +33,7 @@ MonitorDialogs ProgramWindows()
         if (auto* paired = qobject_cast<TfraPairedAthletes*>(frame))
             paired->ListAdapter().ClearChecks();
     };
-    windows.InstallWindowFactories = [] {
+    windows.InstallWindowFactories = [](const QWidget* sessionControls) {
         WindowManagerImp::Factories factories;
         factories.MonitoringCell = [](int athleteId, QWidget* parent) {
             auto cell = std::make_shared<TfraMonitoringWin>(athleteId, MonitoringCellModels::Program(athleteId), parent);
@@ -40,8 +41,10 @@ MonitorDialogs ProgramWindows()
         };
         factories.AssignBelt = [](int beltId) { return std::make_unique<TfrmAssignBelt>(beltId); };
         factories.SaveSession = [] { return std::make_unique<TfrmSessionFiles>(nullptr, TfrmSessionFiles::SaveMode); };
-        factories.LiveChart = [](int athleteId, std::function<void()> closed) {
-            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed));
+        factories.LiveChart = [keepClear = QPointer<const QWidget>(sessionControls)](int athleteId,
+                                                                                     std::function<void()> closed) {
+            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed), LiveChartModels::Program(),
+                                                       nullptr, keepClear.data());
         };
         WindowManager::Instance().SetFactories(std::move(factories));
     };

@@ -5,6 +5,7 @@
 
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Form.h"
+#include "Common/Ui/WaitWindow.h"
 
 #include <QDialog>
 #include <QFont>
@@ -17,6 +18,11 @@ namespace Vaskel::Monitor {
 
 int RunModal(QDialog& dialog)
 {
+    // The live chart stays on top: a dialog must not open unseen behind it
+    // while it blocks the rest of the program, so the chart steps aside as
+    // it does for a message.
+    const Ui::TMessageInFront inFront(&dialog);
+    Ui::TMessageInFront::BringToFront(&dialog);
     if (auto* form = dynamic_cast<Ui::TForm*>(&dialog))
         return form->ShowModal();
     return dialog.exec();

@@ -29,7 +29,8 @@ class QWidget;
 namespace Vaskel::Monitor {
 
 // Shows the dialog modally (a VCL-style form through its ShowModal) and
-// returns its result: 1 (OK) when accepted.
+// returns its result: 1 (OK) when accepted. Meanwhile the dialog counts as an
+// open message: windows that stay on top step aside for it.
 int RunModal(QDialog& dialog);
 
 // A monitoring window: the widget and how the grid sees it.

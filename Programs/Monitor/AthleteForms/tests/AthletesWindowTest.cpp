@@ -183,6 +183,41 @@ TEST_F(ListsTest, TheButtonsActOnTheRowShownSelectedInEitherList)
     }
 }
 
+// A coach giving belts row after row: each save refills the list, and the
+// row just saved stays the one selected and acted on.
+TEST_F(ListsTest, ASavedAthleteKeepsItsRowSelected)
+{
+    link.SetValue(true);
+    TfrmAthletes window(Models());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTreeWidget* own = window.MonitorFrame()->dxMonitorAthletes;
+    ASSERT_EQ(own->topLevelItemCount(), 2);
+    PressRow(own, own->topLevelItem(1));
+    ASSERT_EQ(manager.SelectedAthleteModel().GetValue(), 2);
+
+    std::vector<AthleteData> athletes = coach.application.monitorAthletes.GetValue();
+    athletes[1].BeltId = 21;   // Bob gets a belt, as the editor's Save stores it
+    changes.ids.clear();
+    coach.application.monitorAthletes.SetValue(athletes);
+
+    ASSERT_NE(own->currentItem(), nullptr);
+    EXPECT_EQ(own->currentItem()->text(0), "Bob");
+    EXPECT_EQ(own->currentItem()->text(7), "21");
+    EXPECT_TRUE(own->currentItem()->isSelected());
+    EXPECT_EQ(manager.SelectedAthleteModel().GetValue(), 2);
+    ASSERT_FALSE(changes.ids.empty());   // once per notification of the list
+    EXPECT_EQ(std::count(changes.ids.begin(), changes.ids.end(), 2), std::ptrdiff_t(changes.ids.size()));
+
+    // The row's athlete gone: the list falls back on its first athlete.
+    athletes.erase(athletes.begin() + 1);
+    coach.application.monitorAthletes.SetValue(athletes);
+    ASSERT_NE(own->currentItem(), nullptr);
+    EXPECT_EQ(own->currentItem()->text(0), "Ann");
+    EXPECT_EQ(manager.SelectedAthleteModel().GetValue(), 1);
+}
+
 class SenderTest : public ListsTest {
 protected:
     SenderTest() { Publish(AthleteChangedData{1}); }

@@ -8,6 +8,11 @@
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -126,7 +131,17 @@ protected:
     {
         return std::make_unique<TfrmRealTimeChart>(athleteId, [this] { ++closed; }, session.Models());
     }
+    // The window manager's live chart on this session.
+    WindowManagerImp::Factories ChartFactories()
+    {
+        WindowManagerImp::Factories factories;
+        factories.LiveChart = [this](int athleteId, std::function<void()> closed) {
+            return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed), session.Models());
+        };
+        return factories;
+    }
     LiveSession session;
+    Model::TValueModel<MonitoringFontSizeData> fontSizes;
     int closed = 0;
 };
 
@@ -262,12 +277,7 @@ TEST_F(LiveChartTest, ClosingTellsTheOwnerAndTheTimeLabelsReadAsSessionTimes)
 TEST_F(LiveChartTest, TheWindowManagerLetsTheClosedChartGoAndMakesANewOneOnTheNextRequest)
 {
     session.athletes.SetValue({1, 2});
-    Model::TValueModel<MonitoringFontSizeData> fontSizes;
-    WindowManagerImp::Factories factories;
-    factories.LiveChart = [this](int athleteId, std::function<void()> closed) {
-        return std::make_unique<TfrmRealTimeChart>(athleteId, std::move(closed), session.Models());
-    };
-    WindowManagerImp manager(std::move(factories), &fontSizes);
+    WindowManagerImp manager(ChartFactories(), &fontSizes);
     manager.ShowLiveChartCommand().Call(2);
     QPointer<QWidget> first = manager.LiveChart();
     ASSERT_TRUE(first);
@@ -286,6 +296,74 @@ TEST_F(LiveChartTest, TheWindowManagerLetsTheClosedChartGoAndMakesANewOneOnTheNe
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->ChartAdapter().SeriesOf(1)->Color(), 0x0000FFu);   // red again
     EXPECT_TRUE(ChartAthleteList::Ticked(second->dxAthletes->RowOf(1)));
+}
+
+// The chart stays on top: a dialog of the monitor opened while it is shown
+// must not open unseen behind it while blocking the rest of the program.
+TEST_F(LiveChartTest, TheChartStepsAsideWhileADialogIsOpenAndComesBackAfter)
+{
+    session.athletes.SetValue({1, 2});
+    WindowManagerImp manager(ChartFactories(), &fontSizes);
+    manager.ShowLiveChartCommand().Call(0);
+    QPointer<QWidget> chart = manager.LiveChart();
+    ASSERT_TRUE(chart && chart->isVisible());
+
+    struct Seen {
+        bool chart = true, dialog = false, chartAfterRequest = true;
+    } seen;
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        seen.chart = chart->isVisible();
+        seen.dialog = dialog.isVisible();
+        // A graph request meanwhile (a double click on a cell) waits too.
+        manager.ShowLiveChartCommand().Call(1);
+        seen.chartAfterRequest = chart->isVisible();
+        dialog.accept();
+    });
+    EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(seen.dialog);
+    EXPECT_FALSE(seen.chart);
+    EXPECT_FALSE(seen.chartAfterRequest);
+    EXPECT_TRUE(chart->isVisible());
+
+    // A chart closed before the dialog stays closed after it.
+    chart->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDialog second;
+    QTimer::singleShot(0, &second, [&] { second.accept(); });
+    RunModal(second);
+    EXPECT_EQ(manager.LiveChart(), nullptr);
+}
+
+// The coach records, sets laps and stops while the chart is open: it opens
+// below those controls where the screen has the room.
+TEST_F(LiveChartTest, TheChartOpensBelowTheSessionControls)
+{
+    session.athletes.SetValue({1, 2});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(screen.left() + 20, screen.top() + 30, screen.width() - 40, screen.height() - 60);
+    auto* controls = new QWidget(&main);
+    controls->setGeometry(0, 0, main.width(), 90);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const int controlsBottom = controls->mapToGlobal(QPoint(0, controls->height())).y();
+
+    TfrmRealTimeChart chart(0, [] {}, session.Models(), nullptr, controls);
+    chart.show();
+    EXPECT_GE(chart.frameGeometry().top(), controlsBottom);
+    EXPECT_LE(chart.frameGeometry().bottom(), screen.bottom());
+    EXPECT_GE(chart.width(), chart.minimumSizeHint().width());
+    EXPECT_GE(chart.height(), chart.minimumSizeHint().height());
+
+    // Controls so low that the chart cannot stand below them: it takes the
+    // screen, as without controls to keep clear.
+    controls->setGeometry(0, main.height() - 90, main.width(), 90);
+    TfrmRealTimeChart low(0, [] {}, session.Models(), nullptr, controls);
+    low.show();
+    EXPECT_TRUE(screen.contains(low.frameGeometry()));
+    EXPECT_LT(low.frameGeometry().top(), controls->mapToGlobal(QPoint(0, 0)).y());
 }
 
 TEST_F(LiveChartTest, EachTextIsWholeAtTwoFontSizes)

@@ -2,6 +2,8 @@
 // program's managers (the coach folder goes beside the test program).
 #include "Programs/Monitor/MainForm/MonitorMainForm.h"
 #include "Programs/Monitor/MainForm/PulsoraEntry.h"
+#include "Programs/Monitor/Adapters/WindowPlacement.h"
+#include "Programs/Monitor/Adapters/MainFormAdapters.h"
 
 #include "Programs/Monitor/ApplicationManager/ApplicationManager.h"
 #include "Programs/Monitor/PresentationManager/PresentationManager.h"
@@ -15,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -127,6 +131,28 @@ TEST(MainFormAdapters, BoundsComeBackNormalOrMaximized)
     bounds.SetValue(MainFormSizeData{30, 40, 640, 480, 1, {}});
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(TFormSizeAdapter::Current(&form, bounds.GetValue()).Maximized, 1);
+}
+
+// A desktop at 1.5 times the usual size has two thirds of the room: the
+// form, and the bounds it comes back to from maximized, keep to the screen
+// (the offscreen screen, 800 pixels wide, is narrower than the design too).
+TEST(MainFormAdapters, TheFormAndItsBoundsKeepToASmallScreen)
+{
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(visible.width(), 1022);
+    TMonitorMainForm form;
+    const QSize room = RoomOnScreen(form);
+    EXPECT_LE(form.width(), room.width());
+    EXPECT_LE(form.height(), room.height());
+
+    // Bounds stored at the usual scale, larger than this screen.
+    Vaskel::ModelToolkit::TValueModel<MainFormSizeData> bounds{MainFormSizeData{200, 150, 1022, 766, 0, {}}};
+    QWidget other;
+    TFormSizeAdapter adapter(&other, &bounds);
+    const QSize frame = visible.size() - RoomOnScreen(other);
+    const QRect framed(other.pos(), other.size().grownBy(QMargins(0, 0, frame.width(), frame.height())));
+    EXPECT_TRUE(visible.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                          << framed.height();
 }
 
 // The receiver does not answer: each retry shows a fresh progress window and
