@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -115,6 +116,14 @@ protected:
                 m_wizard->trLocalData->setCurrentItem(node);
         m_wizard->btnNext->click();
         ASSERT_TRUE(PumpUntil([&] { return m_wizard->ActivePage() == W::pgRemoveLogs; }));
+        if (!m_deleteAfterWizard) {
+            m_wizard->btnCancel->click();
+            return;
+        }
+        // "Yes, delete them" if offered, then on to the next page, which deletes.
+        if (m_wizard->rdoDeleteLogs->isEnabled())
+            m_wizard->rdoDeleteLogs->setChecked(true);
+        m_wizard->btnNext->click();
         m_wizard->btnCancel->click();
     }
 
@@ -137,6 +146,7 @@ protected:
     }
 
     bool m_badMark = false;
+    bool m_deleteAfterWizard = false;
     QWidget m_column;
     DeviceSettings::TfraDeviceSettings* m_settings = nullptr;
     TfraDevice* m_frame = nullptr;
@@ -197,6 +207,26 @@ TEST_F(RefusedLogDownloadTest, ARefusedLogIsNamedAndTheWatchStaysListed)
     EXPECT_EQ(m_status->count(IDeviceController::DeviceAdded), 1);
     DownloadByButton(0);
     EXPECT_EQ(LogItemIds().size(), 1u);
+}
+
+TEST_F(RefusedLogDownloadTest, AfterARefusedLogTheWizardOffersToDeleteNothing)
+{
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; }));
+    m_deleteAfterWizard = true;
+    DownloadByWizard(Silent);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(LogItemIds().empty());
+    EXPECT_FALSE(m_wizard->rdoDeleteLogs->isEnabled());
+    // Nothing was deleted: the watch was not released to be read again.
+    EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 0);
+    EXPECT_EQ(m_policy->getDevices().at(0).logs.size(), static_cast<std::size_t>(Recordings));
+
+    // A pass that goes whole offers the deletion again, and deletes.
+    m_boxes.clear();
+    DownloadByWizard(0);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(LogItemIds().size(), 1u);
+    EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 1);
 }
 
 } // namespace
