@@ -147,7 +147,12 @@ bool ITrDevice::validateLogHeader(const LogHeader& logHeader)
 
 bool ITrDevice::validateLog(const TrLog& log)
 {
-    return log.imp().validate();
+    // The laps are read before they are checked, so a log is judged by what
+    // the watch recorded, the same on its first read as on any later one. A
+    // lap whose heart rate is 0 is a lap where the belt was silent: the log
+    // around it is whole.
+    log.laps();
+    return log.imp().validate(true);
 }
 
 } // namespace Vaskel::Fenwyr

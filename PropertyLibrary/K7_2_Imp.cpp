@@ -128,6 +128,8 @@ bool K7_2_Imp::getSettings(DeviceSettings& s, CspProtocol& protocol, int& error)
     std::copy(&m_logSettings[1], &m_logSettings[8], s.modelArea);   // the seven store flags
     std::copy(&b[14], &b[18], s.modelArea + 7);                      // speed-sensor units 1 to 4
     s.modelArea[11] = b[43];                                         // age
+    m_callerSpeedUnit = m_callerSensorUnit = b[14];
+    m_callerUnitsKnown = true;
     const std::uint16_t mets = static_cast<std::uint16_t>(Le16(&b[45]));
     std::memcpy(s.modelArea + 12, &mets, sizeof mets);
     error = TRDEVICE_ERROR_OK;
@@ -159,6 +161,22 @@ bool K7_2_Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int& 
     if (!readSettings(protocol, error))
         return false;
     auto& b = m_settings;
+    // One byte holds both the speed unit and speed sensor 1's unit, and the
+    // watch knows two values there: minutes per distance and distance per
+    // hour (in the distance unit). The one the caller changed is kept; a
+    // unit the byte cannot hold, or both changed apart, is refused rather
+    // than reported stored and lost.
+    const std::uint8_t held = b[14];
+    const std::uint8_t speedBefore = m_callerUnitsKnown ? m_callerSpeedUnit : held;
+    const std::uint8_t sensorBefore = m_callerUnitsKnown ? m_callerSensorUnit : held;
+    const bool speedChanged = s.speedUnit != speedBefore;
+    const bool sensorChanged = s.modelArea[7] != sensorBefore;
+    const std::uint8_t unit = speedChanged ? s.speedUnit : sensorChanged ? s.modelArea[7] : held;
+    if (unit > 1 || (speedChanged && sensorChanged && s.speedUnit != s.modelArea[7])) {
+        VerifyFailed("value.speedUnit < 2 && speed sensor 1's unit agrees", __FILE__, __LINE__);
+        error = TRDEVICE_ERROR_INVALID_ARGUMENT;
+        return false;
+    }
     b[0] = s.tones;
     b[1] = s.icons;
     b[2] = s.lights;
@@ -171,7 +189,6 @@ bool K7_2_Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int& 
     b[9] = s.temperatureUnit;
     b[10] = s.hrUnit;
     b[11] = s.distanceUnit;
-    b[14] = s.speedUnit;
     b[20] = s.hrLowLimit;
     b[21] = s.hrHighLimit;
     b[22] = s.minHr;
@@ -185,7 +202,8 @@ bool K7_2_Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int& 
     b[13] = s.weightUnit;
     b[12] = s.heightUnit;
     std::copy(s.modelArea, s.modelArea + 7, &m_logSettings[1]);
-    std::copy(s.modelArea + 7, s.modelArea + 11, &b[14]);   // unit 1 is the speed unit's byte
+    std::copy(s.modelArea + 8, s.modelArea + 11, &b[15]);
+    b[14] = unit;
     b[43] = s.modelArea[11];
     std::uint16_t mets;
     std::memcpy(&mets, s.modelArea + 12, sizeof mets);
@@ -194,6 +212,9 @@ bool K7_2_Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int& 
         VerifyFailed("writeSettings(protocol)", __FILE__, __LINE__);
         return false;
     }
+    m_callerSpeedUnit = s.speedUnit;
+    m_callerSensorUnit = s.modelArea[7];
+    m_callerUnitsKnown = true;
     error = TRDEVICE_ERROR_OK;
     return true;
 }

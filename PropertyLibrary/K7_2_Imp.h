@@ -49,6 +49,11 @@ private:
     bool writeSettings(CspProtocol& protocol, int& error);
 
     bool m_settingsValid = false;
+    // The speed unit and sensor 1's unit as the caller's record last had
+    // them (both read from one byte), to tell which of the two it changes.
+    std::uint8_t m_callerSpeedUnit = 0;
+    std::uint8_t m_callerSensorUnit = 0;
+    bool m_callerUnitsKnown = false;
     std::array<std::uint8_t, 48> m_settings{};
     std::array<std::uint8_t, 9> m_logSettings{};
 };

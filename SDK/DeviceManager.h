@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Vaskel {
 
@@ -32,6 +33,13 @@ public:
     public:
         virtual ~IDevicePolicy() = default;
         virtual void onDeviceEvent(DeviceItem* item, std::string name, int code) = 0;
+        // A log request that failed, with the device library's error code
+        // (0 when it gave none). By default just the ReadFailed event.
+        virtual void onReadFailed(DeviceItem* item, std::string name, int error)
+        {
+            (void)error;
+            onDeviceEvent(item, std::move(name), ReadFailed);
+        }
     };
 
     // Event codes of onDeviceEvent.

@@ -18,15 +18,16 @@ using Training::TrainingDevice;
 // reported it is open; otherwise it is dropped unrun.
 class DeviceManagerImp::PostedEvent : public SwToolkit::FunctorAbs {
 public:
-    PostedEvent(DeviceManagerImp& manager, DeviceItem* item, std::string name, int code)
-        : m_closed(manager.m_closed), m_manager(&manager), m_item(item), m_name(std::move(name)), m_code(code)
+    PostedEvent(DeviceManagerImp& manager, DeviceItem* item, std::string name, int code, int error)
+        : m_closed(manager.m_closed), m_manager(&manager), m_item(item), m_name(std::move(name)), m_code(code),
+          m_error(error)
     {
     }
 
     void Execute() override
     {
         if (!*m_closed)
-            m_manager->notifyPolicy(m_item, m_name, m_code);
+            m_manager->notifyPolicy(m_item, m_name, m_code, m_error);
     }
 
 private:
@@ -35,6 +36,7 @@ private:
     DeviceItem* m_item;
     std::string m_name;
     int m_code;
+    int m_error;
 };
 
 // A step of the worker as device work: from its queuing (counted by the
@@ -152,14 +154,19 @@ void DeviceManagerImp::readLog(std::string name, int index, DeviceItem* item)
     TrainingDevice device(*record->m_provider);
     Training::SDKTrainingLog log = device.openLog(index);
     if (!log.isOpen()) {
-        DebugTrace() << "SDK returned error code: " << device.getError() << "\n";
-        report(item, name, DeviceManager::ReadFailed);
+        const int error = device.getError();
+        DebugTrace() << "SDK returned error code: " << error << "\n";
+        report(item, name, DeviceManager::ReadFailed, error);
         return;
     }
     auto logRecord = std::make_unique<deviceItemData>();
-    if (FillPropertyCache(log, logRecord->m_properties) != 0) {
-        record->m_valid = false;
-        report(item, name, DeviceManager::ReadFailed);
+    if (const int error = FillPropertyCache(log, logRecord->m_properties); error != 0) {
+        // A log the library refuses for its data says nothing against the
+        // device, which goes on answering; any other failure does.
+        constexpr int InvalidData = 6;
+        if (error != InvalidData)
+            record->m_valid = false;
+        report(item, name, DeviceManager::ReadFailed, error);
         return;
     }
     auto logItem = std::make_unique<DeviceItem>(this, &logRecord->m_properties, item);
@@ -217,14 +224,19 @@ void DeviceManagerImp::doRelease(DeviceItem* item)
     m_connections.dispose(device);
 }
 
-void DeviceManagerImp::report(DeviceItem* item, const std::string& name, int code)
+void DeviceManagerImp::report(DeviceItem* item, const std::string& name, int code, int error)
 {
-    Os::FunctorMgr::Instance().PostFunctor(new PostedEvent(*this, item, name, code));
+    Os::FunctorMgr::Instance().PostFunctor(new PostedEvent(*this, item, name, code, error));
 }
 
-void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code)
+void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code, int error)
 {
-    if (DeviceManager::IDevicePolicy* policy = m_facade.getPolicy())
+    DeviceManager::IDevicePolicy* policy = m_facade.getPolicy();
+    if (!policy)
+        return;
+    if (code == DeviceManager::ReadFailed)
+        policy->onReadFailed(item, std::move(name), error);
+    else
         policy->onDeviceEvent(item, std::move(name), code);
 }
 

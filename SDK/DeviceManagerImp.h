@@ -53,8 +53,9 @@ private:
     void readLog(std::string name, int index, DeviceItem* item);
     void writeProperty(std::string name, int value, DeviceItem* item);
     void doRelease(DeviceItem* item);
-    void report(DeviceItem* item, const std::string& name, int code);
-    void notifyPolicy(DeviceItem* item, std::string name, int code);
+    // error: the library's code of a failed log read, else 0.
+    void report(DeviceItem* item, const std::string& name, int code, int error = 0);
+    void notifyPolicy(DeviceItem* item, std::string name, int code, int error);
     deviceItemData* recordOf(DeviceItem* item);
 
     DeviceManager& m_facade;

@@ -652,4 +652,43 @@ TEST_P(BeltTest, ReadingTheStorePolicyNeverWritesToTheBelt)
 INSTANTIATE_TEST_SUITE_P(Models, BeltTest,
                          testing::Values(Model::OlderBrevant, Model::Brevant, Model::Tollan));
 
+TEST_F(K7DeviceTest, K7eSpeedUnitsAreStoredOnlyAsTheWatchHoldsThem)
+{
+    // Byte 14 of the settings holds the speed unit and speed sensor 1's
+    // unit at once: 0 minutes per distance, 1 distance per hour.
+    SimulatedK7Family& watch = addWithLogs(Model::K7E, 0);
+    struct Step {
+        const char* name;
+        const char* value;
+        int store;               // the store's answer
+        std::uint8_t byte14;     // the watch's byte afterwards
+        const char* speedUnit;   // read back after opening again
+        const char* sensorUnit;
+    };
+    const Step steps[] = {
+        {"SETTINGS_SPEEDUNIT", "min/distanceUnit", 0, 0, "min/distanceUnit", "min/dist"},
+        {"SETTINGS_SPEEDUNIT", "km/h", 0, 1, "km/h", "dist/h"},
+        {"SETTINGS_SPEEDUNIT", "mi/h", 5, 1, "km/h", "dist/h"},
+        {"SETTINGS_SPEEDORBUNIT_1", "min/dist", 0, 0, "min/distanceUnit", "min/dist"},
+        {"SETTINGS_SPEEDORBUNIT_1", "dist/h", 0, 1, "km/h", "dist/h"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " " + step.value);
+        const FENWYR_HANDLE device = Api().OpenDevice("K7");
+        ASSERT_NE(device, 0u);
+        EXPECT_EQ(Set(device, step.name, step.value), 0);
+        EXPECT_EQ(Set(device, "SETTINGS_STORE", ""), step.store);
+        // A later store on the same handle keeps what the first one wrote.
+        EXPECT_EQ(Set(device, "SETTINGS_TONES", "ON"), 0);
+        EXPECT_EQ(Set(device, "SETTINGS_STORE", ""), step.store);
+        EXPECT_EQ(watch.memory()[100 + 14], step.byte14);
+        Api().CloseDevice(device);
+        const FENWYR_HANDLE again = Api().OpenDevice("K7");
+        ASSERT_NE(again, 0u);
+        EXPECT_EQ(Get(again, "SETTINGS_SPEEDUNIT"), step.speedUnit);
+        EXPECT_EQ(Get(again, "SETTINGS_SPEEDORBUNIT_1"), step.sensorUnit);
+        Api().CloseDevice(again);
+    }
+}
+
 } // namespace

@@ -161,4 +161,75 @@ TEST(TrDeviceTest, PersonalDataRange)
     TrDeviceFactory::Instance().registerCreator("K7", previous);
 }
 
+// A watch whose log carries its laps in the samples it loads, as the cable
+// watches do: the laps exist only once the log has been read.
+class LappedDriver : public FakeDriver, public ILogLoader {
+public:
+    LappedDriver(const FakeDeviceState& state, LapRecord lap)
+        : FakeDriver(state), m_lap(lap), m_imp(Header(), 0, this), m_log(m_imp)
+    {
+    }
+    unsigned getLogCount() override { return 1; }
+    TrLog* getLog(unsigned index) override { return index == 0 ? &m_log : nullptr; }
+    bool loadSamples(unsigned, TrLogImp& log) override
+    {
+        LapRecord first{};
+        first.minute = 30, first.type = 0, first.hrAvg = 130, first.hr = 140;
+        log.laps = {first, m_lap};
+        return true;
+    }
+
+private:
+    static LogHeader Header()
+    {
+        LogHeader h{};
+        h.year = 2026, h.month = 12, h.day = 16, h.hour = 20, h.minute = 4;
+        h.durationMinutes = 55, h.sampleInterval = 1;
+        h.hrMin = 90, h.hrAvg = 128, h.hrMax = 170;
+        return h;
+    }
+
+    LapRecord m_lap;
+    TrLogImp m_imp;
+    TrLog m_log;
+};
+
+TEST(TrDeviceTest, ALogIsJudgedByItsLapsOnEveryRead)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t hrAvg;
+        std::uint16_t hr;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a lap with heart rate", 126, 131, true},
+        {"a lap where the belt was silent", 0, 0, true},
+        {"a silent lap's mark only", 126, 0, true},
+        {"an average below any heart", 20, 131, false},
+        {"a mark above any heart", 126, 241, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDeviceState state;
+        LapRecord last{};
+        last.minute = 25, last.type = 1, last.hrAvg = c.hrAvg, last.hr = c.hr;
+        auto previous = TrDeviceFactory::Instance().registerCreator(
+            "K7", [&](const char*) { return std::make_unique<LappedDriver>(state, last); });
+        {
+            TrDevice device("K7");
+            // The first read and a read of the same log again answer alike.
+            for (int read = 0; read < 2; ++read) {
+                TrLog* log = device.getLog(0);
+                EXPECT_EQ(log != nullptr, c.taken) << "read " << read;
+                EXPECT_EQ(device.getLastError(), c.taken ? TRDEVICE_ERROR_OK : TRDEVICE_ERROR_INVALID_DATA);
+                if (log) {
+                    EXPECT_EQ(log->laps().size(), 2u);
+                }
+            }
+        }
+        TrDeviceFactory::Instance().registerCreator("K7", previous);
+    }
+}
+
 } // namespace

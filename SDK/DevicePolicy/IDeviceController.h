@@ -52,6 +52,15 @@ public:
         DeviceItem* key = nullptr;        // identifies the device; not owned
     };
 
+    // What the last DownloadFailed was about.
+    struct downloadFailure {
+        std::string deviceName;   // empty when the device had left the list
+        int logIndex = -1;        // the log's index on its device; -1 when not known
+        logHeader log{};          // its start and duration, when the device was listed
+        int error = 0;            // the device library's code of a refused read; 0 when none came
+        bool readDone = false;    // the log was read but could not be stored
+    };
+
     // One chosen log of a selection that may span several devices.
     struct logRef {
         DeviceItem* key = nullptr;
@@ -92,8 +101,12 @@ public:
     // Observers get the number of downloads still queued.
     SwToolkit::TPublisher<int>& progress() { return m_progress; }
 
+    // Set before each DownloadFailed is published.
+    const downloadFailure& lastFailure() const { return m_lastFailure; }
+
 protected:
     SwToolkit::TPublisher<int> m_progress;
+    downloadFailure m_lastFailure;
     std::vector<device> m_devices;
 };
 

@@ -140,17 +140,38 @@ void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
         m_host->AddDevice(item);
 }
 
-void TrevaloDevicePolicy::readFailed(const std::string& name)
+void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error)
+{
+    readFailed(name, error);
+}
+
+void TrevaloDevicePolicy::readFailed(const std::string& name, int error)
 {
     // A failure of a request whose task is gone (its batch was dropped
     // before) must not take newer requests with it.
     const std::optional<int> taskId = taskIdOf(name);
-    const bool queued = taskId && std::any_of(m_tasks.begin(), m_tasks.end(),
-                                              [&](const logTaskData& task) { return task.taskId == *taskId; });
-    if (!queued)
+    const auto task = std::find_if(m_tasks.begin(), m_tasks.end(),
+                                   [&](const logTaskData& queued) { return taskId && queued.taskId == *taskId; });
+    if (task == m_tasks.end())
         return;
+    recordFailure(*task, error, false);
     dropTasks();
     Notify(DownloadFailed);
+}
+
+void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone)
+{
+    m_lastFailure = downloadFailure{};
+    m_lastFailure.logIndex = task.logIndex;
+    m_lastFailure.error = error;
+    m_lastFailure.readDone = readDone;
+    const auto listed = std::find_if(m_devices.begin(), m_devices.end(),
+                                     [&](const device& d) { return d.key == task.key; });
+    if (listed == m_devices.end())
+        return;
+    m_lastFailure.deviceName = listed->name;
+    if (task.logIndex >= 0 && static_cast<std::size_t>(task.logIndex) < listed->logs.size())
+        m_lastFailure.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
 }
 
 void TrevaloDevicePolicy::dropTasks()

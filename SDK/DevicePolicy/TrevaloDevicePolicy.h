@@ -77,6 +77,7 @@ public:
 
     // DeviceManager::IDevicePolicy.
     void onDeviceEvent(DeviceItem* item, std::string name, int code) override;
+    void onReadFailed(DeviceItem* item, std::string name, int error) override;
 
     // IDeviceController.
     const std::vector<device>& getDevices() const override { return m_devices; }
@@ -102,7 +103,9 @@ private:
     void onTimer();
     void checkConnection();
     void registerDevice(DeviceItem* item);
-    void readFailed(const std::string& name);
+    void readFailed(const std::string& name, int error = 0);
+    // Fills the failure record for the task of a DownloadFailed.
+    void recordFailure(const logTaskData& task, int error, bool readDone);
     void downloadLog(DeviceItem* logItem, const std::string& name);
     // Copies the log item's values into the new log; see TrevaloDevicePolicyDownload.cpp.
     static void fillLog(const DeviceItem& logItem, const logTaskData& task, int logType, TrainingLog& log);

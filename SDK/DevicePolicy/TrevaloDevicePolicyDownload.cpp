@@ -193,6 +193,7 @@ void TrevaloDevicePolicy::downloadLog(DeviceItem* logItem, const std::string& na
         m_tasks.erase(stillQueued);
         publishProgress();
     }
+    recordFailure(task, 0, true);
     Notify(DownloadFailed);
 }
 

@@ -193,6 +193,23 @@ TEST_F(DeviceManagerTest, AFailedLogReadOrWriteLeavesTheItemInvalidForGood)
     EXPECT_TRUE(device->getText(name, "DEVICENAME"));   // the cache stays readable
 }
 
+TEST_F(DeviceManagerTest, ALogTheLibraryRefusesLeavesTheDeviceUsable)
+{
+    StandIn::Model watch = Watch();
+    watch.logs[0]["LAPCOUNT"].getCode = 6;   // the log's data fails the library's checks
+    Panel().setModel("K7", watch);
+    DeviceItem* device = connect();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->requestGet("LOG", 0));
+    ASSERT_TRUE(m_policy.waitFor(DeviceManager::ReadFailed));
+    // The device answered; its other logs and writes still go.
+    EXPECT_TRUE(device->requestGet("LOG", 1));
+    ASSERT_TRUE(m_policy.waitFor(DeviceManager::LogRead));
+    EXPECT_TRUE(device->requestSet("CHECKCONNECTION", 0));
+    ASSERT_TRUE(m_policy.waitFor(DeviceManager::WriteDone));
+    EXPECT_EQ(m_policy.count(DeviceManager::WriteFailed), 0);
+}
+
 TEST_F(DeviceManagerTest, WritesReportTheirOutcomeAndAFailureInvalidatesTheItem)
 {
     DeviceItem* device = connect();

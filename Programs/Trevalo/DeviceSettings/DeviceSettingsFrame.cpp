@@ -1,10 +1,12 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 
 #include "Common/SWToolkit/Conversions.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/ResCaption.h"
+#include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingCaptions.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsFacade.h"
@@ -65,6 +67,8 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& name, const std::
     auto* node = new QTreeWidgetItem(tree);
     node->setText(0, Caption(name));
     node->setText(1, TfraDeviceSettings::DeviceText(value));
+    // The value before any edit, which a refused edit puts back.
+    node->setData(1, Qt::UserRole, TfraDeviceSettings::DeviceText(value));
     if (withKey) {
         node->setText(2, Ui::ToQString(name));
         // Whether the value takes edits is the list's edit triggers' choice.
@@ -353,17 +357,47 @@ void TfraDeviceSettings::SettingsEdited(QTreeWidget*, QTreeWidgetItem* node)
 {
     if (!node || !m_facade)
         return;
+    const std::string key = Ui::FromQString(node->text(KeyCol));
+    const QString typed = node->text(ValueCol);
+    const std::string caption = node->text(CaptionCol).isEmpty() ? key : Ui::FromQString(node->text(CaptionCol));
     double minimum = 0.0;
     double maximum = 0.0;
     double step = 0.0;
-    if (!m_facade->GetRange(minimum, maximum, step, Ui::FromQString(node->text(KeyCol))) || step == 0.0)
-        return;
-    const QString corrected = DeviceText(CorrectRangeValue(FromDeviceText(node->text(ValueCol)), minimum, maximum, step));
-    if (corrected == node->text(ValueCol))
-        return;
+    std::string message;
+    QString shown = typed;
+    if (!m_facade->GetRange(minimum, maximum, step, key) || step == 0.0) {
+        // The device keeps one byte per letter: a letter beyond them would
+        // reach it as "?". The value before the edit stays.
+        const auto beyond = std::find_if(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        if (beyond != typed.end()) {
+            const QString before = node->data(ValueCol, Qt::UserRole).toString();
+            const qsizetype at = beyond - typed.begin();
+            const qsizetype length = beyond->isHighSurrogate() && at + 1 < typed.size() ? 2 : 1;
+            message = SwToolkit::FormatResString(TextLetterNotHeld, caption, Ui::FromQString(typed.mid(at, length)),
+                                                 Ui::FromQString(before));
+            shown = before;
+        }
+    } else {
+        const std::string text = FromDeviceText(typed);
+        shown = DeviceText(CorrectRangeValue(text, minimum, maximum, step));
+        const double number = SwToolkit::FromString<double>(text, true);
+        const bool isNumber = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!isNumber)
+            message = SwToolkit::FormatResString(TextNotANumber, caption, Ui::FromQString(typed), Ui::FromQString(shown));
+        else if (number < minimum || number > maximum || (number == 0.0 && shown != typed))
+            message = SwToolkit::FormatResString(TextOutsideRange, caption, Ui::FromQString(typed),
+                                                 SwToolkit::FloatToStr(minimum), SwToolkit::FloatToStr(maximum),
+                                                 Ui::FromQString(shown));
+    }
     m_filling = true;
-    node->setText(ValueCol, corrected);
+    if (shown != typed)
+        node->setText(ValueCol, shown);
+    node->setData(ValueCol, Qt::UserRole, shown);
     m_filling = false;
+    // Shown with the corrected value already in the cell, so that what the
+    // message says is what the list shows.
+    if (!message.empty())
+        Ui::MessageDlg(message, Ui::mtWarning, Ui::mbOK);
 }
 
 QString TfraDeviceSettings::DeviceText(const std::string& text)

@@ -31,6 +31,12 @@ constexpr int TextDownloadFailed = 575;
 constexpr int TextSettingsFailed = 592;
 constexpr int TextHistoryResetFailed = 598;
 constexpr int TextConfirmDelete = 9104;
+constexpr int TextLogRefused = 9105;
+constexpr int TextLogNotStored = 9106;
+constexpr int TextLogReadFailed = 9107;
+
+// The device library's code for data it refuses after reading it.
+constexpr int InvalidData = 6;
 
 // The sort mode of the tree: by date only, newest first.
 constexpr unsigned char NewestFirst = 7;
@@ -144,16 +150,53 @@ void TfraDevice::Notify(int status)
         switch (status) {
         case IDeviceController::DeviceAdded:
         case IDeviceController::DeviceRemoved: Refill(status); break;
-        case IDeviceController::DownloadFailed: Ui::ShowMessage(SwToolkit::LoadResString(TextDownloadFailed)); break;
-        case IDeviceController::SettingsStoreFailed:
-            Ui::ShowMessage(SwToolkit::LoadResString(TextSettingsFailed));
-            break;
+        case IDeviceController::DownloadFailed: ShowFailure(DownloadFailureText()); break;
+        case IDeviceController::SettingsStoreFailed: ShowFailure(SwToolkit::LoadResString(TextSettingsFailed)); break;
         case IDeviceController::HistoryResetFailed:
-            Ui::ShowMessage(SwToolkit::LoadResString(TextHistoryResetFailed));
+            ShowFailure(SwToolkit::LoadResString(TextHistoryResetFailed));
             break;
         default: break;
         }
     });
+}
+
+std::string TfraDevice::DownloadFailureText() const
+{
+    if (!m_controller || m_controller->lastFailure().logIndex < 0)
+        return SwToolkit::LoadResString(TextDownloadFailed);
+    const IDeviceController::downloadFailure& failure = m_controller->lastFailure();
+    const std::string log = failure.deviceName.empty() ? "#" + std::to_string(failure.logIndex + 1)
+                                                       : NodeCaption(failure.log);
+    const std::string device = failure.deviceName.empty() ? "?" : failure.deviceName;
+    if (failure.readDone)
+        return SwToolkit::FormatResString(TextLogNotStored, log.c_str(), device.c_str());
+    if (failure.error == InvalidData)
+        return SwToolkit::FormatResString(TextLogRefused, log.c_str(), device.c_str(), failure.error);
+    return SwToolkit::FormatResString(TextLogReadFailed, log.c_str(), device.c_str(), failure.error);
+}
+
+void TfraDevice::ShowFailure(const std::string& text)
+{
+    // The box is modal: a device read again meanwhile must not open the
+    // wizard over it, where its OK could not be reached. The wizard waits
+    // for the box.
+    ++m_openBoxes;
+    Ui::ShowMessage(text);
+    --m_openBoxes;
+    if (m_openBoxes == 0 && m_wizardWaiting) {
+        m_wizardWaiting = false;
+        ShowWizard();
+    }
+}
+
+void TfraDevice::ShowWizard()
+{
+    if (m_openBoxes > 0) {
+        m_wizardWaiting = true;
+        return;
+    }
+    ValueEvents::ShowTransferWizardEvent event{ValueEvents::ShowTransferWizard{}};
+    ValueEvents::ShowTransferWizardEvent::Publisher().Notify(event);
 }
 
 void TfraDevice::Refill(int status)
@@ -206,8 +249,7 @@ void TfraDevice::Refill(int status)
 
     if (status == IDeviceController::DeviceAdded) {
         if (m_wizardArmed) {
-            ValueEvents::ShowTransferWizardEvent event{ValueEvents::ShowTransferWizard{}};
-            ValueEvents::ShowTransferWizardEvent::Publisher().Notify(event);
+            ShowWizard();
         } else {
             m_wizardArmed = true;
         }

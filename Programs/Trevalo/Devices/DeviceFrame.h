@@ -22,6 +22,7 @@
 #include "SDK/DevicePolicy/IDeviceController.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -112,6 +113,13 @@ private:
     // panMain fills the frame below the command panel.
     void PlaceMain();
     void Refill(int status);
+    // What the controller's last DownloadFailed was: which log, and whether
+    // the library refused it, the device did not answer, or the diary could
+    // not store it.
+    std::string DownloadFailureText() const;
+    // A failure box; a wizard asked for while one is open comes after it.
+    void ShowFailure(const std::string& text);
+    void ShowWizard();
     // Takes the navigator's one selected item as the transfer's target: the
     // navigator reports the items the user picks (OnItemChange), not the
     // user it selects itself at a login.
@@ -128,6 +136,8 @@ private:
     int m_targetOwnerId = -1;
     int m_targetItemId = -1;
     bool m_wizardArmed = true;
+    int m_openBoxes = 0;
+    bool m_wizardWaiting = false;
 };
 
 } // namespace Vaskel::Devices

@@ -406,6 +406,12 @@ void TfrmTransferWizard::OnDeviceStatus(int status)
         else if (remembered >= 0 && remembered < cmbDeviceSelection->count())
             cmbDeviceSelection->setCurrentIndex(remembered);
 
+        // The failure comes after the emptied queue has moved the pass on.
+        if (status == IDeviceController::DownloadFailed &&
+            (ActivePage() == pgTransfer || ActivePage() == pgRemoveLogs)) {
+            m_transferFailed = true;
+            OfferDeletion();
+        }
         if (status == IDeviceController::DeviceRemoved) {
             if (ActivePage() == pgFolders)
                 SetActivePage(pgAvailableLogs);
@@ -580,6 +586,8 @@ void TfrmTransferWizard::tabTransferShow()
     btnNext->setEnabled(false);
     btnCancel->setEnabled(false);
     ProgressBar1->setValue(0);
+    m_transferFailed = false;
+    OfferDeletion();
     GroupBox9->setTitle(FromPattern(m_transferGroupPattern));
     Ui::ShowErrors("TfrmTransferWizard::tabTransferShow: ", [this] { PublishTransferRequest(); });
     // Nothing was queued (no device took the request): there is nothing to
@@ -653,12 +661,19 @@ void TfrmTransferWizard::tabRemoveLogsShow()
     btnBack->setEnabled(false);
 }
 
+void TfrmTransferWizard::OfferDeletion()
+{
+    rdoDeleteLogs->setEnabled(!m_transferFailed);
+    if (m_transferFailed)
+        rdoNoDelete->setChecked(true);
+}
+
 void TfrmTransferWizard::tabDownloadMoreLogsShow()
 {
     lblMoreLogsInfo->setText(FromPattern(m_moreLogsInfoPattern));
     btnBack->setEnabled(false);
     btnNext->setEnabled(true);
-    if (rdoDeleteLogs->isChecked())
+    if (rdoDeleteLogs->isChecked() && !m_transferFailed)
         DeleteTransferredLogs();
 }
 

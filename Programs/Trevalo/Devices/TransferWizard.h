@@ -147,6 +147,8 @@ public slots:
     void tabAvailableLogsShow();
     void tabFoldersShow();
     void tabTransferShow();
+    // "Yes" on the remove-logs page only while every download of the pass went.
+    void OfferDeletion();
     void tabTransferHide();
     void tabRemoveLogsShow();
     void tabDownloadMoreLogsShow();
@@ -182,6 +184,9 @@ private:
     std::string m_transferGroupPattern;
     SwToolkit::TMemberObserverProxy<TfrmTransferWizard, int> m_progressObserver{this, &TfrmTransferWizard::OnProgress};
     int m_progressMaximum = 0;
+    // A download of this pass failed: the chosen logs are not all in the
+    // diary, so none of them is offered for deletion from the device.
+    bool m_transferFailed = false;
     std::vector<std::shared_ptr<ItemData>> m_rowData;
 };
 

@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 
+#include "Common/Ui/MessageBox.h"
+
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/tests/SettingsViewFixture.h"
 #include "testing/FormCheck/FormCheck.h"
@@ -161,6 +163,7 @@ struct EditCase {
     const char* name;
     const char* typed;
     const char* shown;
+    bool told = false;   // a message says what was changed
 };
 
 class SettingsEditedTest : public Testing::SettingsViewTest, public ::testing::WithParamInterface<EditCase> {
@@ -171,6 +174,11 @@ protected:
                        {"SETTINGS_TONES", "DEVICE;SELECTION;RW;[OFF][ON]", "OFF"},
                        {"SETTINGS_USERNAME", "DEVICE;TEXT;RW", "Anna"}}};
     TfraDeviceSettings frame{nullptr, &facade};
+    int messages = 0;
+    Ui::ScopedMessageAnswer answer{[this](const Ui::MessageRequest&) {
+        ++messages;
+        return int(Ui::mrOk);
+    }};
 };
 
 TEST_P(SettingsEditedTest, CorrectsATypedValueIntoTheRangeAndStep)
@@ -181,15 +189,17 @@ TEST_P(SettingsEditedTest, CorrectsATypedValueIntoTheRangeAndStep)
     QTreeWidgetItem* row = RowOf(frame.GeneralSettings, GetParam().name);
     row->setText(TfraDeviceSettings::ValueCol, GetParam().typed);
     EXPECT_EQ(row->text(TfraDeviceSettings::ValueCol).toStdString(), GetParam().shown);
+    EXPECT_EQ(messages, GetParam().told ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, SettingsEditedTest,
-    ::testing::Values(EditCase{"SETTINGS_HRLOWLIMIT", "250", "240"}, EditCase{"SETTINGS_HRLOWLIMIT", "12", "30"},
-                      EditCase{"SETTINGS_HRLOWLIMIT", "0", "30"}, EditCase{"SETTINGS_HRLOWLIMIT", "72.6", "73"},
+    ::testing::Values(EditCase{"SETTINGS_HRLOWLIMIT", "250", "240", true},
+                      EditCase{"SETTINGS_HRLOWLIMIT", "12", "30", true},
+                      EditCase{"SETTINGS_HRLOWLIMIT", "0", "30", true}, EditCase{"SETTINGS_HRLOWLIMIT", "72.6", "73"},
                       EditCase{"SETTINGS_HRLOWLIMIT", "72.5", "72"}, EditCase{"SETTINGS_HRLOWLIMIT", "73.5", "74"},
                       EditCase{"SETTINGS_HRLOWLIMIT", "150", "150"}, EditCase{"SETTINGS_RATIO", "1.234", "1.23"},
-                      EditCase{"SETTINGS_RATIO", "fast", "0.5"}, EditCase{"SETTINGS_RATIO", "9.999", "9.99"},
+                      EditCase{"SETTINGS_RATIO", "fast", "0.5", true}, EditCase{"SETTINGS_RATIO", "9.999", "9.99", true},
                       EditCase{"SETTINGS_RATIO", "2.5", "2.5"},
                       // Free text and choices keep what was typed.
                       EditCase{"SETTINGS_USERNAME", "0", "0"}, EditCase{"SETTINGS_TONES", "maybe", "maybe"}));

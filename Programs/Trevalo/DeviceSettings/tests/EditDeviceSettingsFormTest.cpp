@@ -101,6 +101,11 @@ TEST_F(EditDeviceSettingsFormTest, UneditedValuesGoBackByteForByte)
 
 TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaximum)
 {
+    std::vector<std::string> messages;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        messages.push_back(request.text);
+        return int(Ui::mrOk);
+    });
     std::string shown;
     Open(k7e.item, [&] {
         Type("SETTINGS_HRLOWLIMIT", "300");
@@ -110,6 +115,101 @@ TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaxim
     });
     EXPECT_EQ(shown, "240");
     EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "240");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// A typed number past a limit is set to the limit and the message names
+// it; a number within the range is rounded to the setting's resolution
+// without a word.
+TEST_F(EditDeviceSettingsFormTest, ANumberPastALimitIsToldWithTheLimit)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* message;   // after the caption and ": "; null: none
+    };
+    const Case cases[] = {
+        {"300", "240", "300 is outside the range the device takes, 30 to 240. It is set to 240."},
+        {"241", "240", "241 is outside the range the device takes, 30 to 240. It is set to 240."},
+        {"29", "30", "29 is outside the range the device takes, 30 to 240. It is set to 30."},
+        {"-5", "30", "-5 is outside the range the device takes, 30 to 240. It is set to 30."},
+        {"0", "30", "0 is outside the range the device takes, 30 to 240. It is set to 30."},
+        {"fast", "30", "\"fast\" is not a number. It is set to 30, the lowest value the device takes."},
+        {"240", "240", nullptr},
+        {"30", "30", nullptr},
+        {"72.6", "73", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> messages;
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            messages.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        std::string caption;
+        std::string shown;
+        Open(k7e.item, [&] {
+            QTreeWidgetItem* row = RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRHIGHLIMIT");
+            caption = Ui::FromQString(row->text(TfraDeviceSettings::CaptionCol));
+            Type("SETTINGS_HRHIGHLIMIT", c.typed);
+            shown = Ui::FromQString(row->text(TfraDeviceSettings::ValueCol));
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(k7e.Value("SETTINGS_HRHIGHLIMIT"), c.shown);
+        if (c.message)
+            EXPECT_THAT(messages, ElementsAre(caption + ": " + c.message));
+        else
+            EXPECT_TRUE(messages.empty());
+    }
+}
+
+// The device keeps one byte per letter (Latin-1): a letter beyond that is
+// refused by name and the value before the edit stays, never sent as "?".
+TEST_F(EditDeviceSettingsFormTest, ALetterTheDeviceCannotHoldIsRefusedByName)
+{
+    struct Case {
+        const char* typed;   // UTF-8
+        const char* shown;   // UTF-8
+        const char* letter;  // null: taken
+    };
+    const Case cases[] = {
+        {"Zo\u00EB", "Zo\u00EB", nullptr},
+        {"Ji\u0159ina", "Anna", "\u0159"},
+        {"\u00C5sa \u0141ucja", "Anna", "\u0141"},
+        {"Run \U0001F3C3", "Anna", "\U0001F3C3"},
+        {"Anna-Lena", "Anna-Lena", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Testing::TestDevice belt({{"SETTINGS_USERNAME", "DEVICE;TEXT;RW", "Anna"},
+                                  {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""}});
+        controller.AddDevice(belt.item);
+        std::vector<std::string> messages;
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            messages.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        std::string caption;
+        QString shown;
+        Open(belt.item, [&] {
+            QTreeWidgetItem* row = RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_USERNAME");
+            caption = Ui::FromQString(row->text(TfraDeviceSettings::CaptionCol));
+            row->setText(TfraDeviceSettings::ValueCol, QString::fromUtf8(c.typed));
+            shown = row->text(TfraDeviceSettings::ValueCol);
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        // What reaches the device is the shown text, one byte per letter.
+        EXPECT_EQ(belt.Value("SETTINGS_USERNAME"), QString::fromUtf8(c.shown).toLatin1().toStdString());
+        if (c.letter)
+            EXPECT_THAT(messages, ElementsAre((caption.empty() ? std::string("SETTINGS_USERNAME") : caption) +
+                                              ": the device cannot hold the letter \"" + c.letter +
+                                              "\". The value stays \"Anna\"."));
+        else
+            EXPECT_TRUE(messages.empty());
+        controller.RemoveDevice(belt.item);
+    }
 }
 
 TEST_F(EditDeviceSettingsFormTest, SaveAfterTheDeviceWasUnpluggedAppliesNothing)

@@ -145,8 +145,11 @@ protected:
     TfraDevice* m_frame;
     std::vector<Ui::MessageRequest> m_boxes;
     int m_reply = Ui::mrYes;
+    std::function<void()> m_whileBoxOpen;   // runs while a box waits for its answer
     Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
         m_boxes.push_back(request);
+        if (m_whileBoxOpen)
+            m_whileBoxOpen();
         return m_reply;
     }};
     QLocale m_locale;
@@ -444,6 +447,55 @@ TEST_F(DeviceFrameTest, FailureCodesShowTheirMessageAndOthersChangeNothing)
         EXPECT_EQ(Nodes().size(), nodes) << c.status;
         EXPECT_EQ(m_wizard.count, 1) << c.status;
     }
+}
+
+TEST_F(DeviceFrameTest, AFailedDownloadNamesTheLogAndWhatWentWrong)
+{
+    m_controller.Connect("K7", {Minutes90, Minutes90});
+    const std::string second = m_frame->tree->NodeData(Log(2000, 1))->Title;
+    ASSERT_FALSE(second.empty());
+    struct Case {
+        IDeviceController::downloadFailure failure;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"K7", 1, m_controller.getDevices()[0].logs[1], 6, false},
+         "The log " + second + " was not downloaded from K7: the device library refused its data (error 6, "
+         "\"Device returned invalid data\"). The error log names the check that failed. The log stays on the "
+         "device; the logs chosen with it were not read."},
+        {{"K7", 1, m_controller.getDevices()[0].logs[1], 2, false},
+         "Failed to download the log " + second + " from K7 (error 2). Check device connection / battery and try "
+         "again."},
+        {{"K7", 1, m_controller.getDevices()[0].logs[1], 0, true},
+         "The log " + second + " from K7 was read but could not be stored in the diary. The log stays on the device."},
+        {{"", 4, {}, 4, false}, "Failed to download the log #5 from ? (error 4). Check device connection / battery and "
+                                "try again."},
+    };
+    for (const Case& c : cases) {
+        m_boxes.clear();
+        m_controller.Fail(c.failure);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, c.message);
+    }
+}
+
+TEST_F(DeviceFrameTest, AWizardAskedForWhileAFailureBoxIsOpenComesAfterIt)
+{
+    m_controller.Connect("K7", {Minutes90});
+    ASSERT_EQ(m_wizard.count, 1);
+    m_controller.Disconnect(m_controller.getDevices()[0].key);
+    // The watch is read again while the box waits: the wizard must not
+    // open over the box, whose OK it would block.
+    int wizardsWhileOpen = -1;
+    m_whileBoxOpen = [&] {
+        m_whileBoxOpen = nullptr;
+        m_controller.Connect("K7", {Minutes90});
+        wizardsWhileOpen = m_wizard.count;
+    };
+    m_controller.Notify(IDeviceController::DownloadFailed);
+    EXPECT_EQ(wizardsWhileOpen, 1);
+    EXPECT_EQ(m_wizard.count, 2);
+    EXPECT_EQ(m_boxes.size(), 1u);
 }
 
 TEST_F(DeviceFrameTest, SettingsFrameComesForwardForADeviceAndGoesBackWithTheLast)

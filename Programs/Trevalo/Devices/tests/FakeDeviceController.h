@@ -51,6 +51,13 @@ public:
         Notify(DeviceRemoved);
     }
 
+    // Reports a failed download described by `failure`.
+    void Fail(const downloadFailure& failure)
+    {
+        m_lastFailure = failure;
+        Notify(DownloadFailed);
+    }
+
     // The number of downloads still queued, as the policy reports it.
     void ReportQueued(int queued) { m_progress.Notify(queued); }
 

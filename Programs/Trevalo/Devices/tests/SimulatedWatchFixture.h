@@ -43,13 +43,17 @@ protected:
         return log;
     }
 
+    // What the watch holds as its n-th recording; a derived fixture may
+    // change it.
+    virtual Vaskel::Testing::SimulatedK7Family::Log RecordingOnTheWatch(int n) const { return Recording(n); }
+
     void SetUp() override
     {
         DownloadFixture::SetUp();
         m_watch = std::make_unique<Vaskel::Testing::SimulatedK7Family>(
             961, Vaskel::Testing::SimulatedK7Family::Model::K7, Serial);
         for (int n = 0; n < Recordings; ++n)
-            m_watch->addLog(Recording(n));
+            m_watch->addLog(RecordingOnTheWatch(n));
         // The library finds the cable through the extra ports a user may list.
         const std::string ports = "COM961=" + m_watch->path() + ",Vaskel USB Serial Port;";
         setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
