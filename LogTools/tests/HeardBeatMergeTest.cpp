@@ -113,9 +113,13 @@ std::vector<long long> Ends(const std::vector<int>& intervals)
 
 TEST(HeardBeatMerge, KeepsEverySecondEitherLogHeardAtItsTimeInBothOrders)
 {
+    // The fillers tell a silence as well as a note does: logs without a
+    // note merge the same.
+    for (const bool noted : {true, false})
     for (const Case& c : Cases) {
-        const BeatLog watch {Beats(c.watch), c.watchSeconds, c.watchNote};
-        const BeatLog belt {Beats(c.belt), c.beltSeconds, c.beltNote};
+        SCOPED_TRACE(noted ? "noted" : "without notes");
+        const BeatLog watch {Beats(c.watch), c.watchSeconds, noted ? c.watchNote : HeartRateGaps {}};
+        const BeatLog belt {Beats(c.belt), c.beltSeconds, noted ? c.beltNote : HeartRateGaps {}};
         struct Order {
             const char* name;
             const BeatLog& first;
