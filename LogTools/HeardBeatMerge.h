@@ -12,7 +12,8 @@
 // beat is heard when its interval is shorter than a filler (5000 ms) and it
 // lies outside its log's gap note. Every kept beat ends where it ended in
 // its own log; where the merge changes logs, the one interval across the
-// change spans from the last beat taken to the next (at most 1.5 beats).
+// change spans from the last beat taken to the next (at most 1.5 beats), and
+// a moment neither heard that is shorter than a filler joins the beat after it.
 // Beats of the second log from before the first log began are left out;
 // the merged series runs to the later of the two ends.
 //

@@ -1,9 +1,10 @@
 #pragma once
 // LogMergeController: the state and the models of one run of the log merge
 // wizard. It loads the chosen watch log and belt log through the log
-// communicator, tells whether they start at the same moment, aligns their
-// beat intervals, stores the merged log (a copy of the watch log with the
-// corrected intervals) and has the analysis worker analyse it; when the
+// communicator, tells whether they start at the same moment, merges their
+// beats (HeardBeatMerge), stores the merged log (a copy of the watch log with
+// the merged beats, their gaps and a duration that covers both logs) and has
+// the analysis worker analyse it; when the
 // worker reports that log's results, it fills the result models and
 // announces LogChanged. It shows nothing itself: the wizard runs the steps
 // through the command members and decides on pages and messages.
