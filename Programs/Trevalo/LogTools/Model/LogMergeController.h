@@ -4,9 +4,8 @@
 // communicator, tells whether they start at the same moment, merges their
 // beats (HeardBeatMerge), stores the merged log (a copy of the watch log with
 // the merged beats, their gaps and a duration that covers both logs) and has
-// the analysis worker analyse it; when the
-// worker reports that log's results, it fills the result models and
-// announces LogChanged. It shows nothing itself: the wizard runs the steps
+// the analysis worker analyse it; when the worker reports that log's
+// results, it fills the result models and announces LogChanged. It shows nothing itself: the wizard runs the steps
 // through the command members and decides on pages and messages.
 //
 // Main thread only. The communicator's interfaces must be set before a step
