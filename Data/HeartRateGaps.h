@@ -9,6 +9,7 @@
 // The gaps are a note in the log's file beside its fields (a log without the
 // note has none). The caller holds the log's lock (TrainingLog::Lock).
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -39,6 +40,32 @@ bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval);
 // none of the gaps: what was heard of a lap. 0 when none does.
 int HeardAverage(const std::vector<int>& samples, long long first, long long end, const HeartRateGaps& gaps,
                  int interval);
+
+// The samples, one every `interval` seconds, that lie in none of the gaps:
+// what a log's summary counts. All of them without gaps.
+template <class Series>
+Series HeardSamples(const Series& samples, const HeartRateGaps& gaps, int interval)
+{
+    if (gaps.empty())
+        return samples;
+    Series heard;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (!InHeartRateGap(gaps, i, interval))
+            heard.push_back(samples[i]);
+    return heard;
+}
+
+// Samples to draw, with not a number, which breaks a curve, where the device
+// heard no heart rate (the analysis' values there are made up).
+template <class T>
+std::vector<double> BrokenAtGaps(const std::vector<T>& samples, const HeartRateGaps& gaps, int interval)
+{
+    std::vector<double> curve(samples.begin(), samples.end());
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        if (InHeartRateGap(gaps, i, interval))
+            curve[i] = std::numeric_limits<double>::quiet_NaN();
+    return curve;
+}
 
 // The gaps as a log cut from second `from` up to, not including, second `to`
 // holds them, counted from its own start: a gap across a cut is cut there,

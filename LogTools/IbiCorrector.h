@@ -6,7 +6,8 @@
 //
 // The constructor does all the work: it finds the stretches in which both
 // series hold the same beats (runs of at least 10 base beats, each equal to
-// one or more consecutive source beats, to the millisecond), builds a series
+// one or more consecutive source beats, to the millisecond; a filler of a
+// silence is no beat and matches nothing), builds a series
 // on the base's time line that takes the belt's beats wherever the two agree,
 // and trims or extends it to the target duration. The result never sums to
 // more than the target, which is raised to the base's sum when smaller.
@@ -60,6 +61,10 @@ public:
 
     // Runs shorter than this many base beats are taken for chance agreement.
     static constexpr std::size_t MinimumRun = 10;
+    // An interval this long is a filler over a silence, not a beat: every
+    // filler equals every other, so two silences at different moments would
+    // otherwise tie the two time lines together where they do not meet.
+    static constexpr std::uint32_t Pause = 5000;
 
 private:
     using Sum = std::uint32_t;   // the series are summed as the belt counts: unsigned 32-bit ms
@@ -135,6 +140,8 @@ void IbiCorrector<T>::FindCommonSequences()
     std::size_t searchFrom = 0;
     for (std::size_t i = 0; i < baseCount; ++i) {
         const Sum x = static_cast<Sum>(base[i]);
+        if (x >= Pause)
+            continue;
         std::size_t j = searchFrom;
         std::size_t k = 0;
         for (; j < sourceCount; ++j) {
@@ -150,7 +157,8 @@ void IbiCorrector<T>::FindCommonSequences()
             continue;
         std::size_t e = i + 1;
         std::size_t e2 = j + k;
-        while (e < baseCount && e2 < sourceCount && (k = MatchBeat(static_cast<Sum>(base[e]), e2)) > 0) {
+        while (e < baseCount && e2 < sourceCount && static_cast<Sum>(base[e]) < Pause &&
+               (k = MatchBeat(static_cast<Sum>(base[e]), e2)) > 0) {
             ++e;
             e2 += k;
         }

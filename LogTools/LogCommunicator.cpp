@@ -112,6 +112,18 @@ bool LogCommunicator::SetHeartRateGaps(int logId, const HeartRateGaps& gaps)
     return log->Save();
 }
 
+bool LogCommunicator::SetMergedTimeLine(int logId, int durationSeconds, const HeartRateGaps& gaps)
+{
+    std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "SetMergedTimeLine").GetLog(logId);
+    if (!log)
+        return false;
+    auto lock = log->Lock();
+    if (durationSeconds > log->GetDuration().GetValue())
+        log->GetDuration().SetValue(static_cast<double>(durationSeconds));
+    WriteHeartRateGaps(*log, gaps);
+    return log->Save();
+}
+
 void PlugDataModule(LogCommunicator& communicator, TTrData* data)
 {
     communicator.SetGetIbiVector(data);

@@ -1,5 +1,6 @@
 #include "LogTools/SplitPartSummary.h"
 
+#include "Data/HeartRateGaps.h"
 #include "Data/TrainingLog.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ T Smallest(const std::vector<T>& samples)
 
 int IntegerMean(const std::vector<int>& samples)
 {
+    if (samples.empty())
+        return 0;
     const long long sum = std::accumulate(samples.begin(), samples.end(), 0LL);
     return static_cast<int>(sum / static_cast<long long>(samples.size()));
 }
@@ -122,8 +125,14 @@ AscentDescent ComputeAscentDescent(const std::vector<int>& altitudes, int interv
 
 void RecomputeSummary(TrainingLog& part, int interval)
 {
-    if (const auto effort = part.GetEffortSamples().GetValue(); !effort.empty())
-        part.GetPeakEpoc().SetValue(Largest(effort));
+    // A gap's values were drawn, never heard: the summary leaves them out,
+    // and a part that heard nothing has no heart rate or EPOC to show.
+    const HeartRateGaps gaps = ReadHeartRateGaps(part);
+    auto heardOnly = [&](auto samples) { return HeardSamples(samples, gaps, interval); };
+    if (const auto effort = part.GetEffortSamples().GetValue(); !effort.empty()) {
+        const auto heard = heardOnly(effort);
+        part.GetPeakEpoc().SetValue(heard.empty() ? 0.0 : Largest(heard));
+    }
     if (const auto speed = part.GetSpeedSamples().GetValue(); !speed.empty()) {
         part.GetMaxSpeed().SetValue(Largest(speed));
         part.GetAvgSpeed().SetValue(Mean(speed));
@@ -132,10 +141,11 @@ void RecomputeSummary(TrainingLog& part, int interval)
         part.GetDistance().SetValue(Largest(distance) - Smallest(distance));
     if (const auto cadence = part.GetCadenceSamples().GetValue(); !cadence.empty())
         part.GetAvgCadence().SetValue(IntegerMean(cadence));
-    if (const auto hr = part.GetHrSamples().GetValue(); !hr.empty()) {
-        part.GetMaxHr().SetValue(Largest(hr));
+    if (const auto all = part.GetHrSamples().GetValue(); !all.empty()) {
+        const std::vector<int> hr = heardOnly(all);
+        part.GetMaxHr().SetValue(hr.empty() ? 0 : Largest(hr));
         part.GetAvgHr().SetValue(IntegerMean(hr));
-        part.GetMinHr().SetValue(Smallest(hr));
+        part.GetMinHr().SetValue(hr.empty() ? 0 : Smallest(hr));
         const int high = part.GetHrHighLimit().GetValue();
         const int low = part.GetHrLowLimit().GetValue();
         part.GetSecondsAbove().SetValue(SecondsInBand(hr, high, HighestHeartRate, interval));

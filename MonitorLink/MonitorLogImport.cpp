@@ -302,8 +302,12 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
     // Found on the whole beat series: its first interval is the session's
     // start, from which the beats' times count.
     const Training::HeartRateGaps gaps = GapsOf(monitorSamples, storeInterval, intervals);
-    if (!intervals.empty())
-        intervals.erase(intervals.begin());   // the first interval has no beat before it
+    // The monitor opens an athlete's series with the time before the athlete
+    // was shown: nothing for one there from the start, fillers for one who
+    // joined late. Only the empty placeholder goes; fillers keep the beats
+    // at the seconds the monitor heard them.
+    if (!intervals.empty() && intervals.front() <= 0)
+        intervals.erase(intervals.begin());
     std::size_t steps = 0;
     if (storeInterval >= 1)
         for (double t = 0; t < duration; t += storeInterval)
@@ -369,6 +373,10 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         diaryLaps.reserve(laps.size());
         for (const MonitorLapData& lap : laps)
             diaryLaps.push_back(ConvertLap(lap));
+        // A late joiner's first lap runs from the log's start, as its
+        // average does: the lap times add up to the log's laps.
+        if (!diaryLaps.empty())
+            diaryLaps.front().LapTime = diaryLaps.front().SplitTime;
         log->GetLaps().SetValue(diaryLaps);
         log->GetHrSamples().SetValue(std::vector<int>(steps, 0));
         log->GetAltitudeSamples().SetValue(std::vector<int>(steps, 0));

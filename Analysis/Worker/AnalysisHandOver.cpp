@@ -8,6 +8,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Data/AnalysisStore.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogManager.h"
 
 #include <algorithm>
@@ -141,7 +142,15 @@ void TthrAnalyze::StoreResults()
         auto energy = SeriesOf<Series<double>>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
 
         l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(engine.totalEnergyConsumption()));
-        const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, engine.maximalFatigue()));
+        // The seconds of a gap hold what the analysis drew over a silence:
+        // the summary counts only what was heard.
+        const Vaskel::Training::HeartRateGaps gaps = Vaskel::Training::ReadHeartRateGaps(l);
+        double highestEffort = engine.maximalFatigue();
+        if (!gaps.empty()) {
+            const auto heard = Vaskel::Training::HeardSamples(epoc, gaps, s);
+            highestEffort = heard.empty() ? 0.0 : *std::max_element(heard.begin(), heard.end());
+        }
+        const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, highestEffort));
         l.GetPeakEpoc().SetValue(peakEpoc);
         l.GetLogType().SetValue(AnalysedType(l.GetLogType().GetValue()));
         const double levels[4] = {l.GetLogPersonalEpocLevel1().GetValue(), l.GetLogPersonalEpocLevel2().GetValue(),
@@ -152,7 +161,8 @@ void TthrAnalyze::StoreResults()
         l.GetMaxVentilation().SetValue(WholeTowardZero(engine.maximalVentilationInSession()));
 
         const Rules::HeartRateStatistics statistics =
-            Rules::HeartRateStatisticsOf(hr, l.GetHrLowLimit().GetValue(), l.GetHrHighLimit().GetValue(), s);
+            Rules::HeartRateStatisticsOf(Vaskel::Training::HeardSamples(hr, gaps, s), l.GetHrLowLimit().GetValue(),
+                                         l.GetHrHighLimit().GetValue(), s);
         const std::vector<int> altitudes = l.GetAltitudeSamples().GetValue();
         if (hr.size() < altitudes.size()) {
             LengthenTo(hr, altitudes.size());

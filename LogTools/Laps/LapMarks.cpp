@@ -50,7 +50,12 @@ struct MarkModels {
         lap.AvgHR = AverageHr();
         lap.Ascent = ascent.GetValue();
         lap.Descent = descent.GetValue();
-        lap.HR = hrAtMark.GetValue();
+        // A heart rate inside a gap was drawn, never heard: none.
+        const double at = end.GetValue();
+        const bool unheard = interval >= 1 && at >= 0 && at < 2147483647.0 &&
+                             InHeartRateGap(gaps, static_cast<std::size_t>(static_cast<long long>(at) / interval),
+                                            interval);
+        lap.HR = unheard ? 0 : hrAtMark.GetValue();
         lap.Altitude = altitudeAtMark.GetValue();
         lap.Speed = speedAtMark.GetValue();
         lap.SplitSpeed = averageSpeed.GetValue();
@@ -102,7 +107,43 @@ private:
     }
 };
 
+// The lap's values over the time from `from` to its end, by the models
+// (which keep what they held where the samples give nothing).
+void RefillLap(MarkModels& models, k7LapData& lap, double from, const MarkSamples& samples)
+{
+    models.start.SetValue(from);
+    // A final lap that ends with the log takes its values two samples
+    // before the end.
+    models.end.SetValue(lap.SplitTime >= samples.duration ? lap.SplitTime - 2.0 * samples.interval : lap.SplitTime);
+    models.Fill(lap);
+}
+
 } // namespace
+
+void RecomputeLap(std::vector<k7LapData>& laps, std::size_t k, const MarkSamples& samples)
+{
+    if (k >= laps.size())
+        return;
+    k7LapData& lap = laps[k];
+    const double from = k > 0 ? laps[k - 1].SplitTime : 0.0;
+    // A series the log lacks gives nothing: its values stay as they were.
+    MarkModels models(samples, from, lap.SplitTime);
+    k7LapData computed = lap;
+    RefillLap(models, computed, from, samples);
+    if (!samples.heartRate.empty()) {
+        lap.AvgHR = computed.AvgHR;
+        lap.HR = computed.HR;
+    }
+    if (!samples.altitude.empty()) {
+        lap.Ascent = computed.Ascent;
+        lap.Descent = computed.Descent;
+        lap.Altitude = computed.Altitude;
+    }
+    if (!samples.speed.empty()) {
+        lap.Speed = computed.Speed;
+        lap.SplitSpeed = computed.SplitSpeed;
+    }
+}
 
 bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes, const MarkSamples& samples)
 {
@@ -133,12 +174,7 @@ bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes
         k7LapData& next = result[insertAt];
         next.LapTime = next.SplitTime - time;
         next.Distance = next.SplitDistance - mark.SplitDistance;
-        models.start.SetValue(time);
-        // A final lap that ends with the log takes its values two samples
-        // before the end.
-        models.end.SetValue(next.SplitTime >= samples.duration ? next.SplitTime - 2.0 * samples.interval
-                                                               : next.SplitTime);
-        models.Fill(next);
+        RefillLap(models, next, time, samples);
     }
     result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAt), mark);
     laps.swap(result);

@@ -6,7 +6,7 @@
 // A mark covers the time from the mark before it (or the log's start) to
 // its own time: its average heart rate (over the seconds outside the log's
 // heart-rate gaps, 0 when it has none), ascent and descent cover that time;
-// its heart rate, altitude and speed are the samples at the mark; its
+// its heart rate (none inside a gap), altitude and speed are the samples at the mark; its
 // cumulative distance and average speed run from the log's start. A value
 // that the samples cannot give (a series that ends before the mark, a zero
 // sample) is taken over from the record before it in the computation, 0 for
@@ -37,6 +37,13 @@ struct MarkSamples {
 // recomputes the lap that follows it. False, changing nothing, when the time
 // is not before the log's end.
 bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes, const MarkSamples& samples);
+
+// Lap k's heart rates, altitude, ascent, descent and speeds over the time
+// from the lap before it (or the log's start) to its end, by the rule a new
+// mark gives the lap after it: after a mark before it was removed, the lap
+// is what it was before that mark was added. A series the log lacks leaves
+// its values as they were.
+void RecomputeLap(std::vector<k7LapData>& laps, std::size_t k, const MarkSamples& samples);
 
 // The lap's text := `text`, cut to the 511 bytes that fit before the
 // terminator without splitting a UTF-8 character; the rest of the field is

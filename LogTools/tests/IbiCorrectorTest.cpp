@@ -213,5 +213,18 @@ TEST(IbiCorrector, InvariantsHoldOverRandomSeries)
     EXPECT_GT(changedCount, 100);   // the rounds do exercise merging
 }
 
+// Two silences bridged with fillers, 60 s long, at different moments: the
+// watch's first, the belt's between its two stretches. The fillers are
+// equal, but they are no beats, so they tie nothing together: each stretch
+// of beats matches where the two really meet.
+TEST(IbiCorrector, FillersAreNoBeats)
+{
+    const Series fillers(12, 5000);
+    const Series base = Cat({fillers, Watch1, Watch2});
+    const Series source = Cat({Belt1, fillers, Belt2});
+    const Corrector corrector(base, 0, source);
+    EXPECT_EQ(corrector.GetSequences(), (std::vector<Sequence> {{12, 22, 0, 11}, {22, 32, 23, 34}}));
+}
+
 } // namespace
 } // namespace Vaskel::Training

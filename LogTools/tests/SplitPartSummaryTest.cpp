@@ -1,6 +1,7 @@
 #include "LogTools/SplitPartSummary.h"
 
 #include "Common/Db/tests/TempDatabase.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/TrainingLog.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,45 @@ TEST_F(RecomputeSummaryTest, ValuesComeFromThePartsOwnSeries)
     EXPECT_EQ(part.GetMaxOxygenConsumption().GetValue(), 44);
     EXPECT_EQ(part.GetMaxBreathingFrequency().GetValue(), 33);
     EXPECT_EQ(part.GetTrainingEffect().GetValue(), 3.5);
+}
+
+// Seven seconds of heart rate 100, 104, 180, 181, 179, 102, 98 and EPOC
+// 10, 20, 90, 95, 91, 25, 30, limits 100 and 150: the 180s and 90s are
+// what an analysis drew over a silence.
+TEST_F(RecomputeSummaryTest, SummariesCountOnlyTheSecondsHeard)
+{
+    struct Case {
+        const char* name;
+        HeartRateGaps gaps;
+        int max, avg, min;
+        double peakEpoc;
+        int above, inside, below;
+    };
+    const Case cases[] = {
+        // 944 / 7 = 134.9.
+        {"no gap", {}, 181, 134, 98, 95, 3, 2, 2},
+        // Heard 100, 104, 102, 98: 404 / 4; EPOC 10, 20, 25, 30.
+        {"a part across a gap", {{2, 5}}, 104, 101, 98, 30, 0, 2, 2},
+        // Nothing heard: no value.
+        {"a part wholly inside a gap", {{0, 7}}, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingLog part((m_folder / "Log3.dat").string());
+        part.GetHrHighLimit().SetValue(150);
+        part.GetHrLowLimit().SetValue(100);
+        part.GetHrSamples().SetValue({100, 104, 180, 181, 179, 102, 98});
+        part.GetEffortSamples().SetValue({10, 20, 90, 95, 91, 25, 30});
+        WriteHeartRateGaps(part, c.gaps);
+        RecomputeSummary(part, 1);
+        EXPECT_EQ(part.GetMaxHr().GetValue(), c.max);
+        EXPECT_EQ(part.GetAvgHr().GetValue(), c.avg);
+        EXPECT_EQ(part.GetMinHr().GetValue(), c.min);
+        EXPECT_EQ(part.GetPeakEpoc().GetValue(), c.peakEpoc);
+        EXPECT_EQ(part.GetSecondsAbove().GetValue(), c.above);
+        EXPECT_EQ(part.GetSecondInside().GetValue(), c.inside);
+        EXPECT_EQ(part.GetSecondsBelow().GetValue(), c.below);
+    }
 }
 
 TEST_F(RecomputeSummaryTest, SpeedsAreTheLargestAndTheMean)

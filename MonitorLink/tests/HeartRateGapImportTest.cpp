@@ -74,7 +74,8 @@ class HeartRateGapImportTest : public MonitorLinkFixture {
 protected:
     fs::path Sessions() const { return m_monitorFolder / "Coach" / "Sessions"; }
 
-    int ImportGapSession()
+    int ImportSession(const std::vector<int>& samples, const std::vector<double>& intervals,
+                      const std::vector<MonitorLapData>& laps)
     {
         m_ada = NewTestAthlete("Ada");
         const fs::path path = Sessions() / "Ada_1.vml";
@@ -83,11 +84,11 @@ protected:
             log.AthleteIdModel().SetValue(m_ada);
             log.AthleteNameModel().SetText("Ada");
             log.StartTimeModel().SetValue(time_type{2026, 12, 14, 9, 30, 0, 0});
-            log.DurationModel().SetValue(double(GapSession::Seconds));
+            log.DurationModel().SetValue(double(samples.size()));
             log.StoreIntervalModel().SetValue(1);
-            log.HrSamplesModel().SetValue(GapSession::MonitorSamples());
-            log.IbiSamplesModel().SetValue(GapSession::Intervals());
-            log.LapsModel().SetValue({Lap(60, 60, 1), Lap(120, 180, 2), Lap(60, 240, 3)});
+            log.HrSamplesModel().SetValue(samples);
+            log.IbiSamplesModel().SetValue(intervals);
+            log.LapsModel().SetValue(laps);
             EXPECT_TRUE(log.Save());
         }
         const fs::path transfer = Sessions() / "Monitor_Logs.dat";
@@ -102,6 +103,11 @@ protected:
         const MonitorLogImport::Result result = import.ImportTransferFile(transfer.string(), MonitorLogImport::TeamKind);
         EXPECT_EQ(result.imported.size(), 1u);
         return result.imported.empty() ? 0 : result.imported.front();
+    }
+    int ImportGapSession()
+    {
+        return ImportSession(GapSession::MonitorSamples(), GapSession::Intervals(),
+                             {Lap(60, 60, 1), Lap(120, 180, 2), Lap(60, 240, 3)});
     }
 
     int m_ada = 0;
@@ -135,6 +141,49 @@ TEST_F(HeartRateGapImportTest, TheLapOverTheGapIsAveragedOverTheSecondsHeard)
     Training::TrainingLog reread(log->GetFileName());
     EXPECT_EQ(Training::ReadHeartRateGaps(reread), (HeartRateGaps{{GapSession::GapFirst, GapSession::GapEnd}}));
     EXPECT_EQ(reread.GetLaps().GetValue()[1].AvgHR, 110);
+}
+
+// An athlete shown 30 s after the session's start, as the monitor records
+// one: -1 for each second before, the time before bridged by fillers of
+// 4 x 5000 and 10000 ms, then the belt's beats of 600 ms (100 bpm), the
+// first at 30.6 s; laps at 60 s (lap time 60) and 120 s.
+TEST_F(HeartRateGapImportTest, ALateJoinersBeatsNoteAndLapsLieWhereTheMonitorHeardThem)
+{
+    std::vector<int> samples(30, -1);
+    samples.insert(samples.end(), 90, 100);
+    std::vector<double> intervals {5000, 5000, 5000, 5000, 10000};
+    intervals.insert(intervals.end(), 150, 600.0);
+    const int id = ImportSession(samples, intervals, {Lap(60, 60, 1), Lap(60, 120, 2)});
+    ASSERT_GT(id, 0);
+    std::shared_ptr<Training::TrainingLog> log = m_logs->GetLog(id);
+    auto lock = log->Lock();
+
+    // Beat k (from 0) was sent at 30.6 + 0.6 k s; the stored series puts it there.
+    const std::vector<double> stored = log->GetIbiSamples().GetValue();
+    ASSERT_EQ(stored.size(), 155u);
+    double time = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        time += stored[i];
+        if (i >= 5) {
+            ASSERT_NEAR(time, 30600 + 600.0 * double(i - 5), 1e-6) << i;
+        }
+    }
+    EXPECT_EQ(Training::ReadHeartRateGaps(*log), (HeartRateGaps{{0, 30}}));
+
+    // Lap 1 runs from the log's start (60 s), its average over the heard
+    // seconds 30..58 only, whatever the analysis drew before them.
+    const std::vector<Training::k7LapData> laps = log->GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 60.0);
+    EXPECT_EQ(laps[0].LapTime, 60.0);
+    EXPECT_EQ(laps[1].LapTime, 60.0);
+    std::vector<int> analysed(30, 70);
+    analysed.insert(analysed.end(), 90, 100);
+    log->GetHrSamples().SetValue(analysed);
+    log->GetLogType().SetValue(MonitorLogImport::AnalysedMonitorLogType);
+    lock.unlock();
+    MonitorLogImport::UpdateLapHeartRates(*log);
+    EXPECT_EQ(log->GetLaps().GetValue()[0].AvgHR, 100);
 }
 
 TEST(HeartRateGapRuns, SecondsWithoutAHeartRate)

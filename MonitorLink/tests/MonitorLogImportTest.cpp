@@ -112,7 +112,9 @@ protected:
 TEST_F(MonitorLogImportTest, ALogBecomesAnAnalysedTypeSixLogWithTheAthletesValues)
 {
     const int ada = NewTestAthlete("Ada");
-    const fs::path log = WriteLog("Ada_1.vml", ada, 10, 1, {820, 815, 830},
+    // The monitor's series opens with an empty placeholder for an athlete
+    // there from the start: it goes, the beats stay where they were heard.
+    const fs::path log = WriteLog("Ada_1.vml", ada, 10, 1, {0, 815, 830},
                                   {Lap(300, 300, 1, 141, "Warm up"), Lap(300, 600, 2, 0, "End Of Session")});
     const auto result = Import(WriteTransfer({log}, m_user));
     ASSERT_EQ(result.imported.size(), 1u);

@@ -4,6 +4,7 @@
 #include "Analysis/Worker/tests/AnalysedPerson.h"
 #include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,40 @@ TEST_F(ThrAnalyzeTest, ASteadyRateIsStoredAsThatRate)
         EXPECT_EQ(log->GetMinHr().GetValue(), rate);
         EXPECT_EQ(log->GetMaxHr().GetValue(), rate);
     }
+}
+
+// Ten minutes of which the first five at 60 bpm were heard and the rest
+// (120 bpm, as an analysis might draw a silence) lies in a gap: the log's
+// summary is that of the heard seconds alone.
+TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
+{
+    std::vector<double> intervals(300, 1000.0);
+    intervals.insert(intervals.end(), 600, 500.0);
+    MakeLog(1, intervals);
+    {
+        TrainingLog log(m_loader->PathOf(1).string());
+        Training::WriteHeartRateGaps(log, {{250, 600}});
+        ASSERT_TRUE(log.Save());
+    }
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(1);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(1);
+    const std::vector<int> hr = log->GetHrSamples().GetValue();
+    ASSERT_GT(hr.size(), 400u);
+    ASSERT_EQ(*std::max_element(hr.begin(), hr.end()), 120);   // drawn in the gap
+    EXPECT_EQ(log->GetMaxHr().GetValue(), 60);
+    EXPECT_EQ(log->GetAvgHr().GetValue(), 60);
+    EXPECT_EQ(log->GetMinHr().GetValue(), 60);
+    // The peak EPOC is the highest of the seconds heard, never one drawn after them.
+    const auto stored = log->GetEffortSamples().GetValue();
+    const std::vector<double> effort(stored.begin(), stored.end());
+    ASSERT_GT(effort.size(), 250u);
+    const double heardPeak = *std::max_element(effort.begin(), effort.begin() + 250);
+    EXPECT_LT(heardPeak + 1, *std::max_element(effort.begin(), effort.end()));
+    EXPECT_NEAR(log->GetPeakEpoc().GetValue(), heardPeak, 0.5);
 }
 
 // Seventy seconds of beats pass the acceptance test (50 s) but are shorter

@@ -73,12 +73,13 @@ TEST(LapMarks, AMarkInALogWithoutLaps)
 
 // A span with a gap: its average leaves the samples in the gap out, as the
 // laps of a monitor session do; the lap after the mark has none.
-TEST(LapMarks, AMarksAverageLeavesTheGapOut)
+TEST(LapMarks, AMarksAverageAndHeartRateLeaveTheGapOut)
 {
     struct Case {
         const char* name;
         HeartRateGaps gaps;
         int markAverage, nextAverage;
+        int markHr = 115, nextHr = 130;   // the samples at 30 s and 60 s; none in a gap
     };
     // The mark at 30 s averages samples 0-13 (100 to 113); the lap after it,
     // ending at 60 s, samples 15-28 (115 to 128).
@@ -87,7 +88,7 @@ TEST(LapMarks, AMarksAverageLeavesTheGapOut)
         {"a gap inside the mark", {{8, 20}}, 106, 121},
         // Seconds 24-40: samples 12-19; the mark keeps 0-11 (1266 / 12), the
         // lap after it 20-28 (1116 / 9).
-        {"a gap across the mark", {{24, 40}}, 105, 124},
+        {"a gap across the mark", {{24, 40}}, 105, 124, 0},
         // Nothing heard: no average.
         {"the whole mark in a gap", {{0, 30}}, 0, 121},
         {"no gap", {}, 106, 121},
@@ -101,6 +102,8 @@ TEST(LapMarks, AMarksAverageLeavesTheGapOut)
         ASSERT_EQ(laps.size(), 2u);
         EXPECT_EQ(laps[0].AvgHR, c.markAverage);
         EXPECT_EQ(laps[1].AvgHR, c.nextAverage);
+        EXPECT_EQ(laps[0].HR, c.markHr);
+        EXPECT_EQ(laps[1].HR, c.nextHr);
     }
 }
 

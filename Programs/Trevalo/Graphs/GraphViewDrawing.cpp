@@ -25,19 +25,6 @@ std::string SeriesName(const std::string& area, const std::string& infix, int id
     return area + infix + std::to_string(id);
 }
 
-// Samples drawn from the heart beats, with not a number, which breaks the
-// line, where the device heard no heart rate (the analysis' values there are
-// made up).
-template <class T>
-std::vector<double> BrokenAtGaps(const std::vector<T>& samples, const HeartRateGaps& gaps, int interval)
-{
-    std::vector<double> curve(samples.begin(), samples.end());
-    for (std::size_t i = 0; i < curve.size(); ++i)
-        if (InHeartRateGap(gaps, i, interval))
-            curve[i] = std::numeric_limits<double>::quiet_NaN();
-    return curve;
-}
-
 // The log's gaps, where its samples count whole seconds.
 HeartRateGaps NotedGaps(TrainingLog& log, int interval)
 {

@@ -84,24 +84,28 @@ int TLapEditAdapter::AddMark()
         Shell::AskShowMessage(addButton->window(), SwToolkit::FormatResString(1535));
         return -1;
     }
+    MarkSamples samples = ShownLogMarkSamples();
+    samples.interval = sampleInterval;
+    samples.duration = logDuration;
+    std::vector<k7LapData> list = laps.GetValue();
+    if (!Training::AddMark(list, time, Ui::FromQString(notesMemo->toPlainText()), samples))
+        return -1;
+    laps.SetValue(list);
+    return 0;
+}
+
+MarkSamples ShownLogMarkSamples()
+{
     LogDetailsFacade& facade = Facade();
     MarkSamples samples;
     samples.heartRate = facade.m_hrVector->GetValue();
     samples.altitude = facade.m_altitudeVector->GetValue();
     samples.speed = facade.m_speedVector->GetValue();
     samples.distance = facade.m_distanceVector->GetValue();
-    samples.interval = sampleInterval;
-    samples.duration = logDuration;
-    if (facade.m_details && facade.m_details->m_log) {
-        TrainingLog& log = *facade.m_details->m_log;
-        auto lock = log.Lock();
-        samples.gaps = ReadHeartRateGaps(log);
-    }
-    std::vector<k7LapData> list = laps.GetValue();
-    if (!Training::AddMark(list, time, Ui::FromQString(notesMemo->toPlainText()), samples))
-        return -1;
-    laps.SetValue(list);
-    return 0;
+    samples.interval = facade.m_storeInterval->GetValue();
+    samples.duration = facade.GetMarkTimeModel().GetValue();
+    samples.gaps = facade.ShownLogGaps();
+    return samples;
 }
 
 std::string DateText(const double& dateTime)

@@ -15,6 +15,7 @@
 #include "Common/Storage/k7LapData.h"
 #include "Common/SWToolkit/TimeType.h"
 #include "Common/SWToolkit/ValueModel.h"
+#include "LogTools/Laps/LapMarks.h"
 
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ private:
     int sampleInterval = 0;
     ModelToolkit::TValueModel<std::vector<k7LapData>> laps;
 };
+
+// Copies of the shown log's series and gaps that a mark is computed from,
+// over the facade's models as they are bound now.
+MarkSamples ShownLogMarkSamples();
 
 std::string DateText(const double& dateTime);
 // The time of day alone, as DateTimeText writes it.

@@ -8,6 +8,7 @@
 #include "Data/LogEvents.h"
 #include "Programs/Trevalo/Common/AskForm.h"
 #include "Programs/Trevalo/LogDetails/DetailsPageLayout.h"
+#include "Programs/Trevalo/LogDetails/LapEditAdapter.h"
 #include "Programs/Trevalo/LogDetails/LogDetailsViewAdapter.h"
 #include "Programs/Trevalo/LogDetails/LogEditForm.h"
 #include "Data/CalendarItems.h"
@@ -380,6 +381,9 @@ void TfraLogDetails::mnuDeleteSplitTimeClick()
         LogDetailsFacade& facade = m_adapter->Facade();
         std::vector<k7LapData> laps = facade.m_lapsValue.GetValue();
         DeleteMark(laps, k);
+        // The lap that takes over the removed mark's time is computed over
+        // all of it, as a new mark computes the lap after it.
+        RecomputeLap(laps, k, ShownLogMarkSamples());
         facade.m_lapsValue.SetValue(laps);
         if (!facade.SaveLaps())
             Shell::AskShowMessage(this, SwToolkit::FormatResString(9401));

@@ -120,9 +120,10 @@ void TfraSplitLog::CreatePages()
     dataNotes2 = FinishPage(grid, left2, right2, "dataNotes2");
 }
 
-void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval)
+void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval,
+                              const HeartRateGaps& gaps)
 {
-    const auto fill = [interval](QCPGraph* graph, const auto& samples) {
+    const auto fill = [interval](QCPGraph* graph, const std::vector<double>& samples) {
         QVector<double> x(static_cast<int>(samples.size())), y(static_cast<int>(samples.size()));
         for (int i = 0; i < x.size(); ++i) {
             x[i] = static_cast<double>(i) * interval;
@@ -131,8 +132,8 @@ void TfraSplitLog::ShowCurves(const std::vector<int>& heartRate, const std::vect
         graph->setData(x, y, true);
         graph->rescaleAxes();
     };
-    fill(Series1, heartRate);
-    fill(Series2, effort);
+    fill(Series1, BrokenAtGaps(heartRate, gaps, interval));
+    fill(Series2, BrokenAtGaps(effort, gaps, interval));
     ExerciseDataChart->replot();
 }
 

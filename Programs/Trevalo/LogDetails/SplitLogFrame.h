@@ -8,9 +8,11 @@
 // and the labels, named as on the log details frame) and lives as long as
 // the frame. Main thread; made for one use.
 #include "Common/Ui/Form.h"
+#include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/TitledPageFrame.h"
 
 #include <memory>
+
 #include <vector>
 
 class QCPAxisRect;
@@ -32,8 +34,10 @@ public:
     explicit TfraSplitLog(QWidget* owner);
     ~TfraSplitLog() override;
 
-    // Sample i at x = i × interval seconds from the log start.
-    void ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval);
+    // Sample i at x = i × interval seconds from the log start; both curves
+    // break in the gaps, where nothing was heard.
+    void ShowCurves(const std::vector<int>& heartRate, const std::vector<double>& effort, int interval,
+                    const HeartRateGaps& gaps = {});
 
     QCustomPlot* ExerciseDataChart;
     QCPAxisRect* heartRateArea;   // the first custom vertical axis: upper half

@@ -32,7 +32,7 @@ void SplitLogViewAdapter::OnLogChanged(const ValueEvents::LogChangedEvent&)
 void SplitLogViewAdapter::FillCharts()
 {
     m_frame->ShowCurves(m_facade->m_hrVector->GetValue(), m_facade->m_epocVector->GetValue(),
-                        m_facade->m_storeInterval->GetValue());
+                        m_facade->m_storeInterval->GetValue(), m_facade->ShownLogGaps());
     m_frame->Series1->setVisible(true);
     m_frame->Series2->setVisible(true);
 }

@@ -1,6 +1,7 @@
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsFacade.h"
 
 #include "Common/SWToolkit/FormatResString.h"
+#include "Data/TrainingLog.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
@@ -227,6 +228,15 @@ ModelToolkit::IValueModel<double>& LogDetailsFacade::GetMarkTimeModel()
 ModelToolkit::IValueModel<bool>& LogDetailsFacade::GetHasSpeedModel()
 {
     return m_details->m_hasSpeed;
+}
+
+HeartRateGaps LogDetailsFacade::ShownLogGaps() const
+{
+    if (!m_details || !m_details->m_log)
+        return {};
+    TrainingLog& log = *m_details->m_log;
+    auto lock = log.Lock();
+    return ReadHeartRateGaps(log);
 }
 
 } // namespace Vaskel::Training

@@ -18,6 +18,7 @@
 #include "Common/SWToolkit/TextModel.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Common/SWToolkit/ValueTextModel.h"
+#include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/ActivityChoices.h"
 #include "Programs/Trevalo/LogDetails/Model/CheckedNumberText.h"
 #include "Programs/Trevalo/LogDetails/Model/Formatters.h"
@@ -71,6 +72,8 @@ public:
     bool CommitLogEdits(int athleteId, const std::string& athleteName);
     bool SaveSample();
     bool SaveLaps();
+    // Where the shown log heard no heart rate; none when no log is shown.
+    HeartRateGaps ShownLogGaps() const;
 
     // The shown log's id as its text reads (0 when no log is shown).
     int ShownLogId() const;

@@ -211,6 +211,44 @@ TEST_F(LogDetailsFrame, DeletingAMarkMergesItIntoTheNextLapInTheFile)
     EXPECT_EQ(laps[1].Distance, 3600);
 }
 
+// A 300 s log, heart rate 120 to 74 s, 138 to 89 s, 141 to 149 s, then 150,
+// with a mark at 90 s between the laps at 75 and 150 s. Deleted, the lap
+// 75-150 s averages all its seconds by the rule a new mark uses (samples 75
+// to 148: 15 of 138 and 59 of 141, 10389 / 74 = 140.4), no longer the 141 of
+// 90-150 s.
+TEST_F(LogDetailsFrame, DeletingAMarkRecomputesTheLapThatTakesItsTime)
+{
+    SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().AlwaysConfirmDelete = false;
+    const int id = Store([](TrainingLog& log) {
+        std::vector<int> hr;
+        for (int i = 0; i < 300; ++i)
+            hr.push_back(i < 75 ? 120 : i < 90 ? 138 : i < 150 ? 141 : 150);
+        log.GetHrSamples().SetValue(hr);
+        log.GetStoreInterval().SetValue(1);
+        log.GetDuration().SetValue(300.0);
+        Training::k7LapData mark = Lap(90, 15, 0, 0);
+        mark.AvgHR = 138;
+        mark.HR = 141;
+        Training::k7LapData lap = Lap(150, 60, 0, 0);
+        lap.AvgHR = 141;
+        lap.HR = 150;
+        log.GetLaps().SetValue({Lap(75, 75, 0, 0), mark, lap, Lap(225, 75, 0, 0), Lap(300, 75, 0, 0)});
+    });
+    Select(id);
+    frame->btnMarks->click();
+    ASSERT_EQ(frame->listMarks->topLevelItemCount(), 5);
+    frame->listMarks->setCurrentItem(frame->listMarks->topLevelItem(1));
+    frame->mnuDeleteSplitTime->trigger();
+
+    TrainingLog stored(m_data->Logs().GetLog(id)->GetFileName());
+    const auto laps = stored.GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 4u);
+    EXPECT_EQ(laps[1].SplitTime, 150.0);
+    EXPECT_EQ(laps[1].LapTime, 75.0);
+    EXPECT_EQ(laps[1].AvgHR, 140);
+    EXPECT_EQ(laps[1].HR, 150);
+}
+
 TEST_F(LogDetailsFrame, TheSelectedMarkIsWhereASplitOpens)
 {
     const int id = Store([](TrainingLog& log) {

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include <qcustomplot.h>
 
 namespace {
@@ -37,6 +39,19 @@ TEST_F(SplitLogFrame, CurvesRunOverTheSamplesTimes)
     EXPECT_EQ(labels[0], "00:00:00");
     EXPECT_EQ(labels[1], "00:10:00");
     EXPECT_EQ(form.windowTitle(), "Split log");
+}
+
+TEST_F(SplitLogFrame, CurvesBreakWhereNothingWasHeard)
+{
+    // 60 samples 2 s apart; the part heard nothing from 40 s to 60 s:
+    // samples 20 to 29.
+    TfrmSplitLog form(nullptr);
+    form.fraSplitLog1->ShowCurves(std::vector<int>(60, 140), std::vector<double>(60, 12.5), 2, {{40, 60}});
+    for (const QCPGraph* curve : {form.fraSplitLog1->Series1, form.fraSplitLog1->Series2}) {
+        ASSERT_EQ(curve->data()->size(), 60);
+        for (int i = 0; i < 60; ++i)
+            EXPECT_EQ(std::isnan(curve->data()->at(i)->value), i >= 20 && i < 30) << i;
+    }
 }
 
 TEST_F(SplitLogFrame, OnlyOkKeepsTheSplit)

@@ -4,7 +4,6 @@
 #include "Common/SWToolkit/Conversions.h"
 #include "Data/LogFields.h"
 #include "LogTools/LogCommunicator.h"
-#include "LogTools/MergedHeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 
 namespace Vaskel::Training {
@@ -61,6 +60,7 @@ void LogMergeController::LoadBeltLog()
     const int id = selectedLogId.GetValue();
     beltLogId = id;
     Communicator().GetIbiVector(id, beltIbi);
+    beltDuration = Communicator().GetLogDuration(id);
     beltStart = Communicator().GetLogStartTime(id);
     beltLogName = FriendlyName(id);
     SetText(beltLogNameText, beltLogName);
@@ -70,30 +70,29 @@ void LogMergeController::LoadBeltLog()
 
 void LogMergeController::CreateCorrector()
 {
-    const unsigned target = watchDuration > 0 ? static_cast<unsigned>(watchDuration) * 1000u : 0u;
-    corrector = std::make_unique<IbiCorrector<int>>(watchIbi, target, beltIbi);
-    corrected = corrector->GetChanged();
-    matched = !corrector->GetSequences().empty();
+    // The runs of beats both logs recorded align them; every second either
+    // heard is kept where it was heard.
+    merge = std::make_unique<MergedBeats>(
+        MergeHeardBeats({watchIbi, watchDuration, Communicator().GetHeartRateGaps(watchLogId)},
+                        {beltIbi, beltDuration, Communicator().GetHeartRateGaps(beltLogId)}));
+    corrected = merge->changed;
+    matched = merge->matched;
 }
 
 void LogMergeController::StoreMergedLog()
 {
-    if (!corrector)
+    if (!merge)
         return;
-    correctedIbi = corrector->GetResult();
+    correctedIbi = merge->intervals;
     mergedLogId = Communicator().CreateLog(watchLogId, correctedIbi);
     // A log the data module could not make (it has told the user) is not
     // queued, and no analysis is awaited for it.
     mergePending = mergedLogId > 0;
     if (!mergePending)
         return;
-    // The copy holds the watch log's note on its own beats: the merged beats
-    // hold the gaps of the log each stretch of them came from.
-    const HeartRateGaps watchGaps = Communicator().GetHeartRateGaps(watchLogId);
-    const HeartRateGaps beltGaps = Communicator().GetHeartRateGaps(beltLogId);
-    if (!watchGaps.empty() || !beltGaps.empty())
-        Communicator().SetHeartRateGaps(mergedLogId,
-                                        MergedHeartRateGaps(*corrector, watchIbi, beltIbi, watchGaps, beltGaps));
+    // The copy holds the watch log's note and duration: the merge has its
+    // own gaps, and it runs as long as the later of the two.
+    Communicator().SetMergedTimeLine(mergedLogId, merge->durationSeconds, merge->gaps);
     IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
     analyzer.AnalyzeLog(mergedLogId);
 }

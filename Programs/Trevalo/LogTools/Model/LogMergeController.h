@@ -1,11 +1,11 @@
 #pragma once
 // LogMergeController: the state and the models of one run of the log merge
 // wizard. It loads the chosen watch log and belt log through the log
-// communicator, tells whether they start at the same moment, aligns their
-// beat intervals, stores the merged log (a copy of the watch log with the
-// corrected intervals) and has the analysis worker analyse it; when the
-// worker reports that log's results, it fills the result models and
-// announces LogChanged. It shows nothing itself: the wizard runs the steps
+// communicator, tells whether they start at the same moment, merges their
+// beats (HeardBeatMerge), stores the merged log (a copy of the watch log with
+// the merged beats, their gaps and a duration that covers both logs) and has
+// the analysis worker analyse it; when the worker reports that log's
+// results, it fills the result models and announces LogChanged. It shows nothing itself: the wizard runs the steps
 // through the command members and decides on pages and messages.
 //
 // Main thread only. The communicator's interfaces must be set before a step
@@ -18,7 +18,7 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Data/LogInterfaces.h"
-#include "LogTools/IbiCorrector.h"
+#include "LogTools/HeardBeatMerge.h"
 
 #include <memory>
 #include <string>
@@ -94,7 +94,7 @@ private:
     void LoadWatchLog();
     // The belt log is the log picked in the tree; compares the two starts.
     void LoadBeltLog();
-    // Aligns the belt's intervals with the watch's, to the watch log's duration.
+    // Merges the two logs' beats (HeardBeatMerge).
     void CreateCorrector();
     // Stores the merged log and queues its analysis.
     void StoreMergedLog();
@@ -103,7 +103,7 @@ private:
     void OnLogMerge(const ValueEvents::LogMergeEvent& event);
     void ShowMergedLog(int logId);
 
-    std::unique_ptr<IbiCorrector<int>> corrector;
+    std::unique_ptr<MergedBeats> merge;
     int mergedLogId = 0;
     int watchLogId = 0;
     int beltLogId = 0;
@@ -111,9 +111,10 @@ private:
     std::string beltLogName;
     Command loadBeltLogCommand;
     Command loadWatchLogCommand;
-    std::vector<int> watchIbi;   // ms; the corrector's base series
-    std::vector<int> beltIbi;    // ms; the corrector's source series
+    std::vector<int> watchIbi;   // ms; the first log of the merge
+    std::vector<int> beltIbi;    // ms; the second, whose beats win where both heard
     int watchDuration = 0;       // whole seconds
+    int beltDuration = 0;        // whole seconds
     Command createCorrectorCommand;
     Command storeMergedLogCommand;
     Command discardMergedLogCommand;

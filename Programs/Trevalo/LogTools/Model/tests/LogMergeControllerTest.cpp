@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 
 namespace Vaskel::Training {
 namespace {
@@ -229,7 +230,8 @@ TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
 // one pair sequence matches another). Log A heard pairs 0 to 59 but for
 // 50 to 54 (100-110 s: two fillers of 5000 ms, noted as its gap); log B
 // started 10 s later, at pair 5, and lost pairs 20 to 29 (40-60 s of A's
-// time, 30-50 s of its own: four fillers, noted).
+// time, 30-50 s of its own: four fillers, noted). Log C lost pairs 20 to 24
+// (40-50 s), which B lost too.
 std::vector<int> Pairs(int from, int to)
 {
     std::vector<int> beats;
@@ -249,44 +251,74 @@ std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
     return beats;
 }
 
-TEST_F(LogMergeControllerTest, TheMergedLogHasAGapWhereTheBeatsItKeepsWereNotHeard)
+TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
 {
     const std::vector<int> a = Joined({Pairs(0, 50), {5000, 5000}, Pairs(55, 60)});
     const std::vector<int> b = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+    const std::vector<int> c = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
     auto noted = [](HeartRateGaps gaps) { return [gaps](TrainingLog& log) { WriteHeartRateGaps(log, gaps); }; };
     const int logA = StoreLog({"A", 39000.5, 120, a, {100}}, noted({{100, 110}}));
     const int logB = StoreLog({"B", 39000.5 + 10.0 / 86400, 110, b, {100}}, noted({{30, 50}}));
+    const int logC = StoreLog({"C", 39000.5, 120, c, {100}}, noted({{40, 50}}));
     const int plain = StoreLog({"Plain", 39000.5, 120, Pairs(0, 60), {100}});
 
     struct Case {
         const char* name;
         int watch, belt;
         HeartRateGaps merged;
+        double spanMs;   // on the first log's time line, from its start
     };
-    // A first: the merge keeps A's first 10 s (before B began), then B's
-    // beats all through, its fillers at 30-50 s of its own time (40-60 s of
-    // A's) among them; A's gap is filled with B's beats. B first: the merge
-    // is on B's time line, keeps A's beats through B's gap and A's fillers
-    // at A's 100-110 s, which are B's 90-100 s.
+    // Each log's gap is heard by the other, so A and B merge without one in
+    // either order; B first, the merge is on B's time line and leaves out
+    // A's first 10 s, from before B began. C and B both lost 40-50 s of A's
+    // time (30-40 s of B's).
     const Case cases[] = {
-        {"A with B", logA, logB, {{40, 60}}},
-        {"B with A", logB, logA, {{90, 100}}},
-        {"B's gap, A without a note", plain, logB, {{40, 60}}},
+        {"A with B", logA, logB, {}, 120000},
+        {"B with A", logB, logA, {}, 110000},
+        {"C with B", logC, logB, {{40, 50}}, 120000},
+        {"B with C", logB, logC, {{30, 40}}, 110000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         LogMergeController controller(&m_queue);
-        Merge(controller, c.watch, c.belt);
+        Merge(controller, k.watch, k.belt);
         ASSERT_TRUE(controller.GetCorrected());
         const int merged = controller.GetMergedLogId();
         ASSERT_GT(merged, 0);
-        EXPECT_EQ(ReadHeartRateGaps(*std::make_unique<TrainingLog>(LogPath(merged).string())), c.merged);
+        TrainingLog stored(LogPath(merged).string());
+        EXPECT_EQ(ReadHeartRateGaps(stored), k.merged);
+        const std::vector<double> beats = stored.GetIbiSamples().GetValue();
+        EXPECT_EQ(std::accumulate(beats.begin(), beats.end(), 0.0), k.spanMs);
     }
+    // A log that heard every beat the other did, first: the merge is that
+    // log, and nothing new is stored; second, the merge takes its beats.
+    LogMergeController complete(&m_queue);
+    Merge(complete, plain, logB);
+    EXPECT_TRUE(complete.GetMatched());
+    EXPECT_FALSE(complete.GetCorrected());
+    Merge(complete, logB, plain);
+    EXPECT_TRUE(complete.GetCorrected());
+    EXPECT_TRUE(ReadHeartRateGaps(*std::make_unique<TrainingLog>(LogPath(complete.GetMergedLogId()).string())).empty());
     // Two logs without a note make a merged log without one.
     LogMergeController controller(&m_queue);
     Merge(controller, plain, plain);
     TrainingLog stored(LogPath(controller.GetMergedLogId()).string());
     EXPECT_TRUE(ReadHeartRateGaps(stored).empty());
+}
+
+// A belt that ran 30 s longer than the watch: the merged log runs as long
+// as the belt, its duration raised to it.
+TEST_F(LogMergeControllerTest, TheMergedLogRunsToTheLaterEnd)
+{
+    const int watch = StoreLog({"Watch", 39000.5, 60, Pairs(0, 30), {100}});
+    const int belt = StoreLog({"Belt", 39000.5, 90, Pairs(0, 45), {100}});
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    ASSERT_TRUE(controller.GetCorrected());
+    TrainingLog stored(LogPath(controller.GetMergedLogId()).string());
+    const std::vector<int> heard = Pairs(0, 45);
+    EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(heard.begin(), heard.end()));
+    EXPECT_EQ(stored.GetDuration().GetValue(), 90.0);
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+#include "LogTools/HeardBeatMerge.h"
+
+#include "LogTools/IbiCorrector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
+
+namespace Vaskel::Training {
+
+namespace {
+
+constexpr long long Never = std::numeric_limits<long long>::max();
+
+// One log's beats on the merged time line.
+class Beats {
+public:
+    Beats(const BeatLog& log, long long offset) : log(log), offset(offset), ends(log.intervals.size() + 1, offset)
+    {
+        for (std::size_t i = 0; i < log.intervals.size(); ++i)
+            ends[i + 1] = ends[i] + std::max(0, log.intervals[i]);
+    }
+
+    std::size_t Count() const { return log.intervals.size(); }
+    long long Start(std::size_t i) const { return ends[i]; }
+    long long End(std::size_t i) const { return ends[i + 1]; }
+    int Interval(std::size_t i) const { return log.intervals[i]; }
+    long long Last() const { return ends.back(); }
+
+    // The beat that holds time t (its start <= t < its end); Count() when none does.
+    std::size_t At(long long t) const
+    {
+        if (t < ends.front() || t >= ends.back())
+            return Count();
+        return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), t) - ends.begin()) - 1;
+    }
+
+    bool Heard(std::size_t i) const
+    {
+        const int interval = log.intervals[i];
+        return interval > 0 && static_cast<std::uint32_t>(interval) < IbiCorrector<int>::Pause &&
+               !Noted(End(i) - 1);
+    }
+
+    // Whether the log heard nothing at time t: outside its beats, in a
+    // filler or in its note.
+    bool Silent(long long t) const
+    {
+        const std::size_t i = At(t);
+        return i == Count() || !Heard(i) || Noted(t);
+    }
+
+    // The start of the first heard beat that ends after t; Never when none does.
+    long long NextHeard(long long t) const
+    {
+        std::size_t i = t < ends.front() ? 0 : At(t);
+        for (; i < Count(); ++i)
+            if (Heard(i))
+                return std::max(Start(i), t);
+        return Never;
+    }
+
+private:
+    bool Noted(long long t) const
+    {
+        const long long local = t - offset;
+        return local >= 0 && InHeartRateGap(log.gaps, static_cast<std::size_t>(local / 1000), 1);
+    }
+
+    const BeatLog& log;
+    long long offset;
+    std::vector<long long> ends;   // ends[i]: where beat i starts, ends[i + 1]: where it ends
+};
+
+// Where the second log's start lies on the first's time line, from the
+// longest run of beats both recorded (the most time).
+long long RunOffset(const BeatLog& first, const BeatLog& second,
+                    const std::vector<IbiCorrector<int>::CommonSequence>& runs)
+{
+    const Beats a(first, 0), b(second, 0);
+    long long longest = -1;
+    long long offset = 0;
+    for (const auto& run : runs) {
+        const long long span = a.Start(std::size_t(run.end)) - a.Start(std::size_t(run.start));
+        if (span > longest) {
+            longest = span;
+            offset = a.Start(std::size_t(run.start)) - b.Start(std::size_t(run.start2));
+        }
+    }
+    return offset;
+}
+
+// Fillers over a silence from `from` to `to`, as a belt bridges one.
+void AppendSilence(std::vector<long long>& beatEnds, long long from, long long to)
+{
+    long long left = to - from;
+    while (left > 10000) {
+        from += 5000;
+        left -= 5000;
+        beatEnds.push_back(from);
+    }
+    if (left > 0)
+        beatEnds.push_back(to);
+}
+
+int SecondsUp(long long ms)
+{
+    return static_cast<int>(std::clamp<long long>((ms + 999) / 1000, 0, INT_MAX));
+}
+
+} // namespace
+
+MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second)
+{
+    MergedBeats merged;
+    const IbiCorrector<int> runs(first.intervals, 0, second.intervals);
+    if (runs.GetSequences().empty()) {
+        merged.intervals = first.intervals;
+        merged.gaps = first.gaps;
+        merged.durationSeconds = first.durationSeconds;
+        return merged;
+    }
+    merged.matched = true;
+    merged.offsetMs = RunOffset(first, second, runs.GetSequences());
+
+    const Beats a(first, 0);
+    const Beats b(second, merged.offsetMs);
+    const Beats* logs[2] = {&b, &a};   // the second log's beats win where both heard
+    const long long end = std::max(a.Last(), b.Last());
+
+    std::vector<long long> beatEnds;
+    long long now = 0;
+    while (now < end) {
+        const Beats* from = nullptr;
+        std::size_t beat = 0;
+        for (const Beats* log : logs) {
+            beat = log->At(now);
+            if (beat < log->Count() && log->Heard(beat)) {
+                from = log;
+                break;
+            }
+        }
+        if (!from) {
+            const long long next = std::min({a.NextHeard(now), b.NextHeard(now), end});
+            // A moment shorter than a filler joins the beat after it, which
+            // then reads as a slow beat rather than as two.
+            if (next - now >= IbiCorrector<int>::Pause || next == end)
+                AppendSilence(beatEnds, now, next);
+            now = next;
+            continue;
+        }
+        long long to = from->End(beat);
+        // Taken from the middle of a beat (at a change of logs), a short
+        // piece would read as a beat far too fast: it joins the next beat.
+        if (from->Start(beat) < now && (to - now) * 2 < from->Interval(beat) && beat + 1 < from->Count() &&
+            from->Heard(beat + 1))
+            to = from->End(beat + 1);
+        beatEnds.push_back(to);
+        now = to;
+    }
+
+    long long previous = 0;
+    merged.intervals.reserve(beatEnds.size());
+    for (long long time : beatEnds) {
+        merged.intervals.push_back(static_cast<int>(time - previous));
+        previous = time;
+    }
+    merged.changed = merged.intervals != first.intervals;
+
+    // A second of the merge is a gap where neither log heard anything.
+    const int seconds = SecondsUp(end);
+    for (int s = 0; s < seconds; ++s) {
+        const long long middle = static_cast<long long>(s) * 1000 + 500;
+        if (a.Silent(middle) && b.Silent(middle)) {
+            if (!merged.gaps.empty() && merged.gaps.back().end == s)
+                merged.gaps.back().end = s + 1;
+            else
+                merged.gaps.push_back({s, s + 1});
+        }
+    }
+    const long long secondEnd = merged.offsetMs + static_cast<long long>(second.durationSeconds) * 1000;
+    merged.durationSeconds = std::max({first.durationSeconds, SecondsUp(secondEnd), SecondsUp(a.Last())});
+    return merged;
+}
+
+} // namespace Vaskel::Training

@@ -1,0 +1,174 @@
+#include "LogTools/HeardBeatMerge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Vaskel::Training {
+namespace {
+
+// One heart over a session, its beats in pairs of 2 s: pair k spans
+// [2k, 2k + 2) s with beats of 900 + d and 1100 - d ms, d = 37k mod 100, so
+// that no stretch of pairs matches another. The watch misses the middle beat
+// of every pair k with k mod 7 = 3 (one interval of 2000 ms); the belt hears
+// every beat. A silence is bridged as the belt bridges one: 5000 ms pieces
+// while more than 10 s is left, then the rest.
+enum class Who { Watch, Belt, Silence };
+
+struct Stretch {
+    Who who;
+    int from;   // first pair
+    int to;     // pair after the last
+};
+
+std::vector<int> PairBeats(int k, Who who)
+{
+    if (who == Who::Watch && k % 7 == 3)
+        return {2000};
+    const int d = 37 * k % 100;
+    return {900 + d, 1100 - d};
+}
+
+std::vector<int> Silence(int ms)
+{
+    std::vector<int> fillers;
+    while (ms > 10000) {
+        fillers.push_back(5000);
+        ms -= 5000;
+    }
+    fillers.push_back(ms);
+    return fillers;
+}
+
+std::vector<int> Beats(const std::vector<Stretch>& stretches)
+{
+    std::vector<int> beats;
+    for (const Stretch& s : stretches) {
+        std::vector<int> part;
+        if (s.who == Who::Silence)
+            part = Silence((s.to - s.from) * 2000);
+        else
+            for (int k = s.from; k < s.to; ++k) {
+                const std::vector<int> pair = PairBeats(k, s.who);
+                part.insert(part.end(), pair.begin(), pair.end());
+            }
+        beats.insert(beats.end(), part.begin(), part.end());
+    }
+    return beats;
+}
+
+struct Case {
+    std::string name;
+    std::vector<Stretch> watch;
+    int watchSeconds;
+    HeartRateGaps watchNote;
+    std::vector<Stretch> belt;
+    int beltSeconds;
+    HeartRateGaps beltNote;
+    // The merge, worked by hand: each stretch from the log that heard it,
+    // the second log of the merge where both did.
+    std::vector<Stretch> watchFirst;
+    std::vector<Stretch> beltFirst;
+    HeartRateGaps gaps;
+    int seconds;
+};
+
+const Case Cases[] = {
+    {"watch heard all, the belt lost 40-60 s",
+     {{Who::Watch, 0, 60}}, 120, {},
+     {{Who::Belt, 0, 20}, {Who::Silence, 20, 30}, {Who::Belt, 30, 60}}, 120, {{40, 60}},
+     {{Who::Belt, 0, 20}, {Who::Watch, 20, 30}, {Who::Belt, 30, 60}},
+     {{Who::Watch, 0, 60}},
+     {}, 120},
+    {"both silent, watch 40-60 s and belt 50-70 s",
+     {{Who::Watch, 0, 20}, {Who::Silence, 20, 30}, {Who::Watch, 30, 60}}, 120, {{40, 60}},
+     {{Who::Belt, 0, 25}, {Who::Silence, 25, 35}, {Who::Belt, 35, 60}}, 120, {{50, 70}},
+     {{Who::Belt, 0, 25}, {Who::Silence, 25, 30}, {Who::Watch, 30, 35}, {Who::Belt, 35, 60}},
+     {{Who::Watch, 0, 20}, {Who::Belt, 20, 25}, {Who::Silence, 25, 30}, {Who::Watch, 30, 60}},
+     {{50, 60}}, 120},
+    {"watch silent 80-100 s, belt silent 20-40 s and 10 s longer",
+     {{Who::Watch, 0, 40}, {Who::Silence, 40, 50}, {Who::Watch, 50, 60}}, 120, {{80, 100}},
+     {{Who::Belt, 0, 10}, {Who::Silence, 10, 20}, {Who::Belt, 20, 65}}, 130, {{20, 40}},
+     {{Who::Belt, 0, 10}, {Who::Watch, 10, 20}, {Who::Belt, 20, 65}},
+     {{Who::Watch, 0, 40}, {Who::Belt, 40, 50}, {Who::Watch, 50, 60}, {Who::Belt, 60, 65}},
+     {}, 130},
+    {"the belt's athlete joined at 30 s, the watch heard all",
+     {{Who::Watch, 0, 60}}, 120, {},
+     {{Who::Silence, 0, 15}, {Who::Belt, 15, 60}}, 120, {{0, 30}},
+     {{Who::Watch, 0, 15}, {Who::Belt, 15, 60}},
+     {{Who::Watch, 0, 60}},
+     {}, 120},
+};
+
+// Where each beat ends, ms from the start.
+std::vector<long long> Ends(const std::vector<int>& intervals)
+{
+    std::vector<long long> ends;
+    long long time = 0;
+    for (int interval : intervals)
+        ends.push_back(time += interval);
+    return ends;
+}
+
+TEST(HeardBeatMerge, KeepsEverySecondEitherLogHeardAtItsTimeInBothOrders)
+{
+    // The fillers tell a silence as well as a note does: logs without a
+    // note merge the same.
+    for (const bool noted : {true, false})
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(noted ? "noted" : "without notes");
+        const BeatLog watch {Beats(c.watch), c.watchSeconds, noted ? c.watchNote : HeartRateGaps {}};
+        const BeatLog belt {Beats(c.belt), c.beltSeconds, noted ? c.beltNote : HeartRateGaps {}};
+        struct Order {
+            const char* name;
+            const BeatLog& first;
+            const BeatLog& second;
+            const std::vector<Stretch>& expected;
+        };
+        for (const Order& order : {Order {"watch first", watch, belt, c.watchFirst},
+                                   Order {"belt first", belt, watch, c.beltFirst}}) {
+            SCOPED_TRACE(c.name + std::string(", ") + order.name);
+            const MergedBeats merged = MergeHeardBeats(order.first, order.second);
+            EXPECT_TRUE(merged.matched);
+            EXPECT_EQ(merged.offsetMs, 0);
+            EXPECT_EQ(Ends(merged.intervals), Ends(Beats(order.expected)));
+            EXPECT_EQ(merged.gaps, c.gaps);
+            EXPECT_EQ(merged.durationSeconds, c.seconds);
+            EXPECT_EQ(merged.changed, merged.intervals != order.first.intervals);
+        }
+    }
+}
+
+TEST(HeardBeatMerge, FollowsTheRunsWhereTheSecondLogStartedLater)
+{
+    // The belt started 10 s after the watch and stopped with it: its beats
+    // lie 10 s later on the watch's time line.
+    const BeatLog watch {Beats({{Who::Watch, 0, 20}, {Who::Silence, 20, 25}, {Who::Watch, 25, 60}}), 120, {{40, 50}}};
+    const BeatLog belt {Beats({{Who::Belt, 5, 60}}), 110, {}};
+    const MergedBeats merged = MergeHeardBeats(watch, belt);
+    EXPECT_TRUE(merged.matched);
+    EXPECT_EQ(merged.offsetMs, 10000);
+    EXPECT_EQ(Ends(merged.intervals), Ends(Beats({{Who::Watch, 0, 5}, {Who::Belt, 5, 60}})));
+    EXPECT_TRUE(merged.gaps.empty());
+    EXPECT_EQ(merged.durationSeconds, 120);
+}
+
+TEST(HeardBeatMerge, LogsWithoutACommonRunAreLeftAsTheFirstIs)
+{
+    const BeatLog watch {Beats({{Who::Watch, 0, 30}}), 60, {{5, 8}}};
+    // Fillers never match fillers: two silences at other moments share no run.
+    const BeatLog silent {Beats({{Who::Silence, 0, 30}}), 60, {{0, 60}}};
+    const BeatLog quiet {Beats({{Who::Silence, 10, 40}}), 60, {{0, 60}}};
+    const BeatLog other {{700, 710, 720, 730}, 3, {}};
+    for (const auto& [first, second] : {std::pair {&watch, &other}, std::pair {&silent, &quiet}}) {
+        const MergedBeats merged = MergeHeardBeats(*first, *second);
+        EXPECT_FALSE(merged.matched);
+        EXPECT_FALSE(merged.changed);
+        EXPECT_EQ(merged.intervals, first->intervals);
+        EXPECT_EQ(merged.gaps, first->gaps);
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Training
