@@ -110,14 +110,19 @@ std::optional<std::vector<std::string>> ReadNote(const std::filesystem::path& no
     return lines;
 }
 
-// The process that wrote a note, from its temporaries line; -1 when the
-// note names none (notes written before the temporaries were named).
-long NoteWriter(const std::vector<std::string>& lines)
+// Whether every process that wrote to a note (each names itself in its
+// temporaries line) has ended; false for a note that names none (written
+// before the temporaries were named), whose run cannot be told.
+bool WritersHaveEnded(const std::vector<std::string>& lines)
 {
+    bool named = false;
     for (const std::string& line : lines)
-        if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0)
-            return owner;
-    return -1;
+        if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
+            if (!Os::ProcessHasEnded(owner))
+                return false;
+            named = true;
+        }
+    return named;
 }
 
 // Removes the temporary files of an ended process from the folder.
@@ -222,11 +227,8 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
     // conversion still running, or one whose note names no process, is left
     // to the converter.
     const std::filesystem::path converterNote = ConverterNote(dataFolder);
-    if (const auto lines = ReadNote(converterNote)) {
-        const long writer = NoteWriter(*lines);
-        if (writer > 0 && Os::ProcessHasEnded(writer))
-            notes.push_back(converterNote);
-    }
+    if (const auto lines = ReadNote(converterNote); lines && WritersHaveEnded(*lines))
+        notes.push_back(converterNote);
     int removed = 0;
     for (const std::filesystem::path& note : notes)
         removed += RemoveUnheld(note, exists);

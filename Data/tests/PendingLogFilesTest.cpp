@@ -175,20 +175,23 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAKilledConversionLeft)
     EXPECT_TRUE(fs::is_regular_file(outside));
     EXPECT_TRUE(fs::is_fifo(LogPath(pipe)));
 
-    // A conversion under way (its note names this running process) keeps
-    // what it wrote; so does one whose note names no process at all.
-    for (const bool namesItsProcess : {true, false}) {
+    // A conversion under way (its note names this running process, alone
+    // or after a killed one's) keeps what it wrote; so does one whose note
+    // names no process at all.
+    const std::string killedLine = ".vlf-" + std::to_string(killed) + "-*.tmp\n";
+    for (const std::string& before : {std::string(), killedLine, std::string("-")}) {
         const int writing = held + 400;
-        if (namesItsProcess) {
+        if (before == "-") {
+            std::ofstream(TPendingLogFiles::ConverterNote(Data())) << "Log" << writing << ".dat\n";
+        } else {
+            std::ofstream(TPendingLogFiles::ConverterNote(Data())) << before;
             TPendingLogFiles note(TPendingLogFiles::ConverterNote(Data()));
             note.Note(LogPath(writing));
-        } else {
-            std::ofstream(TPendingLogFiles::ConverterNote(Data())) << "Log" << writing << ".dat\n";
         }
         Write(LogPath(writing));
         Reopen();
-        EXPECT_TRUE(fs::exists(LogPath(writing))) << namesItsProcess;
-        EXPECT_TRUE(fs::exists(TPendingLogFiles::ConverterNote(Data()))) << namesItsProcess;
+        EXPECT_TRUE(fs::exists(LogPath(writing))) << before;
+        EXPECT_TRUE(fs::exists(TPendingLogFiles::ConverterNote(Data()))) << before;
         fs::remove(TPendingLogFiles::ConverterNote(Data()));
         fs::remove(LogPath(writing));
     }
