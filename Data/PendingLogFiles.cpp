@@ -2,12 +2,16 @@
 
 #include "Common/OS/ProcessHasEnded.h"
 
+#include <cerrno>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vaskel::Training {
@@ -57,6 +61,70 @@ int LogIdOf(std::string_view name)
     return id >= 0 && id <= 0x7FFFFFFF ? static_cast<int>(id) : -1;
 }
 
+// A note of a run names a few lines per log: a note larger than this is not
+// one that a run wrote, and only its start is read.
+constexpr std::size_t MaxNoteBytes = std::size_t{16} << 20;
+constexpr std::size_t MaxNoteLine = 255;
+
+// Removes `file` only when it is a regular file of this user, by its own
+// name (a link is removed as a link, never followed): what a run of ours
+// wrote, never a file someone else put there.
+bool RemoveOwnFile(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    return ::unlink(file.c_str()) == 0;
+}
+
+// The lines of a note, or nothing when it is not a regular file of this
+// user. Opened without following a link and without waiting on a pipe.
+std::optional<std::vector<std::string>> ReadNote(const std::filesystem::path& noteFile)
+{
+    const int fd = ::open(noteFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    for (ssize_t got; text.size() < MaxNoteBytes && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    std::vector<std::string> lines;
+    // Every line is written whole with its line feed: a last line without
+    // one was cut short (a full disk) and may name another file.
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos && end < MaxNoteBytes;
+         start = end + 1)
+        if (end - start <= MaxNoteLine)
+            lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Whether every process that wrote to a note (each names itself in its
+// temporaries line) has ended; false for a note that names none (written
+// before the temporaries were named), whose run cannot be told.
+bool WritersHaveEnded(const std::vector<std::string>& lines)
+{
+    bool named = false;
+    for (const std::string& line : lines)
+        if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
+            if (!Os::ProcessHasEnded(owner))
+                return false;
+            named = true;
+        }
+    return named;
+}
+
 // Removes the temporary files of an ended process from the folder.
 int RemoveTemporaries(const std::filesystem::path& folder, long processId)
 {
@@ -68,11 +136,8 @@ int RemoveTemporaries(const std::filesystem::path& folder, long processId)
         if (TemporaryOwner(it->path().filename().string()) == processId)
             found.push_back(it->path());
     int removed = 0;
-    for (const std::filesystem::path& file : found) {
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(file, ignored) && std::filesystem::remove(file, ignored))
-            ++removed;
-    }
+    for (const std::filesystem::path& file : found)
+        removed += RemoveOwnFile(file) ? 1 : 0;
     return removed;
 }
 
@@ -124,18 +189,17 @@ void TPendingLogFiles::Note(const std::filesystem::path& file)
 void TPendingLogFiles::Discard()
 {
     m_out.close();
-    std::error_code ignored;
-    std::filesystem::remove(m_file, ignored);
+    RemoveOwnFile(m_file);
 }
 
 int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists)
 {
-    std::ifstream in(noteFile);
-    if (!in)
+    const std::optional<std::vector<std::string>> lines = ReadNote(noteFile);
+    if (!lines)
         return 0;
     const std::filesystem::path folder = noteFile.parent_path();
     int removed = 0;
-    for (std::string name; std::getline(in, name);) {
+    for (const std::string& name : *lines) {
         if (const long owner = NumberBetween(name, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
             removed += RemoveTemporaries(folder, owner);
             continue;
@@ -143,13 +207,9 @@ int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const 
         const int id = LogIdOf(name);
         if (id < 0 || exists(id))
             continue;
-        std::error_code ignored;
-        if (std::filesystem::remove(folder / name, ignored))
-            ++removed;
+        removed += RemoveOwnFile(folder / name) ? 1 : 0;
     }
-    in.close();
-    std::error_code ignored;
-    std::filesystem::remove(noteFile, ignored);
+    RemoveOwnFile(noteFile);
     return removed;
 }
 
@@ -162,6 +222,13 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
         if (processId > 0 && Os::ProcessHasEnded(processId))
             notes.push_back(it->path());
     }
+    // A conversion killed on the way left its log files for ids the
+    // database hands out again. Its note names the converter's process; a
+    // conversion still running, or one whose note names no process, is left
+    // to the converter.
+    const std::filesystem::path converterNote = ConverterNote(dataFolder);
+    if (const auto lines = ReadNote(converterNote); lines && WritersHaveEnded(*lines))
+        notes.push_back(converterNote);
     int removed = 0;
     for (const std::filesystem::path& note : notes)
         removed += RemoveUnheld(note, exists);

@@ -11,11 +11,17 @@
 // process once it has ended. So a killed run leaves no orphan log file
 // whose id a later log would take over, and no half-written file.
 //
-// The diary's note is "Trevalix.<process id>.pending" in the data folder
-// (the data module cleans up the notes of ended processes when it opens the
-// database); the converter's is "Ostrel.pending" beside the destination (it
-// cleans up before its next run). Notes written before the temporaries were
-// named hold log file names only and read as they always did.
+// The diary's note is "Trevalix.<process id>.pending" in the data folder;
+// the converter's is "Ostrel.pending" beside the destination. The data
+// module cleans up the notes of ended processes when it opens the database,
+// the converter's among them; the converter also cleans up its own before
+// its next run. Notes written before the temporaries were named hold log
+// file names only and read as they always did (the data module leaves such
+// a note of the converter to the converter: it cannot tell whether that run
+// has ended).
+//
+// Only regular files of this user are read or removed, links never followed;
+// a note is read up to a bound and never waited on.
 //
 // Not copyable; one thread.
 #include <filesystem>
@@ -60,7 +66,8 @@ public:
     static int RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists);
 
     // RemoveUnheld for every diary note in `dataFolder` whose process has
-    // ended (a process that is only waiting to be collected has ended too).
+    // ended (a process that is only waiting to be collected has ended too),
+    // and for the converter's note there when the run that wrote it has ended.
     static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists);
 
 private:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -133,6 +134,100 @@ TEST_F(PendingLogFilesTest, AFinishedNoteLeavesNothing)
     // A folder that cannot take the note: the file must not be written.
     TPendingLogFiles nowhere(TPendingLogFiles::NoteOfProcess(m_folder / "missing", ::getpid()));
     EXPECT_THROW(nowhere.Note(m_folder / "missing" / "Log7.dat"), std::runtime_error);
+}
+
+
+// A conversion killed on the way leaves its note and the log files of ids
+// the database never kept, which it hands out again: the diary's next start
+// removes them, as the converter's next run would. Only regular files the
+// run could have made go; a note of a conversion still running stays.
+TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAKilledConversionLeft)
+{
+    const int held = NewStoredLog(NewTestAthlete("Anna"), -1);
+    const int orphans[] = {held + 1, held + 2, held + 300};
+    const fs::path outside = m_folder / "Elsewhere.dat";
+    Write(outside);
+    const int linked = held + 4;
+    const int pipe = held + 5;
+    const pid_t killed = EndedProcess([&] {
+        auto* note = new TPendingLogFiles(TPendingLogFiles::ConverterNote(Data()));
+        for (const int id : orphans) {
+            note->Note(LogPath(id));
+            Write(LogPath(id));
+        }
+        note->Note(LogPath(held));
+        // Names of files the run did not make: a link leading out, a pipe.
+        note->Note(LogPath(linked));
+        fs::create_symlink(outside, LogPath(linked));
+        note->Note(LogPath(pipe));
+        ::mkfifo(LogPath(pipe).c_str(), 0600);
+    });
+    ASSERT_GT(killed, 0);
+    ASSERT_TRUE(fs::exists(TPendingLogFiles::ConverterNote(Data())));
+
+    Reopen();
+    for (const int id : orphans)
+        EXPECT_FALSE(fs::exists(LogPath(id))) << id;
+    EXPECT_FALSE(fs::exists(TPendingLogFiles::ConverterNote(Data())));
+    EXPECT_TRUE(fs::exists(LogPath(held)));
+    EXPECT_NE(m_logs->GetLog(held), nullptr);
+    EXPECT_TRUE(fs::is_symlink(LogPath(linked)));
+    EXPECT_TRUE(fs::is_regular_file(outside));
+    EXPECT_TRUE(fs::is_fifo(LogPath(pipe)));
+
+    // A conversion under way (its note names this running process, alone
+    // or after a killed one's) keeps what it wrote; so does one whose note
+    // names no process at all.
+    const std::string killedLine = ".vlf-" + std::to_string(killed) + "-*.tmp\n";
+    for (const std::string& before : {std::string(), killedLine, std::string("-")}) {
+        const int writing = held + 400;
+        if (before == "-") {
+            std::ofstream(TPendingLogFiles::ConverterNote(Data())) << "Log" << writing << ".dat\n";
+        } else {
+            std::ofstream(TPendingLogFiles::ConverterNote(Data())) << before;
+            TPendingLogFiles note(TPendingLogFiles::ConverterNote(Data()));
+            note.Note(LogPath(writing));
+        }
+        Write(LogPath(writing));
+        Reopen();
+        EXPECT_TRUE(fs::exists(LogPath(writing))) << before;
+        EXPECT_TRUE(fs::exists(TPendingLogFiles::ConverterNote(Data()))) << before;
+        fs::remove(TPendingLogFiles::ConverterNote(Data()));
+        fs::remove(LogPath(writing));
+    }
+}
+
+// A note that is no file a run wrote is neither read through nor waited on.
+TEST_F(PendingLogFilesTest, ANoteThatIsAPipeOrALinkIsLeftAlone)
+{
+    const int orphan = NewStoredLog(NewTestAthlete("Anna"), -1) + 100;
+    const pid_t ended = EndedProcess([] {});
+    ASSERT_GT(ended, 0);
+    const fs::path realNote = m_folder / "note.txt";
+    std::ofstream(realNote) << ".vlf-" << ended << "-*.tmp\nLog" << orphan << ".dat\n";
+    const fs::path diaryNote = TPendingLogFiles::NoteOfProcess(Data(), ended);
+    const fs::path converterNote = TPendingLogFiles::ConverterNote(Data());
+    for (const bool pipe : {true, false}) {
+        Write(LogPath(orphan));
+        for (const fs::path& note : {diaryNote, converterNote}) {
+            if (pipe)
+                ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+            else
+                fs::create_symlink(realNote, note);
+        }
+        // In a child with a bound: a read that waits on the pipe fails the
+        // test instead of holding it.
+        Testing::ChildProcess cleaning = Testing::ChildProcess::Run([&] {
+            return TPendingLogFiles::CleanUp(Data(), [](int) { return false; }) == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(cleaning.ExitCode(), 0) << (pipe ? "pipe" : "link");
+        EXPECT_TRUE(fs::exists(LogPath(orphan))) << (pipe ? "pipe" : "link");
+        for (const fs::path& note : {diaryNote, converterNote}) {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(note))) << note;
+            fs::remove(note);
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(realNote));
 }
 
 } // namespace

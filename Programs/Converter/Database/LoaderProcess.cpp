@@ -304,9 +304,13 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
             fail("reading it took longer than the time allowed");
         fail("its reader broke down on it (signal " + std::to_string(signal) + ", " + ::strsignal(signal) + ")");
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(lines.Error().empty() ? "its reader failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")"
-                                   : lines.Error());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (lines.Error().empty())
+            fail("its reader failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
+        // The reader names the file too; the sentence names it once.
+        const std::string named = "cannot read the old database " + source.string() + ": ";
+        fail(lines.Error().starts_with(named) ? lines.Error().substr(named.size()) : lines.Error());
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(destination, error))
         fail("its reader wrote no copy");

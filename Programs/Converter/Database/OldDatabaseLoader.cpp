@@ -124,12 +124,73 @@ Db::Variant ColumnValue(MdbHandle* mdb, const MdbColumn& column, const ColumnPla
     }
 }
 
+std::runtime_error Damaged(const std::string& what)
+{
+    return std::runtime_error("it is damaged: " + what);
+}
+
+// libmdb ends a table's rows at the first page it cannot read and skips a
+// page that is not the table's, without a word to its caller: the file's
+// own row count and the table's page map tell what was lost.
+void CheckReadWhole(MdbHandle* mdb, MdbTableDef& table, const std::string& what, unsigned rowsRead)
+{
+    if (rowsRead < table.num_rows)
+        throw Damaged(what + " holds " + std::to_string(table.num_rows) + " rows, of which only " +
+                      std::to_string(rowsRead) + " can be read");
+    // After the last page read, the map names no further page unless a
+    // read failed.
+    if (table.usage_map && table.map_sz > 0) {
+        const gint32 next = mdb_map_find_next(mdb, table.usage_map, static_cast<unsigned>(table.map_sz),
+                                              table.cur_phys_pg);
+        if (next > 0)
+            throw Damaged("page " + std::to_string(next) + " of " + what + " cannot be read");
+    }
+}
+
+// A memo held on pages of its own comes back empty when those pages cannot
+// be read; its header still states its length.
+bool MemoLost(MdbHandle* mdb, const MdbColumn& column, const ColumnPlan& plan, int length)
+{
+    if (column.col_type != MDB_MEMO || plan.storage != Storage::Text || length > 0)
+        return false;
+    if (column.cur_value_len < MDB_MEMO_OVERHEAD || column.cur_value_start < 0 ||
+        column.cur_value_start + 4 > static_cast<int>(mdb->fmt->pg_size))
+        return false;
+    return (mdb_get_int32(mdb->pg_buf, column.cur_value_start) & 0x3FFFFFFF) != 0;
+}
+
+// The catalog is a table too: a row of it lost is a table lost.
+void CheckCatalogWhole(MdbHandle* mdb)
+{
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (!entry || entry->object_type != MDB_TABLE || std::strcmp(entry->object_name, "MSysObjects") != 0)
+            continue;
+        std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
+        const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
+        if (!columns || columns != table->columns || columns->len != table->num_cols)
+            throw Damaged("its list of tables cannot be read");
+        // Yes/No values are copied into a bound buffer: every column gets one.
+        std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
+        for (unsigned c = 0; c < table->num_cols; ++c)
+            if (!g_ptr_array_index(table->columns, c) ||
+                mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), nullptr) < 0)
+                throw Damaged("its list of tables cannot be read");
+        mdb_rewind_table(table.get());
+        unsigned rowsRead = 0;
+        while (mdb_fetch_row(table.get()))
+            ++rowsRead;
+        CheckReadWhole(mdb, *table, "its list of tables", rowsRead);
+        return;
+    }
+}
+
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& target)
 {
     const std::string name = entry->object_name;
     std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
     if (!table)
-        throw std::runtime_error("cannot read the table " + name);
+        throw Damaged("the table " + name + " cannot be read");
     // A damaged definition gives fewer columns than the table claims, or
     // none: every column read below must be one libmdb gave.
     const GPtrArray* columns = mdb_read_columns(table.get());
@@ -157,15 +218,20 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     target.Execute(create + ")");
     Db::TStatement statement = target.Prepare(insert + ")");
     std::vector<Db::Variant> values(table->num_cols);
+    unsigned rowsRead = 0;
     while (mdb_fetch_row(table.get())) {
+        ++rowsRead;
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             values[i] = ColumnValue(mdb, *column, plans[i], buffers[i].data(), lengths[i]);
+            if (MemoLost(mdb, *column, plans[i], lengths[i]))
+                throw Damaged("a text of the table " + name + " lies on a page that cannot be read");
         }
         statement.Reset();
         statement.BindAll(values);
         statement.Execute();
     }
+    CheckReadWhole(mdb, *table, "the table " + name, rowsRead);
 }
 
 } // namespace
@@ -193,6 +259,11 @@ void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::fil
     std::vector<MdbCatalogEntry*> tables;
     if (!mdb->catalog || mdb->catalog->len < mdb->num_catalog)
         throw std::runtime_error("cannot read the old database " + source.string() + ": its catalog is damaged");
+    try {
+        CheckCatalogWhole(mdb.get());
+    } catch (const std::exception& error) {
+        throw std::runtime_error("cannot read the old database " + source.string() + ": " + error.what());
+    }
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry && entry->object_type == MDB_TABLE && mdb_is_user_table(entry))

@@ -158,10 +158,10 @@ int TOstrelMain::ConvertLogs()
             CollectLaps(oldItemId, r);
         }
         // The rows and the file come together: a file that cannot be written
-        // undoes the rows (the frame rolls the row back).
+        // ends the run, rolled back whole (every later file would fail too).
         NoteLogFile(path);
         if (!WriteLogFile(path, logId, withSamples, itemType, r))
-            throw std::runtime_error("the file " + fileName + " could not be written");
+            StopOnUnwrittenFile(path);
         LogAdded();
     };
     auto afterLoop = [this] {

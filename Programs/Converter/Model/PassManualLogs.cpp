@@ -81,7 +81,7 @@ int TOstrelMain::ConvertManualLogs()
         m_targetDb.ExecQuery("UPDATE Log SET Distance=? WHERE ID=?", {distance, logId});
         NoteLogFile(path);
         if (!WriteManualLogFile(path, logId, r))
-            throw std::runtime_error("the file " + fileName + " could not be written");
+            StopOnUnwrittenFile(path);
         LogAdded();
     });
 }

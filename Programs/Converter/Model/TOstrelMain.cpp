@@ -19,6 +19,11 @@ namespace {
 struct TRunCancelled : std::runtime_error {
     TRunCancelled() : std::runtime_error("cancelled by the user") {}
 };
+// Thrown where a run meets what every later row would meet too (a log
+// file that cannot be written: the disk is full): the run ends there.
+struct TRunStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 } // namespace
 
 TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
@@ -317,10 +322,27 @@ void TOstrelMain::RemoveLeftovers()
         WriteStepLog("   " + std::to_string(removed) + " files of an unfinished earlier run removed\n");
 }
 
+void TOstrelMain::StopOnUnwrittenFile(const std::filesystem::path& file)
+{
+    std::string why = "the file " + file.filename().string() + " could not be written in " +
+                      file.parent_path().string();
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(file.parent_path(), error);
+    if (!error)
+        why += " (" + std::to_string(space.available / (1024 * 1024)) + " MB free there)";
+    throw TRunStopped(why + "; the conversion stopped at it");
+}
+
 void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
 {
-    if (m_journal)
-        m_journal->Note(file);
+    // The note lies beside the log files: when it cannot grow, no log can.
+    try {
+        if (m_journal)
+            m_journal->Note(file);
+    } catch (const std::runtime_error& error) {
+        throw TRunStopped(std::string(error.what()) + "; the conversion stopped at the log file " +
+                          file.filename().string());
+    }
     m_writtenLogFiles.push_back(file);
 }
 
@@ -454,6 +476,10 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
             if (m_rowFigures >= 0 && m_rowAdded)
                 ++m_logFigures[static_cast<std::size_t>(m_rowFigures)].added;
         } catch (const TRunCancelled&) {
+            if (savepoint)
+                m_targetDb.RollbackTrans();
+            throw;
+        } catch (const TRunStopped&) {
             if (savepoint)
                 m_targetDb.RollbackTrans();
             throw;

@@ -161,7 +161,8 @@ protected:
     // queries the source on the shared data set, shows " - Step i/n" and
     // runs the row step once per row (the frame moves to the next row). A
     // row step that throws is written to the step log with the row's ITEMID
-    // and skipped; the run is then partial. Writes the closing line
+    // and skipped; the run is then partial. A cancel and a stop
+    // (StopOnUnwrittenFile) go through and end the run. Writes the closing line
     // "   -> succeed:begun/n" on every way out. -1 when the data set cannot
     // be made.
     int RunPass(IdList* list, const std::string& sql, const std::string& stepText,
@@ -208,6 +209,9 @@ protected:
     // A log file about to be written: noted so that a run that is killed or
     // rolled back leaves none behind.
     void NoteLogFile(const std::filesystem::path& file);
+    // A log file that could not be written: every later one would fail as
+    // well (a full disk), so the run ends here and is rolled back whole.
+    [[noreturn]] void StopOnUnwrittenFile(const std::filesystem::path& file);
     // A community password to store once the run is committed.
     void PendPassword(int userId, const std::string& name, const std::string& password);
 

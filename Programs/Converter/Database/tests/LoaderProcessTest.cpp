@@ -5,6 +5,7 @@
 #include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/LoaderProcess.h"
 #include "Programs/Converter/Database/TADOData.h"
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
 
 #include "Common/OS/Process.h"
@@ -133,6 +134,23 @@ TEST(LoaderProcess, HostileJetFilesAreRefusedOrReadWithinBounds)
             }
         }
     }
+}
+
+// A file read short by libmdb: the reader refuses it and the sentence says
+// the file is damaged and where, naming the file once.
+TEST(LoaderProcess, AJetFileReadShortIsRefusedAsDamagedInOneSentence)
+{
+    const auto jet = Shared("jet", "nwind.mdb");
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
+    TestKit::TempFolder folder;
+    const auto damaged = folder / "k7.vdb";
+    TestKit::WriteFile(damaged, TestKit::ZeroedPage(TestKit::FileBytes(jet),
+                                                    TestKit::NwindLayout::OrderDetailsSecondPage));
+    EXPECT_EQ(LoadError(RealLoader(), damaged, folder / "copy.sqlite"),
+              "The old database " + damaged.string() +
+                  " could not be read: it is damaged: the table Order Details holds 2155 rows, of which only 2077 "
+                  "can be read. Choose another copy of the old program's database, such as a backup.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
 }
 
 TEST(LoaderProcess, TheMemoryOfTheReaderFollowsTheSizeOfTheFile)

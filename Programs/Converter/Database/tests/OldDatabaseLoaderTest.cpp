@@ -2,6 +2,7 @@
 // mdb-export shows for the same files; dates that mdb-export cannot print
 // (before 1900, near 9999) are days since 1899-12-30 worked out by hand.
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
 
 #include "Common/Db/ADOConnection.h"
@@ -152,6 +153,65 @@ TEST(OldDatabaseLoader, ATableWhoseColumnsCannotBeReadIsRefusedInASentence)
         EXPECT_NE(std::string(error.what()).find("damaged"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
+}
+
+
+std::string LoadError(const std::filesystem::path& source, const std::filesystem::path& copy)
+{
+    try {
+        OldDatabaseLoader::Load(source, copy);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using TestKit::NwindLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    ASSERT_EQ(whole.size(), NwindLayout::Pages * NwindLayout::Page);
+    // Page type and table definition (bytes 0-1, 4-7), then the page's row count (8-9).
+    const std::size_t page = NwindLayout::OrderDetailsSecondPage * NwindLayout::Page;
+    ASSERT_EQ(whole.substr(page, 2) + whole.substr(page + 4, 6), std::string("\x01\x01\x9f\x01\x00\x00\x4e\x00", 8))
+        << "page 418 is a data page of the table on page 415 (0x19f) with 78 rows";
+    struct Case {
+        const char* damage;
+        std::string bytes;
+        std::string says;
+    } const cases[] = {
+        {"a page of zeros among the rows", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage),
+         "it is damaged: the table Order Details holds 2155 rows, of which only 2077 can be read"},
+        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2), "it is damaged: the table Umsätze cannot be read"},
+        {"cut inside the rows of a table", TestKit::CutAtPage(whole, 780),
+         "it is damaged: the table Umsätze holds 830 rows, of which only 380 can be read"},
+        {"a page of zeros among the texts", TestKit::ZeroedPage(whole, NwindLayout::EmployeesNotesPage),
+         "it is damaged: a text of the table Employees lies on a page that cannot be read"},
+        {"cut inside the list of tables", TestKit::CutAtPage(whole, 600), "it is damaged: its list of tables"},
+    };
+    for (const Case& c : cases) {
+        TestKit::TempFolder folder;
+        const auto file = folder / "k7.vdb";
+        TestKit::WriteFile(file, c.bytes);
+        const std::string error = LoadError(file, folder / "copy.sqlite");
+        EXPECT_EQ(error.rfind("cannot read the old database " + file.string() + ": " + c.says, 0), 0u)
+            << c.damage << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite")) << c.damage;
+    }
+    // Cut inside the rows, the count damaged to say what is left: only the
+    // page map tells that pages from 780 on were there. Which of them libmdb
+    // fails on is its own affair: any that the cut took (780 to 807).
+    TestKit::TempFolder folder;
+    TestKit::WriteFile(folder / "k7.vdb", TestKit::RowCountSaid(TestKit::CutAtPage(whole, 780),
+                                                                NwindLayout::UmsaetzeDefinition, 380));
+    const std::string error = LoadError(folder / "k7.vdb", folder / "copy.sqlite");
+    const std::string said = "it is damaged: page ";
+    const std::size_t at = error.find(said);
+    ASSERT_NE(at, std::string::npos) << error;
+    const int failed = std::atoi(error.c_str() + at + said.size());
+    EXPECT_TRUE(failed >= 780 && failed <= 807) << error;
+    EXPECT_NE(error.find(" of the table Umsätze cannot be read"), std::string::npos) << error;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Programs/Converter/Forms/TfrmWait.h"
 #include "Programs/Converter/Model/ConverterTexts.h"
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
 
 #include "Common/OS/Process.h"
 #include "testing/TestSupport/SharedTestData.h"
@@ -211,6 +212,34 @@ TEST(Ostrel, ASilentRunOnAJetFileOfAnotherProgramFailsWithOneLineAndChangesNothi
               std::string::npos)
         << c.StepLog();
     EXPECT_EQ(FileBytes(c.Destination()), before);
+}
+
+// An old database copied from a failing disk: the run refuses it as
+// damaged, with exit code 1, and the diary stays byte for byte as it was.
+TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
+{
+    using TestKit::NwindLayout;
+    const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
+    const std::string whole = TestKit::FileBytes(jet);
+    const std::pair<const char*, std::string> damages[] = {
+        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2)},
+        {"a page of zeros", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage)},
+    };
+    for (const auto& [damage, bytes] : damages) {
+        ConverterFolder c;
+        const auto damaged = c.folder / "damaged.vdb";
+        TestKit::WriteFile(damaged, bytes);
+        const std::string before = FileBytes(c.Destination());
+        const auto data = c.Program() / "Data";
+        std::vector<std::string> lines;
+        EXPECT_EQ(SilentRunOn(damaged, c, lines), 1) << damage;
+        EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+        EXPECT_NE(c.StepLog().find("could not be read: it is damaged: the table "), std::string::npos)
+            << damage << ": " << c.StepLog();
+        EXPECT_EQ(FileBytes(c.Destination()), before) << damage;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << damage << ": only training.mdb";
+    }
 }
 
 TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)

@@ -495,3 +495,60 @@ TEST(TOstrelMainRun, ACancelWhileTheOldJetFileIsReadEndsItsReaderAndWritesNothin
 
 } // namespace
 } // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+// A log file that cannot be written (as on a full disk: here something of
+// another program's lies at its name, which no one may remove) ends the run
+// at that log: the logs before it are taken back, none after it is tried,
+// and the summary says where it stopped instead of counting logs.
+TEST(TOstrelMainRun, ALogFileThatCannotBeWrittenStopsTheRunAndLeavesTheDiaryAsItWas)
+{
+    struct Case {
+        const char* blocked;   // a folder with a file in it at this name of the diary's folder
+        const char* begun;     // the logs pass's closing line: the run went no further
+        std::string says;
+    } const cases[] = {
+        // Anna is Item 1; her three logs would be 2, 3 and 4.
+        {"Log3.dat", "   -> succeed:2/3", "the file Log3.dat could not be written in "},
+        // The note of the files to take back cannot be kept: no log is written.
+        {"Ostrel.pending", "   -> succeed:1/3", "the file "},
+    };
+    for (const Case& c : cases) {
+        ConverterFolder f;
+        const Db::Variant null;
+        f.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "STARTTIME", "D_CUSTOM1", "I_CUSTOM8", "DISTANCE"},
+                        {Row{1, "Anna", 0, null, 0, null, null, null, null},
+                         Row{61, "Morning run", 95, 1, 1, 38139.25, 1800.0, 141, 5000.0},
+                         Row{62, "Evening run", 95, 1, 1, 38139.75, 1200.0, 135, 3000.0},
+                         Row{63, "Night run", 95, 1, 1, 38139.95, 600.0, 120, 1000.0}}});
+        const auto data = f.Program() / "Data";
+        std::filesystem::create_directories(data / c.blocked);
+        std::ofstream(data / c.blocked / "kept.txt") << "not the converter's";
+        const std::string before = Bytes(f.Destination());
+        const auto filesBefore = Names(data);
+
+        TOstrelMain main(f.Program());
+        EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed) << c.blocked;
+        EXPECT_TRUE(Bytes(f.Destination()) == before) << c.blocked << ": the diary changed";
+        EXPECT_EQ(Names(data), filesBefore) << c.blocked;
+        EXPECT_TRUE(std::filesystem::exists(data / c.blocked / "kept.txt")) << c.blocked;
+        const std::string summary = main.Summary();
+        EXPECT_EQ(summary.rfind("The conversion failed: " + c.says, 0), 0u) << summary;
+        EXPECT_NE(summary.find("the conversion stopped at"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("complete"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("added"), std::string::npos) << summary;
+        const Lines lines = StepLines(f.StepLog());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "ERROR:" + main.Failure()) << f.StepLog();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.begun), lines.end()) << f.StepLog();
+        // No log skipped and worked on after the first that failed, no count of logs added.
+        EXPECT_EQ(f.StepLog().find("skipped"), std::string::npos) << f.StepLog();
+        EXPECT_EQ(f.StepLog().find("logs added"), std::string::npos) << f.StepLog();
+        EXPECT_EQ(f.StepLog().find("[8.] Read manual logs"), std::string::npos) << f.StepLog();
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Converter

@@ -1,0 +1,42 @@
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace Vaskel::Converter::TestKit {
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string CutAtPage(const std::string& bytes, std::size_t pages)
+{
+    return bytes.substr(0, pages * NwindLayout::Page);
+}
+
+std::string ZeroedPage(std::string bytes, std::size_t page)
+{
+    bytes.replace(page * NwindLayout::Page, NwindLayout::Page, NwindLayout::Page, '\0');
+    return bytes;
+}
+
+std::string RowCountSaid(std::string bytes, std::size_t definitionPage, unsigned rows)
+{
+    const char count[4] = {static_cast<char>(rows & 0xFF), static_cast<char>((rows >> 8) & 0xFF),
+                           static_cast<char>((rows >> 16) & 0xFF), static_cast<char>(rows >> 24)};
+    bytes.replace(definitionPage * NwindLayout::Page + 12, 4, count, 4);
+    return bytes;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+} // namespace Vaskel::Converter::TestKit

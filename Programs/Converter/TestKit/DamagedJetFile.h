@@ -1,0 +1,41 @@
+#pragma once
+// Damaged copies of the shared Jet 3 test file nwind.mdb, as a failing disk
+// leaves them: cut short, or with a page of zeros. Where its tables lie was
+// read from the file's bytes (page type, owning table definition, the row
+// count in each page header) and agrees with mdb-count:
+// - 1466 pages of 2048 bytes; the catalog's rows end on page 713;
+// - Order Details: 2155 rows, definition on page 415, 78 rows on its second
+//   data page, 418;
+// - Umsätze: 830 rows, definition on page 753, rows on pages 757 to 807,
+//   380 of them on pages 757 to 779;
+// - Employees: the notes (a memo) of six of its nine rows lie on page 107;
+//   with that page zeroed mdb-export shows them empty.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace Vaskel::Converter::TestKit {
+
+struct NwindLayout {
+    static constexpr std::size_t Page = 2048;
+    static constexpr std::size_t Pages = 1466;
+    static constexpr std::size_t OrderDetailsSecondPage = 418;
+    static constexpr std::size_t UmsaetzeDefinition = 753;
+    static constexpr std::size_t EmployeesNotesPage = 107;
+};
+
+// The bytes of a file.
+std::string FileBytes(const std::filesystem::path& file);
+
+// The first `pages` pages of the bytes.
+std::string CutAtPage(const std::string& bytes, std::size_t pages);
+// The bytes with page `page` all zeros.
+std::string ZeroedPage(std::string bytes, std::size_t page);
+// The bytes with the row count of the Jet 3 table defined on page
+// `definitionPage` set to `rows` (four bytes at 12, low byte first).
+std::string RowCountSaid(std::string bytes, std::size_t definitionPage, unsigned rows);
+
+// Writes the bytes as a new file.
+void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+
+} // namespace Vaskel::Converter::TestKit
