@@ -6,9 +6,7 @@
 #include "Data/LogManager.h"
 #include "Data/TrainingLog.h"
 #include "Data/tests/HeldMemory.h"
-#include "Data/tests/LogTestSupport.h"
 #include "Data/tests/StoredLogs.h"
-#include "testing/TestSupport/LongLog.h"
 
 #include <QWidget>
 
@@ -194,16 +192,10 @@ TEST_F(GraphSeriesPerDrawing, ShowingLongLogsInTurnHoldsNoMoreThanTheLastNeeds)
 {
     // A day sampled every second with every channel and its beats: some
     // thirty megabytes of points on the chart.
-    constexpr std::size_t DaySamples = 86'400;
-    constexpr std::size_t DayBeats = 216'000;
+    constexpr int DayBeats = 216'000;
+    const Shape day{"a day", 86'400, true, true, DayBeats, 24};
     constexpr int Count = 12;
-    const int first = logs.Store([&](TrainingLog& log) {
-        auto lock = log.Lock();
-        TrainingLogFields& f = log.GetFields();
-        TestSupport::FillLongLog(f, DaySamples, TestSupport::LongLogChannels::Every);
-        f.Duration.Set() = double(DaySamples);
-        f.CorrectedSamples.Set() = std::vector<double>(DayBeats, 400.0);
-    });
+    const int first = logs.Store([&](TrainingLog& log) { Fill(log, day); });
     // The others are further names of the first's file: a dozen long logs
     // in one log's room on the disk.
     const std::filesystem::path file = logs.Folder() / ("Log" + std::to_string(first) + ".dat");
@@ -217,7 +209,7 @@ TEST_F(GraphSeriesPerDrawing, ShowingLongLogsInTurnHoldsNoMoreThanTheLastNeeds)
 
     Select({first});
     ASSERT_EQ(adapter.Area(11)->GetSeries("AREA_RR_" + std::to_string(first))->GetChartSeries()->dataCount(),
-              int(DayBeats));
+              DayBeats);
     const Testing::HeldMemory held;
     for (int k = 1; k < Count; ++k)
         Select({ids[std::size_t(k)]});
