@@ -322,6 +322,17 @@ void ChartComponent::SetDesiredIncrement(QCPAxis* axis, double increment)
         ticker->increment = increment;
 }
 
+void ChartComponent::RemoveSeries(QCPGraph* series)
+{
+    const auto marks = m_marks.find(series);
+    if (marks != m_marks.end()) {
+        RemoveMarkItems(marks->second);
+        m_marks.erase(marks);
+    }
+    m_labels.erase(series);
+    removeGraph(series);
+}
+
 void ChartComponent::SetPointLabels(QCPGraph* series, std::vector<QString> labels)
 {
     m_labels[series] = std::move(labels);
@@ -426,12 +437,8 @@ std::vector<QCPItemLine*> ChartComponent::MarkLines(QCPGraph* series) const
     return lines;
 }
 
-void ChartComponent::RefreshMarks(QCPGraph* series)
+void ChartComponent::RemoveMarkItems(Marks& marks)
 {
-    auto found = m_marks.find(series);
-    if (found == m_marks.end())
-        return;
-    Marks& marks = found->second;
     for (auto& item : marks.items)
         if (item)
             removeItem(item.data());
@@ -440,6 +447,15 @@ void ChartComponent::RefreshMarks(QCPGraph* series)
         if (line)
             removeItem(line.data());
     marks.lineItems.clear();
+}
+
+void ChartComponent::RefreshMarks(QCPGraph* series)
+{
+    auto found = m_marks.find(series);
+    if (found == m_marks.end())
+        return;
+    Marks& marks = found->second;
+    RemoveMarkItems(marks);
     if (!marks.visible)
         return;
     int index = 0;

@@ -8,7 +8,7 @@
 // of the point under the mouse. The mouse wheel never zooms.
 //
 // Series, axes, tools and marks belong to the component and live as long as
-// it does. Hooks are std::function members; whoever sets one clears it when
+// it does, or until a series is removed. Hooks are std::function members; whoever sets one clears it when
 // it goes. Long series are thinned per pixel column when painted; the data
 // stay whole. Main thread only.
 #include "Programs/Trevalo/Graphs/ChartTools.h"
@@ -58,6 +58,11 @@ public:
     static QString AxisTitle(const QCPAxis* axis);
     // A tick at least every `increment` axis units (0: automatic).
     void SetDesiredIncrement(QCPAxis* axis, double increment);
+
+    // Takes the series off the chart with what the component keeps for it
+    // (marks, point labels, hook) and frees its points. The pointer is
+    // dangling afterwards.
+    void RemoveSeries(QCPGraph* series);
 
     // Point labels of a series: a value axis in LabelMode::Text shows them
     // at the points' values.
@@ -118,6 +123,7 @@ private:
         std::vector<QPointer<QCPItemText>> items;
         std::vector<QPointer<QCPItemLine>> lineItems;
     };
+    void RemoveMarkItems(Marks& marks);
     void ApplyLabels(QCPAxis* axis);
     void FitTitles();
     struct Room {

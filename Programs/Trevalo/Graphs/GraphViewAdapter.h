@@ -75,6 +75,9 @@ public:
     void OnSelectedLogs(const SelectedLogsEvent& event);
     void RedrawIfNeeded();
     // Draws the logs: one in full, several compared in their own colours.
+    // The series of the last drawing go first, so that the chart holds the
+    // series of the logs drawn, however many were drawn before (pointers
+    // to the old series are dangling afterwards).
     void DrawLogs(const std::vector<int>& ids);
     // Fills the series "<area>_<id>" of the area from the samples (interval
     // -1: beat intervals in ms); colour -1 takes the log's picker colour.

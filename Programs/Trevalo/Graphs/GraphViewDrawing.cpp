@@ -233,8 +233,11 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
     std::map<int, std::shared_ptr<logInfo>> infos;
     logInfos.clear();
     firstLogId = 0;
+    // A drawing replaces the last one's series rather than empty them: kept,
+    // every log ever shown would leave a set of series (and their room)
+    // behind in every area.
     for (TArea* area : areas)
-        area->ClearSeries();
+        area->RemoveSeries();
     double maxDuration = 0;
     int maxHr = 0;
     int minHr = 0;

@@ -107,6 +107,17 @@ void TArea::ClearSeries()
         one->Clear();
 }
 
+void TArea::RemoveSeries()
+{
+    std::vector<std::shared_ptr<TSeries>> gone;
+    gone.swap(series);
+    for (auto& one : gone) {
+        QCPGraph* graph = one->GetChartSeries();
+        one.reset();   // detaches its hook from the chart series first
+        chart->RemoveSeries(graph);
+    }
+}
+
 bool TArea::HasValues() const
 {
     for (const auto& one : series)

@@ -3,9 +3,9 @@
 // share of the chart's height over the time axis that every area shares.
 // It owns named series (TArea::TSeries) and named zones (TArea::TZone),
 // held by shared pointers in the order added; lookups compare names byte for
-// byte and find the first. Series, axes and tools stay with the chart
-// component; the wrappers only drive them and detach their handlers when
-// they go. Main thread only; not copyable.
+// byte and find the first. Axes and tools stay with the chart component, and
+// so do series until their area removes them; the wrappers only drive them
+// and detach their handlers when they go. Main thread only; not copyable.
 #include "Programs/Trevalo/Graphs/ChartComponent.h"
 
 #include "Common/SWToolkit/Function.h"
@@ -45,6 +45,7 @@ public:
         // data. No labels at all stand for empty labels (long sample series
         // carry none).
         void SetData(std::vector<double> x, std::vector<double> y, std::vector<std::string> labels = {});
+        // Empties the series and gives its space back.
         void Clear();
         // Moves the points to new x values (nothing when the count differs);
         // y values, labels, tag and marks stay.
@@ -175,6 +176,9 @@ public:
     TSeries* GetSeriesAt(int index) const;
     int GetSeriesCount() const { return static_cast<int>(series.size()); }
     void ClearSeries();
+    // Takes every series of the area off the chart and frees them: pointers
+    // to them and to their chart series are dangling afterwards.
+    void RemoveSeries();
     bool HasValues() const;
 
     void AddZone(const std::string& name);

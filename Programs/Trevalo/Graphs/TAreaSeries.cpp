@@ -66,10 +66,13 @@ void TArea::TSeries::SetXValues(std::vector<double> x)
 
 void TArea::TSeries::Clear()
 {
-    xValues.clear();
-    yValues.clear();
-    labels.clear();
+    // An emptied series may wait long for its next points: it keeps no room
+    // for them meanwhile (a day's log holds megabytes).
+    std::vector<double>().swap(xValues);
+    std::vector<double>().swap(yValues);
+    std::vector<std::string>().swap(labels);
     chartSeries->data()->clear();
+    chartSeries->data()->squeeze();
     chart->SetPointLabels(chartSeries, {});
     ChartComponent::SetTag(chartSeries, 0);
     chart->RefreshMarks(chartSeries);

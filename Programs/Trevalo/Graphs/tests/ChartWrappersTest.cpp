@@ -83,8 +83,49 @@ TEST_F(ChartWrappersTest, ReusedSeriesNameClearsTheSeriesAndKeepsItsKind)
     EXPECT_EQ(hr->GetSeries("HR_1"), series);
     EXPECT_EQ(series->Kind(), TArea::Line);
     EXPECT_TRUE(series->XValues().empty());
+    EXPECT_EQ(series->XValues().capacity(), 0u);   // its room goes with its points
+    EXPECT_EQ(series->YValues().capacity(), 0u);
     EXPECT_EQ(series->GetChartSeries()->dataCount(), 0);
     EXPECT_EQ(ChartComponent::Tag(series->GetChartSeries()), 0);
+}
+
+TEST_F(ChartWrappersTest, RemovedSeriesLeaveTheChartWithTheirMarksAndLabels)
+{
+    MarkRecorder marks;
+    hr->AddSeries("LAPS", TArea::Points);
+    hr->AddSeries("HR", TArea::Line);
+    epoc->AddSeries("EPOC", TArea::Points);
+    for (Series* series : {hr->GetSeries("LAPS"), epoc->GetSeries("EPOC")}) {
+        series->SetMarkTextFunction(&marks);
+        series->SetMarkTextEnabled(true);
+        series->SetMarkLines(series == hr->GetSeries("LAPS"));
+        series->SetData({10, 20}, {1, 2}, {"a", "b"});
+    }
+    hr->GetSeries("HR")->SetData({0, 1, 2}, {100, 120, 110}, {"", "", ""});
+    hr->SetLabelStyle(TArea::Text);
+    hr->SetVisible(true);
+    epoc->SetVisible(true);
+    component.show();
+    component.replot();
+    // Two lap marks, each a text and a line; two EPOC marks.
+    ASSERT_EQ(component.itemCount(), 6);
+
+    hr->RemoveSeries();
+    EXPECT_EQ(hr->GetSeriesCount(), 0);
+    EXPECT_EQ(hr->GetSeries("HR"), nullptr);
+    EXPECT_EQ(component.graphCount(), 1);
+    EXPECT_EQ(component.graph(0), epoc->GetSeries("EPOC")->GetChartSeries());
+    EXPECT_EQ(component.MarkTexts(epoc->GetSeries("EPOC")->GetChartSeries()),
+              (std::vector<QString>{"EPOC@10=1", "EPOC@20=2"}));
+    EXPECT_EQ(component.itemCount(), 2);
+    // The chart lays out and paints without them, and a series of the same
+    // name starts afresh.
+    component.replot();
+    hr->AddSeries("LAPS", TArea::Line);
+    EXPECT_EQ(hr->GetSeries("LAPS")->Kind(), TArea::Line);
+    EXPECT_EQ(hr->GetSeries("LAPS")->GetChartSeries()->dataCount(), 0);
+    EXPECT_TRUE(component.PointLabels(hr->GetSeries("LAPS")->GetChartSeries()).empty());
+    component.replot();
 }
 
 TEST_F(ChartWrappersTest, SetDataTable)

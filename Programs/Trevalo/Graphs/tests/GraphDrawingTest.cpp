@@ -206,13 +206,18 @@ TEST_F(GraphDrawingTest, LapMarksStandOnTheChartAtTheEndOfEachLap)
     adapter.ApplyAreaVisibility();
     EXPECT_EQ(MarkItems(chart, laps->GetChartSeries()).size(), 2u);
 
-    // A log without laps leaves no marks behind.
+    // A log without laps leaves no marks behind: the last log's laps are
+    // gone with their marks, and the new laps series, on the same strip,
+    // has none.
     const int plain = Store([](TrainingLog& log) {
         SmallLog(log);
         log.GetLaps().SetValue({});
     });
     Select({plain});
-    EXPECT_TRUE(MarkItems(chart, laps->GetChartSeries()).empty());
+    EXPECT_EQ(Series(12, "AREA_LAPS_" + n), nullptr);
+    TArea::TSeries* noLaps = Series(12, "AREA_LAPS_" + std::to_string(plain));
+    ASSERT_NE(noLaps, nullptr);
+    EXPECT_TRUE(MarkItems(chart, noLaps->GetChartSeries()).empty());
 }
 
 TEST_F(GraphDrawingTest, SeveralLogsWaitForTheCompareViewAndKeepTheirColours)
@@ -244,8 +249,8 @@ TEST_F(GraphDrawingTest, SeveralLogsWaitForTheCompareViewAndKeepTheirColours)
         EXPECT_EQ(peak->GetChartSeries()->pen().color(), QColor(99, 0, 0));
     }
     EXPECT_EQ(colours.size(), 3u);
-    // No bands for a comparison; the first log's bands are emptied.
-    EXPECT_FALSE(Series(2, "AREA_TRAININGEFFECT_" + std::to_string(a) + "_5")->HasValues());
+    // No bands for a comparison; the first log's bands are gone.
+    EXPECT_EQ(adapter.Area(2)->GetSeriesCount(), 0);
     EXPECT_FALSE(adapter.WindowZone()->IsActive());
 
     const ValueEvents::ShowLogSeriesEvent hide(ValueEvents::ShowLogSeries{b, false});
