@@ -5,11 +5,13 @@
 #include "Common/Ui/MessageBox.h"
 #include "Common/Ui/StandardIcon.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,6 +151,21 @@ void TfraBaseFrame::ConnectEvents()
 
 bool TfraBaseFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // A row shown, hidden or changed under the title asks its layout for
+    // room: the command panel takes the height the row now needs, and the
+    // content below moves with it, without waiting for the frame's next
+    // resize.
+    if (watched == commandPanel && event->type() == QEvent::LayoutRequest && commandRow != nullptr) {
+        // The row may need another width now: whoever lays the frame out asks again.
+        updateGeometry();
+        if (commandPanel->height() != commandPanel->layout()->sizeHint().height()) {
+            // As a resize of the frame, so that every frame places its
+            // content under the panel as it does then.
+            QResizeEvent resize(size(), size());
+            QCoreApplication::sendEvent(this, &resize);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse)
         return QWidget::eventFilter(watched, event);
@@ -283,6 +300,7 @@ QHBoxLayout* TfraBaseFrame::CommandRow()
     commandRow->setSpacing(2);
     column->addLayout(commandRow);
     imgRedRightBottom->hide();   // a row of commands takes its place
+    commandPanel->installEventFilter(this);
     return commandRow;
 }
 

@@ -53,7 +53,9 @@ public:
     void setSplitterShadow(bool visible, int top);
     // A laid-out row for the derived frame's commands under the title: from
     // then on the command panel is as high as the title and the row need at
-    // the font in use (its bottom is where the frame's content starts).
+    // the font in use (its bottom is where the frame's content starts), also
+    // after the row's commands change: the frame then places its content as
+    // after a resize.
     QHBoxLayout* CommandRow();
 
     // Controls, named as on the form.

@@ -48,8 +48,12 @@ void TCommittingNameAdapter::OnChange()
 
 void TCommittingNameAdapter::Reject(QWidget** firstRejected)
 {
-    if (firstRejected != nullptr && *firstRejected == nullptr)
+    // Only the first failure takes the cursor: the user starts there.
+    if (firstRejected != nullptr) {
+        if (*firstRejected != nullptr)
+            return;
         *firstRejected = m_edit;
+    }
     if (m_edit->focusPolicy() != Qt::NoFocus && m_edit->isEnabled())
         m_edit->setFocus();
 }

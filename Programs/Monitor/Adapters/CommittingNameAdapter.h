@@ -2,8 +2,9 @@
 // TCommittingNameAdapter: an edit over a text model that must not be left
 // without a name. Typing a text the model refuses snaps back to the last
 // accepted one. On a commit of its group a name of blanks only (or none) is
-// refused before anything is written: the message is shown, the edit takes
-// the focus and becomes the first rejected control. A name the model itself
+// refused before anything is written: the message is shown and the edit
+// becomes the first rejected control, with the focus, unless another failed
+// before it. A name the model itself
 // refuses is only marked (its acceptor reports). Cancel shows the model's
 // text again. User-interface thread only.
 #include "Common/SWToolkit/TextModel.h"

@@ -148,13 +148,14 @@ TfrmAthleteEdit::~TfrmAthleteEdit()
 
 void TfrmAthleteEdit::btnSaveClick()
 {
-    // In the order the fields would be written: the top limit first.
+    // In the order the user reads the fields, name first, so that each
+    // wrong one reports in that order and the cursor lands on the first.
     QWidget* first = nullptr;
     Adapters& a = *m_adapters;
-    bool valid = CheckTopDown(a.zones, &first);
-    valid = a.belt->Check(&first) && valid;
+    bool valid = a.name->Check(&first);
     valid = a.maxHr->Check(&first) && valid;
-    valid = a.name->Check(&first) && valid;
+    valid = a.belt->Check(&first) && valid;
+    valid = CheckTopDown(a.zones, &first) && valid;
     m_rejected = first;
     if (!valid)
         return;

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -164,8 +166,10 @@ void TfraGraphHolder::BuildControls()
     btnZoomIn->setText("+");
     btnZoomOut->setText("-");
     btnRestore->setText("=");
-    for (QToolButton* button : {btnLeft, btnRestore, btnRight, btnZoomIn, btnZoomOut})
+    for (QToolButton* button : {btnLeft, btnRestore, btnRight, btnZoomIn, btnZoomOut}) {
+        button->setSizePolicy(QSizePolicy::Minimum, button->sizePolicy().verticalPolicy());
         zoom->addWidget(button);
+    }
     pnlGridButtons = new QWidget(buttons);
     auto* grid = new QHBoxLayout(pnlGridButtons);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +180,7 @@ void TfraGraphHolder::BuildControls()
     btnGridYear = Button(pnlGridButtons, "btnGridYear", "Year View");
     auto* gridGroup = new QButtonGroup(this);
     for (QToolButton* button : {btnGridOneBand, btnGridDay, btnGridWeek, btnGridMonth, btnGridYear}) {
+        button->setSizePolicy(QSizePolicy::Minimum, button->sizePolicy().verticalPolicy());
         gridGroup->addButton(button);
         grid->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, button] { ChangeTreeGridMode(button); });
@@ -306,6 +311,11 @@ void TfraGraphHolder::resizeEvent(QResizeEvent* event)
 {
     TfraBaseFrame::resizeEvent(event);
     PlaceContent();
+}
+
+QSize TfraGraphHolder::minimumSizeHint() const
+{
+    return {std::max(commandPanel->layout()->minimumSize().width(), content->minimumSizeHint().width()), 0};
 }
 
 void TfraGraphHolder::PlaceContent()

@@ -128,6 +128,11 @@ public:
     QWidget* splitPanel;
     QToolButton* btnSplitLog;
 
+    // As wide as the view and tool rows and the shown page's buttons need
+    // with their captions whole; no height of its own (the area collapses
+    // to its title).
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

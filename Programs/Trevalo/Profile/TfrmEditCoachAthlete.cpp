@@ -53,6 +53,7 @@ using Edit = TCommittingEditAdapter<QLineEdit>;
 constexpr int EditorCommitGroup = 0;
 constexpr int ZoneHighest = 240;   // the highest limit the zone models take
 constexpr int ZoneLowest = 30;
+constexpr int StoredNameRole = Qt::UserRole + 1;   // an activity row's name as the database holds it
 
 Navigator::TCoachAthleteModel& CoachAthleteModel()
 {
@@ -196,21 +197,20 @@ TfrmEditCoachAthlete::TfrmEditCoachAthlete(QWidget* owner) : Ui::TForm(owner), m
     for (int k = 0; k < 5; ++k)
         connect(txtDrawCustom[static_cast<std::size_t>(k)], &QLineEdit::textChanged, this, [this, k] { OnHRZoneChange(k); });
     connect(comboActivity, &QComboBox::activated, this, [this](int index) { ShowActivityLevelText(index); });
-    connect(lstActivity, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
-        m_nameBeforeEdit = row->text(0);
-        lstActivity->editItem(row, 0);
-    });
+    // Every row keeps the name stored for it: the editor opens on a
+    // double-click, F2 or a typed key alike, and a blank entry takes the
+    // stored name back whichever opened it.
     connect(lstActivity, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) {
         const QString name = row->text(0);
+        const QSignalBlocker blocker(lstActivity);
         if (name.trimmed().isEmpty()) {
-            const QSignalBlocker blocker(lstActivity);
-            row->setText(0, m_nameBeforeEdit);
+            row->setText(0, row->data(0, StoredNameRole).toString());
             return;
         }
         PublishEvent<ValueEvents::RenameActivityNameEvent>(
             ValueEvents::RenameActivityName {row->data(0, Qt::UserRole).toInt(), Ui::FromQString(name)});
+        row->setData(0, StoredNameRole, name);
         PublishCoachHolder();
-        m_nameBeforeEdit.clear();
     });
     connect(lstActivity, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* row) { btnDelete->setEnabled(row != nullptr); });
@@ -244,6 +244,8 @@ void TfrmEditCoachAthlete::BuildSettingsPage(QWidget* page)
     lstActivity->setObjectName(QStringLiteral("lstActivity"));
     lstActivity->setHeaderLabels({QStringLiteral("Activities")});
     lstActivity->setRootIsDecorated(false);
+    lstActivity->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
     btnAdd = new QPushButton(QStringLiteral("Add"), panActivity);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnDelete = new QPushButton(QStringLiteral("Delete"), panActivity);
@@ -476,6 +478,7 @@ void TfrmEditCoachAthlete::FillActivityList()
     for (const ValueEvents::ActivityData& activity : activities) {
         auto* row = new QTreeWidgetItem(lstActivity, QStringList {Ui::ToQString(activity.Name)});
         row->setData(0, Qt::UserRole, activity.ID);
+        row->setData(0, StoredNameRole, Ui::ToQString(activity.Name));
         row->setFlags(row->flags() | Qt::ItemIsEditable);
     }
 }
@@ -506,7 +509,8 @@ void TfrmEditCoachAthlete::btnDeleteClick()
         return;
     Shell::TfrmAsk ask(this);
     if (ask.YesNo(Ui::FromQString(Ui::ResCaption(StrDeleteActivity)),
-                  Ui::FromQString(Ui::ResCaption(StrDeleteSelectedActivity))) != Ui::mrYes)
+                  Ui::FromQString(Ui::ResCaption(StrDeleteSelectedActivity) + QStringLiteral("\n\n") +
+                                  row->data(0, StoredNameRole).toString())) != Ui::mrYes)
         return;
     PublishEvent<ValueEvents::DeleteActivityEvent>(ValueEvents::DeleteActivity {row->data(0, Qt::UserRole).toInt()});
     FillActivityList();

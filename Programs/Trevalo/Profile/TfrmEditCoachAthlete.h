@@ -163,7 +163,6 @@ private:
     bool m_ownProfile = false;
     bool m_stored = false;
     int m_personType = 0;
-    QString m_nameBeforeEdit;
 };
 
 } // namespace Vaskel::Profile

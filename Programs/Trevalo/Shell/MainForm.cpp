@@ -78,6 +78,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -111,12 +112,27 @@ QWidget* Panel(QWidget* parent, const char* name)
     return panel;
 }
 
+// A docking panel: no narrower than its frames' layouts need, so that a
+// splitter (which takes an explicit minimum before a layout's) cannot cut
+// their commands short; as low as a collapsed frame's title.
+class TDockPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QSize minimumSizeHint() const override
+    {
+        const int frames = layout() != nullptr ? layout()->minimumSize().width() : 0;
+        return {std::max(frames, BaseFrameSizeHandler::CollapsedHeight), BaseFrameSizeHandler::CollapsedHeight};
+    }
+};
+
 // A panel whose frames fill it, one in front of the others.
 QWidget* DockPanel(QWidget* parent, const char* name)
 {
-    QWidget* panel = Panel(parent, name);
+    auto* panel = new TDockPanel(parent);
+    panel->setObjectName(name);
     panel->setAutoFillBackground(true);
-    panel->setMinimumSize(BaseFrameSizeHandler::CollapsedHeight, BaseFrameSizeHandler::CollapsedHeight);
+    panel->setMinimumHeight(BaseFrameSizeHandler::CollapsedHeight);
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;

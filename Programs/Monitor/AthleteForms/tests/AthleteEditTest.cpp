@@ -174,6 +174,50 @@ TEST_F(EditorTest, CaptionBeltAndColoursOfANewAthlete)
     EXPECT_NE(under, 0x00FF00);
 }
 
+TEST_F(EditorTest, ASaveOfANewAthleteNamesEveryWrongFieldNameFirstAndStartsAtTheFirst)
+{
+    // A new athlete starts with the name " " and a maximum heart rate of 0.
+    const std::string noName = "Athlete Name missing!";
+    const std::string badHr = "HR value should be between 30 - 240";
+    struct Case {
+        const char* name;
+        QString typedName;   // empty: left as it starts
+        QString maxHr;
+        int zone;             // -1: none typed
+        QString zoneText;
+        Strings messages;
+        int rejected;         // 0 name, 1 maximum heart rate, 2 + k zone k + 1
+    };
+    const Case cases[] = {
+        {"as a new athlete starts", "", "", -1, "", {noName, badHr}, 0},
+        {"a name, no heart rate", "Eve", "", -1, "", {badHr}, 1},
+        {"no name, a zone below 30", "", "185", 3, "20", {noName, badHr}, 0},
+        {"a name, zone 2 under zone 1", "Eve", "185", 1, "70", {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Publish(CreateMonitorAthleteData{});
+        TfrmAthleteEdit editor(Models());
+        editor.show();
+        if (!c.typedName.isEmpty())
+            Type(editor.txtName, c.typedName);
+        if (!c.maxHr.isEmpty())
+            Type(editor.txtMaxHr, c.maxHr);
+        if (c.zone >= 0)
+            Type(editor.txtHrZone[std::size_t(c.zone)], c.zoneText);
+        editor.txtBeltId->setFocus();
+        coach.trace.messages.clear();
+        editor.btnSaveClick();
+        QWidget* expected = c.rejected == 0   ? static_cast<QWidget*>(editor.txtName)
+                            : c.rejected == 1 ? static_cast<QWidget*>(editor.txtMaxHr)
+                                              : static_cast<QWidget*>(editor.txtHrZone[std::size_t(c.rejected - 2)]);
+        EXPECT_EQ(coach.trace.messages, c.messages);
+        EXPECT_EQ(editor.RejectedControl(), expected);
+        EXPECT_EQ(editor.focusWidget(), expected);
+        EXPECT_TRUE(coach.trace.added.empty());
+    }
+}
+
 TEST_F(EditorTest, ADiaryAthleteGetsABeltEvenWithUnusableStoredZones)
 {
     AthleteData unusable = Athlete("Dee", 0);

@@ -26,7 +26,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,110 @@ struct SavedUnits {
     std::vector<int> ids;
     SwToolkit::TValueEventObserverProxy<SavedUnits, ValueEvents::SaveUnitsEvent> proxy {this, &SavedUnits::On};
 };
+
+// The activity list's names against the database: a blanked name comes back
+// as stored whether a double-click, F2 or a typed key opened the editor, a
+// rename is what a later blank restores, and Delete names what it deletes.
+TEST_F(ProfileEditorTest, TheActivityListShowsTheStoredNamesWhateverOpensItsEditor)
+{
+    m_data->CreateActivity("Swim", m_ben);
+    m_data->CreateActivity(" Run ", m_ben);
+    const auto stored = [this] {
+        std::vector<ValueEvents::ActivityData> activities;
+        m_data->GetActivities(activities);
+        std::vector<std::string> names;
+        for (const auto& activity : activities)
+            names.push_back(activity.Name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(stored(), (std::vector<std::string> {" Run ", "Swim"}));
+    TfrmEditCoachAthlete editor(nullptr);
+    editor.show();
+    QTreeWidget* list = editor.lstActivity;
+    const auto row = [list](const QString& name) {
+        const QList<QTreeWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    const auto shown = [list] {
+        std::vector<std::string> names;
+        for (int k = 0; k < list->topLevelItemCount(); ++k)
+            names.push_back(list->topLevelItem(k)->text(0).toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    enum Trigger { DoubleClick, F2, Typing };
+    // Opens the row's editor as the user would and enters the text.
+    const auto edit = [list](QTreeWidgetItem* item, Trigger trigger, const QString& text) {
+        list->setFocus();
+        list->setCurrentItem(item);
+        QCoreApplication::processEvents();   // the rows laid out where the mouse finds them
+        switch (trigger) {
+        case DoubleClick: {
+            // Press, release, double-click, release: the order a mouse sends.
+            const QPoint at = list->visualItemRect(item).center();
+            const QPoint global = list->viewport()->mapToGlobal(at);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, global, Qt::LeftButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(list->viewport(), &event);
+            }
+            break;
+        }
+        case F2: QTest::keyClick(list, Qt::Key_F2); break;
+        case Typing: QTest::keyClick(list, Qt::Key_X); break;
+        }
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* candidate : list->viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                editor = candidate;
+        ASSERT_NE(editor, nullptr);
+        if (trigger == Typing) {
+            EXPECT_EQ(editor->text(), "x");
+        }
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the list takes the entry after the editor's own handling
+    };
+    struct Step {
+        const char* name;
+        const char* row;
+        Trigger trigger;
+        const char* text;
+        std::vector<std::string> names;   // listed and stored afterwards
+    };
+    const Step steps[] = {
+        {"double-click, blanks", " Run ", DoubleClick, "   ", {" Run ", "Swim"}},
+        {"then F2 on the other row, emptied", "Swim", F2, "", {" Run ", "Swim"}},
+        {"typing, blanks", "Swim", Typing, "  ", {" Run ", "Swim"}},
+        {"F2, a new name", "Swim", F2, "Swim 2", {" Run ", "Swim 2"}},
+        {"double-click on the renamed row, emptied", "Swim 2", DoubleClick, "", {" Run ", "Swim 2"}},
+        {"typing on the other row, blanks", " Run ", Typing, " ", {" Run ", "Swim 2"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTreeWidgetItem* item = row(QString::fromLatin1(step.row));
+        ASSERT_NE(item, nullptr);
+        edit(item, step.trigger, QString::fromLatin1(step.text));
+        EXPECT_EQ(shown(), step.names);
+        EXPECT_EQ(stored(), step.names);
+    }
+
+    std::vector<std::string> asked;
+    Ui::TForm::ShowModalHook previousHook = Ui::TForm::SetShowModalHook([&asked](Ui::TForm& form) {
+        auto& ask = static_cast<Shell::TfrmAsk&>(form);
+        asked.push_back(ask.lblMessage->text().toStdString());
+        ask.btnYes->click();
+    });
+    list->setCurrentItem(row(QStringLiteral(" Run ")));
+    editor.btnDelete->click();
+    Ui::TForm::SetShowModalHook(previousHook);
+    EXPECT_EQ(asked, (std::vector<std::string> {"Delete selected activity?\n\n Run "}));
+    EXPECT_EQ(stored(), (std::vector<std::string> {"Swim 2"}));
+    EXPECT_EQ(shown(), (std::vector<std::string> {"Swim 2"}));
+    editor.CloseForm();
+}
 
 // A language picked in the editor waits for a stored profile.
 TEST_F(ProfileEditorTest, ALanguageChangeAndTheUnitsFollowOnlyAStoredProfile)

@@ -1,5 +1,6 @@
 // The main window started at one scale factor with a layout left at another:
-// the calendar's column reads as at a first start. The test runs at the
+// the calendar's column reads as at a first start. The graph area keeps its
+// buttons whole however far the left column is dragged. The test runs at the
 // scale of its process (QT_SCALE_FACTOR); CTest runs it at one and at one
 // and a half times on a 1600 x 1000 screen, where a layout left at the other
 // scale meets it, as the program wrote it then or as an earlier version did.
@@ -8,15 +9,20 @@
 #include "Programs/Trevalo/Calendar/TfraTrainingCalendar.h"
 #include "Programs/Trevalo/Calendar/TfraWeek.h"
 #include "Programs/Trevalo/Shell/MainFormCalendar.h"
+#include "Programs/Trevalo/Graphs/GraphHolderFrame.h"
+#include "Programs/Trevalo/Shell/VaskelSplitter.h"
 #include "Programs/Trevalo/Shell/tests/MainFormFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 using namespace Vaskel;
 using namespace Vaskel::Shell;
@@ -58,6 +64,84 @@ protected:
         std::ofstream(Ini().FileName(), std::ios::app) << "\n[" << TMainFormLayout::Section(user) << "]\n" << keys;
     }
 };
+
+// Drags the bar with the mouse, as the user does, so that its left edge goes to the window's x.
+void DragBar(QWidget& bar, int windowX)
+{
+    // Screen points fixed before the bar moves under the mouse.
+    const QPoint from = bar.mapToGlobal(bar.rect().center());
+    const QPoint to(bar.window()->mapToGlobal(QPoint(windowX + bar.rect().center().x(), 0)).x(), from.y());
+    const auto send = [&bar](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPoint at = bar.mapFromGlobal(global);
+        QMouseEvent event(type, at, bar.mapTo(bar.window(), at), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+// The graph area's buttons (not its title's) smaller than their captions need.
+std::string CutButtons(Training::TfraGraphHolder& holder)
+{
+    std::ostringstream cut;
+    for (QAbstractButton* button : holder.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(holder.window()) || holder.lblTitle->isAncestorOf(button))
+            continue;
+        const QSize hint = button->sizeHint();
+        if (button->width() < hint.width() || button->height() < hint.height())
+            cut << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\" "
+                << button->width() << "x" << button->height() << " < " << hint.width() << "x" << hint.height()
+                << "; ";
+    }
+    return cut.str();
+}
+
+TEST_F(MainFormScaleTest, TheGraphAreaKeepsItsButtonsWholeAfterTheLeftColumnWentAsFarAsItGoes)
+{
+    AnswerLogin(NewUser());
+    ShowForm();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return form->isVisible() && form->fraGraphHolder != nullptr; }));
+    Training::TfraGraphHolder& holder = *form->fraGraphHolder;
+    QWidget& bar = *form->LeftVerticalSplitter;
+    const int start = bar.mapTo(form.get(), QPoint(0, 0)).x();
+    struct Step {
+        const char* name;
+        QAbstractButton* view;
+        int barAt;   // where the bar is dragged to in the window; -1: not dragged
+    };
+    const Step steps[] = {
+        {"the log book, the column across the window", holder.btnLogBook, form->width() + 100},
+        {"the log book, the column back", holder.btnLogBook, start},
+        {"the graph after that trip", holder.btnGraph, -1},
+        {"the analysis grid", holder.bntGrid, -1},
+        {"the graph, the column across the window", holder.btnGraph, form->width() + 100},
+        {"the training effect there", holder.btnTrainingEffect, -1},
+        {"the analysis grid there", holder.bntGrid, -1},
+        {"the graph, the column back", holder.btnGraph, start},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.view->click();
+        QCoreApplication::processEvents();
+        if (step.barAt >= 0)
+            DragBar(bar, step.barAt);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return CutButtons(holder).empty(); })) << CutButtons(holder);
+        // The area's content starts below its command rows.
+        for (QAbstractButton* button : {holder.btnLogBook, holder.btnLeft}) {
+            if (button->isVisibleTo(form.get())) {
+                EXPECT_LE(button->mapTo(&holder, QPoint(0, button->height())).y(),
+                          holder.commandPanel->geometry().bottom() + 1);
+            }
+        }
+        EXPECT_TRUE(holder.btnLogBook->geometry().bottom() < holder.btnLeft->parentWidget()->geometry().top() ||
+                    !holder.btnLeft->isVisibleTo(form.get()));
+    }
+    EXPECT_NEAR(bar.mapTo(form.get(), QPoint(0, 0)).x(), start, 1);
+    ASSERT_TRUE(form->CloseForm());
+}
 
 TEST_F(MainFormScaleTest, ALayoutLeftAtAnotherScaleShowsTheCalendarAsAFirstStartDoes)
 {
