@@ -70,13 +70,27 @@ void LogBookBars::draw(QCPPainter* painter)
     // narrower than that leaves the chart showing between. A bar closer
     // than that to the next is a pixel wide, but drawn.
     const std::vector<double> gaps = Gaps();
-    const auto widthAt = [&](std::size_t index) {
-        double room = std::numeric_limits<double>::infinity();
-        if (index > 0)
-            room = std::min(room, gaps[index - 1]);
-        if (index < gaps.size())
-            room = std::min(room, gaps[index]);
+    const double none = std::numeric_limits<double>::infinity();
+    const auto widthFor = [this](double room) {
         return static_cast<int>(std::max(1.0, std::min({m_widest, std::floor(room * 0.7), std::floor(room) - 1})));
+    };
+    const auto widthAt = [&](std::size_t index) {
+        return widthFor(std::min(index > 0 ? gaps[index - 1] : none, index < gaps.size() ? gaps[index] : none));
+    };
+    // A bar with a neighbour closer than two pixels stands on the side away
+    // from it, as wide as the room on that side allows (a pixel between two
+    // such neighbours): the two read as two bars.
+    const auto barAt = [&](std::size_t index, int x) {
+        const double before = index > 0 ? gaps[index - 1] : none;
+        const double after = index < gaps.size() ? gaps[index] : none;
+        if (before >= kLeastRoom && after >= kLeastRoom) {
+            const int drawn = widthFor(std::min(before, after));
+            return std::make_pair(x - drawn / 2, drawn);
+        }
+        if (before < kLeastRoom && after < kLeastRoom)
+            return std::make_pair(x, 1);
+        const int drawn = std::max(1, widthFor(std::min(before, after) < kLeastRoom ? std::max(before, after) : none) / 2);
+        return before < kLeastRoom ? std::make_pair(x, drawn) : std::make_pair(x - drawn + 1, drawn);
     };
     QCPBarsDataContainer::const_iterator begin;
     QCPBarsDataContainer::const_iterator end;
@@ -84,9 +98,9 @@ void LogBookBars::draw(QCPPainter* painter)
     painter->setAntialiasing(false);
     const double base = mValueAxis->coordToPixel(0);
     for (auto it = begin; it != end; ++it) {
-        const int drawn = widthAt(static_cast<std::size_t>(it - mDataContainer->constBegin()));
+        const auto [left, drawn] = barAt(static_cast<std::size_t>(it - mDataContainer->constBegin()),
+                                         static_cast<int>(std::lround(mKeyAxis->coordToPixel(it->key))));
         const bool outlined = mPen.style() != Qt::NoPen && drawn >= 3;
-        const int left = static_cast<int>(std::lround(mKeyAxis->coordToPixel(it->key))) - drawn / 2;
         const double value = mValueAxis->coordToPixel(it->value);
         const int top = static_cast<int>(std::lround(std::min(value, base)));
         const int bottom = static_cast<int>(std::lround(std::max(value, base)));

@@ -550,6 +550,11 @@ TEST_F(LogBookShowing, AWeekOfTheCalendarDrawsEveryLogItHolds)
                 bar = bar || drawn.Bar(x + dx, foot);
             EXPECT_TRUE(bar) << "log " << row.itemId;
         }
+        // Each a bar that reads as one: three pixels wide at least.
+        int barPixels = 0;
+        for (int x = drawn.plot.left() + 2; x <= drawn.plot.right() - 2; ++x)
+            barPixels += drawn.Bar(x, foot) ? 1 : 0;
+        EXPECT_GE(barPixels, 2 * 3);
     }
 }
 
