@@ -65,6 +65,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The service refused the user name or password (HTTP 401): no network
+// fault, and nothing a retry would change.
+class TAccountRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 const char* const Section = "Kestrova";
 const int NetworkHint = 600;           // "Please check your network connection."
 const int HttpStatusText = 61601;      // "The service answered with HTTP status %d"
@@ -84,6 +91,11 @@ const int DocumentBeyondRoomText = 61676;  // "The answer of the service unpacks
 const int DocumentBeyondLimitsText = 61677;  // "The answer of the service holds more than the diary reads ..."
 const int ListAdviceText = 61678;      // "Search for a word to have Kestrova list fewer items"
 const int ItemAdviceText = 61679;      // "A log or training program this large cannot be fetched into the diary"
+const int HeaderTooLargeText = 61680;  // "The answer of the service has a header larger than the diary reads"
+const int AccountRefusedText = 61681;  // "Kestrova refused the account: its user name or password is wrong"
+const int GiveAccountText = 61682;     // "Give them with Edit on the Kestrova account panel."
+const int CancelledText = 61683;       // "The exchange was stopped"
+const int HttpUnauthorized = 401;
 // The longest wait for a connection, within the exchange's deadline.
 const long ConnectSeconds = 30;
 
@@ -127,7 +139,7 @@ struct BodySink {
     CURL* http = nullptr;
     std::string body;
     bool tooLarge = false;
-    bool sized = false;
+    bool sized = false;   // a byte of the body came (the header was whole)
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -181,9 +193,13 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
 }
 
 // What went wrong, in the user's words: the library's own texts name its
-// inner workings ("Too large response headers: 307267 > 307200.").
-[[noreturn]] void ThrowTransferFailure(CURLcode code, const std::string& requestName)
+// inner workings ("Too large response headers: 307267 > 307200."). A
+// header beyond what the library takes ends the transfer before the body:
+// no shorter list or smaller item would change it.
+[[noreturn]] void ThrowTransferFailure(CURLcode code, const std::string& requestName, bool bodyCame)
 {
+    if (!bodyCame && (code == CURLE_OUT_OF_MEMORY || code == CURLE_FILESIZE_EXCEEDED))
+        throw std::runtime_error(SwToolkit::FormatResString(HeaderTooLargeText));
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -347,23 +363,47 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
         work();
 
     int result = 0;
+    m_failure = TKvFailure();
     if (failure) {
         m_response.clear();
         m_document = TXml();
         result = -1;
-        // A cancelled exchange is the user's own choice: nothing to tell.
-        if (!Cancelled()) {
+        if (Cancelled()) {
+            m_failure = {TKvFailure::Cancelled, SwToolkit::FormatResString(CancelledText)};
+        } else {
             try {
                 std::rethrow_exception(failure);
             } catch (const TNetworkFailure& error) {
-                SwToolkit::ShowMessage(std::string(error.what()) + ".\n" + SwToolkit::FormatResString(NetworkHint));
+                m_failure = {TKvFailure::Network, error.what()};
+            } catch (const TAccountRefused& error) {
+                m_failure = {TKvFailure::AccountRefused, error.what()};
             } catch (const std::exception& error) {
-                SwToolkit::ShowMessage(std::string(error.what()) + ".");
+                m_failure = {TKvFailure::Answer, error.what()};
             }
         }
+        // A cancelled exchange is the user's own choice: nothing to tell.
+        if (m_tellFailures && m_failure.What != TKvFailure::Cancelled)
+            SwToolkit::ShowMessage(FailureMessage(m_failure));
     }
     DeleteTempFiles();
     return result;
+}
+
+std::string TKvConnector::FailureHint(const TKvFailure& failure)
+{
+    switch (failure.What) {
+    case TKvFailure::Network: return SwToolkit::FormatResString(NetworkHint);
+    case TKvFailure::AccountRefused: return SwToolkit::FormatResString(GiveAccountText);
+    default: return {};
+    }
+}
+
+std::string TKvConnector::FailureMessage(const TKvFailure& failure)
+{
+    if (failure.What == TKvFailure::None)
+        return {};
+    const std::string hint = FailureHint(failure);
+    return failure.Text + "." + (hint.empty() ? "" : "\n" + hint);
 }
 
 void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip,
@@ -413,7 +453,9 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TNetworkFailure(SwToolkit::FormatResString(DeadlineText, m_deadline));
     if (code != CURLE_OK)
-        ThrowTransferFailure(code, requestName);
+        ThrowTransferFailure(code, requestName, sink.sized);
+    if (status == HttpUnauthorized)
+        throw TAccountRefused(SwToolkit::FormatResString(AccountRefusedText));
     if (status != 200)
         throw TNetworkFailure(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 

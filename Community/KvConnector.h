@@ -13,10 +13,12 @@
 // 0700), never beside the program; archive and answer stay in memory.
 //
 // A failed exchange is shown to the user as the error in the user's words
-// followed by ".", and Send returns -1. When the connection itself failed
+// followed by ".", and Send returns -1 (unless the owner keeps failures to
+// itself: SetTellFailures, LastFailure). When the connection itself failed
 // (no host, no connection, a transfer broken off, no answer within the
-// deadline, an HTTP status other than 200) a line break and "Please check
-// your network connection." follow. An answer the service did send but
+// deadline, an HTTP status other than 200 and 401) a line break and "Please
+// check your network connection." follow. HTTP status 401 is the service
+// refusing the account: the user is told so, and where to give it. An answer the service did send but
 // that is refused gets no such hint: one that is no archive holding exactly one
 // "ResponseData.xml", more than 64 MiB (refused as the 64 MiB are passed),
 // a document beyond the limits of a read document (TXmlLimits: it is not
@@ -43,6 +45,19 @@
 namespace Vaskel::Community {
 
 struct TCurlApi;
+
+// Why the last exchange failed.
+struct TKvFailure {
+    enum Kind {
+        None,
+        Network,         // the connection itself failed
+        AccountRefused,  // the service refused the user name or password
+        Answer,          // an answer came but is refused, or no request could be made
+        Cancelled,       // the user stopped it
+    };
+    Kind What = None;
+    std::string Text;    // in the user's words, without the closing "." and hints
+};
 
 class TKvConnector {
 public:
@@ -73,6 +88,15 @@ public:
     // The header of the last answer as a document of its own; empty after a
     // failure. The answer itself is held once, as ResponseDocument.
     const std::string& Response() const { return m_response; }
+    // What went wrong in the last Send (What None after a success).
+    const TKvFailure& LastFailure() const { return m_failure; }
+    // Whether Send shows a failure to the user itself (at start it does);
+    // an owner that gathers the failures of many exchanges turns it off.
+    void SetTellFailures(bool tell) { m_tellFailures = tell; }
+    // A failure as Send tells it: the text, ".", and the hint that belongs to it.
+    static std::string FailureMessage(const TKvFailure& failure);
+    // The hint alone: where to look (the network, the account); may be empty.
+    static std::string FailureHint(const TKvFailure& failure);
     // The answer document of the last exchange, parsed once: the root
     // element (an empty document after a failure).
     const TXml& ResponseDocument() const { return m_document; }
@@ -124,6 +148,8 @@ private:
     void* m_http = nullptr;            // the libcurl easy handle, owned
     std::string m_response;
     TXml m_document;
+    TKvFailure m_failure;
+    bool m_tellFailures = true;
     int m_deadline = DefaultDeadline;
     Runner m_runner;
     std::atomic<bool> m_cancelled{false};

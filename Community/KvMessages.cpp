@@ -83,6 +83,14 @@ signed char ReadAnswerHeader(const std::string& answer)
 
 signed char ReadAnswerHeader(const TXml& answer)
 {
+    const KvAnswerError error = ReadAnswerError(answer);
+    if (error.Class != 0)
+        SwToolkit::ShowMessage(error.Description);
+    return error.Class;
+}
+
+KvAnswerError ReadAnswerError(const TXml& answer)
+{
     // Read without adding anything: the document may be read again afterwards.
     const std::optional<TXml> header = answer.FindChild("HEADER");
     const auto content = [&](const char* tag) {
@@ -92,7 +100,7 @@ signed char ReadAnswerHeader(const TXml& answer)
     const std::string number = content("ERRNUMBER");
     const std::string description = content("ERRDESC");
     if (description.empty() || description == "OK" || number.empty())
-        return 0;
+        return {};
     signed char errorClass = -1;
     if (const std::optional<int> value = SwToolkit::CheckedInteger<int>(number)) {
         if (*value >= 1 && *value <= 5)
@@ -100,9 +108,9 @@ signed char ReadAnswerHeader(const TXml& answer)
         else if (*value == 4500 || *value == 4521)
             errorClass = 0;
     }
-    if (errorClass != 0)
-        SwToolkit::ShowMessage(ValidUtf8(description));
-    return errorClass;
+    if (errorClass == 0)
+        return {};
+    return {errorClass, ValidUtf8(description)};
 }
 
 bool ReadItemList(const std::string& answer, const std::function<void(const KvListItem&)>& item)

@@ -44,6 +44,14 @@ TXml BuildHeader(const std::string& messageName, const KvCredentials& credential
 signed char ReadAnswerHeader(const TXml& answer);
 signed char ReadAnswerHeader(const std::string& answer);
 
+// The same reading without telling anyone: the class and, for a class
+// other than 0, the service's description (valid UTF-8).
+struct KvAnswerError {
+    signed char Class = 0;
+    std::string Description;
+};
+KvAnswerError ReadAnswerError(const TXml& answer);
+
 // One item of a list answer.
 struct KvListItem {
     std::string Name;

@@ -50,6 +50,14 @@ public:
         (void)cancel;
         work();
     }
+    // Asks the user whether an operation goes on after a failure that may
+    // well strike every item left (the service cannot be reached); true to
+    // go on. This default goes on without asking.
+    virtual bool GoOn(const std::string& question)
+    {
+        (void)question;
+        return true;
+    }
 };
 
 } // namespace Vaskel::Community

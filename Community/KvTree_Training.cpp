@@ -2,7 +2,7 @@
 
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
-#include "Community/RefusalSummary.h"
+#include "Community/SendSummary.h"
 #include "Community/XmlValues.h"
 
 #include <algorithm>
@@ -37,7 +37,6 @@ const int ProgramListText = 907;
 const int PublishedProgramListText = 908;
 const int CollectingText = 909;
 const int RemovingText = 910;
-const int NotWrittenText = 61605;
 const int TooLargeText = 61602;
 const int ListsNotReadText = 61628;         // "The lists of Kestrova were not read: %s"
 const int LogNotStoredText = 61629;         // "The log %s was not stored: %s"
@@ -47,8 +46,9 @@ const int ProgramNotSentText = 61632;       // "The training program %s was not 
 const int LogNotRemovedText = 61633;        // "The log %s was not removed: %s"
 const int ProgramNotRemovedText = 61634;    // "The training program %s was not removed: %s"
 const int ItemNumberText = 61635;           // "number %d"
-const int NotSentHeadText = 61673;          // "Not sent to Kestrova:"
 const int NotWrittenReasonText = 61674;     // "Its record could not be written."
+const int GoOnText = 61686;                 // "Go on sending the %d left? No stops the send here."
+const int StoppedText = 61687;              // "The send was stopped"
 
 // Closes the progress window (and a batch update of the tree) however an
 // operation ends, also by an exception.
@@ -409,24 +409,29 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
     OperationScope operation(*this);
     const KvSendData record = event.Value();
     const std::string name = record.ItemType == LogType ? "R6005A" : "R6006A";
-    const int notSentText = record.ItemType == LogType ? LogNotSentText : ProgramNotSentText;
-    // Every item left out, told in one message once the send is done: the
-    // sentence of its own for one, a summary by reason for several.
-    struct LeftOut {
-        std::string name;     // as the summary lists it
-        std::string reason;
-        std::string sentence; // told alone
-    };
-    std::vector<LeftOut> leftOut;
+    // Every outcome is gathered and told once, at the end: a failed exchange
+    // tells nothing by itself.
+    struct Quiet {
+        TKvConnector& connector;
+        ~Quiet() { connector.SetTellFailures(true); }
+    } quiet{*this};
+    SetTellFailures(false);
+    SendSummary summary;
+    std::string stopped;            // why the items left are not sent; empty while the send goes on
+    bool askedToGoOn = false;       // a connection failure is asked about once
+    bool connectionFailedLast = false;
     {
         ProgressScope scope(*Progress);
-        for (std::size_t i = 0; i < record.Ids.size() && !Cancelled(); ++i) {
-            const std::string item = i < record.Names.size() && !record.Names[i].empty()
-                ? record.Names[i]
-                : SwToolkit::FormatResString(ItemNumberText, record.Ids[i]);
-            const auto refused = [&](const std::string& reason, const std::string& sentence) {
-                leftOut.push_back({item, reason, sentence});
-            };
+        for (std::size_t i = 0; i < record.Ids.size(); ++i) {
+            const std::string item = "\"" + (i < record.Names.size() && !record.Names[i].empty()
+                                                 ? record.Names[i]
+                                                 : SwToolkit::FormatResString(ItemNumberText, record.Ids[i])) + "\"";
+            if (stopped.empty() && Cancelled())
+                stopped = SwToolkit::FormatResString(StoppedText);
+            if (!stopped.empty()) {
+                summary.NotSent(item, stopped);
+                continue;
+            }
             try {
                 const std::string prefix = Prefix(i, record.Ids.size(), record.Names);
                 ShowProgress(prefix, CollectingText);
@@ -435,42 +440,71 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                 XMLDataToLoadEvent load(XMLDataToLoad{record.ItemType, RequestFile().string(), UserName, Password,
                                                       name, record.Ids[i], true, record.IsPublic, &written, &refusal});
                 XMLDataToLoadEvent::Publisher().Notify(load);
-                // Beyond what the diary reads back: never sent, and the others go on.
-                if (!written && !refusal.empty()) {
-                    refused(refusal, SwToolkit::FormatResString(notSentText, ItemName(i, record.Names, record.Ids).c_str(),
-                                                                refusal.c_str()));
-                    continue;
-                }
+                // Beyond what the diary reads back, or no record at all:
+                // never posted, and the others go on.
                 if (!written) {
-                    // Never post a request that holds no record.
-                    const std::string shown =
-                        i < record.Names.size() ? record.Names[i] : std::to_string(record.Ids[i]);
-                    refused(SwToolkit::FormatResString(NotWrittenReasonText),
-                            SwToolkit::FormatResString(NotWrittenText, shown.c_str()));
+                    summary.NotSent(item, !refusal.empty() ? refusal : SwToolkit::FormatResString(NotWrittenReasonText));
                     continue;
                 }
                 ShowProgress(prefix, SendingText);
                 const bool answered = Answered(name);
                 ShowProgress(prefix, HandlingText);
-                if (answered)
-                    ReadAnswerHeader(ResponseDocument());
+                connectionFailedLast = false;
+                if (answered) {
+                    const KvAnswerError answer = ReadAnswerError(ResponseDocument());
+                    if (answer.Class == 0)
+                        summary.Taken(item);
+                    else
+                        summary.Refused(item, answer.Description);
+                    continue;
+                }
+                const TKvFailure& failure = LastFailure();
+                switch (failure.What) {
+                case TKvFailure::Cancelled:
+                    stopped = SwToolkit::FormatResString(StoppedText);
+                    summary.NotSent(item, stopped);
+                    break;
+                case TKvFailure::AccountRefused:
+                    // Every item left would be refused the same way.
+                    connectionFailedLast = true;
+                    stopped = failure.Text;
+                    summary.NotSent(item, failure.Text);
+                    summary.Hint(FailureHint(failure));
+                    break;
+                case TKvFailure::Network: {
+                    connectionFailedLast = true;
+                    summary.NotSent(item, failure.Text);
+                    const std::size_t left = record.Ids.size() - i - 1;
+                    if (askedToGoOn || left == 0) {
+                        if (!askedToGoOn)
+                            summary.Hint(FailureHint(failure));
+                        break;
+                    }
+                    askedToGoOn = true;
+                    const std::string question = FailureMessage(failure) + "\n"
+                        + SwToolkit::FormatResString(GoOnText, static_cast<int>(left));
+                    if (!Progress->GoOn(question))
+                        stopped = SwToolkit::FormatResString(StoppedText);
+                    break;
+                }
+                default:
+                    // The service may or may not have kept what it could not answer.
+                    summary.Unconfirmed(item, failure.Text);
+                    break;
+                }
             } catch (const std::exception& error) {
                 // Nothing of a step may reach the window's event loop.
-                refused(error.what(), SwToolkit::FormatResString(notSentText,
-                                                                 ItemName(i, record.Names, record.Ids).c_str(),
-                                                                 error.what()));
+                summary.NotSent(item, error.what());
             }
         }
     }
-    if (leftOut.size() == 1) {
-        SwToolkit::ShowMessage(leftOut.front().sentence);
-    } else if (!leftOut.empty()) {
-        Refusals refused;
-        for (const LeftOut& item : leftOut)
-            refused.emplace_back("\"" + item.name + "\"", item.reason);
-        SwToolkit::ShowMessage(RefusalSummary(SwToolkit::FormatResString(NotSentHeadText), refused));
-    }
-    Refresh();
+    const std::string told = summary.Text(record.ItemType == LogType ? LogNotSentText : ProgramNotSentText);
+    if (!told.empty())
+        SwToolkit::ShowMessage(told);
+    // The lists show what the service now holds, unless it could not even
+    // be reached: asking again would only tell the same failure once more.
+    if (!connectionFailedLast)
+        Refresh();
 }
 
 void KvTree_Training::RemoveSelected()

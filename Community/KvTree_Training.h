@@ -12,8 +12,10 @@
 // flowing meanwhile. A request that arrives while an exchange runs is not
 // started. The progress window's cancel ends the operation under way.
 // A list node stands in the tree only once its list was read: a refused
-// connect leaves "Not connected". A send tells the items it left out in one
-// message at its end. Not copyable.
+// connect leaves "Not connected". A send tells, in one message at its end,
+// the items the service took, refused or never got; a connection failure
+// during a send is asked about once (IKvProgress::GoOn: go on or stop) and
+// a refused account stops it. Not copyable.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Community/KvConnector.h"
 #include "Community/KvMessages.h"

@@ -25,15 +25,18 @@ std::string RefusalSummary(const std::string& head, const Refusals& refused)
         found->second.push_back(name);
     }
     std::string text = head;
-    for (const std::string& reason : order) {
-        const std::vector<std::string>& list = names[reason];
-        text += "\n";
-        for (std::size_t i = 0; i < list.size() && i < NamesPerReason; ++i)
-            text += (i == 0 ? "" : ", ") + list[i];
-        if (list.size() > NamesPerReason)
-            text += " " + SwToolkit::FormatResString(MoreText, static_cast<int>(list.size() - NamesPerReason));
-        text += ": " + reason;
-    }
+    for (const std::string& reason : order)
+        text += "\n" + NameList(names[reason]) + ": " + reason;
+    return text;
+}
+
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < NamesPerReason; ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > NamesPerReason)
+        text += " " + SwToolkit::FormatResString(MoreText, static_cast<int>(names.size() - NamesPerReason));
     return text;
 }
 

@@ -19,4 +19,7 @@ using Refusals = std::vector<std::pair<std::string, std::string>>;
 // nothing was refused.
 std::string RefusalSummary(const std::string& head, const Refusals& refused);
 
+// The names joined by ", ": the first NamesPerReason, the rest counted.
+std::string NameList(const std::vector<std::string>& names);
+
 } // namespace Vaskel::Community

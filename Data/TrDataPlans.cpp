@@ -31,6 +31,16 @@ std::vector<int> ItemIds(Db::TADOQuery& query, const std::string& sql, int param
     return ids;
 }
 
+// The type of an item; -1 when there is no such item.
+int ItemType(Db::TADOConnection& connection, int itemId)
+{
+    Db::TADOQuery query(&connection);
+    query.SetSQL("SELECT Type FROM Item WHERE ID=?");
+    query.Parameters().Add(itemId);
+    query.Open();
+    return query.IsEmpty() || query.Fields(0).IsNull() ? -1 : query.Fields(0).AsInteger();
+}
+
 } // namespace
 
 int TTrData::AddTrainingProgram(int parentId)
@@ -66,9 +76,11 @@ int TTrData::AddTrainingPlan(int parentId, int programId)
         Db::TDisabledControls disabledItems(ItemTable);
         Db::TDisabledControls disabledTemplates(PlanTemplateTable);
         Db::TTransaction transaction(Cnn);
-        if (programId == -1 && ItemTable.Active() && !ItemTable.IsEmpty() &&
-            ItemTable.FieldByName("Type").AsInteger() == ProgramType)
-            programId = ItemTable.FieldByName("ID").AsInteger();
+        // "No program given" means the item the plan goes under, when that is
+        // a program: read from its own row, never from whichever row a table
+        // happens to stand on.
+        if (programId == -1 && ItemType(Cnn, parentId) == ProgramType)
+            programId = parentId;
         Db::AppendRecord(ItemTable, [&] {
             ItemTable.FieldByName("Type").SetValue(TemplatePlanType);
             ItemTable.FieldByName("Name").SetValue("New Plan");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace Vaskel::SwToolkit {
@@ -47,10 +48,12 @@ std::string Flag(bool value)
     return value ? "1" : "0";
 }
 
-// A text a spreadsheet would take for a formula gets a leading apostrophe.
+// A text a spreadsheet would take for a formula gets a leading apostrophe:
+// also one that starts with a tab or a carriage return, which a spreadsheet
+// skips before it looks for the formula's sign.
 std::string Text(const std::string& value)
 {
-    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@'))
+    if (!value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos)
         return "'" + value;
     return value;
 }

@@ -392,8 +392,12 @@ TEST_F(HostileAnswerTest, FailuresAreToldInTheUsersWords)
         const char* shown;
     };
     const Case cases[] = {
+        // No shorter list would change it.
         {"a header beyond what the library takes", headerFlood,
-         "The answer of the service is too large. Search for a word to have Kestrova list fewer items."},
+         "The answer of the service has a header larger than the diary reads."},
+        {"the account refused", {401, "who are you"},
+         "Kestrova refused the account: its user name or password is wrong.\n"
+         "Give them with Edit on the Kestrova account panel."},
         {"a body one byte beyond the cap", {200, std::string(TKvConnector::MaxAnswerSize + 1, 'x')},
          "The answer of the service is larger than 64 MiB, more than the diary takes. Search for a word to have "
          "Kestrova list fewer items."},

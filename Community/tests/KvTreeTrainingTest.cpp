@@ -53,7 +53,14 @@ public:
         else
             work();
     }
+    bool GoOn(const std::string& question) override
+    {
+        questions.push_back(question);
+        return goOn;
+    }
     std::vector<std::string> texts;
+    std::vector<std::string> questions;
+    bool goOn = true;
     bool shown = false;
     // When not empty, every step of an operation fails with this reason.
     std::string refusal;
@@ -411,7 +418,7 @@ TEST_F(KvTreeTrainingTest, SendWithoutARecordPostsNothingAndGoesOn)
     KvSendDataEvent::Publisher().Notify(send);
     EXPECT_EQ(service.Names(), (std::vector<std::string>{"R6001A", "R6002A", "R6009A", "R6010A"}));
     ASSERT_EQ(shown.Texts().size(), 1u);
-    EXPECT_EQ(shown.Texts()[0], "Base could not be prepared for sending.");
+    EXPECT_EQ(shown.Texts()[0], "The training program \"Base\" was not sent: Its record could not be written.");
     EXPECT_FALSE(std::filesystem::exists(handler->RequestFile()));
 }
 
@@ -425,8 +432,10 @@ protected:
         std::filesystem::create_directories(m_folder / "work");
         auto tree = std::make_unique<FakeTree>();
         m_tree = tree.get();
+        auto progress = std::make_unique<FakeProgress>();
+        m_progress = progress.get();
         m_scratch.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
-        handler = std::make_unique<KvTree_Training>(std::move(tree), std::make_unique<FakeProgress>(),
+        handler = std::make_unique<KvTree_Training>(std::move(tree), std::move(progress),
                                                     m_scratch.Path() / "Trevalix.ini", m_folder / "work", m_logs.get());
         handler->SetCredentials("anna", "s3cret");
     }
@@ -450,6 +459,7 @@ protected:
     ScriptedService service{m_scratch};
     std::unique_ptr<KvTree_Training> handler;
     FakeTree* m_tree = nullptr;
+    FakeProgress* m_progress = nullptr;
 };
 
 TEST_P(KvTreeExchangeTest, FetchingTwoLogsStoresThemUnderTheChosenFolder)
@@ -498,7 +508,8 @@ TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndThe
     Support::ShownMessages shown;
     KvSendDataEvent send(KvSendData{{morning, ride, evening}, {"Morning run", "Long ride", "Evening run"}, 3, false});
     KvSendDataEvent::Publisher().Notify(send);
-    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"The log \"Long ride\" was not sent: The log has more than 262144 "
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Taken by Kestrova:\n\"Morning run\", \"Evening run\"\n"
+                                                      "Not sent to Kestrova:\n\"Long ride\": The log has more than 262144 "
                                                       "samples, more than the diary keeps."});
     std::vector<Support::PostedRequest> requests = service.Requests();
     ASSERT_GE(requests.size(), 3u);
@@ -528,7 +539,7 @@ TEST_P(KvTreeExchangeTest, ASendTellsEveryItemItLeftOutInOneSummary)
     Support::ShownMessages shown;
     KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
     EXPECT_EQ(shown.Texts(),
-              std::vector<std::string>{"Not sent to Kestrova:\n"
+              std::vector<std::string>{"Taken by Kestrova:\n\"Morning run\"\nNot sent to Kestrova:\n"
                                        "\"Long ride\": The log has more than 262144 samples, more than the diary keeps.\n"
                                        + gone + " and 2 more: Its record could not be written."});
     std::vector<Support::PostedRequest> requests = service.Requests();
@@ -562,6 +573,73 @@ TEST_P(KvTreeExchangeTest, EveryLetterOfASentLogReachesTheServiceAsAnIndependent
     pugi::xml_document independent;
     Support::ParseIndependently(posted, independent);
     EXPECT_EQ(std::string(independent.child("VASKEL").child("MSG").child("LOGTITLE").text().get()), name);
+}
+
+// Six logs sent to a service that fails part way: one message at the end
+// names what the service kept (checked against what it did keep), what it
+// refused and what it never got; a failing connection is asked about once;
+// a refused account stops the send.
+TEST_P(KvTreeExchangeTest, ASendFailingPartWayEndsInOneSummaryOfWhatWentAndWhatDidNot)
+{
+    const int athlete = NewTestAthlete("Anna");
+    KvSendData record{{}, {}, 3, false};
+    for (const char* name : {"L1", "L2", "L3", "L4", "L5", "L6"}) {
+        record.Ids.push_back(HeartRateLog(athlete, name, 60));
+        record.Names.push_back(name);
+    }
+    const std::string ok = "<VASKEL>" + ScriptedService::Header("", "OK") + "</VASKEL>";
+    const std::string exists = "<VASKEL>" + ScriptedService::Header("7", "This log is there already") + "</VASKEL>";
+    const std::string status500 = "The service answered with HTTP status 500";
+    const std::string account = "Kestrova refused the account: its user name or password is wrong";
+    struct Case {
+        const char* what;
+        std::function<std::string(std::size_t)> answer;   // to the n-th log
+        bool goOn;
+        std::size_t posted;                                // logs that reached the service
+        std::vector<std::string> kept;
+        std::vector<std::string> questions;
+        std::string summary;
+    };
+    const std::string question = status500 + ".\nPlease check your network connection.\n"
+                                             "Go on sending the 2 left? No stops the send here.";
+    const Case cases[] = {
+        {"failing from the 4th, go on", [&](std::size_t n) { return n >= 4 ? "HTTP500" : ok; }, true, 6,
+         {"L1", "L2", "L3"}, {question},
+         "Taken by Kestrova:\n\"L1\", \"L2\", \"L3\"\nNot sent to Kestrova:\n\"L4\", \"L5\", \"L6\": " + status500},
+        {"failing from the 4th, stop", [&](std::size_t n) { return n >= 4 ? "HTTP500" : ok; }, false, 4,
+         {"L1", "L2", "L3"}, {question},
+         "Taken by Kestrova:\n\"L1\", \"L2\", \"L3\"\nNot sent to Kestrova:\n\"L4\": " + status500
+             + "\n\"L5\", \"L6\": The send was stopped"},
+        {"failing at the last only", [&](std::size_t n) { return n == 6 ? "HTTP500" : ok; }, true, 6,
+         {"L1", "L2", "L3", "L4", "L5"}, {},
+         "Taken by Kestrova:\n\"L1\", \"L2\", \"L3\", \"L4\", \"L5\"\nNot sent to Kestrova:\n\"L6\": " + status500
+             + "\nPlease check your network connection."},
+        {"the 2nd refused, the account refused at the 5th",
+         [&](std::size_t n) { return n == 2 ? exists : n == 5 ? "HTTP401" : ok; }, true, 5, {"L1", "L3", "L4"}, {},
+         "Taken by Kestrova:\n\"L1\", \"L3\", \"L4\"\nRefused by Kestrova:\n\"L2\": This log is there already\n"
+         "Not sent to Kestrova:\n\"L5\", \"L6\": " + account + "\nGive them with Edit on the Kestrova account panel."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.ScriptEach("R6005A", c.answer);
+        service.ForgetKept();
+        m_progress->goOn = c.goOn;
+        m_progress->questions.clear();
+        const std::size_t before = service.RequestCount();
+        Support::ShownMessages shown;
+        KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+        EXPECT_EQ(service.Kept(), c.kept);
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.summary});
+        EXPECT_EQ(m_progress->questions, c.questions);
+        std::vector<std::string> posted;
+        std::vector<Support::PostedRequest> requests = service.Requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            if (requests[i].Name == "R6005A")
+                posted.push_back(requests[i].Xml.FindOrAddChild("MSG").FindOrAddChild("LOGTITLE").GetContent());
+        EXPECT_EQ(posted, std::vector<std::string>(record.Names.begin(), record.Names.begin() + c.posted));
+        // The lists are asked for again only when the send did not end on a failing connection.
+        EXPECT_EQ(requests.size() - before, c.posted) << "no refresh after a failing connection";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, KvTreeExchangeTest, ::testing::Values("C"));

@@ -8,6 +8,7 @@
 #include "Community/tests/CommunityTestSupport.h"
 #include "testing/LoopbackHttp/LoopbackHttpServer.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,11 +31,34 @@ public:
     }
 
     // The answer document to every request of that name; "HTTP500" fails the
-    // exchange, "STALL" takes the request and never answers.
+    // exchange, "HTTP401" refuses the account, "STALL" takes the request and
+    // never answers.
     void Script(const std::string& messageName, const std::string& answer)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_answers[messageName] = answer;
+    }
+
+    // The answer to the n-th request of that name (counted from 1 since this
+    // call), as above; an empty answer is the one Script gives.
+    void ScriptEach(const std::string& messageName, std::function<std::string(std::size_t nth)> answer)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_each[messageName] = std::move(answer);
+        m_counts[messageName] = 0;
+    }
+
+    // The titles (LOGTITLE, else NAME) of the records the service kept:
+    // those answered with a header without an error.
+    std::vector<std::string> Kept()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_kept;
+    }
+    void ForgetKept()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_kept.clear();
     }
 
     std::vector<PostedRequest> Requests()
@@ -88,11 +112,25 @@ private:
         std::string answer;
         {
             std::lock_guard<std::mutex> guard(m_lock);
+            auto each = m_each.find(name);
+            if (each != m_each.end())
+                answer = each->second(++m_counts[name]);
             auto found = m_answers.find(name);
-            answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
+            if (answer.empty())
+                answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
+            const bool keeps = answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
+                || answer.find("<ERRDESC>OK</ERRDESC>") != std::string::npos;
+            TXml message = xml.FindOrAddChild("MSG");
+            std::string title = message.FindOrAddChild("LOGTITLE").GetContent();
+            if (title.empty())
+                title = message.FindOrAddChild("NAME").GetContent();
+            if (keeps && !title.empty())
+                m_kept.push_back(title);
         }
         if (answer == "HTTP500")
             return {500, "failed", "text/plain"};
+        if (answer == "HTTP401")
+            return {401, "who are you", "text/plain"};
         if (answer == "STALL") {
             Testing::LoopbackHttpServer::Reply stall(200, "never whole");
             stall.StallAfter = 0;
@@ -110,6 +148,9 @@ private:
     const ScratchFolder& m_folder;
     std::mutex m_lock;
     std::map<std::string, std::string> m_answers;
+    std::map<std::string, std::function<std::string(std::size_t)>> m_each;
+    std::map<std::string, std::size_t> m_counts;
+    std::vector<std::string> m_kept;
     Testing::LoopbackHttpServer m_server;
 };
 

@@ -86,18 +86,34 @@ TEST_F(TrDataPlansTest, NewProgramHoldsOneFirstPlanWithTheUsersZones)
     EXPECT_EQ(Column("PlanTemplate", second, "Day"), 2);
 }
 
-TEST_F(TrDataPlansTest, PlanTakesItsProgramFromTheSelectedItem)
+// With no program given, a plan added under a program belongs to it and
+// takes the next day; one added under a folder belongs to none (day 0),
+// wherever the item table last stood.
+TEST_F(TrDataPlansTest, PlanTakesItsProgramFromTheItemItGoesUnder)
 {
-    int program = m_data->AddTrainingProgram(m_user);
-    ASSERT_TRUE(m_data->ItemTable.Locate("ID", program));
-    int onProgram = m_data->AddTrainingPlan(program, -1);
-    EXPECT_EQ(Column("PlanTemplate", onProgram, "TrainingProgramId"), program);
-
-    int folder = m_data->CreateFolder(m_user, "Plans", -1);
-    ASSERT_TRUE(m_data->ItemTable.Locate("ID", folder));
-    int inFolder = m_data->AddTrainingPlan(folder, -1);
-    EXPECT_EQ(Column("PlanTemplate", inFolder, "TrainingProgramId"), -1);
-    EXPECT_EQ(Column("PlanTemplate", inFolder, "Day"), 0);
+    const int program = m_data->AddTrainingProgram(m_user);   // its first plan is day 1
+    const int folder = m_data->CreateFolder(m_user, "Plans", -1);
+    struct Case {
+        const char* what;
+        int parent;
+        int tableOn;          // the item table's current row
+        int program;          // expected TrainingProgramId
+        int day;              // expected Day, by hand
+    };
+    const Case cases[] = {
+        {"on the program, table on it", program, program, program, 2},
+        {"on the program, table on the folder", program, folder, program, 3},
+        {"on the program, table on the user", program, m_user, program, 4},
+        {"on the folder, table on it", folder, folder, -1, 0},
+        {"on the folder, table on the program", folder, program, -1, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_data->ItemTable.Locate("ID", c.tableOn)) << c.what;
+        const int plan = m_data->AddTrainingPlan(c.parent, -1);
+        EXPECT_EQ(Column("PlanTemplate", plan, "TrainingProgramId"), c.program) << c.what;
+        EXPECT_EQ(Column("PlanTemplate", plan, "Day"), c.day) << c.what;
+        EXPECT_EQ(Column("Item", plan, "ParentId"), c.parent) << c.what;
+    }
 }
 
 TEST_F(TrDataPlansTest, PlanUnderAnAthleteTakesItsZonesAndDayOne)

@@ -124,6 +124,40 @@ TEST_P(ExportToCVSTest, GoldenLog)
     EXPECT_EQ(Export(log), adjusted);
 }
 
+TEST_P(ExportToCVSTest, ATextASpreadsheetWouldTakeForAFormulaStartsWithAnApostrophe)
+{
+    struct Case {
+        const char* title;
+        const char* cell;   // as the file holds it, hand-written
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+41 79 555", "'+41 79 555"},
+        {"-5 km", "'-5 km"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        // A spreadsheet skips a leading tab or carriage return before the sign.
+        {"\t=1+1", "'\t=1+1"},
+        {"\tEasy run", "'\tEasy run"},
+        {"\r=1+1", "\"'\r=1+1\""},
+        {"\r\n@x", "\"'\r\n@x\""},
+        // Signs and blanks elsewhere leave the text alone.
+        {"Run =1", "Run =1"},
+        {" =1", " =1"},
+        {"Run\t2", "Run\t2"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        TrainingLog log((folder / "Log4.dat").string());
+        log.GetFields().LogName.Set() = c.title;
+        log.GetFields().LogNotes.Set() = c.title;
+        log.GetFields().StartTime.Set() = EncodeDate(2007, 6, 15);
+        const std::string text = Export(log);
+        EXPECT_NE(text.find("\r\nLOGTITLE;" + std::string(c.cell) + ";\r\nLOGNOTES;" + c.cell + ";\r\n"),
+                  std::string::npos)
+            << c.title;
+    }
+}
+
 TEST_P(ExportToCVSTest, LogWithoutHeartRateAndTheTypeRule)
 {
     struct Case {

@@ -9,7 +9,6 @@
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Calendar/CalendarTexts.h"
 #include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
-#include "Programs/Trevalo/Calendar/Model/ProgramModelShop.h"
 #include "Programs/Trevalo/Calendar/TfraEventDetails.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingPlan.h"
 #include "Programs/Trevalo/Calendar/TfrmEpocCalculator.h"
@@ -150,7 +149,7 @@ void TPlanFrames::ScheduleProgram(int programId, const std::string& caption, int
         return;
     Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
     const double start = PickedDate(frame->dtmTrainingPlanDate);
-    const int weeks = useRepeatCount ? Program::ModelShop::Instance().GetRepeatWeeks() : 1;
+    const int weeks = useRepeatCount ? frame->RepeatWeeks() : 1;
     Ui::ShowErrors("TfraMain::ScheduleProgram ", [&] {
         m_data().ScheduleProgram(programId, start, plan.GetTeamId(), plan.GetAthleteId(), weeks);
     });

@@ -322,7 +322,9 @@ void TfraTrainingPlan::Button1Click()
         editRepeatWeeks->setFocus();
         if (Ui::TForm* host = ModalHost(this))
             host->SetModalResult(Ui::mrNone);
+        return;
     }
+    m_repeatWeeks = program.GetRepeatWeeks();
 }
 
 } // namespace Vaskel::Calendar

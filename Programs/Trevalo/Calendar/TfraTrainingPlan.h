@@ -79,6 +79,10 @@ public:
     void colDurationChange();
     // Ok: commits the repeat count; the hosting form stays open when it is refused.
     void Button1Click();
+    // The repeat count this frame's Ok committed (1 before): the shared
+    // models are made afresh at every selection of a program, which may
+    // come while the dialog is still open, so the scheduler reads it here.
+    int RepeatWeeks() const { return m_repeatWeeks; }
 
     // The text the cell shows (the duration column formatted).
     QString ShownText(int row, int column) const;
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<TTargetChoices> m_targets;
     std::unique_ptr<BuilderToolkit::TCommittingDateTimePickerAdapter> m_startDate;
     std::unique_ptr<BuilderToolkit::TCommittingEditAdapter<QLineEdit>> m_repeat;
+    int m_repeatWeeks = 1;
     std::unique_ptr<BuilderToolkit::TEditAdapter<QLineEdit>> m_name;
 };
 

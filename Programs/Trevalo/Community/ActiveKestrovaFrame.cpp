@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Community/ActiveKestrovaFrame.h"
 
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/Form.h"
@@ -7,6 +8,7 @@
 #include "Common/Ui/QtText.h"
 #include "Data/ValueEvents.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/Community/KvSessionPassword.h"
 #include "Programs/Trevalo/Navigator/EditKvSettingsForm.h"
 
 #include <QDesktopServices>
@@ -26,6 +28,7 @@ namespace Vaskel::CommunityUi {
 namespace {
 
 constexpr int CredentialLength = 25;
+const int NotKeptText = 61689;  // "The password could not be kept on this computer, ..."
 
 using ValueEvents::Publish;
 
@@ -128,11 +131,9 @@ bool TfraActiveKestrova::eventFilter(QObject* watched, QEvent* event)
 
 void TfraActiveKestrova::ReadCredentials()
 {
-    std::string userName;
-    std::string password;
-    Publish<ValueEvents::GetKvUserSettingsEvent>(ValueEvents::GetKvUserSettings{&userName, &password});
-    txtKvUserName->setText(Ui::ToQString(userName));
-    txtKvPassword->setText(Ui::ToQString(password));
+    const KvAccount account = CurrentKvAccount();
+    txtKvUserName->setText(Ui::ToQString(account.UserName));
+    txtKvPassword->setText(Ui::ToQString(account.Password));
 }
 
 void TfraActiveKestrova::ClearCredentials()
@@ -163,6 +164,14 @@ void TfraActiveKestrova::btnEditClick()
     txtKvUserName->setText(Ui::ToQString(userName));
     txtKvPassword->setText(Ui::ToQString(password));
     Publish<ValueEvents::SetKvUserSettingsEvent>(ValueEvents::SetKvUserSettings{userName, password});
+    // Where the desktop keeps no password, it lives for this run only, and
+    // the user hears so at once rather than at a failed connect.
+    std::string keptName;
+    std::string kept;
+    Publish<ValueEvents::GetKvUserSettingsEvent>(ValueEvents::GetKvUserSettings{&keptName, &kept});
+    RememberSessionPassword(CurrentDiaryUser(), userName, kept == password ? std::string() : password);
+    if (!password.empty() && kept != password)
+        Ui::ShowMessage(SwToolkit::FormatResString(NotKeptText));
 }
 
 std::string TfraActiveKestrova::WebPage() const

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 
+#include "Common/Ui/MessageBox.h"
 #include "Community/KvTree_Training.h"
 #include "Programs/Trevalo/Community/KvExchangeWait.h"
 
@@ -115,6 +116,11 @@ void TKvProgressAdapter::RunWhileShown(const std::function<void()>& work, const 
     if (m_tree)
         m_tree->PauseBatch();
     KvExchangeWait(window.Widget ? window.Widget() : nullptr).Run(work);
+}
+
+bool TKvProgressAdapter::GoOn(const std::string& question)
+{
+    return Ui::MessageDlg(question, Ui::mtConfirmation, Ui::mbYesNo) == Ui::mrYes;
 }
 
 void RegisterKvTree()

@@ -63,6 +63,8 @@ public:
     void Close() override;
     // The exchange runs on a worker thread while the windows stay alive (KvExchangeWait).
     void RunWhileShown(const std::function<void()>& work, const std::function<void()>& cancel) override;
+    // A Yes/No question over the wait window: Yes goes on.
+    bool GoOn(const std::string& question) override;
 
 private:
     TKvTreeFrameAdapter* m_tree;

@@ -6,9 +6,12 @@
 #include "Data/ValueEvents.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Common/AskForm.h"
+#include "Programs/Trevalo/Community/KvSessionPassword.h"
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
+#include "Programs/Trevalo/Navigator/EditKvSettingsForm.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,8 @@ namespace Vaskel::CommunityUi {
 namespace {
 
 constexpr int IdDeleteSelected = 320;
+constexpr int IdPasswordNotKept = 61690;  // "The password of the Kestrova account is not kept on this computer. ..."
+
 constexpr int Yes = 6;
 constexpr int PublishedLogs = -99;
 constexpr int PublishedPrograms = -68;
@@ -59,6 +64,22 @@ TfraKvcom::TfraKvcom(QWidget* owner, HandlerMaker makeHandler) : Ui::TfraBaseFra
             return Shell::frmAsk->YesNo(caption, question);
         Shell::TfrmAsk ask(this);
         return ask.YesNo(caption, question);
+    };
+    AskAccount = [this](std::string& userName, std::string& password) {
+        // The account dialog, with a line that says why it comes up.
+        Navigator::TfrmEditKvSettings dialog(this);
+        auto* why = new QLabel(Ui::ToQString(SwToolkit::FormatResString(IdPasswordNotKept)), dialog.grpKestrova);
+        why->setObjectName("lblWhy");
+        why->setWordWrap(true);
+        why->setMinimumWidth(why->fontMetrics().averageCharWidth() * 40);
+        if (auto* rows = qobject_cast<QBoxLayout*>(dialog.grpKestrova->layout()))
+            rows->insertWidget(0, why);
+        dialog.SetUserData(userName, std::string());
+        (userName.empty() ? dialog.txtKvUserName : dialog.txtKvPassword)->setFocus();
+        if (dialog.ShowModal() != Ui::mrOk)
+            return false;
+        dialog.GetUserData(userName, password);
+        return true;
     };
     CreateControls();
     m_tree = new Navigator::TfraTree(panMain, this, nullptr, popConfirm);
@@ -167,12 +188,18 @@ void TfraKvcom::Activated()
     Publish<ShowKvSettingsEvent>(ShowKvSettings{});
 }
 
-void TfraKvcom::PassCredentials()
+bool TfraKvcom::PassCredentials()
 {
-    std::string userName;
-    std::string password;
-    Publish<ValueEvents::GetKvUserSettingsEvent>(ValueEvents::GetKvUserSettings{&userName, &password});
-    m_handler->SetCredentials(userName, password);
+    KvAccount account = CurrentKvAccount();
+    if (account.Password.empty()) {
+        if (!AskAccount || !AskAccount(account.UserName, account.Password) || account.Password.empty())
+            return false;
+        // Kept where the desktop can keep it, and for this run in any case.
+        Publish<ValueEvents::SetKvUserSettingsEvent>(ValueEvents::SetKvUserSettings{account.UserName, account.Password});
+        RememberSessionPassword(CurrentDiaryUser(), account.UserName, account.Password);
+    }
+    m_handler->SetCredentials(account.UserName, account.Password);
+    return true;
 }
 
 void TfraKvcom::btnConnectClick()
@@ -181,7 +208,8 @@ void TfraKvcom::btnConnectClick()
     if (!m_handler)
         return;
     Ui::ShowErrors("TfraKvcom::btnConnectClick: ", [this] {
-        PassCredentials();
+        if (!PassCredentials())
+            return;
         m_handler->SetShowStored(false);
         m_handler->Refresh();
     });
@@ -271,7 +299,8 @@ void TfraKvcom::DragDrop(QObject* source, QObject*, Navigator::TTreeDataList& dr
         requests[found->second].Names.push_back(item->Title);
     }
     Ui::ShowErrors("TfraKvcom::DragDrop: ", [this, &requests] {
-        PassCredentials();
+        if (!PassCredentials())
+            return;
         for (const Community::KvSendData& request : requests)
             Publish<Community::KvSendDataEvent>(request);
     });

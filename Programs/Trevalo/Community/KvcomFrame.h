@@ -43,6 +43,10 @@ public:
 
     // 6 Yes, 7 No; the shared ask dialog by default.
     std::function<int(const std::string& caption, const std::string& question)> YesNo;
+    // Asks for the account when no password is kept (the user name given
+    // may be changed); false when the user declines. The account dialog
+    // (TfrmEditKvSettings, with a line that says why) by default.
+    std::function<bool(std::string& userName, std::string& password)> AskAccount;
 
     void SetImages(const Navigator::TImageList* images);
     // Back to the not-connected tree (a change of user).
@@ -87,8 +91,11 @@ protected:
 
 private:
     void CreateControls();
-    // The current coach's service name and password into the handler.
-    void PassCredentials();
+    // The current coach's service name and password into the handler: the
+    // password kept, else the one given this run, else the one the user
+    // gives now. False, with nothing handed on, when the user gives none:
+    // an empty password is never sent unasked.
+    bool PassCredentials();
 
     Navigator::TfraTree* m_tree = nullptr;   // a Qt child; goes before the handler
     std::unique_ptr<Community::KvTreeHandler> m_handler;

@@ -247,6 +247,13 @@ void LogBookAdapter::FillChart(const std::vector<UpperGridData>& rows)
         if (calendarView == 0) {
             charter->SetRange(-1, position + 1, false);
             ShowTrainingEffect(shown);
+        } else if (period) {
+            // Over the period the calendar selected, as its selection moved
+            // the chart, widened to any log outside it.
+            charter->SetRange(std::min(period->first, earliest + 2), std::max(period->second, latest - 2), false);
+            ShowTrainingEffect(shown);
+            charter->Replot();
+            charter->Zoom(-10);
         } else {
             charter->SetRange(earliest, latest, false);
             ShowTrainingEffect(shown);
@@ -315,6 +322,7 @@ void LogBookAdapter::OnChangeMainMenuVisibility(const ValueEvents::ChangeMainMen
         return;
     g_lastCalendarShown = shown;
     calendarView = shown;
+    period.reset();
     if (shown == 0) {
         logBookElement->SetGrouping(TLogBookElement::Order);
         logBookElement->autoSwitch = false;
@@ -334,6 +342,7 @@ void LogBookAdapter::OnSelectionTimeRange(const ValueEvents::SelectionTimeRangeE
     const double b = std::max(event.Value().from, event.Value().to);
     if (std::trunc(a) == std::trunc(b))
         a -= 1;
+    period = std::make_pair(a, b);
     charter->SetRange(a, b, true);
     charter->Replot();
     charter->Zoom(-10);

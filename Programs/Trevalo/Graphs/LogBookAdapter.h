@@ -5,7 +5,8 @@
 // area, or the training-effect view: each log's peak EPOC over the bands of
 // its personal EPOC levels. While the data tree is shown the logs stand side
 // by side in selection order; while the calendar is shown, on a date axis.
-// The selected period moves the chart to it.
+// The selected period moves the chart to it, and the calendar's logs are
+// then shown over the whole period (and wider where a log lies outside).
 //
 // A selection made while the chart is hidden (another page of the graph
 // holder in front) is drawn when the chart is shown or first acted on; the
@@ -25,7 +26,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCPAxis;
@@ -104,6 +107,9 @@ private:
     std::unique_ptr<TrainingEffectLegend> legend;
     QPointer<QObject> showWatch;   // on the frame, which owns it
     bool stale = false;   // a selection came while hidden and is not drawn
+    // The calendar's period last selected (from, to): the logs of the
+    // selection are shown within it, whatever else it holds.
+    std::optional<std::pair<double, double>> period;
 };
 
 } // namespace Vaskel::ZkTools

@@ -1,15 +1,18 @@
 #pragma once
 // LogBookBars: the log book's bars, kept apart at any count. Each bar is at
-// most `widest` pixels wide and narrows with the room between neighbouring
-// bars so that at least a pixel of the chart shows between them. Where the
-// bars stand closer than two pixels apart (hundreds of logs side by side
-// in a small pane) no bar could show on its own, and the bars give way to a
-// thin line through their tops: the values still read, and what lies behind
-// them (the running total) shows through.
+// most `widest` pixels wide and narrows with the room to its neighbours so
+// that at least a pixel of the chart shows between them; two logs that lie
+// closer still each stand a pixel wide. Where most bars stand closer than
+// two pixels apart (hundreds of logs side by side in a small pane) no bar
+// could show on its own, and the bars give way to a thin line through
+// their tops: the values still read, and what lies behind them (the
+// running total) shows through.
 //
 // Made and owned like any plottable of the chart (the chart frees it).
 // Main thread only.
 #include <qcustomplot.h>
+
+#include <vector>
 
 namespace Vaskel {
 
@@ -21,8 +24,8 @@ public:
 
     // Whether the bars, laid out as now, are drawn as a line.
     bool AsLine() const;
-    // The pixels from one bar to the nearest next one, as laid out now
-    // (infinite with fewer than two bars).
+    // The pixels each bar in view has on average across the plot, as laid
+    // out now (infinite with fewer than two bars in view).
     double Room() const;
 
 protected:
@@ -30,6 +33,8 @@ protected:
 
 private:
     void DrawLine(QCPPainter* painter) const;
+    // The pixels between each bar and the next, in key order.
+    std::vector<double> Gaps() const;
 
     double m_widest;
 };

@@ -38,6 +38,14 @@ std::string Text(int id)
     return SwToolkit::FormatResString(id);
 }
 
+// A new plan under the item, in the program given (-1: none), shown selected.
+void AddPlan(TTrData& data, TfraDBTree& tree, int parentId, int programId)
+{
+    const int id = data.AddTrainingPlan(parentId, programId);
+    tree.Refresh();
+    tree.SelectById(id);
+}
+
 QAction* Item(QMenu* menu, const char* name, const char* caption)
 {
     QAction* item = menu->addAction(caption);
@@ -248,12 +256,8 @@ void TfraLocalData::btnGoCalendarModeClick()
 
 void TfraLocalData::mnuFolderAddPlanClick()
 {
-    const TTreeData* focused = m_tree->GetFocusedData();
-    if (focused == nullptr)
-        return;
-    const int id = m_data->AddTrainingPlan(focused->ID, -1);
-    m_tree->Refresh();
-    m_tree->SelectById(id);
+    if (const TTreeData* focused = m_tree->GetFocusedData())
+        AddPlan(*m_data, *m_tree, focused->ID, -1);
 }
 
 void TfraLocalData::mnuFolderAddTrainingProgClick()
@@ -268,7 +272,9 @@ void TfraLocalData::mnuFolderAddTrainingProgClick()
 
 void TfraLocalData::ProgramAddNewPlanClick()
 {
-    mnuFolderAddPlanClick();
+    // The program is the item the plan goes under, named as such.
+    if (const TTreeData* focused = m_tree->GetFocusedData())
+        AddPlan(*m_data, *m_tree, focused->ID, focused->Type == ItemType::Program ? focused->ID : -1);
 }
 
 void TfraLocalData::mnuSendCalendarClick()

@@ -3,10 +3,12 @@
 #include "Common/SWToolkit/IniFile.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/Form.h"
+#include "Common/Ui/MessageBox.h"
 #include "Community/KvTree_Training.h"
 #include "Community/tests/ScriptedService.h"
 #include "Data/tests/TrDataFixture.h"
 #include "Programs/Trevalo/Community/ActiveKestrovaFrame.h"
+#include "Programs/Trevalo/Community/KvSessionPassword.h"
 #include "Programs/Trevalo/Community/KvTreeFrameAdapter.h"
 #include "Programs/Trevalo/Navigator/EditKvSettingsForm.h"
 #include "testing/FormCheck/FormCheck.h"
@@ -395,6 +397,91 @@ TEST_F(ActiveKestrovaTest, OnlyAWebAddressIsOpened)
         EXPECT_EQ(account.Bevel1->frameShadow(), QFrame::Raised);
         account.imgOpenKestrovaClick();
         EXPECT_EQ(visited.size(), opened ? 1u : 0u) << address;
+    }
+}
+
+// Where no secret service runs the password is kept nowhere: a connect
+// never sends an empty one unasked. It asks, and keeps what it is given for
+// the run; the account frame says the password it was given cannot be kept,
+// and a connect then uses that one.
+class KvcomWithoutKeyringTest : public KvcomFrameTest {
+protected:
+    bool KvStoreAvailable() const override { return false; }
+    void SetUp() override
+    {
+        KvcomFrameTest::SetUp();
+        ForgetSessionPasswords();
+        m_previousHook = Ui::TForm::SetShowModalHook([this](Ui::TForm& form) {
+            auto* dialog = qobject_cast<Navigator::TfrmEditKvSettings*>(&form);
+            ASSERT_NE(dialog, nullptr);
+            // Asked by a connect, the dialog says why it came up.
+            if (dialog->findChild<QLabel*>("lblWhy") != nullptr)
+                askedFor.push_back(dialog->txtKvUserName->text().toStdString());
+            dialog->txtKvPassword->setText(QString::fromStdString(typed));
+            (typed.empty() ? dialog->btnCancel : dialog->btnSave)->click();
+        });
+    }
+    void TearDown() override
+    {
+        Ui::TForm::SetShowModalHook(m_previousHook);
+        ForgetSessionPasswords();
+        KvcomFrameTest::TearDown();
+    }
+
+    std::string typed;                  // empty: the user cancels
+    std::vector<std::string> askedFor;  // the user names the dialog came up with
+    Ui::TForm::ShowModalHook m_previousHook;
+};
+
+TEST_F(KvcomWithoutKeyringTest, AConnectSendsThePasswordGivenThisRunAndAsksWhenThereIsNone)
+{
+    Community::Support::ScratchFolder folder;
+    Community::Support::ScriptedService service(folder);
+    m_data->SetKvUserSettings("runner", "secret");   // the name is kept, the password cannot be
+    FrameForService(folder, service);
+    std::vector<std::string> told;
+    Ui::ScopedMessageAnswer answer([&told](const Ui::MessageRequest& request) {
+        told.push_back(request.text);
+        return int(Ui::mrOk);
+    });
+    const auto connect = [&] {
+        const std::size_t before = service.RequestCount();
+        frame->btnConnect->click();
+        std::vector<Community::Support::PostedRequest> requests = service.Requests();
+        if (requests.size() == before)
+            return std::string("(nothing sent)");
+        return requests[before].Xml.FindOrAddChild("HEADER").FindOrAddChild("PASSWORD").GetContent();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        std::string typed;
+        std::string sentPassword;
+        std::vector<std::string> asked;
+    };
+    const Step steps[] = {
+        {"nothing kept: asked, cancelled", [] {}, "", "(nothing sent)", {"runner"}},
+        {"nothing kept: asked, given", [] {}, "s3cret", "s3cret", {"runner"}},
+        {"given this run: not asked again", [] {}, "", "s3cret", {}},
+        {"a new run: asked again", [] { ForgetSessionPasswords(); }, "again", "again", {"runner"}},
+        {"given in the account frame",
+         [&] {
+             auto* account = new TfraActiveKestrova(window.get(), m_folder / "none.ini");
+             typed = "fromEdit";
+             account->btnEdit_->click();
+             EXPECT_EQ(account->txtKvPassword->text(), "fromEdit");
+             ASSERT_EQ(told.size(), 1u);
+             EXPECT_EQ(told[0].rfind("The password could not be kept on this computer", 0), 0u) << told[0];
+         },
+         "", "fromEdit", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        typed = step.typed;
+        askedFor.clear();
+        EXPECT_EQ(connect(), step.sentPassword);
+        EXPECT_EQ(askedFor, step.asked);
     }
 }
 

@@ -499,6 +499,65 @@ TEST_F(LogBookShowing, TheLastStepOfTheRunningTotalIsDrawn)
     }
 }
 
+// The calendar's week of Monday 14 December 2026 as the week view selects
+// it: the period first, then its items. Two logs on Wednesday 20 minutes
+// apart (10 min and 10 min 4 s) among 21 placed plans, and, by itself, a
+// week of two logs on other days: every log stands as a bar of its own at
+// its time, the time axis covers the whole week and the bar axis reaches
+// the longest log.
+TEST_F(LogBookShowing, AWeekOfTheCalendarDrawsEveryLogItHolds)
+{
+    const double monday = EncodeDate(2026, 12, 14);
+    struct Case {
+        const char* what;
+        std::vector<UpperGridData> rows;
+    };
+    std::vector<UpperGridData> withPlans = {Row(1, monday + 2 + EncodeTime(17, 33, 0, 0), 3, 600),
+                                            Row(2, monday + 2 + EncodeTime(17, 53, 0, 0), 3, 604)};
+    for (int plan = 0; plan < 21; ++plan)
+        withPlans.push_back(Row(100 + plan, monday + plan / 3 + 0.25 * (plan % 3), 9, 3600));
+    const Case cases[] = {
+        {"two logs 20 minutes apart among plans", withPlans},
+        {"two logs 20 minutes apart", {withPlans[0], withPlans[1]}},
+        {"logs on other days", {Row(1, monday + 1 + 0.4, 3, 600), Row(2, monday + 3 + 0.7, 3, 604)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkTools::TfraLogBook frame;
+        frame.resize(730, 300);
+        frame.show();
+        ZkTools::LogBookAdapter adapter(&frame);
+        ShowCalendar(true);
+        adapter.OnSelectionTimeRange(ValueEvents::SelectionTimeRangeEvent(
+            ValueEvents::SelectionTimeRange{monday, monday + 7 - 1.0 / 86400, false}));
+        adapter.FillChart(c.rows);
+        QCustomPlot& chart = *frame.ChartLogBook;
+        LogBookCheck::Settle(chart);
+        const QCPRange time = chart.xAxis->range();
+        EXPECT_LE(time.lower, monday);
+        EXPECT_GE(time.upper, monday + 7 - 1.0 / 86400);
+        const TLogBookElement::Bars& shown = adapter.Element()->Shown();
+        const QCPAxis& barAxis = *shown.bars->valueAxis();
+        EXPECT_GE(barAxis.range().upper, 604);
+        const Drawn drawn(chart);
+        const int foot = int(barAxis.coordToPixel(0)) - 8;
+        for (const UpperGridData& row : c.rows) {
+            if (row.itemType != 3)
+                continue;
+            const int x = int(std::lround(chart.xAxis->coordToPixel(row.start)));
+            bool bar = false;
+            for (int dx = -2; dx <= 2; ++dx)
+                bar = bar || drawn.Bar(x + dx, foot);
+            EXPECT_TRUE(bar) << "log " << row.itemId;
+        }
+        // Each a bar that reads as one: three pixels wide at least.
+        int barPixels = 0;
+        for (int x = drawn.plot.left() + 2; x <= drawn.plot.right() - 2; ++x)
+            barPixels += drawn.Bar(x, foot) ? 1 : 0;
+        EXPECT_GE(barPixels, 2 * 3);
+    }
+}
+
 // A year and more of logs side by side, or on dates in the training
 // effect's view: where a pane gives each log two pixels or more, each bar is
 // a rectangle of its own with the chart showing between it and the next

@@ -53,6 +53,12 @@ protected:
                 std::make_unique<CommunityUi::TKvProgressAdapter>(), folder.Path() / "Trevalix.ini",
                 folder.Path() / "work");
         });
+        // No account is kept here: the one the connect asks for.
+        kvcom->AskAccount = [](std::string& userName, std::string& password) {
+            userName = "anna";
+            password = "pw";
+            return true;
+        };
         window.show();
         QApplication::setActiveWindow(&window);
     }

@@ -59,6 +59,12 @@ void ConnectAndCancelInTheWaitWindow()
     });
     watcher.start(10);
     Vaskel::CommunityUi::TfraKvcom community(nullptr);
+    // No account is kept here: the one the connect asks for.
+    community.AskAccount = [](std::string& userName, std::string& password) {
+        userName = "probe";
+        password = "probe";
+        return true;
+    };
     community.btnConnect->click();
     watcher.stop();
     Vaskel::DebugTrace() << "Exchange over; wait window " << (frmProgress && frmProgress->isVisible() ? "open" : "closed")
