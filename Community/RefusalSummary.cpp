@@ -9,8 +9,31 @@ namespace Vaskel::Community {
 namespace {
 
 const int MoreText = 61672;  // "and %d more"
+const char* const Ellipsis = "\xE2\x80\xA6";
+
+bool Continues(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 } // namespace
+
+std::string CutText(const std::string& text, std::size_t characters)
+{
+    if (characters == 0)
+        return {};
+    std::size_t count = 0;
+    std::size_t keep = 0;   // bytes of the first characters - 1 characters
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (Continues(static_cast<unsigned char>(text[at])))
+            continue;
+        if (count == characters - 1)
+            keep = at;
+        if (++count > characters)
+            return text.substr(0, keep) + Ellipsis;
+    }
+    return text;
+}
 
 std::string RefusalSummary(const std::string& head, const Refusals& refused)
 {
@@ -25,18 +48,32 @@ std::string RefusalSummary(const std::string& head, const Refusals& refused)
         found->second.push_back(name);
     }
     std::string text = head;
-    for (const std::string& reason : order)
-        text += "\n" + NameList(names[reason]) + ": " + reason;
+    std::size_t notListed = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const std::vector<std::string>& list = names[order[r]];
+        if (r > 0 && text.size() >= SummaryBytes) {
+            notListed += list.size();
+            continue;
+        }
+        text += "\n" + NameList(list) + ": " + CutText(order[r], MaxReasonLength);
+    }
+    if (notListed > 0)
+        text += std::string("\n") + Ellipsis + " " + SwToolkit::FormatResString(MoreText, static_cast<int>(notListed));
     return text;
 }
 
 std::string NameList(const std::vector<std::string>& names)
 {
     std::string text;
-    for (std::size_t i = 0; i < names.size() && i < NamesPerReason; ++i)
-        text += (i == 0 ? "" : ", ") + names[i];
-    if (names.size() > NamesPerReason)
-        text += " " + SwToolkit::FormatResString(MoreText, static_cast<int>(names.size() - NamesPerReason));
+    std::size_t shown = 0;
+    for (; shown < names.size() && shown < NamesPerReason; ++shown) {
+        const std::string name = CutText(names[shown], MaxNameLength);
+        if (shown > 0 && text.size() + name.size() > NamesBytesPerReason)
+            break;
+        text += (shown == 0 ? "" : ", ") + name;
+    }
+    if (names.size() > shown)
+        text += " " + SwToolkit::FormatResString(MoreText, static_cast<int>(names.size() - shown));
     return text;
 }
 

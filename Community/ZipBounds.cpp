@@ -1,10 +1,15 @@
 #include "Community/ZipBounds.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vaskel::Community {
 
@@ -112,20 +117,36 @@ std::optional<ZipDirectoryFault> CheckZipDirectory(const std::string& archive, c
 
 std::optional<ZipDirectoryFault> CheckZipDirectory(const std::filesystem::path& archive, const ZipDirectoryBounds& bounds)
 {
-    std::ifstream in(archive, std::ios::binary);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(archive, error);
-    if (!in || error)
+    // Opened without waiting: a pipe or a device given as an archive would
+    // hold the reader for as long as nobody writes into it.
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return ZipDirectoryFault{false, "it cannot be read"};
+    const std::unique_ptr<int, void (*)(int*)> closing(new int(fd), [](int* open) {
+        ::close(*open);
+        delete open;
+    });
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return ZipDirectoryFault{false, "it cannot be read"};
+    if (!S_ISREG(status.st_mode))
+        return ZipDirectoryFault{false, "it is no regular file"};
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
     return Refusal(size,
-                   [&in, size](std::uint64_t offset, std::size_t count) -> std::optional<std::string> {
+                   [fd, size](std::uint64_t offset, std::size_t count) -> std::optional<std::string> {
                        if (offset > size || count > size - offset)
                            return std::nullopt;
                        std::string bytes(count, '\0');
-                       in.clear();
-                       in.seekg(static_cast<std::streamoff>(offset));
-                       if (!in.read(bytes.data(), static_cast<std::streamsize>(count)))
-                           return std::nullopt;
+                       std::size_t got = 0;
+                       while (got < count) {
+                           const ssize_t read = ::pread(fd, bytes.data() + got, count - got,
+                                                        static_cast<off_t>(offset + got));
+                           if (read < 0 && errno == EINTR)
+                               continue;
+                           if (read <= 0)
+                               return std::nullopt;
+                           got += static_cast<std::size_t>(read);
+                       }
                        return bytes;
                    },
                    bounds);

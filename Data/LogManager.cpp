@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,12 +39,19 @@ std::optional<std::size_t> WeighSeries(TrainingLog& log)
 
 // The cache knows only IDs: this hands the registered loader the scope of
 // the request under way (set under the manager's lock before each Get).
+// It also keeps the IDs it loaded, so that the logs of a loader that goes
+// can all be let go.
 class ScopedLoader final : public SwToolkit::IFunction1<TrainingLog*, const int&> {
 public:
-    TrainingLog* Call(const int& logId) override { return loader->Call(logId, scope); }
+    TrainingLog* Call(const int& logId) override
+    {
+        loaded.insert(logId);
+        return loader->Call(logId, scope);
+    }
 
     LogManager::Loader* loader = nullptr;   // not owned
     LogManager::LoadScope scope = LogManager::LoadScope::Header;
+    std::set<int> loaded;
 };
 // Whether the file of this stamp was last written long enough ago that a
 // later write shows in its modification time (file systems keep it in
@@ -249,6 +257,18 @@ void LogManager::SetLoader(Loader* loader)
 {
     StopChecking();
     std::lock_guard<std::mutex> guard(m_imp->mutex);
+    // The logs of the loader that goes are its diary's: none of them may be
+    // handed out for another's ID of the same number. Those nobody holds
+    // go now (writing their pending changes into their own files); a
+    // holder keeps its log, which is no longer the cache's.
+    if (loader != m_imp->scopedLoader.loader) {
+        std::vector<std::shared_ptr<TrainingLog>> released;
+        for (int logId : m_imp->scopedLoader.loaded)
+            if (std::shared_ptr<TrainingLog> log = m_imp->Remove(logId))
+                released.push_back(std::move(log));
+        m_imp->scopedLoader.loaded.clear();
+        released.clear();
+    }
     m_imp->scopedLoader.loader = loader;
     // Another loader may mean other logs.
     m_imp->store.Save();
@@ -256,6 +276,17 @@ void LogManager::SetLoader(Loader* loader)
     m_imp->storeOpen = false;
     // Without a loader the cache must see none, so that it caches nothing.
     m_imp->SetLoader(loader ? &m_imp->scopedLoader : nullptr);
+}
+
+void LogManager::ReleaseLoader(Loader* loader)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_imp->mutex);
+        if (loader == nullptr || m_imp->scopedLoader.loader != loader)
+            return;
+    }
+    SetFileNames(nullptr);
+    SetLoader(nullptr);
 }
 
 void LogManager::Discard(int logId)

@@ -69,8 +69,14 @@ public:
     // and a caller that wants all its series asks it for them (LoadSeries).
     std::shared_ptr<TrainingLog> GetLog(const int& logId, LoadScope scope = LoadScope::Header);
     // Not owned; null unregisters. The loader must stay alive while it is
-    // registered.
+    // registered. Another loader means another diary: the logs the one
+    // before loaded leave the cache (those nobody holds are destroyed,
+    // writing their pending changes into their own files).
     void SetLoader(Loader* loader);
+    // What a diary that closes calls: unregisters its loader and file names
+    // when they are still the registered ones (a diary opened since keeps
+    // its own).
+    void ReleaseLoader(Loader* loader);
     // Not owned; null unregisters. Without it, a header that is not cached
     // is taken from a log the loader makes (and that is then dropped).
     // `headerStore` names the header store file of these logs (empty: none);

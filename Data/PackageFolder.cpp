@@ -5,13 +5,15 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,22 +23,31 @@ namespace {
 
 constexpr std::string_view Prefix = "Trevalix.";
 constexpr std::string_view Suffix = ".package";
-constexpr std::string_view OutsideNote = "outside";
+constexpr const char* OutsideNote = "outside";
 constexpr std::string_view DraftSuffix = ".vte.part";
 
-// Removes the drafts the folder's note names: only files of a draft's name
-// (whatever else a damaged note says is never followed), no links.
-void RemoveNotedDrafts(const std::filesystem::path& folder)
-{
-    std::ifstream note(folder / OutsideNote);
-    for (std::string line; std::getline(note, line);) {
-        const std::filesystem::path draft(line);
-        std::error_code ignored;
-        if (draft.is_absolute() && draft.filename().string().ends_with(DraftSuffix)
-            && std::filesystem::is_regular_file(std::filesystem::symlink_status(draft, ignored)))
-            std::filesystem::remove(draft, ignored);
+// A descriptor closed with its holder.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd = -1) : m_fd(fd) {}
+    ~TDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-}
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    TDescriptor& operator=(TDescriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 // A whole non-negative number, or -1.
 long WholeNumber(std::string_view text)
@@ -44,6 +55,102 @@ long WholeNumber(std::string_view text)
     long number = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return !text.empty() && error == std::errc() && end == text.data() + text.size() && number >= 0 ? number : -1;
+}
+
+// A whole unsigned number at the start of `text`, taken off it with the
+// space after it.
+bool TakeNumber(std::string_view& text, unsigned long long& number)
+{
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || space == 0)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + space, number);
+    if (error != std::errc() || end != text.data() + space)
+        return false;
+    text.remove_prefix(space + 1);
+    return true;
+}
+
+// A folder of this user that nobody else may write: what it holds was put
+// there by this user's programs.
+bool OwnAndClosed(const struct stat& status)
+{
+    return status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The note of the folder, or nothing: only a regular file of this user, of
+// a bounded size, opened without waiting on whatever else it may be.
+std::string ReadNote(int folder)
+{
+    const TDescriptor note(::openat(folder, OutsideNote, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!note.Valid() || ::fstat(note.Get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid() || status.st_size < 0
+        || static_cast<std::uint64_t>(status.st_size) > TPackageFolder::MaxNoteBytes)
+        return {};
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t read = ::read(note.Get(), text.data() + got, text.size() - got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    text.resize(got);
+    return text;
+}
+
+// Removes the draft a note's line names ("<device> <inode> <path>") when
+// it is still the file the diary made there. A line of another form (the
+// bare paths an older program noted among them) names nothing that can be
+// told from a user's file, and is left.
+void RemoveNotedDraft(std::string_view line)
+{
+    unsigned long long device = 0, inode = 0;
+    if (!TakeNumber(line, device) || !TakeNumber(line, inode))
+        return;
+    const std::filesystem::path draft{std::string(line)};
+    if (!draft.is_absolute() || !draft.filename().string().ends_with(DraftSuffix))
+        return;
+    std::vector<std::string> folders;
+    for (const std::filesystem::path& part : draft.relative_path().parent_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == "." || name == "..")
+            return;
+        folders.push_back(name);
+    }
+    // Folder by folder from the root, never through a link.
+    TDescriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string& name : folders) {
+        if (!folder.Valid())
+            return;
+        folder = TDescriptor(::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!folder.Valid())
+        return;
+    const std::string name = draft.filename().string();
+    struct stat status {};
+    if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+        || static_cast<unsigned long long>(status.st_dev) != device
+        || static_cast<unsigned long long>(status.st_ino) != inode || status.st_uid != ::geteuid())
+        return;
+    ::unlinkat(folder.Get(), name.c_str(), 0);
+}
+
+void RemoveNotedDrafts(int folder)
+{
+    const std::string note = ReadNote(folder);
+    std::string_view rest(note);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        // A line the writer did not end was cut by a kill: it names nothing yet.
+        if (end == std::string_view::npos)
+            break;
+        RemoveNotedDraft(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
 }
 
 } // namespace
@@ -71,13 +178,15 @@ TPackageFolder::~TPackageFolder()
     std::filesystem::remove_all(m_path, ignored);
 }
 
-void TPackageFolder::NoteOutside(const std::filesystem::path& draft)
+void TPackageFolder::NoteOutside(const std::filesystem::path& draft, dev_t device, ino_t inode)
 {
-    std::ofstream note(m_path / OutsideNote, std::ios::app);
-    note << std::filesystem::absolute(draft).string() << '\n';
-    note.flush();
-    // Flushed to the kernel: a kill of the process loses nothing written.
-    if (!note)
+    const std::string line = std::to_string(static_cast<unsigned long long>(device)) + " "
+                             + std::to_string(static_cast<unsigned long long>(inode)) + " " + draft.string() + "\n";
+    const TDescriptor note(::open((m_path / OutsideNote).c_str(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Written in one call, straight to the kernel: a kill loses nothing written.
+    if (!note.Valid() || line.find('\n') != line.size() - 1
+        || ::write(note.Get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("the draft of the package cannot be noted in " + m_path.string());
 }
 
@@ -96,20 +205,31 @@ long TPackageFolder::OwnerOf(const std::string& name)
 
 int TPackageFolder::RemoveEnded(const std::filesystem::path& dataFolder)
 {
-    std::vector<std::filesystem::path> found;
+    const TDescriptor data(::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!data.Valid())
+        return 0;
+    std::vector<std::string> found;
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
-        const long owner = OwnerOf(it->path().filename().string());
-        std::error_code ignored;
-        // A link of that name is no folder of ours: what it points to is never followed.
-        if (owner > 0 && it->is_directory(ignored) && !it->is_symlink(ignored) && Os::ProcessHasEnded(owner))
-            found.push_back(it->path());
+        const std::string name = it->path().filename().string();
+        const long owner = OwnerOf(name);
+        if (owner > 0 && Os::ProcessHasEnded(owner))
+            found.push_back(name);
     }
     int removed = 0;
-    for (const std::filesystem::path& folder : found) {
-        RemoveNotedDrafts(folder);
+    for (const std::string& name : found) {
+        {
+            // A link of that name is no folder of ours (it is not opened), nor
+            // one that another user made or may write into.
+            const TDescriptor folder(
+                ::openat(data.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat status {};
+            if (!folder.Valid() || ::fstat(folder.Get(), &status) != 0 || !OwnAndClosed(status))
+                continue;
+            RemoveNotedDrafts(folder.Get());
+        }
         std::error_code ignored;
-        if (std::filesystem::remove_all(folder, ignored) > 0)
+        if (std::filesystem::remove_all(dataFolder / name, ignored) > 0)
             ++removed;
     }
     return removed;

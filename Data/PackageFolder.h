@@ -7,11 +7,24 @@
 // data module's start removes the folders of ended processes
 // (RemoveEnded) and leaves those of running ones alone. A package written
 // onto another file system is copied beside its place first: that copy is
-// noted in the folder (NoteOutside), and the start removes it with the
-// folder.
+// noted in the folder (NoteOutside) with the identity of the file the
+// diary made, and the start removes it with the folder while it is still
+// that file.
+//
+// The start trusts only folders of this user that nobody else may write,
+// met as folders (not links) in the data folder; a note is read only as a
+// regular file of a bounded size, never waited on. A noted copy is removed
+// only when its name is a draft's, its path absolute and free of "." and
+// "..", every folder on the way is reached without a link, and the file
+// there is still the one noted (device and inode). Anything else is left
+// as it is.
 //
 // Not copyable; one thread makes and drops it (others may write inside).
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace Vaskel::Training {
 
@@ -26,10 +39,12 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
 
-    // Notes a draft package outside the folder (its name ends in ".vte.part")
-    // before it is made, so that a kill meanwhile leaves nothing the start
-    // does not remove. Throws std::runtime_error when it cannot be noted.
-    void NoteOutside(const std::filesystem::path& draft);
+    // Notes a draft package the diary has just made outside the folder (its
+    // name ends in ".vte.part", `draft` its absolute path without links,
+    // `device` and `inode` the file's), before anything is written into it,
+    // so that a kill meanwhile leaves nothing the start does not remove.
+    // Throws std::runtime_error when it cannot be noted.
+    void NoteOutside(const std::filesystem::path& draft, dev_t device, ino_t inode);
 
     // The process whose package folder the name is, or -1 for any other name.
     static long OwnerOf(const std::string& name);
@@ -37,6 +52,9 @@ public:
     // package folders in `dataFolder` of processes that have ended. Returns
     // how many were removed.
     static int RemoveEnded(const std::filesystem::path& dataFolder);
+
+    // The longest note the start reads; a longer one is no note of ours.
+    static constexpr std::size_t MaxNoteBytes = 64u << 10;
 
 private:
     std::filesystem::path m_path;

@@ -62,8 +62,7 @@ TTrData::~TTrData()
 {
     // The loader points into this module; files of deletions committed
     // since the last removal go now.
-    m_logs->SetFileNames(nullptr);
-    m_logs->SetLoader(nullptr);
+    m_logs->ReleaseLoader(&m_logLoader);
     try {
         RemoveDeletedLogFiles();
     } catch (...) {

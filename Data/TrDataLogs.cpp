@@ -156,7 +156,7 @@ void TTrData::AppendLogRow(TrainingLog* log, bool select, bool storeId, int item
             if (storeId) {
                 fields.LogId.Set() = itemId;
                 if (!log->Save())
-                    throw Db::EDatabaseError("TTrData::AppendLogRow -> " + log->GetFileName() + " cannot be written");
+                    throw Db::EDatabaseError("the log's file cannot be written");
             }
             LogTable.FieldByName("IbiFile").SetValue(fields.LogFileName.Get());
         });

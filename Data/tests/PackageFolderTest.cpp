@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -77,6 +82,180 @@ TEST_F(PackageFolderTest, TheNextStartRemovesTheFoldersOfEndedProcessesOnly)
     EXPECT_TRUE(fs::exists(live / "0.xml"));
     EXPECT_TRUE(fs::exists(outside / "0.xml"));
     fs::remove_all(live);
+}
+
+
+std::string Bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A note's line as the diary writes it for a file it made.
+std::string NoteLine(const fs::path& file)
+{
+    struct stat status {};
+    ::lstat(file.c_str(), &status);
+    return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino) + " " + file.string() + "\n";
+}
+
+// What an ended process left (or another user planted) in the data folder:
+// package folders whose notes name files beside a user's package. The next
+// start removes only the drafts the diary made and noted, and every other
+// file keeps its bytes; none of it holds the start.
+TEST_F(PackageFolderTest, TheStartRemovesOnlyTheDraftsTheDiaryMadeAndNoted)
+{
+    const fs::path out = m_folder / "Out";
+    fs::create_directories(out / "sub");
+    const fs::path notes = out / "notes.txt";
+    std::ofstream(notes) << "the user's notes";
+    int number = 0;
+    // A folder of an ended process, made as the diary makes it (0700, this user's).
+    const auto folderOfEnded = [&] {
+        const fs::path folder =
+            Data() / ("Trevalix." + std::to_string(NoProcess) + "." + std::to_string(number++) + ".package");
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        return folder;
+    };
+    const auto draft = [&](const std::string& name) {
+        const fs::path file = out / name;
+        std::ofstream(file) << "PK draft " << name;
+        return file;
+    };
+    struct Case {
+        const char* what;
+        std::function<fs::path()> plant;   // the file the note names; its bytes are looked at after
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"a draft the diary made and noted",
+         [&] {
+             const fs::path file = draft("a.vte.1.0.vte.part");
+             std::ofstream(folderOfEnded() / "outside") << NoteLine(file);
+             return file;
+         },
+         true},
+        {"a noted draft replaced since by a file of the same name",
+         [&] {
+             const fs::path file = draft("b.vte.part");
+             const std::string line = NoteLine(file);
+             // Kept under another name: the new file cannot take its inode.
+             fs::create_hard_link(file, out / "b.keep");
+             fs::remove(file);
+             std::ofstream(file) << "the user's own b.vte.part";
+             std::ofstream(folderOfEnded() / "outside") << line;
+             return file;
+         },
+         false},
+        {"a link noted where the draft was",
+         [&] {
+             const fs::path link = out / "c.vte.part";
+             fs::create_symlink(notes, link);
+             std::ofstream(folderOfEnded() / "outside") << NoteLine(link) << NoteLine(notes);
+             return notes;
+         },
+         false},
+        {"a note the older program wrote: a bare path",
+         [&] {
+             const fs::path file = draft("season.vte.part");
+             std::ofstream(folderOfEnded() / "outside") << file.string() << "\n";
+             return file;
+         },
+         false},
+        {"a path through \"..\"",
+         [&] {
+             const fs::path file = draft("d.vte.part");
+             const std::string line = NoteLine(file);
+             const std::string through = line.substr(0, line.rfind(' ') + 1) + (out / "sub" / ".." / "d.vte.part").string() + "\n";
+             std::ofstream(folderOfEnded() / "outside") << through;
+             return file;
+         },
+         false},
+        {"a path through a linked folder",
+         [&] {
+             const fs::path file = draft("e.vte.part");
+             const std::string line = NoteLine(file);
+             fs::create_directory_symlink(out, m_folder / "linked");
+             std::ofstream(folderOfEnded() / "outside")
+                 << line.substr(0, line.rfind(' ') + 1) + (m_folder / "linked" / "e.vte.part").string() + "\n";
+             return file;
+         },
+         false},
+        {"a file not named as a draft",
+         [&] {
+             std::ofstream(folderOfEnded() / "outside") << NoteLine(notes);
+             return notes;
+         },
+         false},
+        {"a folder others may write into",
+         [&] {
+             const fs::path file = draft("f.vte.part");
+             const fs::path folder = folderOfEnded();
+             std::ofstream(folder / "outside") << NoteLine(file);
+             fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
+             return file;
+         },
+         false},
+        {"a folder of another user",
+         [&] {
+             const fs::path file = draft("g.vte.part");
+             const fs::path folder = folderOfEnded();
+             std::ofstream(folder / "outside") << NoteLine(file);
+             if (::geteuid() == 0 && ::chown(folder.c_str(), 4242, 4242) != 0)
+                 ADD_FAILURE() << "chown";
+             if (::geteuid() != 0)
+                 fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+             return file;
+         },
+         false},
+        {"a note that is a pipe",
+         [&] {
+             const fs::path file = draft("h.vte.part");
+             const fs::path folder = folderOfEnded();
+             ::mkfifo((folder / "outside").c_str(), 0600);
+             return file;
+         },
+         false},
+        {"a note that is a link to a file without end",
+         [&] {
+             const fs::path file = draft("i.vte.part");
+             fs::create_symlink("/dev/zero", folderOfEnded() / "outside");
+             return file;
+         },
+         false},
+        {"a note larger than a note may be",
+         [&] {
+             const fs::path file = draft("j.vte.part");
+             std::ofstream note(folderOfEnded() / "outside");
+             note << NoteLine(file) << std::string(TPackageFolder::MaxNoteBytes, '#') << "\n";
+             return file;
+         },
+         false},
+    };
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const Case& c : cases) {
+        const fs::path file = c.plant();
+        before.emplace_back(file, Bytes(file));
+    }
+    // The start ends (a pipe or an endless note would hold it for good).
+    TPackageFolder::RemoveEnded(Data());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [file, bytes] = before[i];
+        if (cases[i].removed) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << cases[i].what;
+        } else {
+            EXPECT_EQ(Bytes(file), bytes) << cases[i].what;
+        }
+    }
+    EXPECT_EQ(Bytes(notes), "the user's notes");
+    EXPECT_TRUE(fs::is_symlink(out / "c.vte.part"));
+    // What the start does not trust it leaves where it is, for the user to see.
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(Data()))
+        if (TPackageFolder::OwnerOf(entry.path().filename().string()) == NoProcess)
+            ++left;
+    EXPECT_EQ(left, 2);   // the folder others may write into, and the other user's
 }
 
 } // namespace

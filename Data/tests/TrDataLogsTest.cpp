@@ -9,6 +9,9 @@
 
 #include <clocale>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Vaskel {
 namespace {
@@ -29,6 +32,38 @@ struct SelectRecorder : SwToolkit::IObserver<const ValueEvents::SelectItemFromTr
 };
 
 class TrDataLogsTest : public Testing::TrDataLogsFixture {};
+
+// One log manager serves two diaries one after the other (as the process's
+// one manager does when a diary is closed and another opened): the second
+// diary's log of an ID never is the first one's, and it is saved into the
+// second diary's folder; the first diary's file keeps its bytes.
+TEST_F(TrDataLogsTest, ASecondDiaryOnTheSameManagerNeverGetsTheFirstOnesLogs)
+{
+    const int first = NewStoredLog(m_user, m_user, [](TrainingLog& log) { log.GetLogName().SetValue("first diary"); });
+    const std::string firstBytes = [&] {
+        std::ifstream in(LogPath(first), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_FALSE(firstBytes.empty());
+    // The first diary closes; its logs stay cached in nobody's hands.
+    m_data.reset();
+    const std::filesystem::path other = m_folder / "Other";
+    std::filesystem::create_directories(other);
+    m_data = std::make_unique<TTrData>(other, std::make_unique<Testing::MemoryKvStore>(), m_logs.get());
+    m_data->SetLogAnalyzer(&m_analyzer);
+    m_user = NewUser("Second coach");
+    LogIn(m_user);
+    // A new database numbers its items as the first did: the same ID.
+    const int second =
+        NewStoredLog(m_user, m_user, [](TrainingLog& log) { log.GetLogName().SetValue("second diary"); });
+    ASSERT_EQ(second, first);
+    const std::shared_ptr<TrainingLog> log = m_data->Logs().GetLog(second);
+    EXPECT_EQ(log->GetFileName(), (other / ("Log" + std::to_string(second) + ".dat")).string());
+    EXPECT_EQ(log->GetLogName().GetValue(), "second diary");
+    EXPECT_TRUE(std::filesystem::exists(other / ("Log" + std::to_string(second) + ".dat")));
+    std::ifstream in(LogPath(first), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), firstBytes);
+}
 
 TEST_F(TrDataLogsTest, DownloadedLogSurvivesARestartWithEveryField)
 {

@@ -99,7 +99,7 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     log.LogName.Set() = "Log " + std::to_string(i);
     log.ActivityId.Set() = 1 + i % 20;
     log.StartTime.Set() = start;
-    log.Duration.Set() = 1800 + i % 3600;
+    log.Duration.Set() = shape.seconds;   // what its samples cover, one a second
     log.Distance.Set() = 5000 + i % 20000;
     log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
     log.AvgHr.Set() = 120 + i % 50;

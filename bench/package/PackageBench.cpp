@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     const std::uintmax_t package = std::filesystem::file_size(work / "diary.vte");
 
     double importSeconds = 0, importMb = 0, importKeys = 0;
-    int stored = 0;
+    int stored = 0, storedRows = 0, withoutFile = 0;
     {
         ZkTools::Bench::LogDiary empty(work / "empty", 0, 1);
         Community::TXmlImportExport xml(&empty.data->Logs());
@@ -238,6 +238,22 @@ int main(int argc, char** argv)
             if (entry.path().extension() == ".dat")
                 ++count;
         stored = count;
+        // Every log the import stored has its file in its own diary: a log
+        // saved into another diary's folder (a cache that served the export
+        // diary's log of the same ID) is a fault, not a figure.
+        Db::TADOQuery rows(&empty.data->Cnn);
+        rows.SetSQL("SELECT ID FROM Log ORDER BY ID");
+        for (rows.Open(); !rows.Eof(); rows.Next()) {
+            ++storedRows;
+            if (!std::filesystem::exists(empty.data->LogFileName(rows.Fields(0).AsInteger())))
+                ++withoutFile;
+        }
+    }
+    if (withoutFile > 0 || storedRows != static_cast<int>(items.size())) {
+        std::fprintf(stderr, "FAULT: the import stored %d of %zu logs, %d of them without their file in its diary\n",
+                     storedRows, items.size(), withoutFile);
+        std::filesystem::remove_all(work);
+        return 1;
     }
 
     const double zipSeconds = Run("cd '" + (work / "records").string() + "' && zip -q -r ../records.zip .");

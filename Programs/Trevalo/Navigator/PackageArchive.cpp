@@ -4,6 +4,8 @@
 #include "Community/ZipLibrary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <fstream>
 #include <memory>
@@ -11,8 +13,26 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Vaskel::Navigator {
 namespace {
+
+// A descriptor closed with its holder.
+struct TOpenFile {
+    int fd;
+    explicit TOpenFile(int descriptor) : fd(descriptor) {}
+    ~TOpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+};
+
 
 // The base name of an entry, or why it is refused.
 std::string BaseName(const std::string& name)
@@ -83,10 +103,13 @@ const Community::TZipLibrary& ZipLibrary()
 
 bool IsPackageFile(const std::filesystem::path& file)
 {
-    // A zip starts with a local file header, or with the end record when it is empty.
-    std::ifstream in(file, std::ios::binary);
+    // A zip starts with a local file header, or with the end record when it
+    // is empty. Only a regular file is read, never waited on.
+    const TOpenFile in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
     char head[4] = {};
-    if (!in.read(head, sizeof head))
+    if (in.fd < 0 || ::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || ::pread(in.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
         return false;
     const std::string start(head, sizeof head);
     return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
@@ -145,9 +168,26 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     UnpackEntry(m_archive->libzip, m_archive->zip, entry.index, entry.name, entry.size, target, goOn);
 }
 
+namespace {
+constexpr std::uint64_t Page = 4096;
+}
+
+std::uint64_t StoredBytesLikely(std::uint64_t recordBytes)
+{
+    return std::max(Page, recordBytes / 3);
+}
+
+std::uint64_t StoredBytesAtMost(std::uint64_t recordBytes)
+{
+    return 4 * recordBytes + Page;
+}
+
 std::uint64_t RoomToImport(const TPackageReader& package)
 {
-    return package.LargestSize() + package.TotalSize();
+    std::uint64_t stored = 0;
+    for (std::size_t i = 0; i < package.Count(); ++i)
+        stored += StoredBytesLikely(package.Size(i));
+    return package.LargestSize() + stored;
 }
 
 TPackageWriter::TPackageWriter(std::filesystem::path draft, const PackageLimits& limits)
@@ -263,33 +303,124 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
     m_finished = true;
 }
 
-void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
-                        const std::function<void(const std::filesystem::path& copy)>& copying)
+namespace {
+
+bool DiskFull(int error)
 {
-    std::error_code renamed;
-    std::filesystem::rename(draft, package, renamed);
-    if (!renamed)
-        return;
+    return error == ENOSPC || error == EDQUOT;
+}
+
+PackageError WriteFailure(const std::filesystem::path& package, int error)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
+    if (DiskFull(error))
+        return PackageDiskFull("the disk of " + folder.string() + " is full");
+    return PackageError("the package cannot be written to " + package.string() + ": "
+                        + std::generic_category().message(error));
+}
+
+// The copy's new file beside the package, made exclusively under a name
+// of its own; its descriptor, or -1 with errno.
+int MakeCopyFile(int folder, const std::string& packageName, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = "." + packageName + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".vte.part";
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the draft into `to`, asking `goOn` after each block; the errno of
+// a failure, ECANCELED when stopped, 0 when whole (and on the disk).
+int CopyInto(const std::filesystem::path& draft, int to, const std::function<bool()>& goOn)
+{
+    const TOpenFile from(::open(draft.c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.fd < 0)
+        return errno;
+    std::vector<char> buffer(1u << 20);
+    for (;;) {
+        if (goOn && !goOn())
+            return ECANCELED;
+        const ssize_t got = ::read(from.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return errno;
+            done += put;
+        }
+    }
+    // The rename must not put a package in place whose bytes are not yet
+    // on the disk.
+    return ::fsync(to) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
+                        const std::function<bool()>& goOn, const std::function<void(const DraftCopy& copy)>& made)
+{
+    const auto cancelled = [] { return PackageCancelled("the writing of the package was stopped"); };
     std::error_code ignored;
-    if (renamed != std::errc::cross_device_link) {
+    if (goOn && !goOn()) {
         std::filesystem::remove(draft, ignored);
-        throw PackageError("the package cannot be written to " + package.string() + ": " + renamed.message());
+        throw cancelled();
+    }
+    if (::rename(draft.c_str(), package.c_str()) == 0)
+        return;
+    const int renameError = errno;
+    if (renameError != EXDEV) {
+        std::filesystem::remove(draft, ignored);
+        throw WriteFailure(package, renameError);
     }
     // Another file system: a copy beside the package, renamed there, so the
     // package's path holds the old file or the whole new one, never a part.
-    std::filesystem::path copy = package;
-    copy += ".part";
-    if (copying)
-        copying(copy);
-    std::error_code copied;
-    std::filesystem::copy_file(draft, copy, std::filesystem::copy_options::overwrite_existing, copied);
-    if (!copied)
-        std::filesystem::rename(copy, package, copied);
-    std::filesystem::remove(draft, ignored);
-    if (copied) {
-        std::filesystem::remove(copy, ignored);
-        throw PackageError("the package cannot be written to " + package.string() + ": " + copied.message());
+    std::filesystem::path folderPath = std::filesystem::absolute(package).parent_path();
+    const TOpenFile folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string name;
+    const TOpenFile copy(folder.fd < 0 ? -1 : MakeCopyFile(folder.fd, package.filename().string(), name));
+    int error = copy.fd < 0 ? errno : 0;
+    struct stat made_status {};
+    if (error == 0 && ::fstat(copy.fd, &made_status) != 0)
+        error = errno;
+    try {
+        if (error == 0 && made) {
+            // Named by the folders it really lies in, so that whoever removes
+            // it by the note needs no link to reach it.
+            folderPath = std::filesystem::canonical(folderPath);
+            made({folderPath / name, made_status.st_dev, made_status.st_ino});
+        }
+    } catch (...) {
+        ::unlinkat(folder.fd, name.c_str(), 0);
+        std::filesystem::remove(draft, ignored);
+        throw;
     }
+    if (error == 0)
+        error = CopyInto(draft, copy.fd, goOn);
+    // The last moment a Cancel holds: after the rename the package is written.
+    if (error == 0 && goOn && !goOn())
+        error = ECANCELED;
+    if (error == 0 && ::renameat(folder.fd, name.c_str(), folder.fd, package.filename().c_str()) != 0)
+        error = errno;
+    std::filesystem::remove(draft, ignored);
+    if (error == 0)
+        return;
+    if (copy.fd >= 0)
+        ::unlinkat(folder.fd, name.c_str(), 0);
+    if (error == ECANCELED)
+        throw cancelled();
+    throw WriteFailure(package, error);
 }
 
 } // namespace Vaskel::Navigator

@@ -23,12 +23,20 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace Vaskel::Navigator {
 
 // Why a package could not be read or written.
 class PackageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The disk a package was written to, or unpacked onto, is full.
+class PackageDiskFull : public PackageError {
+public:
+    using PackageError::PackageError;
 };
 
 // A central directory record takes 46 bytes, the entry's name ("12345.xml")
@@ -59,8 +67,9 @@ public:
     // What the entries state they inflate to: the largest, and all together.
     std::uint64_t LargestSize() const { return m_largest; }
     std::uint64_t TotalSize() const { return m_total; }
-    // The entry's base name in the package.
+    // The entry's base name in the package, and what it states it inflates to.
     const std::string& Name(std::size_t index) const { return m_entries.at(index).name; }
+    std::uint64_t Size(std::size_t index) const { return m_entries.at(index).size; }
 
     // Inflates the entry into `target` (replaced). An entry that inflates
     // beyond what it states is refused as damaged. `goOn` is asked after
@@ -83,11 +92,19 @@ private:
     std::uint64_t m_total = 0;
 };
 
-// The bytes an import of the package needs free on the disk of the data
-// folder: the largest entry (they are unpacked one at a time, each removed
-// once read) and what the stored logs take, which is at most what their
-// records state (a log's file holds its samples in binary, shorter than
-// their text in the record).
+// What the log stored from a record of `recordBytes` takes on the disk. A
+// log's file holds its samples and beats in binary: a record of the usual
+// channels stores about a quarter of its text, one of short dense samples
+// (one or two digits each, stored as eight bytes) up to four times it; a
+// file takes a page at least. Likely: what a whole diary's worth costs;
+// at most: the bound one record never passes.
+std::uint64_t StoredBytesLikely(std::uint64_t recordBytes);
+std::uint64_t StoredBytesAtMost(std::uint64_t recordBytes);
+
+// The bytes an import of the package likely needs free on the disk of the
+// data folder: the largest entry (they are unpacked one at a time, each
+// removed once read) and what the stored logs take. Where it guesses low,
+// each record is checked again before it is stored (StoredBytesAtMost).
 std::uint64_t RoomToImport(const TPackageReader& package);
 
 // Whether the file is a zip archive by its first bytes (a package), whatever
@@ -147,12 +164,34 @@ private:
     bool m_finished = false;
 };
 
-// Puts the finished draft in the package's place. When the two are on
-// different file systems, the draft is copied to `package` + ".part" beside
-// it first (`copying` is told that path before it is made, so a note can
-// name it) and that copy renamed. Throws PackageError; the package's path
-// is left as it was then, and no copy stays.
+// The job was stopped before the package was written.
+class PackageCancelled : public PackageError {
+public:
+    using PackageError::PackageError;
+};
+
+// A copy of the draft the diary made beside the package: its path (its
+// folders reached without links) and the file's identity, so that only
+// that file is ever removed by name later.
+struct DraftCopy {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Puts the finished draft in the package's place. The rename into place is
+// the one moment the package is written: this returns only once it has
+// happened, and before it the package's path is as it was. `goOn` is asked
+// just before the rename (and, on another file system, as the copy goes);
+// false stops it with PackageCancelled. When the two are on different file
+// systems, the draft is first copied into a new file of a name of its own
+// beside the package (".<package name>.<process>.<n>.vte.part", made
+// exclusively, never over anything there, no link followed), which `made`
+// is told of before anything is written into it (so a note can name it),
+// and that copy is renamed. Throws PackageError (PackageDiskFull when the
+// package's disk is full); no copy stays then.
 void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
-                        const std::function<void(const std::filesystem::path& copy)>& copying = {});
+                        const std::function<bool()>& goOn = {},
+                        const std::function<void(const DraftCopy& copy)>& made = {});
 
 } // namespace Vaskel::Navigator

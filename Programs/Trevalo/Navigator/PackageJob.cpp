@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,9 +51,14 @@ const int NoDataFolderText = 30129;   // "the diary has no data folder"
 const int OpeningText = 30130;        // "Opening the package..."
 const int NoRoomText = 30131;         // "it needs %s MiB free on the disk of the diary's data folder (%s), and %s MiB are free"
 const int TooManyText = 30132;        // "it would hold %d records, more than a package may hold (%d)"
+const int ExportDiskFullText = 30134; // "the disk of the diary's data folder (%s) is full"
+const int DiskFullText = 30133;       // "The import stopped: the disk of the diary's data folder (%s) is full; %s MiB more are needed for the rest of the package."
 
 // The draft package in the job's folder of the data folder.
 const char* const DraftName = "package.vte";
+
+// Refused entries read ahead of the one being stored, at most.
+constexpr std::size_t MostReadyEntries = 4096;
 
 // Record bytes gathered on disk before they are zipped into the package.
 constexpr std::uint64_t BatchBytes = 256u << 20;
@@ -172,6 +178,7 @@ bool PackageJobRunning()
 
 // An entry as the worker read it: its record, or why there is none.
 struct TPackageImport::Entry {
+    std::size_t index = 0;
     std::string name;
     std::shared_ptr<Community::TXml> document;
     std::string refusal;
@@ -180,12 +187,18 @@ struct TPackageImport::Entry {
 struct TPackageImport::Shared {
     // Between the worker and this thread.
     std::mutex mutex;
-    std::condition_variable freed;     // the entry in hand was taken, or the job cancelled
-    std::optional<Entry> ready;    // read, not yet taken: at most one
+    std::condition_variable freed;     // entries were taken, or the job cancelled
+    // Read, not yet taken, in package order: at most one record to store,
+    // and a bounded number of refused entries (which cost nothing to take).
+    std::deque<Entry> ready;
+    std::size_t readyRecords = 0;
     std::size_t total = 0;
     bool workerDone = false;
     std::string failure;               // why the package was refused whole
     std::atomic<bool> cancelled{false};
+    // What each entry states it inflates to, in package order (set before
+    // the first entry is handed over).
+    std::vector<std::uint64_t> sizes;
     // A pump is posted and has not run yet: one at a time, so that each turn
     // of the loop stores at most one record and serves the user's input
     // between records.
@@ -198,6 +211,8 @@ struct TPackageImport::Shared {
     std::vector<std::pair<std::string, std::string>> refused;
     int taken = 0;
     bool storing = false;
+    std::filesystem::path dataFolder;
+    std::optional<std::uint64_t> diskFull;   // the job stopped on a full disk: what more it needs
 };
 
 TPackageImport::TPackageImport(Db::TADOConnection& connection, int parentId, int ownerId)
@@ -232,6 +247,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             keep->window->Show(LoadResString(CancellingText));
     });
     shared.window = &window;
+    shared.dataFolder = database.parent_path();
     window.Show(LoadResString(OpeningText));
     QEventLoop loop;
     shared.loop = &loop;
@@ -253,12 +269,26 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             {
                 const std::lock_guard lock(s.mutex);
                 s.total = reader.Count();
+                s.sizes.reserve(reader.Count());
+                for (std::size_t i = 0; i < reader.Count(); ++i)
+                    s.sizes.push_back(reader.Size(i));
+            }
+            // An entry that states no byte holds no record: refused as such,
+            // never unpacked.
+            std::string emptyRefusal;
+            {
+                Community::TXml none;
+                Community::TXmlFailure failure = Community::TXmlFailure::None;
+                none.LoadXml(std::string_view(), Community::TXmlLimits(), &failure);
+                emptyRefusal = Community::TXmlImportExport::LoadFailureReason(failure);
             }
             for (std::size_t i = 0; i < reader.Count() && !s.cancelled; ++i) {
-                Entry entry{Quoted(reader.Name(i)), nullptr, {}};
+                Entry entry{i, Quoted(reader.Name(i)), nullptr, {}};
                 const std::filesystem::path file = place / (std::to_string(i) + ".xml");
                 bool told = false;
-                try {
+                if (reader.Size(i) == 0)
+                    entry.refusal = emptyRefusal;
+                else try {
                     reader.Unpack(i, file, [&] {
                         if (!told && unpacking) {
                             told = true;
@@ -278,12 +308,17 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     entry.refusal = error.what();
                 }
                 std::error_code ignored;
-                std::filesystem::remove(file, ignored);
+                if (reader.Size(i) != 0)
+                    std::filesystem::remove(file, ignored);
+                const bool record = entry.document != nullptr;
                 std::unique_lock lock(s.mutex);
-                s.freed.wait(lock, [&] { return !s.ready || s.cancelled; });
+                s.freed.wait(lock, [&] {
+                    return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
+                });
                 if (s.cancelled)
                     break;
-                s.ready = std::move(entry);
+                s.ready.push_back(std::move(entry));
+                s.readyRecords += record ? 1 : 0;
                 lock.unlock();
                 PostPump();
             }
@@ -307,7 +342,9 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
     if (!shared.guard)
         shared.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, false);
     std::string summary = shared.guard->Summary();
-    if (shared.cancelled)
+    if (shared.diskFull)
+        summary += "\n" + FormatResString(DiskFullText, shared.dataFolder.string(), Mebibytes(*shared.diskFull));
+    else if (shared.cancelled)
         summary += "\n" + LoadResString(ImportCancelledText);
     else if (!shared.failure.empty())
         summary += "\n" + FormatResString(NotImportedText, shared.failure);
@@ -328,25 +365,36 @@ void TPackageImport::Pump()
     // in hand ends first, then this runs again.
     if (s.storing || s.loop == nullptr)
         return;
-    std::optional<Entry> entry;
+    // The refused entries ahead are told at once; the first record is
+    // stored, and the rest wait for the next turn.
+    std::deque<Entry> entries;
     bool done = false;
     std::size_t total = 0;
     {
         const std::lock_guard lock(s.mutex);
-        entry = std::move(s.ready);
-        s.ready.reset();
-        done = s.workerDone;
+        while (!s.ready.empty()) {
+            const bool record = s.ready.front().document != nullptr;
+            entries.push_back(std::move(s.ready.front()));
+            s.ready.pop_front();
+            if (record) {
+                --s.readyRecords;
+                break;
+            }
+        }
+        done = s.workerDone && s.ready.empty();
         total = s.total;
     }
     s.freed.notify_all();
-    if (entry && !s.cancelled) {
+    if (!entries.empty() && !s.cancelled) {
         s.storing = true;
-        ++s.taken;
         // With more records to come, a question about a copy offers an answer for the rest.
         if (!s.guard)
             s.guard = std::make_unique<TDuplicateLogGuard>(m_connection, m_ownerId, total > 1);
+        s.taken += static_cast<int>(entries.size());
         s.window->Show(FormatResString(ImportingText, s.taken, static_cast<int>(total)));
-        StoreOne(*entry);
+        for (Entry& entry : entries)
+            if (!s.cancelled)
+                StoreOne(entry);
         s.storing = false;
         PostPump();
         return;
@@ -355,9 +403,34 @@ void TPackageImport::Pump()
         s.loop->quit();
 }
 
+bool TPackageImport::RoomFor(const Entry& entry)
+{
+    Shared& s = *m_shared;
+    std::error_code unknown;
+    const std::filesystem::space_info room = std::filesystem::space(s.dataFolder, unknown);
+    const std::uint64_t needed = StoredBytesAtMost(s.sizes.at(entry.index));
+    if (unknown || room.available >= needed)
+        return true;
+    // What the rest of the package takes by the estimate it was let in on,
+    // and at least what this record may take.
+    std::uint64_t rest = 0;
+    for (std::size_t i = entry.index; i < s.sizes.size(); ++i)
+        rest += StoredBytesLikely(s.sizes[i]);
+    s.diskFull = std::max(rest, needed) - room.available;
+    // Nothing more is unpacked or stored.
+    s.cancelled = true;
+    s.freed.notify_all();
+    return false;
+}
+
 void TPackageImport::StoreOne(Entry& entry)
 {
     Shared& s = *m_shared;
+    // The disk is never filled on purpose: a record that might not fit is
+    // not begun. One whose unpacking or storing failed for want of room
+    // ends the import the same way, told once.
+    if (!RoomFor(entry))
+        return;
     if (!entry.document) {
         s.guard->Stored(false);
         s.refused.emplace_back(entry.name, entry.refusal);
@@ -382,6 +455,8 @@ void TPackageImport::StoreOne(Entry& entry)
         refusal = error.what();
         newId = -1;
     }
+    if (newId <= 0 && !RoomFor(entry))
+        return;
     s.guard->Stored(newId > 0);
     if (newId <= 0)
         s.refused.emplace_back(entry.name, refusal.empty() ? LoadResString(NotStoredText) : refusal);
@@ -407,6 +482,8 @@ struct TPackageExport::Shared {
     // Written by the zipper before it posts, read here after.
     bool committed = false;
     std::string failure;
+    // This thread's: the data folder's disk has no room for the next step.
+    std::string full;
 };
 
 TPackageExport::TPackageExport(std::filesystem::path dataFolder)
@@ -461,6 +538,8 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
 
     if (shared.committed)
         return FormatResString(PackageWrittenText, package.string()) + RefusalList(LeftOutHeadText, shared.leftOut);
+    if (!shared.full.empty())
+        return FormatResString(PackageNotWrittenText, shared.full) + RefusalList(LeftOutHeadText, shared.leftOut);
     if (shared.cancelled)
         return LoadResString(ExportCancelledText) + RefusalList(LeftOutHeadText, shared.leftOut);
     return FormatResString(PackageNotWrittenText, shared.failure) + RefusalList(LeftOutHeadText, shared.leftOut);
@@ -471,6 +550,20 @@ void TPackageExport::Step()
     Shared& s = *m_shared;
     if (s.cancelled) {
         // A batch being zipped stops soon, and ends the job when it has.
+        if (!s.zipping)
+            s.loop->quit();
+        return;
+    }
+    // The records and the draft are gathered in the data folder: a record
+    // is begun only with room there for the largest an entry may be, and a
+    // batch zipped only with room for it, so that the export never fills
+    // the disk the diary lives on.
+    const std::uint64_t roomNeeded = s.next < s.items.size() ? PackageLimits().maxEntrySize : s.writer->Pending();
+    std::error_code unknown;
+    const std::filesystem::space_info room = std::filesystem::space(m_dataFolder, unknown);
+    if (!unknown && room.available < roomNeeded) {
+        s.full = FormatResString(ExportDiskFullText, m_dataFolder.string());
+        s.cancelled = true;
         if (!s.zipping)
             s.loop->quit();
         return;
@@ -542,7 +635,7 @@ void TPackageExport::Zip(bool last)
     s.last = last;
     s.zipping = true;
     s.zipper = std::thread([this, keep = m_shared, last, batch = s.writer->TakeBatch(), packing = Packing,
-                            copying = Copying] {
+                            copying = Copying, committing = Committing, committed = Committed] {
         Shared& z = *keep;
         const std::filesystem::path draft = z.folder->Path() / DraftName;
         bool told = !packing;
@@ -558,16 +651,22 @@ void TPackageExport::Zip(bool last)
                 z.writer->Zip(batch, goOn);
             } else {
                 z.writer->Finish(batch, goOn);
-                // Cancelled while it was packed: no package, and the file that
-                // was there stays as it was.
-                if (!z.cancelled)
-                    CommitPackageDraft(draft, z.package, [&](const std::filesystem::path& copy) {
-                        z.folder->NoteOutside(copy);
-                        if (copying)
-                            copying(copy);
-                    });
-                z.committed = !z.cancelled;
+                if (committing)
+                    committing();
+                // The rename into place is the moment the package is written:
+                // a Cancel before it leaves the file that was there as it was,
+                // a Cancel after it comes too late, and the user is told so.
+                CommitPackageDraft(draft, z.package, goOn, [&](const DraftCopy& copy) {
+                    z.folder->NoteOutside(copy.path, copy.device, copy.inode);
+                    if (copying)
+                        copying(copy.path);
+                });
+                if (committed)
+                    committed();
+                z.committed = true;
             }
+        } catch (const PackageCancelled&) {
+            // Told as cancelled below.
         } catch (const std::exception& error) {
             z.failure = error.what();
         }

@@ -12,7 +12,12 @@
 // start does not remove. Both keep to the same package bounds
 // (PackageArchive.h): what the diary exports, it imports. A record refused on the way is named in the one summary at the
 // end, with why; the rest go on. Cancel keeps what was stored before it and
-// stores or writes nothing after it; a cancelled export leaves no package.
+// stores or writes nothing after it. An export writes its package at one
+// moment, when the whole draft is renamed into the package's place: a
+// Cancel before it leaves the file there as it was ("not written"), one
+// after it is told the package was written. An import stops at the first
+// record the disk of the data folder has no room for, keeps what it stored,
+// and says how much more room the rest needs.
 //
 // Run returns when the job has ended (the event loop turns meanwhile; user
 // input reaches only the progress window and the messages opened from it).
@@ -75,6 +80,9 @@ private:
     void Pump();
     void PostPump();
     void StoreOne(Entry& entry);
+    // Whether the disk of the data folder has room for the entry's log;
+    // when not, the job stops, told the disk is full and what more it needs.
+    bool RoomFor(const Entry& entry);
 
     Db::TADOConnection& m_connection;
     int m_parentId;
@@ -107,6 +115,10 @@ public:
     // the copy, which is noted by then.
     std::function<void(const std::filesystem::path& draft)> Packing;
     std::function<void(const std::filesystem::path& copy)> Copying;
+    // Called on the worker when the draft is whole, just before it is put
+    // in the package's place, and right after it was renamed there.
+    std::function<void()> Committing;
+    std::function<void()> Committed;
 
 private:
     struct Shared;

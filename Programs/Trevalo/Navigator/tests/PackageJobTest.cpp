@@ -16,7 +16,9 @@
 #include "Programs/Trevalo/Navigator/PackageJob.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,8 +38,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -795,8 +800,10 @@ TEST_F(PackageJobTest, APackageNeedingMoreRoomThanTheDiskHasIsRefusedWithHowMuch
     // Entries that state 64 MiB each and hold a few bytes: enough of them
     // state more than the disk holds.
     const std::uint64_t entrySize = 64u << 20;
-    // A margin of 2.5 GiB: others may free room on the disk meanwhile.
-    const std::size_t count = static_cast<std::size_t>(room.available / entrySize) + 40;
+    // A log stores about a third of its record's text or less: three times
+    // the free room in records, and a margin of 2.5 GiB of stored logs
+    // (others may free room on the disk meanwhile).
+    const std::size_t count = static_cast<std::size_t>(room.available / (entrySize / 3)) + 120;
     ASSERT_LT(count, PackageLimits().maxEntries) << "a disk this large is beyond the test";
     HandMadeZip zip;
     HandMadeZip::Member member;
@@ -814,13 +821,300 @@ TEST_F(PackageJobTest, APackageNeedingMoreRoomThanTheDiskHasIsRefusedWithHowMuch
     ProgressWindow window;
     const std::vector<std::string> told = Import(target, package);
     ASSERT_EQ(told.size(), 1u);
-    const std::string needed = std::to_string(((count + 1) * entrySize) >> 20);
+    // The largest entry unpacked, and a third of each stated size stored.
+    const std::uint64_t neededBytes = entrySize + count * (entrySize / 3);
+    const std::string needed = std::to_string((neededBytes + (1u << 20) - 1) >> 20);
     EXPECT_EQ(told[0].rfind("The package was not imported: it needs " + needed +
                                 " MiB free on the disk of the diary's data folder (" + DataFolder().string() +
                                 "), and ", 0),
               0u) << told[0];
     EXPECT_EQ(LogsUnder(target), 0);
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The rename into place is the one moment an export writes the package: a
+// Cancel before it (while the draft is made whole, while it is copied onto
+// another file system) leaves last week's file and is told "not written";
+// a Cancel after it comes too late and is told "written", on the same file
+// system as the data folder and on another. A link another user put where
+// the old program made its copy is never written through.
+TEST_F(PackageJobTest, ACancelBeforeTheRenameKeepsTheOldFileAndOneAfterItIsToldWritten)
+{
+    m_xml.reset();
+    ProgressWindow window;
+    std::vector<std::pair<std::string, std::filesystem::path>> places = {{"same", m_folder / "same"}};
+    const std::filesystem::path other = std::filesystem::path("/dev/shm") / ("trevalix-commit-" + std::to_string(::getpid()));
+    struct stat here {}, there {};
+    if (::stat(DataFolder().c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev)
+        places.emplace_back("other", other);
+    else
+        ADD_FAILURE() << "no second file system (/dev/shm) to copy the package onto";
+    enum class Moment { BeforeRename, AmidCopy, AfterRename };
+    for (const auto& [place, folder] : places) {
+        for (const Moment moment : {Moment::BeforeRename, Moment::AmidCopy, Moment::AfterRename}) {
+            if (moment == Moment::AmidCopy && place == "same")
+                continue;   // nothing is copied there
+            const std::string what = place + " " + std::to_string(static_cast<int>(moment));
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            const std::filesystem::path package = folder / "backup.vte";
+            const std::filesystem::path notes = folder / "notes.txt";
+            std::ofstream(package) << "last week's backup";
+            std::ofstream(notes) << "the user's notes";
+            std::filesystem::create_symlink(notes, folder / "backup.vte.part");
+            std::ofstream(folder / "own.vte.part") << "the user's own draft";
+
+            TinyRecords records(4u << 10);
+            TPackageExport job(DataFolder());
+            std::promise<void> pressed;
+            std::future<void> done = pressed.get_future();
+            bool hooked = false;
+            // On the worker: the user presses Cancel on the window's thread.
+            const auto pressCancel = [&] {
+                hooked = true;
+                QMetaObject::invokeMethod(window.cancel, [&] {
+                    QTest::mouseClick(window.cancel, Qt::LeftButton);
+                    pressed.set_value();
+                }, Qt::QueuedConnection);
+                done.wait_for(std::chrono::seconds(60));
+            };
+            if (moment == Moment::BeforeRename)
+                job.Committing = pressCancel;
+            if (moment == Moment::AmidCopy)
+                job.Copying = [&](const std::filesystem::path& copy) {
+                    EXPECT_EQ(copy.parent_path(), std::filesystem::canonical(folder)) << what;
+                    EXPECT_EQ(copy.filename().string().rfind(".backup.vte.", 0), 0u) << what;
+                    pressCancel();
+                };
+            if (moment == Moment::AfterRename)
+                job.Committed = pressCancel;
+            const std::string told = job.Run(TinyItems(5), package);
+            EXPECT_TRUE(hooked) << what;
+            if (moment == Moment::AfterRename) {
+                EXPECT_EQ(told, "The package was written to " + package.string()) << what;
+                EXPECT_EQ(TPackageReader(package).Count(), 5u) << what;
+            } else {
+                EXPECT_EQ(told, "The package was not written: it was cancelled.") << what;
+                EXPECT_EQ(FileBytes(package), "last week's backup") << what;
+            }
+            EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"backup.vte", "backup.vte.part", "notes.txt",
+                                                                 "own.vte.part"}))
+                << what;
+            EXPECT_TRUE(std::filesystem::is_symlink(folder / "backup.vte.part")) << what;
+            EXPECT_EQ(FileBytes(notes), "the user's notes") << what;
+            EXPECT_EQ(FileBytes(folder / "own.vte.part"), "the user's own draft") << what;
+            EXPECT_EQ(PackageFolders(), std::vector<std::string>()) << what;
+        }
+    }
+    std::filesystem::remove_all(other);
+}
+
+// A package that is no regular file (a pipe nobody writes into) is refused
+// at once: the job ends.
+TEST_F(PackageJobTest, APackageThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::filesystem::path pipe = m_folder / "pipe.vte";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(IsPackageFile(pipe));
+    ProgressWindow window;
+    TPackageImport job(m_data->Cnn, m_user, m_user);
+    EXPECT_EQ(job.Run(pipe), "The package was not imported: the file is no export package: " + pipe.string());
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
+// An import onto a disk that fills (a small file system of its own, mounted
+// over the data folder in a mount namespace of this process): it stops at
+// the first log there is no room for, keeps every log stored before whole,
+// and tells, once, how many were stored, that the disk is full and what
+// more the rest needs; the database and the log files agree.
+TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
+{
+    const std::string record = RecordOfARun();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 400; ++i)
+        entries.emplace_back("log" + std::to_string(i) + ".xml", record);
+    const std::filesystem::path package = m_folder / "many.vte";
+    WriteZip(package, entries);
+
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
+    // The diary moves onto a small file system of its own: what it holds now
+    // and room for some dozens of logs.
+    m_xml.reset();
+    m_data.reset();
+    const std::filesystem::path data = m_folder / "Data";
+    const std::filesystem::path kept = m_folder / "Data.kept";
+    std::filesystem::rename(data, kept);
+    std::filesystem::create_directory(data);
+    ASSERT_EQ(::mount("none", data.c_str(), "tmpfs", 0, "size=64m"), 0);
+    std::uintmax_t used = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+        std::filesystem::copy(entry.path(), data / entry.path().filename(), std::filesystem::copy_options::recursive);
+        if (entry.is_regular_file())
+            used += (entry.file_size() + 4095) / 4096 * 4096;
+    }
+    // Room enough for the whole package by its estimate.
+    const std::string size = "size=" + std::to_string(used + (8u << 20));
+    ASSERT_EQ(::mount("none", data.c_str(), "tmpfs", MS_REMOUNT, size.c_str()), 0);
+    Reopen();
+    LogIn(m_user);
+    m_xml = std::make_unique<Community::TXmlImportExport>(m_logs.get());
+
+    // Another program fills the disk while the 50th record is about to be
+    // stored: 8 KiB stay free, less than one log may take.
+    std::vector<std::string> told;
+    SetPackageProgressWindow({[&](const std::string& text) {
+                                  if (text != "Importing record 50 of 400")
+                                      return;
+                                  struct statvfs room {};
+                                  ASSERT_EQ(::statvfs(data.c_str(), &room), 0);
+                                  const off_t fill = static_cast<off_t>(room.f_bavail * room.f_frsize) - (8 << 10);
+                                  const int filler = ::open((data / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+                                  ASSERT_GE(filler, 0);
+                                  EXPECT_EQ(::posix_fallocate(filler, 0, fill), 0);
+                                  ::close(filler);
+                              },
+                              {}, {}, {}});
+    {
+        // The copies of the one run are added.
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            if (request.type == Ui::mtConfirmation)
+                return int(Ui::mrYesToAll);
+            told.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        TPackageImport job(m_data->Cnn, target, m_user);
+        told.push_back(job.Run(package));
+    }
+    SetPackageProgressWindow({});
+    std::vector<int> stored;
+    {
+        Db::TADOQuery query(&m_data->Cnn);
+        query.SetSQL("SELECT Item.ID FROM Item JOIN Log ON Log.ID = Item.ID WHERE Item.ParentId = ? ORDER BY Item.ID");
+        query.Parameters().Add(target);
+        for (query.Open(); !query.Eof(); query.Next())
+            stored.push_back(query.Fields(0).AsInteger());
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().extension() == ".dat")
+            ++files;
+    const std::vector<std::string> left = PackageFolders();
+    std::vector<std::vector<int>> samples;
+    for (int id : stored)
+    {
+        const auto& hr = m_data->Logs().GetLog(id)->GetFields().HrSamples.Get();
+        samples.emplace_back(hr.begin(), hr.end());
+    }
+    m_xml.reset();
+    m_data.reset();
+    m_logs.reset();
+    ::umount2(data.c_str(), MNT_DETACH);
+    std::filesystem::remove_all(data);
+    std::filesystem::rename(kept, data);
+    Reopen();
+
+    // The 49 records before the 50th.
+    ASSERT_EQ(stored.size(), 49u) << ::testing::PrintToString(told);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    const std::string head = "Import finished: " + std::to_string(stored.size()) +
+                             " added.\nThe import stopped: the disk of the diary's data folder (" + data.string() +
+                             ") is full; ";
+    EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+    EXPECT_TRUE(told[0].ends_with(" MiB more are needed for the rest of the package.")) << told[0];
+    // Every row's log whole, and no file without its row (the run's own log besides).
+    for (const std::vector<int>& hr : samples)
+        EXPECT_EQ(hr, (std::vector<int>{120, 125, 130}));
+    EXPECT_EQ(files, static_cast<int>(stored.size()) + 1);
+    EXPECT_EQ(left, std::vector<std::string>());
+}
+
+
+// However many items are left out, for however many reasons, and however
+// long their titles, the summary is a box that fits the screen with its
+// button on it: each title cut to a readable length, each reason's names
+// bounded, the reasons past a screenful counted.
+TEST_F(PackageJobTest, ASummaryOfThousandsOfRefusalsFitsTheScreen)
+{
+    m_xml.reset();
+    ProgressWindow window;
+    const std::string longTitle(65535, 'T');
+    constexpr int Count = 5000;
+    Testing::Heard<Community::XMLDataToLoadEvent> writer([&](const Community::XMLDataToLoadEvent& event) {
+        const int id = event.Value().ItemId;
+        if (id == 1) {
+            std::ofstream(event.Value().FileName) << "<MSG>1</MSG>";
+            *event.Value().Written = true;
+            return;
+        }
+        // Every refusal has a reason of its own, some of them long.
+        *event.Value().Refusal = "the record of item " + std::to_string(id) + " cannot be written" +
+                                 (id % 2 == 0 ? std::string(1000, '!') : std::string());
+    });
+    std::vector<TPackageExport::Item> items = TinyItems(Count);
+    for (TPackageExport::Item& item : items)
+        item.title = std::to_string(item.id) + longTitle;
+    const std::filesystem::path package = m_folder / "summary.vte";
+    std::string told;
+    {
+        TPackageExport job(DataFolder());
+        told = job.Run(items, package);
+    }
+    std::vector<std::string> lines;
+    std::istringstream text(told);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 5u) << told.substr(0, 2000);
+    EXPECT_EQ(lines[0], "The package was written to " + package.string());
+    EXPECT_EQ(lines[2], "Left out of the package:");
+    // Each title cut to 48 characters, the last an ellipsis.
+    // (47 characters and the ellipsis: the quote, "2" and 45 T; the reason's
+    // 38 characters of text and 121 of its 1000 "!".)
+    EXPECT_EQ(lines[3], "\"2" + std::string(45, 'T') + "\xE2\x80\xA6: the record of item 2 cannot be written" +
+                            std::string(121, '!') + "\xE2\x80\xA6");
+    EXPECT_LE(told.size(), 3000u);
+    // The last line counts the items of the reasons not listed.
+    const std::size_t listed = lines.size() - 4;
+    EXPECT_EQ(lines.back(), "\xE2\x80\xA6 and " + std::to_string(Count - 1 - static_cast<int>(listed)) + " more");
+
+    // Shown in the program's message box: on the screen, button and all.
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr)
+            return;
+        looked = true;
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), 1);
+        for (QPushButton* button : buttons) {
+            const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(screen.contains(shown)) << shown.y() << " " << screen.height();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    Ui::ShowMessage(told);
+    EXPECT_TRUE(looked);
 }
 
 } // namespace
