@@ -51,13 +51,21 @@ clean:
 TSAN_BUILD  ?= build-tsan
 TSAN_REPEAT ?= 1
 TSAN_LABELS ?= os|serial|fenwyr|sdk|sdk_policy|sorvik|worker|devices|loglists
-TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests loglists_tests loglists_model_tests
+# Suites of other programs that start threads or child processes, run by
+# their program directly: <program>:<GoogleTest filter>.
+TSAN_SUITES ?= data_tests:PendingLogFilesTest.*
+TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests loglists_tests loglists_model_tests $(foreach s,$(TSAN_SUITES),$(firstword $(subst :, ,$(s))))
+TSAN_RUN_OPTIONS = halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$(CURDIR)/testing/tsan.supp
 
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DTREVALIX_TSAN=ON -DTREVALIX_BENCH=OFF -DTREVALIX_LEAN_DEBUG_INFO=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
-	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$(CURDIR)/testing/tsan.supp" \
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" \
 	  ctest -L '^($(TSAN_LABELS))$$' --output-on-failure -j $(JOBS) --timeout 600 --repeat until-fail:$(TSAN_REPEAT)
+	@cd $(TSAN_BUILD) && for suite in $(foreach s,$(TSAN_SUITES),'$(s)'); do \
+	  TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" timeout 600 tests/$${suite%%:*} --gtest_filter="$${suite#*:}" \
+	    --gtest_repeat=$(TSAN_REPEAT) --gtest_fail_fast || exit 1; \
+	done
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 600

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -28,17 +31,20 @@ protected:
 
     static void Write(const fs::path& file) { std::ofstream(file, std::ios::binary) << "log"; }
 
-    // Runs `work` in a child process that then ends at once, skipping every
-    // destructor, as a kill would; returns its process id once it is
-    // collected (-1 when it did not end within the bound).
+    // Runs `work` in a child process that is then killed, so that nothing
+    // of its exit runs (no destructor, no exit handler, no sanitizer's exit
+    // report on the threads it inherited); returns its process id once it
+    // is collected (-1 when it did not end so within the bound).
     static pid_t EndedProcess(const std::function<void()>& work)
     {
         Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
             work();
-            return 0;
+            ::raise(SIGKILL);
+            return 1;
         });
         const pid_t id = child.pid();
-        return child.ExitCode() == 0 ? id : -1;
+        const std::optional<int> status = child.Wait();
+        return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL ? id : -1;
     }
 };
 

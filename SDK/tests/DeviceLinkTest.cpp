@@ -43,6 +43,13 @@ SimulatedK7Family::Log Recording(int day)
 class DeviceLinkTest : public testing::Test {
 protected:
     static constexpr int Port = 957;
+    // How long finding the watch may take. The first scan starts 2 s after
+    // the manager; each of the policy's three model names probes the cable
+    // on its own, and a probe that hears no answer tries five times for a
+    // second, so a scan that misses the watch (replies late on a loaded
+    // machine) costs 15 s before the next one starts. Two such scans, the
+    // third and the first read of the watch fit in this bound.
+    static constexpr std::chrono::milliseconds FindBound = std::chrono::seconds(60);
 
     void SetUp() override
     {
@@ -93,7 +100,7 @@ TEST_F(DeviceLinkTest, TheLibraryScopeIsTheRealLibrarys)
 
 TEST_F(DeviceLinkTest, AWatchIsFoundReadAndRemovedWhenItsCableIsPulled)
 {
-    ASSERT_TRUE(m_policy.waitFor(DeviceManager::DeviceConnected));
+    ASSERT_TRUE(m_policy.waitFor(DeviceManager::DeviceConnected, 1, FindBound));
     DeviceItem* device = m_policy.events.back().item;
 
     // What the device frame shows: the name and the list of logs.

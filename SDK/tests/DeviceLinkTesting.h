@@ -177,9 +177,9 @@ public:
         return nullptr;
     }
 
-    bool waitFor(int code, int times = 1)
+    bool waitFor(int code, int times = 1, std::chrono::milliseconds bound = LongWait)
     {
-        return ReceiveAndPumpUntil([&] { return count(code) >= times; });
+        return ReceiveAndPumpUntil([&] { return count(code) >= times; }, bound);
     }
 
     std::vector<DeviceEvent> events;

@@ -1,8 +1,10 @@
 // The widgets under test need a QApplication, and the posted functors a live
 // application object, before the first test runs. Runs on the offscreen
 // platform unless the environment chooses another. A dialog that no test
-// answers fails its test instead of holding it until ctest gives up.
+// answers fails its test instead of holding it until ctest gives up. Tests
+// that need a process of their own get one however the program is run.
 #include "Common/Ui/Application.h"
+#include "testing/QtTestMain/IsolatedTests.h"
 #include "testing/QtTestMain/UnansweredDialogWatch.h"
 
 #include <QApplication>
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
     Vaskel::Ui::TApplication application;
     const Vaskel::Testing::UnansweredDialogWatch dialogWatch(Vaskel::Testing::UnansweredDialogWatch::BoundFromEnvironment());
     const long threadsAtStart = ThreadCount();
-    const int result = RUN_ALL_TESTS();
+    const int result = Vaskel::Testing::RunAllTestsIsolating(argc, argv);
     EndQtPoolThreads(threadsAtStart);
     return result;
 }

@@ -33,6 +33,12 @@ constexpr std::uint8_t ChannelEvent = 0x40;
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The host here is the test itself. The monitor's receiver side, once a test
+// of this program has started it, lives until the process ends and opens
+// every port listed as a Vaskel Orb; the receivers here are listed under a
+// name it passes over, so no second host reads or resets them.
+constexpr const char* ReceiverName = "Team USB Receiver under test";
+
 // The host's end of the receiver's terminal.
 class Host {
 public:
@@ -103,7 +109,7 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds ste
 
 TEST(SimulatedReceiver, BeltsGoOnBeatingWhenTheScanIsOpenedAgain)
 {
-    SimulatedAntStick receiver(979, "Vaskel Orb Team USB Receiver", 50);
+    SimulatedAntStick receiver(979, ReceiverName, 50);
     SimulatedBelt belt(21, 100, 110);
     const auto trace = belt.trace();
     receiver.addTeamBelt(std::move(belt));
@@ -148,7 +154,7 @@ TEST(SimulatedReceiver, BeltsGoOnBeatingWhenTheScanIsOpenedAgain)
 
 TEST(SimulatedReceiver, EndsWhenToldEvenWhenNoHostReadsAnyMore)
 {
-    auto receiver = std::make_unique<SimulatedAntStick>(980, "Vaskel Orb Team USB Receiver", 1);
+    auto receiver = std::make_unique<SimulatedAntStick>(980, ReceiverName, 1);
     for (std::uint16_t number = 101; number < 143; ++number)
         receiver->addTeamBelt(SimulatedBelt(number, 60, 180));
     Host host(receiver->path());

@@ -251,8 +251,11 @@ TEST_F(LogBookLabels, ANarrowTallTrainingEffectPutsTheLimitsUnderTheNames)
         EXPECT_EQ(bands[band].toStdString(), twoLines[band]);
     QCPLegend& legend = *adapter.Legend()->Legend();
     for (int item = 0; item < legend.itemCount(); ++item) {
-        EXPECT_GE(legend.item(item)->outerRect().width(), legend.item(item)->minimumOuterSizeHint().width());
-        EXPECT_LE(legend.item(item)->outerRect().right(), chart.width());
+        // A cell without its band fails the test, not the whole run.
+        const QCPAbstractLegendItem* band = legend.item(item);
+        ASSERT_NE(band, nullptr) << "legend cell " << item << " is empty";
+        EXPECT_GE(band->outerRect().width(), band->minimumOuterSizeHint().width());
+        EXPECT_LE(band->outerRect().right(), chart.width());
     }
     const std::vector<std::string> faults = Faults(chart);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
