@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace Vaskel::Training {
+// A namespace of its own: the corrector's tests, compiled with these in one
+// unit in a unity build, have helpers of the same names.
+namespace Vaskel::Training::HeardBeatMergeTesting {
 namespace {
 
 // One heart over a session, its beats in pairs of 2 s: pair k spans
@@ -171,4 +173,4 @@ TEST(HeardBeatMerge, LogsWithoutACommonRunAreLeftAsTheFirstIs)
 }
 
 } // namespace
-} // namespace Vaskel::Training
+} // namespace Vaskel::Training::HeardBeatMergeTesting
