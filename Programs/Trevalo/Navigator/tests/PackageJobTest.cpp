@@ -866,7 +866,10 @@ TEST_F(PackageJobTest, ACancelBeforeTheRenameKeepsTheOldFileAndOneAfterItIsToldW
     else
         ADD_FAILURE() << "no second file system (/dev/shm) to copy the package onto";
     enum class Moment { BeforeRename, AmidCopy, AfterRename };
-    for (const auto& [place, folder] : places) {
+    for (const auto& entry : places) {
+        // Named, not bound: the hooks below capture the folder.
+        const std::string& place = entry.first;
+        const std::filesystem::path& folder = entry.second;
         for (const Moment moment : {Moment::BeforeRename, Moment::AmidCopy, Moment::AfterRename}) {
             if (moment == Moment::AmidCopy && place == "same")
                 continue;   // nothing is copied there
