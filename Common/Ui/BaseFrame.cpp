@@ -16,11 +16,32 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include <cstdlib>
 #include <initializer_list>
 
 namespace Vaskel::Ui {
 namespace {
+
+// Tells its owner when the watched panel's layout asks for room again.
+class CommandPanelWatch : public QObject {
+public:
+    CommandPanelWatch(QWidget* panel, std::function<void()> changed) : QObject(panel), m_changed(std::move(changed))
+    {
+        panel->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 constexpr TColor frameColor = 15131871;   // RGB 223, 228, 230
 constexpr TColor darkLineColor = 14606046; // RGB 222, 222, 222
@@ -74,6 +95,7 @@ TfraBaseFrame::TfraBaseFrame(QWidget* owner) : QWidget(owner)
 
 TfraBaseFrame::~TfraBaseFrame()
 {
+    delete commandWatch;   // nothing of the frame is told once it goes
     ReleaseControls(this);
     for (QLabel* image : {imgRedRightBottom1, imgRedRight1, imgRedRightMinimized1, lblTitle})
         image->removeEventFilter(this);
@@ -149,23 +171,24 @@ void TfraBaseFrame::ConnectEvents()
         image->installEventFilter(this);
 }
 
-bool TfraBaseFrame::eventFilter(QObject* watched, QEvent* event)
+void TfraBaseFrame::CommandRowChanged()
 {
     // A row shown, hidden or changed under the title asks its layout for
     // room: the command panel takes the height the row now needs, and the
     // content below moves with it, without waiting for the frame's next
-    // resize.
-    if (watched == commandPanel && event->type() == QEvent::LayoutRequest && commandRow != nullptr) {
-        // The row may need another width now: whoever lays the frame out asks again.
-        updateGeometry();
-        if (commandPanel->height() != commandPanel->layout()->sizeHint().height()) {
-            // As a resize of the frame, so that every frame places its
-            // content under the panel as it does then.
-            QResizeEvent resize(size(), size());
-            QCoreApplication::sendEvent(this, &resize);
-        }
-        return QWidget::eventFilter(watched, event);
+    // resize. The row may need another width too: whoever lays the frame
+    // out asks again.
+    updateGeometry();
+    if (commandPanel->height() != commandPanel->layout()->sizeHint().height()) {
+        // As a resize of the frame, so that every frame places its content
+        // under the panel as it does then.
+        QResizeEvent resize(size(), size());
+        QCoreApplication::sendEvent(this, &resize);
     }
+}
+
+bool TfraBaseFrame::eventFilter(QObject* watched, QEvent* event)
+{
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse)
         return QWidget::eventFilter(watched, event);
@@ -300,7 +323,10 @@ QHBoxLayout* TfraBaseFrame::CommandRow()
     commandRow->setSpacing(2);
     column->addLayout(commandRow);
     imgRedRightBottom->hide();   // a row of commands takes its place
-    commandPanel->installEventFilter(this);
+    // A watcher of its own, not the frame: derived frames override the
+    // frame's event filter, and the panel's events come while they are
+    // still making the controls their filter looks at.
+    commandWatch = new CommandPanelWatch(commandPanel, [this] { CommandRowChanged(); });
     return commandRow;
 }
 

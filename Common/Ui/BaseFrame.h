@@ -104,8 +104,11 @@ private:
     void SetTitleColor(TColor color);
     // Hides the content under the command panel while collapsed, shows it again after.
     void ShowBody(bool show);
+    // The command row asked its layout for room again.
+    void CommandRowChanged();
 
     QHBoxLayout* commandRow = nullptr;   // made by CommandRow
+    QObject* commandWatch = nullptr;     // tells CommandRowChanged, from CommandRow on
     std::vector<QPointer<QWidget>> hiddenBody;   // what collapsing hid
 };
 

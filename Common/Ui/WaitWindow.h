@@ -59,10 +59,13 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        // Asked before the base handles it: a deferred delete ends the
+        // window there, and nothing of it may be touched after.
+        const bool close = event->type() == QEvent::Close;
         const bool handled = Base::event(event);
         // Closed while aside: a hidden window is not hidden again, so the
         // close alone says that its owner is done with it.
-        if (m_aside && event->type() == QEvent::Close && event->isAccepted())
+        if (close && m_aside && event->isAccepted())
             m_wanted = false;
         return handled;
     }

@@ -50,7 +50,7 @@ public:
     TfraCalendarStrategy* Strategy() const { return m_strategy.get(); }
     TCalendar* Calendar() const { return m_calendar.get(); }
 
-    QLabel* imgActions;
+    QLabel* imgActions = nullptr;
     // The periods scroll in a pane smaller than they need to read whole.
     QScrollArea* scrViews;
     QToolButton* btnGoTreeMode;
