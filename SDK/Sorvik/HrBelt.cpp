@@ -68,9 +68,8 @@ void HrBelt::DecodeBeats(const OrbData& data, std::uint32_t now)
     const std::uint32_t sinceLast = now - LastTime();
 
     if (m_firstData) {
-        AddBeat(i1);
-        AddBeat(i0);
         m_firstData = false;
+        AddFirstBeats(i0, i1, sinceLast);
         return;
     }
     if (std::uint8_t(lastCounter + 1) == counter && t1 == BeatTime(last, 2) && t2 == BeatTime(last, 4)) {
@@ -95,9 +94,34 @@ void HrBelt::DecodeBeats(const OrbData& data, std::uint32_t now)
         return;
     }
     // Anything else (a counter restart, a belt switched off and on, a
-    // receiver back after a gap) tells nothing of the beats in between: what
-    // the two intervals do not cover of the time since the last broadcast
-    // goes in first, so the series keeps step.
+    // receiver back after a gap) tells nothing of the beats in between.
+    Bridge(i0, i1, sinceLast);
+}
+
+void HrBelt::AddFirstBeats(int i0, int i1, std::uint32_t sinceStart)
+{
+    // Where the three beats lie, in ms of the series after its last beat
+    // (the start of a new series, or the last beat before a pause). The beat
+    // nearest that point stands for it and only the intervals after it are
+    // queued: those before it hold beats of no recorded time, and a series
+    // that began with them would lie a beat or two behind the session.
+    const int t0 = int(m_open) + int(sinceStart) - kBroadcastAge;
+    const int t1 = t0 - i0;
+    const int t2 = t1 - i1;
+    // Heard first well after the start (the belt out of range, or silent):
+    // the time before its beats is bridged as any other.
+    if (t2 > i1 / 2) {
+        Bridge(i0, i1, std::uint32_t(t0));
+        return;
+    }
+    AddBeat(i1, t1 + t2 > 0);
+    AddBeat(i0, t0 + t1 > 0);
+}
+
+void HrBelt::Bridge(int i0, int i1, std::uint32_t sinceLast)
+{
+    // What the two intervals do not cover of the time since the last
+    // broadcast goes in first, so the series keeps step.
     const std::uint32_t covered = std::uint32_t(i0 + i1);
     if (sinceLast < kPause) {
         if (covered < sinceLast)
@@ -149,14 +173,14 @@ bool HrBelt::AddMissedBeats(std::uint8_t newBeats, std::uint16_t span, std::uint
     return true;
 }
 
-void HrBelt::AddBeat(int interval)
+void HrBelt::AddBeat(int interval, bool queued)
 {
     if (interval >= kShortestBeat && interval <= kLongestBeat) {
         m_recent[m_recentNext] = interval;
         m_recentNext = (m_recentNext + 1) % kRecentBeats;
         m_recentCount = std::min(m_recentCount + 1, kRecentBeats);
     }
-    AddInterval(interval);
+    AddInterval(interval, queued);
 }
 
 int HrBelt::RecentInterval() const
@@ -176,9 +200,9 @@ void HrBelt::AddGap(std::uint32_t gap)
     AddInterval(int(gap));
 }
 
-void HrBelt::AddInterval(int interval)
+void HrBelt::AddInterval(int interval, bool queued)
 {
-    if (m_collecting && interval != 0)
+    if (queued && m_collecting && interval != 0)
         m_intervals.push_back(interval);
     if (interval >= 5000) {
         // A pause, not a beat: the rate starts afresh and the value expires.
@@ -215,12 +239,16 @@ int HrBelt::NextInterval()
     return interval;
 }
 
-void HrBelt::StartCollecting()
+void HrBelt::StartCollecting(bool goOn)
 {
     Lock lock(m_lock);
     m_intervals.clear();
     m_collecting = true;
     m_firstData = true;
+    if (!goOn)
+        m_open = 0;
+    // The series starts now: a silence before it is no part of it.
+    m_lastData.reserved = std::int32_t(Now());
 }
 
 void HrBelt::FillGap()
@@ -230,7 +258,10 @@ void HrBelt::FillGap()
     // it would pass for one, so it is left out; longer, it is a silence,
     // bridged by fillers no beat analysis takes for beats.
     const std::uint32_t silence = Now() - LastTime();
-    if (silence > kLongestAcceptedBeat)
+    const bool bridged = silence > kLongestAcceptedBeat;
+    if (m_collecting)
+        m_open = kBroadcastAge + (bridged ? 0 : silence);
+    if (bridged)
         AddGap(silence);
     m_collecting = false;
 }

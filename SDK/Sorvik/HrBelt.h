@@ -45,8 +45,11 @@ public:
     // silent, a drain also yields 5000 ms fillers until its time lags real
     // time by 10 s at most.
     int NextInterval();
-    // Empties the queue and queues from now on; the next broadcast is taken whole.
-    void StartCollecting();
+    // Empties the queue and queues from now on: of the next broadcast, the
+    // beats after the one nearest this moment, and a silence counted from it.
+    // `goOn`: the series goes on where FillGap ended it (a session resumed),
+    // so the time from its last beat to FillGap counts too.
+    void StartCollecting(bool goOn = false);
     // Queues the time since the last broadcast when it is longer than a beat
     // can be, and stops queuing.
     void FillGap();
@@ -55,10 +58,17 @@ private:
     std::uint32_t Now() const { return m_clock() - m_startTime; }
     std::uint32_t LastTime() const { return std::uint32_t(m_lastData.reserved); }
     void DecodeBeats(const OrbData& data, std::uint32_t now);
-    void AddInterval(int interval);
+    // `queued` false: the interval feeds the rate but not the queue.
+    void AddInterval(int interval, bool queued = true);
     void AddGap(std::uint32_t gap);
     // An interval the belt itself measured: also kept as part of its rhythm.
-    void AddBeat(int interval);
+    void AddBeat(int interval, bool queued = true);
+    // The first broadcast after the start of queuing, `sinceStart` ms after
+    // it: only the beats after the one nearest the start are queued.
+    void AddFirstBeats(int i0, int i1, std::uint32_t sinceStart);
+    // Two intervals whose broadcast follows the last one in no way the
+    // counter explains: the time they leave uncovered goes in as fillers.
+    void Bridge(int i0, int i1, std::uint32_t sinceLast);
     // The mean of the belt's last few beats in ms; 0 before the first.
     int RecentInterval() const;
     // The beats between the last broadcast's newest and this one's oldest:
@@ -82,6 +92,9 @@ private:
     // the belt's recent beats.
     static constexpr int kRhythmTolerance = 25;
     static constexpr int kRecentBeats = 4;
+    // How long before its broadcast arrives the newest beat it tells of
+    // came, on average: half the time between two broadcasts.
+    static constexpr int kBroadcastAge = 125;
     // The longest interval the diary's beat analysis takes for a beat.
     static constexpr std::uint32_t kLongestAcceptedBeat = 1800;
 
@@ -95,6 +108,8 @@ private:
     OrbData m_lastData;            // its first word: receive time in ms since m_startTime
     bool m_collecting = false;
     bool m_firstData = false;
+    // ms from the series' last beat to where FillGap ended it; 0 for a new series.
+    std::uint32_t m_open = 0;
     int m_recent[kRecentBeats] = {};
     int m_recentNext = 0;
     int m_recentCount = 0;

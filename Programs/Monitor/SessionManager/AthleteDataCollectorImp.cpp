@@ -122,7 +122,7 @@ void AthleteDataCollectorImp::OnSessionPaused(const SessionPausedEvent& event)
             m_belt->FillGap();
         Save();
     } else if (m_belt) {
-        m_belt->StartCollecting();
+        m_belt->StartCollecting(true);   // the beats go on from the last before the pause
     }
 }
 

@@ -70,12 +70,83 @@ protected:
     HrBelt belt{BeltId, SorvikTest::TestTick};
 };
 
-TEST_F(HrBeltTest, TheFirstBroadcastAfterStartTakesBothIntervals)
+// The first broadcast after the start tells of beats at 1000, 600 and 200
+// on the belt's clock, the newest about 125 ms before the broadcast arrives
+// (half the time between two broadcasts). The beat nearest the start stands
+// for it; only the intervals after it are queued. Arriving 800 ms after the
+// start, the oldest beat lies 125 ms before it.
+TEST_F(HrBeltTest, TheFirstBroadcastAfterTheStartQueuesTheBeatsAfterTheOneNearestIt)
 {
-    belt.StartCollecting();
+    struct Case {
+        std::uint32_t arrives;      // ms after the start
+        std::vector<int> queued;
+    };
+    const Case cases[] = {
+        // Newest beat 25 ms before the start: it is the start.
+        {100, {}},
+        // Newest 275 ms after, the one before 125 ms before the start.
+        {400, {400}},
+        {800, {400, 400}},
+        // The oldest 75 ms after the start: nearer than half a beat.
+        {1000, {400, 400}},
+        // The oldest 575 ms after the start: that time goes in first.
+        {1500, {575, 400, 400}},
+        // Heard first 23 s after the start: pauses up to the oldest beat.
+        {23000, {5000, 5000, 5000, 7075, 400, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrives);
+        g_now = 0xFFFFF000u;
+        HrBelt fresh(BeltId, SorvikTest::TestTick);
+        At(5000);
+        fresh.Handle(BeltData(BeltId, 60, 1, 31000, 30000, 29000));   // heard long before the start
+        At(20000);
+        fresh.StartCollecting();
+        At(20000 + c.arrives);
+        fresh.Handle(BeltData(BeltId, 60, 5, 1000, 600, 200));
+        EXPECT_EQ(Drain(fresh), c.queued);
+    }
+}
+
+// Queuing stopped 100 ms after the broadcast of beat 10, whose beat is
+// taken as 125 ms older: the series ends 225 ms before it stopped. Going on,
+// that time counts toward the first new beat; a new series starts at the
+// moment queuing starts again.
+TEST_F(HrBeltTest, AResumedSeriesCountsTheTimeFromItsLastBeat)
+{
+    struct Case {
+        bool goOn;
+        std::vector<int> queued;
+    };
+    // The broadcast 300 ms after queuing starts again tells of beats at 5800
+    // (taken as 175 ms after the start; 400 ms after the series' last beat
+    // when it goes on), 5400 and 5000.
+    const Case cases[] = {{true, {400}}, {false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goOn);
+        const auto paused = HeardOnce();
+        At(1100);
+        paused->FillGap();
+        At(10000);
+        paused->StartCollecting(c.goOn);
+        At(10300);
+        paused->Handle(BeltData(BeltId, 60, 20, 5800, 5400, 5000));
+        EXPECT_EQ(Drain(*paused), c.queued);
+    }
+}
+
+// The belt last heard 29 s before the start: the silence counts from the
+// start, not from its last broadcast.
+TEST_F(HrBeltTest, ASilenceBeforeTheStartIsNoPartOfTheSeries)
+{
     At(1000);
     belt.Handle(BeltData(BeltId, 60, 5, 1000, 600, 200));
-    EXPECT_EQ(Drain(belt), (std::vector<int>{400, 400}));
+    At(30000);
+    belt.StartCollecting();
+    At(45000);
+    EXPECT_EQ(Drain(belt), (std::vector<int>{5000}));   // 10 s lag left
+    belt.FillGap();
+    EXPECT_EQ(Drain(belt), (std::vector<int>{10000}));
 }
 
 TEST_F(HrBeltTest, BeatTimesAcrossTheClockWrap)
@@ -222,8 +293,9 @@ TEST_F(HrBeltTest, OnlyByteZeroOf1Or30To240IsDecoded)
         fresh.Handle(BeltData(BeltId, c.first, 5, 1000, 600, 200));
         EXPECT_EQ(Drain(fresh).empty(), !c.decoded);
         // An ignored broadcast does not become the last one: the next
-        // broadcast is still the first after the start.
-        At(1500);
+        // broadcast is still the first after the start (its oldest beat
+        // 125 ms after it, nearer than half a beat).
+        At(1100);
         fresh.Handle(BeltData(BeltId, 60, 6, 1450, 1000, 600));
         const std::vector<int> expected = c.decoded ? std::vector<int>{450} : std::vector<int>{400, 450};
         EXPECT_EQ(Drain(fresh), expected);

@@ -105,8 +105,13 @@ TEST(OrbDeviceRegistry, AByteStreamCutAnyWayGivesEachBeltAGapFreeSeries)
         std::uint16_t number;
         int interval;
         int rate;
+        int firstBeat;   // ms; the beat nearest the start at 2 s, where the series begins
     };
-    const BeltPlan plans[] = {{0x0102, 500, 120}, {7, 600, 100}, {0xFFFE, 750, 80}};
+    // The first broadcast with a new beat after the start at 2 s comes at
+    // 2.5 s for the 500 ms belt (its beat at 2 s lies at the start) and for
+    // the 600 ms belt (beats at 1.8 and 2.4 s: 200 ms before the start, 400
+    // after), at 2.25 s for the 750 ms belt (beats at 1.5 and 2.25 s).
+    const BeltPlan plans[] = {{0x0102, 500, 120, 2000}, {7, 600, 100, 1800}, {0xFFFE, 750, 80, 2250}};
 
     // Times are ms since the start; the stream is built with the time each
     // frame arrives.
@@ -167,11 +172,9 @@ TEST(OrbDeviceRegistry, AByteStreamCutAnyWayGivesEachBeltAGapFreeSeries)
             ASSERT_FALSE(got.empty());
             EXPECT_EQ(std::count(got.begin(), got.end(), plan.interval), std::ptrdiff_t(got.size()));
             // The belt is created by its broadcast at 2 s and collects from
-            // then on; the next broadcast with a new beat brings the two
-            // intervals before that beat.
-            const int first = (2000 / plan.interval - 1) * plan.interval;
+            // then on.
             const int last = (60000 / plan.interval) * plan.interval;
-            EXPECT_EQ(std::accumulate(got.begin(), got.end(), 0), last - first);
+            EXPECT_EQ(std::accumulate(got.begin(), got.end(), 0), last - plan.firstBeat);
             EXPECT_EQ(belts[plan.number]->GetValue(), plan.rate);
         }
     }
