@@ -18,7 +18,6 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ValueModel.h"
-#include "Common/Ui/Application.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/HeartRateGaps.h"
 #include "Data/LogManager.h"
@@ -26,8 +25,6 @@
 #include "Data/SessionManager.h"
 #include "Data/TrData.h"
 #include "Data/TrainingLog.h"
-
-#include <QApplication>
 
 #include <chrono>
 #include <cmath>
@@ -140,8 +137,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s must be a folder that does not exist yet\n", argv[0], folder.c_str());
         return 2;
     }
-    QApplication application(argc, argv);
-    Ui::TApplication vcl;
     Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), FunctorMessage);
     fs::create_directories(folder / "Data");
     ModelToolkit::TPluggableValueModel<bool> editionFlag;
