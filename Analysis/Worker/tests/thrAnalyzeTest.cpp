@@ -296,6 +296,36 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
     EXPECT_NEAR(log->GetPeakEpoc().GetValue(), heardPeak, 0.5);
 }
 
+// A log whose every second lies in a gap heard no beat at all: whatever the
+// analysis drew, it has no heart rate, no time in any band and no EPOC peak.
+// 0 is the value the log file and the database hold for "none".
+TEST_F(ThrAnalyzeTest, ALogThatHeardNothingHasNoHeartRate)
+{
+    MakeLog(2, std::vector<double>(600, 600.0));   // 100 bpm drawn for six minutes
+    {
+        TrainingLog log(m_loader->PathOf(2).string());
+        Training::WriteHeartRateGaps(log, {{0, 400}});
+        ASSERT_TRUE(log.Save());
+    }
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(2);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(2);
+    const std::vector<int> hr = log->GetHrSamples().GetValue();
+    ASSERT_GT(hr.size(), 300u);
+    ASSERT_LE(hr.size(), 400u);
+    ASSERT_EQ(*std::max_element(hr.begin(), hr.end()), 100);   // drawn, never heard
+    EXPECT_EQ(log->GetMaxHr().GetValue(), 0);
+    EXPECT_EQ(log->GetAvgHr().GetValue(), 0);
+    EXPECT_EQ(log->GetMinHr().GetValue(), 0);
+    EXPECT_EQ(log->GetSecondsAbove().GetValue(), 0);
+    EXPECT_EQ(log->GetSecondInside().GetValue(), 0);
+    EXPECT_EQ(log->GetSecondsBelow().GetValue(), 0);
+    EXPECT_EQ(log->GetPeakEpoc().GetValue(), 0.0);
+}
+
 // Seventy seconds of beats pass the acceptance test (50 s) but are shorter
 // than the engine's longest window: the engine reaches no result at all.
 // The log is analysed without a heart-rate series, and the maxima it could

@@ -492,16 +492,18 @@ void BaseGridAdapter::Write(GridTextsBuilder& texts, const UpperGridData& row, K
             if ((full || avgHr || shortRow) && freshText(row.activity))
                 text += row.activity;
             break;
+        // A log (or a part of one) in which no beat was heard stores 0: no
+        // heart rate, which no heart beats either.
         case 9:
-            if (full && fresh(Bits(row.maxHr)))
+            if (full && row.maxHr > 0 && fresh(Bits(row.maxHr)))
                 value = Integer(text, row.maxHr, " bpm");
             break;
         case 10:
-            if (full && fresh(Bits(row.minHr)))
+            if (full && row.minHr > 0 && fresh(Bits(row.minHr)))
                 value = Integer(text, row.minHr, " bpm");
             break;
         case 11:
-            if ((full || avgHr) && fresh(Bits(row.avgHr)))
+            if ((full || avgHr) && row.avgHr > 0 && fresh(Bits(row.avgHr)))
                 value = Integer(text, row.avgHr, " bpm");
             break;
         case 12:

@@ -41,6 +41,12 @@ std::string AltitudeText(int meters, const char* separator)
     return Number(Altitude::FromMeters(meters)) + separator + Altitude::UnitText();
 }
 
+// No heart rate is the empty cell the lists show for a missing value.
+std::string HeartRateText(int beatsPerMinute)
+{
+    return beatsPerMinute > 0 ? std::to_string(beatsPerMinute) + " bpm" : std::string();
+}
+
 template <class T>
 const T* At(const std::vector<T>* series, std::size_t row)
 {
@@ -58,10 +64,11 @@ std::string LapCellText(const k7LapData& lap, std::size_t index, MarkColumn colu
         return SwToolkit::SecToTimeText(lap.SplitTime, true, true);
     case MarkColumn::LapTime:
         return SwToolkit::SecToTimeText(lap.LapTime, true, true);
+    // 0 where no beat was heard (a mark in a gap, a lap wholly inside one).
     case MarkColumn::Hr:
-        return std::to_string(lap.HR) + " bpm";
+        return HeartRateText(lap.HR);
     case MarkColumn::AvgHr:
-        return std::to_string(lap.AvgHR) + " bpm";
+        return HeartRateText(lap.AvgHR);
     case MarkColumn::LapDistance:
         return DistanceText(lap.Distance, " ");
     case MarkColumn::LapSpeed:

@@ -129,9 +129,11 @@ public:
     CheckedValueText<int> m_personalMaxHrText;
     CheckedValueText<double> m_lungVolumeText;
     CheckedValueText<double> m_maxMetText;
-    ValueText<int> m_maxHrText;
-    ValueText<int> m_avgHrText;
-    ValueText<int> m_minHrText;
+    // Empty where nothing was heard: the summary of a log or of a stretch
+    // wholly inside a gap, or of a window past the log's end.
+    MeasuredValueText<int> m_maxHrText;
+    MeasuredValueText<int> m_avgHrText;
+    MeasuredValueText<int> m_minHrText;
     ValueText<int> m_hrHighLimitText;
     ValueText<int> m_hrLowLimitText;
     FormattedText<double> m_timeAboveText;

@@ -1,7 +1,9 @@
 #pragma once
-// MeasuredValueText: the text of a value that a watch without the sensor
-// leaves at 0 (average cadence): 0 is shown as no value, the empty text the
-// lists show for a series the log does not have, not as a measured "0".
+// MeasuredValueText: the text of a value that is 0 where nothing was
+// measured: the average cadence of a watch without the sensor, the heart
+// rate of a stretch in which no beat was heard. 0 is shown as no value, the
+// empty text the lists show for a value a log does not have, not as a
+// measured "0".
 #include "Common/SWToolkit/ValueTextModel.h"
 
 namespace Vaskel::Training {

@@ -48,6 +48,7 @@ void TrainingLogDetailsModel::BindLog()
 
     m_logId.SetValue(log.GetLogId().GetValue());
     m_storeInterval.SetValue(log.GetStoreInterval().GetValue());
+    m_gaps = ReadHeartRateGaps(log);
 
     m_logName.SetModel(&log.GetLogName(), false);
     m_activityName.SetModel(&log.GetActivityName(), false);
@@ -206,13 +207,13 @@ void TrainingLogDetailsModel::ComputeZoneTimes(const std::vector<int>& samples, 
         last = count - 1;
     if (first >= count || first < 0 || last < 0 || first > last)
         return;
-    const auto from = static_cast<std::size_t>(first);
-    const auto to = static_cast<std::size_t>(last);
-    const long total = last - first;
+    // The seconds heard make the whole: a gap is in no zone.
+    const std::vector<int> heard = HeardRun(samples, static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    const auto total = static_cast<long>(heard.size());
     int lower = 0;
     for (std::size_t k = 0; k < 6; ++k) {
         const int upper = k < 5 ? m_hrZone[k].GetValue() : 300;
-        const int n = CountSamplesInRange(samples, from, to, lower, upper, false);
+        const int n = CountSamplesInRange(heard, 0, heard.size(), lower, upper, false);
         m_zoneSeconds[k].SetValue(static_cast<double>(n) * interval);
         m_zonePercent[k].SetValue(total == 0 ? 0 : static_cast<int>(static_cast<double>(n) / total * 100.0 + 0.5));
         lower = upper;

@@ -24,6 +24,7 @@
 #include "Common/SWToolkit/PluggableValueModel.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/SWToolkit/ValueModel.h"
+#include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsEvents.h"
 #include "Programs/Trevalo/LogDetails/Model/SampleSeries.h"
 
@@ -142,6 +143,10 @@ public:
     Model<bool> m_isManualLog;
     Model<bool> m_hasSpeed;
 
+    // The bound log's: where nothing was heard, the heart rate and EPOC are
+    // the analysis' drawing, which no figure of a span counts.
+    HeartRateGaps m_gaps;
+
     IRefresh* m_refresh = nullptr;                 // not owned
     IRefreshModels* m_refreshModels = nullptr;     // not owned
     double m_boundHrHighLimit = 0;
@@ -161,6 +166,18 @@ public:
     void ComputeWindowStatistics(double start, double end, double high, double low);
     void ComputeHrLimitStatistics(int low, int high);
     void ComputeAscentDescent(double start, double end);
+    // The samples first, first + 1, ... last - 1 (as far as the series
+    // goes) that lie in none of the bound log's gaps.
+    template <class T>
+    std::vector<T> HeardRun(const std::vector<T>& samples, std::size_t first, std::size_t last) const
+    {
+        std::vector<T> heard;
+        const int interval = m_storeInterval.GetValue();
+        for (std::size_t i = first; i < last && i < samples.size(); ++i)
+            if (!InHeartRateGap(m_gaps, i, interval))
+                heard.push_back(samples[i]);
+        return heard;
+    }
     void ClearWindowStatistics();
 
     // Write-back (TrainingLogDetailsEdits.cpp). Each saving operation writes

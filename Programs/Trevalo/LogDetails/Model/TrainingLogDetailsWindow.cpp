@@ -2,6 +2,8 @@
 #include "Programs/Trevalo/LogDetails/Model/SampleRange.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
+#include <algorithm>
+
 namespace Vaskel::Training {
 
 namespace {
@@ -25,6 +27,10 @@ void ClampToSeries(long& first, long& last, std::size_t size)
 }
 
 std::size_t At(long position) { return static_cast<std::size_t>(position < 0 ? 0 : position); }
+
+// Where the run of a span's largest and smallest sample ends: an empty span
+// stands for its first sample there, as the run figures take it.
+std::size_t ExtremesEnd(long first, long last) { return std::max(At(last), At(first) + 1); }
 
 } // namespace
 
@@ -81,9 +87,12 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
     const std::vector<int>& heartRates = m_heartRateSamples.Samples();
     if (!heartRates.empty()) {
         ClampToSeries(first, last, heartRates.size());
-        m_maxHr.SetValue(MaxIntSample(heartRates, At(first), At(last)));
-        m_avgHr.SetValue(AverageIntSample(heartRates, At(first), At(last)));
-        m_minHr.SetValue(MinIntSample(heartRates, At(first), At(last)));
+        // Only what was heard: a span wholly inside a gap has no heart rate (0).
+        const std::vector<int> heard = HeardRun(heartRates, At(first), At(last));
+        const std::vector<int> extremes = HeardRun(heartRates, At(first), ExtremesEnd(first, last));
+        m_maxHr.SetValue(MaxIntSample(extremes, 0, extremes.size()));
+        m_avgHr.SetValue(AverageIntSample(heard, 0, heard.size()));
+        m_minHr.SetValue(MinIntSample(extremes, 0, extremes.size()));
         m_hrHighLimit.SetValue(static_cast<int>(high));
         m_hrLowLimit.SetValue(static_cast<int>(low));
         ComputeHrLimitStatistics(m_hrLowLimit.GetValue(), m_hrHighLimit.GetValue());
@@ -91,8 +100,10 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
     }
 
     const std::vector<double>& efforts = m_effortSamples.Samples();
-    if (HasRun(efforts, first))
-        m_peakEpoc.SetValue(MaxDoubleSample(efforts, At(first), At(last)));
+    if (HasRun(efforts, first)) {
+        const std::vector<double> heard = HeardRun(efforts, At(first), ExtremesEnd(first, last));
+        m_peakEpoc.SetValue(MaxDoubleSample(heard, 0, heard.size()));
+    }
     if (HasRun(m_ventilationSamples.Samples(), first))
         m_maxVentilation.SetValue(MaxIntSample(m_ventilationSamples.Samples(), At(first), At(last)));
     if (HasRun(m_vo2Samples.Samples(), first))
@@ -129,14 +140,13 @@ void TrainingLogDetailsModel::ComputeHrLimitStatistics(int low, int high)
     ClampToSeries(first, last, samples.size());
     if (last - 1 <= first)
         return;
-    const std::size_t from = At(first);
-    const std::size_t to = At(last - 1);
-    m_maxHr.SetValue(MaxIntSample(samples, from, to));
-    m_avgHr.SetValue(AverageIntSample(samples, from, to));
-    m_minHr.SetValue(MinIntSample(samples, from, to));
-    const int below = CountSamplesInRange(samples, from, to, 0, low, false);
-    const int inside = CountSamplesInRange(samples, from, to, low, high, false);
-    const int above = CountSamplesInRange(samples, from, to, high, 300, false);
+    const std::vector<int> heard = HeardRun(samples, At(first), At(last - 1));
+    m_maxHr.SetValue(MaxIntSample(heard, 0, heard.size()));
+    m_avgHr.SetValue(AverageIntSample(heard, 0, heard.size()));
+    m_minHr.SetValue(MinIntSample(heard, 0, heard.size()));
+    const int below = CountSamplesInRange(heard, 0, heard.size(), 0, low, false);
+    const int inside = CountSamplesInRange(heard, 0, heard.size(), low, high, false);
+    const int above = CountSamplesInRange(heard, 0, heard.size(), high, 300, false);
     m_secondsAbove.SetValue(static_cast<double>(above) * interval);
     m_secondsInside.SetValue(static_cast<double>(inside) * interval);
     m_secondsBelow.SetValue(static_cast<double>(below) * interval);

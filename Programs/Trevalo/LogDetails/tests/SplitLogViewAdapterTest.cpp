@@ -3,6 +3,9 @@
 #include "Programs/Trevalo/LogDetails/SplitLogFrame.h"
 #include "Programs/Trevalo/LogDetails/tests/FrameFixture.h"
 
+#include "Data/HeartRateGaps.h"
+#include "LogTools/SplitPartSummary.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -93,6 +96,38 @@ TEST_F(SplitLogViewAdapterTest, LabelsShowTheBoundLogAndFollowTheNextOne)
     Select(store("Mon Dec 14 09:05:00 2026", 600, 150, ""));
     EXPECT_EQ(frame.dataLogName->text(), "14.12.26 09:05:00");
     QLocale::setDefault(previous);
+}
+
+// Split parts summarised as the split does, then shown in the split dialog:
+// a part across a gap shows what was heard (90 92 94, then 96 98 100 102
+// after the 150s drawn at 3 to 5 s: max 102, avg 672 / 7 = 96, min 90); a
+// part lying wholly inside the gap heard nothing and shows no heart rate.
+TEST_F(SplitLogViewAdapterTest, APartThatHeardNothingShowsNoHeartRate)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> hr;
+        HeartRateGaps gaps;
+        const char *max, *avg, *min;
+    };
+    const Case cases[] = {
+        {"across the gap", {90, 92, 94, 150, 150, 150, 96, 98, 100, 102}, {{3, 6}}, "102", "96", "90"},
+        {"wholly inside the gap", {77, 76, 78, 77, 76, 78}, {{0, 6}}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const int part = Store([&](TrainingLog& log) {
+            log.GetStoreInterval().SetValue(1);
+            log.GetDuration().SetValue(static_cast<double>(c.hr.size()));
+            log.GetHrSamples().SetValue(c.hr);
+            WriteHeartRateGaps(log, c.gaps);
+            Split::RecomputeSummary(log, 1);
+        });
+        Select(part);
+        TfraSplitLog frame(nullptr);
+        EXPECT_EQ(frame.dataMaxHr->text().toStdString(), c.max) << c.name;
+        EXPECT_EQ(frame.dataAvgHr->text().toStdString(), c.avg) << c.name;
+        EXPECT_EQ(frame.dataMinHr->text().toStdString(), c.min) << c.name;
+    }
 }
 
 } // namespace

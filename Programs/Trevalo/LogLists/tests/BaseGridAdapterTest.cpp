@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/LogLists/BaseGridAdapter.h"
 #include "Programs/Trevalo/LogLists/Model/CellKeys.h"
+#include "Programs/Trevalo/LogLists/Model/GridTotals.h"
 #include "Programs/Trevalo/LogLists/TfraTreeGrid.h"
 
 #include "Common/SWToolkit/K2sdatetime.h"
@@ -145,6 +146,35 @@ TEST_F(BaseGridAdapterTest, LargeDistancesAndTheAverageHeartRateRow)
     EXPECT_EQ(texts[11], "152 bpm");
     for (int id : {7, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})
         EXPECT_EQ(texts[std::size_t(id)], "") << id;
+}
+
+// A log whose every second lies in a gap stores 0 for its heart rates: the
+// cells are empty and carry no number, as every missing value, so a day's
+// minimum and average heart rate are those of the logs that heard beats.
+TEST_F(BaseGridAdapterTest, HeartRatesOfALogThatHeardNothingAreEmptyCellsLeftOutOfTotals)
+{
+    UpperGridData silent = Log();
+    silent.maxHr = silent.avgHr = silent.minHr = 0;
+    GridBand band;
+    band.itemType = silent.itemType;
+    adapter.FillRowTexts(band, silent);
+    for (std::size_t id : {9u, 10u, 11u}) {
+        EXPECT_EQ(std::string(band.texts[id]), "") << id;
+        EXPECT_TRUE(std::isnan(band.ValueAt(id))) << id;
+    }
+    EXPECT_EQ(std::string(band.texts[22]), "48 bpm");   // the resting rate was not heard in the log
+    silent.itemType = 5;
+    EXPECT_EQ(Texts(silent, &BaseGridAdapter::FillAvgHrRowTexts)[11], "");
+
+    GridBand heard;
+    heard.itemType = 3;
+    adapter.FillRowTexts(heard, Log());
+    const std::vector<GridCell> minima = {{std::string(heard.texts[10]), heard.ValueAt(10)},
+                                          {std::string(band.texts[10]), band.ValueAt(10)}};
+    EXPECT_EQ(GridTotal(smMinimum, minima).text, "90 bpm");
+    const std::vector<GridCell> averages = {{std::string(heard.texts[11]), heard.ValueAt(11)},
+                                            {std::string(band.texts[11]), band.ValueAt(11)}};
+    EXPECT_EQ(GridTotal(smAverageUnit, averages).text, "152 bpm");
 }
 
 TEST_F(BaseGridAdapterTest, NumbersDurationsAndSpeedsReadAsTheReferenceFormatsWriteThem)

@@ -168,4 +168,17 @@ TEST(DetailsLists, LapTexts)
     EXPECT_EQ(LapCellText(lap, 0, MarkColumn::Notes), "up  hill");
 }
 
+// A mark set inside a gap, and a lap lying wholly inside one, heard no beat:
+// their heart rates are no value, the empty cell, not "0 bpm".
+TEST(DetailsLists, HeartRatesOfAMarkThatHeardNothingAreEmptyCells)
+{
+    k7LapData lap = Lap(240, 60, 0, 0);
+    lap.HR = 0;
+    lap.AvgHR = 0;
+    EXPECT_EQ(LapCellText(lap, 0, MarkColumn::Hr), "");
+    EXPECT_EQ(LapCellText(lap, 0, MarkColumn::AvgHr), "");
+    lap.AvgHR = 97;
+    EXPECT_EQ(LapCellText(lap, 0, MarkColumn::AvgHr), "97 bpm");
+}
+
 } // namespace

@@ -57,6 +57,35 @@ TEST_F(DetailsFacade, AverageCadenceOfAWatchWithoutCadenceIsNoValue)
     EXPECT_EQ(Text(Facade().m_avgCadenceText), "87");
 }
 
+// A log whose every second lies in a gap stores 0 for its heart rates (no
+// beat was heard): the details show no value there, as the lists do, while
+// a heard log shows its own.
+TEST_F(DetailsFacade, HeartRatesOfALogThatHeardNothingAreNoValue)
+{
+    struct Case {
+        int max, avg, min;
+        const char* maxText;
+        const char* avgText;
+        const char* minText;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "", "", ""},
+        {78, 77, 76, "78", "77", "76"},
+    };
+    for (const Case& c : cases) {
+        Select(Store([&](TrainingLog& log) {
+            log.GetHrSamples().SetValue(std::vector<int>{77, 76, 78, 77});
+            Training::WriteHeartRateGaps(log, c.max == 0 ? Training::HeartRateGaps{{0, 4}} : Training::HeartRateGaps{});
+            log.GetMaxHr().SetValue(c.max);
+            log.GetAvgHr().SetValue(c.avg);
+            log.GetMinHr().SetValue(c.min);
+        }));
+        EXPECT_EQ(Text(Facade().m_maxHrText), c.maxText) << c.max;
+        EXPECT_EQ(Text(Facade().m_avgHrText), c.avgText) << c.max;
+        EXPECT_EQ(Text(Facade().m_minHrText), c.minText) << c.max;
+    }
+}
+
 TEST_F(DetailsFacade, ASelectedMarkHoldsOnlyForTheLogItWasSelectedOn)
 {
     const int first = Store([](TrainingLog&) {});
