@@ -3,6 +3,7 @@
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
 #include "Data/TrainingLog.h"
+#include "LogTools/EarlierStart.h"
 
 #include <stdexcept>
 #include <string>
@@ -112,12 +113,13 @@ bool LogCommunicator::SetHeartRateGaps(int logId, const HeartRateGaps& gaps)
     return log->Save();
 }
 
-bool LogCommunicator::SetMergedTimeLine(int logId, int durationSeconds, const HeartRateGaps& gaps)
+bool LogCommunicator::SetMergedTimeLine(int logId, int leadSeconds, int durationSeconds, const HeartRateGaps& gaps)
 {
     std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "SetMergedTimeLine").GetLog(logId);
     if (!log)
         return false;
     auto lock = log->Lock();
+    StartEarlier(*log, leadSeconds);
     if (durationSeconds > log->GetDuration().GetValue())
         log->GetDuration().SetValue(static_cast<double>(durationSeconds));
     WriteHeartRateGaps(*log, gaps);

@@ -61,10 +61,12 @@ public:
     HeartRateGaps GetHeartRateGaps(int logId);
     // Notes the gaps in the log and saves it; false when it could not.
     bool SetHeartRateGaps(int logId, const HeartRateGaps& gaps);
-    // A merged log's own time line: its duration raised to `durationSeconds`
-    // when shorter, and its gaps in place of those of the log it was copied
-    // from; saves it. False when it could not.
-    bool SetMergedTimeLine(int logId, int durationSeconds, const HeartRateGaps& gaps);
+    // A merged log's own time line: its start `leadSeconds` earlier than
+    // that of the log it was copied from, with all on that log's time line
+    // moved along (StartEarlier), its duration raised to `durationSeconds`
+    // when shorter, and its gaps in place of the copied ones; saves it.
+    // False when it could not.
+    bool SetMergedTimeLine(int logId, int leadSeconds, int durationSeconds, const HeartRateGaps& gaps);
 
 private:
     friend class SwToolkit::TSingleton<LogCommunicator>;
