@@ -38,7 +38,7 @@ private:
     std::vector<QLabel*> m_panels;   // not owned
 };
 
-class TSeriesAdapter : public Ui::TModelObserver<ModelToolkit::IValueModel<std::vector<int>>> {
+class TSeriesAdapter final : public Ui::TModelObserver<ModelToolkit::IValueModel<std::vector<int>>> {
 public:
     using Samples = ModelToolkit::IValueModel<std::vector<int>>;
 
