@@ -2,6 +2,7 @@
 
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/SWToolkit/Conversions.h"
+#include "Common/SWToolkit/ShowMessage.h"
 #include "Data/LogFields.h"
 #include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -101,7 +102,14 @@ void LogMergeController::StoreMergedLog()
     // The copy holds the watch log's start, note and duration: the merge
     // starts with the earlier of the two, has its own gaps and runs as long
     // as the later of the two.
-    Communicator().SetMergedTimeLine(mergedLogId, merge->leadSeconds, merge->durationSeconds, merge->gaps);
+    if (!Communicator().SetMergedTimeLine(mergedLogId, merge->leadSeconds, merge->durationSeconds, merge->gaps)) {
+        // A copy on the watch log's time line is not the merged log.
+        Communicator().DeleteLog(mergedLogId);
+        mergedLogId = -1;
+        mergePending = false;
+        SwToolkit::ShowMessage("The merged log cannot be written; nothing was stored.");
+        return;
+    }
     IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
     analyzer.AnalyzeLog(mergedLogId);
 }
@@ -119,6 +127,9 @@ void LogMergeController::OnLogMerge(const ValueEvents::LogMergeEvent& event)
     // The worker reports every log it analyses; only ours fills the page.
     if (!mergePending || event.Value().LogId != mergedLogId)
         return;
+    // The laps came with the watch log's heart rates; the analysis has just
+    // made the merged log's own samples.
+    Communicator().RecomputeLapHeartRates(mergedLogId);
     ShowMergedLog(mergedLogId);
     ValueEvents::LogChangedEvent::Publisher().Notify(ValueEvents::LogChangedEvent(ValueEvents::LogChanged{}));
     mergePending = false;

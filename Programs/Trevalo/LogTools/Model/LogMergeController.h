@@ -4,10 +4,13 @@
 // communicator, tells whether they start at the same moment, merges their
 // beats (HeardBeatMerge), stores the merged log (a copy of the watch log with
 // the merged beats, their gaps, and a start and duration that cover both
-// logs) and has the analysis worker analyse it; when the worker reports that
-// log's results, it fills the result models and announces LogChanged. It
-// shows nothing itself: the wizard runs the steps through the command
-// members and decides on pages and messages.
+// logs, in its file and its rows alike) and has the analysis worker analyse
+// it; when the worker reports that log's results, it takes the laps' heart
+// rates from the merged log's new samples, fills the result models and
+// announces LogChanged. A merged log whose time line cannot be written is
+// deleted again, with a message. It shows nothing else itself: the wizard
+// runs the steps through the command members and decides on pages and
+// messages.
 //
 // Main thread only. The communicator's interfaces must be set before a step
 // runs. The analyser is not owned; null is the process-wide worker. Not

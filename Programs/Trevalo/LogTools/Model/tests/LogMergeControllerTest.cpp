@@ -250,6 +250,24 @@ std::vector<int> Pairs(int from, int to)
     return beats;
 }
 
+// A lap record of these values; the rest zero.
+struct LapValues {
+    double split, time;
+    int distance = 0, splitDistance = 0;
+    int averageHr = 0, hrAtMark = 0;
+};
+k7LapData Lap(const LapValues& values)
+{
+    k7LapData lap;
+    lap.SplitTime = values.split;
+    lap.LapTime = values.time;
+    lap.Distance = values.distance;
+    lap.SplitDistance = values.splitDistance;
+    lap.AvgHR = values.averageHr;
+    lap.HR = values.hrAtMark;
+    return lap;
+}
+
 std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
 {
     std::vector<int> beats;
@@ -319,12 +337,7 @@ TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
 TEST_F(LogMergeControllerTest, AnEarlierBeltMovesEverythingOnTheWatchLogsTimeLine)
 {
     auto lap = [](double split, double time, int distance, int splitDistance) {
-        k7LapData lap;
-        lap.SplitTime = split;
-        lap.LapTime = time;
-        lap.Distance = distance;
-        lap.SplitDistance = splitDistance;
-        return lap;
+        return Lap({split, time, distance, splitDistance});
     };
     const int watch = StoreLog({"Watch", 39000.5, 120, Pairs(5, 60), {100, 101, 102}}, [&](TrainingLog& log) {
         log.GetStoreInterval().SetValue(2);
@@ -377,6 +390,94 @@ TEST_F(LogMergeControllerTest, TheMergedLogRunsToTheLaterEnd)
     const std::vector<int> heard = Pairs(0, 45);
     EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(heard.begin(), heard.end()));
     EXPECT_EQ(stored.GetDuration().GetValue(), 90.0);
+}
+
+// A belt that began 20 s before a watch that ran on 10 s after it: the rows
+// the lists, the log book and the calendar read carry the merged log's own
+// start and duration as soon as it is stored, before (and without) any
+// analysis, read back with plain SQL.
+TEST_F(LogMergeControllerTest, TheStoredRowsCarryTheMergedStartAndDurationAtOnce)
+{
+    const double watchStart = 39000.5;
+    const int watch = StoreLog({"Watch", watchStart, 110, Pairs(10, 60), {100}});
+    const int belt = StoreLog({"Belt", watchStart - 20.0 / 86400, 120, Pairs(0, 60), {100}});
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    ASSERT_TRUE(controller.GetCorrected());
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, 0);
+    EXPECT_EQ(m_queue.queued, (std::vector<int> {merged}));   // its analysis has not run
+
+    // 20 s before the watch; from there to the watch's end at 20 + 110 s.
+    const double start = watchStart - 20.0 / 86400;
+    EXPECT_NEAR(Column("Item", merged, "Date").AsFloat(), start, 1e-9);
+    EXPECT_EQ(Column("Log", merged, "Duration").AsFloat(), 130.0);
+    EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);   // still waits for its analysis
+    EXPECT_EQ(Column("Item", merged, "Name").AsString(), "Watch_merged");
+    TrainingLog stored(LogPath(merged).string());
+    EXPECT_NEAR(stored.GetStartTime().GetValue(), start, 1e-9);
+    EXPECT_EQ(stored.GetDuration().GetValue(), 130.0);
+    // The sources' rows are left as they were.
+    EXPECT_EQ(Column("Log", watch, "Duration").AsFloat(), 110.0);
+    EXPECT_EQ(Column("Log", belt, "Duration").AsFloat(), 120.0);
+}
+
+// Log B (the watch, 10 s after C) with C: the merged log starts with C and
+// neither heard 40-50 s of it. The watch's laps end at 45 s of its own time
+// (55 s merged) and with the log, with the watch's heart rates. Once the
+// analysis has made the merged log's samples (the test stands in for it),
+// the laps' heart rates come from those samples on the merged time line,
+// the gap's seconds left out:
+//   samples 0-9: 70 (the belt alone), 10-39: 100, 40-49: 200 (drawn over
+//   the gap), 50-89: 120, 90-119: 130.
+//   Lap 1, 0 to 55 s: samples 0 to 53 less 40-49: 10 x 70 + 30 x 100 +
+//   4 x 120 = 4180 over 44 = 95; at its mark (55 s) 120.
+//   Lap 2, 55 s to the end (120 s): the last lap reads up to two samples
+//   before the end, 118 s: samples 55 to 116: 35 x 120 + 27 x 130 = 7710
+//   over 62 = 124.35, 124; at 118 s 130.
+TEST_F(LogMergeControllerTest, TheLapsTakeTheirHeartRatesFromTheMergedSamplesLeavingTheGapOut)
+{
+    auto lap = [](double split, double time, int average, int atMark) {
+        return Lap({split, time, 0, 0, average, atMark});
+    };
+    const std::vector<int> b = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+    const std::vector<int> c = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
+    const int watch = StoreLog({"B", 39000.5 + 10.0 / 86400, 110, b, {150}}, [&](TrainingLog& log) {
+        log.GetLaps().SetValue({lap(45, 45, 150, 151), lap(110, 65, 140, 141)});
+        WriteHeartRateGaps(log, {{30, 50}});
+    });
+    const int belt = StoreLog({"C", 39000.5, 120, c, {100}},
+                              [](TrainingLog& log) { WriteHeartRateGaps(log, {{40, 50}}); });
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, 0);
+    {
+        std::vector<int> samples;
+        for (auto [count, rate] : {std::pair {10, 70}, {30, 100}, {10, 200}, {40, 120}, {30, 130}})
+            samples.insert(samples.end(), count, rate);
+        std::shared_ptr<TrainingLog> log = m_logs->GetLog(merged);
+        auto lock = log->Lock();
+        ASSERT_EQ(ReadHeartRateGaps(*log), (HeartRateGaps {{40, 50}}));
+        log->GetHrSamples().SetValue(samples);
+        ASSERT_TRUE(log->Save());
+    }
+    AnalysisReported(merged);
+
+    TrainingLog stored(LogPath(merged).string());
+    const std::vector<k7LapData> laps = stored.GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 55.0);
+    EXPECT_EQ(laps[0].LapTime, 55.0);
+    EXPECT_EQ(laps[0].AvgHR, 95);
+    EXPECT_EQ(laps[0].HR, 120);
+    EXPECT_EQ(laps[1].SplitTime, 120.0);
+    EXPECT_EQ(laps[1].LapTime, 65.0);
+    EXPECT_EQ(laps[1].AvgHR, 124);
+    EXPECT_EQ(laps[1].HR, 130);
+    // The watch log's laps are its own still.
+    TrainingLog source(LogPath(watch).string());
+    EXPECT_EQ(source.GetLaps().GetValue()[0].AvgHR, 150);
 }
 
 } // namespace
