@@ -13,6 +13,8 @@ namespace Vaskel::Training {
 namespace {
 
 using ModelToolkit::ReadText;
+using Testing::Joined;
+using Testing::Pairs;
 
 // A stretch both devices recorded: the watch saw 2000 ms where the belt saw
 // 1000 + 1000, and 3000 where it saw 1500 + 1500. 24,800 ms in all.
@@ -80,11 +82,7 @@ protected:
     // Runs the wizard's steps up to the stored merged log.
     void Merge(LogMergeController& controller, int watch, int belt)
     {
-        controller.GetSelectedLogId().SetValue(watch);
-        controller.GetLoadWatchLogCommand().Execute();
-        controller.GetSelectedLogId().SetValue(belt);
-        controller.GetLoadBeltLogCommand().Execute();
-        controller.GetCreateCorrectorCommand().Execute();
+        Testing::LoadAndAlign(controller, watch, belt);
         controller.GetStoreMergedLogCommand().Execute();
     }
 
@@ -232,24 +230,6 @@ TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
     EXPECT_EQ(CountRows("Item"), items);
 }
 
-// Two recordings of one 120 s exercise, their beats in pairs of 2 s (pair k
-// at 2k s: 900 + d and 1100 - d ms, d = 37k mod 100, so that no stretch of
-// one pair sequence matches another). Log A heard pairs 0 to 59 but for
-// 50 to 54 (100-110 s: two fillers of 5000 ms, noted as its gap); log B
-// started 10 s later, at pair 5, and lost pairs 20 to 29 (40-60 s of A's
-// time, 30-50 s of its own: four fillers, noted). Log C lost pairs 20 to 24
-// (40-50 s), which B lost too.
-std::vector<int> Pairs(int from, int to)
-{
-    std::vector<int> beats;
-    for (int k = from; k < to; ++k) {
-        const int d = 37 * k % 100;
-        beats.push_back(900 + d);
-        beats.push_back(1100 - d);
-    }
-    return beats;
-}
-
 // A lap record of these values; the rest zero.
 struct LapValues {
     double split, time;
@@ -268,14 +248,12 @@ k7LapData Lap(const LapValues& values)
     return lap;
 }
 
-std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
-{
-    std::vector<int> beats;
-    for (const std::vector<int>& part : parts)
-        beats.insert(beats.end(), part.begin(), part.end());
-    return beats;
-}
-
+// Two recordings of one 120 s exercise, their beats in pairs of 2 s
+// (Pairs). Log A heard pairs 0 to 59 but for
+// 50 to 54 (100-110 s: two fillers of 5000 ms, noted as its gap); log B
+// started 10 s later, at pair 5, and lost pairs 20 to 29 (40-60 s of A's
+// time, 30-50 s of its own: four fillers, noted). Log C lost pairs 20 to 24
+// (40-50 s), which B lost too.
 TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
 {
     const std::vector<int> a = Joined({Pairs(0, 50), {5000, 5000}, Pairs(55, 60)});
