@@ -111,7 +111,7 @@ int SecondsUp(long long ms)
 
 } // namespace
 
-MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second)
+MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int stepSeconds)
 {
     MergedBeats merged;
     const IbiCorrector<int> runs(first.intervals, 0, second.intervals);
@@ -122,10 +122,16 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second)
         return merged;
     }
     merged.matched = true;
+    merged.identical = first.intervals == second.intervals;
     merged.offsetMs = RunOffset(first, second, runs.GetSequences());
+    // A second log that began first moves the merged start back by whole
+    // steps, so that the first log's samples stay on their own count.
+    const long long step = std::max(1, stepSeconds) * 1000LL;
+    const long long lead = merged.offsetMs < 0 ? (-merged.offsetMs + step - 1) / step * step : 0;
+    merged.leadSeconds = static_cast<int>(std::min<long long>(lead / 1000, INT_MAX));
 
-    const Beats a(first, 0);
-    const Beats b(second, merged.offsetMs);
+    const Beats a(first, lead);
+    const Beats b(second, merged.offsetMs + lead);
     const Beats* logs[2] = {&b, &a};   // the second log's beats win where both heard
     const long long end = std::max(a.Last(), b.Last());
 
@@ -144,8 +150,9 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second)
         if (!from) {
             const long long next = std::min({a.NextHeard(now), b.NextHeard(now), end});
             // A moment shorter than a filler joins the beat after it, which
-            // then reads as a slow beat rather than as two.
-            if (next - now >= IbiCorrector<int>::Pause || next == end)
+            // then reads as a slow beat rather than as two; before the first
+            // beat there is no beat to stretch, only time nobody heard.
+            if (next - now >= IbiCorrector<int>::Pause || next == end || now == 0)
                 AppendSilence(beatEnds, now, next);
             now = next;
             continue;
@@ -179,8 +186,9 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second)
                 merged.gaps.push_back({s, s + 1});
         }
     }
-    const long long secondEnd = merged.offsetMs + static_cast<long long>(second.durationSeconds) * 1000;
-    merged.durationSeconds = std::max({first.durationSeconds, SecondsUp(secondEnd), SecondsUp(a.Last())});
+    const long long firstEnd = lead + static_cast<long long>(first.durationSeconds) * 1000;
+    const long long secondEnd = merged.offsetMs + lead + static_cast<long long>(second.durationSeconds) * 1000;
+    merged.durationSeconds = std::max({SecondsUp(firstEnd), SecondsUp(secondEnd), SecondsUp(end)});
     return merged;
 }
 

@@ -14,8 +14,11 @@
 // its own log; where the merge changes logs, the one interval across the
 // change spans from the last beat taken to the next (at most 1.5 beats), and
 // a moment neither heard that is shorter than a filler joins the beat after it.
-// Beats of the second log from before the first log began are left out;
-// the merged series runs to the later of the two ends.
+// The merged series spans both logs: when the second log began first, the
+// merged start lies before the first log's by whole steps of `stepSeconds`
+// (the first log's sample interval, so its samples move by whole samples),
+// and the time from there to the second log's first beat is a silence; the
+// series runs to the later of the two ends.
 //
 // Stateless; any thread.
 #include "Data/HeartRateGaps.h"
@@ -33,12 +36,14 @@ struct BeatLog {
 struct MergedBeats {
     bool matched = false;   // the two share a run of beats; nothing is merged otherwise
     bool changed = false;   // the merged series differs from the first log's
-    std::vector<int> intervals;   // ms; the first log's when not matched
-    HeartRateGaps gaps;           // whole seconds from the first log's start
-    int durationSeconds = 0;      // at least the first log's duration
+    bool identical = false; // matched, and the two logs hold the same beats: merging adds nothing
+    std::vector<int> intervals;   // ms from the merged start; the first log's when not matched
+    HeartRateGaps gaps;           // whole seconds from the merged start
+    int durationSeconds = 0;      // from the merged start to the later of the two ends
     long long offsetMs = 0;       // where the second log's start lies on the first's time line
+    int leadSeconds = 0;          // how long before the first log's start the merge starts
 };
 
-MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second);
+MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int stepSeconds = 1);
 
 } // namespace Vaskel::Training

@@ -1,8 +1,11 @@
 #include "LogTools/LogCommunicator.h"
 
+#include "Data/AnalysisStore.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
 #include "Data/TrainingLog.h"
+#include "LogTools/EarlierStart.h"
+#include "LogTools/Laps/LapMarks.h"
 
 #include <stdexcept>
 #include <string>
@@ -21,6 +24,7 @@ public:
     IGetFriedlyLogName* getFriedlyLogName = nullptr;
     IGetLogData* getLogData = nullptr;
     LogManager* logs = nullptr;
+    IAnalysisStore* logRows = nullptr;
     ModelToolkit::TTextModel friendlyName;   // the answer of the last GetFriedlyLogName
 };
 
@@ -33,6 +37,9 @@ I& Required(I* value, const char* operation)
         throw std::logic_error(std::string("LogCommunicator::") + operation + ": the data module's interface is not set");
     return *value;
 }
+
+// The item type of a merged log that the data module gives it.
+constexpr int MergedLogType = 6;
 
 } // namespace
 
@@ -50,6 +57,7 @@ void LogCommunicator::SetDeleteLog(IDeleteLog* value) { m_imp->deleteLog = value
 void LogCommunicator::SetGetFriedlyLogName(IGetFriedlyLogName* value) { m_imp->getFriedlyLogName = value; }
 void LogCommunicator::SetGetLogData(IGetLogData* value) { m_imp->getLogData = value; }
 void LogCommunicator::SetLogs(LogManager* value) { m_imp->logs = value; }
+void LogCommunicator::SetLogRows(IAnalysisStore* value) { m_imp->logRows = value; }
 
 void LogCommunicator::GetIbiVector(int logId, std::vector<int>& intervals)
 {
@@ -112,15 +120,48 @@ bool LogCommunicator::SetHeartRateGaps(int logId, const HeartRateGaps& gaps)
     return log->Save();
 }
 
-bool LogCommunicator::SetMergedTimeLine(int logId, int durationSeconds, const HeartRateGaps& gaps)
+bool LogCommunicator::SetMergedTimeLine(int logId, int leadSeconds, int durationSeconds, const HeartRateGaps& gaps)
 {
+    IAnalysisStore& rows = Required(m_imp->logRows, "SetMergedTimeLine");
     std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "SetMergedTimeLine").GetLog(logId);
     if (!log)
         return false;
+    {
+        auto lock = log->Lock();
+        StartEarlier(*log, leadSeconds);
+        if (durationSeconds > log->GetDuration().GetValue())
+            log->GetDuration().SetValue(static_cast<double>(durationSeconds));
+        WriteHeartRateGaps(*log, gaps);
+        if (!log->Save())
+            return false;
+    }
+    // The rows were written from the copy, with the other log's start and
+    // duration; an analysis that fails would leave them so. The rewrite
+    // takes the item's type from the copy's fields, which name the other
+    // log's kind (analysed already, as a rule): the merged log's item is put
+    // back to the type under which it waits for its own analysis.
+    rows.StoreLogSummary(logId);
+    rows.SetLogItemType(logId, MergedLogType);
+    return true;
+}
+
+bool LogCommunicator::RecomputeLapHeartRates(int logId)
+{
+    std::shared_ptr<TrainingLog> log = Required(m_imp->logs, "RecomputeLapHeartRates").GetLog(logId);
+    if (!log)
+        return false;
     auto lock = log->Lock();
-    if (durationSeconds > log->GetDuration().GetValue())
-        log->GetDuration().SetValue(static_cast<double>(durationSeconds));
-    WriteHeartRateGaps(*log, gaps);
+    std::vector<k7LapData> laps = log->GetLaps().GetValue();
+    MarkSamples samples;   // the heart rate alone: the laps' other values stay
+    samples.heartRate = log->GetHrSamples().GetValue();
+    if (laps.empty() || samples.heartRate.empty())
+        return true;
+    samples.interval = log->GetStoreInterval().GetValue();
+    samples.duration = log->GetDuration().GetValue();
+    samples.gaps = ReadHeartRateGaps(*log);
+    for (std::size_t k = 0; k < laps.size(); ++k)
+        RecomputeLap(laps, k, samples);
+    log->GetLaps().SetValue(laps);
     return log->Save();
 }
 
@@ -136,6 +177,7 @@ void PlugDataModule(LogCommunicator& communicator, TTrData* data)
     communicator.SetGetFriedlyLogName(data);
     communicator.SetGetLogData(data);
     communicator.SetLogs(data ? &data->Logs() : nullptr);
+    communicator.SetLogRows(data);
 }
 
 } // namespace Vaskel::Training

@@ -25,6 +25,7 @@ class TTrData;
 
 namespace Vaskel::Training {
 
+class IAnalysisStore;
 class LogCommunicatorImp;
 class LogManager;
 
@@ -44,6 +45,9 @@ public:
     void SetGetLogData(IGetLogData* value);
     // The data module's log cache, for the logs' heart-rate gap notes.
     void SetLogs(LogManager* value);
+    // The data module's writer of a log's rows, for a merged log's own
+    // start and duration.
+    void SetLogRows(IAnalysisStore* value);
 
     // Log ids are item ids; intervals are milliseconds.
     void GetIbiVector(int logId, std::vector<int>& intervals);
@@ -61,10 +65,22 @@ public:
     HeartRateGaps GetHeartRateGaps(int logId);
     // Notes the gaps in the log and saves it; false when it could not.
     bool SetHeartRateGaps(int logId, const HeartRateGaps& gaps);
-    // A merged log's own time line: its duration raised to `durationSeconds`
-    // when shorter, and its gaps in place of those of the log it was copied
-    // from; saves it. False when it could not.
-    bool SetMergedTimeLine(int logId, int durationSeconds, const HeartRateGaps& gaps);
+    // A merged log's own time line: its start `leadSeconds` earlier than
+    // that of the log it was copied from, with all on that log's time line
+    // moved along (StartEarlier), its duration raised to `durationSeconds`
+    // when shorter, and its gaps in place of the copied ones; saves it and
+    // writes its Item and Log rows from it (the lists, the log book and the
+    // calendar read the start and duration there), its item keeping the
+    // type of a merged log that waits for analysis. False when the log
+    // could not be loaded or saved (its rows then stay as they were).
+    bool SetMergedTimeLine(int logId, int leadSeconds, int durationSeconds, const HeartRateGaps& gaps);
+    // The laps' heart rates (each lap's average and the rate at its mark)
+    // from the log's own heart-rate samples, by the rule of a new mark:
+    // seconds in the log's gaps are left out. For a merged log once its
+    // analysis has made its samples from the merged beats: the laps came
+    // with the other log's values. Saves it; false when the log could not
+    // be loaded or saved. A log without laps or samples is left as it is.
+    bool RecomputeLapHeartRates(int logId);
 
 private:
     friend class SwToolkit::TSingleton<LogCommunicator>;
@@ -73,8 +89,9 @@ private:
     std::unique_ptr<LogCommunicatorImp> m_imp;
 };
 
-// Hands the data module's nine log interfaces and its log cache to the communicator, in the
-// order the main form does it; null clears them.
+// Hands the data module's nine log interfaces, its log cache and its row
+// writer to the communicator, in the order the main form does it; null
+// clears them.
 void PlugDataModule(LogCommunicator& communicator, TTrData* data);
 
 } // namespace Vaskel::Training

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace Vaskel::Training::HeardBeatMergeTesting {
 namespace {
 
 // One heart over a session, its beats in pairs of 2 s: pair k spans
-// [2k, 2k + 2) s with beats of 900 + d and 1100 - d ms, d = 37k mod 100, so
+// [2k, 2k + 2) s of the session with beats of 900 + d and 1100 - d ms, d = 37k mod 100, so
 // that no stretch of pairs matches another. The watch misses the middle beat
 // of every pair k with k mod 7 = 3 (one interval of 2000 ms); the belt hears
 // every beat. A silence is bridged as the belt bridges one: 5000 ms pieces
@@ -60,6 +61,8 @@ std::vector<int> Beats(const std::vector<Stretch>& stretches)
     return beats;
 }
 
+// A log starts with its first stretch; its duration and its note count
+// from its own start.
 struct Case {
     std::string name;
     std::vector<Stretch> watch;
@@ -69,11 +72,11 @@ struct Case {
     int beltSeconds;
     HeartRateGaps beltNote;
     // The merge, worked by hand: each stretch from the log that heard it,
-    // the second log of the merge where both did.
+    // the second log of the merge where both did, from the earlier start.
     std::vector<Stretch> watchFirst;
     std::vector<Stretch> beltFirst;
-    HeartRateGaps gaps;
-    int seconds;
+    HeartRateGaps gaps;   // seconds from the earlier start, in both orders
+    int seconds;          // from the earlier start to the later end
 };
 
 const Case Cases[] = {
@@ -101,7 +104,30 @@ const Case Cases[] = {
      {{Who::Watch, 0, 15}, {Who::Belt, 15, 60}},
      {{Who::Watch, 0, 60}},
      {}, 120},
+    // The belt began 20 s before the watch (its 0 s is the session's) and
+    // lost 60-70 s; the watch lost 100-110 s (80-90 s of its own) and the
+    // belt stopped at 104 s: nobody heard 104-110 s. Its first 20 s are in
+    // the merge in either order, which starts with the belt.
+    {"the belt started 20 s earlier; nobody heard 104-110 s",
+     {{Who::Watch, 10, 50}, {Who::Silence, 50, 55}, {Who::Watch, 55, 60}}, 100, {{80, 90}},
+     {{Who::Belt, 0, 30}, {Who::Silence, 30, 35}, {Who::Belt, 35, 52}}, 104, {{60, 70}},
+     {{Who::Belt, 0, 30}, {Who::Watch, 30, 35}, {Who::Belt, 35, 52}, {Who::Silence, 52, 55}, {Who::Watch, 55, 60}},
+     {{Who::Belt, 0, 10}, {Who::Watch, 10, 50}, {Who::Belt, 50, 52}, {Who::Silence, 52, 55}, {Who::Watch, 55, 60}},
+     {{104, 110}}, 120},
+    // The first log of the pair holds every beat of the second, which ran
+    // from 20 to 80 s: a merged log in either order, as long as the longer.
+    {"one log heard all, the other 20-80 s of it",
+     {{Who::Belt, 0, 60}}, 120, {},
+     {{Who::Belt, 10, 40}}, 60, {},
+     {{Who::Belt, 0, 60}},
+     {{Who::Belt, 0, 60}},
+     {}, 120},
 };
+
+int FirstPair(const std::vector<Stretch>& stretches)
+{
+    return stretches.front().from;
+}
 
 // Where each beat ends, ms from the start.
 std::vector<long long> Ends(const std::vector<int>& intervals)
@@ -126,14 +152,18 @@ TEST(HeardBeatMerge, KeepsEverySecondEitherLogHeardAtItsTimeInBothOrders)
             const char* name;
             const BeatLog& first;
             const BeatLog& second;
+            int firstPair, secondPair;
             const std::vector<Stretch>& expected;
         };
-        for (const Order& order : {Order {"watch first", watch, belt, c.watchFirst},
-                                   Order {"belt first", belt, watch, c.beltFirst}}) {
+        for (const Order& order :
+             {Order {"watch first", watch, belt, FirstPair(c.watch), FirstPair(c.belt), c.watchFirst},
+              Order {"belt first", belt, watch, FirstPair(c.belt), FirstPair(c.watch), c.beltFirst}}) {
             SCOPED_TRACE(c.name + std::string(", ") + order.name);
             const MergedBeats merged = MergeHeardBeats(order.first, order.second);
             EXPECT_TRUE(merged.matched);
-            EXPECT_EQ(merged.offsetMs, 0);
+            EXPECT_FALSE(merged.identical);
+            EXPECT_EQ(merged.offsetMs, (order.secondPair - order.firstPair) * 2000LL);
+            EXPECT_EQ(merged.leadSeconds, std::max(0, order.firstPair - order.secondPair) * 2);
             EXPECT_EQ(Ends(merged.intervals), Ends(Beats(order.expected)));
             EXPECT_EQ(merged.gaps, c.gaps);
             EXPECT_EQ(merged.durationSeconds, c.seconds);
@@ -154,6 +184,42 @@ TEST(HeardBeatMerge, FollowsTheRunsWhereTheSecondLogStartedLater)
     EXPECT_EQ(Ends(merged.intervals), Ends(Beats({{Who::Watch, 0, 5}, {Who::Belt, 5, 60}})));
     EXPECT_TRUE(merged.gaps.empty());
     EXPECT_EQ(merged.durationSeconds, 120);
+}
+
+TEST(HeardBeatMerge, AnEarlierSecondLogMovesTheStartBackByWholeSteps)
+{
+    // The belt heard two beats, 1290 ms, before the run both share from the
+    // watch's start; the watch samples every 5 s, so the merge starts 5 s
+    // before it and nobody heard its first 3710 ms (seconds 0 to 3).
+    const std::vector<int> pairs = Beats({{Who::Belt, 0, 30}});
+    std::vector<int> beltBeats {640, 650};
+    beltBeats.insert(beltBeats.end(), pairs.begin(), pairs.end());
+    const BeatLog watch {Beats({{Who::Watch, 0, 30}}), 60, {}};
+    const BeatLog belt {beltBeats, 62, {}};
+    const MergedBeats merged = MergeHeardBeats(watch, belt, 5);
+    EXPECT_EQ(merged.offsetMs, -1290);
+    EXPECT_EQ(merged.leadSeconds, 5);
+    std::vector<int> expected {3710};
+    expected.insert(expected.end(), beltBeats.begin(), beltBeats.end());
+    EXPECT_EQ(merged.intervals, expected);
+    EXPECT_EQ(merged.gaps, (HeartRateGaps {{0, 4}}));
+    EXPECT_EQ(merged.durationSeconds, 66);   // the belt's end: 3.71 + 62 s
+    // By whole seconds the merge starts 2 s before the watch.
+    const MergedBeats bySeconds = MergeHeardBeats(watch, belt, 1);
+    EXPECT_EQ(bySeconds.leadSeconds, 2);
+    EXPECT_EQ(bySeconds.intervals.front(), 710);
+    EXPECT_EQ(bySeconds.gaps, (HeartRateGaps {{0, 1}}));
+}
+
+TEST(HeardBeatMerge, OnlyTheSameBeatsAreIdentical)
+{
+    const BeatLog watch {Beats({{Who::Watch, 0, 30}}), 60, {}};
+    const BeatLog copy {watch.intervals, 60, {}};
+    const BeatLog shorter {Beats({{Who::Watch, 0, 20}}), 40, {}};
+    EXPECT_TRUE(MergeHeardBeats(watch, copy).identical);
+    EXPECT_FALSE(MergeHeardBeats(watch, copy).changed);
+    EXPECT_FALSE(MergeHeardBeats(watch, shorter).identical);
+    EXPECT_TRUE(MergeHeardBeats(watch, shorter).matched);
 }
 
 TEST(HeardBeatMerge, LogsWithoutACommonRunAreLeftAsTheFirstIs)

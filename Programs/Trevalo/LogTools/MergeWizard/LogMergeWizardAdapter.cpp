@@ -93,10 +93,13 @@ TfrmLogMergeWizardAdapter::TfrmLogMergeWizardAdapter(TfrmLogMergeWizard* form, I
     unitAdapters.push_back(std::make_unique<TTextAdapter<QLabel>>(form->lblAvgSpeedUnit, &speedUnit));
     // Samples lie at the log's own interval; a log without a fixed interval
     // is drawn a second per sample.
-    seriesAdapter = std::make_unique<TSeriesAdapter>(&c.GetHrSamples(), form->ExerciseDataChart, form->Series1, [this] {
-        const int interval = controller.GetStoreInterval().GetValue();
-        return interval > 0 ? double(interval) : 1.0;
-    });
+    seriesAdapter = std::make_unique<TSeriesAdapter>(
+        &c.GetHrSamples(), form->ExerciseDataChart, form->Series1,
+        [this] {
+            const int interval = controller.GetStoreInterval().GetValue();
+            return interval > 0 ? double(interval) : 1.0;
+        },
+        [this] { return controller.GetHrGaps(); });
     stepAdapter = std::make_unique<TControlSelectionAdapter>(stepPanels, &stepModel);
     stepTextAdapter = std::make_unique<TTextAdapter<QLabel>>(form->lblInfo, &stepText);
 

@@ -42,8 +42,9 @@ void TControlSelectionAdapter::UpdateControls()
         ShowStep(m_panels[i], static_cast<int>(i), static_cast<int>(i) == selected);
 }
 
-TSeriesAdapter::TSeriesAdapter(Samples* model, ChartComponent* chart, QCPGraph* series, std::function<double()> step)
-    : TModelObserver(model), m_chart(chart), m_series(series), m_step(std::move(step))
+TSeriesAdapter::TSeriesAdapter(Samples* model, ChartComponent* chart, QCPGraph* series, std::function<double()> step,
+                               std::function<HeartRateGaps()> gaps)
+    : TModelObserver(model), m_chart(chart), m_series(series), m_step(std::move(step)), m_gaps(std::move(gaps))
 {
     Fill();
     SubscribeModel();
@@ -51,8 +52,9 @@ TSeriesAdapter::TSeriesAdapter(Samples* model, ChartComponent* chart, QCPGraph* 
 
 void TSeriesAdapter::Fill()
 {
-    const std::vector<int> samples = m_model->GetValue();
     const double step = m_step();
+    // What the analysis drew over a silence is no heart rate: the curve breaks.
+    const std::vector<double> samples = BrokenAtGaps(m_model->GetValue(), m_gaps(), static_cast<int>(step));
     QVector<double> x(static_cast<qsizetype>(samples.size()));
     QVector<double> y(x.size());
     for (qsizetype i = 0; i < x.size(); ++i) {

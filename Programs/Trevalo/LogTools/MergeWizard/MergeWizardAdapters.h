@@ -5,13 +5,14 @@
 // every panel a small regular light-grey caption and its index as its "Tag"
 // property, the selected one (if any) a large bold white caption.
 // TSeriesAdapter draws a model of int samples as one chart series, sample i
-// at i times the step the step function gives at drawing time, and fits the
-// chart to it. Both show the model at once and on every change; they own
+// at i times the step the step function gives at drawing time, broken where
+// the gaps function says nothing was heard, and fits the chart to it. Both show the model at once and on every change; they own
 // neither control nor model. Main thread only.
 #include "Common/SWToolkit/SelectionModel.h"
 #include "Common/SWToolkit/TimeType.h"
 #include "Common/SWToolkit/ValueModel.h"
 #include "Common/Ui/ModelObserver.h"
+#include "Data/HeartRateGaps.h"
 
 #include <functional>
 #include <string>
@@ -37,11 +38,14 @@ private:
     std::vector<QLabel*> m_panels;   // not owned
 };
 
-class TSeriesAdapter : public Ui::TModelObserver<ModelToolkit::IValueModel<std::vector<int>>> {
+class TSeriesAdapter final : public Ui::TModelObserver<ModelToolkit::IValueModel<std::vector<int>>> {
 public:
     using Samples = ModelToolkit::IValueModel<std::vector<int>>;
 
-    TSeriesAdapter(Samples* model, ChartComponent* chart, QCPGraph* series, std::function<double()> step);
+    // `step`: seconds between two samples; `gaps`: where nothing was heard,
+    // the curve broken there. Both read at every fill.
+    TSeriesAdapter(Samples* model, ChartComponent* chart, QCPGraph* series, std::function<double()> step,
+                   std::function<HeartRateGaps()> gaps);
 
     void Notify(const Samples::Event&) override { Fill(); }
     void Fill();
@@ -50,6 +54,7 @@ private:
     ChartComponent* m_chart;      // not owned
     QCPGraph* m_series;           // not owned
     std::function<double()> m_step;
+    std::function<HeartRateGaps()> m_gaps;
 };
 
 // The date of a date-time value in the user's short date format.

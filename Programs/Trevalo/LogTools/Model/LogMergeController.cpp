@@ -2,6 +2,7 @@
 
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/SWToolkit/Conversions.h"
+#include "Common/SWToolkit/ShowMessage.h"
 #include "Data/LogFields.h"
 #include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -53,6 +54,9 @@ void LogMergeController::LoadWatchLog()
     SetText(watchLogNameText, watchLogName);
     watchStart = Communicator().GetLogStartTime(id);
     watchStartTime.SetValue(watchStart);
+    LogFields record;
+    Communicator().GetLogData(id, record);
+    watchStoreInterval = record.StoreInterval;
 }
 
 void LogMergeController::LoadBeltLog()
@@ -72,11 +76,16 @@ void LogMergeController::CreateCorrector()
 {
     // The runs of beats both logs recorded align them; every second either
     // heard is kept where it was heard.
+    // A belt that began first moves the merged start back by whole samples
+    // of the watch log, whose samples the merged log keeps.
     merge = std::make_unique<MergedBeats>(
         MergeHeardBeats({watchIbi, watchDuration, Communicator().GetHeartRateGaps(watchLogId)},
-                        {beltIbi, beltDuration, Communicator().GetHeartRateGaps(beltLogId)}));
-    corrected = merge->changed;
+                        {beltIbi, beltDuration, Communicator().GetHeartRateGaps(beltLogId)}, watchStoreInterval));
+    // Logs that share beats make a merged log in either order, even when the
+    // watch log already holds every beat: only two logs of the same beats
+    // have nothing to merge.
     matched = merge->matched;
+    corrected = merge->matched && !merge->identical;
 }
 
 void LogMergeController::StoreMergedLog()
@@ -90,9 +99,17 @@ void LogMergeController::StoreMergedLog()
     mergePending = mergedLogId > 0;
     if (!mergePending)
         return;
-    // The copy holds the watch log's note and duration: the merge has its
-    // own gaps, and it runs as long as the later of the two.
-    Communicator().SetMergedTimeLine(mergedLogId, merge->durationSeconds, merge->gaps);
+    // The copy holds the watch log's start, note and duration: the merge
+    // starts with the earlier of the two, has its own gaps and runs as long
+    // as the later of the two.
+    if (!Communicator().SetMergedTimeLine(mergedLogId, merge->leadSeconds, merge->durationSeconds, merge->gaps)) {
+        // A copy on the watch log's time line is not the merged log.
+        Communicator().DeleteLog(mergedLogId);
+        mergedLogId = -1;
+        mergePending = false;
+        SwToolkit::ShowMessage("The merged log cannot be written; nothing was stored.");
+        return;
+    }
     IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
     analyzer.AnalyzeLog(mergedLogId);
 }
@@ -110,6 +127,9 @@ void LogMergeController::OnLogMerge(const ValueEvents::LogMergeEvent& event)
     // The worker reports every log it analyses; only ours fills the page.
     if (!mergePending || event.Value().LogId != mergedLogId)
         return;
+    // The laps came with the watch log's heart rates; the analysis has just
+    // made the merged log's own samples.
+    Communicator().RecomputeLapHeartRates(mergedLogId);
     ShowMergedLog(mergedLogId);
     ValueEvents::LogChangedEvent::Publisher().Notify(ValueEvents::LogChangedEvent(ValueEvents::LogChanged{}));
     mergePending = false;
@@ -123,8 +143,10 @@ void LogMergeController::ShowMergedLog(int logId)
 
     LogFields record;
     Communicator().GetLogData(logId, record);
-    // The chart spaces the samples by the interval when they arrive.
+    // The chart spaces the samples by the interval and breaks them at the
+    // gaps when they arrive.
     storeInterval.SetValue(record.StoreInterval);
+    hrGaps = Communicator().GetHeartRateGaps(logId);
     hrSamples.SetValue(samples);
     startTime.SetValue(record.StartTime);
     duration.SetValue(record.Duration);

@@ -3,10 +3,14 @@
 // wizard. It loads the chosen watch log and belt log through the log
 // communicator, tells whether they start at the same moment, merges their
 // beats (HeardBeatMerge), stores the merged log (a copy of the watch log with
-// the merged beats, their gaps and a duration that covers both logs) and has
-// the analysis worker analyse it; when the worker reports that log's
-// results, it fills the result models and announces LogChanged. It shows nothing itself: the wizard runs the steps
-// through the command members and decides on pages and messages.
+// the merged beats, their gaps, and a start and duration that cover both
+// logs, in its file and its rows alike) and has the analysis worker analyse
+// it; when the worker reports that log's results, it takes the laps' heart
+// rates from the merged log's new samples, fills the result models and
+// announces LogChanged. A merged log whose time line cannot be written is
+// deleted again, with a message. It shows nothing else itself: the wizard
+// runs the steps through the command members and decides on pages and
+// messages.
 //
 // Main thread only. The communicator's interfaces must be set before a step
 // runs. The analyser is not owned; null is the process-wide worker. Not
@@ -52,11 +56,11 @@ public:
     ModelToolkit::TTextModel& GetBeltLogNameText() { return beltLogNameText; }
     const std::string& GetWatchLogName() const { return watchLogName; }
     const std::string& GetBeltLogName() const { return beltLogName; }
-    // Whether the last alignment changed the watch log's intervals.
+    // Whether the last alignment gives a merged log to store: the two logs
+    // share beats and are not the same beats.
     bool GetCorrected() const { return corrected; }
     // Whether the last alignment found beats the two logs share; found but
-    // not corrected, the watch log already holds every beat of the belt's
-    // that the alignment could use.
+    // not corrected, the two logs hold the same beats.
     bool GetMatched() const { return matched; }
     // The last merged log's id (-1 when the data module could make none).
     int GetMergedLogId() const { return mergedLogId; }
@@ -85,6 +89,8 @@ public:
     ModelToolkit::TValue<double>& GetSecondsInside() { return secondsInside; }
     ModelToolkit::TValue<double>& GetSecondsBelow() { return secondsBelow; }
     ModelToolkit::TValue<double>& GetEndTime() { return endTime; }
+    // The merged log's heart-rate gaps, set before its samples.
+    const HeartRateGaps& GetHrGaps() const { return hrGaps; }
     // The merged log's sample interval in seconds, set before its samples.
     ModelToolkit::TValue<int>& GetStoreInterval() { return storeInterval; }
     ModelToolkit::Text& GetActivityName() { return activityName; }
@@ -114,6 +120,7 @@ private:
     std::vector<int> watchIbi;   // ms; the first log of the merge
     std::vector<int> beltIbi;    // ms; the second, whose beats win where both heard
     int watchDuration = 0;       // whole seconds
+    int watchStoreInterval = 1;  // seconds between its samples
     int beltDuration = 0;        // whole seconds
     Command createCorrectorCommand;
     Command storeMergedLogCommand;
@@ -152,6 +159,7 @@ private:
     ModelToolkit::TValue<double> endTime;    // date-time, days
     ModelToolkit::Text activityName;
     ModelToolkit::TValue<int> storeInterval;   // seconds
+    HeartRateGaps hrGaps;
     bool corrected = false;
     bool matched = false;
     bool mergePending = false;   // stored, its analysis not reported yet

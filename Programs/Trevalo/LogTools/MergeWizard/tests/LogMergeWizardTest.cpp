@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -341,13 +341,18 @@ TEST_F(LogMergeWizardTest, TheResultPageFillsOnceTheAnalysisIsReported)
     EXPECT_EQ(Label(W().dataLogName), "Morning run_merged");
     EXPECT_EQ(Label(W().dataActivity), "Running");
     EXPECT_EQ(Label(W().dataMaxHr), "171");
-    EXPECT_EQ(Label(W().dataTotalDuration), "01:00:00,0");
+    // The belt heard 1.29 s before the watch began: the merged log starts
+    // one sample of 5 s earlier and runs to the watch's end.
+    EXPECT_EQ(Label(W().dataTotalDuration), "01:00:05,0");
     EXPECT_EQ(Label(W().dataAverageSpeed), "11.7");   // 3.25 m/s
     EXPECT_EQ(Label(W().dataLogDate), DateText(WatchStart));
-    // Sample i lies at i times the log's interval of 5 s.
-    ASSERT_EQ(W().Series1->dataCount(), 3);
-    EXPECT_EQ(W().Series1->data()->at(2)->key, 10.0);
-    EXPECT_EQ(W().Series1->data()->at(2)->value, 140.0);
+    // Sample i lies at i times the log's interval of 5 s; the first lies in
+    // the 3.71 s nobody heard, noted as the merged log's gap: no value.
+    ASSERT_EQ(W().Series1->dataCount(), 4);
+    EXPECT_TRUE(std::isnan(W().Series1->data()->at(0)->value));
+    EXPECT_EQ(W().Series1->data()->at(1)->value, 120.0);
+    EXPECT_EQ(W().Series1->data()->at(3)->key, 15.0);
+    EXPECT_EQ(W().Series1->data()->at(3)->value, 140.0);
     Units::TSpeedUnit<>::Current() = Units::TSpeedUnit<>::MetersPerSecond;
 }
 
@@ -466,6 +471,18 @@ TEST_F(LogMergeWizardTest, LogsWithoutACommonRunAreNamedInTheMessageAndNothingIs
     }
 }
 
+TEST_F(LogMergeWizardTest, AWatchLogHoldingEveryBeatOfTheBeltGivesAMergedLog)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(WatchStart, std::vector<int>(WatchBeats.begin(), WatchBeats.begin() + 15));
+    Open(watch);
+    ToBeltAndNext(belt);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Page(), 4);
+    EXPECT_EQ(m_queue.queued.size(), 1u);
+}
+
+// Only two logs of the same beats have nothing to merge.
 TEST_F(LogMergeWizardTest, ABeltThatAddsNoBeatIsReportedAsHeldAndNamesReadAsShortDates)
 {
     const QLocale previous;

@@ -13,6 +13,8 @@ namespace Vaskel::Training {
 namespace {
 
 using ModelToolkit::ReadText;
+using Testing::Joined;
+using Testing::Pairs;
 
 // A stretch both devices recorded: the watch saw 2000 ms where the belt saw
 // 1000 + 1000, and 3000 where it saw 1500 + 1500. 24,800 ms in all.
@@ -80,11 +82,7 @@ protected:
     // Runs the wizard's steps up to the stored merged log.
     void Merge(LogMergeController& controller, int watch, int belt)
     {
-        controller.GetSelectedLogId().SetValue(watch);
-        controller.GetLoadWatchLogCommand().Execute();
-        controller.GetSelectedLogId().SetValue(belt);
-        controller.GetLoadBeltLogCommand().Execute();
-        controller.GetCreateCorrectorCommand().Execute();
+        Testing::LoadAndAlign(controller, watch, belt);
         controller.GetStoreMergedLogCommand().Execute();
     }
 
@@ -111,8 +109,15 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(m_queue.queued, (std::vector<int> {merged}));
     EXPECT_EQ(Column("Item", merged, "Name").AsString(), "Morning run_merged");
     EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);
+    // The belt heard 640 + 650 ms before the run both share from the watch's
+    // start; the watch samples every 5 s, so the merged log starts 5 s
+    // before the watch, and nobody heard its first 3710 ms.
     TrainingLog stored(LogPath(merged).string());
-    EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(BeltRun.begin(), BeltRun.end()));
+    std::vector<double> beats {3710};
+    for (int beat : BeltBeats())
+        beats.push_back(beat);
+    EXPECT_EQ(stored.GetIbiSamples().GetValue(), beats);
+    EXPECT_EQ(ReadHeartRateGaps(stored), (HeartRateGaps {{0, 4}}));
 
     // Other logs' analyses leave the page alone.
     AnalysisReported(watch);
@@ -121,7 +126,7 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
 
     AnalysisReported(merged);
     EXPECT_EQ(changes.count, 1);
-    EXPECT_EQ(controller.GetHrSamples().GetValue(), (std::vector<int> {120, 130, 140}));
+    EXPECT_EQ(controller.GetHrSamples().GetValue(), (std::vector<int> {0, 120, 130, 140}));
     EXPECT_EQ(ReadText(controller.GetMergedLogName()), "Morning run_merged");
     EXPECT_EQ(ReadText(controller.GetMaxHr()), "171");
     EXPECT_EQ(ReadText(controller.GetHrHighLimit()), "160");
@@ -130,10 +135,10 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(controller.GetSecondsInside().GetValue(), 1200.0);
     EXPECT_EQ(controller.GetAvgSpeed().GetValue(), 3.25);
     EXPECT_EQ(ReadText(controller.GetActivityName()), "Running");
-    EXPECT_EQ(controller.GetStartTime().GetValue(), 39000.5);
-    EXPECT_EQ(controller.GetDuration().GetValue(), 3600.0);
+    EXPECT_DOUBLE_EQ(controller.GetStartTime().GetValue(), 39000.5 - 5.0 / 86400);
+    EXPECT_EQ(controller.GetDuration().GetValue(), 3605.0);
     EXPECT_EQ(controller.GetStoreInterval().GetValue(), 5);   // the watch log's
-    EXPECT_DOUBLE_EQ(controller.GetEndTime().GetValue(), 39000.5 + 3600.0 / 86400);   // 39000.541666...
+    EXPECT_DOUBLE_EQ(controller.GetEndTime().GetValue(), 39000.5 + 3600.0 / 86400);   // the watch's end
 
     AnalysisReported(merged);   // reported once: nothing is pending any more
     EXPECT_EQ(changes.count, 1);
@@ -225,32 +230,30 @@ TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
     EXPECT_EQ(CountRows("Item"), items);
 }
 
-// Two recordings of one 120 s exercise, their beats in pairs of 2 s (pair k
-// at 2k s: 900 + d and 1100 - d ms, d = 37k mod 100, so that no stretch of
-// one pair sequence matches another). Log A heard pairs 0 to 59 but for
+// A lap record of these values; the rest zero.
+struct LapValues {
+    double split, time;
+    int distance = 0, splitDistance = 0;
+    int averageHr = 0, hrAtMark = 0;
+};
+k7LapData Lap(const LapValues& values)
+{
+    k7LapData lap;
+    lap.SplitTime = values.split;
+    lap.LapTime = values.time;
+    lap.Distance = values.distance;
+    lap.SplitDistance = values.splitDistance;
+    lap.AvgHR = values.averageHr;
+    lap.HR = values.hrAtMark;
+    return lap;
+}
+
+// Two recordings of one 120 s exercise, their beats in pairs of 2 s
+// (Pairs). Log A heard pairs 0 to 59 but for
 // 50 to 54 (100-110 s: two fillers of 5000 ms, noted as its gap); log B
 // started 10 s later, at pair 5, and lost pairs 20 to 29 (40-60 s of A's
 // time, 30-50 s of its own: four fillers, noted). Log C lost pairs 20 to 24
 // (40-50 s), which B lost too.
-std::vector<int> Pairs(int from, int to)
-{
-    std::vector<int> beats;
-    for (int k = from; k < to; ++k) {
-        const int d = 37 * k % 100;
-        beats.push_back(900 + d);
-        beats.push_back(1100 - d);
-    }
-    return beats;
-}
-
-std::vector<int> Joined(std::initializer_list<std::vector<int>> parts)
-{
-    std::vector<int> beats;
-    for (const std::vector<int>& part : parts)
-        beats.insert(beats.end(), part.begin(), part.end());
-    return beats;
-}
-
 TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
 {
     const std::vector<int> a = Joined({Pairs(0, 50), {5000, 5000}, Pairs(55, 60)});
@@ -261,22 +264,29 @@ TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
     const int logB = StoreLog({"B", 39000.5 + 10.0 / 86400, 110, b, {100}}, noted({{30, 50}}));
     const int logC = StoreLog({"C", 39000.5, 120, c, {100}}, noted({{40, 50}}));
     const int plain = StoreLog({"Plain", 39000.5, 120, Pairs(0, 60), {100}});
+    const int plainLater = StoreLog({"Plain later", 39000.5 + 10.0 / 86400, 110, Pairs(5, 60), {100}});
 
     struct Case {
         const char* name;
         int watch, belt;
-        HeartRateGaps merged;
-        double spanMs;   // on the first log's time line, from its start
+        HeartRateGaps merged;   // from the merged log's start
+        int leadSeconds;        // how much earlier than the first log it starts
+        std::vector<int> beats;
     };
     // Each log's gap is heard by the other, so A and B merge without one in
-    // either order; B first, the merge is on B's time line and leaves out
-    // A's first 10 s, from before B began. C and B both lost 40-50 s of A's
-    // time (30-40 s of B's).
+    // either order; B first, the merged log starts with A, 10 s before B.
+    // C and B both lost 40-50 s of A's time. A log that heard every beat of
+    // the other gives a merged log in either order, and two without a note
+    // a merged log without one.
     const Case cases[] = {
-        {"A with B", logA, logB, {}, 120000},
-        {"B with A", logB, logA, {}, 110000},
-        {"C with B", logC, logB, {{40, 50}}, 120000},
-        {"B with C", logB, logC, {{30, 40}}, 110000},
+        {"A with B", logA, logB, {}, 0, Pairs(0, 60)},
+        {"B with A", logB, logA, {}, 10, Pairs(0, 60)},
+        {"C with B", logC, logB, {{40, 50}}, 0, Joined({Pairs(0, 20), {10000}, Pairs(25, 60)})},
+        {"B with C", logB, logC, {{40, 50}}, 10, Joined({Pairs(0, 20), {10000}, Pairs(25, 60)})},
+        {"Plain with B", plain, logB, {}, 0, Pairs(0, 60)},
+        {"B with Plain", logB, plain, {}, 10, Pairs(0, 60)},
+        {"Plain with Plain later", plain, plainLater, {}, 0, Pairs(0, 60)},
+        {"Plain later with Plain", plainLater, plain, {}, 10, Pairs(0, 60)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -287,23 +297,62 @@ TEST_F(LogMergeControllerTest, TheMergedLogHasAGapOnlyWhereNeitherLogHeard)
         ASSERT_GT(merged, 0);
         TrainingLog stored(LogPath(merged).string());
         EXPECT_EQ(ReadHeartRateGaps(stored), k.merged);
-        const std::vector<double> beats = stored.GetIbiSamples().GetValue();
-        EXPECT_EQ(std::accumulate(beats.begin(), beats.end(), 0.0), k.spanMs);
+        EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(k.beats.begin(), k.beats.end()));
+        TrainingLog first(LogPath(k.watch).string());
+        EXPECT_DOUBLE_EQ(stored.GetStartTime().GetValue(), first.GetStartTime().GetValue() - k.leadSeconds / 86400.0);
+        EXPECT_EQ(stored.GetDuration().GetValue(), 120.0);   // both span the session's 120 s
     }
-    // A log that heard every beat the other did, first: the merge is that
-    // log, and nothing new is stored; second, the merge takes its beats.
-    LogMergeController complete(&m_queue);
-    Merge(complete, plain, logB);
-    EXPECT_TRUE(complete.GetMatched());
-    EXPECT_FALSE(complete.GetCorrected());
-    Merge(complete, logB, plain);
-    EXPECT_TRUE(complete.GetCorrected());
-    EXPECT_TRUE(ReadHeartRateGaps(*std::make_unique<TrainingLog>(LogPath(complete.GetMergedLogId()).string())).empty());
-    // Two logs without a note make a merged log without one.
+    // Two logs of the same beats have nothing to merge.
+    LogMergeController same(&m_queue);
+    Merge(same, plain, plain);
+    EXPECT_TRUE(same.GetMatched());
+    EXPECT_FALSE(same.GetCorrected());
+}
+
+// A belt that began 10 s before a watch that samples every 2 s: the merged
+// log starts 10 s earlier, and every sample, lap and beat of the watch's
+// keeps its moment; five samples of nothing go in front.
+TEST_F(LogMergeControllerTest, AnEarlierBeltMovesEverythingOnTheWatchLogsTimeLine)
+{
+    auto lap = [](double split, double time, int distance, int splitDistance) {
+        return Lap({split, time, distance, splitDistance});
+    };
+    const int watch = StoreLog({"Watch", 39000.5, 120, Pairs(5, 60), {100, 101, 102}}, [&](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetAltitudeSamples().SetValue({300, 302, 304});
+        log.GetDistanceSamples().SetValue({0.0, 5.0, 10.0});
+        log.GetSpeedSamples().SetValue({2.5, 2.5, 2.5});
+        log.GetLaps().SetValue({lap(40, 40, 100, 100), lap(110, 70, 175, 275)});
+        WriteHeartRateGaps(log, {{20, 30}});   // heard by the belt
+    });
+    const int belt = StoreLog({"Belt", 39000.5 - 10.0 / 86400, 120, Pairs(0, 60), {100}});
     LogMergeController controller(&m_queue);
-    Merge(controller, plain, plain);
+    Merge(controller, watch, belt);
+    ASSERT_TRUE(controller.GetCorrected());
     TrainingLog stored(LogPath(controller.GetMergedLogId()).string());
+    EXPECT_DOUBLE_EQ(stored.GetStartTime().GetValue(), 39000.5 - 10.0 / 86400);
+    EXPECT_EQ(stored.GetDuration().GetValue(), 130.0);   // to the watch's end
+    const std::vector<int> heard = Pairs(0, 60);
+    EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(heard.begin(), heard.end()));
     EXPECT_TRUE(ReadHeartRateGaps(stored).empty());
+    EXPECT_EQ(stored.GetHrSamples().GetValue(), (std::vector<int> {0, 0, 0, 0, 0, 100, 101, 102}));
+    EXPECT_EQ(stored.GetAltitudeSamples().GetValue(), (std::vector<int> {300, 300, 300, 300, 300, 300, 302, 304}));
+    EXPECT_EQ(stored.GetDistanceSamples().GetValue(), (std::vector<double> {0, 0, 0, 0, 0, 0, 5, 10}));
+    EXPECT_EQ(stored.GetSpeedSamples().GetValue(), (std::vector<double> {0, 0, 0, 0, 0, 2.5, 2.5, 2.5}));
+    EXPECT_TRUE(stored.GetCadenceSamples().GetValue().empty());   // none to move
+    const std::vector<k7LapData> laps = stored.GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 50.0);
+    EXPECT_EQ(laps[0].LapTime, 50.0);   // from the merged start
+    EXPECT_EQ(laps[0].Speed, 2.0);      // 100 m in 50 s
+    EXPECT_EQ(laps[0].SplitSpeed, 2.0);
+    EXPECT_EQ(laps[1].SplitTime, 120.0);
+    EXPECT_EQ(laps[1].LapTime, 70.0);
+    EXPECT_DOUBLE_EQ(laps[1].SplitSpeed, 275.0 / 120);
+    // The watch log itself is left as it was.
+    TrainingLog source(LogPath(watch).string());
+    EXPECT_EQ(source.GetStartTime().GetValue(), 39000.5);
+    EXPECT_EQ(source.GetLaps().GetValue()[0].SplitTime, 40.0);
 }
 
 // A belt that ran 30 s longer than the watch: the merged log runs as long
@@ -319,6 +368,94 @@ TEST_F(LogMergeControllerTest, TheMergedLogRunsToTheLaterEnd)
     const std::vector<int> heard = Pairs(0, 45);
     EXPECT_EQ(stored.GetIbiSamples().GetValue(), std::vector<double>(heard.begin(), heard.end()));
     EXPECT_EQ(stored.GetDuration().GetValue(), 90.0);
+}
+
+// A belt that began 20 s before a watch that ran on 10 s after it: the rows
+// the lists, the log book and the calendar read carry the merged log's own
+// start and duration as soon as it is stored, before (and without) any
+// analysis, read back with plain SQL.
+TEST_F(LogMergeControllerTest, TheStoredRowsCarryTheMergedStartAndDurationAtOnce)
+{
+    const double watchStart = 39000.5;
+    const int watch = StoreLog({"Watch", watchStart, 110, Pairs(10, 60), {100}});
+    const int belt = StoreLog({"Belt", watchStart - 20.0 / 86400, 120, Pairs(0, 60), {100}});
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    ASSERT_TRUE(controller.GetCorrected());
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, 0);
+    EXPECT_EQ(m_queue.queued, (std::vector<int> {merged}));   // its analysis has not run
+
+    // 20 s before the watch; from there to the watch's end at 20 + 110 s.
+    const double start = watchStart - 20.0 / 86400;
+    EXPECT_NEAR(Column("Item", merged, "Date").AsFloat(), start, 1e-9);
+    EXPECT_EQ(Column("Log", merged, "Duration").AsFloat(), 130.0);
+    EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);   // still waits for its analysis
+    EXPECT_EQ(Column("Item", merged, "Name").AsString(), "Watch_merged");
+    TrainingLog stored(LogPath(merged).string());
+    EXPECT_NEAR(stored.GetStartTime().GetValue(), start, 1e-9);
+    EXPECT_EQ(stored.GetDuration().GetValue(), 130.0);
+    // The sources' rows are left as they were.
+    EXPECT_EQ(Column("Log", watch, "Duration").AsFloat(), 110.0);
+    EXPECT_EQ(Column("Log", belt, "Duration").AsFloat(), 120.0);
+}
+
+// Log B (the watch, 10 s after C) with C: the merged log starts with C and
+// neither heard 40-50 s of it. The watch's laps end at 45 s of its own time
+// (55 s merged) and with the log, with the watch's heart rates. Once the
+// analysis has made the merged log's samples (the test stands in for it),
+// the laps' heart rates come from those samples on the merged time line,
+// the gap's seconds left out:
+//   samples 0-9: 70 (the belt alone), 10-39: 100, 40-49: 200 (drawn over
+//   the gap), 50-89: 120, 90-119: 130.
+//   Lap 1, 0 to 55 s: samples 0 to 53 less 40-49: 10 x 70 + 30 x 100 +
+//   4 x 120 = 4180 over 44 = 95; at its mark (55 s) 120.
+//   Lap 2, 55 s to the end (120 s): the last lap reads up to two samples
+//   before the end, 118 s: samples 55 to 116: 35 x 120 + 27 x 130 = 7710
+//   over 62 = 124.35, 124; at 118 s 130.
+TEST_F(LogMergeControllerTest, TheLapsTakeTheirHeartRatesFromTheMergedSamplesLeavingTheGapOut)
+{
+    auto lap = [](double split, double time, int average, int atMark) {
+        return Lap({split, time, 0, 0, average, atMark});
+    };
+    const std::vector<int> b = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+    const std::vector<int> c = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
+    const int watch = StoreLog({"B", 39000.5 + 10.0 / 86400, 110, b, {150}}, [&](TrainingLog& log) {
+        log.GetLaps().SetValue({lap(45, 45, 150, 151), lap(110, 65, 140, 141)});
+        WriteHeartRateGaps(log, {{30, 50}});
+    });
+    const int belt = StoreLog({"C", 39000.5, 120, c, {100}},
+                              [](TrainingLog& log) { WriteHeartRateGaps(log, {{40, 50}}); });
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, 0);
+    {
+        std::vector<int> samples;
+        for (auto [count, rate] : {std::pair {10, 70}, {30, 100}, {10, 200}, {40, 120}, {30, 130}})
+            samples.insert(samples.end(), count, rate);
+        std::shared_ptr<TrainingLog> log = m_logs->GetLog(merged);
+        auto lock = log->Lock();
+        ASSERT_EQ(ReadHeartRateGaps(*log), (HeartRateGaps {{40, 50}}));
+        log->GetHrSamples().SetValue(samples);
+        ASSERT_TRUE(log->Save());
+    }
+    AnalysisReported(merged);
+
+    TrainingLog stored(LogPath(merged).string());
+    const std::vector<k7LapData> laps = stored.GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 55.0);
+    EXPECT_EQ(laps[0].LapTime, 55.0);
+    EXPECT_EQ(laps[0].AvgHR, 95);
+    EXPECT_EQ(laps[0].HR, 120);
+    EXPECT_EQ(laps[1].SplitTime, 120.0);
+    EXPECT_EQ(laps[1].LapTime, 65.0);
+    EXPECT_EQ(laps[1].AvgHR, 124);
+    EXPECT_EQ(laps[1].HR, 130);
+    // The watch log's laps are its own still.
+    TrainingLog source(LogPath(watch).string());
+    EXPECT_EQ(source.GetLaps().GetValue()[0].AvgHR, 150);
 }
 
 } // namespace

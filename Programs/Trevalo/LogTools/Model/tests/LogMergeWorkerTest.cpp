@@ -3,16 +3,20 @@
 #include "Programs/Trevalo/LogTools/Model/LogMergeController.h"
 
 #include "Analysis/Worker/tests/WorkerDataFixture.h"
+#include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogTools/Model/tests/LogMergeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace Vaskel::Training {
 namespace {
 
 using ModelToolkit::ReadText;
+using Testing::Joined;
+using Testing::Pairs;
 
 class LogMergeWorkerTest : public Testing::WorkerDataFixture {
 protected:
@@ -28,14 +32,29 @@ protected:
     }
 
     // A log committed as a download does it (which queues its analysis too).
-    int Download(int athlete, const Testing::StoredLogSpec& spec)
+    int Download(int athlete, const Testing::StoredLogSpec& spec, const std::function<void(TrainingLog&)>& more = {})
     {
         TrainingLog* log = m_data->InstantiateLog(athlete, athlete, 6, "2008-05-01 12:30:45");
         Testing::FillLog(*log, spec);
         log->GetHrLowLimit().SetValue(60);
         log->GetHrHighLimit().SetValue(160);
+        if (more)
+            more(*log);
         m_data->CommitLog(log);
         return log->GetLogId().GetValue();
+    }
+
+    // The wizard's steps up to the stored merged log, and its analysis
+    // reported; the merged log's ID (-1 when none was made).
+    int MergeAndAnalyse(LogMergeController& controller, int watch, int belt)
+    {
+        Testing::LoadAndAlign(controller, watch, belt);
+        EXPECT_TRUE(controller.GetCorrected());
+        controller.GetStoreMergedLogCommand().Execute();
+        const int merged = controller.GetMergedLogId();
+        if (merged > 0)
+            DrainUntil([&] { return !ReadText(controller.GetMergedLogName()).empty(); });
+        return merged;
     }
 };
 
@@ -62,17 +81,8 @@ TEST_F(LogMergeWorkerTest, TheMergedLogIsAnalysedAndItsResultsShown)
     const int beltLog = Download(athlete, {"Belt", 39000.5 - 40.0 / 86400, 800, belt, {}});
 
     LogMergeController controller;   // the process-wide worker
-    controller.GetSelectedLogId().SetValue(watchLog);
-    controller.GetLoadWatchLogCommand().Execute();
-    controller.GetSelectedLogId().SetValue(beltLog);
-    controller.GetLoadBeltLogCommand().Execute();
-    controller.GetCreateCorrectorCommand().Execute();
-    ASSERT_TRUE(controller.GetCorrected());
-    controller.GetStoreMergedLogCommand().Execute();
-    const int merged = controller.GetMergedLogId();
+    const int merged = MergeAndAnalyse(controller, watchLog, beltLog);
     ASSERT_GT(merged, beltLog);
-
-    DrainUntil([&] { return !ReadText(controller.GetMergedLogName()).empty(); });
     EXPECT_EQ(ReadText(controller.GetMergedLogName()), "Long run_merged");
     auto stored = Stored(merged);
     EXPECT_TRUE(stored->GetLogAnalyzed().GetValue());
@@ -84,6 +94,75 @@ TEST_F(LogMergeWorkerTest, TheMergedLogIsAnalysedAndItsResultsShown)
     ASSERT_FALSE(beats.empty());
     for (double beat : beats)
         EXPECT_LT(beat, 1000.0);
+}
+
+
+// A belt heard 0-120 s of a session but 40-50 s; a watch began 10 s later
+// and lost 40-60 s. The merged log, analysed by the real worker, starts with
+// the belt, lasts 120 s and notes 40-50 s, which neither heard. Its stored
+// row counts only the 110 heard seconds, all within the limits 40-100
+// (every heard beat lies between 54.5 and 66.7 per minute): 110 s inside,
+// none above or below, and its maximum, average and minimum heart rate lie
+// among the heard rates, 54 to 66 (the average of pairs of 2 s: 59 or 60).
+// The watch's laps, 150 and 140 on average, are of the merged samples now.
+TEST_F(LogMergeWorkerTest, TheStoredRowAndLapsCountWhatTheMergedLogHeard)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const std::vector<int> watchBeats = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+    const std::vector<int> beltBeats = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
+    auto limits = [](TrainingLog& log) {
+        log.GetHrLowLimit().SetValue(40);
+        log.GetHrHighLimit().SetValue(100);
+    };
+    const int watchLog = Download(athlete, {"Watch", 39000.5 + 10.0 / 86400, 110, watchBeats, {}}, [&](TrainingLog& log) {
+        limits(log);
+        k7LapData first, last;
+        first.SplitTime = first.LapTime = 45;
+        first.AvgHR = 150;
+        first.HR = 151;
+        last.SplitTime = 110;
+        last.LapTime = 65;
+        last.AvgHR = 140;
+        last.HR = 141;
+        log.GetLaps().SetValue({first, last});
+        WriteHeartRateGaps(log, {{30, 50}});
+    });
+    const int beltLog = Download(athlete, {"Belt", 39000.5, 120, beltBeats, {}}, [&](TrainingLog& log) {
+        limits(log);
+        WriteHeartRateGaps(log, {{40, 50}});
+    });
+    DrainUntil([&] { return m_handOvers.merges >= 2; });   // both downloads analysed
+
+    LogMergeController controller;   // the process-wide worker
+    const int merged = MergeAndAnalyse(controller, watchLog, beltLog);
+    ASSERT_GT(merged, beltLog);
+
+    EXPECT_NEAR(Column("Item", merged, "Date").AsFloat(), 39000.5, 1e-9);
+    EXPECT_EQ(Column("Log", merged, "Duration").AsFloat(), 120.0);
+    EXPECT_EQ(Column("Log", merged, "HRInTime").AsInteger(), 110);
+    EXPECT_EQ(Column("Log", merged, "HRAboveTime").AsInteger(), 0);
+    EXPECT_EQ(Column("Log", merged, "HRBelowTime").AsInteger(), 0);
+    const int maxHr = Column("Log", merged, "MaxHR").AsInteger();
+    const int avgHr = Column("Log", merged, "AvgHR").AsInteger();
+    const int minHr = Column("Log", merged, "MinHR").AsInteger();
+    EXPECT_LE(maxHr, 66);
+    EXPECT_GE(minHr, 54);
+    EXPECT_LE(minHr, avgHr);
+    EXPECT_LE(avgHr, maxHr);
+    EXPECT_TRUE(avgHr == 59 || avgHr == 60) << avgHr;
+    auto stored = Stored(merged);
+    EXPECT_EQ(ReadHeartRateGaps(*stored), (HeartRateGaps {{40, 50}}));
+    EXPECT_EQ(stored->GetMaxHr().GetValue(), maxHr);
+    EXPECT_EQ(ReadText(controller.GetMaxHr()), std::to_string(maxHr));
+    const std::vector<k7LapData> laps = stored->GetLaps().GetValue();
+    ASSERT_EQ(laps.size(), 2u);
+    EXPECT_EQ(laps[0].SplitTime, 55.0);
+    EXPECT_EQ(laps[1].SplitTime, 120.0);
+    for (const k7LapData& lap : laps) {
+        EXPECT_TRUE(lap.AvgHR == 59 || lap.AvgHR == 60) << lap.AvgHR;
+        EXPECT_GE(lap.HR, 54);
+        EXPECT_LE(lap.HR, 66);
+    }
 }
 
 } // namespace
