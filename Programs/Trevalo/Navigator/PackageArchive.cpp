@@ -14,6 +14,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/types.h>
+#include <time.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,16 +193,93 @@ std::uint64_t RoomToImport(const TPackageReader& package)
     return package.LargestSize() + stored;
 }
 
+namespace {
+
+bool DiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+PackageError WriteFailure(const std::filesystem::path& package, int error)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
+    if (DiskFull(error))
+        return PackageDiskFull("the disk of " + folder.string() + " is full");
+    return PackageError("the package cannot be written to " + package.string() + ": "
+                        + std::generic_category().message(error));
+}
+
+// Record layouts of the ZIP format (APPNOTE 4.3.7, 4.3.12, 4.3.14 to 4.3.16),
+// as the writer makes them: deflated entries named in UTF-8, the sizes
+// written into the local header once the entry is deflated (the draft is a
+// file of the writer's own, so it can go back), ZIP64 records only where a
+// figure does not fit its field.
+constexpr std::uint32_t LocalSignature = 0x04034b50;
+constexpr std::uint32_t CentralSignature = 0x02014b50;
+constexpr std::uint32_t EndSignature = 0x06054b50;
+constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
+constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
+constexpr std::uint16_t Utf8Names = 0x0800;
+constexpr std::uint16_t Deflated = 8;
+constexpr std::uint16_t Version = 20;        // deflate
+constexpr std::uint16_t Zip64Version = 45;
+constexpr std::uint16_t MadeOnUnix = 3 << 8;
+constexpr std::size_t LocalHeaderSize = 30;
+constexpr std::size_t LocalFiguresAt = 14;   // crc, packed and inflated size
+constexpr std::uint64_t Beyond16 = 0xFFFF;
+constexpr std::uint64_t Beyond32 = 0xFFFFFFFF;
+
+void Little(std::string& bytes, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i, value >>= 8)
+        bytes += static_cast<char>(value & 0xFF);
+}
+
+// The file's time as the DOS time and date a zip entry carries (local time,
+// two-second steps, from 1980 on).
+std::pair<std::uint16_t, std::uint16_t> DosTime(const struct stat& status)
+{
+    struct tm local {};
+    const time_t when = status.st_mtime;
+    if (::localtime_r(&when, &local) == nullptr || local.tm_year < 80)
+        return {0, (1 << 5) | 1};
+    return {static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)),
+            static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday)};
+}
+
+// A raw deflate stream (no zlib header), ended with its holder.
+struct TDeflater {
+    z_stream stream {};
+    bool open = false;
+    TDeflater()
+    {
+        open = ::deflateInit2(&stream, TPackageWriter::CompressionLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~TDeflater()
+    {
+        if (open)
+            ::deflateEnd(&stream);
+    }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+};
+
+constexpr std::size_t BlockSize = 1u << 20;
+
+} // namespace
+
 TPackageWriter::TPackageWriter(std::filesystem::path draft, const PackageLimits& limits)
     : m_draft(std::move(draft)), m_limits(limits)
 {
-    ZipLibrary();
     std::error_code ignored;
     std::filesystem::remove(m_draft, ignored);
 }
 
 TPackageWriter::~TPackageWriter()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
     std::error_code ignored;
     for (const std::filesystem::path& file : m_batch)
         std::filesystem::remove(file, ignored);
@@ -237,58 +317,195 @@ std::vector<std::filesystem::path> TPackageWriter::TakeBatch()
     return std::exchange(m_batch, {});
 }
 
-namespace {
-
-int GoOnOrCancel(zip_t*, void* goOn)
+void TPackageWriter::Put(const void* bytes, std::size_t size)
 {
-    const auto& ask = *static_cast<const std::function<bool()>*>(goOn);
-    return ask && !ask() ? 1 : 0;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(m_fd, static_cast<const char*>(bytes) + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throw WriteFailure(m_draft, errno);
+        done += static_cast<std::size_t>(put);
+    }
+    m_end += size;
 }
 
-} // namespace
+void TPackageWriter::Append(const std::filesystem::path& file, std::vector<char>& in, std::vector<char>& out,
+                            void* deflater, const std::function<bool()>& goOn)
+{
+    const auto failed = [&](int error) {
+        return PackageError("the record " + file.filename().string() + " cannot be added: "
+                            + std::generic_category().message(error));
+    };
+    const TOpenFile source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (source.fd < 0 || ::fstat(source.fd, &status) != 0)
+        throw failed(errno);
+    // The entry's figures go into 32-bit fields: a record never comes near
+    // (the entry bound is far below), and one that did is refused, not cut.
+    if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) >= Beyond32 / 2)
+        throw PackageError("the record " + file.filename().string() + " cannot be added: it is no record file");
+    const std::string name = file.filename().string();
+    const auto [time, date] = DosTime(status);
+    Written entry{name, 0, 0, 0, m_end, time, date};
+    std::string header;
+    Little(header, LocalSignature, 4);
+    Little(header, Version, 2);
+    Little(header, Utf8Names, 2);
+    Little(header, Deflated, 2);
+    Little(header, time, 2);
+    Little(header, date, 2);
+    Little(header, 0, 12);   // crc and sizes, once known
+    Little(header, name.size(), 2);
+    Little(header, 0, 2);
+    header += name;
+    Put(header.data(), header.size());
+
+    z_stream& stream = static_cast<TDeflater*>(deflater)->stream;
+    ::deflateReset(&stream);
+    std::uint64_t size = 0;
+    std::uint64_t packed = 0;
+    uLong crc = ::crc32(0, nullptr, 0);
+    for (bool last = false; !last;) {
+        ssize_t got = 0;
+        do
+            got = ::read(source.fd, in.data(), in.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw failed(errno);
+        last = got == 0;
+        size += static_cast<std::uint64_t>(got);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(got));
+        stream.next_in = reinterpret_cast<Bytef*>(in.data());
+        stream.avail_in = static_cast<uInt>(got);
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = ::deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                throw PackageError("the record " + name + " cannot be deflated");
+            const std::size_t have = out.size() - stream.avail_out;
+            Put(out.data(), have);
+            packed += have;
+        } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
+        if (size >= Beyond32 / 2)
+            throw PackageError("the record " + name + " cannot be added: it grew while it was added");
+        if (goOn && !goOn())
+            throw PackageError("the writing of the package was stopped");
+    }
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.packed = static_cast<std::uint32_t>(packed);
+    entry.size = static_cast<std::uint32_t>(size);
+    std::string figures;
+    Little(figures, entry.crc, 4);
+    Little(figures, entry.packed, 4);
+    Little(figures, entry.size, 4);
+    if (::pwrite(m_fd, figures.data(), figures.size(), static_cast<off_t>(entry.offset + LocalFiguresAt))
+        != static_cast<ssize_t>(figures.size()))
+        throw WriteFailure(m_draft, errno);
+    m_written.push_back(std::move(entry));
+}
 
 void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
 {
     if (batch.empty())
         return;
-    const Community::TZipLibrary& libzip = ZipLibrary();
-    int code = 0;
-    // The first batch makes the draft; each later one adds to it.
-    zip_t* zip = libzip.zip_open(m_draft.c_str(), m_zipped == 0 ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
-    if (zip == nullptr)
-        throw PackageError("the package cannot be written to " + m_draft.string());
-    std::unique_ptr<zip_t, decltype(&::zip_discard)> open(zip, libzip.zip_discard);
-    const auto failed = [&](const std::filesystem::path& file) {
-        return PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
-    };
-    for (const std::filesystem::path& file : batch) {
-        zip_source_t* source = libzip.zip_source_file(zip, file.c_str(), 0, -1);
-        if (source == nullptr)
-            throw failed(file);
-        const zip_int64_t index =
-            libzip.zip_file_add(zip, file.filename().c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            libzip.zip_source_free(source);
-            throw failed(file);
-        }
-        if (libzip.zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                            static_cast<zip_uint32_t>(CompressionLevel)) != 0)
-            throw failed(file);
+    // The first batch makes the draft; each later one is appended to it, and
+    // what is already there is never read or written again.
+    if (m_fd < 0) {
+        m_fd = ::open(m_draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw WriteFailure(m_draft, errno);
+        m_end = 0;
     }
-    libzip.zip_register_cancel_callback_with_state(zip, &GoOnOrCancel, nullptr,
-                                                   const_cast<std::function<bool()>*>(&goOn));
-    if (libzip.zip_close(zip) != 0) {
-        const std::string why = libzip.zip_strerror(zip);
-        libzip.zip_register_cancel_callback_with_state(zip, nullptr, nullptr, nullptr);
-        if (goOn && !goOn())
-            throw PackageError("the writing of the package was stopped");
-        throw PackageError("the package cannot be written to " + m_draft.string() + ": " + why);
+    TDeflater deflater;
+    if (!deflater.open)
+        throw PackageError("the package cannot be written: the deflater cannot be made");
+    std::vector<char> in(BlockSize);
+    std::vector<char> out(BlockSize);
+    const std::uint64_t start = m_end;
+    const std::size_t entries = m_written.size();
+    try {
+        for (const std::filesystem::path& file : batch)
+            Append(file, in, out, &deflater, goOn);
+    } catch (...) {
+        // A batch is added whole or not at all: the draft is cut back to the
+        // batches before it.
+        m_written.resize(entries);
+        if (::ftruncate(m_fd, static_cast<off_t>(start)) == 0 && ::lseek(m_fd, static_cast<off_t>(start), SEEK_SET) >= 0)
+            m_end = start;
+        throw;
     }
-    open.release();   // closed, and freed with it
     m_zipped += batch.size();
     std::error_code ignored;
     for (const std::filesystem::path& file : batch)
         std::filesystem::remove(file, ignored);
+}
+
+void TPackageWriter::WriteDirectory()
+{
+    const std::uint64_t directoryAt = m_end;
+    std::string bytes;
+    for (const Written& entry : m_written) {
+        const bool farOffset = entry.offset >= Beyond32;
+        Little(bytes, CentralSignature, 4);
+        Little(bytes, MadeOnUnix | (farOffset ? Zip64Version : Version), 2);
+        Little(bytes, farOffset ? Zip64Version : Version, 2);
+        Little(bytes, Utf8Names, 2);
+        Little(bytes, Deflated, 2);
+        Little(bytes, entry.time, 2);
+        Little(bytes, entry.date, 2);
+        Little(bytes, entry.crc, 4);
+        Little(bytes, entry.packed, 4);
+        Little(bytes, entry.size, 4);
+        Little(bytes, entry.name.size(), 2);
+        Little(bytes, farOffset ? 12 : 0, 2);   // extra field
+        Little(bytes, 0, 2);                     // comment
+        Little(bytes, 0, 2);                     // disk
+        Little(bytes, 0, 2);                     // internal attributes
+        Little(bytes, std::uint64_t{0100644} << 16, 4);
+        Little(bytes, farOffset ? Beyond32 : entry.offset, 4);
+        bytes += entry.name;
+        if (farOffset) {
+            Little(bytes, 0x0001, 2);   // ZIP64 extended information
+            Little(bytes, 8, 2);
+            Little(bytes, entry.offset, 8);
+        }
+        if (bytes.size() >= BlockSize) {
+            Put(bytes.data(), bytes.size());
+            bytes.clear();
+        }
+    }
+    const std::uint64_t count = m_written.size();
+    const std::uint64_t directorySize = m_end + bytes.size() - directoryAt;
+    const bool zip64 = count >= Beyond16 || directoryAt >= Beyond32 || directorySize >= Beyond32;
+    if (zip64) {
+        const std::uint64_t recordAt = m_end + bytes.size();
+        Little(bytes, Zip64EndSignature, 4);
+        Little(bytes, 44, 8);   // the record's size after this field
+        Little(bytes, MadeOnUnix | Zip64Version, 2);
+        Little(bytes, Zip64Version, 2);
+        Little(bytes, 0, 4);
+        Little(bytes, 0, 4);
+        Little(bytes, count, 8);
+        Little(bytes, count, 8);
+        Little(bytes, directorySize, 8);
+        Little(bytes, directoryAt, 8);
+        Little(bytes, Zip64LocatorSignature, 4);
+        Little(bytes, 0, 4);
+        Little(bytes, recordAt, 8);
+        Little(bytes, 1, 4);
+    }
+    Little(bytes, EndSignature, 4);
+    Little(bytes, 0, 2);
+    Little(bytes, 0, 2);
+    Little(bytes, std::min(count, Beyond16), 2);
+    Little(bytes, std::min(count, Beyond16), 2);
+    Little(bytes, std::min(directorySize, Beyond32), 4);
+    Little(bytes, std::min(directoryAt, Beyond32), 4);
+    Little(bytes, 0, 2);
+    Put(bytes.data(), bytes.size());
 }
 
 void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
@@ -296,6 +513,10 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
     Zip(batch, goOn);
     if (m_zipped == 0)
         throw PackageError("the package would hold no record");
+    WriteDirectory();
+    if (::fsync(m_fd) != 0)
+        throw WriteFailure(m_draft, errno);
+    ::close(std::exchange(m_fd, -1));
     // What a reader judges first: the draft is only kept when it passes.
     if (const std::optional<Community::ZipDirectoryFault> fault =
             Community::CheckZipDirectory(m_draft, {m_limits.maxEntries, m_limits.maxDirectorySize}))
@@ -304,20 +525,6 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
 }
 
 namespace {
-
-bool DiskFull(int error)
-{
-    return error == ENOSPC || error == EDQUOT;
-}
-
-PackageError WriteFailure(const std::filesystem::path& package, int error)
-{
-    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
-    if (DiskFull(error))
-        return PackageDiskFull("the disk of " + folder.string() + " is full");
-    return PackageError("the package cannot be written to " + package.string() + ": "
-                        + std::generic_category().message(error));
-}
 
 // The copy's new file beside the package, made exclusively under a name
 // of its own; its descriptor, or -1 with errno.

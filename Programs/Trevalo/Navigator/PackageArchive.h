@@ -12,7 +12,9 @@
 // Writing streams: each record file is added to a draft archive on disk,
 // which reads it only when the archive is written, one file at a time; the
 // files are written in batches so that the records never all lie on disk
-// at once. The writer keeps to the bounds the reader judges, so what the
+// at once. Each batch is deflated onto the end of the draft, never
+// rewriting what is already there, and the list of entries is written once
+// at the end. The writer keeps to the bounds the reader judges, so what the
 // diary writes it reads back.
 #include <cstddef>
 #include <cstdint>
@@ -155,6 +157,21 @@ public:
     void Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
 
 private:
+    // What the list of entries at the end says of an entry appended.
+    struct Written {
+        std::string name;
+        std::uint32_t crc;
+        std::uint32_t packed;
+        std::uint32_t size;
+        std::uint64_t offset;
+        std::uint16_t time;
+        std::uint16_t date;
+    };
+    void Append(const std::filesystem::path& file, std::vector<char>& in, std::vector<char>& out, void* deflater,
+                const std::function<bool()>& goOn);
+    void Put(const void* bytes, std::size_t size);
+    void WriteDirectory();
+
     std::filesystem::path m_draft;
     PackageLimits m_limits;
     std::vector<std::filesystem::path> m_batch;
@@ -162,6 +179,9 @@ private:
     std::size_t m_count = 0;
     std::size_t m_zipped = 0;
     bool m_finished = false;
+    int m_fd = -1;                  // the draft, open from the first batch on
+    std::uint64_t m_end = 0;        // where the next entry goes
+    std::vector<Written> m_written;
 };
 
 // The job was stopped before the package was written.

@@ -1,0 +1,317 @@
+// The package file alone, as the writer makes it and the reader takes it:
+// judged by a reference reader (python's zipfile), batches appended onto the
+// draft without rewriting it, the bounds of the list of entries, and the
+// copy a commit makes on another file system.
+#include "Community/tests/CommunityTestSupport.h"
+#include "Programs/Trevalo/Navigator/PackageArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Vaskel;
+using namespace Vaskel::Navigator;
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+ino_t Inode(const std::filesystem::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// What python's zipfile reads of the archive: a line per entry, "name|size
+// |method|UTF-8 flag", then whether every entry inflates to its CRC and how
+// many there are.
+std::string ReferenceReading(const std::filesystem::path& archive)
+{
+    const std::filesystem::path script = archive.parent_path() / "read.py";
+    WriteFile(script, "import sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                      "out = sys.stdout.buffer\n"
+                      "for i in z.infolist():\n"
+                      "    out.write(('%s|%d|%d|%d\\n' % (i.filename, i.file_size, i.compress_type,\n"
+                      "               (i.flag_bits >> 11) & 1)).encode('utf-8'))\n"
+                      "out.write(('%s %d\\n' % ('damaged' if z.testzip() else 'whole', len(z.infolist()))).encode())\n");
+    const std::string command = "python3 '" + script.string() + "' '" + archive.string() + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        output.append(buffer, got);
+    return output;
+}
+
+// Text that deflates as a record does: varied figures, not one repeated byte.
+std::string RecordText(std::size_t bytes)
+{
+    std::string text;
+    std::uint32_t seed = 7;
+    while (text.size() < bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        text += "<S HR=\"" + std::to_string(100 + (seed >> 24) % 90) + "\"/>\n";
+    }
+    text.resize(bytes);
+    return text;
+}
+
+class PackageArchiveTest : public ::testing::Test {
+protected:
+    std::filesystem::path Record(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories(m_records);
+        WriteFile(m_records / name, bytes);
+        return m_records / name;
+    }
+
+    Community::Support::ScratchFolder m_scratch;
+    std::filesystem::path m_records = m_scratch.Path() / "records";
+    std::filesystem::path m_draft = m_scratch.Path() / "package.vte";
+};
+
+// Each batch goes onto the end of the draft: the same file, whatever was
+// there before left byte for byte. A reference reader takes the package
+// whole: deflated entries, UTF-8 names flagged, an empty record and one of
+// several blocks among them.
+TEST_F(PackageArchiveTest, BatchesAreAppendedAndAReferenceReaderTakesThePackageWhole)
+{
+    const std::string big = RecordText(3u << 20);
+    TPackageWriter writer(m_draft);
+    writer.Add(Record("a.xml", "<MSG>a</MSG>"));
+    writer.Add(Record("empty.xml", ""));
+    writer.Zip(writer.TakeBatch());
+    const ino_t inode = Inode(m_draft);
+    const std::string first = FileBytes(m_draft);
+    ASSERT_FALSE(first.empty());
+
+    writer.Add(Record("L\xC3\xB8p \xC3\xA6.xml", "<MSG>\xC3\xB8</MSG>"));
+    writer.Add(Record("big.xml", big));
+    writer.Zip(writer.TakeBatch());
+    EXPECT_EQ(Inode(m_draft), inode);
+    const std::string second = FileBytes(m_draft);
+    EXPECT_EQ(second.substr(0, first.size()), first);
+
+    writer.Add(Record("z.xml", "<MSG>z</MSG>"));
+    writer.Finish(writer.TakeBatch());
+    EXPECT_EQ(Inode(m_draft), inode);
+    EXPECT_EQ(FileBytes(m_draft).substr(0, second.size()), second);
+    EXPECT_TRUE(std::filesystem::is_empty(m_records));
+
+    EXPECT_EQ(ReferenceReading(m_draft), "a.xml|12|8|1\n"
+                                         "empty.xml|0|8|1\n"
+                                         "L\xC3\xB8p \xC3\xA6.xml|13|8|1\n"
+                                         "big.xml|3145728|8|1\n"
+                                         "z.xml|12|8|1\n"
+                                         "whole 5\n");
+    const TPackageReader reader(m_draft);
+    ASSERT_EQ(reader.Count(), 5u);
+    EXPECT_EQ(reader.Name(3), "big.xml");
+    reader.Unpack(3, m_scratch.Path() / "big.out");
+    EXPECT_EQ(FileBytes(m_scratch.Path() / "big.out"), big);
+}
+
+// 65,535 entries no longer fit the end record (0xFFFF there means "see the
+// ZIP64 record"): the count goes into a ZIP64 end record, found through its
+// locator right before the end record.
+TEST_F(PackageArchiveTest, AsManyEntriesAsTheEndRecordCannotCountGoIntoAZip64Record)
+{
+    constexpr std::size_t Entries = 65535;
+    TPackageWriter writer(m_draft);
+    std::filesystem::create_directories(m_records);
+    for (std::size_t i = 0; i < Entries; ++i) {
+        const std::filesystem::path file = m_records / (std::to_string(i) + ".xml");
+        std::ofstream{file};
+        writer.Add(file);
+    }
+    writer.Finish(writer.TakeBatch());
+    const std::string bytes = FileBytes(m_draft);
+    ASSERT_GT(bytes.size(), 22u + 20u + 56u);
+    const std::string end = bytes.substr(bytes.size() - 22);
+    EXPECT_EQ(end.substr(0, 4), std::string("PK\x05\x06", 4));
+    EXPECT_EQ(end.substr(8, 4), "\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(bytes.substr(bytes.size() - 22 - 20, 4), std::string("PK\x06\x07", 4));
+    const std::string reading = ReferenceReading(m_draft);
+    EXPECT_EQ(reading.substr(reading.rfind('\n', reading.size() - 2) + 1), "whole 65535\n");
+    EXPECT_EQ(TPackageReader(m_draft).Count(), Entries);
+}
+
+// A Cancel between two blocks of a record stops the batch: the draft is cut
+// back to the batches before it, the batch's records stay for another try,
+// and a later batch makes a whole package.
+TEST_F(PackageArchiveTest, ACancelBetweenBlocksLeavesTheBatchesBeforeAndTheRecords)
+{
+    TPackageWriter writer(m_draft);
+    writer.Add(Record("a.xml", "<MSG>a</MSG>"));
+    writer.Zip(writer.TakeBatch());
+    const std::string before = FileBytes(m_draft);
+
+    const std::filesystem::path big = Record("big.xml", RecordText(3u << 20));
+    writer.Add(big);
+    const std::vector<std::filesystem::path> batch = writer.TakeBatch();
+    int asked = 0;
+    EXPECT_THROW(writer.Zip(batch, [&] { return ++asked < 2; }), PackageError);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(FileBytes(m_draft), before);
+    EXPECT_TRUE(std::filesystem::exists(big));
+
+    writer.Finish(batch);
+    EXPECT_EQ(ReferenceReading(m_draft), "a.xml|12|8|1\nbig.xml|3145728|8|1\nwhole 2\n");
+}
+
+void Little(std::string& bytes, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i, value >>= 8)
+        bytes += static_cast<char>(value & 0xFF);
+}
+
+// End records alone (APPNOTE 4.3.14 to 4.3.16) stating one entry and a list
+// of entries of `directoryBytes`; with zip64 the size is in the ZIP64 end
+// record and the end record says "see ZIP64".
+std::string EndRecords(std::uint64_t directoryBytes, bool zip64)
+{
+    std::string bytes;
+    if (zip64) {
+        Little(bytes, 0x06064b50, 4);
+        Little(bytes, 44, 8);
+        Little(bytes, 45, 2);
+        Little(bytes, 45, 2);
+        Little(bytes, 0, 8);
+        Little(bytes, 1, 8);
+        Little(bytes, 1, 8);
+        Little(bytes, directoryBytes, 8);
+        Little(bytes, 0, 8);
+        Little(bytes, 0x07064b50, 4);
+        Little(bytes, 0, 4);
+        Little(bytes, 0, 8);   // the ZIP64 record is at the start
+        Little(bytes, 1, 4);
+    }
+    Little(bytes, 0x06054b50, 4);
+    Little(bytes, 0, 4);
+    Little(bytes, 1, 2);
+    Little(bytes, 1, 2);
+    Little(bytes, zip64 ? 0xFFFFFFFF : directoryBytes, 4);
+    Little(bytes, 0, 4);
+    Little(bytes, 0, 2);
+    return bytes;
+}
+
+// A package's list of entries may take 32 MiB: one stating a byte more is
+// refused as too large before the zip library reads a byte of it, in the
+// end record and in a ZIP64 record; one stating 32 MiB goes on to be read
+// (and is then no archive, having no list at all).
+TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
+{
+    struct Case {
+        const char* what;
+        std::uint64_t directoryBytes;
+        bool zip64;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"32 MiB", 33554432, false, "the file is no export package"},
+        {"32 MiB and a byte", 33554433, false, "the package is larger than a package may be"},
+        {"32 MiB in a ZIP64 record", 33554432, true, "the file is no export package"},
+        {"32 MiB and a byte in a ZIP64 record", 33554433, true, "the package is larger than a package may be"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path package = m_scratch.Path() / "stated.vte";
+        WriteFile(package, EndRecords(c.directoryBytes, c.zip64));
+        try {
+            const TPackageReader reader(package);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const PackageError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.told, 0), 0u) << c.what << ": " << error.what();
+        }
+    }
+}
+
+// The writer's last check holds the draft to the bound a reader takes:
+// three entries named "record-000N.xml" list 3 x (46 + 15) = 183 bytes.
+// Refused, the draft goes with the writer.
+TEST_F(PackageArchiveTest, TheFinishedDraftIsHeldToTheReadersBoundOfItsList)
+{
+    for (const std::uint64_t bound : {std::uint64_t{183}, std::uint64_t{182}}) {
+        PackageLimits limits;
+        limits.maxDirectorySize = bound;
+        {
+            TPackageWriter writer(m_draft, limits);
+            for (int i = 1; i <= 3; ++i)
+                writer.Add(Record("record-000" + std::to_string(i) + ".xml", "<MSG/>"));
+            if (bound == 183) {
+                writer.Finish(writer.TakeBatch());
+            } else {
+                try {
+                    writer.Finish(writer.TakeBatch());
+                    ADD_FAILURE() << "a list of 183 bytes kept within 182";
+                } catch (const PackageError& error) {
+                    EXPECT_NE(std::string(error.what()).find("183 bytes, more than 182"), std::string::npos)
+                        << error.what();
+                }
+            }
+        }
+        EXPECT_EQ(std::filesystem::exists(m_draft), bound == 183) << bound;
+        std::filesystem::remove(m_draft);
+    }
+}
+
+// On another file system the draft is copied into a new file beside the
+// package and renamed there. The copy is told by the folder it really lies
+// in, reached without the link the package's path went through, so that
+// whoever removes it by that name later follows no link; and it is the
+// very file made (its device and inode).
+TEST_F(PackageArchiveTest, ACopyOnAnotherFileSystemIsToldByItsRealFolder)
+{
+    const std::filesystem::path other =
+        std::filesystem::path("/dev/shm") / ("trevalix-archive-" + std::to_string(::getpid()));
+    struct stat here {}, there {};
+    if (::stat(m_scratch.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0
+        || here.st_dev == there.st_dev) {
+        ADD_FAILURE() << "no second file system (/dev/shm) to copy the package onto";
+        return;
+    }
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directories(other / "real");
+    std::filesystem::create_directory_symlink(other / "real", other / "link");
+    WriteFile(m_draft, "the finished draft");
+    std::vector<DraftCopy> told;
+    std::vector<ino_t> found;
+    CommitPackageDraft(m_draft, other / "link" / "backup.vte", {}, [&](const DraftCopy& copy) {
+        told.push_back(copy);
+        struct stat status {};
+        found.push_back(::lstat(copy.path.c_str(), &status) == 0 && status.st_dev == copy.device ? status.st_ino : 0);
+    });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].path.parent_path(), other / "real");
+    EXPECT_EQ(told[0].path.filename().string().rfind(".backup.vte.", 0), 0u) << told[0].path;
+    EXPECT_EQ(found[0], told[0].inode);
+    EXPECT_EQ(FileBytes(other / "real" / "backup.vte"), "the finished draft");
+    EXPECT_FALSE(std::filesystem::exists(m_draft));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(other / "real"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"backup.vte"});
+    std::filesystem::remove_all(other);
+}
+
+} // namespace
