@@ -1,7 +1,6 @@
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
 #include "Community/ZipBounds.h"
-#include "Community/ZipLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,49 +57,100 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Inflates the entry into `target`, at most `allowed` bytes (what it
-// states, within the bounds): the stated size may lie, the bound holds for
-// what really comes out.
-void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index, const std::string& name,
-                 std::uint64_t allowed, const std::filesystem::path& target, const std::function<bool()>& goOn)
+// Record layouts of the ZIP format (APPNOTE 4.3.7, 4.3.12, 4.3.14 to 4.3.16).
+// The writer makes them so: deflated entries named in UTF-8, the sizes
+// written into the local header once the entry is deflated (the draft is a
+// file of the writer's own, so it can go back), ZIP64 records only where a
+// figure does not fit its field.
+constexpr std::uint32_t LocalSignature = 0x04034b50;
+constexpr std::uint32_t CentralSignature = 0x02014b50;
+constexpr std::uint32_t EndSignature = 0x06054b50;
+constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
+constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
+constexpr std::uint16_t Utf8Names = 0x0800;
+constexpr std::uint16_t Deflated = 8;
+constexpr std::uint16_t Version = 20;        // deflate
+constexpr std::uint16_t Zip64Version = 45;
+constexpr std::uint16_t MadeOnUnix = 3 << 8;
+constexpr std::size_t LocalHeaderSize = 30;
+constexpr std::size_t LocalFiguresAt = 14;   // crc, packed and inflated size
+constexpr std::uint64_t Beyond16 = 0xFFFF;
+constexpr std::uint64_t Beyond32 = 0xFFFFFFFF;
+
+// Little-endian figures of the ZIP format's records.
+std::uint64_t Figure(const char* bytes, std::size_t width)
 {
-    std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> entry(libzip.zip_fopen_index(archive, index, 0),
-                                                               libzip.zip_fclose);
-    if (!entry)
-        throw PackageError("the entry " + name + " cannot be read: " + libzip.zip_strerror(archive));
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw PackageError("the entry " + name + " cannot be unpacked");
-    std::uint64_t written = 0;
-    std::vector<char> buffer(1u << 16);
-    for (;;) {
-        const zip_int64_t read = libzip.zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (read < 0)
-            throw PackageError("the entry " + name + " cannot be read");
-        if (read == 0)
-            break;
-        written += static_cast<std::uint64_t>(read);
-        if (written > allowed)
-            throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
-        if (!out.write(buffer.data(), read))
-            throw PackageError("the entry " + name + " cannot be unpacked");
-        if (goOn && !goOn())
-            throw PackageError("the unpacking of " + name + " was stopped");
-    }
-    out.close();
-    if (!out)
-        throw PackageError("the entry " + name + " cannot be unpacked");
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
 }
 
-// The zip library, or a PackageError saying why it cannot be loaded.
-const Community::TZipLibrary& ZipLibrary()
+// Reads exactly `size` bytes at `offset`; false when the file has fewer.
+bool ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset)
 {
-    try {
-        return Community::TZipLibrary::Instance();
-    } catch (const Community::ZipError& error) {
-        throw PackageError(error.what());
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t read = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        got += static_cast<std::size_t>(read);
     }
+    return true;
 }
+
+bool ValidUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 9;
+        if (more == 9 || more >= text.size() - i)
+            return more == 0;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// A name the archive does not flag as UTF-8 and that is not: its bytes
+// taken one for one as Latin-1, so that it shows.
+std::string ShownName(std::string name, bool flaggedUtf8)
+{
+    if (flaggedUtf8 || ValidUtf8(name))
+        return name;
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            shown += c;
+        } else {
+            shown += static_cast<char>(0xC0 | (byte >> 6));
+            shown += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return shown;
+}
+
+constexpr std::size_t CentralRecordSize = 46;
+constexpr std::uint16_t Encrypted = 0x0001;
+constexpr std::uint16_t Stored = 0;
+
+// A raw inflate stream, ended with its holder.
+struct TInflater {
+    z_stream stream {};
+    bool open = false;
+    TInflater() { open = ::inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+    ~TInflater()
+    {
+        if (open)
+            ::inflateEnd(&stream);
+    }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+};
 
 } // namespace
 
@@ -121,54 +171,181 @@ bool IsPackageFile(const std::filesystem::path& file)
 // The open archive, closed with its holder: also when the reader's own
 // construction refuses the package half-way.
 struct TPackageReader::Archive {
-    const Community::TZipLibrary& libzip;
-    zip_t* zip;
-    ~Archive() { libzip.zip_discard(zip); }
+    int fd = -1;
+    std::uint64_t size = 0;
+    ~Archive()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageLimits& limits)
+    : m_archive(std::make_unique<Archive>())
 {
-    // The library reads the whole list of entries it is given: its size and
-    // length are judged from the archive's end records first.
-    if (const std::optional<Community::ZipDirectoryFault> fault =
-            Community::CheckZipDirectory(file, {limits.maxEntries, limits.maxDirectorySize})) {
+    const auto noPackage = [&] { return PackageError("the file is no export package: " + file.string()); };
+    const auto unreadable = [] { return PackageError("the package's list of files cannot be read"); };
+    // Opened without waiting: a pipe or a device is refused, never read.
+    m_archive->fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_archive->fd < 0)
+        throw noPackage();
+    // The list's size and length are judged from the archive's end records
+    // before a byte of it is read.
+    Community::ZipDirectoryPlace place;
+    if (const std::optional<Community::ZipDirectoryFault> fault = Community::CheckZipDirectory(
+            m_archive->fd, {limits.maxEntries, limits.maxDirectorySize}, &place)) {
         if (fault->beyondBounds)
             throw PackageError("the package is larger than a package may be: " + fault->text);
-        throw PackageError("the file is no export package: " + file.string());
+        throw noPackage();
     }
-    const Community::TZipLibrary& libzip = ZipLibrary();
-    int error = 0;
-    zip_t* zip = libzip.zip_open(file.c_str(), ZIP_RDONLY, &error);
-    if (zip == nullptr)
-        throw PackageError("the file is no export package: " + file.string());
-    m_archive.reset(new Archive{libzip, zip});
-    const zip_int64_t count = libzip.zip_get_num_entries(zip, 0);
-    if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
-        throw PackageError("the package holds more files than a package may");
-    // Every name and stated size is judged before anything is inflated.
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (libzip.zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || stat.name == nullptr)
-            throw PackageError("the package's list of files cannot be read");
-        std::string base = BaseName(stat.name);
+    struct stat status {};
+    if (::fstat(m_archive->fd, &status) != 0)
+        throw noPackage();
+    m_archive->size = static_cast<std::uint64_t>(status.st_size);
+    if (place.offset > place.endsBefore || place.size > place.endsBefore - place.offset)
+        throw noPackage();
+    // The list is read whole (it is within its bound) and only what each
+    // entry needs is kept: a name, sizes and where its data lies.
+    std::string list(static_cast<std::size_t>(place.size), '\0');
+    if (!ReadAt(m_archive->fd, list.data(), list.size(), place.offset))
+        throw noPackage();
+    m_entries.reserve(static_cast<std::size_t>(place.members));
+    std::size_t at = 0;
+    for (std::uint64_t member = 0; member < place.members; ++member) {
+        if (list.size() - at < CentralRecordSize || list.compare(at, 4, "PK\x01\x02", 4) != 0)
+            throw unreadable();
+        const char* record = list.data() + at;
+        const auto flags = static_cast<std::uint16_t>(Figure(record + 8, 2));
+        const std::size_t nameSize = Figure(record + 28, 2);
+        const std::size_t extraSize = Figure(record + 30, 2);
+        const std::size_t commentSize = Figure(record + 32, 2);
+        if (list.size() - at - CentralRecordSize < nameSize + extraSize + commentSize)
+            throw unreadable();
+        Entry entry;
+        entry.flags = flags;
+        entry.method = static_cast<std::uint16_t>(Figure(record + 10, 2));
+        entry.crc = static_cast<std::uint32_t>(Figure(record + 16, 4));
+        entry.packed = Figure(record + 20, 4);
+        entry.size = Figure(record + 24, 4);
+        entry.offset = Figure(record + 42, 4);
+        // The ZIP64 field holds, in this order, each figure that did not fit.
+        for (std::size_t extra = 0; extra + 4 <= extraSize;) {
+            const char* field = record + CentralRecordSize + nameSize + extra;
+            const std::size_t fieldSize = Figure(field + 2, 2);
+            if (extra + 4 + fieldSize > extraSize)
+                break;
+            if (Figure(field, 2) == 0x0001) {
+                std::size_t used = 0;
+                for (std::uint64_t* figure : {&entry.size, &entry.packed, &entry.offset}) {
+                    if (*figure != 0xFFFFFFFF)
+                        continue;
+                    if (used + 8 > fieldSize)
+                        throw unreadable();
+                    *figure = Figure(field + 4 + used, 8);
+                    used += 8;
+                }
+            }
+            extra += 4 + fieldSize;
+        }
+        const std::string stated(record + CentralRecordSize, nameSize);
+        at += CentralRecordSize + nameSize + extraSize + commentSize;
+        // Every name and stated size is judged before anything is inflated.
+        std::string base = BaseName(ShownName(stated, (flags & Utf8Names) != 0));
         if (base.empty() || base == ".")
             continue;
-        const std::uint64_t size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : limits.maxEntrySize;
-        if (size > limits.maxEntrySize)
-            throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
-        m_total += size;
-        m_largest = std::max(m_largest, size);
-        m_entries.push_back({static_cast<std::uint64_t>(index), std::move(base), size});
+        if (entry.size > limits.maxEntrySize)
+            throw PackageError("the entry " + stated + " is larger than a package entry may be");
+        entry.name = std::move(base);
+        m_total += entry.size;
+        m_largest = std::max(m_largest, entry.size);
+        m_entries.push_back(std::move(entry));
     }
+    m_entries.shrink_to_fit();
 }
 
 TPackageReader::~TPackageReader() = default;
 
+// Inflates the entry into `target`, at most what it states (within the
+// bounds): the stated size may lie, the bound holds for what really comes
+// out, and what comes out must be what the entry's CRC says.
 void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& target,
                             const std::function<bool()>& goOn) const
 {
     const Entry& entry = m_entries.at(index);
-    UnpackEntry(m_archive->libzip, m_archive->zip, entry.index, entry.name, entry.size, target, goOn);
+    const std::string& name = entry.name;
+    const auto unreadable = [&](const std::string& why) {
+        return PackageError("the entry " + name + " cannot be read: " + why);
+    };
+    if ((entry.flags & Encrypted) != 0)
+        throw unreadable("it is encrypted");
+    if (entry.method != Stored && entry.method != Deflated)
+        throw unreadable("its compression method " + std::to_string(entry.method) + " is not supported");
+    char local[LocalHeaderSize];
+    if (!ReadAt(m_archive->fd, local, sizeof local, entry.offset)
+        || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
+        throw unreadable("the package is damaged");
+    const std::uint64_t dataAt = entry.offset + LocalHeaderSize + Figure(local + 26, 2) + Figure(local + 28, 2);
+    if (dataAt > m_archive->size || entry.packed > m_archive->size - dataAt)
+        throw unreadable("the package is damaged");
+    if (entry.method == Stored && entry.packed != entry.size)
+        throw unreadable("the package is damaged");
+
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
+    TInflater inflater;
+    if (!inflater.open)
+        throw unreadable("the inflater cannot be made");
+    z_stream& stream = inflater.stream;
+    std::vector<char> in(1u << 16);
+    std::vector<char> outBlock(1u << 16);
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+    uLong crc = ::crc32(0, nullptr, 0);
+    bool ended = entry.method == Deflated ? false : true;
+    const auto put = [&](const char* bytes, std::size_t size) {
+        written += size;
+        if (written > entry.size)
+            throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size));
+        if (!out.write(bytes, static_cast<std::streamsize>(size)))
+            throw PackageError("the entry " + name + " cannot be unpacked");
+    };
+    while (read < entry.packed) {
+        const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), entry.packed - read));
+        if (!ReadAt(m_archive->fd, in.data(), block, dataAt + read))
+            throw unreadable("the package is damaged");
+        read += block;
+        if (entry.method == Stored) {
+            put(in.data(), block);
+        } else {
+            if (ended)
+                throw unreadable("the package is damaged");
+            stream.next_in = reinterpret_cast<Bytef*>(in.data());
+            stream.avail_in = static_cast<uInt>(block);
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(outBlock.data());
+                stream.avail_out = static_cast<uInt>(outBlock.size());
+                const int result = ::inflate(&stream, Z_NO_FLUSH);
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                    throw unreadable("the package is damaged");
+                put(outBlock.data(), outBlock.size() - stream.avail_out);
+                if (result == Z_STREAM_END) {
+                    ended = true;
+                    break;
+                }
+                if (result == Z_BUF_ERROR && stream.avail_in == 0)
+                    break;
+            } while (stream.avail_in > 0 || stream.avail_out == 0);
+        }
+        if (goOn && !goOn())
+            throw PackageError("the unpacking of " + name + " was stopped");
+    }
+    if (!ended || written != entry.size || static_cast<std::uint32_t>(crc) != entry.crc)
+        throw unreadable("the package is damaged");
+    out.close();
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
 }
 
 namespace {
@@ -209,25 +386,6 @@ PackageError WriteFailure(const std::filesystem::path& package, int error)
                         + std::generic_category().message(error));
 }
 
-// Record layouts of the ZIP format (APPNOTE 4.3.7, 4.3.12, 4.3.14 to 4.3.16),
-// as the writer makes them: deflated entries named in UTF-8, the sizes
-// written into the local header once the entry is deflated (the draft is a
-// file of the writer's own, so it can go back), ZIP64 records only where a
-// figure does not fit its field.
-constexpr std::uint32_t LocalSignature = 0x04034b50;
-constexpr std::uint32_t CentralSignature = 0x02014b50;
-constexpr std::uint32_t EndSignature = 0x06054b50;
-constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
-constexpr std::uint16_t Utf8Names = 0x0800;
-constexpr std::uint16_t Deflated = 8;
-constexpr std::uint16_t Version = 20;        // deflate
-constexpr std::uint16_t Zip64Version = 45;
-constexpr std::uint16_t MadeOnUnix = 3 << 8;
-constexpr std::size_t LocalHeaderSize = 30;
-constexpr std::size_t LocalFiguresAt = 14;   // crc, packed and inflated size
-constexpr std::uint64_t Beyond16 = 0xFFFF;
-constexpr std::uint64_t Beyond32 = 0xFFFFFFFF;
 
 void Little(std::string& bytes, std::uint64_t value, int width)
 {

@@ -42,9 +42,9 @@ public:
 };
 
 // A central directory record takes 46 bytes, the entry's name ("12345.xml")
-// and its extra fields (at most 32 bytes as the writer makes them): about
-// 90 bytes an entry, so 200,000 entries take about 18 MiB of directory and
-// about 40 MB once the zip library holds them in memory.
+// and its extra fields (at most 12 bytes as the writer makes them): about
+// 70 bytes an entry, so 200,000 entries take about 14 MiB of directory,
+// read once whole, and about 16 MB as the reader keeps them.
 struct PackageLimits {
     std::size_t maxEntries = 200000;
     std::size_t maxEntrySize = 64u << 20;          // bytes, inflated
@@ -58,8 +58,8 @@ struct PackageLimits {
 class TPackageReader {
 public:
     // Opens the archive and judges its list of entries before anything is
-    // inflated. Throws PackageError for a file that is no archive, an entry
-    // or a size the rules refuse, or when the zip library cannot be loaded.
+    // inflated. Throws PackageError for a file that is no archive (or no
+    // regular file), an entry or a size the rules refuse.
     explicit TPackageReader(const std::filesystem::path& archive, const PackageLimits& limits = {});
     ~TPackageReader();
     TPackageReader(const TPackageReader&) = delete;
@@ -74,7 +74,8 @@ public:
     std::uint64_t Size(std::size_t index) const { return m_entries.at(index).size; }
 
     // Inflates the entry into `target` (replaced). An entry that inflates
-    // beyond what it states is refused as damaged. `goOn` is asked after
+    // beyond or short of what it states, or not to its CRC, is refused as
+    // damaged; so is an encrypted one, or one neither stored nor deflated. `goOn` is asked after
     // each block written; false stops the unpacking. Throws PackageError
     // when the entry cannot be read or written, is refused, or was stopped;
     // what was written until then stays in `target` (its owner removes it).
@@ -82,10 +83,16 @@ public:
                 const std::function<bool()>& goOn = {}) const;
 
 private:
+    // What is kept of an entry from the list: about 80 bytes, so that
+    // 200,000 entries cost some 16 MB however the list was laid out.
     struct Entry {
-        std::uint64_t index;
         std::string name;
-        std::uint64_t size;
+        std::uint64_t size = 0;     // inflated, as stated
+        std::uint64_t packed = 0;   // as stored
+        std::uint64_t offset = 0;   // of its local header
+        std::uint32_t crc = 0;
+        std::uint16_t method = 0;
+        std::uint16_t flags = 0;
     };
     struct Archive;
     std::unique_ptr<Archive> m_archive;

@@ -3,6 +3,7 @@
 // draft without rewriting it, the bounds of the list of entries, and the
 // copy a commit makes on another file system.
 #include "Community/tests/CommunityTestSupport.h"
+#include "Community/tests/HandMadeZip.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
 #include <gtest/gtest.h>
@@ -179,41 +180,90 @@ TEST_F(PackageArchiveTest, ACancelBetweenBlocksLeavesTheBatchesBeforeAndTheRecor
     EXPECT_EQ(ReferenceReading(m_draft), "a.xml|12|8|1\nbig.xml|3145728|8|1\nwhole 2\n");
 }
 
-void Little(std::string& bytes, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i, value >>= 8)
-        bytes += static_cast<char>(value & 0xFF);
-}
-
 // End records alone (APPNOTE 4.3.14 to 4.3.16) stating one entry and a list
 // of entries of `directoryBytes`; with zip64 the size is in the ZIP64 end
 // record and the end record says "see ZIP64".
 std::string EndRecords(std::uint64_t directoryBytes, bool zip64)
 {
+    const auto Put = Community::Support::HandMadeZip::Put;
     std::string bytes;
     if (zip64) {
-        Little(bytes, 0x06064b50, 4);
-        Little(bytes, 44, 8);
-        Little(bytes, 45, 2);
-        Little(bytes, 45, 2);
-        Little(bytes, 0, 8);
-        Little(bytes, 1, 8);
-        Little(bytes, 1, 8);
-        Little(bytes, directoryBytes, 8);
-        Little(bytes, 0, 8);
-        Little(bytes, 0x07064b50, 4);
-        Little(bytes, 0, 4);
-        Little(bytes, 0, 8);   // the ZIP64 record is at the start
-        Little(bytes, 1, 4);
+        Put(bytes, 0x06064b50, 4);
+        Put(bytes, 44, 8);
+        Put(bytes, 45, 2);
+        Put(bytes, 45, 2);
+        Put(bytes, 0, 8);
+        Put(bytes, 1, 8);
+        Put(bytes, 1, 8);
+        Put(bytes, directoryBytes, 8);
+        Put(bytes, 0, 8);
+        Put(bytes, 0x07064b50, 4);
+        Put(bytes, 0, 4);
+        Put(bytes, 0, 8);   // the ZIP64 record is at the start
+        Put(bytes, 1, 4);
     }
-    Little(bytes, 0x06054b50, 4);
-    Little(bytes, 0, 4);
-    Little(bytes, 1, 2);
-    Little(bytes, 1, 2);
-    Little(bytes, zip64 ? 0xFFFFFFFF : directoryBytes, 4);
-    Little(bytes, 0, 4);
-    Little(bytes, 0, 2);
+    Put(bytes, 0x06054b50, 4);
+    Put(bytes, 0, 4);
+    Put(bytes, 1, 2);
+    Put(bytes, 1, 2);
+    Put(bytes, zip64 ? 0xFFFFFFFF : directoryBytes, 4);
+    Put(bytes, 0, 4);
+    Put(bytes, 0, 2);
     return bytes;
+}
+
+// Each entry is read whole or refused as damaged: what comes out must be
+// what the entry states and what its CRC says; an entry neither stored nor
+// deflated is refused alone, by name.
+TEST_F(PackageArchiveTest, AnEntryIsUnpackedWholeOrRefusedAsDamaged)
+{
+    using Community::Support::HandMadeZip;
+    TPackageWriter writer(m_draft);
+    writer.Add(Record("d.xml", RecordText(200000)));
+    writer.Finish(writer.TakeBatch());
+    const HandMadeZip::Member deflated = HandMadeZip::FirstMember(FileBytes(m_draft));
+    ASSERT_EQ(deflated.method, 8);
+
+    struct Case {
+        const char* what;
+        HandMadeZip::Member member;
+        const char* told;   // empty: unpacked whole
+    };
+    HandMadeZip::Member wrongCrc = HandMadeZip::Stored("a.xml", "abc");
+    wrongCrc.crc ^= 1;
+    HandMadeZip::Member short3 = HandMadeZip::Stored("a.xml", "abc");
+    short3.size = 5;
+    HandMadeZip::Member bzip2 = HandMadeZip::Stored("a.xml", "abc");
+    bzip2.method = 12;
+    HandMadeZip::Member cut = deflated;
+    cut.name = "a.xml";
+    cut.data.resize(cut.data.size() / 2);
+    HandMadeZip::Member whole = deflated;
+    whole.name = "a.xml";
+    const Case cases[] = {
+        {"stored", HandMadeZip::Stored("a.xml", "abc"), ""},
+        {"deflated", whole, ""},
+        {"a CRC not of its content", wrongCrc, "the entry a.xml cannot be read: the package is damaged"},
+        {"stating more than it stores", short3, "the entry a.xml cannot be read: the package is damaged"},
+        {"deflated data cut short", cut, "the entry a.xml cannot be read: the package is damaged"},
+        {"bzip2", bzip2, "the entry a.xml cannot be read: its compression method 12 is not supported"},
+    };
+    for (const Case& c : cases) {
+        HandMadeZip zip;
+        zip.Add(c.member);
+        const std::filesystem::path package = m_scratch.Path() / "case.vte";
+        WriteFile(package, zip.Finish());
+        const std::filesystem::path out = m_scratch.Path() / "out.xml";
+        const TPackageReader reader(package);
+        ASSERT_EQ(reader.Count(), 1u) << c.what;
+        try {
+            reader.Unpack(0, out);
+            EXPECT_EQ(std::string(c.told), "") << c.what;
+            EXPECT_EQ(FileBytes(out), c.member.method == 0 ? c.member.data : RecordText(200000)) << c.what;
+        } catch (const PackageError& error) {
+            EXPECT_EQ(std::string(error.what()), c.told) << c.what;
+        }
+    }
 }
 
 // A package's list of entries may take 32 MiB: one stating a byte more is
