@@ -104,9 +104,14 @@ bool ValidUtf8(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t more = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 9;
-        if (more == 9 || more >= text.size() - i)
-            return more == 0;
+        // How many continuation bytes the lead byte announces (9: none is).
+        const std::size_t more = lead < 0x80           ? 0
+                                 : (lead >> 5) == 0x6  ? 1
+                                 : (lead >> 4) == 0xE  ? 2
+                                 : (lead >> 3) == 0x1E ? 3
+                                                       : 9;
+        if (more == 9 || (more > 0 && more >= text.size() - i))
+            return false;
         for (std::size_t k = 1; k <= more; ++k)
             if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
                 return false;
@@ -591,7 +596,8 @@ void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const 
         // A batch is added whole or not at all: the draft is cut back to the
         // batches before it.
         m_written.resize(entries);
-        if (::ftruncate(m_fd, static_cast<off_t>(start)) == 0 && ::lseek(m_fd, static_cast<off_t>(start), SEEK_SET) >= 0)
+        if (::ftruncate(m_fd, static_cast<off_t>(start)) == 0
+            && ::lseek(m_fd, static_cast<off_t>(start), SEEK_SET) >= 0)
             m_end = start;
         throw;
     }

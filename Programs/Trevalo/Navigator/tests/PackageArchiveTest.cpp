@@ -54,7 +54,8 @@ std::string ReferenceReading(const std::filesystem::path& archive)
                       "for i in z.infolist():\n"
                       "    out.write(('%s|%d|%d|%d\\n' % (i.filename, i.file_size, i.compress_type,\n"
                       "               (i.flag_bits >> 11) & 1)).encode('utf-8'))\n"
-                      "out.write(('%s %d\\n' % ('damaged' if z.testzip() else 'whole', len(z.infolist()))).encode())\n");
+                      "whole = 'damaged' if z.testzip() else 'whole'\n"
+                      "out.write(('%s %d\\n' % (whole, len(z.infolist()))).encode())\n");
     const std::string command = "python3 '" + script.string() + "' '" + archive.string() + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string output;
@@ -263,6 +264,29 @@ TEST_F(PackageArchiveTest, AnEntryIsUnpackedWholeOrRefusedAsDamaged)
         } catch (const PackageError& error) {
             EXPECT_EQ(std::string(error.what()), c.told) << c.what;
         }
+    }
+}
+
+// A name kept as it is when it is UTF-8; one in another encoding (an older
+// writer's, unflagged) shows its bytes as Latin-1 rather than as broken
+// text.
+TEST_F(PackageArchiveTest, ANameThatIsNoUtf8ShowsItsBytesAsLatin1)
+{
+    using Community::Support::HandMadeZip;
+    const std::pair<std::string, std::string> cases[] = {
+        {"L\xC3\xB8p.xml", "L\xC3\xB8p.xml"},
+        {"L\xF8p.xml", "L\xC3\xB8p.xml"},
+        {"\xFF" "abcdefghijk.xml", "\xC3\xBF" "abcdefghijk.xml"},
+        {"cut\xC3", "cut\xC3\x83"},
+    };
+    for (const auto& [stated, shown] : cases) {
+        HandMadeZip zip;
+        zip.Add(HandMadeZip::Stored(stated, "abc"));
+        const std::filesystem::path package = m_scratch.Path() / "names.vte";
+        WriteFile(package, zip.Finish());
+        const TPackageReader reader(package);
+        ASSERT_EQ(reader.Count(), 1u) << shown;
+        EXPECT_EQ(reader.Name(0), shown);
     }
 }
 
