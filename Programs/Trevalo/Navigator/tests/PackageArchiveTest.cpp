@@ -181,10 +181,11 @@ TEST_F(PackageArchiveTest, ACancelBetweenBlocksLeavesTheBatchesBeforeAndTheRecor
     EXPECT_EQ(ReferenceReading(m_draft), "a.xml|12|8|1\nbig.xml|3145728|8|1\nwhole 2\n");
 }
 
-// End records alone (APPNOTE 4.3.14 to 4.3.16) stating one entry and a list
-// of entries of `directoryBytes`; with zip64 the size is in the ZIP64 end
-// record and the end record says "see ZIP64".
-std::string EndRecords(std::uint64_t directoryBytes, bool zip64)
+// End records (APPNOTE 4.3.14 to 4.3.16) stating one entry and a list of
+// entries of `directoryBytes` at `directoryAt` (in the plain record only);
+// with zip64 the size is in the ZIP64 end record and the end record says
+// "see ZIP64".
+std::string EndRecords(std::uint64_t directoryBytes, bool zip64, std::uint64_t directoryAt = 0)
 {
     const auto Put = Community::Support::HandMadeZip::Put;
     std::string bytes;
@@ -208,7 +209,7 @@ std::string EndRecords(std::uint64_t directoryBytes, bool zip64)
     Put(bytes, 1, 2);
     Put(bytes, 1, 2);
     Put(bytes, zip64 ? 0xFFFFFFFF : directoryBytes, 4);
-    Put(bytes, 0, 4);
+    Put(bytes, directoryAt, 4);
     Put(bytes, 0, 2);
     return bytes;
 }
@@ -318,6 +319,50 @@ TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
             EXPECT_EQ(std::string(error.what()).rfind(c.told, 0), 0u) << c.what << ": " << error.what();
         }
     }
+}
+
+// A package beyond 4 GiB names its entries' places in ZIP64 fields: an
+// entry whose sizes and place all stand there (0xFFFFFFFF in the record,
+// the figures in the field, in the order the format gives) is read from
+// where the field says, as the reference reader reads it.
+TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
+{
+    const auto Put = Community::Support::HandMadeZip::Put;
+    const std::string content = "<MSG>far</MSG>";   // 14 bytes
+    std::string bytes(100, 'x');                     // what lies before the entry
+    const std::uint64_t local = bytes.size();
+    Community::Support::HandMadeZip entry;
+    entry.Add(Community::Support::HandMadeZip::Stored("f.xml", content));
+    bytes += entry.Finish().substr(0, 30 + 5 + content.size());   // its local header and data
+    const std::uint64_t directory = bytes.size();
+    Put(bytes, 0x02014b50, 4);
+    Put(bytes, 45, 2);
+    Put(bytes, 45, 2);
+    Put(bytes, 0, 2);
+    Put(bytes, 0, 2);
+    Put(bytes, 0, 4);
+    Put(bytes, Community::Support::ZipCrc32(content), 4);
+    Put(bytes, 0xFFFFFFFF, 4);
+    Put(bytes, 0xFFFFFFFF, 4);
+    Put(bytes, 5, 2);
+    Put(bytes, 4 + 24, 2);   // the ZIP64 field
+    Put(bytes, 0, 6);        // comment, disk, internal attributes
+    Put(bytes, 0, 4);        // external attributes
+    Put(bytes, 0xFFFFFFFF, 4);
+    bytes += "f.xml";
+    Put(bytes, 0x0001, 2);
+    Put(bytes, 24, 2);
+    Put(bytes, content.size(), 8);   // inflated
+    Put(bytes, content.size(), 8);   // stored
+    Put(bytes, local, 8);
+    WriteFile(m_draft, bytes + EndRecords(bytes.size() - directory, false, directory));
+
+    EXPECT_EQ(ReferenceReading(m_draft), "f.xml|14|0|0\nwhole 1\n");
+    const TPackageReader reader(m_draft);
+    ASSERT_EQ(reader.Count(), 1u);
+    EXPECT_EQ(reader.Size(0), 14u);
+    reader.Unpack(0, m_scratch.Path() / "f.out");
+    EXPECT_EQ(FileBytes(m_scratch.Path() / "f.out"), content);
 }
 
 // The writer's last check holds the draft to the bound a reader takes:
