@@ -51,8 +51,20 @@ std::optional<ZipDirectoryFault> Judge(std::uint64_t members, std::uint64_t dire
     return std::nullopt;
 }
 
-std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds)
+std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds,
+                                         ZipDirectoryPlace* place = nullptr)
 {
+    // The end record taken: the one whose comment reaches the end, else the
+    // one nearest the end.
+    bool placed = false;
+    bool placedExactly = false;
+    const auto tell = [&](bool exact, const ZipDirectoryPlace& here) {
+        if (place == nullptr || placedExactly || (placed && !exact))
+            return;
+        *place = here;
+        placed = true;
+        placedExactly = exact;
+    };
     const std::size_t tailSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(archiveSize, EndSize + MaxCommentSize));
     const std::uint64_t tailStart = archiveSize - tailSize;
@@ -72,6 +84,7 @@ std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt
         // are the ones the library takes where the end record holds the
         // "see ZIP64" value.
         const std::uint64_t endOffset = tailStart + at;
+        const bool exact = at + EndSize + Little(bytes, at + 20, 2) == tailSize;
         const std::optional<std::string> locator = endOffset >= Zip64LocatorSize
             ? read(endOffset - Zip64LocatorSize, Zip64LocatorSize)
             : std::nullopt;
@@ -79,6 +92,7 @@ std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt
             if (std::optional<ZipDirectoryFault> refused =
                     Judge(std::max(entriesHere, entries), directoryBytes, bounds))
                 return refused;
+            tell(exact, {Little(bytes, at + 16, 4), directoryBytes, entries, endOffset});
             continue;
         }
         const auto plain = [](std::uint64_t value, std::uint64_t seeZip64) { return value == seeZip64 ? 0 : value; };
@@ -96,6 +110,7 @@ std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt
         const std::uint64_t zip64Members = std::max(Little(*record, 24, 8), Little(*record, 32, 8));
         if (std::optional<ZipDirectoryFault> refused = Judge(zip64Members, Little(*record, 40, 8), bounds))
             return refused;
+        tell(exact, {Little(*record, 48, 8), Little(*record, 40, 8), Little(*record, 32, 8), recordOffset});
     }
     if (!found)
         return NoArchive();
@@ -126,6 +141,11 @@ std::optional<ZipDirectoryFault> CheckZipDirectory(const std::filesystem::path& 
         ::close(*open);
         delete open;
     });
+    return CheckZipDirectory(fd, bounds);
+}
+
+std::optional<ZipDirectoryFault> CheckZipDirectory(int fd, const ZipDirectoryBounds& bounds, ZipDirectoryPlace* place)
+{
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return ZipDirectoryFault{false, "it cannot be read"};
@@ -149,7 +169,7 @@ std::optional<ZipDirectoryFault> CheckZipDirectory(const std::filesystem::path& 
                        }
                        return bytes;
                    },
-                   bounds);
+                   bounds, place);
 }
 
 } // namespace Vaskel::Community

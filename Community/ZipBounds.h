@@ -27,11 +27,26 @@ struct ZipDirectoryFault {
     std::string text;            // for the user: "it names 1300000 files, more than 1000"
 };
 
+// Where the archive's directory lies and how many members it names, as the
+// end record says (through the ZIP64 end record where it points there):
+// the end record whose comment reaches the archive's end, else the last.
+struct ZipDirectoryPlace {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t members = 0;
+    std::uint64_t endsBefore = 0;   // where the end records begin: the directory lies before
+};
+
 // None when the end records keep within the bounds. An archive without an
 // end record, or whose ZIP64 locator points at no ZIP64 end record, is
-// refused as no archive.
+// refused as no archive. `place`, when given, is told where the directory
+// lies (only when none is returned).
 std::optional<ZipDirectoryFault> CheckZipDirectory(const std::string& archive, const ZipDirectoryBounds& bounds);
 std::optional<ZipDirectoryFault> CheckZipDirectory(const std::filesystem::path& archive,
                                                    const ZipDirectoryBounds& bounds);
+// The same of an open descriptor (read with pread, never waited on when it
+// is no regular file: refused then).
+std::optional<ZipDirectoryFault> CheckZipDirectory(int archive, const ZipDirectoryBounds& bounds,
+                                                   ZipDirectoryPlace* place = nullptr);
 
 } // namespace Vaskel::Community

@@ -144,13 +144,14 @@ public:
         return member;
     }
 
-private:
+    // `value` as `width` little-endian bytes onto `out`.
     static void Put(std::string& out, std::uint64_t value, int width)
     {
         for (int i = 0; i < width; ++i)
             out += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
+private:
     struct Placed {
         Member member;
         std::uint64_t offset;

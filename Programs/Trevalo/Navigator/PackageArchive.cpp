@@ -1,7 +1,6 @@
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 
 #include "Community/ZipBounds.h"
-#include "Community/ZipLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/types.h>
+#include <time.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,49 +57,105 @@ std::string BaseName(const std::string& name)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Inflates the entry into `target`, at most `allowed` bytes (what it
-// states, within the bounds): the stated size may lie, the bound holds for
-// what really comes out.
-void UnpackEntry(const Community::TZipLibrary& libzip, zip_t* archive, zip_uint64_t index, const std::string& name,
-                 std::uint64_t allowed, const std::filesystem::path& target, const std::function<bool()>& goOn)
+// Record layouts of the ZIP format (APPNOTE 4.3.7, 4.3.12, 4.3.14 to 4.3.16).
+// The writer makes them so: deflated entries named in UTF-8, the sizes
+// written into the local header once the entry is deflated (the draft is a
+// file of the writer's own, so it can go back), ZIP64 records only where a
+// figure does not fit its field.
+constexpr std::uint32_t LocalSignature = 0x04034b50;
+constexpr std::uint32_t CentralSignature = 0x02014b50;
+constexpr std::uint32_t EndSignature = 0x06054b50;
+constexpr std::uint32_t Zip64EndSignature = 0x06064b50;
+constexpr std::uint32_t Zip64LocatorSignature = 0x07064b50;
+constexpr std::uint16_t Utf8Names = 0x0800;
+constexpr std::uint16_t Deflated = 8;
+constexpr std::uint16_t Version = 20;        // deflate
+constexpr std::uint16_t Zip64Version = 45;
+constexpr std::uint16_t MadeOnUnix = 3 << 8;
+constexpr std::size_t LocalHeaderSize = 30;
+constexpr std::size_t LocalFiguresAt = 14;   // crc, packed and inflated size
+constexpr std::uint64_t Beyond16 = 0xFFFF;
+constexpr std::uint64_t Beyond32 = 0xFFFFFFFF;
+
+// Little-endian figures of the ZIP format's records.
+std::uint64_t Figure(const char* bytes, std::size_t width)
 {
-    std::unique_ptr<zip_file_t, decltype(&::zip_fclose)> entry(libzip.zip_fopen_index(archive, index, 0),
-                                                               libzip.zip_fclose);
-    if (!entry)
-        throw PackageError("the entry " + name + " cannot be read: " + libzip.zip_strerror(archive));
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw PackageError("the entry " + name + " cannot be unpacked");
-    std::uint64_t written = 0;
-    std::vector<char> buffer(1u << 16);
-    for (;;) {
-        const zip_int64_t read = libzip.zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (read < 0)
-            throw PackageError("the entry " + name + " cannot be read");
-        if (read == 0)
-            break;
-        written += static_cast<std::uint64_t>(read);
-        if (written > allowed)
-            throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
-        if (!out.write(buffer.data(), read))
-            throw PackageError("the entry " + name + " cannot be unpacked");
-        if (goOn && !goOn())
-            throw PackageError("the unpacking of " + name + " was stopped");
-    }
-    out.close();
-    if (!out)
-        throw PackageError("the entry " + name + " cannot be unpacked");
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
 }
 
-// The zip library, or a PackageError saying why it cannot be loaded.
-const Community::TZipLibrary& ZipLibrary()
+// Reads exactly `size` bytes at `offset`; false when the file has fewer.
+bool ReadAt(int fd, char* into, std::size_t size, std::uint64_t offset)
 {
-    try {
-        return Community::TZipLibrary::Instance();
-    } catch (const Community::ZipError& error) {
-        throw PackageError(error.what());
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t read = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        got += static_cast<std::size_t>(read);
     }
+    return true;
 }
+
+bool ValidUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        // How many continuation bytes the lead byte announces (9: none is).
+        const std::size_t more = lead < 0x80           ? 0
+                                 : (lead >> 5) == 0x6  ? 1
+                                 : (lead >> 4) == 0xE  ? 2
+                                 : (lead >> 3) == 0x1E ? 3
+                                                       : 9;
+        if (more == 9 || (more > 0 && more >= text.size() - i))
+            return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// A name the archive does not flag as UTF-8 and that is not: its bytes
+// taken one for one as Latin-1, so that it shows.
+std::string ShownName(std::string name, bool flaggedUtf8)
+{
+    if (flaggedUtf8 || ValidUtf8(name))
+        return name;
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            shown += c;
+        } else {
+            shown += static_cast<char>(0xC0 | (byte >> 6));
+            shown += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return shown;
+}
+
+constexpr std::size_t CentralRecordSize = 46;
+constexpr std::uint16_t Encrypted = 0x0001;
+constexpr std::uint16_t Stored = 0;
+
+// A raw inflate stream, ended with its holder.
+struct TInflater {
+    z_stream stream {};
+    bool open = false;
+    TInflater() { open = ::inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+    ~TInflater()
+    {
+        if (open)
+            ::inflateEnd(&stream);
+    }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+};
 
 } // namespace
 
@@ -118,54 +176,181 @@ bool IsPackageFile(const std::filesystem::path& file)
 // The open archive, closed with its holder: also when the reader's own
 // construction refuses the package half-way.
 struct TPackageReader::Archive {
-    const Community::TZipLibrary& libzip;
-    zip_t* zip;
-    ~Archive() { libzip.zip_discard(zip); }
+    int fd = -1;
+    std::uint64_t size = 0;
+    ~Archive()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageLimits& limits)
+    : m_archive(std::make_unique<Archive>())
 {
-    // The library reads the whole list of entries it is given: its size and
-    // length are judged from the archive's end records first.
-    if (const std::optional<Community::ZipDirectoryFault> fault =
-            Community::CheckZipDirectory(file, {limits.maxEntries, limits.maxDirectorySize})) {
+    const auto noPackage = [&] { return PackageError("the file is no export package: " + file.string()); };
+    const auto unreadable = [] { return PackageError("the package's list of files cannot be read"); };
+    // Opened without waiting: a pipe or a device is refused, never read.
+    m_archive->fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_archive->fd < 0)
+        throw noPackage();
+    // The list's size and length are judged from the archive's end records
+    // before a byte of it is read.
+    Community::ZipDirectoryPlace place;
+    if (const std::optional<Community::ZipDirectoryFault> fault = Community::CheckZipDirectory(
+            m_archive->fd, {limits.maxEntries, limits.maxDirectorySize}, &place)) {
         if (fault->beyondBounds)
             throw PackageError("the package is larger than a package may be: " + fault->text);
-        throw PackageError("the file is no export package: " + file.string());
+        throw noPackage();
     }
-    const Community::TZipLibrary& libzip = ZipLibrary();
-    int error = 0;
-    zip_t* zip = libzip.zip_open(file.c_str(), ZIP_RDONLY, &error);
-    if (zip == nullptr)
-        throw PackageError("the file is no export package: " + file.string());
-    m_archive.reset(new Archive{libzip, zip});
-    const zip_int64_t count = libzip.zip_get_num_entries(zip, 0);
-    if (count < 0 || static_cast<std::size_t>(count) > limits.maxEntries)
-        throw PackageError("the package holds more files than a package may");
-    // Every name and stated size is judged before anything is inflated.
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (libzip.zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || stat.name == nullptr)
-            throw PackageError("the package's list of files cannot be read");
-        std::string base = BaseName(stat.name);
+    struct stat status {};
+    if (::fstat(m_archive->fd, &status) != 0)
+        throw noPackage();
+    m_archive->size = static_cast<std::uint64_t>(status.st_size);
+    if (place.offset > place.endsBefore || place.size > place.endsBefore - place.offset)
+        throw noPackage();
+    // The list is read whole (it is within its bound) and only what each
+    // entry needs is kept: a name, sizes and where its data lies.
+    std::string list(static_cast<std::size_t>(place.size), '\0');
+    if (!ReadAt(m_archive->fd, list.data(), list.size(), place.offset))
+        throw noPackage();
+    m_entries.reserve(static_cast<std::size_t>(place.members));
+    std::size_t at = 0;
+    for (std::uint64_t member = 0; member < place.members; ++member) {
+        if (list.size() - at < CentralRecordSize || list.compare(at, 4, "PK\x01\x02", 4) != 0)
+            throw unreadable();
+        const char* record = list.data() + at;
+        const auto flags = static_cast<std::uint16_t>(Figure(record + 8, 2));
+        const std::size_t nameSize = Figure(record + 28, 2);
+        const std::size_t extraSize = Figure(record + 30, 2);
+        const std::size_t commentSize = Figure(record + 32, 2);
+        if (list.size() - at - CentralRecordSize < nameSize + extraSize + commentSize)
+            throw unreadable();
+        Entry entry;
+        entry.flags = flags;
+        entry.method = static_cast<std::uint16_t>(Figure(record + 10, 2));
+        entry.crc = static_cast<std::uint32_t>(Figure(record + 16, 4));
+        entry.packed = Figure(record + 20, 4);
+        entry.size = Figure(record + 24, 4);
+        entry.offset = Figure(record + 42, 4);
+        // The ZIP64 field holds, in this order, each figure that did not fit.
+        for (std::size_t extra = 0; extra + 4 <= extraSize;) {
+            const char* field = record + CentralRecordSize + nameSize + extra;
+            const std::size_t fieldSize = Figure(field + 2, 2);
+            if (extra + 4 + fieldSize > extraSize)
+                break;
+            if (Figure(field, 2) == 0x0001) {
+                std::size_t used = 0;
+                for (std::uint64_t* figure : {&entry.size, &entry.packed, &entry.offset}) {
+                    if (*figure != 0xFFFFFFFF)
+                        continue;
+                    if (used + 8 > fieldSize)
+                        throw unreadable();
+                    *figure = Figure(field + 4 + used, 8);
+                    used += 8;
+                }
+            }
+            extra += 4 + fieldSize;
+        }
+        const std::string stated(record + CentralRecordSize, nameSize);
+        at += CentralRecordSize + nameSize + extraSize + commentSize;
+        // Every name and stated size is judged before anything is inflated.
+        std::string base = BaseName(ShownName(stated, (flags & Utf8Names) != 0));
         if (base.empty() || base == ".")
             continue;
-        const std::uint64_t size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : limits.maxEntrySize;
-        if (size > limits.maxEntrySize)
-            throw PackageError(std::string("the entry ") + stat.name + " is larger than a package entry may be");
-        m_total += size;
-        m_largest = std::max(m_largest, size);
-        m_entries.push_back({static_cast<std::uint64_t>(index), std::move(base), size});
+        if (entry.size > limits.maxEntrySize)
+            throw PackageError("the entry " + stated + " is larger than a package entry may be");
+        entry.name = std::move(base);
+        m_total += entry.size;
+        m_largest = std::max(m_largest, entry.size);
+        m_entries.push_back(std::move(entry));
     }
+    m_entries.shrink_to_fit();
 }
 
 TPackageReader::~TPackageReader() = default;
 
+// Inflates the entry into `target`, at most what it states (within the
+// bounds): the stated size may lie, the bound holds for what really comes
+// out, and what comes out must be what the entry's CRC says.
 void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& target,
                             const std::function<bool()>& goOn) const
 {
     const Entry& entry = m_entries.at(index);
-    UnpackEntry(m_archive->libzip, m_archive->zip, entry.index, entry.name, entry.size, target, goOn);
+    const std::string& name = entry.name;
+    const auto unreadable = [&](const std::string& why) {
+        return PackageError("the entry " + name + " cannot be read: " + why);
+    };
+    if ((entry.flags & Encrypted) != 0)
+        throw unreadable("it is encrypted");
+    if (entry.method != Stored && entry.method != Deflated)
+        throw unreadable("its compression method " + std::to_string(entry.method) + " is not supported");
+    char local[LocalHeaderSize];
+    if (!ReadAt(m_archive->fd, local, sizeof local, entry.offset)
+        || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
+        throw unreadable("the package is damaged");
+    const std::uint64_t dataAt = entry.offset + LocalHeaderSize + Figure(local + 26, 2) + Figure(local + 28, 2);
+    if (dataAt > m_archive->size || entry.packed > m_archive->size - dataAt)
+        throw unreadable("the package is damaged");
+    if (entry.method == Stored && entry.packed != entry.size)
+        throw unreadable("the package is damaged");
+
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
+    TInflater inflater;
+    if (!inflater.open)
+        throw unreadable("the inflater cannot be made");
+    z_stream& stream = inflater.stream;
+    std::vector<char> in(1u << 16);
+    std::vector<char> outBlock(1u << 16);
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+    uLong crc = ::crc32(0, nullptr, 0);
+    bool ended = entry.method == Deflated ? false : true;
+    const auto put = [&](const char* bytes, std::size_t size) {
+        written += size;
+        if (written > entry.size)
+            throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size));
+        if (!out.write(bytes, static_cast<std::streamsize>(size)))
+            throw PackageError("the entry " + name + " cannot be unpacked");
+    };
+    while (read < entry.packed) {
+        const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), entry.packed - read));
+        if (!ReadAt(m_archive->fd, in.data(), block, dataAt + read))
+            throw unreadable("the package is damaged");
+        read += block;
+        if (entry.method == Stored) {
+            put(in.data(), block);
+        } else {
+            if (ended)
+                throw unreadable("the package is damaged");
+            stream.next_in = reinterpret_cast<Bytef*>(in.data());
+            stream.avail_in = static_cast<uInt>(block);
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(outBlock.data());
+                stream.avail_out = static_cast<uInt>(outBlock.size());
+                const int result = ::inflate(&stream, Z_NO_FLUSH);
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                    throw unreadable("the package is damaged");
+                put(outBlock.data(), outBlock.size() - stream.avail_out);
+                if (result == Z_STREAM_END) {
+                    ended = true;
+                    break;
+                }
+                if (result == Z_BUF_ERROR && stream.avail_in == 0)
+                    break;
+            } while (stream.avail_in > 0 || stream.avail_out == 0);
+        }
+        if (goOn && !goOn())
+            throw PackageError("the unpacking of " + name + " was stopped");
+    }
+    if (!ended || written != entry.size || static_cast<std::uint32_t>(crc) != entry.crc)
+        throw unreadable("the package is damaged");
+    out.close();
+    if (!out)
+        throw PackageError("the entry " + name + " cannot be unpacked");
 }
 
 namespace {
@@ -190,16 +375,74 @@ std::uint64_t RoomToImport(const TPackageReader& package)
     return package.LargestSize() + stored;
 }
 
+namespace {
+
+bool DiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+PackageError WriteFailure(const std::filesystem::path& package, int error)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
+    if (DiskFull(error))
+        return PackageDiskFull("the disk of " + folder.string() + " is full");
+    return PackageError("the package cannot be written to " + package.string() + ": "
+                        + std::generic_category().message(error));
+}
+
+
+void Little(std::string& bytes, std::uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i, value >>= 8)
+        bytes += static_cast<char>(value & 0xFF);
+}
+
+// The file's time as the DOS time and date a zip entry carries (local time,
+// two-second steps, from 1980 on).
+std::pair<std::uint16_t, std::uint16_t> DosTime(const struct stat& status)
+{
+    struct tm local {};
+    const time_t when = status.st_mtime;
+    if (::localtime_r(&when, &local) == nullptr || local.tm_year < 80)
+        return {0, (1 << 5) | 1};
+    return {static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)),
+            static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday)};
+}
+
+// A raw deflate stream (no zlib header), ended with its holder.
+struct TDeflater {
+    z_stream stream {};
+    bool open = false;
+    TDeflater()
+    {
+        open = ::deflateInit2(&stream, TPackageWriter::CompressionLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~TDeflater()
+    {
+        if (open)
+            ::deflateEnd(&stream);
+    }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+};
+
+constexpr std::size_t BlockSize = 1u << 20;
+
+} // namespace
+
 TPackageWriter::TPackageWriter(std::filesystem::path draft, const PackageLimits& limits)
     : m_draft(std::move(draft)), m_limits(limits)
 {
-    ZipLibrary();
     std::error_code ignored;
     std::filesystem::remove(m_draft, ignored);
 }
 
 TPackageWriter::~TPackageWriter()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
     std::error_code ignored;
     for (const std::filesystem::path& file : m_batch)
         std::filesystem::remove(file, ignored);
@@ -237,58 +480,196 @@ std::vector<std::filesystem::path> TPackageWriter::TakeBatch()
     return std::exchange(m_batch, {});
 }
 
-namespace {
-
-int GoOnOrCancel(zip_t*, void* goOn)
+void TPackageWriter::Put(const void* bytes, std::size_t size)
 {
-    const auto& ask = *static_cast<const std::function<bool()>*>(goOn);
-    return ask && !ask() ? 1 : 0;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(m_fd, static_cast<const char*>(bytes) + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            throw WriteFailure(m_draft, errno);
+        done += static_cast<std::size_t>(put);
+    }
+    m_end += size;
 }
 
-} // namespace
+void TPackageWriter::Append(const std::filesystem::path& file, std::vector<char>& in, std::vector<char>& out,
+                            void* deflater, const std::function<bool()>& goOn)
+{
+    const auto failed = [&](int error) {
+        return PackageError("the record " + file.filename().string() + " cannot be added: "
+                            + std::generic_category().message(error));
+    };
+    const TOpenFile source(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (source.fd < 0 || ::fstat(source.fd, &status) != 0)
+        throw failed(errno);
+    // The entry's figures go into 32-bit fields: a record never comes near
+    // (the entry bound is far below), and one that did is refused, not cut.
+    if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) >= Beyond32 / 2)
+        throw PackageError("the record " + file.filename().string() + " cannot be added: it is no record file");
+    const std::string name = file.filename().string();
+    const auto [time, date] = DosTime(status);
+    Written entry{name, 0, 0, 0, m_end, time, date};
+    std::string header;
+    Little(header, LocalSignature, 4);
+    Little(header, Version, 2);
+    Little(header, Utf8Names, 2);
+    Little(header, Deflated, 2);
+    Little(header, time, 2);
+    Little(header, date, 2);
+    Little(header, 0, 12);   // crc and sizes, once known
+    Little(header, name.size(), 2);
+    Little(header, 0, 2);
+    header += name;
+    Put(header.data(), header.size());
+
+    z_stream& stream = static_cast<TDeflater*>(deflater)->stream;
+    ::deflateReset(&stream);
+    std::uint64_t size = 0;
+    std::uint64_t packed = 0;
+    uLong crc = ::crc32(0, nullptr, 0);
+    for (bool last = false; !last;) {
+        ssize_t got = 0;
+        do
+            got = ::read(source.fd, in.data(), in.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw failed(errno);
+        last = got == 0;
+        size += static_cast<std::uint64_t>(got);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(got));
+        stream.next_in = reinterpret_cast<Bytef*>(in.data());
+        stream.avail_in = static_cast<uInt>(got);
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = ::deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                throw PackageError("the record " + name + " cannot be deflated");
+            const std::size_t have = out.size() - stream.avail_out;
+            Put(out.data(), have);
+            packed += have;
+        } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
+        if (size >= Beyond32 / 2)
+            throw PackageError("the record " + name + " cannot be added: it grew while it was added");
+        if (goOn && !goOn())
+            throw PackageError("the writing of the package was stopped");
+    }
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.packed = static_cast<std::uint32_t>(packed);
+    entry.size = static_cast<std::uint32_t>(size);
+    std::string figures;
+    Little(figures, entry.crc, 4);
+    Little(figures, entry.packed, 4);
+    Little(figures, entry.size, 4);
+    if (::pwrite(m_fd, figures.data(), figures.size(), static_cast<off_t>(entry.offset + LocalFiguresAt))
+        != static_cast<ssize_t>(figures.size()))
+        throw WriteFailure(m_draft, errno);
+    m_written.push_back(std::move(entry));
+}
 
 void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
 {
     if (batch.empty())
         return;
-    const Community::TZipLibrary& libzip = ZipLibrary();
-    int code = 0;
-    // The first batch makes the draft; each later one adds to it.
-    zip_t* zip = libzip.zip_open(m_draft.c_str(), m_zipped == 0 ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
-    if (zip == nullptr)
-        throw PackageError("the package cannot be written to " + m_draft.string());
-    std::unique_ptr<zip_t, decltype(&::zip_discard)> open(zip, libzip.zip_discard);
-    const auto failed = [&](const std::filesystem::path& file) {
-        return PackageError("the record " + file.filename().string() + " cannot be added: " + libzip.zip_strerror(zip));
-    };
-    for (const std::filesystem::path& file : batch) {
-        zip_source_t* source = libzip.zip_source_file(zip, file.c_str(), 0, -1);
-        if (source == nullptr)
-            throw failed(file);
-        const zip_int64_t index =
-            libzip.zip_file_add(zip, file.filename().c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            libzip.zip_source_free(source);
-            throw failed(file);
-        }
-        if (libzip.zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                            static_cast<zip_uint32_t>(CompressionLevel)) != 0)
-            throw failed(file);
+    // The first batch makes the draft; each later one is appended to it, and
+    // what is already there is never read or written again.
+    if (m_fd < 0) {
+        m_fd = ::open(m_draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw WriteFailure(m_draft, errno);
+        m_end = 0;
     }
-    libzip.zip_register_cancel_callback_with_state(zip, &GoOnOrCancel, nullptr,
-                                                   const_cast<std::function<bool()>*>(&goOn));
-    if (libzip.zip_close(zip) != 0) {
-        const std::string why = libzip.zip_strerror(zip);
-        libzip.zip_register_cancel_callback_with_state(zip, nullptr, nullptr, nullptr);
-        if (goOn && !goOn())
-            throw PackageError("the writing of the package was stopped");
-        throw PackageError("the package cannot be written to " + m_draft.string() + ": " + why);
+    TDeflater deflater;
+    if (!deflater.open)
+        throw PackageError("the package cannot be written: the deflater cannot be made");
+    std::vector<char> in(BlockSize);
+    std::vector<char> out(BlockSize);
+    const std::uint64_t start = m_end;
+    const std::size_t entries = m_written.size();
+    try {
+        for (const std::filesystem::path& file : batch)
+            Append(file, in, out, &deflater, goOn);
+    } catch (...) {
+        // A batch is added whole or not at all: the draft is cut back to the
+        // batches before it.
+        m_written.resize(entries);
+        if (::ftruncate(m_fd, static_cast<off_t>(start)) == 0
+            && ::lseek(m_fd, static_cast<off_t>(start), SEEK_SET) >= 0)
+            m_end = start;
+        throw;
     }
-    open.release();   // closed, and freed with it
     m_zipped += batch.size();
     std::error_code ignored;
     for (const std::filesystem::path& file : batch)
         std::filesystem::remove(file, ignored);
+}
+
+void TPackageWriter::WriteDirectory()
+{
+    const std::uint64_t directoryAt = m_end;
+    std::string bytes;
+    for (const Written& entry : m_written) {
+        const bool farOffset = entry.offset >= Beyond32;
+        Little(bytes, CentralSignature, 4);
+        Little(bytes, MadeOnUnix | (farOffset ? Zip64Version : Version), 2);
+        Little(bytes, farOffset ? Zip64Version : Version, 2);
+        Little(bytes, Utf8Names, 2);
+        Little(bytes, Deflated, 2);
+        Little(bytes, entry.time, 2);
+        Little(bytes, entry.date, 2);
+        Little(bytes, entry.crc, 4);
+        Little(bytes, entry.packed, 4);
+        Little(bytes, entry.size, 4);
+        Little(bytes, entry.name.size(), 2);
+        Little(bytes, farOffset ? 12 : 0, 2);   // extra field
+        Little(bytes, 0, 2);                     // comment
+        Little(bytes, 0, 2);                     // disk
+        Little(bytes, 0, 2);                     // internal attributes
+        Little(bytes, std::uint64_t{0100644} << 16, 4);
+        Little(bytes, farOffset ? Beyond32 : entry.offset, 4);
+        bytes += entry.name;
+        if (farOffset) {
+            Little(bytes, 0x0001, 2);   // ZIP64 extended information
+            Little(bytes, 8, 2);
+            Little(bytes, entry.offset, 8);
+        }
+        if (bytes.size() >= BlockSize) {
+            Put(bytes.data(), bytes.size());
+            bytes.clear();
+        }
+    }
+    const std::uint64_t count = m_written.size();
+    const std::uint64_t directorySize = m_end + bytes.size() - directoryAt;
+    const bool zip64 = count >= Beyond16 || directoryAt >= Beyond32 || directorySize >= Beyond32;
+    if (zip64) {
+        const std::uint64_t recordAt = m_end + bytes.size();
+        Little(bytes, Zip64EndSignature, 4);
+        Little(bytes, 44, 8);   // the record's size after this field
+        Little(bytes, MadeOnUnix | Zip64Version, 2);
+        Little(bytes, Zip64Version, 2);
+        Little(bytes, 0, 4);
+        Little(bytes, 0, 4);
+        Little(bytes, count, 8);
+        Little(bytes, count, 8);
+        Little(bytes, directorySize, 8);
+        Little(bytes, directoryAt, 8);
+        Little(bytes, Zip64LocatorSignature, 4);
+        Little(bytes, 0, 4);
+        Little(bytes, recordAt, 8);
+        Little(bytes, 1, 4);
+    }
+    Little(bytes, EndSignature, 4);
+    Little(bytes, 0, 2);
+    Little(bytes, 0, 2);
+    Little(bytes, std::min(count, Beyond16), 2);
+    Little(bytes, std::min(count, Beyond16), 2);
+    Little(bytes, std::min(directorySize, Beyond32), 4);
+    Little(bytes, std::min(directoryAt, Beyond32), 4);
+    Little(bytes, 0, 2);
+    Put(bytes.data(), bytes.size());
 }
 
 void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn)
@@ -296,6 +677,10 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
     Zip(batch, goOn);
     if (m_zipped == 0)
         throw PackageError("the package would hold no record");
+    WriteDirectory();
+    if (::fsync(m_fd) != 0)
+        throw WriteFailure(m_draft, errno);
+    ::close(std::exchange(m_fd, -1));
     // What a reader judges first: the draft is only kept when it passes.
     if (const std::optional<Community::ZipDirectoryFault> fault =
             Community::CheckZipDirectory(m_draft, {m_limits.maxEntries, m_limits.maxDirectorySize}))
@@ -304,20 +689,6 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
 }
 
 namespace {
-
-bool DiskFull(int error)
-{
-    return error == ENOSPC || error == EDQUOT;
-}
-
-PackageError WriteFailure(const std::filesystem::path& package, int error)
-{
-    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
-    if (DiskFull(error))
-        return PackageDiskFull("the disk of " + folder.string() + " is full");
-    return PackageError("the package cannot be written to " + package.string() + ": "
-                        + std::generic_category().message(error));
-}
 
 // The copy's new file beside the package, made exclusively under a name
 // of its own; its descriptor, or -1 with errno.

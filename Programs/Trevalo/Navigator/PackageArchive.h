@@ -12,7 +12,9 @@
 // Writing streams: each record file is added to a draft archive on disk,
 // which reads it only when the archive is written, one file at a time; the
 // files are written in batches so that the records never all lie on disk
-// at once. The writer keeps to the bounds the reader judges, so what the
+// at once. Each batch is deflated onto the end of the draft, never
+// rewriting what is already there, and the list of entries is written once
+// at the end. The writer keeps to the bounds the reader judges, so what the
 // diary writes it reads back.
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +42,9 @@ public:
 };
 
 // A central directory record takes 46 bytes, the entry's name ("12345.xml")
-// and its extra fields (at most 32 bytes as the writer makes them): about
-// 90 bytes an entry, so 200,000 entries take about 18 MiB of directory and
-// about 40 MB once the zip library holds them in memory.
+// and its extra fields (at most 12 bytes as the writer makes them): about
+// 70 bytes an entry, so 200,000 entries take about 14 MiB of directory,
+// read once whole, and about 16 MB as the reader keeps them.
 struct PackageLimits {
     std::size_t maxEntries = 200000;
     std::size_t maxEntrySize = 64u << 20;          // bytes, inflated
@@ -56,8 +58,8 @@ struct PackageLimits {
 class TPackageReader {
 public:
     // Opens the archive and judges its list of entries before anything is
-    // inflated. Throws PackageError for a file that is no archive, an entry
-    // or a size the rules refuse, or when the zip library cannot be loaded.
+    // inflated. Throws PackageError for a file that is no archive (or no
+    // regular file), an entry or a size the rules refuse.
     explicit TPackageReader(const std::filesystem::path& archive, const PackageLimits& limits = {});
     ~TPackageReader();
     TPackageReader(const TPackageReader&) = delete;
@@ -72,7 +74,8 @@ public:
     std::uint64_t Size(std::size_t index) const { return m_entries.at(index).size; }
 
     // Inflates the entry into `target` (replaced). An entry that inflates
-    // beyond what it states is refused as damaged. `goOn` is asked after
+    // beyond or short of what it states, or not to its CRC, is refused as
+    // damaged; so is an encrypted one, or one neither stored nor deflated. `goOn` is asked after
     // each block written; false stops the unpacking. Throws PackageError
     // when the entry cannot be read or written, is refused, or was stopped;
     // what was written until then stays in `target` (its owner removes it).
@@ -80,10 +83,16 @@ public:
                 const std::function<bool()>& goOn = {}) const;
 
 private:
+    // What is kept of an entry from the list: about 80 bytes, so that
+    // 200,000 entries cost some 16 MB however the list was laid out.
     struct Entry {
-        std::uint64_t index;
         std::string name;
-        std::uint64_t size;
+        std::uint64_t size = 0;     // inflated, as stated
+        std::uint64_t packed = 0;   // as stored
+        std::uint64_t offset = 0;   // of its local header
+        std::uint32_t crc = 0;
+        std::uint16_t method = 0;
+        std::uint16_t flags = 0;
     };
     struct Archive;
     std::unique_ptr<Archive> m_archive;
@@ -155,6 +164,21 @@ public:
     void Finish(const std::vector<std::filesystem::path>& batch, const std::function<bool()>& goOn = {});
 
 private:
+    // What the list of entries at the end says of an entry appended.
+    struct Written {
+        std::string name;
+        std::uint32_t crc;
+        std::uint32_t packed;
+        std::uint32_t size;
+        std::uint64_t offset;
+        std::uint16_t time;
+        std::uint16_t date;
+    };
+    void Append(const std::filesystem::path& file, std::vector<char>& in, std::vector<char>& out, void* deflater,
+                const std::function<bool()>& goOn);
+    void Put(const void* bytes, std::size_t size);
+    void WriteDirectory();
+
     std::filesystem::path m_draft;
     PackageLimits m_limits;
     std::vector<std::filesystem::path> m_batch;
@@ -162,6 +186,9 @@ private:
     std::size_t m_count = 0;
     std::size_t m_zipped = 0;
     bool m_finished = false;
+    int m_fd = -1;                  // the draft, open from the first batch on
+    std::uint64_t m_end = 0;        // where the next entry goes
+    std::vector<Written> m_written;
 };
 
 // The job was stopped before the package was written.
