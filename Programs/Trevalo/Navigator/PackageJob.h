@@ -4,15 +4,15 @@
 // the package is unpacked and each record read on a worker thread, one
 // entry at a time, into a folder of the diary's data folder
 // (Training::TPackageFolder) from which each entry's file goes as soon as
-// it is read (a log's record into the log to store); the logs are stored
-// on this thread, one per turn of its event loop. An export writes one
-// record at a time, a log's on a worker while this thread's loop turns,
-// into a folder of the data folder and zips them on a worker in batches
-// into a draft there,
-// which is moved into the package's place when whole: its memory does not
-// grow with the number of records, and a kill leaves nothing the next
-// start does not remove. Both keep to the same package bounds
-// (PackageArchive.h): what the diary exports, it imports. A record refused on the way is named in the one summary at the
+// it is read (a log's record read into the log to store); the records are
+// stored on this thread, one per turn of its event loop. An export writes
+// one record at a time (a log's on a thread of its own while this thread's
+// loop turns) into a folder of the data folder and zips them on a worker
+// in batches into a draft there, which is moved into the package's place
+// when whole: its memory does not grow with the number of records, and a
+// kill leaves nothing the next start does not remove. Both keep to the
+// same package bounds (PackageArchive.h): what the diary exports, it
+// imports. A record refused on the way is named in the one summary at the
 // end, with why; the rest go on. Cancel keeps what was stored before it and
 // stores or writes nothing after it. An export writes its package at one
 // moment, when the whole draft is renamed into the package's place: a
