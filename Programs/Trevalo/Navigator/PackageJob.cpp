@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -296,7 +297,27 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                 none.LoadXml(std::string_view(), Community::TXmlLimits(), &failure);
                 emptyRefusal = Community::TXmlImportExport::LoadFailureReason(failure);
             }
+            // Hands an entry over in package order; false once cancelled.
+            const auto hand = [&](Entry entry) {
+                const bool record = entry.Record();
+                std::unique_lock lock(s.mutex);
+                s.freed.wait(lock, [&] {
+                    return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
+                });
+                if (s.cancelled)
+                    return false;
+                s.ready.push_back(std::move(entry));
+                s.readyRecords += record ? 1 : 0;
+                lock.unlock();
+                PostPump();
+                return true;
+            };
+            // A log's record is read into its log on a thread of its own
+            // while the next entry is unpacked and parsed: the two take about
+            // as long, and the window's thread only stores the logs.
+            std::future<Entry> converting;
             for (std::size_t i = 0; i < reader.Count() && !s.cancelled; ++i) {
+                std::shared_ptr<Community::TXml> logRecord;
                 Entry entry;
                 entry.index = i;
                 entry.name = Quoted(reader.Name(i));
@@ -319,15 +340,10 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                         entry.start = RecordLogStart(*document);
                         entry.type = Community::TXmlImportExport::GetMessageType(*document);
                         entry.log = IsLogType(entry.type);
-                        if (entry.log) {
-                            // The record's tree goes here too, as soon as the log is read.
-                            entry.received = Community::ReadLogRecord(*document, entry.refusal, false);
-                            document.reset();
-                            if (reading)
-                                reading();
-                        } else {
+                        if (entry.log)
+                            logRecord = std::move(document);
+                        else
                             entry.document = std::move(document);
-                        }
                     } else {
                         entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
                     }
@@ -337,18 +353,30 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                 std::error_code ignored;
                 if (reader.Size(i) != 0)
                     std::filesystem::remove(file, ignored);
-                const bool record = entry.Record();
-                std::unique_lock lock(s.mutex);
-                s.freed.wait(lock, [&] {
-                    return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
-                });
-                if (s.cancelled)
+                if (converting.valid() && !hand(converting.get()))
                     break;
-                s.ready.push_back(std::move(entry));
-                s.readyRecords += record ? 1 : 0;
-                lock.unlock();
-                PostPump();
+                if (!logRecord) {
+                    if (!hand(std::move(entry)))
+                        break;
+                    continue;
+                }
+                converting = std::async(std::launch::async,
+                                        [entry = std::move(entry), document = std::move(logRecord), reading]() mutable {
+                    try {
+                        entry.received = Community::ReadLogRecord(*document, entry.refusal, false);
+                    } catch (const std::exception& error) {
+                        // Refused alone, as the store refuses a log it cannot take.
+                        entry.refusal = error.what();
+                    }
+                    // The record's tree goes as soon as the log is read.
+                    document.reset();
+                    if (reading)
+                        reading();
+                    return std::move(entry);
+                });
             }
+            if (converting.valid() && !s.cancelled)
+                hand(converting.get());
         } catch (const std::exception& error) {
             const std::lock_guard lock(s.mutex);
             s.failure = error.what();
