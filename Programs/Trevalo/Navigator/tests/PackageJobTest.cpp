@@ -382,6 +382,33 @@ TEST_F(PackageJobTest, ALogsRecordIsWrittenAndReadOffTheWindowsThreadAndComesBac
     EXPECT_EQ(copy->GetFields().AthleteId.Get(), m_user);
 }
 
+// A Cancel pressed while a log's record is written elsewhere ends the
+// export as soon as that record is: no later record is begun, no package
+// is written and the job leaves nothing in the data folder.
+TEST_F(PackageJobTest, ACancelWhileALogsRecordIsWrittenEndsTheExportWhenItIs)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int first = Run(athlete, Start, "First run");
+    const int second = Run(athlete, Start + 1, "Second run");
+    Requery();
+    ProgressWindow window;
+    int begun = 0;
+    const std::filesystem::path package = m_folder / "cancelled.vte";
+    TPackageExport job(DataFolder());
+    // Posted from the writing thread before it writes: the click reaches
+    // the window before the news that the record is written.
+    job.Recording = [&] {
+        ++begun;
+        QMetaObject::invokeMethod(window.cancel, [&] { QTest::mouseClick(window.cancel, Qt::LeftButton); },
+                                  Qt::QueuedConnection);
+    };
+    EXPECT_EQ(job.Run({{3, first, "First run", "R6005A"}, {3, second, "Second run", "R6005A"}}, package),
+              "The package was not written: it was cancelled.");
+    EXPECT_EQ(begun, 1);
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
 TEST_F(PackageJobTest, OneSummaryNamesEveryRefusedEntryWithWhyAndTheGoodOneIsStored)
 {
     const std::string record = RecordOfARun();
