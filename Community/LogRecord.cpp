@@ -492,11 +492,15 @@ Training::HeartRateGaps ReadGapNote(const TXml& msg, double span)
     return gaps;
 }
 
-// How long the log runs, in seconds: the longest of its duration, its
-// samples and its beats.
+// How long the log runs, in seconds, for its gap note: what its samples
+// cover, or for a log of beats alone, what its beats cover. The duration the
+// record states is not asked: a gap past the last sample would hide nothing
+// that was heard and only make the note say what the log does not hold.
 double LogSpan(const TXml& msg, std::size_t samples, const std::vector<double>& ibi,
                const std::vector<double>& corrected)
 {
+    if (samples > 0)
+        return static_cast<double>(samples) * std::max(ReadInt(msg, "SAMPLEINTERVAL", 10), 0);
     double beats = 0;
     for (const std::vector<double>* list : {&ibi, &corrected}) {
         double sum = 0;
@@ -504,9 +508,7 @@ double LogSpan(const TXml& msg, std::size_t samples, const std::vector<double>& 
             sum += interval;
         beats = std::max(beats, sum / 1000.0);
     }
-    const double sampled = static_cast<double>(samples) * ReadInt(msg, "SAMPLEINTERVAL", 10);
-    const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
-    return std::max({finite(std::ceil(ReadReal(msg, "DURATION", 0))), sampled, finite(std::ceil(beats))});
+    return std::isfinite(beats) ? std::ceil(beats) : 0.0;
 }
 
 } // namespace
@@ -633,14 +635,12 @@ std::string RecordRefusal(const std::optional<TXml>& msg, bool named, SwToolkit:
     return {};
 }
 
-ReceivedLog ReadRecord(const TXml& msg, int ownerId, SwToolkit::TDateTime start, std::size_t samples,
+ReceivedLog ReadRecord(const TXml& msg, SwToolkit::TDateTime start, std::size_t samples,
                        const std::vector<TXml>& sampleElements, const std::vector<TXml>& laps)
 {
     ReceivedLog log;
     log.Title = ReadText(msg, "LOGTITLE", "No name");
     log.Start = start;
-    ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{ownerId, &log.AthleteName});
-    ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
 
     for (const HeaderKey& key : HeaderKeys())
         if (key.Read)
@@ -764,7 +764,7 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
                       [&f](std::string& out) { AppendSamples(out, f); }, refusal);
 }
 
-std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal, bool named)
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, std::string& refusal, bool named)
 {
     const std::optional<TXml> msg = document.FindChild("MSG");
     SwToolkit::TDateTime start = 0;
@@ -773,11 +773,14 @@ std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, st
     refusal = RecordRefusal(msg, named, start, samples, sampleElements, laps);
     if (!refusal.empty())
         return nullptr;
-    return std::make_shared<ReceivedLog>(ReadRecord(*msg, ownerId, start, samples, sampleElements, laps));
+    return std::make_shared<ReceivedLog>(ReadRecord(*msg, start, samples, sampleElements, laps));
 }
 
 int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
 {
+    // The owner's name is the data module's, asked here on its thread.
+    ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{ownerId, &received.AthleteName});
+    ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
     int newId = -1;
     ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
         &newId, itemType, parentId, received.Title, received.Start,
@@ -790,7 +793,7 @@ int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
 int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal)
 {
     std::string reason;
-    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, ownerId, reason, true);
+    const std::shared_ptr<ReceivedLog> received = ReadLogRecord(document, reason, true);
     if (refusal)
         *refusal = reason;
     return received ? StoreLog(*received, parentId, ownerId, itemType) : -1;

@@ -8,7 +8,10 @@
 //
 // Logs come from the log manager; a received log is stored through the data
 // module's InsertWholeLog, so Item row, Log row and file come together or
-// not at all. Main thread only.
+// not at all. Reading a record (ReadLogRecord) and writing one (WriteLog)
+// may run on any thread: they touch neither the database nor the user
+// interface, and WriteLog holds the log's lock throughout. StoreLog is the
+// data module's thread's (the user-interface thread).
 #include "Community/Xml.h"
 #include "Data/LogManager.h"
 
@@ -46,19 +49,22 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
 // log that notes gaps. A note that is damaged (an item that is no pair, a
 // gap that ends before it starts, overlaps the one before or lies beyond
 // the log) is dropped whole; the rest of the record reads as without it.
+// The log ends where its samples end (each lasts its interval), or
+// for a log of beats alone, where its beats do: the duration the record
+// states does not stretch it.
 
 // A log record read whole, not yet stored.
 struct ReceivedLog;
 
-// Reads the whole record of `document` (its root) for a log belonging to
-// ownerId. None, with the reason in `refusal` (in the user's words; when
+// Reads the whole record of `document` (its root). None, with the reason in `refusal` (in the user's words; when
 // `named`, naming the log by the title and start its record gives, for a
 // caller that does not name it itself), for a
 // record that holds no log, a start time the diary cannot
 // hold, an empty beat item or more than the bounds above. The document is
 // not needed afterwards: dropping it before the log is stored keeps the
-// record's text and the stored log from being held at once.
-std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, int ownerId, std::string& refusal, bool named);
+// record's text and the stored log from being held at once. Any thread;
+// the document and the log are the caller's alone while it runs.
+std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, std::string& refusal, bool named);
 
 // Stores the read log as a new log of that item type under parentId,
 // belonging to ownerId; the new item's ID. A failure of the data module

@@ -3,13 +3,20 @@
 // received or imported record to store (XMLDataToSave) and a stored log or
 // training program to write as a record file (XMLDataToLoad). Both are
 // published synchronously on the user-interface thread; the one
-// TXmlImportExport answers them before publishing returns.
+// TXmlImportExport answers them before publishing returns. A caller that
+// keeps its window answering through a long log splits the work: it reads
+// the record on a thread of its own and hands the read log in (Received),
+// or takes the writing of a log's record back to run elsewhere (Deferred).
 #include "Common/SWToolkit/ValueEvent.h"
 #include "Community/Xml.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Vaskel::Community {
+
+struct ReceivedLog;   // Community/LogRecord.h
 
 struct XMLDataToSave {
     int ItemType = -1;     // 3, 5, 10, 11, 12 a log, 8 a program, -1 from the record's header
@@ -25,6 +32,10 @@ struct XMLDataToSave {
     // the user; the reason (in the user's words, without the record's name)
     // is left here for the caller to tell, and stays empty when it was stored.
     std::string* Refusal = nullptr;
+    // A log's record already read (ReadLogRecord, on any thread), with
+    // ItemType the log's type: when set, only the storing is left, and
+    // Document, XmlText and FileName are not looked at. Used up by it.
+    std::shared_ptr<ReceivedLog> Received = nullptr;
 };
 using XMLDataToSaveEvent = SwToolkit::TValueEvent<XMLDataToSave>;
 
@@ -41,6 +52,12 @@ struct XMLDataToLoad {
     // Out, optional: why nothing was written (in the user's words, without
     // the item's name); empty when the record was written.
     std::string* Refusal = nullptr;
+    // Optional, with Refusal given: a log's record is then not written while
+    // the request is answered; what writes it is left here instead, to be
+    // run once, on any thread, while the diary stays open, and it sets
+    // Written and Refusal (which must live until it has run). Left empty
+    // when the record was written at once (a training program's).
+    std::function<void()>* Deferred = nullptr;
 };
 using XMLDataToLoadEvent = SwToolkit::TValueEvent<XMLDataToLoad>;
 

@@ -116,6 +116,12 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
         *request.NewId = -1;
     if (request.Refusal)
         request.Refusal->clear();
+    if (request.Received) {
+        const int newId = StoreLog(*request.Received, request.ParentId, request.OwnerId, request.ItemType);
+        if (request.NewId)
+            *request.NewId = newId;
+        return;
+    }
     if (!request.Document && request.XmlText.empty() && request.FileName.empty())
         return;
     TXml document;
@@ -136,7 +142,7 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
     if (IsLogType(type)) {
         std::string refusal;
         // A caller that takes the reason names the record itself.
-        const std::shared_ptr<ReceivedLog> log = ReadLogRecord(document, request.OwnerId, refusal, !request.Refusal);
+        const std::shared_ptr<ReceivedLog> log = ReadLogRecord(document, refusal, !request.Refusal);
         // The record's text and tree are given back before the log is stored.
         document.Clear();
         if (log)
@@ -155,6 +161,21 @@ void TXmlImportExport::Notify(const XMLDataToSaveEvent& event)
 void TXmlImportExport::Notify(const XMLDataToLoadEvent& event)
 {
     const XMLDataToLoad request = event.Value();
+    if (request.Deferred)
+        *request.Deferred = nullptr;
+    // The log and its file come from the log manager, on whichever thread
+    // asks; nothing else is touched, so the writing may go elsewhere.
+    if (request.Deferred && request.Refusal && !request.FileName.empty() && IsLogType(request.ItemType)) {
+        *request.Deferred = [logs = m_logs, request] {
+            std::string refusal;
+            const bool written = WriteLog(*logs, request.FileName, request.ItemId, request.UserName, request.Password,
+                                          request.MessageName, request.ForService, request.IsPublic, &refusal);
+            *request.Refusal = refusal;
+            if (request.Written)
+                *request.Written = written;
+        };
+        return;
+    }
     bool written = false;
     std::string refusal;
     if (!request.FileName.empty()) {

@@ -5,7 +5,8 @@
 // community tree handler owns the one instance. Every request is handled
 // from its record alone: the object keeps no state between them.
 //
-// Main thread only; not copyable.
+// Main thread only (the writing a request defers runs where its caller puts
+// it, touching only the log manager and the record's file); not copyable.
 #include "Common/SWToolkit/Observer.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Community/XmlDataEvents.h"

@@ -578,6 +578,52 @@ TEST_P(LogRecordTest, ADamagedGapNoteIsDroppedAndTheLogStored)
     }
 }
 
+// A gap note is checked against what the log holds, not against the
+// duration its record states: a record that says it runs 1e9 seconds holds
+// no gap past its last sample.
+TEST_P(LogRecordTest, AGapNoteBeyondTheSamplesIsDroppedWhateverTheDurationSays)
+{
+    struct Case {
+        const char* duration;
+        int samples;         // HR samples, one every `interval` seconds
+        int interval;
+        const char* beats;   // IBI list, for a log of beats alone
+        const char* note;
+        Training::HeartRateGaps expected;
+    };
+    // Ten samples a second apart cover seconds 0 to 10; at five seconds
+    // apart, 0 to 50. Five beats of a second cover 0 to 5.
+    const Case cases[] = {
+        {"1000000000", 10, 1, "", "2-5", {{2, 5}}},
+        {"1000000000", 10, 1, "", "0-10", {{0, 10}}},               // to the last sample's end
+        {"1000000000", 10, 1, "", "2-5;10-11", {}},                 // begins where the samples end
+        {"1000000000", 10, 1, "", "9-11", {}},                      // runs past them
+        {"1000000000", 10, 1, "", "2-5;999990-1000000", {}},        // inside the stated duration only
+        {"1000000000", 10, 5, "", "40-50", {{40, 50}}},
+        {"1000000000", 10, 5, "", "45-51", {}},
+        {"600", 10, 1, "", "20-60", {}},                            // a duration longer than the samples
+        {"1000000000", 0, 1, "1000;1000;1000;1000;1000", "1-4", {{1, 4}}},
+        {"1000000000", 0, 1, "1000;1000;1000;1000;1000", "1-6", {}},
+    };
+    const int athlete = NewTestAthlete("Anna");
+    for (const Case& c : cases) {
+        std::string samples;
+        for (int i = 0; i < c.samples; ++i)
+            samples += "<SAMPLE><HR>130</HR></SAMPLE>";
+        const std::string beats = *c.beats ? std::string("<IBI><IBI_DT>") + c.beats + "</IBI_DT></IBI>" : "";
+        const std::string record = std::string("<VASKEL><HEADER><MSGNAME>R6005A</MSGNAME></HEADER><MSG>"
+                                               "<LOGTITLE>Session</LOGTITLE><SAMPLEINTERVAL>")
+            + std::to_string(c.interval) + "</SAMPLEINTERVAL><DURATION>" + c.duration + "</DURATION><HRGAPS>" + c.note
+            + "</HRGAPS>" + samples + beats + "</MSG></VASKEL>";
+        const int id = Read(3, athlete, athlete, "", record);
+        ASSERT_GT(id, 0) << c.note;
+        std::shared_ptr<Training::TrainingLog> log = Log(id);
+        auto lock = log->Lock();
+        EXPECT_EQ(Training::ReadHeartRateGaps(*log), c.expected) << c.note << " with " << c.samples << " samples";
+        EXPECT_EQ(log->GetFields().HrSamples.Get().size(), static_cast<std::size_t>(c.samples)) << c.note;
+    }
+}
+
 INSTANTIATE_IN_BOTH_LOCALES(LogRecordTest);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/SWToolkit/FormatResString.h"
+#include "Community/LogRecord.h"
 #include "Community/RefusalSummary.h"
 #include "Community/Xml.h"
 #include "Community/XmlDataEvents.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -150,11 +152,15 @@ std::string Mebibytes(std::uint64_t bytes)
     return std::to_string((bytes + (1u << 20) - 1) >> 20);
 }
 
+bool IsLogType(int type)
+{
+    return type == 3 || type == 5 || type == 10 || type == 11 || type == 12;
+}
+
 // The start of the log a record holds; 0 for a record of anything else.
 SwToolkit::TDateTime RecordLogStart(const Community::TXml& document)
 {
-    const int type = Community::TXmlImportExport::GetMessageType(document);
-    if (type != 3 && type != 5 && type != 10 && type != 11 && type != 12)
+    if (!IsLogType(Community::TXmlImportExport::GetMessageType(document)))
         return 0;
     const std::optional<Community::TXml> body = document.FindChild("MSG");
     // A start that does not read is told once, by the store's refusal.
@@ -176,12 +182,21 @@ bool PackageJobRunning()
 
 // ---------------------------------------------------------------- import
 
-// An entry as the worker read it: its record, or why there is none.
+// An entry as the worker read it: its record, or why there is none. A
+// log's record is read into the log to store on the worker (the long part
+// of its import), the record of anything else is handed over as it is.
 struct TPackageImport::Entry {
     std::size_t index = 0;
     std::string name;
     std::shared_ptr<Community::TXml> document;
     std::string refusal;
+    bool log = false;          // a log's record: `received`, or why not in `refusal`
+    int type = -1;             // the log's item type
+    SwToolkit::TDateTime start = 0;   // the log's start as its record gives it
+    std::shared_ptr<Community::ReceivedLog> received;
+
+    // Whether a record was read (stored one at a time), or the entry is refused as it is.
+    bool Record() const { return document != nullptr || log; }
 };
 
 struct TPackageImport::Shared {
@@ -254,7 +269,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
 
     // The worker unpacks and reads one entry ahead at most; each entry's
     // file goes as soon as it is read, so the disk holds one entry at a time.
-    std::thread worker([this, keep, package, place = folder->Path(), unpacking = Unpacking] {
+    std::thread worker([this, keep, package, place = folder->Path(), unpacking = Unpacking, reading = Reading] {
         Shared& s = *keep;
         try {
             const TPackageReader reader(package);
@@ -282,8 +297,30 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                 none.LoadXml(std::string_view(), Community::TXmlLimits(), &failure);
                 emptyRefusal = Community::TXmlImportExport::LoadFailureReason(failure);
             }
+            // Hands an entry over in package order; false once cancelled.
+            const auto hand = [&](Entry entry) {
+                const bool record = entry.Record();
+                std::unique_lock lock(s.mutex);
+                s.freed.wait(lock, [&] {
+                    return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
+                });
+                if (s.cancelled)
+                    return false;
+                s.ready.push_back(std::move(entry));
+                s.readyRecords += record ? 1 : 0;
+                lock.unlock();
+                PostPump();
+                return true;
+            };
+            // A log's record is read into its log on a thread of its own
+            // while the next entry is unpacked and parsed: the two take about
+            // as long, and the window's thread only stores the logs.
+            std::future<Entry> converting;
             for (std::size_t i = 0; i < reader.Count() && !s.cancelled; ++i) {
-                Entry entry{i, Quoted(reader.Name(i)), nullptr, {}};
+                std::shared_ptr<Community::TXml> logRecord;
+                Entry entry;
+                entry.index = i;
+                entry.name = Quoted(reader.Name(i));
                 const std::filesystem::path file = place / (std::to_string(i) + ".xml");
                 bool told = false;
                 if (reader.Size(i) == 0)
@@ -300,7 +337,13 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     Community::TXmlFailure failure = Community::TXmlFailure::None;
                     if (document->LoadXmlFile(file, Community::TXmlLimits(), &failure)) {
                         entry.name = Labelled(reader.Name(i), document.get());
-                        entry.document = std::move(document);
+                        entry.start = RecordLogStart(*document);
+                        entry.type = Community::TXmlImportExport::GetMessageType(*document);
+                        entry.log = IsLogType(entry.type);
+                        if (entry.log)
+                            logRecord = std::move(document);
+                        else
+                            entry.document = std::move(document);
                     } else {
                         entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
                     }
@@ -310,18 +353,30 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                 std::error_code ignored;
                 if (reader.Size(i) != 0)
                     std::filesystem::remove(file, ignored);
-                const bool record = entry.document != nullptr;
-                std::unique_lock lock(s.mutex);
-                s.freed.wait(lock, [&] {
-                    return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
-                });
-                if (s.cancelled)
+                if (converting.valid() && !hand(converting.get()))
                     break;
-                s.ready.push_back(std::move(entry));
-                s.readyRecords += record ? 1 : 0;
-                lock.unlock();
-                PostPump();
+                if (!logRecord) {
+                    if (!hand(std::move(entry)))
+                        break;
+                    continue;
+                }
+                converting = std::async(std::launch::async,
+                                        [entry = std::move(entry), document = std::move(logRecord), reading]() mutable {
+                    try {
+                        entry.received = Community::ReadLogRecord(*document, entry.refusal, false);
+                    } catch (const std::exception& error) {
+                        // Refused alone, as the store refuses a log it cannot take.
+                        entry.refusal = error.what();
+                    }
+                    // The record's tree goes as soon as the log is read.
+                    document.reset();
+                    if (reading)
+                        reading();
+                    return std::move(entry);
+                });
             }
+            if (converting.valid() && !s.cancelled)
+                hand(converting.get());
         } catch (const std::exception& error) {
             const std::lock_guard lock(s.mutex);
             s.failure = error.what();
@@ -373,7 +428,7 @@ void TPackageImport::Pump()
     {
         const std::lock_guard lock(s.mutex);
         while (!s.ready.empty()) {
-            const bool record = s.ready.front().document != nullptr;
+            const bool record = s.ready.front().Record();
             entries.push_back(std::move(s.ready.front()));
             s.ready.pop_front();
             if (record) {
@@ -431,29 +486,34 @@ void TPackageImport::StoreOne(Entry& entry)
     // ends the import the same way, told once.
     if (!RoomFor(entry))
         return;
-    if (!entry.document) {
+    if (!entry.Record()) {
         s.guard->Stored(false);
         s.refused.emplace_back(entry.name, entry.refusal);
         return;
     }
-    if (!s.guard->Admit(RecordLogStart(*entry.document)))
+    if (!s.guard->Admit(entry.start))
         return;
     int newId = -1;
-    std::string refusal;
-    Community::XMLDataToSave request;
-    request.ItemType = -1;
-    request.ParentId = m_parentId;
-    request.OwnerId = m_ownerId;
-    request.FileName = entry.name;
-    request.NewId = &newId;
-    request.Document = entry.document.get();
-    request.Refusal = &refusal;
-    try {
-        ValueEvents::Publish<Community::XMLDataToSaveEvent>(request);
-    } catch (const std::exception& error) {
-        // One record the store refuses ends that record only.
-        refusal = error.what();
-        newId = -1;
+    // A log's record the worker could not read is refused here, in its
+    // turn, as the store would have refused it.
+    std::string refusal = entry.refusal;
+    if (entry.document || entry.received) {
+        Community::XMLDataToSave request;
+        request.ItemType = entry.received ? entry.type : -1;
+        request.ParentId = m_parentId;
+        request.OwnerId = m_ownerId;
+        request.FileName = entry.name;
+        request.NewId = &newId;
+        request.Document = entry.document.get();
+        request.Refusal = &refusal;
+        request.Received = std::move(entry.received);
+        try {
+            ValueEvents::Publish<Community::XMLDataToSaveEvent>(request);
+        } catch (const std::exception& error) {
+            // One record the store refuses ends that record only.
+            refusal = error.what();
+            newId = -1;
+        }
     }
     if (newId <= 0 && !RoomFor(entry))
         return;
@@ -477,6 +537,14 @@ struct TPackageExport::Shared {
     TShownProgress* window = nullptr;
     std::thread zipper;
     bool zipping = false;       // a batch is being zipped
+    bool ended = false;         // the zipper ended the job; it quits once no record is being written
+    // A log's record being written on a thread of its own: what the writer
+    // sets is read here only after it has posted that it is done.
+    std::thread recorder;
+    bool recording = false;
+    std::filesystem::path record;
+    bool written = false;
+    std::string refusal;
     bool waiting = false;       // the next step waits for that batch
     bool last = false;          // the zipper finishes the package
     // Written by the zipper before it posts, read here after.
@@ -495,6 +563,8 @@ TPackageExport::~TPackageExport()
 {
     if (m_shared->zipper.joinable())
         m_shared->zipper.join();
+    if (m_shared->recorder.joinable())
+        m_shared->recorder.join();
 }
 
 std::string TPackageExport::Run(const std::vector<Item>& items, const std::filesystem::path& package)
@@ -531,6 +601,8 @@ std::string TPackageExport::Run(const std::vector<Item>& items, const std::files
     loop.exec();
     if (shared.zipper.joinable())
         shared.zipper.join();
+    if (shared.recorder.joinable())
+        shared.recorder.join();
     shared.window = nullptr;
     shared.loop = nullptr;
     shared.writer.reset();
@@ -571,49 +643,41 @@ void TPackageExport::Step()
     if (s.next < s.items.size()) {
         const Item& item = s.items[s.next++];
         s.window->Show(FormatResString(WritingText, static_cast<int>(s.next), static_cast<int>(s.items.size())));
-        const std::filesystem::path file = s.folder->Path() / (std::to_string(s.files) + ".xml");
-        bool written = false;
-        std::string refusal;
+        s.record = s.folder->Path() / (std::to_string(s.files) + ".xml");
+        s.written = false;
+        s.refusal.clear();
+        std::function<void()> deferred;
         Community::XMLDataToLoad request;
         request.ItemType = item.type;
-        request.FileName = file.string();
+        request.FileName = s.record.string();
         request.MessageName = item.messageName;
         request.ItemId = item.id;
-        request.Written = &written;
-        request.Refusal = &refusal;
+        request.Written = &s.written;
+        request.Refusal = &s.refusal;
+        request.Deferred = &deferred;
         try {
             ValueEvents::Publish<Community::XMLDataToLoadEvent>(request);
         } catch (const std::exception& error) {
-            refusal = error.what();
+            s.refusal = error.what();
+            deferred = nullptr;
         }
-        std::error_code ignored;
-        if (refusal.empty() && !written && !std::filesystem::exists(file, ignored))
-            refusal = LoadResString(NotWrittenItemText);
-        // What the import would refuse is no part of the package either.
-        if (refusal.empty())
-            refusal = s.writer->Refusal(file);
-        if (refusal.empty()) {
+        if (!deferred) {
+            Recorded();
+            return;
+        }
+        // A long log's record takes up to a second to write: this thread's
+        // loop turns meanwhile, and goes on when it is written.
+        s.recording = true;
+        s.recorder = std::thread([this, keep = m_shared, deferred = std::move(deferred), recording = Recording] {
+            if (recording)
+                recording();
             try {
-                s.writer->Add(file);
-                ++s.files;
-            } catch (const PackageError& error) {
-                refusal = error.what();
+                deferred();
+            } catch (const std::exception& error) {
+                keep->refusal = error.what();
             }
-        }
-        if (!refusal.empty()) {
-            // A record begun and refused is no part of the package.
-            std::filesystem::remove(file, ignored);
-            s.leftOut.emplace_back(Quoted(item.title), refusal);
-        }
-        // A full batch is zipped while the next is written; one more waits.
-        if (s.writer->Pending() >= BatchBytes) {
-            if (s.zipping) {
-                s.waiting = true;
-                return;
-            }
-            Zip(false);
-        }
-        QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TPackageExport::Recorded, Qt::QueuedConnection);
+        });
         return;
     }
     if (s.files == 0) {
@@ -627,6 +691,50 @@ void TPackageExport::Step()
     }
     s.window->Show(LoadResString(PackingText));
     Zip(true);
+}
+
+void TPackageExport::Recorded()
+{
+    Shared& s = *m_shared;
+    if (s.recording) {
+        s.recorder.join();
+        s.recording = false;
+    }
+    const std::filesystem::path& file = s.record;
+    std::string refusal = s.refusal;
+    std::error_code ignored;
+    if (refusal.empty() && !s.written && !std::filesystem::exists(file, ignored))
+        refusal = LoadResString(NotWrittenItemText);
+    // What the import would refuse is no part of the package either.
+    if (refusal.empty())
+        refusal = s.writer->Refusal(file);
+    if (refusal.empty()) {
+        try {
+            s.writer->Add(file);
+            ++s.files;
+        } catch (const PackageError& error) {
+            refusal = error.what();
+        }
+    }
+    if (!refusal.empty()) {
+        // A record begun and refused is no part of the package.
+        std::filesystem::remove(file, ignored);
+        s.leftOut.emplace_back(Quoted(s.items[s.next - 1].title), refusal);
+    }
+    // The zipper ended the job while the record was written.
+    if (s.ended) {
+        s.loop->quit();
+        return;
+    }
+    // A full batch is zipped while the next is written; one more waits.
+    if (s.writer->Pending() >= BatchBytes) {
+        if (s.zipping) {
+            s.waiting = true;
+            return;
+        }
+        Zip(false);
+    }
+    QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);
 }
 
 void TPackageExport::Zip(bool last)
@@ -680,7 +788,9 @@ void TPackageExport::Zipped()
     s.zipper.join();
     s.zipping = false;
     if (s.last || !s.failure.empty() || s.cancelled) {
-        s.loop->quit();
+        s.ended = true;
+        if (!s.recording)
+            s.loop->quit();
     } else if (s.waiting) {
         s.waiting = false;
         QMetaObject::invokeMethod(this, &TPackageExport::Step, Qt::QueuedConnection);

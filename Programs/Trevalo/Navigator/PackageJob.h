@@ -4,13 +4,15 @@
 // the package is unpacked and each record read on a worker thread, one
 // entry at a time, into a folder of the diary's data folder
 // (Training::TPackageFolder) from which each entry's file goes as soon as
-// it is read; the records are stored on this thread, one per turn of its
-// event loop. An export writes one record per turn into a folder of the
-// data folder and zips them on a worker in batches into a draft there,
-// which is moved into the package's place when whole: its memory does not
-// grow with the number of records, and a kill leaves nothing the next
-// start does not remove. Both keep to the same package bounds
-// (PackageArchive.h): what the diary exports, it imports. A record refused on the way is named in the one summary at the
+// it is read (a log's record read into the log to store); the records are
+// stored on this thread, one per turn of its event loop. An export writes
+// one record at a time (a log's on a thread of its own while this thread's
+// loop turns) into a folder of the data folder and zips them on a worker
+// in batches into a draft there, which is moved into the package's place
+// when whole: its memory does not grow with the number of records, and a
+// kill leaves nothing the next start does not remove. Both keep to the
+// same package bounds (PackageArchive.h): what the diary exports, it
+// imports. A record refused on the way is named in the one summary at the
 // end, with why; the rest go on. Cancel keeps what was stored before it and
 // stores or writes nothing after it. An export writes its package at one
 // moment, when the whole draft is renamed into the package's place: a
@@ -73,6 +75,9 @@ public:
     // unpacking folder (a hook for whoever must see the unpacking under
     // way; nothing by default).
     std::function<void(const std::filesystem::path& entryFile)> Unpacking;
+    // Called on the thread that read a log's record into the log to store,
+    // once that is done (nothing by default).
+    std::function<void()> Reading;
 
 private:
     struct Shared;
@@ -119,10 +124,14 @@ public:
     // in the package's place, and right after it was renamed there.
     std::function<void()> Committing;
     std::function<void()> Committed;
+    // Called on the thread that writes a log's record, before it writes.
+    std::function<void()> Recording;
 
 private:
     struct Shared;
     void Step();
+    // The record of the item begun by Step is written (or refused).
+    void Recorded();
     void Zip(bool last);
     void Zipped();
 

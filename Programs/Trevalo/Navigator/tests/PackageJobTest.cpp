@@ -34,6 +34,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -172,22 +173,28 @@ protected:
         LocalDataFixture::TearDown();
     }
 
+    // The record of the stored log, written while the request is answered.
+    bool WriteRecordNow(int log, const std::filesystem::path& file)
+    {
+        bool written = false;
+        Community::XMLDataToLoad request;
+        request.ItemType = 3;
+        request.FileName = file.string();
+        request.MessageName = "R6005A";
+        request.ItemId = log;
+        request.Written = &written;
+        Community::XMLDataToLoadEvent event(request);
+        Community::XMLDataToLoadEvent::Publisher().Notify(event);
+        return written;
+    }
+
     // The service record of a real stored run, as the diary writes it.
     std::string RecordOfARun()
     {
         const int athlete = NewTestAthlete("Anna");
         const int run = Run(athlete, Start, "Evening run");
         const std::filesystem::path file = m_folder / "run.xml";
-        bool written = false;
-        Community::XMLDataToLoad request;
-        request.ItemType = 3;
-        request.FileName = file.string();
-        request.MessageName = "R6005A";
-        request.ItemId = run;
-        request.Written = &written;
-        Community::XMLDataToLoadEvent event(request);
-        Community::XMLDataToLoadEvent::Publisher().Notify(event);
-        EXPECT_TRUE(written);
+        EXPECT_TRUE(WriteRecordNow(run, file));
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -313,6 +320,93 @@ TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWha
     EXPECT_EQ(window.texts.front(), "Opening the package...");
     EXPECT_NE(std::find(window.texts.begin(), window.texts.end(), "Importing record 100 of 1000"),
               window.texts.end());
+}
+
+// A long log's record holds the window's thread for up to a second: the
+// export writes it, and the import reads it into the log to store, on a
+// thread of their own. What goes out is the record the diary writes at
+// once for a service, byte for byte, and what comes back is the log.
+TEST_F(PackageJobTest, ALogsRecordIsWrittenAndReadOffTheWindowsThreadAndComesBackWhole)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int run = Run(athlete, Start, "Evening run");
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const std::filesystem::path direct = m_folder / "direct.xml";
+    ASSERT_TRUE(WriteRecordNow(run, direct));
+    ProgressWindow window;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    // Set on the job's threads, read once the job has joined them.
+    std::vector<std::thread::id> writers, readers;
+    const std::filesystem::path package = m_folder / "run.vte";
+    {
+        TPackageExport job(DataFolder());
+        job.Recording = [&] { writers.push_back(std::this_thread::get_id()); };
+        EXPECT_EQ(job.Run({{3, run, "Evening run", "R6005A"}}, package),
+                  "The package was written to " + package.string());
+    }
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_NE(writers[0], windowThread);
+    const TPackageReader reader(package);
+    ASSERT_EQ(reader.Count(), 1u);
+    reader.Unpack(0, m_folder / "entry.xml");
+    EXPECT_EQ(Community::Support::ReadFile(m_folder / "entry.xml"), Community::Support::ReadFile(direct));
+
+    // The store is handed the log read, not the record's tree.
+    int stores = 0;
+    bool readBeforeTheStore = false;
+    Testing::Heard<Community::XMLDataToSaveEvent> store([&](const Community::XMLDataToSaveEvent& event) {
+        ++stores;
+        readBeforeTheStore = event.Value().Received != nullptr && event.Value().Document == nullptr;
+    });
+    Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
+    TPackageImport job(m_data->Cnn, target, m_user);
+    job.Reading = [&] { readers.push_back(std::this_thread::get_id()); };
+    EXPECT_EQ(job.Run(package), "Import finished: 1 added.");
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_NE(readers[0], windowThread);
+    EXPECT_EQ(stores, 1);
+    EXPECT_TRUE(readBeforeTheStore);
+    ASSERT_EQ(LogsUnder(target), 1);
+    Db::TADOQuery query(&m_data->Cnn);
+    query.SetSQL("SELECT ID FROM Item WHERE Type = 3 AND ParentId = ?");
+    query.Parameters().Add(target);
+    query.Open();
+    std::shared_ptr<Training::TrainingLog> copy = m_data->Logs().GetLog(query.Fields(0).AsInteger());
+    ASSERT_TRUE(copy);
+    auto lock = copy->Lock();
+    EXPECT_EQ(copy->GetFields().HrSamples.Get(), (std::vector<int>{120, 125, 130}));
+    EXPECT_EQ(copy->GetFields().StoreInterval.Get(), 2);
+    EXPECT_EQ(copy->GetFields().LogName.Get(), "Evening run");
+    EXPECT_EQ(copy->GetFields().StartTime.Get(), Start);
+    EXPECT_EQ(copy->GetFields().AthleteId.Get(), m_user);
+}
+
+// A Cancel pressed while a log's record is written elsewhere ends the
+// export as soon as that record is: no later record is begun, no package
+// is written and the job leaves nothing in the data folder.
+TEST_F(PackageJobTest, ACancelWhileALogsRecordIsWrittenEndsTheExportWhenItIs)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int first = Run(athlete, Start, "First run");
+    const int second = Run(athlete, Start + 1, "Second run");
+    Requery();
+    ProgressWindow window;
+    int begun = 0;
+    const std::filesystem::path package = m_folder / "cancelled.vte";
+    TPackageExport job(DataFolder());
+    // Posted from the writing thread before it writes: the click reaches
+    // the window before the news that the record is written.
+    job.Recording = [&] {
+        ++begun;
+        QMetaObject::invokeMethod(window.cancel, [&] { QTest::mouseClick(window.cancel, Qt::LeftButton); },
+                                  Qt::QueuedConnection);
+    };
+    EXPECT_EQ(job.Run({{3, first, "First run", "R6005A"}, {3, second, "Second run", "R6005A"}}, package),
+              "The package was not written: it was cancelled.");
+    EXPECT_EQ(begun, 1);
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
 TEST_F(PackageJobTest, OneSummaryNamesEveryRefusedEntryWithWhyAndTheGoodOneIsStored)
