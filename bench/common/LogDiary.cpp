@@ -1,12 +1,16 @@
 #include "bench/common/LogDiary.h"
 
 #include "Common/Db/ADOConnection.h"
+#include "Common/Db/ADOQuery.h"
+#include "Common/SWToolkit/DateTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Data/KvPasswordStore.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace Vaskel::ZkTools::Bench {
@@ -14,6 +18,40 @@ namespace Vaskel::ZkTools::Bench {
 namespace {
 
 constexpr int kAthletes = 40;
+constexpr int kActivities = 20;
+// Names the diary of this making: a diary made before athletes, activities
+// and personal values were written is made again.
+constexpr const char* kMarker = "complete-2";
+
+// The profile of athlete `k`, as the profile editor stores it.
+struct Profile {
+    int length, weight, yearOfBirth, restingHr, maxHr;
+    bool male, smoking;
+    double activityClass, maxMet, vitalCapacity;
+    int epoc[4];
+    int zones[5];
+};
+
+Profile ProfileOf(int k)
+{
+    Profile p{};
+    p.length = 160 + k % 35;
+    p.weight = 55 + k % 40;
+    p.yearOfBirth = 1960 + k % 45;
+    p.restingHr = 42 + k % 20;
+    p.maxHr = 170 + k % 30;
+    p.male = k % 2 == 0;
+    p.smoking = k % 10 == 7;
+    p.activityClass = 3 + k % 8;
+    p.maxMet = 10 + (k % 9) * 0.5;
+    p.vitalCapacity = 3.5 + (k % 10) * 0.25;
+    for (int level = 0; level < 4; ++level)
+        p.epoc[level] = 25 * (1 << level) + k % 5;
+    // The zones a tenth of the maximum apart, from half of it.
+    for (int zone = 0; zone < 5; ++zone)
+        p.zones[zone] = p.maxHr * (5 + zone) / 10;
+    return p;
+}
 
 // Community passwords are not needed by a bench: nothing is kept.
 class NoPasswords final : public Training::IKvPasswordStore {
@@ -43,7 +81,9 @@ struct Series {
         // About 130 beats a minute, each interval in milliseconds.
         for (int b = 0; b < seconds * 13 / 6; ++b)
             beats.push_back(440 + (b % 40));
+        rateSum = std::accumulate(heartRate.begin(), heartRate.end(), 0LL);
     }
+    long long rateSum = 0;
 };
 
 } // namespace
@@ -52,7 +92,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
                    Shape shape)
     : m_root(std::move(root))
 {
-    const std::filesystem::path marker = m_root / "complete";
+    const std::filesystem::path marker = m_root / kMarker;
     const bool made = std::filesystem::exists(marker);
     if (!made)
         std::filesystem::remove_all(m_root);
@@ -60,6 +100,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
     data = std::make_unique<TTrData>(DataFolder(), std::make_unique<NoPasswords>());
     if (made) {
         std::ifstream(marker.string()) >> user >> folder;
+        ReadPeople();
     } else {
         Make(logs, days, shape);
         if (extend)
@@ -91,29 +132,67 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     const int id = static_cast<int>(data->Cnn.LastInsertRowId());
     static std::map<int, Series> made;
     const Series& series = made.try_emplace(shape.seconds, shape.seconds).first->second;
+    const int k = i % kAthletes;
+    const Profile person = ProfileOf(k);
     Training::TrainingLogFields log(data->LogFileName(id));
     log.LogId.Set() = id;
     log.LogType.Set() = 3;
-    log.AthleteId.Set() = i % kAthletes;
-    log.AthleteName.Set() = "Athlete " + std::to_string(i % kAthletes);
+    log.AthleteId.Set() = athletes.at(static_cast<std::size_t>(k));
+    log.AthleteName.Set() = AthleteName(k);
     log.LogName.Set() = "Log " + std::to_string(i);
-    log.ActivityId.Set() = 1 + i % 20;
+    log.ActivityId.Set() = activities.at(static_cast<std::size_t>(i % kActivities));
+    log.ActivityName.Set() = ActivityName(i % kActivities);
     log.StartTime.Set() = start;
     log.Duration.Set() = shape.seconds;   // what its samples cover, one a second
-    log.Distance.Set() = 5000 + i % 20000;
-    log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
-    log.AvgHr.Set() = 120 + i % 50;
-    log.MaxHr.Set() = 160 + i % 30;
-    log.MinHr.Set() = 60 + i % 20;
+    // The athlete's profile when the log was made, as the data module copies
+    // it into a new log.
+    log.LogNxAge.Set() = SwToolkit::DateTime::Now().Year() - person.yearOfBirth;
+    log.LogNxLength.Set() = person.length;
+    log.LogNxSmoking.Set() = person.smoking;
+    log.LogNxIsMale.Set() = person.male;
+    log.LogNxMaxHr.Set() = person.maxHr;
+    log.LogNxActivityClass.Set() = person.activityClass;
+    log.LogNxMaxMet.Set() = person.maxMet;
+    log.LogNxLungVolume.Set() = person.vitalCapacity;
+    log.LogWeight.Set() = person.weight;
+    log.PersonalWeight.Set() = person.weight;
+    Storage::TScalarField<double>* const epocLevels[] = {&log.LogPersonalEpocLevel1, &log.LogPersonalEpocLevel2,
+                                                         &log.LogPersonalEpocLevel3, &log.LogPersonalEpocLevel4};
+    for (int level = 0; level < 4; ++level)
+        epocLevels[level]->Set() = person.epoc[level];
+    Storage::TScalarField<int>* const zones[] = {&log.LogPersonalHrZone1, &log.LogPersonalHrZone2,
+                                                 &log.LogPersonalHrZone3, &log.LogPersonalHrZone4,
+                                                 &log.LogPersonalHrZone5};
+    for (int zone = 0; zone < 5; ++zone)
+        zones[zone]->Set() = person.zones[zone];
+    log.LogNxRestHr.Set() = person.restingHr;
+    // The summary is that of its samples: the heart rate up to nine beats
+    // higher from log to log, the distance and speeds of the run's series.
+    std::vector<int> rates = series.heartRate;
+    const int lift = i % 10;
+    for (int& rate : rates)
+        rate += lift;
+    if (!rates.empty()) {
+        const auto [lowest, highest] = std::minmax_element(rates.begin(), rates.end());
+        log.MinHr.Set() = *lowest;
+        log.MaxHr.Set() = *highest;
+        log.AvgHr.Set() = static_cast<int>((series.rateSum + static_cast<long long>(lift) * shape.seconds) /
+                                           shape.seconds);
+    }
+    if (shape.channels != Channels::HeartRate && !series.distance.empty()) {
+        log.Distance.Set() = series.distance.back();
+        log.AvgSpeed.Set() = series.distance.back() / shape.seconds;
+        log.MaxSpeed.Set() = *std::max_element(series.speed.begin(), series.speed.end());
+    } else {
+        // Entered by hand: no series says otherwise.
+        log.Distance.Set() = 5000 + i % 20000;
+        log.AvgSpeed.Set() = shape.seconds > 0 ? (5000.0 + i % 20000) / shape.seconds : 0;
+    }
     log.PeakEpoc.Set() = i % 90;
-    log.LogPersonalEpocLevel1.Set() = 20;
-    log.LogPersonalEpocLevel2.Set() = 40;
-    log.LogPersonalEpocLevel3.Set() = 60;
-    log.LogPersonalEpocLevel4.Set() = 80;
-    log.PersonalWeight.Set() = 60 + i % 30;
+    log.LogAnalyzed.Set() = true;
     log.Feeling.Set() = i % 5;
     log.LogNotes.Set() = "Easy run along the river.";
-    log.HrSamples.Set() = series.heartRate;
+    log.HrSamples.Set() = std::move(rates);
     log.StoreInterval.Set() = 1;
     if (shape.channels != Channels::HeartRate) {
         log.SpeedSamples.Set() = series.speed;
@@ -133,15 +212,32 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     }
     log.LogFileName.Set() = data->GetLogName(id);
     log.Save();
-    // The Log row as the data module appends it for a stored log.
-    data->Cnn.Execute("INSERT INTO Log (ID, ActivityId, AthleteId, Notes, SampleInterval, Duration, Distance,"
-                      " AvgSpeed, AvgHR, MaxHR, MinHR, PeakEpoc, LogFeeling, LogPersonalWeight, PersonalEpocLevel1,"
-                      " PersonalEpocLevel2, PersonalEpocLevel3, PersonalEpocLevel4, IbiFile)"
-                      " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 20, 40, 60, 80, ?)",
-                      {id, log.ActivityId.Get(), log.AthleteId.Get(), log.LogNotes.Get(), log.Duration.Get(),
-                       log.Distance.Get(), log.AvgSpeed.Get(), log.AvgHr.Get(), log.MaxHr.Get(), log.MinHr.Get(),
-                       log.PeakEpoc.Get(), log.Feeling.Get(), log.PersonalWeight.Get(), log.LogFileName.Get()});
+    // The Log row as the data module appends it for a stored log that was
+    // analysed.
+    data->Cnn.Execute(
+        "INSERT INTO Log (ID, ActivityId, AthleteId, Notes, SampleInterval, Duration, Distance, AvgSpeed, MaxSpeed,"
+        " AvgHR, MaxHR, MinHR, PeakEpoc, LogFeeling, LogAge, LogPersonalLength, LogPersonalWeight, LogSmoking,"
+        " LogIsMale, LogMaxHR, LogActivityClass, LogMaxMet, LogLungVolume, LogRestingHR, PersonalEpocLevel1,"
+        " PersonalEpocLevel2, PersonalEpocLevel3, PersonalEpocLevel4, IbiFile)"
+        " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, log.ActivityId.Get(), log.AthleteId.Get(), log.LogNotes.Get(), log.Duration.Get(), log.Distance.Get(),
+         log.AvgSpeed.Get(), log.MaxSpeed.Get(), log.AvgHr.Get(), log.MaxHr.Get(), log.MinHr.Get(),
+         log.PeakEpoc.Get(), log.Feeling.Get(), log.LogNxAge.Get(), log.LogNxLength.Get(), log.LogWeight.Get(),
+         log.LogNxSmoking.Get(), log.LogNxIsMale.Get(), log.LogNxMaxHr.Get(), log.LogNxActivityClass.Get(),
+         log.LogNxMaxMet.Get(), log.LogNxLungVolume.Get(), log.LogNxRestHr.Get(), log.LogPersonalEpocLevel1.Get(),
+         log.LogPersonalEpocLevel2.Get(), log.LogPersonalEpocLevel3.Get(), log.LogPersonalEpocLevel4.Get(),
+         log.LogFileName.Get()});
     return id;
+}
+
+std::string LogDiary::AthleteName(int k)
+{
+    return "Athlete " + std::to_string(k);
+}
+
+std::string LogDiary::ActivityName(int k)
+{
+    return "Activity number " + std::to_string(k + 1);
 }
 
 void LogDiary::Make(int logs, int days, Shape shape)
@@ -153,10 +249,45 @@ void LogDiary::Make(int logs, int days, Shape shape)
     data->SetCurrentCoach(user);
     const double first = SwToolkit::EncodeDate(2020, 1, 6);
     Db::TTransaction transaction(data->Cnn);
+    for (int k = 0; k < kActivities; ++k) {
+        data->Cnn.Execute("INSERT INTO Activity (Name, CoachId) VALUES (?, ?)", {ActivityName(k), user});
+        activities.push_back(static_cast<int>(data->Cnn.LastInsertRowId()));
+    }
+    // The athletes the logs belong to, each with a profile.
+    for (int k = 0; k < kAthletes; ++k) {
+        const Profile p = ProfileOf(k);
+        data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, 2, ?, ?)",
+                          {user, AthleteName(k), user});
+        const int id = static_cast<int>(data->Cnn.LastInsertRowId());
+        data->Cnn.Execute(
+            "INSERT INTO Athlete (ID, Length, Weight, YearOfBirth, IsMale, IsSmoking, RestingHR, MaxHR, MaxMet,"
+            " VitalCapacity, ActivityClass, EpocLevel1, EpocLevel2, EpocLevel3, EpocLevel4, HRZoneValue1,"
+            " HRZoneValue2, HRZoneValue3, HRZoneValue4, HRZoneValue5)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, p.length, p.weight, p.yearOfBirth, p.male, p.smoking, p.restingHr, p.maxHr, p.maxMet,
+             p.vitalCapacity, p.activityClass, p.epoc[0], p.epoc[1], p.epoc[2], p.epoc[3], p.zones[0], p.zones[1],
+             p.zones[2], p.zones[3], p.zones[4]});
+        athletes.push_back(id);
+    }
     folder = AddFolder(user, "Logs");
     for (int i = 0; i < logs; ++i)
         AddLog(folder, i, first + (static_cast<double>(i) * days) / logs + 0.25, shape);
     transaction.Commit();
+    data->LoadPersonNames();
+}
+
+void LogDiary::ReadPeople()
+{
+    Db::TADOQuery query(&data->Cnn);
+    query.SetSQL("SELECT ID FROM Item WHERE Type = 2 AND OwnerId = ? ORDER BY ID");
+    query.Parameters().Add(user);
+    for (query.Open(); !query.Eof(); query.Next())
+        athletes.push_back(query.Fields(0).AsInteger());
+    Db::TADOQuery activityRows(&data->Cnn);
+    activityRows.SetSQL("SELECT ID FROM Activity WHERE CoachId = ? ORDER BY ID");
+    activityRows.Parameters().Add(user);
+    for (activityRows.Open(); !activityRows.Eof(); activityRows.Next())
+        activities.push_back(activityRows.Fields(0).AsInteger());
 }
 
 } // namespace Vaskel::ZkTools::Bench

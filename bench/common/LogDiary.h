@@ -1,20 +1,25 @@
 #pragma once
 // A coach's diary on disk for the benches that time what a user of a large
 // diary waits for: the Data folder of the diary (its database and the log
-// files beside it) with one coach (no password) and a folder of `logs` logs
-// of 40 athletes spread evenly over `days` days, each stored as the data
-// module stores a log: its Item row, its Log row and its Log<id>.dat of one
-// hour (or as long as the shape says) sampled every second: heart rate
+// files beside it) with one coach (no password), 40 athletes of the coach's
+// with their profiles, 20 activities, and a folder of `logs` logs of those
+// athletes spread evenly over `days` days, each stored as the data module
+// stores an analysed log: its Item row, its Log row and its Log<id>.dat of
+// one hour (or as long as the shape says) sampled every second: heart rate
 // alone, with the usual channels of a run (speed, distance, altitude,
-// cadence and beat intervals), or with every channel a log holds. Made
-// once per folder (a marker file holds the coach's and the folder's ids) and
-// opened again by later runs.
+// cadence and beat intervals), or with every channel a log holds. A log
+// carries its athlete's personal values as the data module copies them
+// into a new log, its duration is what its samples cover, and its summary
+// (heart rates, distance, speeds) is that of its samples. Made once per
+// folder (a marker file holds the coach's and the folder's ids) and opened
+// again by later runs.
 #include "Data/TrData.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vaskel::ZkTools::Bench {
 
@@ -54,9 +59,15 @@ public:
     std::unique_ptr<TTrData> data;
     int user = -1;
     int folder = -1;
+    std::vector<int> athletes;     // item ids, the log `index` belongs to athletes[index % 40]
+    std::vector<int> activities;   // ids of the coach's activities
 
 private:
     void Make(int logs, int days, Shape shape);
+    // The athletes and activities of a diary made by an earlier run.
+    void ReadPeople();
+    static std::string AthleteName(int k);
+    static std::string ActivityName(int k);
 
     std::filesystem::path m_root;
 };
