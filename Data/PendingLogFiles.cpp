@@ -23,7 +23,7 @@ constexpr std::string_view NotePrefix = "Trevalix.";
 constexpr std::string_view NoteSuffix = ".pending";
 constexpr std::string_view TemporaryPrefix = ".vlf-";
 constexpr std::string_view TemporaryPatternSuffix = "-*.tmp";
-const int FolderNotWrittenText = 30308;   // "the diary's data folder (%s) cannot be written"
+const int NoteNotWrittenText = 30308;   // "the file that keeps track of the log files being written cannot be ..."
 
 // The number between prefix and suffix of the name, or -1.
 long NumberBetween(std::string_view name, std::string_view prefix, std::string_view suffix)
@@ -175,7 +175,7 @@ void TPendingLogFiles::NoteTemporaries()
     m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
     m_out.flush();
     if (!m_out)
-        throw std::runtime_error(SwToolkit::FormatResString(FolderNotWrittenText, m_file.parent_path().c_str()));
+        throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
     m_temporariesNoted = true;
 }
 
@@ -185,7 +185,7 @@ void TPendingLogFiles::Note(const std::filesystem::path& file)
     m_out << file.filename().string() << '\n';
     m_out.flush();
     if (!m_out)
-        throw std::runtime_error(SwToolkit::FormatResString(FolderNotWrittenText, m_file.parent_path().c_str()));
+        throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
 }
 
 void TPendingLogFiles::Discard()

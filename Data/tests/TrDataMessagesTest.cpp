@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Vaskel {
@@ -113,7 +114,9 @@ TEST_F(TrDataMessagesTest, ADeletedLogWhoseFileCannotBeRemovedIsToldInTheDiarysW
     m_data->DeleteItemFromCalendar(log, 6);
     EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(log)), 0);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "The file of a deleted log could not be removed: Directory not empty");
+    // The system's reason, in the language of the system's texts.
+    EXPECT_EQ(m_messages[0], "The file of a deleted log could not be removed: " +
+                                 std::make_error_code(std::errc::directory_not_empty).message());
     ExpectNoInnards(m_messages[0]);
 }
 
