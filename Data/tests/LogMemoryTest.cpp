@@ -213,7 +213,7 @@ TEST_F(LongLogCacheTest, ALogLockedByAnotherThreadStaysUntilItsLockIsFreed)
     constexpr int Busy = 500;
     WriteLongLog(Busy);
     WriteLongLogs(1, 16);
-    const auto bound = std::chrono::minutes(5);
+    const auto bound = std::chrono::minutes(2);
 
     std::promise<TrainingLog*> locked;
     std::promise<void> unlock;
