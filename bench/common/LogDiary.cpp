@@ -17,39 +17,39 @@ namespace Vaskel::ZkTools::Bench {
 
 namespace {
 
-constexpr int kAthletes = 40;
 constexpr int kActivities = 20;
-// Names the diary of this making: a diary made before athletes, activities
-// and personal values were written is made again.
+constexpr const char* kCoachName = "Coach";
+// Names the diary of this making: a diary made before the coach's profile,
+// the activities and the logs' personal values were written is made again.
 constexpr const char* kMarker = "complete-2";
 
-// The profile of athlete `k`, as the profile editor stores it.
-struct Profile {
-    int length, weight, yearOfBirth, restingHr, maxHr;
-    bool male, smoking;
-    double activityClass, maxMet, vitalCapacity;
-    int epoc[4];
-    int zones[5];
-};
-
-Profile ProfileOf(int k)
+// The coach's profile as the profile editor stores it; the logs are the
+// coach's own (a log in a folder of the user's belongs to the user).
+TCoachAthleteData CoachProfile()
 {
-    Profile p{};
-    p.length = 160 + k % 35;
-    p.weight = 55 + k % 40;
-    p.yearOfBirth = 1960 + k % 45;
-    p.restingHr = 42 + k % 20;
-    p.maxHr = 170 + k % 30;
-    p.male = k % 2 == 0;
-    p.smoking = k % 10 == 7;
-    p.activityClass = 3 + k % 8;
-    p.maxMet = 10 + (k % 9) * 0.5;
-    p.vitalCapacity = 3.5 + (k % 10) * 0.25;
-    for (int level = 0; level < 4; ++level)
-        p.epoc[level] = 25 * (1 << level) + k % 5;
+    TCoachAthleteData p;
+    p.Type = 0;
+    p.Name = kCoachName;
+    p.Length = 178;
+    p.Weight = 72;
+    p.YearOfBirth = 1980;
+    p.IsMale = true;
+    p.IsSmoking = false;
+    p.RestingHR = 48;
+    p.MaxHR = 188;
+    p.ActivityClass = 7;
+    p.MaxMet = 14.5;
+    p.VitalCapacity = 5.25;
+    p.EpocLevel1 = 25;
+    p.EpocLevel2 = 50;
+    p.EpocLevel3 = 100;
+    p.EpocLevel4 = 150;
     // The zones a tenth of the maximum apart, from half of it.
-    for (int zone = 0; zone < 5; ++zone)
-        p.zones[zone] = p.maxHr * (5 + zone) / 10;
+    p.HRZoneValue1 = 94;
+    p.HRZoneValue2 = 112;
+    p.HRZoneValue3 = 131;
+    p.HRZoneValue4 = 150;
+    p.HRZoneValue5 = 169;
     return p;
 }
 
@@ -100,7 +100,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
     data = std::make_unique<TTrData>(DataFolder(), std::make_unique<NoPasswords>());
     if (made) {
         std::ifstream(marker.string()) >> user >> folder;
-        ReadPeople();
+        ReadActivities();
     } else {
         Make(logs, days, shape);
         if (extend)
@@ -132,40 +132,42 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     const int id = static_cast<int>(data->Cnn.LastInsertRowId());
     static std::map<int, Series> made;
     const Series& series = made.try_emplace(shape.seconds, shape.seconds).first->second;
-    const int k = i % kAthletes;
-    const Profile person = ProfileOf(k);
+    const TCoachAthleteData person = CoachProfile();
     Training::TrainingLogFields log(data->LogFileName(id));
     log.LogId.Set() = id;
     log.LogType.Set() = 3;
-    log.AthleteId.Set() = athletes.at(static_cast<std::size_t>(k));
-    log.AthleteName.Set() = AthleteName(k);
+    log.AthleteId.Set() = user;
+    log.AthleteName.Set() = person.Name;
     log.LogName.Set() = "Log " + std::to_string(i);
     log.ActivityId.Set() = activities.at(static_cast<std::size_t>(i % kActivities));
     log.ActivityName.Set() = ActivityName(i % kActivities);
     log.StartTime.Set() = start;
     log.Duration.Set() = shape.seconds;   // what its samples cover, one a second
-    // The athlete's profile when the log was made, as the data module copies
+    // The person's profile when the log was made, as the data module copies
     // it into a new log.
-    log.LogNxAge.Set() = SwToolkit::DateTime::Now().Year() - person.yearOfBirth;
-    log.LogNxLength.Set() = person.length;
-    log.LogNxSmoking.Set() = person.smoking;
-    log.LogNxIsMale.Set() = person.male;
-    log.LogNxMaxHr.Set() = person.maxHr;
-    log.LogNxActivityClass.Set() = person.activityClass;
-    log.LogNxMaxMet.Set() = person.maxMet;
-    log.LogNxLungVolume.Set() = person.vitalCapacity;
-    log.LogWeight.Set() = person.weight;
-    log.PersonalWeight.Set() = person.weight;
+    log.LogNxAge.Set() = SwToolkit::DateTime::Now().Year() - person.YearOfBirth;
+    log.LogNxLength.Set() = static_cast<int>(person.Length);
+    log.LogNxSmoking.Set() = person.IsSmoking;
+    log.LogNxIsMale.Set() = person.IsMale;
+    log.LogNxMaxHr.Set() = person.MaxHR;
+    log.LogNxActivityClass.Set() = person.ActivityClass;
+    log.LogNxMaxMet.Set() = person.MaxMet;
+    log.LogNxLungVolume.Set() = person.VitalCapacity;
+    log.LogWeight.Set() = person.Weight;
+    log.PersonalWeight.Set() = person.Weight;
     Storage::TScalarField<double>* const epocLevels[] = {&log.LogPersonalEpocLevel1, &log.LogPersonalEpocLevel2,
                                                          &log.LogPersonalEpocLevel3, &log.LogPersonalEpocLevel4};
+    const int levels[] = {person.EpocLevel1, person.EpocLevel2, person.EpocLevel3, person.EpocLevel4};
     for (int level = 0; level < 4; ++level)
-        epocLevels[level]->Set() = person.epoc[level];
+        epocLevels[level]->Set() = levels[level];
     Storage::TScalarField<int>* const zones[] = {&log.LogPersonalHrZone1, &log.LogPersonalHrZone2,
                                                  &log.LogPersonalHrZone3, &log.LogPersonalHrZone4,
                                                  &log.LogPersonalHrZone5};
+    const int limits[] = {person.HRZoneValue1, person.HRZoneValue2, person.HRZoneValue3, person.HRZoneValue4,
+                          person.HRZoneValue5};
     for (int zone = 0; zone < 5; ++zone)
-        zones[zone]->Set() = person.zones[zone];
-    log.LogNxRestHr.Set() = person.restingHr;
+        zones[zone]->Set() = limits[zone];
+    log.LogNxRestHr.Set() = person.RestingHR;
     // The summary is that of its samples: the heart rate up to nine beats
     // higher from log to log, the distance and speeds of the run's series.
     std::vector<int> rates = series.heartRate;
@@ -230,11 +232,6 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     return id;
 }
 
-std::string LogDiary::AthleteName(int k)
-{
-    return "Athlete " + std::to_string(k);
-}
-
 std::string LogDiary::ActivityName(int k)
 {
     return "Activity number " + std::to_string(k + 1);
@@ -242,9 +239,7 @@ std::string LogDiary::ActivityName(int k)
 
 void LogDiary::Make(int logs, int days, Shape shape)
 {
-    TCoachAthleteData person;
-    person.Type = 0;
-    person.Name = "Coach";
+    TCoachAthleteData person = CoachProfile();
     data->SaveCoachAthlete(user, person);
     data->SetCurrentCoach(user);
     const double first = SwToolkit::EncodeDate(2020, 1, 6);
@@ -253,22 +248,6 @@ void LogDiary::Make(int logs, int days, Shape shape)
         data->Cnn.Execute("INSERT INTO Activity (Name, CoachId) VALUES (?, ?)", {ActivityName(k), user});
         activities.push_back(static_cast<int>(data->Cnn.LastInsertRowId()));
     }
-    // The athletes the logs belong to, each with a profile.
-    for (int k = 0; k < kAthletes; ++k) {
-        const Profile p = ProfileOf(k);
-        data->Cnn.Execute("INSERT INTO Item (ParentId, Type, Name, OwnerId) VALUES (?, 2, ?, ?)",
-                          {user, AthleteName(k), user});
-        const int id = static_cast<int>(data->Cnn.LastInsertRowId());
-        data->Cnn.Execute(
-            "INSERT INTO Athlete (ID, Length, Weight, YearOfBirth, IsMale, IsSmoking, RestingHR, MaxHR, MaxMet,"
-            " VitalCapacity, ActivityClass, EpocLevel1, EpocLevel2, EpocLevel3, EpocLevel4, HRZoneValue1,"
-            " HRZoneValue2, HRZoneValue3, HRZoneValue4, HRZoneValue5)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, p.length, p.weight, p.yearOfBirth, p.male, p.smoking, p.restingHr, p.maxHr, p.maxMet,
-             p.vitalCapacity, p.activityClass, p.epoc[0], p.epoc[1], p.epoc[2], p.epoc[3], p.zones[0], p.zones[1],
-             p.zones[2], p.zones[3], p.zones[4]});
-        athletes.push_back(id);
-    }
     folder = AddFolder(user, "Logs");
     for (int i = 0; i < logs; ++i)
         AddLog(folder, i, first + (static_cast<double>(i) * days) / logs + 0.25, shape);
@@ -276,13 +255,8 @@ void LogDiary::Make(int logs, int days, Shape shape)
     data->LoadPersonNames();
 }
 
-void LogDiary::ReadPeople()
+void LogDiary::ReadActivities()
 {
-    Db::TADOQuery query(&data->Cnn);
-    query.SetSQL("SELECT ID FROM Item WHERE Type = 2 AND OwnerId = ? ORDER BY ID");
-    query.Parameters().Add(user);
-    for (query.Open(); !query.Eof(); query.Next())
-        athletes.push_back(query.Fields(0).AsInteger());
     Db::TADOQuery activityRows(&data->Cnn);
     activityRows.SetSQL("SELECT ID FROM Activity WHERE CoachId = ? ORDER BY ID");
     activityRows.Parameters().Add(user);
