@@ -1,6 +1,7 @@
 #include "Data/PackageFolder.h"
 
 #include "Common/OS/ProcessHasEnded.h"
+#include "Common/SWToolkit/FormatResString.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,6 +26,8 @@ constexpr std::string_view Prefix = "Trevalix.";
 constexpr std::string_view Suffix = ".package";
 constexpr const char* OutsideNote = "outside";
 constexpr std::string_view DraftSuffix = ".vte.part";
+const int NoFolderText = 30306;   // "no folder for the package's work can be made in the diary's data folder (%s)"
+const int NotNotedText = 30307;   // "the package's draft cannot be noted in the diary's data folder"
 
 // A descriptor closed with its holder.
 class TDescriptor {
@@ -169,7 +172,7 @@ TPackageFolder::TPackageFolder(const std::filesystem::path& dataFolder)
         if (errno != EEXIST)
             break;
     }
-    throw std::runtime_error("no folder for the package can be made in " + dataFolder.string());
+    throw std::runtime_error(SwToolkit::FormatResString(NoFolderText, dataFolder.c_str()));
 }
 
 TPackageFolder::~TPackageFolder()
@@ -187,7 +190,7 @@ void TPackageFolder::NoteOutside(const std::filesystem::path& draft, dev_t devic
     // Written in one call, straight to the kernel: a kill loses nothing written.
     if (!note.Valid() || line.find('\n') != line.size() - 1
         || ::write(note.Get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("the draft of the package cannot be noted in " + m_path.string());
+        throw std::runtime_error(SwToolkit::LoadResString(NotNotedText));
 }
 
 long TPackageFolder::OwnerOf(const std::string& name)

@@ -1,6 +1,7 @@
 #include "Data/PendingLogFiles.h"
 
 #include "Common/OS/ProcessHasEnded.h"
+#include "Common/SWToolkit/FormatResString.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,6 +23,7 @@ constexpr std::string_view NotePrefix = "Trevalix.";
 constexpr std::string_view NoteSuffix = ".pending";
 constexpr std::string_view TemporaryPrefix = ".vlf-";
 constexpr std::string_view TemporaryPatternSuffix = "-*.tmp";
+const int NoteNotWrittenText = 30308;   // "the file that keeps track of the log files being written cannot be ..."
 
 // The number between prefix and suffix of the name, or -1.
 long NumberBetween(std::string_view name, std::string_view prefix, std::string_view suffix)
@@ -173,7 +175,7 @@ void TPendingLogFiles::NoteTemporaries()
     m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
     m_out.flush();
     if (!m_out)
-        throw std::runtime_error("the file " + m_file.string() + " cannot be written");
+        throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
     m_temporariesNoted = true;
 }
 
@@ -183,7 +185,7 @@ void TPendingLogFiles::Note(const std::filesystem::path& file)
     m_out << file.filename().string() << '\n';
     m_out.flush();
     if (!m_out)
-        throw std::runtime_error("the file " + m_file.string() + " cannot be written");
+        throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
 }
 
 void TPendingLogFiles::Discard()

@@ -5,6 +5,7 @@
 #include "Common/Db/DataSetGuards.h"
 #include "Common/Db/DatabaseError.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/TrData.h"
 
@@ -13,6 +14,9 @@
 namespace Vaskel {
 
 namespace {
+
+// "The log was moved, but its file could not be written: ..."
+const int MovedNotWrittenText = 30304;
 
 bool IsLogType(int type)
 {
@@ -110,7 +114,7 @@ void TTrData::OnChangeItemParent(const ValueEvents::ChangeItemParentEvent& event
     log->GetAthleteName().SetValue(m_personNames[athleteId]);
     log->GetAthleteId().SetValue(athleteId);
     if (!log->Save())
-        SwToolkit::ShowMessage("TTrData::OnChangeItemParent -> " + log->GetFileName() + " cannot be written");
+        SwToolkit::ShowMessage(SwToolkit::LoadResString(MovedNotWrittenText));
 }
 
 void TTrData::DeleteItemFromCalendar(int itemId, int calendarType)

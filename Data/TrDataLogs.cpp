@@ -7,6 +7,7 @@
 #include "Common/SWToolkit/DateTime.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/SWToolkit/K2sdatetime.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/TrData.h"
 #include "Data/TruncatedValue.h"
@@ -20,6 +21,8 @@ using Training::TrainingLog;
 using Training::TrainingLogFields;
 
 namespace {
+
+const int FileNotRemovedText = 30305;   // "The file of a deleted log could not be removed: %s"
 
 // Heart rates of 300 or more are no measurement.
 int HeartRate(int value)
@@ -121,7 +124,7 @@ std::shared_ptr<TrainingLog> TTrData::GetLog(int logId)
 {
     std::shared_ptr<TrainingLog> log = m_logs->GetLog(logId);
     if (!log)
-        throw Db::EDatabaseError("TTrData: no log loader (the database is not open)");
+        throw Db::EDatabaseError("the diary's database is not open");
     return log;
 }
 
@@ -405,7 +408,7 @@ void TTrData::RemoveDeletedLogFiles()
         std::filesystem::path file = LogFilePath(id);
         std::error_code error;
         if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error))
-            SwToolkit::ShowMessage("TTrData::DeleteLog -> " + file.string() + " cannot be deleted: " + error.message());
+            SwToolkit::ShowMessage(SwToolkit::FormatResString(FileNotRemovedText, error.message().c_str()));
     }
 }
 

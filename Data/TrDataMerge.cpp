@@ -2,12 +2,21 @@
 // with the corrected beat intervals.
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/DatabaseError.h"
+#include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Storage/LogFile.h"
 #include "Data/FileCopy.h"
 #include "Data/TrData.h"
 
 namespace Vaskel {
+
+namespace {
+
+const int NotMergedText = 30301;          // "The merged log was not stored: %s"
+const int MergedNotInPlaceText = 30302;   // "its file cannot be put in place in the diary's data folder"
+const int MergedNotWrittenText = 30303;   // "its file cannot be written"
+
+} // namespace
 
 int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedIntervals)
 {
@@ -34,7 +43,7 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
         Db::TTransaction transaction(Cnn);
         const int id = InsertItemRow(6, name, athleteId, start);
         if (copy.Rename(GetLogName(id)) != 0)
-            throw Db::EDatabaseError("the copy cannot be renamed to " + GetLogName(id));
+            throw Db::EDatabaseError(SwToolkit::LoadResString(MergedNotInPlaceText));
         copyPath = copy.GetPath();
         std::shared_ptr<Training::TrainingLog> log = GetLog(id);
         {
@@ -44,13 +53,13 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
             log->GetIbiSamples().SetValue(std::vector<double>(correctedIntervals.begin(), correctedIntervals.end()));
             log->GetLogId().SetValue(id);
             if (!log->Save())
-                throw Db::EDatabaseError(log->GetFileName() + " cannot be written");
+                throw Db::EDatabaseError(SwToolkit::LoadResString(MergedNotWrittenText));
         }
         AppendLogRow(log.get(), false, true, id);
         transaction.Commit();
         return id;
     } catch (const std::exception& error) {
-        SwToolkit::ShowMessage(std::string("TTrData::CreateLog -> ") + error.what());
+        SwToolkit::ShowMessage(SwToolkit::FormatResString(NotMergedText, error.what()));
         if (!copyPath.empty()) {
             std::error_code ignored;
             std::filesystem::remove(copyPath, ignored);

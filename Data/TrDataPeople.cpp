@@ -109,10 +109,10 @@ void TTrData::SaveCoachAthlete(int& id, TCoachAthleteData& data)
     if (isNew && !user) {
         owner = SwToolkit::TSingleton<TCoachAthleteHandler>::Instance().GetLoggedUser().ID;
         if (owner == -1 || owner != m_currentUser)
-            throw Db::EDatabaseError("TTrData::SaveCoachAthlete -> a new athlete needs the logged-in user");
+            throw Db::EDatabaseError("a new athlete needs the logged-in user");
     }
     if (!isNew && !MayAccess(id))
-        throw Db::EDatabaseError("TTrData::SaveCoachAthlete -> person " + std::to_string(id) + " refused");
+        throw Db::EDatabaseError("person " + std::to_string(id) + " refused");
 
     int parent = data.ParentId;
     if (isNew && !user) {
@@ -131,8 +131,7 @@ void TTrData::SaveCoachAthlete(int& id, TCoachAthleteData& data)
         }
         Db::TTransaction transaction(Cnn);
         if (!isNew && !LocatePerson(id, user))
-            throw Db::EDatabaseError("TTrData::SaveCoachAthlete -> person " + std::to_string(id) +
-                                     " cannot be located");
+            throw Db::EDatabaseError("person " + std::to_string(id) + " cannot be located");
         WritePerson(isNew, id, parent, owner, data);
         id = ItemTable.FieldByName("ID").AsInteger();
         if (isNew && data.Type == 0)

@@ -83,7 +83,7 @@ void TTrData::StoreDeviceValues(const DevicePersonalData& d)
         Db::TDisabledControls items(ItemTable), athletes(AthleteTable), coaches(CoachTable);
         Db::TTransaction transaction(Cnn);
         if (!ItemTable.Locate("ID", m_currentUser) || !AthleteTable.Locate("ID", m_currentUser))
-            throw Db::EDatabaseError("TTrData::SynchronizeUserData -> the current user cannot be located");
+            throw Db::EDatabaseError("the current user cannot be located");
         CoachTable.Locate("ID", m_currentUser);
         Db::EditRecord(AthleteTable, [&] {
             auto set = [this](const char* name, const Db::Variant& value) {

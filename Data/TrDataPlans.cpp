@@ -160,7 +160,7 @@ int TTrData::SchedulePlan(int templateId, const std::string& name, double date, 
 {
     Db::Variant program = PlanTemplateTable.Lookup("ID", templateId, "TrainingProgramId");
     if (program.IsNull())
-        throw Db::EDatabaseError("TTrData::SchedulePlan -> no template plan " + std::to_string(templateId));
+        throw Db::EDatabaseError("no template plan " + std::to_string(templateId));
     int programId = program.AsInteger();
     Db::TDisabledControls disabledPlans(PlanTable);
     Db::TDisabledControls disabledItems(ItemTable);

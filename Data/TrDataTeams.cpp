@@ -81,7 +81,7 @@ void TTrData::GetActivities(std::vector<ValueEvents::ActivityData>& activities)
 void TTrData::CreateActivity(const std::string& name, int coachId)
 {
     if (coachId == -1 || coachId != m_currentUser)
-        throw Db::EDatabaseError("TTrData::CreateActivity -> activities belong to the current user");
+        throw Db::EDatabaseError("activities belong to the current user");
     Db::TTransaction transaction(Cnn);
     Db::AppendRecord(ActivityTable, [&] {
         ActivityTable.FieldByName("Name").SetValue(name);

@@ -135,7 +135,7 @@ void CreateTrainingDatabase(const std::filesystem::path& file)
         },
         &error);
     if (!made)
-        throw Db::EDatabaseError("CreateTrainingDatabase -> " + file.string() + ": " + error);
+        throw Db::EDatabaseError("the database " + file.string() + " cannot be made: " + error);
 }
 
 void EnsureTrainingIndexes(Db::TADOConnection& connection)

@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vaskel::Training {
@@ -197,6 +201,81 @@ TEST_F(LongLogCacheTest, AHeldLogKeepsItsSeriesWhileOthersPass)
         Show(id, 1);
     const int loads = m_loader->loads;
     m_manager.GetLog(Kept);
+    EXPECT_EQ(m_loader->loads, loads + 1);
+}
+
+// A thread that locked a log and let go of its pointer (as code that locks
+// a log it asked for in one statement does) is still using it: the bound
+// on series neither weighs nor drops it, and weighs it at the first request
+// after the lock is freed.
+TEST_F(LongLogCacheTest, ALogLockedByAnotherThreadStaysUntilItsLockIsFreed)
+{
+    constexpr int Busy = 500;
+    WriteLongLog(Busy);
+    WriteLongLogs(1, 16);
+    const auto bound = std::chrono::minutes(2);
+
+    std::promise<TrainingLog*> locked;
+    std::promise<void> unlock;
+    std::thread user([&, freed = unlock.get_future()] {
+        std::unique_lock<std::recursive_mutex> lock;
+        TrainingLog* busy = nullptr;
+        {
+            std::shared_ptr<TrainingLog> log = m_manager.GetLog(Busy, LogManager::LoadScope::Whole);
+            lock = log->Lock();
+            log->LoadSeries();
+            busy = log.get();
+        }
+        locked.set_value(busy);
+        freed.wait();
+    });
+    // However the test ends, the user lets go and is waited for.
+    std::once_flag unlocked;
+    const std::function<void()> letGo = [&] { std::call_once(unlocked, [&] { unlock.set_value(); }); };
+    struct Joiner {
+        const std::function<void()>& letGo;
+        std::thread& user;
+        ~Joiner()
+        {
+            letGo();
+            if (user.joinable())
+                user.join();
+        }
+    } joiner{letGo, user};
+
+    std::future<TrainingLog*> lockedLog = locked.get_future();
+    ASSERT_EQ(lockedLog.wait_for(bound), std::future_status::ready);
+    TrainingLog* const busy = lockedLog.get();
+
+    // Twice the bound's worth of others pass, twice, while the lock is held:
+    // a weighing that waited for the lock would wait for ever, so the
+    // requests run apart and a bound ends the wait.
+    auto passing = std::async(std::launch::async, [&] {
+        for (int id = 1; id <= 16; ++id)
+            Show(id, 1);
+        // Still the same object, never loaded again.
+        const int loads = m_loader->loads;
+        const bool same = m_manager.GetLog(Busy).get() == busy;
+        const bool kept = same && m_loader->loads == loads;
+        // Now the least recently requested of all.
+        for (int id = 1; id <= 16; ++id)
+            Show(id, 1);
+        return kept;
+    });
+    if (passing.wait_for(bound) != std::future_status::ready) {
+        letGo();
+        passing.wait();
+        FAIL() << "a request waited for the lock of a log another thread uses";
+    }
+    EXPECT_TRUE(passing.get()) << "the locked log was dropped while in use";
+
+    // Freed, it is weighed at the next request and, the least recently
+    // requested of logs that hold more than the bound together, dropped.
+    letGo();
+    user.join();
+    m_manager.GetLog(Busy + 1);
+    const int loads = m_loader->loads;
+    m_manager.GetLog(Busy);
     EXPECT_EQ(m_loader->loads, loads + 1);
 }
 

@@ -1,19 +1,57 @@
 #include "bench/common/LogDiary.h"
 
 #include "Common/Db/ADOConnection.h"
+#include "Common/Db/ADOQuery.h"
+#include "Common/SWToolkit/DateTime.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/Storage/TrainingLogFields.h"
 #include "Data/KvPasswordStore.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace Vaskel::ZkTools::Bench {
 
 namespace {
 
-constexpr int kAthletes = 40;
+constexpr int kActivities = 20;
+constexpr const char* kCoachName = "Coach";
+// Names the diary of this making: a diary made before the coach's profile,
+// the activities and the logs' personal values were written is made again.
+constexpr const char* kMarker = "complete-2";
+
+// The coach's profile as the profile editor stores it; the logs are the
+// coach's own (a log in a folder of the user's belongs to the user).
+TCoachAthleteData CoachProfile()
+{
+    TCoachAthleteData p;
+    p.Type = 0;
+    p.Name = kCoachName;
+    p.Length = 178;
+    p.Weight = 72;
+    p.YearOfBirth = 1980;
+    p.IsMale = true;
+    p.IsSmoking = false;
+    p.RestingHR = 48;
+    p.MaxHR = 188;
+    p.ActivityClass = 7;
+    p.MaxMet = 14.5;
+    p.VitalCapacity = 5.25;
+    p.EpocLevel1 = 25;
+    p.EpocLevel2 = 50;
+    p.EpocLevel3 = 100;
+    p.EpocLevel4 = 150;
+    // The zones a tenth of the maximum apart, from half of it.
+    p.HRZoneValue1 = 94;
+    p.HRZoneValue2 = 112;
+    p.HRZoneValue3 = 131;
+    p.HRZoneValue4 = 150;
+    p.HRZoneValue5 = 169;
+    return p;
+}
 
 // Community passwords are not needed by a bench: nothing is kept.
 class NoPasswords final : public Training::IKvPasswordStore {
@@ -43,7 +81,9 @@ struct Series {
         // About 130 beats a minute, each interval in milliseconds.
         for (int b = 0; b < seconds * 13 / 6; ++b)
             beats.push_back(440 + (b % 40));
+        rateSum = std::accumulate(heartRate.begin(), heartRate.end(), 0LL);
     }
+    long long rateSum = 0;
 };
 
 } // namespace
@@ -52,7 +92,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
                    Shape shape)
     : m_root(std::move(root))
 {
-    const std::filesystem::path marker = m_root / "complete";
+    const std::filesystem::path marker = m_root / kMarker;
     const bool made = std::filesystem::exists(marker);
     if (!made)
         std::filesystem::remove_all(m_root);
@@ -60,6 +100,7 @@ LogDiary::LogDiary(std::filesystem::path root, int logs, int days, const std::fu
     data = std::make_unique<TTrData>(DataFolder(), std::make_unique<NoPasswords>());
     if (made) {
         std::ifstream(marker.string()) >> user >> folder;
+        ReadActivities();
     } else {
         Make(logs, days, shape);
         if (extend)
@@ -91,29 +132,69 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     const int id = static_cast<int>(data->Cnn.LastInsertRowId());
     static std::map<int, Series> made;
     const Series& series = made.try_emplace(shape.seconds, shape.seconds).first->second;
+    const TCoachAthleteData person = CoachProfile();
     Training::TrainingLogFields log(data->LogFileName(id));
     log.LogId.Set() = id;
     log.LogType.Set() = 3;
-    log.AthleteId.Set() = i % kAthletes;
-    log.AthleteName.Set() = "Athlete " + std::to_string(i % kAthletes);
+    log.AthleteId.Set() = user;
+    log.AthleteName.Set() = person.Name;
     log.LogName.Set() = "Log " + std::to_string(i);
-    log.ActivityId.Set() = 1 + i % 20;
+    log.ActivityId.Set() = activities.at(static_cast<std::size_t>(i % kActivities));
+    log.ActivityName.Set() = ActivityName(i % kActivities);
     log.StartTime.Set() = start;
     log.Duration.Set() = shape.seconds;   // what its samples cover, one a second
-    log.Distance.Set() = 5000 + i % 20000;
-    log.AvgSpeed.Set() = 3 + (i % 10) * 0.1;
-    log.AvgHr.Set() = 120 + i % 50;
-    log.MaxHr.Set() = 160 + i % 30;
-    log.MinHr.Set() = 60 + i % 20;
+    // The person's profile when the log was made, as the data module copies
+    // it into a new log.
+    log.LogNxAge.Set() = SwToolkit::DateTime::Now().Year() - person.YearOfBirth;
+    log.LogNxLength.Set() = static_cast<int>(person.Length);
+    log.LogNxSmoking.Set() = person.IsSmoking;
+    log.LogNxIsMale.Set() = person.IsMale;
+    log.LogNxMaxHr.Set() = person.MaxHR;
+    log.LogNxActivityClass.Set() = person.ActivityClass;
+    log.LogNxMaxMet.Set() = person.MaxMet;
+    log.LogNxLungVolume.Set() = person.VitalCapacity;
+    log.LogWeight.Set() = person.Weight;
+    log.PersonalWeight.Set() = person.Weight;
+    Storage::TScalarField<double>* const epocLevels[] = {&log.LogPersonalEpocLevel1, &log.LogPersonalEpocLevel2,
+                                                         &log.LogPersonalEpocLevel3, &log.LogPersonalEpocLevel4};
+    const int levels[] = {person.EpocLevel1, person.EpocLevel2, person.EpocLevel3, person.EpocLevel4};
+    for (int level = 0; level < 4; ++level)
+        epocLevels[level]->Set() = levels[level];
+    Storage::TScalarField<int>* const zones[] = {&log.LogPersonalHrZone1, &log.LogPersonalHrZone2,
+                                                 &log.LogPersonalHrZone3, &log.LogPersonalHrZone4,
+                                                 &log.LogPersonalHrZone5};
+    const int limits[] = {person.HRZoneValue1, person.HRZoneValue2, person.HRZoneValue3, person.HRZoneValue4,
+                          person.HRZoneValue5};
+    for (int zone = 0; zone < 5; ++zone)
+        zones[zone]->Set() = limits[zone];
+    log.LogNxRestHr.Set() = person.RestingHR;
+    // The summary is that of its samples: the heart rate up to nine beats
+    // higher from log to log, the distance and speeds of the run's series.
+    std::vector<int> rates = series.heartRate;
+    const int lift = i % 10;
+    for (int& rate : rates)
+        rate += lift;
+    if (!rates.empty()) {
+        const auto [lowest, highest] = std::minmax_element(rates.begin(), rates.end());
+        log.MinHr.Set() = *lowest;
+        log.MaxHr.Set() = *highest;
+        log.AvgHr.Set() = static_cast<int>((series.rateSum + static_cast<long long>(lift) * shape.seconds) /
+                                           shape.seconds);
+    }
+    if (shape.channels != Channels::HeartRate && !series.distance.empty()) {
+        log.Distance.Set() = series.distance.back();
+        log.AvgSpeed.Set() = series.distance.back() / shape.seconds;
+        log.MaxSpeed.Set() = *std::max_element(series.speed.begin(), series.speed.end());
+    } else {
+        // Entered by hand: no series says otherwise.
+        log.Distance.Set() = 5000 + i % 20000;
+        log.AvgSpeed.Set() = shape.seconds > 0 ? (5000.0 + i % 20000) / shape.seconds : 0;
+    }
     log.PeakEpoc.Set() = i % 90;
-    log.LogPersonalEpocLevel1.Set() = 20;
-    log.LogPersonalEpocLevel2.Set() = 40;
-    log.LogPersonalEpocLevel3.Set() = 60;
-    log.LogPersonalEpocLevel4.Set() = 80;
-    log.PersonalWeight.Set() = 60 + i % 30;
+    log.LogAnalyzed.Set() = true;
     log.Feeling.Set() = i % 5;
     log.LogNotes.Set() = "Easy run along the river.";
-    log.HrSamples.Set() = series.heartRate;
+    log.HrSamples.Set() = std::move(rates);
     log.StoreInterval.Set() = 1;
     if (shape.channels != Channels::HeartRate) {
         log.SpeedSamples.Set() = series.speed;
@@ -133,30 +214,54 @@ int LogDiary::AddLog(int parent, int i, double start, Shape shape)
     }
     log.LogFileName.Set() = data->GetLogName(id);
     log.Save();
-    // The Log row as the data module appends it for a stored log.
-    data->Cnn.Execute("INSERT INTO Log (ID, ActivityId, AthleteId, Notes, SampleInterval, Duration, Distance,"
-                      " AvgSpeed, AvgHR, MaxHR, MinHR, PeakEpoc, LogFeeling, LogPersonalWeight, PersonalEpocLevel1,"
-                      " PersonalEpocLevel2, PersonalEpocLevel3, PersonalEpocLevel4, IbiFile)"
-                      " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 20, 40, 60, 80, ?)",
-                      {id, log.ActivityId.Get(), log.AthleteId.Get(), log.LogNotes.Get(), log.Duration.Get(),
-                       log.Distance.Get(), log.AvgSpeed.Get(), log.AvgHr.Get(), log.MaxHr.Get(), log.MinHr.Get(),
-                       log.PeakEpoc.Get(), log.Feeling.Get(), log.PersonalWeight.Get(), log.LogFileName.Get()});
+    // The Log row as the data module appends it for a stored log that was
+    // analysed.
+    data->Cnn.Execute(
+        "INSERT INTO Log (ID, ActivityId, AthleteId, Notes, SampleInterval, Duration, Distance, AvgSpeed, MaxSpeed,"
+        " AvgHR, MaxHR, MinHR, PeakEpoc, LogFeeling, LogAge, LogPersonalLength, LogPersonalWeight, LogSmoking,"
+        " LogIsMale, LogMaxHR, LogActivityClass, LogMaxMet, LogLungVolume, LogRestingHR, PersonalEpocLevel1,"
+        " PersonalEpocLevel2, PersonalEpocLevel3, PersonalEpocLevel4, IbiFile)"
+        " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, log.ActivityId.Get(), log.AthleteId.Get(), log.LogNotes.Get(), log.Duration.Get(), log.Distance.Get(),
+         log.AvgSpeed.Get(), log.MaxSpeed.Get(), log.AvgHr.Get(), log.MaxHr.Get(), log.MinHr.Get(),
+         log.PeakEpoc.Get(), log.Feeling.Get(), log.LogNxAge.Get(), log.LogNxLength.Get(), log.LogWeight.Get(),
+         log.LogNxSmoking.Get(), log.LogNxIsMale.Get(), log.LogNxMaxHr.Get(), log.LogNxActivityClass.Get(),
+         log.LogNxMaxMet.Get(), log.LogNxLungVolume.Get(), log.LogNxRestHr.Get(), log.LogPersonalEpocLevel1.Get(),
+         log.LogPersonalEpocLevel2.Get(), log.LogPersonalEpocLevel3.Get(), log.LogPersonalEpocLevel4.Get(),
+         log.LogFileName.Get()});
     return id;
+}
+
+std::string LogDiary::ActivityName(int k)
+{
+    return "Activity number " + std::to_string(k + 1);
 }
 
 void LogDiary::Make(int logs, int days, Shape shape)
 {
-    TCoachAthleteData person;
-    person.Type = 0;
-    person.Name = "Coach";
+    TCoachAthleteData person = CoachProfile();
     data->SaveCoachAthlete(user, person);
     data->SetCurrentCoach(user);
     const double first = SwToolkit::EncodeDate(2020, 1, 6);
     Db::TTransaction transaction(data->Cnn);
+    for (int k = 0; k < kActivities; ++k) {
+        data->Cnn.Execute("INSERT INTO Activity (Name, CoachId) VALUES (?, ?)", {ActivityName(k), user});
+        activities.push_back(static_cast<int>(data->Cnn.LastInsertRowId()));
+    }
     folder = AddFolder(user, "Logs");
     for (int i = 0; i < logs; ++i)
         AddLog(folder, i, first + (static_cast<double>(i) * days) / logs + 0.25, shape);
     transaction.Commit();
+    data->LoadPersonNames();
+}
+
+void LogDiary::ReadActivities()
+{
+    Db::TADOQuery activityRows(&data->Cnn);
+    activityRows.SetSQL("SELECT ID FROM Activity WHERE CoachId = ? ORDER BY ID");
+    activityRows.Parameters().Add(user);
+    for (activityRows.Open(); !activityRows.Eof(); activityRows.Next())
+        activities.push_back(activityRows.Fields(0).AsInteger());
 }
 
 } // namespace Vaskel::ZkTools::Bench

@@ -1,20 +1,27 @@
 #pragma once
 // A coach's diary on disk for the benches that time what a user of a large
 // diary waits for: the Data folder of the diary (its database and the log
-// files beside it) with one coach (no password) and a folder of `logs` logs
-// of 40 athletes spread evenly over `days` days, each stored as the data
-// module stores a log: its Item row, its Log row and its Log<id>.dat of one
-// hour (or as long as the shape says) sampled every second: heart rate
-// alone, with the usual channels of a run (speed, distance, altitude,
-// cadence and beat intervals), or with every channel a log holds. Made
-// once per folder (a marker file holds the coach's and the folder's ids) and
-// opened again by later runs.
+// files beside it) with one coach (no password, a profile of personal
+// values), 20 activities of the coach's, and a folder "Logs" of the coach's
+// holding `logs` logs spread evenly over `days` days, each stored as the
+// data module stores an analysed log: its Item row, its Log row and its
+// Log<id>.dat of one hour (or as long as the shape says) sampled every
+// second: heart rate alone, with the usual channels of a run (speed,
+// distance, altitude, cadence and beat intervals), or with every channel a
+// log holds. The logs are the coach's, as the data module files a log in a
+// folder of the user's (no athlete above it), and each carries the coach's
+// personal values as the data module copies them into a new log; its
+// duration is what its samples cover, and its summary (heart rates,
+// distance, speeds) is that of its samples. Made once per
+// folder (a marker file holds the coach's and the folder's ids) and opened
+// again by later runs.
 #include "Data/TrData.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vaskel::ZkTools::Bench {
 
@@ -54,9 +61,13 @@ public:
     std::unique_ptr<TTrData> data;
     int user = -1;
     int folder = -1;
+    std::vector<int> activities;   // ids of the coach's activities, the log `index` has activities[index % 20]
 
 private:
     void Make(int logs, int days, Shape shape);
+    // The activities of a diary made by an earlier run.
+    void ReadActivities();
+    static std::string ActivityName(int k);
 
     std::filesystem::path m_root;
 };
