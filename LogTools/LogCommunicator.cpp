@@ -1,5 +1,7 @@
 #include "LogTools/LogCommunicator.h"
 
+#include "Analysis/Worker/AnalysisEvents.h"
+#include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Data/AnalysisStore.h"
 #include "Data/LogManager.h"
 #include "Data/TrData.h"
@@ -7,6 +9,7 @@
 #include "LogTools/EarlierStart.h"
 #include "LogTools/Laps/LapMarks.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +17,15 @@ namespace Vaskel::Training {
 
 class LogCommunicatorImp {
 public:
+    explicit LogCommunicatorImp(LogCommunicator& owner) : owner(owner) {}
+
+    // The worker reports each log whose results it stored. A merged log it
+    // could not analyse has no new samples: its laps wait on for an
+    // analysis that has them (the user's own command, a later start).
+    void OnAnalysed(const ValueEvents::LogMergeEvent& event) { owner.MergedLogAnalysed(event.Value().LogId); }
+
+    LogCommunicator& owner;
+    std::set<int> awaitingAnalysis;   // merged logs whose laps wait for their samples
     ICreateLog* createLog = nullptr;
     IGetIbiVector* getIbiVector = nullptr;
     IGetLogDuration* getLogDuration = nullptr;
@@ -26,6 +38,8 @@ public:
     LogManager* logs = nullptr;
     IAnalysisStore* logRows = nullptr;
     ModelToolkit::TTextModel friendlyName;   // the answer of the last GetFriedlyLogName
+    SwToolkit::TValueEventObserverProxy<LogCommunicatorImp, ValueEvents::LogMergeEvent> analysedObserver {
+        this, &LogCommunicatorImp::OnAnalysed};
 };
 
 namespace {
@@ -43,7 +57,7 @@ constexpr int MergedLogType = 6;
 
 } // namespace
 
-LogCommunicator::LogCommunicator() : m_imp(std::make_unique<LogCommunicatorImp>()) {}
+LogCommunicator::LogCommunicator() : m_imp(std::make_unique<LogCommunicatorImp>(*this)) {}
 
 LogCommunicator::~LogCommunicator() = default;
 
@@ -56,7 +70,13 @@ void LogCommunicator::SetGetLogStartTime(IGetLogStartTime* value) { m_imp->getLo
 void LogCommunicator::SetDeleteLog(IDeleteLog* value) { m_imp->deleteLog = value; }
 void LogCommunicator::SetGetFriedlyLogName(IGetFriedlyLogName* value) { m_imp->getFriedlyLogName = value; }
 void LogCommunicator::SetGetLogData(IGetLogData* value) { m_imp->getLogData = value; }
-void LogCommunicator::SetLogs(LogManager* value) { m_imp->logs = value; }
+void LogCommunicator::SetLogs(LogManager* value)
+{
+    // The ids that awaited analysis named logs of the cache set before.
+    if (value != m_imp->logs)
+        m_imp->awaitingAnalysis.clear();
+    m_imp->logs = value;
+}
 void LogCommunicator::SetLogRows(IAnalysisStore* value) { m_imp->logRows = value; }
 
 void LogCommunicator::GetIbiVector(int logId, std::vector<int>& intervals)
@@ -87,6 +107,7 @@ SwToolkit::time_type LogCommunicator::GetLogStartTime(int logId)
 void LogCommunicator::DeleteLog(int logId)
 {
     Required(m_imp->deleteLog, "DeleteLog").DeleteLog(logId);
+    m_imp->awaitingAnalysis.erase(logId);
 }
 
 ModelToolkit::TTextModel& LogCommunicator::GetFriedlyLogName(int logId)
@@ -142,7 +163,20 @@ bool LogCommunicator::SetMergedTimeLine(int logId, int leadSeconds, int duration
     // back to the type under which it waits for its own analysis.
     rows.StoreLogSummary(logId);
     rows.SetLogItemType(logId, MergedLogType);
+    m_imp->awaitingAnalysis.insert(logId);
     return true;
+}
+
+bool LogCommunicator::MergedLogAnalysed(int logId)
+{
+    if (m_imp->awaitingAnalysis.erase(logId) == 0)
+        return true;
+    return RecomputeLapHeartRates(logId);
+}
+
+bool LogCommunicator::AwaitsAnalysis(int logId) const
+{
+    return m_imp->awaitingAnalysis.count(logId) > 0;
 }
 
 bool LogCommunicator::RecomputeLapHeartRates(int logId)

@@ -4,6 +4,11 @@
 // while it is constructed, and forwards each call to one of them, so that the
 // merge code knows the interfaces alone.
 //
+// A merged log's laps follow its analysis: the communicator hears the
+// analysis worker's reports for the whole run of the program, so that the
+// laps of a merged log are made from its new samples whether or not the
+// merge wizard is still open when the worker reports.
+//
 // A forwarding call whose interface was never set is a usage error: it
 // throws std::logic_error. The interfaces are not owned and must outlive
 // their use. GetFriedlyLogName answers through the one text model of the
@@ -44,12 +49,14 @@ public:
     void SetGetFriedlyLogName(IGetFriedlyLogName* value);
     void SetGetLogData(IGetLogData* value);
     // The data module's log cache, for the logs' heart-rate gap notes.
+    // Another cache (or none) forgets the merged logs awaiting analysis.
     void SetLogs(LogManager* value);
     // The data module's writer of a log's rows, for a merged log's own
     // start and duration.
     void SetLogRows(IAnalysisStore* value);
 
-    // Log ids are item ids; intervals are milliseconds.
+    // Log ids are item ids; intervals are milliseconds. A deleted log
+    // awaits no analysis any more.
     void GetIbiVector(int logId, std::vector<int>& intervals);
     void GetHrDataVector(int logId, std::vector<int>& heartRates);
     int GetLogDuration(int logId);
@@ -73,7 +80,17 @@ public:
     // calendar read the start and duration there), its item keeping the
     // type of a merged log that waits for analysis. False when the log
     // could not be loaded or saved (its rows then stay as they were).
+    // Once written, the log awaits its analysis (MergedLogAnalysed).
     bool SetMergedTimeLine(int logId, int leadSeconds, int durationSeconds, const HeartRateGaps& gaps);
+    // A merged log's analysis has been stored: the first call after its
+    // time line was written takes its laps' heart rates from its new
+    // samples (RecomputeLapHeartRates); any other log and any later call
+    // change nothing. The communicator makes this call itself when the
+    // worker reports the log; a view that shows the laps on that report
+    // makes it first. False when the laps could not be saved.
+    bool MergedLogAnalysed(int logId);
+    // Whether the merged log's laps still wait for its analysis.
+    bool AwaitsAnalysis(int logId) const;
     // The laps' heart rates (each lap's average and the rate at its mark)
     // from the log's own heart-rate samples, by the rule of a new mark:
     // seconds in the log's gaps are left out. For a merged log once its

@@ -239,4 +239,10 @@ void TthrAnalyze::MarkLogUnanalyzable()
     if (FDataModule)
         FDataModule->SetLogItemType(FCurrentLogId, type);
     Events::RefreshLocalDataEvent::Publisher().Notify(Events::RefreshLocalDataEvent(Events::RefreshLocalData{}));
+    AnnounceNoResults();
+}
+
+void TthrAnalyze::AnnounceNoResults()
+{
+    Events::LogNotAnalyzedEvent::Publisher().Notify(Events::LogNotAnalyzedEvent(Events::LogNotAnalyzed{FCurrentLogId}));
 }

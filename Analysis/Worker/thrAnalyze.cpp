@@ -274,6 +274,12 @@ void TthrAnalyze::Execute()
             AnalyzeOnePass();
         } catch (const nux::nuxException& error) {
             DebugTrace().Write("NX-module returned error: ") << error.what() << "\n";
+            // The log waits for the next start; whoever waits for it now is told.
+            try {
+                Synchronize([this] { AnnounceNoResults(); });
+            } catch (...) {
+                DebugTrace().Write("Analyze log ") << FCurrentLogId << ": its end without results could not be told\n";
+            }
         } catch (...) {
             if (Terminated())
                 break;

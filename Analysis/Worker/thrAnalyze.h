@@ -132,6 +132,8 @@ private:
     bool AskUser(const std::string& caption, const std::string& question);
     void StoreResults();
     void MarkLogUnanalyzable();
+    // The current log's pass ends without results (LogNotAnalyzed).
+    void AnnounceNoResults();
     // The log holds the pass's corrected beats (in memory) from now on.
     void TakeCorrectedInto(Vaskel::Training::TrainingLog& log);
     void ShowActivityClassNotice();

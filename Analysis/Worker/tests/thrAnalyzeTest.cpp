@@ -26,9 +26,11 @@ namespace {
 // Counts the hand-overs the worker publishes; can be told to fail on LogMerge.
 struct HandOverObserver : SwToolkit::IObserver<const Events::RefreshLocalDataEvent&>,
                           SwToolkit::IObserver<const Events::LogMergeEvent&>,
-                          SwToolkit::IObserver<const Events::LogIsAnalyzedEvent&> {
+                          SwToolkit::IObserver<const Events::LogIsAnalyzedEvent&>,
+                          SwToolkit::IObserver<const Events::LogNotAnalyzedEvent&> {
     HandOverObserver()
     {
+        Events::LogNotAnalyzedEvent::Publisher().Subscribe(this);
         Events::RefreshLocalDataEvent::Publisher().Subscribe(this);
         Events::LogMergeEvent::Publisher().Subscribe(this);
         Events::LogIsAnalyzedEvent::Publisher().Subscribe(this);
@@ -38,6 +40,7 @@ struct HandOverObserver : SwToolkit::IObserver<const Events::RefreshLocalDataEve
         Events::RefreshLocalDataEvent::Publisher().Unsubscribe(this);
         Events::LogMergeEvent::Publisher().Unsubscribe(this);
         Events::LogIsAnalyzedEvent::Publisher().Unsubscribe(this);
+        Events::LogNotAnalyzedEvent::Publisher().Unsubscribe(this);
     }
     void Notify(const Events::RefreshLocalDataEvent&) override { ++refreshes; }
     void Notify(const Events::LogMergeEvent&) override
@@ -47,11 +50,13 @@ struct HandOverObserver : SwToolkit::IObserver<const Events::RefreshLocalDataEve
             throw std::runtime_error("a view failed");
     }
     void Notify(const Events::LogIsAnalyzedEvent& event) override { analyzed.push_back(event.Value().Log); }
+    void Notify(const Events::LogNotAnalyzedEvent& event) override { notAnalyzed.push_back(event.Value().LogId); }
 
     int refreshes = 0;
     int merges = 0;
     bool failOnMerge = false;
     std::vector<std::shared_ptr<TrainingLog>> analyzed;
+    std::vector<int> notAnalyzed;   // the logs whose pass ended without results
 };
 
 class ThrAnalyzeTest : public Testing::LogFolderTest {
@@ -116,6 +121,7 @@ TEST_F(ThrAnalyzeTest, AnalysesALogAndHandsTheResultsOver)
     EXPECT_GE(log->GetTrainingEffect().GetValue(), 1.0);
     EXPECT_FALSE(log->GetCorrectedSamples().GetValue().empty());
     ASSERT_EQ(m_observer.analyzed.size(), 1u);   // 1 s store interval, no altitude
+    EXPECT_TRUE(m_observer.notAnalyzed.empty());
 
     const std::string trace = ErrorLog();
     EXPECT_NE(trace.find("NUX version: "), std::string::npos);
@@ -134,6 +140,7 @@ TEST_F(ThrAnalyzeTest, ShortLogIsMarkedUnanalyzable)
     EXPECT_FALSE(log->GetLogAnalyzed().GetValue());
     EXPECT_EQ(log->GetLogType().GetValue(), 3);
     EXPECT_EQ(m_observer.merges, 0);
+    EXPECT_EQ(m_observer.notAnalyzed, std::vector<int> {2});   // whoever waits for its results is told
 }
 
 TEST_F(ThrAnalyzeTest, EngineErrorLeavesTheLogWaiting)
@@ -148,6 +155,9 @@ TEST_F(ThrAnalyzeTest, EngineErrorLeavesTheLogWaiting)
         worker.AnalyzeLog(4);   // the worker goes on after the error
         DrainUntil([&] { return m_observer.refreshes == 1; });
     }
+    // Neither pass gave results: log 3 waits for the next start, log 4 is marked.
+    EXPECT_EQ(m_observer.notAnalyzed, (std::vector<int> {3, 4}));
+    EXPECT_EQ(m_observer.merges, 0);
     EXPECT_EQ(Stored(3)->GetLogType().GetValue(), 6);
     EXPECT_FALSE(Stored(3)->GetLogAnalyzed().GetValue());
     EXPECT_EQ(Stored(4)->GetLogType().GetValue(), 3);
@@ -166,6 +176,7 @@ TEST_F(ThrAnalyzeTest, EngineCrashMarksTheLogUnanalyzable)
     }
     EXPECT_EQ(Stored(12)->GetLogType().GetValue(), 3);
     EXPECT_FALSE(Stored(12)->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(m_observer.notAnalyzed, std::vector<int> {12});
     EXPECT_NE(ErrorLog().find("Crash in NX module"), std::string::npos);
 }
 

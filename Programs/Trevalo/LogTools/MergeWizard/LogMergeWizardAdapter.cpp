@@ -32,6 +32,7 @@ enum TextId {
     IdStep4 = 9518,
     IdNoMatch = 9519,
     IdNothingNew = 9520,
+    IdNotAnalysed = 9521,
 };
 
 constexpr std::size_t MessageNameBuffer = 100;   // the message shows at most 99 characters of a name
@@ -310,6 +311,14 @@ void TfrmLogMergeWizardAdapter::OnLogChanged(const ValueEvents::LogChangedEvent&
     resultLabels.Refresh();
     // The merged log is named as the tree shows it (the stored name stays).
     form->dataLogName->setText(Ui::ShownLogName(form->dataLogName->text()));
+}
+
+void TfrmLogMergeWizardAdapter::OnLogNotAnalyzed(const ValueEvents::LogNotAnalyzedEvent& event)
+{
+    // Only the merged log on the result page, while the user has not decided on it.
+    if (resultSettled || event.Value().LogId != controller.GetMergedLogId())
+        return;
+    Ui::ShowMessage(Text(IdNotAnalysed));
 }
 
 } // namespace Vaskel::Training

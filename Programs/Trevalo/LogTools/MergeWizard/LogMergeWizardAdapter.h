@@ -3,7 +3,9 @@
 // merge controller, binds the form's labels, trees, step panels and chart to
 // the controller's models and drives the pages:
 //   0 introduction -> 1 watch log -> 2 belt log -> [3 start times differ]
-//   -> 4 the merged log, filled once its analysis is reported.
+//   -> 4 the merged log, filled once its analysis is reported; when the
+//   worker reports that it could not analyse it, the user is told so and
+//   decides on the page whether to keep it.
 // Next runs the controller's steps as it leaves a page; a merge that changes
 // nothing tells the user and closes the wizard without storing anything.
 // On the last page Next ("Accept") keeps the merged log and Cancel
@@ -79,6 +81,7 @@ private:
     // Deletes the merged log once, unless the user accepted it.
     void DiscardUnaccepted();
     void OnLogChanged(const ValueEvents::LogChangedEvent& event);
+    void OnLogNotAnalyzed(const ValueEvents::LogNotAnalyzedEvent& event);
     std::string Text(int id) const;
 
     LogMergeController controller;
@@ -86,6 +89,8 @@ private:
     bool resultSettled = true;  // the merged log on the result page was accepted or deleted
     SwToolkit::TValueEventObserverProxy<TfrmLogMergeWizardAdapter, ValueEvents::LogChangedEvent> logChangedObserver {
         this, &TfrmLogMergeWizardAdapter::OnLogChanged};
+    SwToolkit::TValueEventObserverProxy<TfrmLogMergeWizardAdapter, ValueEvents::LogNotAnalyzedEvent>
+        logNotAnalyzedObserver {this, &TfrmLogMergeWizardAdapter::OnLogNotAnalyzed};
 
     SwToolkit::TStaticFunction1<std::string, double> durationText {&MergeDurationText};
     SwToolkit::TStaticFunction1<std::string, double> dateText {&MergeDateText};

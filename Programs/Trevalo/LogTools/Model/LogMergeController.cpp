@@ -94,6 +94,7 @@ void LogMergeController::StoreMergedLog()
         return;
     correctedIbi = merge->intervals;
     mergedLogId = Communicator().CreateLog(watchLogId, correctedIbi);
+    analysisFailed = false;
     // A log the data module could not make (it has told the user) is not
     // queued, and no analysis is awaited for it.
     mergePending = mergedLogId > 0;
@@ -128,11 +129,21 @@ void LogMergeController::OnLogMerge(const ValueEvents::LogMergeEvent& event)
     if (!mergePending || event.Value().LogId != mergedLogId)
         return;
     // The laps came with the watch log's heart rates; the analysis has just
-    // made the merged log's own samples.
-    Communicator().RecomputeLapHeartRates(mergedLogId);
+    // made the merged log's own samples. The communicator hears the report
+    // too; whichever hears it first makes the laps, before they are shown.
+    Communicator().MergedLogAnalysed(mergedLogId);
     ShowMergedLog(mergedLogId);
     ValueEvents::LogChangedEvent::Publisher().Notify(ValueEvents::LogChangedEvent(ValueEvents::LogChanged{}));
     mergePending = false;
+}
+
+void LogMergeController::OnLogNotAnalyzed(const ValueEvents::LogNotAnalyzedEvent& event)
+{
+    if (!mergePending || event.Value().LogId != mergedLogId)
+        return;
+    // The merged log stays as stored, without results; the wizard tells the user.
+    mergePending = false;
+    analysisFailed = true;
 }
 
 void LogMergeController::ShowMergedLog(int logId)
@@ -153,9 +164,9 @@ void LogMergeController::ShowMergedLog(int logId)
     using SwToolkit::ToString;
     SetText(hrHighLimit, ToString(record.HrHighLimit));
     SetText(hrLowLimit, ToString(record.HrLowLimit));
-    SetText(maxHr, ToString(record.MaxHr));
-    SetText(avgHr, ToString(record.AvgHr));
-    SetText(minHr, ToString(record.MinHr));
+    maxHrValue.SetValue(record.MaxHr);
+    avgHrValue.SetValue(record.AvgHr);
+    minHrValue.SetValue(record.MinHr);
     SetText(peakEpoc, ToString(record.PeakEpoc));
     SetText(trainingEffectText, ToString(record.TrainingEffect));
     SetText(maxVentilation, ToString(record.MaxVentilation));

@@ -7,7 +7,8 @@
 // logs, in its file and its rows alike) and has the analysis worker analyse
 // it; when the worker reports that log's results, it takes the laps' heart
 // rates from the merged log's new samples, fills the result models and
-// announces LogChanged. A merged log whose time line cannot be written is
+// announces LogChanged; when the worker reports that it could not analyse
+// the log, GetAnalysisFailed tells it. A merged log whose time line cannot be written is
 // deleted again, with a message. It shows nothing else itself: the wizard
 // runs the steps through the command members and decides on pages and
 // messages.
@@ -23,6 +24,7 @@
 #include "Common/SWToolkit/ValueModel.h"
 #include "Data/LogInterfaces.h"
 #include "LogTools/HeardBeatMerge.h"
+#include "Programs/Trevalo/LogDetails/Model/MeasuredValueText.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +66,9 @@ public:
     bool GetMatched() const { return matched; }
     // The last merged log's id (-1 when the data module could make none).
     int GetMergedLogId() const { return mergedLogId; }
+    // Whether the worker reported that it could not analyse the last merged
+    // log: no results will come for it.
+    bool GetAnalysisFailed() const { return analysisFailed; }
 
     // The merged log's values, filled when its analysis is reported.
     IntVectorModel& GetHrSamples() { return hrSamples; }
@@ -72,9 +77,10 @@ public:
     ModelToolkit::TValue<double>& GetDuration() { return duration; }
     ModelToolkit::Text& GetHrHighLimit() { return hrHighLimit; }
     ModelToolkit::Text& GetHrLowLimit() { return hrLowLimit; }
-    ModelToolkit::Text& GetMaxHr() { return maxHr; }
-    ModelToolkit::Text& GetAvgHr() { return avgHr; }
-    ModelToolkit::Text& GetMinHr() { return minHr; }
+    // Empty where the merged log heard no beat.
+    ModelToolkit::IText& GetMaxHr() { return maxHr; }
+    ModelToolkit::IText& GetAvgHr() { return avgHr; }
+    ModelToolkit::IText& GetMinHr() { return minHr; }
     ModelToolkit::Text& GetPeakEpoc() { return peakEpoc; }
     ModelToolkit::Text& GetTrainingEffectText() { return trainingEffectText; }
     ModelToolkit::Text& GetMaxVentilation() { return maxVentilation; }
@@ -107,6 +113,7 @@ private:
     // Deletes the merged log: its item, its Log row and its file.
     void DiscardMergedLog();
     void OnLogMerge(const ValueEvents::LogMergeEvent& event);
+    void OnLogNotAnalyzed(const ValueEvents::LogNotAnalyzedEvent& event);
     void ShowMergedLog(int logId);
 
     std::unique_ptr<MergedBeats> merge;
@@ -140,9 +147,12 @@ private:
     ModelToolkit::TValue<double> duration;    // seconds
     ModelToolkit::Text hrHighLimit;
     ModelToolkit::Text hrLowLimit;
-    ModelToolkit::Text maxHr;
-    ModelToolkit::Text avgHr;
-    ModelToolkit::Text minHr;
+    ModelToolkit::TValueModel<int> maxHrValue;
+    ModelToolkit::TValueModel<int> avgHrValue;
+    ModelToolkit::TValueModel<int> minHrValue;
+    MeasuredValueText<int> maxHr {&maxHrValue};
+    MeasuredValueText<int> avgHr {&avgHrValue};
+    MeasuredValueText<int> minHr {&minHrValue};
     ModelToolkit::Text peakEpoc;
     ModelToolkit::Text trainingEffectText;
     ModelToolkit::Text maxVentilation;
@@ -163,9 +173,12 @@ private:
     bool corrected = false;
     bool matched = false;
     bool mergePending = false;   // stored, its analysis not reported yet
+    bool analysisFailed = false;
     IAnalyzeLog* m_analyzer;     // not owned
     SwToolkit::TValueEventObserverProxy<LogMergeController, ValueEvents::LogMergeEvent> logMergeObserver {
         this, &LogMergeController::OnLogMerge};
+    SwToolkit::TValueEventObserverProxy<LogMergeController, ValueEvents::LogNotAnalyzedEvent> logNotAnalyzedObserver {
+        this, &LogMergeController::OnLogNotAnalyzed};
 };
 
 } // namespace Vaskel::Training

@@ -133,6 +133,11 @@ protected:
     {
         ValueEvents::LogMergeEvent::Publisher().Notify(ValueEvents::LogMergeEvent(ValueEvents::LogMerge {logId}));
     }
+    void NotAnalysed(int logId)
+    {
+        ValueEvents::LogNotAnalyzedEvent::Publisher().Notify(
+            ValueEvents::LogNotAnalyzedEvent(ValueEvents::LogNotAnalyzed {logId}));
+    }
     int Items() { return Rows("1 = 1"); }
 
     Testing::RecordingAnalyzer m_queue;
@@ -341,6 +346,9 @@ TEST_F(LogMergeWizardTest, TheResultPageFillsOnceTheAnalysisIsReported)
     EXPECT_EQ(Label(W().dataLogName), "Morning run_merged");
     EXPECT_EQ(Label(W().dataActivity), "Running");
     EXPECT_EQ(Label(W().dataMaxHr), "171");
+    // The logs hold no average or minimum heart rate: no value, not "0".
+    EXPECT_EQ(Label(W().dataAvgHr), "");
+    EXPECT_EQ(Label(W().dataMinHr), "");
     // The belt heard 1.29 s before the watch began: the merged log starts
     // one sample of 5 s earlier and runs to the watch's end.
     EXPECT_EQ(Label(W().dataTotalDuration), "01:00:05,0");
@@ -354,6 +362,39 @@ TEST_F(LogMergeWizardTest, TheResultPageFillsOnceTheAnalysisIsReported)
     EXPECT_EQ(W().Series1->data()->at(3)->key, 15.0);
     EXPECT_EQ(W().Series1->data()->at(3)->value, 140.0);
     Units::TSpeedUnit<>::Current() = Units::TSpeedUnit<>::MetersPerSecond;
+}
+
+// The worker could not analyse the merged log: the user is told once, the
+// page stays with Accept and Discard, and Discard deletes the log.
+TEST_F(LogMergeWizardTest, AMergedLogTheWorkerCannotAnalyseIsToldAndLeftToTheUser)
+{
+    const int watch = WatchLog();
+    const int belt = BeltLog(WatchStart);
+    Open(watch);
+    ToBeltAndNext(belt);
+    ASSERT_EQ(Page(), TfrmLogMergeWizardAdapter::ResultPage);
+    const int merged = W().Adapter().Controller().GetMergedLogId();
+
+    NotAnalysed(watch);   // another log's pass
+    EXPECT_TRUE(messages.empty());
+    NotAnalysed(merged);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The merged log could not be analysed, so it has no results to show. "
+                                "Accept keeps it as it is; Discard deletes it.");
+    EXPECT_TRUE(W().Adapter().Controller().GetAnalysisFailed());
+    EXPECT_EQ(Page(), TfrmLogMergeWizardAdapter::ResultPage);
+    EXPECT_EQ(W().ModalResult(), Ui::mrNone);
+    EXPECT_TRUE(W().btnNext->isEnabled());
+    EXPECT_TRUE(W().btnCancel->isEnabled());
+    EXPECT_EQ(Label(W().dataLogName), "");   // no results
+    AnalysisReported(merged);                // nothing more will come; a stray report shows nothing
+    EXPECT_EQ(Label(W().dataLogName), "");
+
+    Cancel();
+    EXPECT_EQ(W().ModalResult(), mrCancel);
+    EXPECT_EQ(Rows("ID = " + std::to_string(merged)), 0);
+    NotAnalysed(merged);   // decided on: the user is not told again
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(LogMergeWizardTest, AcceptKeepsTheMergedLogAndDiscardDeletesIt)

@@ -144,6 +144,42 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(changes.count, 1);
 }
 
+// A heart rate the merged log did not hear is stored as 0 and shown as no
+// value, as the log details show it; a heard one as it is.
+TEST_F(LogMergeControllerTest, AHeartRateNothingWasHeardForShowsNoValue)
+{
+    struct Case {
+        int max, avg, min;
+        const char* maxText;
+        const char* avgText;
+        const char* minText;
+    };
+    for (const Case& c : {Case {171, 150, 98, "171", "150", "98"}, Case {0, 0, 0, "", "", ""},
+                          Case {66, 60, 0, "66", "60", ""}}) {
+        SCOPED_TRACE(c.maxText);
+        const int watch = WatchLog();
+        const int belt = BeltLog(39000.5);
+        LogMergeController controller(&m_queue);
+        Merge(controller, watch, belt);
+        const int merged = controller.GetMergedLogId();
+        ASSERT_GT(merged, belt);
+        {
+            // As the analysis stores a merged log's heart rates.
+            std::shared_ptr<TrainingLog> stored = m_data->Logs().GetLog(merged);
+            ASSERT_TRUE(stored);
+            auto lock = stored->Lock();
+            stored->GetMaxHr().SetValue(c.max);
+            stored->GetAvgHr().SetValue(c.avg);
+            stored->GetMinHr().SetValue(c.min);
+            ASSERT_TRUE(stored->Save());
+        }
+        AnalysisReported(merged);
+        EXPECT_EQ(ReadText(controller.GetMaxHr()), c.maxText);
+        EXPECT_EQ(ReadText(controller.GetAvgHr()), c.avgText);
+        EXPECT_EQ(ReadText(controller.GetMinHr()), c.minText);
+    }
+}
+
 TEST_F(LogMergeControllerTest, StartsEqualOnlyToTheMillisecond)
 {
     const double start = 39000.5;

@@ -105,17 +105,33 @@ TEST_F(LogMergeWorkerTest, TheMergedLogIsAnalysedAndItsResultsShown)
 // none above or below, and its maximum, average and minimum heart rate lie
 // among the heard rates, 54 to 66 (the average of pairs of 2 s: 59 or 60).
 // The watch's laps, 150 and 140 on average, are of the merged samples now.
-TEST_F(LogMergeWorkerTest, TheStoredRowAndLapsCountWhatTheMergedLogHeard)
-{
-    const int athlete = NewTestAthlete("Anna");
-    const std::vector<int> watchBeats = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
-    const std::vector<int> beltBeats = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
-    auto limits = [](TrainingLog& log) {
-        log.GetHrLowLimit().SetValue(40);
-        log.GetHrHighLimit().SetValue(100);
-    };
-    const int watchLog = Download(athlete, {"Watch", 39000.5 + 10.0 / 86400, 110, watchBeats, {}}, [&](TrainingLog& log) {
-        limits(log);
+class MergedLapsTest : public LogMergeWorkerTest {
+protected:
+    void SetUp() override
+    {
+        LogMergeWorkerTest::SetUp();
+        const int athlete = NewTestAthlete("Anna");
+        const std::vector<int> watchBeats = Joined({Pairs(5, 20), {5000, 5000, 5000, 5000}, Pairs(30, 60)});
+        const std::vector<int> beltBeats = Joined({Pairs(0, 20), {5000, 5000}, Pairs(25, 60)});
+        auto limits = [](TrainingLog& log) {
+            log.GetHrLowLimit().SetValue(40);
+            log.GetHrHighLimit().SetValue(100);
+        };
+        watchLog = Download(athlete, {"Watch", 39000.5 + 10.0 / 86400, 110, watchBeats, {}}, [&](TrainingLog& log) {
+            limits(log);
+            log.GetLaps().SetValue(WatchLaps());
+            WriteHeartRateGaps(log, {{30, 50}});
+        });
+        beltLog = Download(athlete, {"Belt", 39000.5, 120, beltBeats, {}}, [&](TrainingLog& log) {
+            limits(log);
+            WriteHeartRateGaps(log, {{40, 50}});
+        });
+        DrainUntil([&] { return m_handOvers.merges >= 2; });   // both downloads analysed
+    }
+
+    // The watch's laps: 0-45 s at 150 (151 at the mark), 45-110 s at 140 (141).
+    static std::vector<k7LapData> WatchLaps()
+    {
         k7LapData first, last;
         first.SplitTime = first.LapTime = 45;
         first.AvgHR = 150;
@@ -124,15 +140,30 @@ TEST_F(LogMergeWorkerTest, TheStoredRowAndLapsCountWhatTheMergedLogHeard)
         last.LapTime = 65;
         last.AvgHR = 140;
         last.HR = 141;
-        log.GetLaps().SetValue({first, last});
-        WriteHeartRateGaps(log, {{30, 50}});
-    });
-    const int beltLog = Download(athlete, {"Belt", 39000.5, 120, beltBeats, {}}, [&](TrainingLog& log) {
-        limits(log);
-        WriteHeartRateGaps(log, {{40, 50}});
-    });
-    DrainUntil([&] { return m_handOvers.merges >= 2; });   // both downloads analysed
+        return {first, last};
+    }
 
+    // On the merged time line (10 s later) and of the merged samples: every
+    // heard second beats between 54.5 and 66.7 per minute, pairs of 2 s at 60.
+    void ExpectLapsOfTheMergedSamples(int merged)
+    {
+        const std::vector<k7LapData> laps = Stored(merged)->GetLaps().GetValue();
+        ASSERT_EQ(laps.size(), 2u);
+        EXPECT_EQ(laps[0].SplitTime, 55.0);
+        EXPECT_EQ(laps[1].SplitTime, 120.0);
+        for (const k7LapData& lap : laps) {
+            EXPECT_TRUE(lap.AvgHR == 59 || lap.AvgHR == 60) << lap.AvgHR;
+            EXPECT_GE(lap.HR, 54);
+            EXPECT_LE(lap.HR, 66);
+        }
+    }
+
+    int watchLog = 0;
+    int beltLog = 0;
+};
+
+TEST_F(MergedLapsTest, TheStoredRowAndLapsCountWhatTheMergedLogHeard)
+{
     LogMergeController controller;   // the process-wide worker
     const int merged = MergeAndAnalyse(controller, watchLog, beltLog);
     ASSERT_GT(merged, beltLog);
@@ -154,15 +185,63 @@ TEST_F(LogMergeWorkerTest, TheStoredRowAndLapsCountWhatTheMergedLogHeard)
     EXPECT_EQ(ReadHeartRateGaps(*stored), (HeartRateGaps {{40, 50}}));
     EXPECT_EQ(stored->GetMaxHr().GetValue(), maxHr);
     EXPECT_EQ(ReadText(controller.GetMaxHr()), std::to_string(maxHr));
-    const std::vector<k7LapData> laps = stored->GetLaps().GetValue();
-    ASSERT_EQ(laps.size(), 2u);
-    EXPECT_EQ(laps[0].SplitTime, 55.0);
-    EXPECT_EQ(laps[1].SplitTime, 120.0);
-    for (const k7LapData& lap : laps) {
-        EXPECT_TRUE(lap.AvgHR == 59 || lap.AvgHR == 60) << lap.AvgHR;
-        EXPECT_GE(lap.HR, 54);
-        EXPECT_LE(lap.HR, 66);
+    ExpectLapsOfTheMergedSamples(merged);
+}
+
+// The wizard closed (its controller gone) while the merged log still waited
+// in the worker's queue: the worker's report alone makes its laps.
+TEST_F(MergedLapsTest, TheLapsFollowTheAnalysisWhenTheWizardIsClosedBeforeIt)
+{
+    int merged = 0;
+    {
+        LogMergeController controller;   // the process-wide worker
+        Testing::LoadAndAlign(controller, watchLog, beltLog);
+        ASSERT_TRUE(controller.GetCorrected());
+        controller.GetStoreMergedLogCommand().Execute();
+        merged = controller.GetMergedLogId();
     }
+    ASSERT_GT(merged, beltLog);
+    EXPECT_TRUE(SwToolkit::TSingleton<LogCommunicator>::Instance().AwaitsAnalysis(merged));
+    // Still the watch's laps, moved to the merged time line.
+    ASSERT_EQ(Stored(merged)->GetLaps().GetValue().size(), 2u);
+    EXPECT_EQ(Stored(merged)->GetLaps().GetValue()[0].AvgHR, 150);
+
+    DrainUntil([&] { return m_handOvers.merges >= 3; });
+    ASSERT_EQ(m_handOvers.mergedLogIds.back(), merged);
+    ExpectLapsOfTheMergedSamples(merged);
+    EXPECT_FALSE(SwToolkit::TSingleton<LogCommunicator>::Instance().AwaitsAnalysis(merged));
+}
+
+// Two logs of 34 s and 40 s merge into a log of 40 s, too short to analyse:
+// the worker marks it so and reports it, and the controller tells it has
+// no results. The log keeps the watch's laps until an analysis gives it
+// samples.
+TEST_F(LogMergeWorkerTest, AMergedLogTheWorkerCannotAnalyseIsReportedAsSuch)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int watchLog = Download(athlete, {"Watch", 39000.5 + 6.0 / 86400, 34, Pairs(3, 20), {}}, [](TrainingLog& log) {
+        k7LapData lap;
+        lap.SplitTime = lap.LapTime = 34;
+        lap.AvgHR = 150;
+        log.GetLaps().SetValue({lap});
+    });
+    const int beltLog = Download(athlete, {"Belt", 39000.5, 40, Pairs(0, 20), {}});
+    LogMergeController controller;   // the process-wide worker
+    Testing::LoadAndAlign(controller, watchLog, beltLog);
+    ASSERT_TRUE(controller.GetCorrected());
+    controller.GetStoreMergedLogCommand().Execute();
+    const int merged = controller.GetMergedLogId();
+    ASSERT_GT(merged, beltLog);
+    EXPECT_FALSE(controller.GetAnalysisFailed());
+
+    DrainUntil([&] { return controller.GetAnalysisFailed(); });
+    auto stored = Stored(merged);
+    EXPECT_FALSE(stored->GetLogAnalyzed().GetValue());
+    EXPECT_EQ(stored->GetDuration().GetValue(), 40.0);
+    ASSERT_EQ(stored->GetLaps().GetValue().size(), 1u);
+    EXPECT_EQ(stored->GetLaps().GetValue()[0].AvgHR, 150);
+    EXPECT_TRUE(SwToolkit::TSingleton<LogCommunicator>::Instance().AwaitsAnalysis(merged));
+    EXPECT_EQ(ReadText(controller.GetMergedLogName()), "");   // no results were shown
 }
 
 } // namespace
