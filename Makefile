@@ -74,11 +74,12 @@ FUZZ_JOBS    ?= 3
 FUZZ_TIMEOUT ?= 30
 FUZZ_TARGETS ?= storage_fuzz ini_fuzz filter_fuzz device_memory_fuzz value_text_fuzz \
   ant_broadcast_fuzz kv_zip_fuzz kv_answer_fuzz kv_record_fuzz vdf_import_fuzz csv_table_fuzz \
-  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz kv_streamed_samples_fuzz
+  monitor_files_fuzz monitor_import_fuzz jet_loader_fuzz kv_streamed_samples_fuzz package_fuzz
 # The shared test files beside the tree; each target's seeds from them are
 # copied into the fuzz build at run time (they never enter the tree).
 TESTDATA ?= $(CURDIR)/../shared/testdata
 FUZZ_SEEDS_kv_zip_fuzz      = hostile/answer-overlap-bomb-300.zip hostile/answer-deep-unbalanced.zip hostile/zip-leak.bin
+FUZZ_SEEDS_package_fuzz     = hostile/zip-leak.bin hostile/answer-overlap-bomb-300.zip
 FUZZ_SEEDS_kv_answer_fuzz   = hostile/xml-ubsan-logrecord.xml
 FUZZ_SEEDS_kv_record_fuzz   = hostile/xml-yearofbirth-min.xml hostile/xml-ubsan-logrecord.xml
 FUZZ_SEEDS_vdf_import_fuzz  = hostile/vdf-yearofbirth.vdf

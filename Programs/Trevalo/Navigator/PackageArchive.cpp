@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cctype>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -34,6 +33,30 @@ struct TOpenFile {
     TOpenFile(const TOpenFile&) = delete;
     TOpenFile& operator=(const TOpenFile&) = delete;
 };
+
+// Writes all `size` bytes; 0, or the errno of the failure.
+int WriteAll(int fd, const char* bytes, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+bool DiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+PackageDiskFull FullDisk(const std::filesystem::path& file)
+{
+    return PackageDiskFull("the disk of " + std::filesystem::absolute(file).parent_path().string() + " is full");
+}
 
 
 // The base name of an entry, or why it is refused.
@@ -286,7 +309,8 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     if (entry.method != Stored && entry.method != Deflated)
         throw unreadable("its compression method " + std::to_string(entry.method) + " is not supported");
     char local[LocalHeaderSize];
-    if (!ReadAt(m_archive->fd, local, sizeof local, entry.offset)
+    if (entry.offset > m_archive->size || LocalHeaderSize > m_archive->size - entry.offset
+        || !ReadAt(m_archive->fd, local, sizeof local, entry.offset)
         || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
         throw unreadable("the package is damaged");
     const std::uint64_t dataAt = entry.offset + LocalHeaderSize + Figure(local + 26, 2) + Figure(local + 28, 2);
@@ -295,9 +319,16 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     if (entry.method == Stored && entry.packed != entry.size)
         throw unreadable("the package is damaged");
 
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // A full disk is told as its own kind, so that the caller can stop at
+    // the first entry it cannot write instead of refusing each one after.
+    const auto unwritable = [&](int error) {
+        if (DiskFull(error))
+            throw FullDisk(target);
         throw PackageError("the entry " + name + " cannot be unpacked");
+    };
+    const TOpenFile out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        unwritable(errno);
     TInflater inflater;
     if (!inflater.open)
         throw unreadable("the inflater cannot be made");
@@ -313,8 +344,8 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
         if (written > entry.size)
             throw PackageError("the entry " + name + " is larger than it says or than a package entry may be");
         crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(size));
-        if (!out.write(bytes, static_cast<std::streamsize>(size)))
-            throw PackageError("the entry " + name + " cannot be unpacked");
+        if (const int error = WriteAll(out.fd, bytes, size))
+            unwritable(error);
     };
     while (read < entry.packed) {
         const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), entry.packed - read));
@@ -348,9 +379,6 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     }
     if (!ended || written != entry.size || static_cast<std::uint32_t>(crc) != entry.crc)
         throw unreadable("the package is damaged");
-    out.close();
-    if (!out)
-        throw PackageError("the entry " + name + " cannot be unpacked");
 }
 
 namespace {
@@ -377,18 +405,14 @@ std::uint64_t RoomToImport(const TPackageReader& package)
 
 namespace {
 
-bool DiskFull(int error)
+// Thrown from here, not returned: a PackageDiskFull returned as its base
+// would lose its kind.
+[[noreturn]] void ThrowWriteFailure(const std::filesystem::path& package, int error)
 {
-    return error == ENOSPC || error == EDQUOT;
-}
-
-PackageError WriteFailure(const std::filesystem::path& package, int error)
-{
-    const std::filesystem::path folder = std::filesystem::absolute(package).parent_path();
     if (DiskFull(error))
-        return PackageDiskFull("the disk of " + folder.string() + " is full");
-    return PackageError("the package cannot be written to " + package.string() + ": "
-                        + std::generic_category().message(error));
+        throw FullDisk(package);
+    throw PackageError("the package cannot be written to " + package.string() + ": "
+                       + std::generic_category().message(error));
 }
 
 
@@ -482,14 +506,8 @@ std::vector<std::filesystem::path> TPackageWriter::TakeBatch()
 
 void TPackageWriter::Put(const void* bytes, std::size_t size)
 {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t put = ::write(m_fd, static_cast<const char*>(bytes) + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            throw WriteFailure(m_draft, errno);
-        done += static_cast<std::size_t>(put);
-    }
+    if (const int error = WriteAll(m_fd, static_cast<const char*>(bytes), size))
+        ThrowWriteFailure(m_draft, error);
     m_end += size;
 }
 
@@ -566,7 +584,7 @@ void TPackageWriter::Append(const std::filesystem::path& file, std::vector<char>
     Little(figures, entry.size, 4);
     if (::pwrite(m_fd, figures.data(), figures.size(), static_cast<off_t>(entry.offset + LocalFiguresAt))
         != static_cast<ssize_t>(figures.size()))
-        throw WriteFailure(m_draft, errno);
+        ThrowWriteFailure(m_draft, errno);
     m_written.push_back(std::move(entry));
 }
 
@@ -579,7 +597,7 @@ void TPackageWriter::Zip(const std::vector<std::filesystem::path>& batch, const 
     if (m_fd < 0) {
         m_fd = ::open(m_draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0)
-            throw WriteFailure(m_draft, errno);
+            ThrowWriteFailure(m_draft, errno);
         m_end = 0;
     }
     TDeflater deflater;
@@ -679,7 +697,7 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
         throw PackageError("the package would hold no record");
     WriteDirectory();
     if (::fsync(m_fd) != 0)
-        throw WriteFailure(m_draft, errno);
+        ThrowWriteFailure(m_draft, errno);
     ::close(std::exchange(m_fd, -1));
     // What a reader judges first: the draft is only kept when it passes.
     if (const std::optional<Community::ZipDirectoryFault> fault =
@@ -723,14 +741,8 @@ int CopyInto(const std::filesystem::path& draft, int to, const std::function<boo
             return errno;
         if (got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return errno;
-            done += put;
-        }
+        if (const int error = WriteAll(to, buffer.data(), static_cast<std::size_t>(got)))
+            return error;
     }
     // The rename must not put a package in place whose bytes are not yet
     // on the disk.
@@ -753,7 +765,7 @@ void CommitPackageDraft(const std::filesystem::path& draft, const std::filesyste
     const int renameError = errno;
     if (renameError != EXDEV) {
         std::filesystem::remove(draft, ignored);
-        throw WriteFailure(package, renameError);
+        ThrowWriteFailure(package, renameError);
     }
     // Another file system: a copy beside the package, renamed there, so the
     // package's path holds the old file or the whole new one, never a part.
@@ -791,7 +803,7 @@ void CommitPackageDraft(const std::filesystem::path& draft, const std::filesyste
         ::unlinkat(folder.fd, name.c_str(), 0);
     if (error == ECANCELED)
         throw cancelled();
-    throw WriteFailure(package, error);
+    ThrowWriteFailure(package, error);
 }
 
 } // namespace Vaskel::Navigator

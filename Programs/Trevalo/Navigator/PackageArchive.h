@@ -75,10 +75,12 @@ public:
 
     // Inflates the entry into `target` (replaced). An entry that inflates
     // beyond or short of what it states, or not to its CRC, is refused as
-    // damaged; so is an encrypted one, or one neither stored nor deflated. `goOn` is asked after
-    // each block written; false stops the unpacking. Throws PackageError
-    // when the entry cannot be read or written, is refused, or was stopped;
-    // what was written until then stays in `target` (its owner removes it).
+    // damaged; so is an encrypted one, or one neither stored nor deflated.
+    // `goOn` is asked after each block written; false stops the unpacking.
+    // Throws PackageError when the entry cannot be read or written
+    // (PackageDiskFull when the disk of `target` is full; a link at
+    // `target` is not followed), is refused, or was stopped; what was
+    // written until then stays in `target` (its owner removes it).
     void Unpack(std::size_t index, const std::filesystem::path& target,
                 const std::function<bool()>& goOn = {}) const;
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -324,45 +325,111 @@ TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
 // A package beyond 4 GiB names its entries' places in ZIP64 fields: an
 // entry whose sizes and place all stand there (0xFFFFFFFF in the record,
 // the figures in the field, in the order the format gives) is read from
-// where the field says, as the reference reader reads it.
+// where the field says, as the reference reader reads it. A place the
+// field puts at or past the end of the file (where an offset added to
+// the local header's 30 bytes would pass 2^64) is damage, told as such.
 TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
 {
     const auto Put = Community::Support::HandMadeZip::Put;
     const std::string content = "<MSG>far</MSG>";   // 14 bytes
-    std::string bytes(100, 'x');                     // what lies before the entry
-    const std::uint64_t local = bytes.size();
-    Community::Support::HandMadeZip entry;
-    entry.Add(Community::Support::HandMadeZip::Stored("f.xml", content));
-    bytes += entry.Finish().substr(0, 30 + 5 + content.size());   // its local header and data
-    const std::uint64_t directory = bytes.size();
-    Put(bytes, 0x02014b50, 4);
-    Put(bytes, 45, 2);
-    Put(bytes, 45, 2);
-    Put(bytes, 0, 2);
-    Put(bytes, 0, 2);
-    Put(bytes, 0, 4);
-    Put(bytes, Community::Support::ZipCrc32(content), 4);
-    Put(bytes, 0xFFFFFFFF, 4);
-    Put(bytes, 0xFFFFFFFF, 4);
-    Put(bytes, 5, 2);
-    Put(bytes, 4 + 24, 2);   // the ZIP64 field
-    Put(bytes, 0, 6);        // comment, disk, internal attributes
-    Put(bytes, 0, 4);        // external attributes
-    Put(bytes, 0xFFFFFFFF, 4);
-    bytes += "f.xml";
-    Put(bytes, 0x0001, 2);
-    Put(bytes, 24, 2);
-    Put(bytes, content.size(), 8);   // inflated
-    Put(bytes, content.size(), 8);   // stored
-    Put(bytes, local, 8);
-    WriteFile(m_draft, bytes + EndRecords(bytes.size() - directory, false, directory));
-
+    const auto package = [&](std::optional<std::uint64_t> placed) {
+        std::string bytes(100, 'x');                 // what lies before the entry
+        const std::uint64_t local = bytes.size();
+        Community::Support::HandMadeZip entry;
+        entry.Add(Community::Support::HandMadeZip::Stored("f.xml", content));
+        bytes += entry.Finish().substr(0, 30 + 5 + content.size());   // its local header and data
+        const std::uint64_t directory = bytes.size();
+        Put(bytes, 0x02014b50, 4);
+        Put(bytes, 45, 2);
+        Put(bytes, 45, 2);
+        Put(bytes, 0, 2);
+        Put(bytes, 0, 2);
+        Put(bytes, 0, 4);
+        Put(bytes, Community::Support::ZipCrc32(content), 4);
+        Put(bytes, 0xFFFFFFFF, 4);
+        Put(bytes, 0xFFFFFFFF, 4);
+        Put(bytes, 5, 2);
+        Put(bytes, 4 + 24, 2);   // the ZIP64 field
+        Put(bytes, 0, 6);        // comment, disk, internal attributes
+        Put(bytes, 0, 4);        // external attributes
+        Put(bytes, 0xFFFFFFFF, 4);
+        bytes += "f.xml";
+        Put(bytes, 0x0001, 2);
+        Put(bytes, 24, 2);
+        Put(bytes, content.size(), 8);   // inflated
+        Put(bytes, content.size(), 8);   // stored
+        Put(bytes, placed.value_or(local), 8);
+        return bytes + EndRecords(bytes.size() - directory, false, directory);
+    };
+    WriteFile(m_draft, package(std::nullopt));
     EXPECT_EQ(ReferenceReading(m_draft), "f.xml|14|0|0\nwhole 1\n");
+    const std::uint64_t fileSize = std::filesystem::file_size(m_draft);
+
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> placed;   // none: where the entry is
+        bool read;
+    };
+    const Case cases[] = {
+        {"where the entry is", std::nullopt, true},
+        {"29 bytes before the end", fileSize - 29, false},
+        {"at the end", fileSize, false},
+        {"at 2^63", std::uint64_t{1} << 63, false},
+        {"30 bytes short of 2^64", ~std::uint64_t{0} - 29, false},
+        {"at 2^64 - 1", ~std::uint64_t{0}, false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(m_draft, package(c.placed));
+        const TPackageReader reader(m_draft);
+        ASSERT_EQ(reader.Count(), 1u) << c.what;
+        EXPECT_EQ(reader.Size(0), 14u) << c.what;
+        const std::filesystem::path out = m_scratch.Path() / "f.out";
+        try {
+            reader.Unpack(0, out);
+            EXPECT_TRUE(c.read) << c.what;
+            EXPECT_EQ(FileBytes(out), content) << c.what;
+        } catch (const PackageError& error) {
+            EXPECT_FALSE(c.read) << c.what;
+            EXPECT_EQ(std::string(error.what()), "the entry f.xml cannot be read: the package is damaged") << c.what;
+        }
+    }
+}
+
+// Where an entry is unpacked to: a full disk is told as a full disk (of
+// the target's folder), not as one entry that cannot be unpacked, so the
+// import can stop there; a link at the target is not followed, and the
+// file it points at keeps its bytes.
+TEST_F(PackageArchiveTest, AnEntryUnpackedOntoAFullDiskOrALinkIsToldAndWritesNothingElse)
+{
+    using Community::Support::HandMadeZip;
+    HandMadeZip zip;
+    zip.Add(HandMadeZip::Stored("a.xml", "<MSG>a</MSG>"));
+    WriteFile(m_draft, zip.Finish());
     const TPackageReader reader(m_draft);
     ASSERT_EQ(reader.Count(), 1u);
-    EXPECT_EQ(reader.Size(0), 14u);
-    reader.Unpack(0, m_scratch.Path() / "f.out");
-    EXPECT_EQ(FileBytes(m_scratch.Path() / "f.out"), content);
+
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    try {
+        reader.Unpack(0, "/dev/full");
+        ADD_FAILURE() << "unpacked onto a full disk";
+    } catch (const PackageDiskFull& error) {
+        EXPECT_EQ(std::string(error.what()), "the disk of /dev is full");
+    }
+
+    const std::filesystem::path own = m_scratch.Path() / "notes.txt";
+    WriteFile(own, "the user's own notes");
+    const std::filesystem::path link = m_scratch.Path() / "0.xml";
+    std::filesystem::create_symlink(own, link);
+    try {
+        reader.Unpack(0, link);
+        ADD_FAILURE() << "unpacked through a link";
+    } catch (const PackageDiskFull&) {
+        ADD_FAILURE() << "a link told as a full disk";
+    } catch (const PackageError& error) {
+        EXPECT_EQ(std::string(error.what()), "the entry a.xml cannot be unpacked");
+    }
+    EXPECT_EQ(FileBytes(own), "the user's own notes");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 // The writer's last check holds the draft to the bound a reader takes:
