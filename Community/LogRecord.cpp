@@ -9,6 +9,7 @@
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
 #include "Data/ValueEvents.h"
+#include "Data/WholeLogFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -788,6 +790,72 @@ int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType)
         true});
     ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
     return newId;
+}
+
+struct PendingStore {
+    std::shared_ptr<ReceivedLog> Received;
+    int ParentId = -1;
+    int OwnerId = -1;
+    int ItemType = -1;
+    std::string Title;
+    SwToolkit::TDateTime Start = 0;
+    int Id = -1;
+    std::string File;
+    std::unique_ptr<Training::TrainingLog> Log;
+    bool Stored = false;
+
+    ~PendingStore()
+    {
+        if (Stored || File.empty())
+            return;
+        if (Log) {
+            auto lock = Log->Lock();
+            Log->Discard();
+        }
+        std::error_code ignored;
+        std::filesystem::remove(File, ignored);
+    }
+};
+
+std::shared_ptr<PendingStore> ReserveStore(std::shared_ptr<ReceivedLog> received, int parentId, int ownerId,
+                                           int itemType, Training::TPendingLogFiles& note)
+{
+    auto store = std::make_shared<PendingStore>();
+    store->Received = std::move(received);
+    store->ParentId = parentId;
+    store->OwnerId = ownerId;
+    store->ItemType = itemType;
+    store->Title = store->Received->Title;
+    store->Start = store->Received->Start;
+    ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{ownerId, &store->Received->AthleteName});
+    ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
+    ValueEvents::ReserveWholeLogEvent reserve(ValueEvents::ReserveWholeLog{&store->Id, &store->File, &note});
+    ValueEvents::ReserveWholeLogEvent::Publisher().Notify(reserve);
+    if (store->Id <= 0)
+        throw std::runtime_error("the diary's database is not open");
+    return store;
+}
+
+void WriteStore(PendingStore& store)
+{
+    ReceivedLog& received = *store.Received;
+    const int ownerId = store.OwnerId;
+    store.Log = Training::WriteWholeLogFile(store.File, store.Id, [&received, ownerId](Training::TrainingLog& log, int id) {
+        Fill(received, log, id, ownerId);
+    });
+    // Its series are the log's now.
+    store.Received.reset();
+}
+
+int FinishStore(PendingStore& store)
+{
+    if (!store.Log)
+        throw std::logic_error("FinishStore before WriteStore");
+    ValueEvents::InsertWrittenLogEvent insert(ValueEvents::InsertWrittenLog{
+        store.Id, store.Log.get(), store.ItemType, store.ParentId, store.Title, store.Start, true});
+    ValueEvents::InsertWrittenLogEvent::Publisher().Notify(insert);
+    store.Stored = true;
+    return store.Id;
 }
 
 int ReadLog(const TXml& document, int parentId, int ownerId, int itemType, std::string* refusal)

@@ -14,6 +14,7 @@
 // data module's thread's (the user-interface thread).
 #include "Community/Xml.h"
 #include "Data/LogManager.h"
+#include "Data/PendingLogFiles.h"
 
 #include <cstddef>
 #include <memory>
@@ -70,6 +71,21 @@ std::shared_ptr<ReceivedLog> ReadLogRecord(const TXml& document, std::string& re
 // belonging to ownerId; the new item's ID. A failure of the data module
 // passes on; nothing is then stored.
 int StoreLog(ReceivedLog& received, int parentId, int ownerId, int itemType);
+
+// StoreLog in three steps, for a caller whose window answers while a long
+// log's file is written on another thread, with the same promise: the Item
+// row, the Log row and the file come together or not at all.
+// ReserveStore (the data module's thread) reserves the new item's ID and
+// notes its file in `note` (that of the caller's run, see
+// Data/PendingLogFiles.h); WriteStore (any thread, once) writes the file
+// and flushes it to disk; FinishStore (the data module's thread) commits
+// the rows and gives the new item's ID. A failure of any step passes on.
+// A store dropped before FinishStore succeeded removes the file it wrote.
+struct PendingStore;
+std::shared_ptr<PendingStore> ReserveStore(std::shared_ptr<ReceivedLog> received, int parentId, int ownerId,
+                                           int itemType, Training::TPendingLogFiles& note);
+void WriteStore(PendingStore& store);
+int FinishStore(PendingStore& store);
 
 // Both in one, for a caller that keeps the document anyway: the new item's
 // ID, or -1 with the reason in `refusal` (when given).

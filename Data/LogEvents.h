@@ -10,6 +10,7 @@
 
 namespace Vaskel::Training {
 class TrainingLog;
+class TPendingLogFiles;
 }
 
 namespace Vaskel::ValueEvents {
@@ -50,6 +51,37 @@ struct InsertWholeLog {
     bool Select;    // make the data tree select the new log
 };
 using InsertWholeLogEvent = TValueEvent<InsertWholeLog>;
+
+// InsertWholeLog in two halves, for a caller that keeps its window answering
+// while a long log's file is written elsewhere (WholeLogFile.h). First the
+// log's ID is reserved: no other item is ever given it, whether or not the
+// log is stored. Its file is noted in Note before anyone writes it, so that
+// a kill before the rows are committed leaves nothing the next start does
+// not remove. *NewId receives the ID (-1 on failure: the error passes to the
+// publisher), *File the path the file is to be written to.
+struct ReserveWholeLog {
+    int* NewId;
+    std::string* File;
+    Training::TPendingLogFiles* Note;
+};
+using ReserveWholeLogEvent = TValueEvent<ReserveWholeLog>;
+
+// Then, once the reserved log's file is written whole and flushed to disk,
+// the Item row (of the reserved ID) and the Log row (from Log's fields) in
+// one transaction. On any failure the file is removed and the error passes
+// to the publisher. The log is only read. Between the two halves no other
+// item may be made (the package import's window holds the user's input
+// meanwhile): the rows of an ID reserved before it are refused.
+struct InsertWrittenLog {
+    int Id;
+    Training::TrainingLog* Log;
+    int Type;
+    int ParentId;   // -1: the parent of the item ItemTable stands on
+    std::string Name;
+    SwToolkit::TDateTime Date;
+    bool Select;    // make the data tree select the new log
+};
+using InsertWrittenLogEvent = TValueEvent<InsertWrittenLog>;
 
 // Rewrites a log's Item and Log rows from its file.
 struct SaveManualLog {

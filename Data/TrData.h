@@ -249,6 +249,8 @@ private:
     void OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event);
     void OnGetItemPlace(const ValueEvents::GetItemPlaceEvent& event);
     void OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event);
+    void OnReserveWholeLog(const ValueEvents::ReserveWholeLogEvent& event);
+    void OnInsertWrittenLog(const ValueEvents::InsertWrittenLogEvent& event);
     void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
@@ -315,6 +317,8 @@ private:
     Proxy<ValueEvents::InsertIntoItemTable> m_insertIntoItemTable{this, &TTrData::OnInsertIntoItemTable};
     Proxy<ValueEvents::GetItemPlace> m_getItemPlace{this, &TTrData::OnGetItemPlace};
     Proxy<ValueEvents::InsertWholeLog> m_insertWholeLog{this, &TTrData::OnInsertWholeLog};
+    Proxy<ValueEvents::ReserveWholeLog> m_reserveWholeLog{this, &TTrData::OnReserveWholeLog};
+    Proxy<ValueEvents::InsertWrittenLog> m_insertWrittenLog{this, &TTrData::OnInsertWrittenLog};
     Proxy<ValueEvents::ChangeItemParent> m_changeItemParent{this, &TTrData::OnChangeItemParent};
     Proxy<ValueEvents::CreateMonitorFileData> m_createMonitorFileData{this, &TTrData::OnCreateMonitorFileData};
     Proxy<ValueEvents::InsertMonitorLogData> m_insertMonitorLogData{this, &TTrData::OnInsertMonitorLogData};

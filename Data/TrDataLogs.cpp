@@ -9,9 +9,11 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Data/TruncatedValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -490,6 +492,75 @@ void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
         *record.NewId = id;
     if (record.Select) {
         ValueEvents::SelectItemFromTreeEvent selected(ValueEvents::SelectItemFromTree{id});
+        ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(selected);
+    }
+}
+
+void TTrData::OnReserveWholeLog(const ValueEvents::ReserveWholeLogEvent& event)
+{
+    const auto& record = event.Value();
+    *record.NewId = -1;
+    int id = -1;
+    {
+        // The next ID the Item table would give, taken out of its sequence
+        // for good: committed, so that neither another item nor a later run
+        // (after a rolled-back or killed store) is ever given it.
+        Db::TTransaction transaction(Cnn);
+        Db::TADOQuery query(&Cnn);
+        query.SetSQL("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'Item'), 0),"
+                     " coalesce((SELECT max(ID) FROM Item), 0)) + 1");
+        query.Open();
+        id = query.Fields(0).AsInteger();
+        query.Close();
+        Cnn.Execute("DELETE FROM sqlite_sequence WHERE name = 'Item'");
+        Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {id});
+        transaction.Commit();
+    }
+    const std::filesystem::path file = LogFilePath(id);
+    // A file under the new ID was not made for it: left alone, and the log
+    // not stored over it.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        throw Db::EDatabaseError(file.filename().string() + " exists already");
+    if (record.Note)
+        record.Note->Note(file);
+    if (record.File)
+        *record.File = file.string();
+    *record.NewId = id;
+}
+
+void TTrData::OnInsertWrittenLog(const ValueEvents::InsertWrittenLogEvent& event)
+{
+    const auto& record = event.Value();
+    try {
+        Db::TTransaction transaction(Cnn);
+        // The table gives IDs above its sequence and its rows: the sequence
+        // is set just below the reserved ID for this one row, and put back.
+        Db::TADOQuery query(&Cnn);
+        query.SetSQL("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'Item'), 0),"
+                     " coalesce((SELECT max(ID) FROM Item), 0)");
+        query.Open();
+        const int sequence = query.Fields(0).AsInteger();
+        const int highest = query.Fields(1).AsInteger();
+        query.Close();
+        if (highest >= record.Id)
+            throw Db::EDatabaseError("an item was made after the log's ID was reserved");
+        Cnn.Execute("UPDATE sqlite_sequence SET seq = ? WHERE name = 'Item'", {record.Id - 1});
+        const int id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+        if (id != record.Id)
+            throw Db::EDatabaseError("the log's item did not take its reserved ID");
+        Cnn.Execute("UPDATE sqlite_sequence SET seq = ? WHERE name = 'Item'", {std::max(sequence, id)});
+        AppendLogRow(record.Log, false, false, id);
+        transaction.Commit();
+    } catch (...) {
+        // The rows are rolled back: the file written for them goes too.
+        m_logs->Discard(record.Id);
+        std::error_code ignored;
+        std::filesystem::remove(LogFilePath(record.Id), ignored);
+        throw;
+    }
+    if (record.Select) {
+        ValueEvents::SelectItemFromTreeEvent selected(ValueEvents::SelectItemFromTree{record.Id});
         ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(selected);
     }
 }

@@ -3,6 +3,7 @@
 #include "Data/PendingLogFiles.h"
 
 #include "Common/OS/FileReplace.h"
+#include "Data/WholeLogFile.h"
 
 #include "Data/tests/TrDataLogsFixture.h"
 #include "testing/TestSupport/ChildProcess.h"
@@ -78,6 +79,41 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesTheNotedFilesThatNoLogHolds)
     EXPECT_TRUE(fs::exists(TPendingLogFiles::NoteOfProcess(Data(), ::getpid())));
     // The stored log is whole.
     EXPECT_NE(m_logs->GetLog(held), nullptr);
+}
+
+// A store killed between its halves (the file written and flushed, the
+// rows not added) leaves the file under its reserved ID: the next start
+// removes it, and the ID is never given to another item.
+TEST_F(PendingLogFilesTest, TheNextStartRemovesTheFileOfALogKilledBeforeItsRows)
+{
+    const int held = NewStoredLog(NewTestAthlete("Anna"), -1);
+    int reserved = -1;
+    std::string file;
+    ValueEvents::ReserveWholeLogEvent reserve(ValueEvents::ReserveWholeLog{&reserved, &file, nullptr});
+    ValueEvents::ReserveWholeLogEvent::Publisher().Notify(reserve);
+    ASSERT_EQ(reserved, held + 1);
+    ASSERT_EQ(file, LogPath(reserved).string());
+    const pid_t killed = EndedProcess([&] {
+        // As the package import's run: its note names the file before it is written.
+        auto* note = new TPendingLogFiles(TPendingLogFiles::NoteOfProcess(Data(), ::getpid()), true);
+        note->NoteTemporaries();
+        note->Note(file);
+        Training::WriteWholeLogFile(file, reserved, [](Training::TrainingLog& log, int) {
+            log.GetHrSamples().SetValue(std::vector<int>(100000, 120));
+        }).release();
+    });
+    ASSERT_GT(killed, 0);
+    ASSERT_TRUE(fs::exists(LogPath(reserved)));
+
+    Reopen();
+    EXPECT_FALSE(fs::exists(LogPath(reserved)));
+    EXPECT_FALSE(fs::exists(TPendingLogFiles::NoteOfProcess(Data(), killed)));
+    EXPECT_TRUE(fs::exists(LogPath(held)));
+    for (const auto& entry : fs::directory_iterator(Data()))
+        EXPECT_NE(entry.path().filename().string().rfind(".vlf-", 0), 0u) << entry.path();
+    LogIn(m_user);
+    const int next = NewStoredLog(NewTestAthlete("Bert"), -1);
+    EXPECT_GT(next, reserved + 1);   // the athlete, then the log, both after the reserved ID
 }
 
 // An import killed in the middle of writing a log file leaves its note and

@@ -226,6 +226,11 @@ struct TPackageImport::Shared {
     std::vector<std::pair<std::string, std::string>> refused;
     int taken = 0;
     bool storing = false;
+    // A log's file being written on a thread of its own: its entry, held
+    // until the rows are added on this thread.
+    std::thread fileWriter;
+    std::optional<Entry> writing;
+    Training::TPendingLogFiles* note = nullptr;
     std::filesystem::path dataFolder;
     std::optional<std::uint64_t> diskFull;   // the job stopped on a full disk: what more it needs
 };
@@ -262,6 +267,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             keep->window->Show(LoadResString(CancellingText));
     });
     shared.window = &window;
+    shared.note = &*note;
     shared.dataFolder = database.parent_path();
     window.Show(LoadResString(OpeningText));
     QEventLoop loop;
@@ -389,6 +395,9 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
     });
     loop.exec();
     worker.join();
+    if (shared.fileWriter.joinable())
+        shared.fileWriter.join();
+    shared.writing.reset();
     shared.window = nullptr;
     shared.loop = nullptr;
 
@@ -418,7 +427,7 @@ void TPackageImport::Pump()
     s.pumpPosted = false;
     // A question asked while a record is stored turns the loop: the record
     // in hand ends first, then this runs again.
-    if (s.storing || s.loop == nullptr)
+    if (s.storing || s.writing || s.loop == nullptr)
         return;
     // The refused entries ahead are told at once; the first record is
     // stored, and the rest wait for the next turn.
@@ -451,7 +460,9 @@ void TPackageImport::Pump()
             if (!s.cancelled)
                 StoreOne(entry);
         s.storing = false;
-        PostPump();
+        // A log's file being written posts the next turn once it is.
+        if (!s.writing)
+            PostPump();
         return;
     }
     if (done)
@@ -497,16 +508,41 @@ void TPackageImport::StoreOne(Entry& entry)
     // A log's record the worker could not read is refused here, in its
     // turn, as the store would have refused it.
     std::string refusal = entry.refusal;
-    if (entry.document || entry.received) {
+    if (entry.received) {
+        // A long log's file takes a while to write and flush to disk: it is
+        // written on a thread of its own while this thread's loop turns,
+        // and its rows are added when it is whole (Written).
+        std::shared_ptr<Community::PendingStore> store;
+        try {
+            store = Community::ReserveStore(std::move(entry.received), m_parentId, m_ownerId, entry.type, *s.note);
+        } catch (const std::exception& error) {
+            refusal = error.what();
+        }
+        if (store) {
+            s.writing.emplace(std::move(entry));
+            s.fileWriter = std::thread([this, keep = m_shared, store, writing = Writing] {
+                std::string failure;
+                try {
+                    if (writing)
+                        writing();
+                    Community::WriteStore(*store);
+                } catch (const std::exception& error) {
+                    failure = error.what();
+                }
+                QMetaObject::invokeMethod(
+                    this, [this, store, failure] { Written(store, failure); }, Qt::QueuedConnection);
+            });
+            return;
+        }
+    } else if (entry.document) {
         Community::XMLDataToSave request;
-        request.ItemType = entry.received ? entry.type : -1;
+        request.ItemType = -1;
         request.ParentId = m_parentId;
         request.OwnerId = m_ownerId;
         request.FileName = entry.name;
         request.NewId = &newId;
         request.Document = entry.document.get();
         request.Refusal = &refusal;
-        request.Received = std::move(entry.received);
         try {
             ValueEvents::Publish<Community::XMLDataToSaveEvent>(request);
         } catch (const std::exception& error) {
@@ -515,6 +551,37 @@ void TPackageImport::StoreOne(Entry& entry)
             newId = -1;
         }
     }
+    Settle(entry, newId, refusal);
+}
+
+void TPackageImport::Written(const std::shared_ptr<Community::PendingStore>& store, const std::string& failure)
+{
+    Shared& s = *m_shared;
+    if (s.fileWriter.joinable())
+        s.fileWriter.join();
+    Entry entry = std::move(*s.writing);
+    s.writing.reset();
+    int newId = -1;
+    std::string refusal = failure;
+    // A Cancel while the file was written stores nothing more: the store
+    // goes with its file.
+    if (refusal.empty() && !s.cancelled) {
+        s.storing = true;
+        try {
+            newId = Community::FinishStore(*store);
+        } catch (const std::exception& error) {
+            refusal = error.what();
+        }
+        s.storing = false;
+    }
+    if (newId > 0 || !refusal.empty())
+        Settle(entry, newId, refusal);
+    PostPump();
+}
+
+void TPackageImport::Settle(const Entry& entry, int newId, const std::string& refusal)
+{
+    Shared& s = *m_shared;
     if (newId <= 0 && !RoomFor(entry))
         return;
     s.guard->Stored(newId > 0);

@@ -5,7 +5,10 @@
 // entry at a time, into a folder of the diary's data folder
 // (Training::TPackageFolder) from which each entry's file goes as soon as
 // it is read (a log's record read into the log to store); the records are
-// stored on this thread, one per turn of its event loop. An export writes
+// stored on this thread, one per turn of its event loop, except for a log's
+// file: this thread reserves the log's ID, another writes its file and
+// flushes it to disk while this thread's loop turns, and this thread then
+// adds its rows (Community/LogRecord.h). An export writes
 // one record at a time (a log's on a thread of its own while this thread's
 // loop turns) into a folder of the data folder and zips them on a worker
 // in batches into a draft there, which is moved into the package's place
@@ -38,6 +41,9 @@ class QWidget;
 
 namespace Vaskel::Db {
 class TADOConnection;
+}
+namespace Vaskel::Community {
+struct PendingStore;
 }
 
 namespace Vaskel::Navigator {
@@ -78,6 +84,8 @@ public:
     // Called on the thread that read a log's record into the log to store,
     // once that is done (nothing by default).
     std::function<void()> Reading;
+    // Called on the thread that writes a stored log's file, before it writes.
+    std::function<void()> Writing;
 
 private:
     struct Shared;
@@ -85,6 +93,11 @@ private:
     void Pump();
     void PostPump();
     void StoreOne(Entry& entry);
+    // The file of the log in hand is written (or `failure` says why not):
+    // its rows are added, unless the job was cancelled meanwhile.
+    void Written(const std::shared_ptr<Community::PendingStore>& store, const std::string& failure);
+    // Tells the guard and the summary how the entry ended.
+    void Settle(const Entry& entry, int newId, const std::string& refusal);
     // Whether the disk of the data folder has room for the entry's log;
     // when not, the job stops, told the disk is full and what more it needs.
     bool RoomFor(const Entry& entry);

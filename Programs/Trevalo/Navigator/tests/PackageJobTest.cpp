@@ -352,21 +352,28 @@ TEST_F(PackageJobTest, ALogsRecordIsWrittenAndReadOffTheWindowsThreadAndComesBac
     reader.Unpack(0, m_folder / "entry.xml");
     EXPECT_EQ(Community::Support::ReadFile(m_folder / "entry.xml"), Community::Support::ReadFile(direct));
 
-    // The store is handed the log read, not the record's tree.
-    int stores = 0;
-    bool readBeforeTheStore = false;
-    Testing::Heard<Community::XMLDataToSaveEvent> store([&](const Community::XMLDataToSaveEvent& event) {
-        ++stores;
-        readBeforeTheStore = event.Value().Received != nullptr && event.Value().Document == nullptr;
+    // The window's thread reserves the log's ID, then adds the rows; in
+    // between, another thread writes the file, whole before the rows come.
+    std::vector<std::string> steps;
+    Testing::Heard<ValueEvents::ReserveWholeLogEvent> reserved([&](const ValueEvents::ReserveWholeLogEvent&) {
+        steps.push_back(std::this_thread::get_id() == windowThread ? "reserve" : "reserve elsewhere");
+    });
+    Testing::Heard<ValueEvents::InsertWrittenLogEvent> inserted([&](const ValueEvents::InsertWrittenLogEvent& event) {
+        steps.push_back(std::this_thread::get_id() == windowThread ? "rows" : "rows elsewhere");
+        if (!std::filesystem::exists(LogPath(event.Value().Id)))
+            steps.push_back("no file before the rows");
     });
     Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
     TPackageImport job(m_data->Cnn, target, m_user);
     job.Reading = [&] { readers.push_back(std::this_thread::get_id()); };
+    std::vector<std::thread::id> fileWriters;
+    job.Writing = [&] { fileWriters.push_back(std::this_thread::get_id()); };
     EXPECT_EQ(job.Run(package), "Import finished: 1 added.");
     ASSERT_EQ(readers.size(), 1u);
     EXPECT_NE(readers[0], windowThread);
-    EXPECT_EQ(stores, 1);
-    EXPECT_TRUE(readBeforeTheStore);
+    ASSERT_EQ(fileWriters.size(), 1u);
+    EXPECT_NE(fileWriters[0], windowThread);
+    EXPECT_EQ(steps, (std::vector<std::string>{"reserve", "rows"}));
     ASSERT_EQ(LogsUnder(target), 1);
     Db::TADOQuery query(&m_data->Cnn);
     query.SetSQL("SELECT ID FROM Item WHERE Type = 3 AND ParentId = ?");
@@ -380,6 +387,50 @@ TEST_F(PackageJobTest, ALogsRecordIsWrittenAndReadOffTheWindowsThreadAndComesBac
     EXPECT_EQ(copy->GetFields().LogName.Get(), "Evening run");
     EXPECT_EQ(copy->GetFields().StartTime.Get(), Start);
     EXPECT_EQ(copy->GetFields().AthleteId.Get(), m_user);
+}
+
+// A Cancel pressed while a log's file is written elsewhere stores nothing
+// more: the file goes once it is written, and no rows come.
+TEST_F(PackageJobTest, ACancelWhileALogsFileIsWrittenStoresNothing)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int run = Run(athlete, Start, "Evening run");
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    ProgressWindow window;
+    const std::filesystem::path package = m_folder / "run.vte";
+    {
+        TPackageExport job(DataFolder());
+        ASSERT_EQ(job.Run({{3, run, "Evening run", "R6005A"}}, package),
+                  "The package was written to " + package.string());
+    }
+    int reserved = -1;
+    const int items = CountRows("Item");
+    Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
+    TPackageImport job(m_data->Cnn, target, m_user);
+    // The writer waits until the window's thread has taken the Cancel.
+    std::promise<void> cancelled;
+    job.Writing = [&] {
+        QMetaObject::invokeMethod(&window, [&] {
+            // The ID the log was given is the Item table's sequence now.
+            Db::TADOQuery query(&m_data->Cnn);
+            query.SetSQL("SELECT seq FROM sqlite_sequence WHERE name = 'Item'");
+            query.Open();
+            reserved = query.Fields(0).AsInteger();
+            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            cancelled.set_value();
+        }, Qt::QueuedConnection);
+        cancelled.get_future().wait_for(std::chrono::seconds(60));
+    };
+    EXPECT_EQ(job.Run(package),
+              "Import finished: 0 added.\nThe import was cancelled; what was stored before stays in the diary.");
+    ASSERT_GT(reserved, 0);
+    EXPECT_FALSE(std::filesystem::exists(LogPath(reserved)));
+    EXPECT_EQ(LogsUnder(target), 0);
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(reserved)), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+        EXPECT_NE(entry.path().filename().string().rfind(".vlf-", 0), 0u) << entry.path();
 }
 
 // A Cancel pressed while a log's record is written elsewhere ends the
