@@ -194,6 +194,7 @@ struct TPackageImport::Entry {
     int type = -1;             // the log's item type
     SwToolkit::TDateTime start = 0;   // the log's start as its record gives it
     std::shared_ptr<Community::ReceivedLog> received;
+    bool diskFull = false;     // its unpacking found the disk of the data folder full
 
     // Whether a record was read (stored one at a time), or the entry is refused as it is.
     bool Record() const { return document != nullptr || log; }
@@ -353,6 +354,9 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                     } else {
                         entry.refusal = Community::TXmlImportExport::LoadFailureReason(failure);
                     }
+                } catch (const PackageDiskFull& error) {
+                    entry.refusal = error.what();
+                    entry.diskFull = true;
                 } catch (const PackageError& error) {
                     entry.refusal = error.what();
                 }
@@ -475,14 +479,21 @@ bool TPackageImport::RoomFor(const Entry& entry)
     std::error_code unknown;
     const std::filesystem::space_info room = std::filesystem::space(s.dataFolder, unknown);
     const std::uint64_t needed = StoredBytesAtMost(s.sizes.at(entry.index));
-    if (unknown || room.available >= needed)
+    // An entry that could not even be unpacked for want of room ends the
+    // import though room may have come meanwhile: the rest would meet the
+    // same disk, and its reason names the job's own folder.
+    if (!entry.diskFull && (unknown || room.available >= needed))
         return true;
+    const std::uint64_t available = unknown ? 0 : room.available;
     // What the rest of the package takes by the estimate it was let in on,
     // and at least what this record may take.
     std::uint64_t rest = 0;
     for (std::size_t i = entry.index; i < s.sizes.size(); ++i)
         rest += StoredBytesLikely(s.sizes[i]);
-    s.diskFull = std::max(rest, needed) - room.available;
+    // Where room came back after the unpacking failed, what is missing is
+    // not known: at least what this record may take is told.
+    const std::uint64_t total = std::max(rest, needed);
+    s.diskFull = total > available ? total - available : needed;
     // Nothing more is unpacked or stored.
     s.cancelled = true;
     s.freed.notify_all();

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <iterator>
 #include <cstdlib>
@@ -241,6 +242,62 @@ protected:
     }
 
     int LogsUnder(int parent) { return Rows("Type = 3 AND ParentId = " + std::to_string(parent)); }
+
+    // The diary moves onto a small file system of its own, mounted over the
+    // data folder in a mount namespace of this process: what it holds now
+    // and `spare` bytes more. False where the process may not mount.
+    bool MoveDiaryOntoASmallDisk(std::uintmax_t spare)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return false;
+        m_xml.reset();
+        m_data.reset();
+        const std::filesystem::path data = DataFolder();
+        std::filesystem::rename(data, KeptFolder());
+        std::filesystem::create_directory(data);
+        EXPECT_EQ(::mount("none", data.c_str(), "tmpfs", 0, "size=64m"), 0);
+        std::uintmax_t used = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(KeptFolder())) {
+            std::filesystem::copy(entry.path(), data / entry.path().filename(), std::filesystem::copy_options::recursive);
+            if (entry.is_regular_file())
+                used += (entry.file_size() + 4095) / 4096 * 4096;
+        }
+        const std::string size = "size=" + std::to_string(used + spare);
+        EXPECT_EQ(::mount("none", data.c_str(), "tmpfs", MS_REMOUNT, size.c_str()), 0);
+        Reopen();
+        LogIn(m_user);
+        m_xml = std::make_unique<Community::TXmlImportExport>(m_logs.get());
+        return true;
+    }
+
+    // Back onto the disk the data folder was on, as it was before the move.
+    void MoveDiaryBack()
+    {
+        m_xml.reset();
+        m_data.reset();
+        m_logs.reset();
+        ::umount2(DataFolder().c_str(), MNT_DETACH);
+        std::filesystem::remove_all(DataFolder());
+        std::filesystem::rename(KeptFolder(), DataFolder());
+        Reopen();
+    }
+
+    std::filesystem::path DataFolder() const { return m_folder / "Data"; }
+    std::filesystem::path KeptFolder() const { return m_folder / "Data.kept"; }
+
+    // Fills the disk of `folder` to the last byte; the file that does it.
+    static std::filesystem::path FillDisk(const std::filesystem::path& folder, off_t leave = 0)
+    {
+        struct statvfs room {};
+        EXPECT_EQ(::statvfs(folder.c_str(), &room), 0);
+        const off_t fill = static_cast<off_t>(room.f_bavail * room.f_frsize) - leave;
+        const std::filesystem::path filler = folder / "filler";
+        const int file = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(file, 0);
+        EXPECT_EQ(::posix_fallocate(file, 0, fill), 0);
+        ::close(file);
+        return filler;
+    }
 
     std::unique_ptr<Community::TXmlImportExport> m_xml;
 };
@@ -1102,43 +1159,17 @@ TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
     const std::filesystem::path package = m_folder / "many.vte";
     WriteZip(package, entries);
 
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    // Room enough for the whole package by its estimate, and some dozens of logs.
+    if (!MoveDiaryOntoASmallDisk(8u << 20))
         GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
-    // The diary moves onto a small file system of its own: what it holds now
-    // and room for some dozens of logs.
-    m_xml.reset();
-    m_data.reset();
-    const std::filesystem::path data = m_folder / "Data";
-    const std::filesystem::path kept = m_folder / "Data.kept";
-    std::filesystem::rename(data, kept);
-    std::filesystem::create_directory(data);
-    ASSERT_EQ(::mount("none", data.c_str(), "tmpfs", 0, "size=64m"), 0);
-    std::uintmax_t used = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
-        std::filesystem::copy(entry.path(), data / entry.path().filename(), std::filesystem::copy_options::recursive);
-        if (entry.is_regular_file())
-            used += (entry.file_size() + 4095) / 4096 * 4096;
-    }
-    // Room enough for the whole package by its estimate.
-    const std::string size = "size=" + std::to_string(used + (8u << 20));
-    ASSERT_EQ(::mount("none", data.c_str(), "tmpfs", MS_REMOUNT, size.c_str()), 0);
-    Reopen();
-    LogIn(m_user);
-    m_xml = std::make_unique<Community::TXmlImportExport>(m_logs.get());
+    const std::filesystem::path data = DataFolder();
 
     // Another program fills the disk while the 50th record is about to be
     // stored: 8 KiB stay free, less than one log may take.
     std::vector<std::string> told;
     SetPackageProgressWindow({[&](const std::string& text) {
-                                  if (text != "Importing record 50 of 400")
-                                      return;
-                                  struct statvfs room {};
-                                  ASSERT_EQ(::statvfs(data.c_str(), &room), 0);
-                                  const off_t fill = static_cast<off_t>(room.f_bavail * room.f_frsize) - (8 << 10);
-                                  const int filler = ::open((data / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-                                  ASSERT_GE(filler, 0);
-                                  EXPECT_EQ(::posix_fallocate(filler, 0, fill), 0);
-                                  ::close(filler);
+                                  if (text == "Importing record 50 of 400")
+                                      FillDisk(data, 8 << 10);
                               },
                               {}, {}, {}});
     {
@@ -1172,13 +1203,7 @@ TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
         const auto& hr = m_data->Logs().GetLog(id)->GetFields().HrSamples.Get();
         samples.emplace_back(hr.begin(), hr.end());
     }
-    m_xml.reset();
-    m_data.reset();
-    m_logs.reset();
-    ::umount2(data.c_str(), MNT_DETACH);
-    std::filesystem::remove_all(data);
-    std::filesystem::rename(kept, data);
-    Reopen();
+    MoveDiaryBack();
 
     // The 49 records before the 50th.
     ASSERT_EQ(stored.size(), 49u) << ::testing::PrintToString(told);
@@ -1192,6 +1217,74 @@ TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
     for (const std::vector<int>& hr : samples)
         EXPECT_EQ(hr, (std::vector<int>{120, 125, 130}));
     EXPECT_EQ(files, static_cast<int>(stored.size()) + 1);
+    EXPECT_EQ(left, std::vector<std::string>());
+}
+
+// An entry whose unpacking meets a full disk ends the import as a log that
+// cannot be stored does, though room comes back before its turn (another
+// program freed it): told once, in the data folder's name, never as a
+// refusal naming the job's own folder, and nothing after it is stored.
+TEST_F(PackageJobTest, AnEntryUnpackedOntoAFullDiskEndsTheImportOnce)
+{
+    const std::string record = RecordOfARun();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    // The first entry takes several blocks to unpack (a long comment of
+    // letters that do not compress, after the record), so the disk can fill
+    // while it is unpacked.
+    std::string letters(3u << 20, 'x');
+    std::uint32_t next = 12345;
+    for (char& letter : letters) {
+        next = next * 1664525u + 1013904223u;
+        letter = static_cast<char>('a' + (next >> 24) % 26);
+    }
+    std::vector<std::pair<std::string, std::string>> entries{{"long.xml", record + "<!--" + letters + "-->"}};
+    for (int i = 0; i < 5; ++i)
+        entries.emplace_back("log" + std::to_string(i) + ".xml", record);
+    const std::filesystem::path package = m_folder / "long.vte";
+    WriteZip(package, entries);
+
+    if (!MoveDiaryOntoASmallDisk(64u << 20))
+        GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
+    const std::filesystem::path data = DataFolder();
+
+    std::atomic<bool> filled{false};
+    std::filesystem::path filler;
+    SetPackageProgressWindow({[&](const std::string& text) {
+                                  // Shown once the first entry is taken, after its unpacking failed.
+                                  if (filled && text.starts_with("Importing record") && std::filesystem::exists(filler))
+                                      std::filesystem::remove(filler);
+                              },
+                              {}, {}, {}});
+    std::vector<std::string> told;
+    {
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            if (request.type == Ui::mtConfirmation)
+                return int(Ui::mrYesToAll);
+            told.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        TPackageImport job(m_data->Cnn, target, m_user);
+        job.Unpacking = [&](const std::filesystem::path& entry) {
+            if (entry.filename() == "0.xml") {
+                filler = FillDisk(data);
+                filled = true;
+            }
+        };
+        told.push_back(job.Run(package));
+    }
+    SetPackageProgressWindow({});
+    const int stored = LogsUnder(target);
+    const std::vector<std::string> left = PackageFolders();
+    MoveDiaryBack();
+
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(stored, 0);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    const std::string head = "Import finished: 0 added.\nThe import stopped: the disk of the diary's data folder (" +
+                             data.string() + ") is full; ";
+    EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
+    EXPECT_TRUE(told[0].ends_with(" MiB more are needed for the rest of the package.")) << told[0];
     EXPECT_EQ(left, std::vector<std::string>());
 }
 
