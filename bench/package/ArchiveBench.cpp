@@ -30,6 +30,8 @@
 
 #include <malloc.h>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace Vaskel;
@@ -193,8 +195,13 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path work = std::filesystem::path(tmp ? tmp : "/tmp") / "trevalix-archive-bench";
-    std::filesystem::remove_all(work);
+    // A folder of this run's own, made new: nothing there is anyone else's.
+    std::string made = std::string(tmp ? tmp : "/tmp") + "/trevalix-archive-bench-XXXXXX";
+    if (::mkdtemp(made.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const std::filesystem::path work = made;
     int result = 2;
     if (mode == "batches")
         result = Batches(work, argc > 2 ? std::atoi(argv[2]) : 8, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 256);

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace Vaskel;
@@ -84,9 +86,15 @@ int main(int argc, char** argv)
     const int logs = argc > 1 ? std::atoi(argv[1]) : 1000;
     const char* temporary = std::getenv("TMPDIR");
     const std::filesystem::path root = std::filesystem::path(temporary ? temporary : "/tmp") / "trevalix-package-stall";
-    const std::filesystem::path work = root / ("run-" + std::to_string(logs));
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(root);
+    // The run's package and empty diary go into a folder made new for it:
+    // nothing there is anyone else's.
+    std::string made = (root / "run-XXXXXX").string();
+    if (::mkdtemp(made.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const std::filesystem::path work = made;
 
     using Diary = ZkTools::Bench::LogDiary;
     Progress window;
