@@ -148,7 +148,7 @@ void TPlanFrames::ScheduleProgram(int programId, const std::string& caption, int
     if (host->ShowModal() != Ui::mrOk)
         return;
     Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
-    const double start = PickedDate(frame->dtmTrainingPlanDate);
+    const double start = frame->StartDay();
     const int weeks = useRepeatCount ? frame->RepeatWeeks() : 1;
     Ui::ShowErrors("TfraMain::ScheduleProgram ", [&] {
         m_data().ScheduleProgram(programId, start, plan.GetTeamId(), plan.GetAthleteId(), weeks);

@@ -325,6 +325,12 @@ void TfraTrainingPlan::Button1Click()
         return;
     }
     m_repeatWeeks = program.GetRepeatWeeks();
+    m_startDay = Ui::FromQDateTime(dtmTrainingPlanDate->date().startOfDay());
+}
+
+double TfraTrainingPlan::StartDay() const
+{
+    return m_startDay.value_or(Ui::FromQDateTime(dtmTrainingPlanDate->date().startOfDay()));
 }
 
 } // namespace Vaskel::Calendar

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -83,6 +84,10 @@ public:
     // models are made afresh at every selection of a program, which may
     // come while the dialog is still open, so the scheduler reads it here.
     int RepeatWeeks() const { return m_repeatWeeks; }
+    // The first day the plans go on, as this frame's Ok saw it (the picker's
+    // day before): read at Ok for the same reason, since a fresh model set
+    // puts the picker back on today.
+    double StartDay() const;
 
     // The text the cell shows (the duration column formatted).
     QString ShownText(int row, int column) const;
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<BuilderToolkit::TCommittingDateTimePickerAdapter> m_startDate;
     std::unique_ptr<BuilderToolkit::TCommittingEditAdapter<QLineEdit>> m_repeat;
     int m_repeatWeeks = 1;
+    std::optional<double> m_startDay;
     std::unique_ptr<BuilderToolkit::TEditAdapter<QLineEdit>> m_name;
 };
 
