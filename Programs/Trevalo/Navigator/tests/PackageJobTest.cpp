@@ -856,7 +856,7 @@ TEST_F(PackageJobTest, ABatchOfRecordFilesHoldsNoDescriptorsUntilItIsZipped)
         return true;
     });
     EXPECT_GT(most, 0);
-    EXPECT_LE(most, before + 3);   // the draft, the zip library's file beside it, one record
+    EXPECT_LE(most, before + 2);   // the draft and one record
     writer.Finish(writer.TakeBatch());
     EXPECT_EQ(writer.Count(), 3000u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
