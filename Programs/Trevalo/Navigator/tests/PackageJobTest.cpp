@@ -243,6 +243,20 @@ protected:
 
     int LogsUnder(int parent) { return Rows("Type = 3 AND ParentId = " + std::to_string(parent)); }
 
+    // A package of `count` copies of a real run's record (log0.xml ...),
+    // after the `before` entries; the tree shows the items made before.
+    std::filesystem::path PackageOfRuns(int count, const std::string& name,
+                                        std::vector<std::pair<std::string, std::string>> before = {})
+    {
+        const std::string record = RecordOfARun();
+        Requery();
+        for (int i = 0; i < count; ++i)
+            before.emplace_back("log" + std::to_string(i) + ".xml", record);
+        const std::filesystem::path package = m_folder / name;
+        WriteZip(package, before);
+        return package;
+    }
+
     // The diary moves onto a small file system of its own, mounted over the
     // data folder in a mount namespace of this process: what it holds now
     // and `spare` bytes more. False where the process may not mount.
@@ -304,14 +318,8 @@ protected:
 
 TEST_F(PackageJobTest, AThousandLogsImportWhileTheWindowAnswersAndCancelKeepsWhatWasStored)
 {
-    const std::string record = RecordOfARun();
     const int target = Item(m_user, 4, "Target");
-    Requery();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 1000; ++i)
-        entries.emplace_back("log" + std::to_string(i) + ".xml", record);
-    const std::filesystem::path package = m_folder / "thousand.vte";
-    WriteZip(package, entries);
+    const std::filesystem::path package = PackageOfRuns(1000, "thousand.vte");
 
     ProgressWindow window;
     // Between the stored records the loop turns: the window shows, and after
@@ -1150,14 +1158,8 @@ TEST_F(PackageJobTest, APackageThatIsNoRegularFileIsRefusedAtOnce)
 // more the rest needs; the database and the log files agree.
 TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
 {
-    const std::string record = RecordOfARun();
     const int target = Item(m_user, 4, "Target");
-    Requery();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 0; i < 400; ++i)
-        entries.emplace_back("log" + std::to_string(i) + ".xml", record);
-    const std::filesystem::path package = m_folder / "many.vte";
-    WriteZip(package, entries);
+    const std::filesystem::path package = PackageOfRuns(400, "many.vte");
 
     // Room enough for the whole package by its estimate, and some dozens of logs.
     if (!MoveDiaryOntoASmallDisk(8u << 20))
@@ -1228,7 +1230,6 @@ TEST_F(PackageJobTest, AnEntryUnpackedOntoAFullDiskEndsTheImportOnce)
 {
     const std::string record = RecordOfARun();
     const int target = Item(m_user, 4, "Target");
-    Requery();
     // The first entry takes several blocks to unpack (a long comment of
     // letters that do not compress, after the record), so the disk can fill
     // while it is unpacked.
@@ -1239,10 +1240,7 @@ TEST_F(PackageJobTest, AnEntryUnpackedOntoAFullDiskEndsTheImportOnce)
         letter = static_cast<char>('a' + (next >> 24) % 26);
     }
     std::vector<std::pair<std::string, std::string>> entries{{"long.xml", record + "<!--" + letters + "-->"}};
-    for (int i = 0; i < 5; ++i)
-        entries.emplace_back("log" + std::to_string(i) + ".xml", record);
-    const std::filesystem::path package = m_folder / "long.vte";
-    WriteZip(package, entries);
+    const std::filesystem::path package = PackageOfRuns(5, "long.vte", entries);
 
     if (!MoveDiaryOntoASmallDisk(64u << 20))
         GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
