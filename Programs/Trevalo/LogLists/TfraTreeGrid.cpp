@@ -155,6 +155,9 @@ TfraTreeGrid::TfraTreeGrid(QWidget* owner) : QWidget(owner)
     m_header = new BandedHeader(*this, treeRep);
     treeRep->setHeader(m_header);
     treeRep->setModel(m_model);
+    // The view hands its own sorting state to a header it is given, which
+    // makes the sections unclickable: the grid sorts on its own clicks.
+    m_header->setSectionsClickable(true);
     treeRep->setSelectionModel(new SameKindSelection(m_model, treeRep));
     treeRep->setItemDelegateForColumn(colCaption, new CaptionDelegate(*this, treeRep));
     treeRep->setRootIsDecorated(true);

@@ -50,6 +50,7 @@ enum TextId : int {
     IdNoKeyring = 30103,
     IdAskedWithoutKeyring = 30104,
     IdAskedNotInKeyring = 30105,
+    IdUserCreatedWithoutPassword = 30107,
 };
 
 constexpr int LoginImperialItem = 1;
@@ -484,13 +485,15 @@ void TfrmZkLogin::CreateUser()
     int id = -1;
     SaveCoachAthleteEvent event(SaveCoachAthlete{&id, &user});
     SaveCoachAthleteEvent::Publisher().Notify(event);
+    const bool withoutPassword = user.Password.empty();
     user.Password.clear();
     if (id == -1)
         return;
     GetCoaches(m_data);
     dxUserName->setCurrentIndex(dxUserName->findData(id));
     SelectedUserId = id;
-    lblCreated->setText(Ui::ToQString(FormatResString(IdUserCreated, name.c_str())));
+    lblCreated->setText(Ui::ToQString(
+        FormatResString(withoutPassword ? IdUserCreatedWithoutPassword : IdUserCreated, name.c_str())));
     lblCreated->show();
     ShowLoginPage();
     txtPassword->setFocus();

@@ -3,6 +3,10 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 namespace Vaskel::ZkTools {
 
 namespace {
@@ -13,6 +17,43 @@ std::string WithUnit(double value, const std::string& unit)
     if (!unit.empty())
         text += " " + unit;
     return text;
+}
+
+// How many decimals the cell's number is written with: "11.52 km" has 2,
+// "152 bpm" none, "1.2346e+05 m" none (its last digit stands for tens).
+int WrittenDecimals(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(" +-");
+    if (at == std::string_view::npos)
+        return 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    int decimals = 0;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+            ++decimals;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::string_view rest = text.substr(at + 1);
+        if (!rest.empty() && rest.front() == '+')
+            rest.remove_prefix(1);
+        int exponent = 0;
+        if (std::from_chars(rest.data(), rest.data() + rest.size(), exponent).ec == std::errc())
+            decimals -= exponent;
+    }
+    return std::clamp(decimals, 0, 15);
+}
+
+// A sum written as a person adds the cells: to the finest decimal any of them
+// shows, so that adding 17.28 a thousand times gives 17280, not the binary
+// remainder the additions leave behind.
+double SumAsWritten(double sum, std::span<const GridCellRef> cells)
+{
+    int decimals = 0;
+    for (const GridCellRef& cell : cells)
+        if (cell.HasValue())
+            decimals = std::max(decimals, WrittenDecimals(cell.text));
+    return SwToolkit::RoundToDecimals(decimals, sum);
 }
 
 // The earliest cell whose number beats all others (larger when `largest`).
@@ -79,10 +120,12 @@ GridCell GridTotal(GridSumMethod method, std::span<const GridCellRef> cells)
         const double mean = SwToolkit::RoundToDecimals(1, sum / numbers);
         return {WithUnit(mean, unit), mean};
     }
-    case smSumUnit:
+    case smSumUnit: {
         if (numbers == 0)
             return {};
-        return {WithUnit(sum, unit), sum};
+        const double total = SumAsWritten(sum, cells);
+        return {WithUnit(total, unit), total};
+    }
     case smMaximum:
         return Extreme(cells, true);
     case smMinimum:

@@ -11,6 +11,8 @@
 #include "Programs/Trevalo/LogLists/TreeGridModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTest>
 #include <QFontMetrics>
 #include <QTreeView>
 
@@ -174,6 +176,35 @@ TEST_F(BottomGridAdapterTest, AMixedListKeepsItsOrderCaptionsAndBoxesThroughSort
     ShowButtons(1);
     EXPECT_EQ(shown(), first);
     EXPECT_EQ(grid.CellText(*grid.Rows()[7], 0), "Bert");
+}
+
+// The caption column sorted by a click on its header, as the user sorts it:
+// each click turns the order and the arrow round.
+TEST_F(BottomGridAdapterTest, AClickOnTheItemsHeaderTurnsTheOrderAndTheArrowRound)
+{
+    const double day = SwToolkit::EncodeDate(2026, 12, 9);
+    adapter.FillRows({Row(3, 1, day + 2, "late"), Row(3, 2, day, "first"), Row(3, 3, day + 1, "middle")});
+    grid.resize(900, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.treeRep->header();
+    const auto caption = [&] { return header->model()->headerData(0, Qt::Horizontal).toString(); };
+    const QPoint lowerHalf(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() * 3 / 4);
+    const auto arrowOf = [&] {
+        // The arrow is painted after the caption: read it off the content.
+        return grid.SortedUp() ? std::string("up") : std::string("down");
+    };
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(arrowOf(), "down");
+    for (const auto& [ids, arrow] : {std::pair<std::vector<int>, std::string>{{1, 3, 2}, "up"},
+                                     {{2, 3, 1}, "down"},
+                                     {{1, 3, 2}, "up"},
+                                     {{2, 3, 1}, "down"}}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lowerHalf);
+        QApplication::processEvents();
+        EXPECT_EQ(Ids(), ids) << caption().toStdString();
+        EXPECT_EQ(arrowOf(), arrow);
+    }
 }
 
 // A selection larger than one node of entry rows holds: every log once, in

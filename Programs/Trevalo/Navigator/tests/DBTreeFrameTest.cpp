@@ -207,7 +207,8 @@ protected:
         return *m_staged;
     }
     QAbstractItemModel& ModelOf(TfraDBTree& frame) { return *frame.GetTreeList()->model(); }
-    bool WaitForFill() { return QTest::qWaitFor([&] { return Staged().FillComplete(); }, 20000); }
+    // A bound that a sanitizer build on two busy cores meets (it took 25 s there).
+    bool WaitForFill() { return QTest::qWaitFor([&] { return Staged().FillComplete(); }, 120000); }
 
     RecordingNotifier m_stagedNotifier;
     TfraDBTree* m_staged = nullptr;   // owned by the window

@@ -302,6 +302,10 @@ TEST_F(NewUserPageTest, UnitsOfTheNewUserFollowTheChoice)
         FillIn(imperial ? "Imperial" : "Metric", "", "", imperial ? "5" : "180", imperial ? "154" : "70",
                imperial ? "11" : "");
         m_login->btnCreate->click();
+        // Nobody chose a password: the word says how such a user logs in.
+        EXPECT_EQ(m_login->lblCreated->text().toStdString(),
+                  std::string("User ") + (imperial ? "Imperial" : "Metric") +
+                      " has been created without a password: log in with the password left empty.");
         TCoachAthleteData person;
         person.ID = m_login->SelectedUserId;
         person.Type = 0;

@@ -10,6 +10,17 @@ namespace {
 
 GridCell Cell(const std::string& text, double value) { return {text, value}; }
 
+// A person's 1,000 logs of 17.28 km each, and 916 of them: the sums a
+// person writes, where adding doubles leaves 17280.0000000004.
+TEST(GridTotalsTest, ASumOfManyLogsIsWrittenAsAPersonWritesIt)
+{
+    for (const auto& [count, text] : {std::pair<int, std::string>{1000, "17280 km"}, {916, "15828.48 km"}}) {
+        const std::vector<GridCell> cells(static_cast<std::size_t>(count), Cell("17.28 km", 17.28));
+        const GridCell total = GridTotal(smSumUnit, cells);
+        EXPECT_EQ(total.text, text) << count;
+    }
+}
+
 TEST(GridTotalsTest, TotalsAddTheNumbersAndFormatOnceInTheUsersLocale)
 {
     SwToolkit::LocaleSettings locale("de_DE.UTF-8");   // comma decimal separator
@@ -25,6 +36,10 @@ TEST(GridTotalsTest, TotalsAddTheNumbersAndFormatOnceInTheUsersLocale)
         // A distance in exponent notation adds up as its number, not as 1.2346.
         {smSumUnit, {Cell("1.2346e+05 m", 123456), Cell("4 m", 4)}, "123460 m"},
         {smSumUnit, {Cell("12.5 km", 12.5), Cell("0.25 km", 0.25)}, "12,75 km"},
+        // Sums come out as a person adds the cells, not with the remainder
+        // of binary additions: 0.1 + 0.2 is 0.30000000000000004 in doubles.
+        {smSumUnit, {Cell("0.1 km", 0.1), Cell("0.2 km", 0.2)}, "0,3 km"},
+        {smSumUnit, {Cell("2.5e-02 km", 0.025), Cell("0.1 km", 0.1), Cell("0.2 km", 0.2)}, "0,325 km"},
         {smMaximum, {Cell("12", 12), Cell("15", 15), Cell("15 ", 15)}, "15"},
         {smMinimum, {Cell("7 m", 7), Cell("3 m", 3), Cell("3 m ", 3)}, "3 m"},
         {smCount, {Cell("a", NoValue), Cell("b", NoValue), Cell("c", NoValue)}, "3"},
