@@ -53,7 +53,7 @@ const int NoDataFolderText = 30129;   // "the diary has no data folder"
 const int OpeningText = 30130;        // "Opening the package..."
 const int NoRoomText = 30131;         // "it needs %s MiB free on the disk of the diary's data folder (%s), and %s MiB are free"
 const int TooManyText = 30132;        // "it would hold %d records, more than a package may hold (%d)"
-const int ExportDiskFullText = 30134; // "the disk of the diary's data folder (%s) is full"
+const int ExportNoRoomText = 30136;   // "not enough room on the disk of the diary's data folder (%s): the next step needs %s MiB, and %s MiB are free"
 const int DiskFullText = 30133;       // "The import stopped: the disk of the diary's data folder (%s) is full; %s MiB more are needed for the rest of the package."
 const int NoRoomForLogText = 30135;   // "The import stopped: not enough room for the next log on the disk of the diary's data folder (%s): it needs %s MiB, and %s MiB are free."
 
@@ -745,7 +745,8 @@ void TPackageExport::Step()
     std::error_code unknown;
     const std::filesystem::space_info room = std::filesystem::space(m_dataFolder, unknown);
     if (!unknown && room.available < roomNeeded) {
-        s.full = FormatResString(ExportDiskFullText, m_dataFolder.string());
+        s.full = FormatResString(ExportNoRoomText, m_dataFolder.string(), Mebibytes(roomNeeded),
+                                 std::to_string(room.available >> 20));
         s.cancelled = true;
         if (!s.zipping)
             s.loop->quit();

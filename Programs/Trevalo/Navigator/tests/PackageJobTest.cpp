@@ -1312,6 +1312,34 @@ TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
     EXPECT_EQ(left, std::vector<std::string>());
 }
 
+// An export judges the room on the disk of the data folder before each
+// step: with less free than a record may take (64 MiB), it writes nothing
+// and tells what the step needs and what is free, not that the disk is full.
+TEST_F(PackageJobTest, AnExportWithoutRoomForARecordTellsWhatItNeedsAndWhatIsFree)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int run = Run(athlete, Start, "Evening run");
+    if (!MoveDiaryOntoASmallDisk(8u << 20))
+        GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
+    const std::filesystem::path data = DataFolder();
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(data.c_str(), &room), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+    const std::filesystem::path package = m_folder / "out.vte";
+    std::string told;
+    {
+        TPackageExport job(data);
+        told = job.Run({{3, run, "Evening run", "R6005A"}}, package);
+    }
+    const std::vector<std::string> left = PackageFolders();
+    MoveDiaryBack();
+    EXPECT_EQ(told, "The package was not written: not enough room on the disk of the diary's data folder (" +
+                        data.string() + "): the next step needs 64 MiB, and " + std::to_string(free >> 20) +
+                        " MiB are free");
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_EQ(left, std::vector<std::string>());
+}
+
 // An entry whose unpacking meets a full disk ends the import as a log that
 // cannot be stored does, though room comes back before its turn (another
 // program freed it): told once, in the data folder's name, never as a
