@@ -65,6 +65,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The service took the whole request and began its answer, which then
+// broke off: it may well have kept what was sent, so sending it again may
+// make a copy there.
+class TAnswerBroken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The service refused the user name or password (HTTP 401): no network
 // fault, and nothing a retry would change.
 class TAccountRefused : public std::runtime_error {
@@ -92,6 +100,7 @@ const int DocumentBeyondLimitsText = 61677;  // "The answer of the service holds
 const int ListAdviceText = 61678;      // "Search for a word to have Kestrova list fewer items"
 const int ItemAdviceText = 61679;      // "A log or training program this large cannot be fetched into the diary"
 const int HeaderTooLargeText = 61680;  // "The answer of the service has a header larger than the diary reads"
+const int AnswerBrokeText = 61691;     // "The service took the request, but its answer broke off half way"
 const int AccountRefusedText = 61681;  // "Kestrova refused the account: its user name or password is wrong"
 const int GiveAccountText = 61682;     // "Give them with Edit on the Kestrova account panel."
 const int CancelledText = 61683;       // "The exchange was stopped"
@@ -192,6 +201,24 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
     return static_cast<const TKvConnector*>(connector)->Cancelled() ? 1 : 0;
 }
 
+// A transfer that broke off, or whose bytes came garbled.
+bool BrokenOff(CURLcode code)
+{
+    switch (code) {
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // What went wrong, in the user's words: the library's own texts name its
 // inner workings ("Too large response headers: 307267 > 307200."). A
 // header beyond what the library takes ends the transfer before the body:
@@ -216,16 +243,9 @@ int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
         ThrowTooLarge(SwToolkit::FormatResString(AnswerTooLargeText), requestName);
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_BAD_CONTENT_ENCODING:
-        throw TNetworkFailure(SwToolkit::FormatResString(BrokenText));
     default:
+        if (BrokenOff(code))
+            throw TNetworkFailure(SwToolkit::FormatResString(BrokenText));
         throw TNetworkFailure(SwToolkit::FormatResString(FailedText, static_cast<int>(code)));
     }
 }
@@ -375,6 +395,8 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
                 std::rethrow_exception(failure);
             } catch (const TNetworkFailure& error) {
                 m_failure = {TKvFailure::Network, error.what()};
+            } catch (const TAnswerBroken& error) {
+                m_failure = {TKvFailure::AnswerBroken, error.what()};
             } catch (const TAccountRefused& error) {
                 m_failure = {TKvFailure::AccountRefused, error.what()};
             } catch (const std::exception& error) {
@@ -392,7 +414,8 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
 std::string TKvConnector::FailureHint(const TKvFailure& failure)
 {
     switch (failure.What) {
-    case TKvFailure::Network: return SwToolkit::FormatResString(NetworkHint);
+    case TKvFailure::Network:
+    case TKvFailure::AnswerBroken: return SwToolkit::FormatResString(NetworkHint);
     case TKvFailure::AccountRefused: return SwToolkit::FormatResString(GiveAccountText);
     default: return {};
     }
@@ -443,6 +466,9 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     const CURLcode code = curl.perform(http);
     long status = 0;
     curl.getinfo(http, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t uploaded = -1;
+    if (curl.getinfo(http, CURLINFO_SIZE_UPLOAD_T, &uploaded) != CURLE_OK)
+        uploaded = -1;
     // Nothing of this exchange may outlive it inside the handle.
     curl.setopt(http, CURLOPT_HTTPHEADER, nullptr);
     curl.setopt(http, CURLOPT_POSTFIELDS, nullptr);
@@ -452,6 +478,10 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
         ThrowTooLarge(SwToolkit::FormatResString(AnswerBeyondCapText, WholeMiB(MaxAnswerSize)), requestName);
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TNetworkFailure(SwToolkit::FormatResString(DeadlineText, m_deadline));
+    // The whole request went and the service began to answer it: an answer
+    // that then broke off does not mean the request was not taken.
+    if (code != CURLE_OK && BrokenOff(code) && status == 200 && uploaded == static_cast<curl_off_t>(request.size()))
+        throw TAnswerBroken(SwToolkit::FormatResString(AnswerBrokeText));
     if (code != CURLE_OK)
         ThrowTransferFailure(code, requestName, sink.sized);
     if (status == HttpUnauthorized)

@@ -17,7 +17,9 @@
 // itself: SetTellFailures, LastFailure). When the connection itself failed
 // (no host, no connection, a transfer broken off, no answer within the
 // deadline, an HTTP status other than 200 and 401) a line break and "Please
-// check your network connection." follow. HTTP status 401 is the service
+// check your network connection." follow; the same hint follows a transfer
+// that broke off after the whole request went and the service began its
+// answer (AnswerBroken: the service may have kept what was sent). HTTP status 401 is the service
 // refusing the account: the user is told so, and where to give it. An answer the service did send but
 // that is refused gets no such hint: one that is no archive holding exactly one
 // "ResponseData.xml", more than 64 MiB (refused as the 64 MiB are passed),
@@ -52,6 +54,7 @@ struct TKvFailure {
         None,
         Network,         // the connection itself failed
         AccountRefused,  // the service refused the user name or password
+        AnswerBroken,    // the service took the whole request, but its answer broke off
         Answer,          // an answer came but is refused, or no request could be made
         Cancelled,       // the user stopped it
     };

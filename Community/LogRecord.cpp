@@ -51,6 +51,13 @@ const int TooManyLapsText = 61646;    // "The log has more than %d laps, more th
 const int TooManyBeatsText = 61647;   // "The log has a list of more than %d beat intervals, ..."
 const int TooManySamplesText = 61648; // "The log has more than %d samples, more than the diary keeps."
 const int EmptyBeatText = 61649;      // "The beat intervals of the log hold an empty item."
+// A log the diary keeps whole may still be more than one record holds.
+const int PackageSamplesText = 61692; // "The log has more than %d samples, more than a package record can hold."
+const int PackageLapsText = 61693;    // "The log has more than %d laps, more than a package record can hold."
+const int PackageBeatsText = 61694;   // "The log has a list of more than %d beat intervals, more than a package record can hold."
+const int ServiceSamplesText = 61695; // "The log has more than %d samples, more than a record sent to Kestrova can hold."
+const int ServiceLapsText = 61696;    // "The log has more than %d laps, more than a record sent to Kestrova can hold."
+const int ServiceBeatsText = 61697;   // "The log has a list of more than %d beat intervals, more than a record sent to Kestrova can hold."
 const int NamedLogText = 61670;       // "The log \"%s\" of %s: %s"
 const int NamedUndatedLogText = 61671;  // "The log \"%s\": %s"
 
@@ -709,8 +716,9 @@ void Fill(ReceivedLog& received, Training::TrainingLog& log, int id, int ownerId
 }
 
 // Why the reader would refuse the record of the log, by its counts alone;
-// empty when they are within the reader's bounds.
-std::string WriteRefusal(TrainingLogFields& f)
+// empty when they are within the reader's bounds. The log itself is kept
+// whole: it is the record (of a package, or sent) that cannot hold it.
+std::string WriteRefusal(TrainingLogFields& f, bool forService)
 {
     const std::size_t samples = std::max({f.AltitudeSamples.Get().size(), f.HrSamples.Get().size(),
                                           f.VentilationSamples.Get().size(), f.CadenceSamples.Get().size(),
@@ -719,11 +727,14 @@ std::string WriteRefusal(TrainingLogFields& f)
                                           f.EffortSamples.Get().size(), f.Vo2Samples.Get().size(),
                                           f.RespirationSamples.Get().size()});
     if (samples > TXmlLimits().MaxStreamed)
-        return SwToolkit::FormatResString(TooManySamplesText, static_cast<int>(TXmlLimits().MaxStreamed));
+        return SwToolkit::FormatResString(forService ? ServiceSamplesText : PackageSamplesText,
+                                          static_cast<int>(TXmlLimits().MaxStreamed));
     if (f.Laps.Get().size() > MaxRecordLaps)
-        return SwToolkit::FormatResString(TooManyLapsText, static_cast<int>(MaxRecordLaps));
+        return SwToolkit::FormatResString(forService ? ServiceLapsText : PackageLapsText,
+                                          static_cast<int>(MaxRecordLaps));
     if (f.IbiSamples.Get().size() > MaxRecordBeats || f.CorrectedSamples.Get().size() > MaxRecordBeats)
-        return SwToolkit::FormatResString(TooManyBeatsText, static_cast<int>(MaxRecordBeats));
+        return SwToolkit::FormatResString(forService ? ServiceBeatsText : PackageBeatsText,
+                                          static_cast<int>(MaxRecordBeats));
     return {};
 }
 
@@ -741,7 +752,7 @@ bool WriteLog(Training::LogManager& logs, const std::string& fileName, int logId
     auto lock = log->Lock();
     TrainingLogFields& f = log->GetFields();
     // Counted first: a log far beyond the reader is refused without its text.
-    const std::string beyond = WriteRefusal(f);
+    const std::string beyond = WriteRefusal(f, forService);
     if (!beyond.empty()) {
         RemoveRecordFile(fileName);
         if (refusal)

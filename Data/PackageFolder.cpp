@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ constexpr std::string_view Prefix = "Trevalix.";
 constexpr std::string_view Suffix = ".package";
 constexpr const char* OutsideNote = "outside";
 constexpr std::string_view DraftSuffix = ".vte.part";
+constexpr std::string_view ComingMark = "new ";
 const int NoFolderText = 30306;   // "no folder for the package's work can be made in the diary's data folder (%s)"
 const int NotNotedText = 30307;   // "the package's draft cannot be noted in the diary's data folder"
 
@@ -40,6 +43,7 @@ public:
     }
     TDescriptor(const TDescriptor&) = delete;
     TDescriptor& operator=(const TDescriptor&) = delete;
+    TDescriptor(TDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     TDescriptor& operator=(TDescriptor&& other) noexcept
     {
         std::swap(m_fd, other.m_fd);
@@ -82,8 +86,9 @@ bool OwnAndClosed(const struct stat& status)
 }
 
 // The note of the folder, or nothing: only a regular file of this user, of
-// a bounded size, opened without waiting on whatever else it may be.
-std::string ReadNote(int folder)
+// a bounded size, opened without waiting on whatever else it may be. Its
+// last change goes to `changed`.
+std::string ReadNote(int folder, struct timespec& changed)
 {
     const TDescriptor note(::openat(folder, OutsideNote, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
@@ -91,6 +96,7 @@ std::string ReadNote(int folder)
         || status.st_uid != ::geteuid() || status.st_size < 0
         || static_cast<std::uint64_t>(status.st_size) > TPackageFolder::MaxNoteBytes)
         return {};
+    changed = status.st_mtim;
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
@@ -105,6 +111,44 @@ std::string ReadNote(int folder)
     return text;
 }
 
+// The folder a draft's path names, opened folder by folder from the root,
+// never through a link; none for a path that is not absolute, goes through
+// "." or "..", or names no draft.
+TDescriptor DraftFolder(const std::filesystem::path& draft)
+{
+    if (!draft.is_absolute() || !draft.filename().string().ends_with(DraftSuffix))
+        return TDescriptor();
+    std::vector<std::string> folders;
+    for (const std::filesystem::path& part : draft.relative_path().parent_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == "." || name == "..")
+            return TDescriptor();
+        folders.push_back(name);
+    }
+    TDescriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string& name : folders) {
+        if (!folder.Valid())
+            break;
+        folder = TDescriptor(::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
+}
+
+// Removes the draft at the path when it is a regular file of this user, met
+// without a link, that `ours` takes for the one the diary made.
+void RemoveDraftIf(const std::filesystem::path& draft, const std::function<bool(const struct stat&)>& ours)
+{
+    const TDescriptor folder = DraftFolder(draft);
+    if (!folder.Valid())
+        return;
+    const std::string name = draft.filename().string();
+    struct stat status {};
+    if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::geteuid() || !ours(status))
+        return;
+    ::unlinkat(folder.Get(), name.c_str(), 0);
+}
+
 // Removes the draft a note's line names ("<device> <inode> <path>") when
 // it is still the file the diary made there. A line of another form (the
 // bare paths an older program noted among them) names nothing that can be
@@ -114,46 +158,48 @@ void RemoveNotedDraft(std::string_view line)
     unsigned long long device = 0, inode = 0;
     if (!TakeNumber(line, device) || !TakeNumber(line, inode))
         return;
-    const std::filesystem::path draft{std::string(line)};
-    if (!draft.is_absolute() || !draft.filename().string().ends_with(DraftSuffix))
+    RemoveDraftIf(std::filesystem::path(std::string(line)), [&](const struct stat& status) {
+        return static_cast<unsigned long long>(status.st_dev) == device
+            && static_cast<unsigned long long>(status.st_ino) == inode;
+    });
+}
+
+// Coarse clocks of some file systems (two seconds on FAT) may date a file
+// made just after the note a little before it.
+constexpr time_t ClockSlack = 2;
+
+// Removes the draft the note's last line named before it was made ("new
+// <path>"), when a kill came before its identity was noted: only an empty
+// regular file of this user with no other name, changed no earlier than
+// the note was, under the random name chosen for it. A name that was taken
+// (the file made meanwhile was never the diary's) is followed by the next
+// one tried, so it is never the last line.
+void RemoveComingDraft(std::string_view line, const struct timespec& noted)
+{
+    if (!line.starts_with(ComingMark))
         return;
-    std::vector<std::string> folders;
-    for (const std::filesystem::path& part : draft.relative_path().parent_path()) {
-        const std::string name = part.string();
-        if (name.empty() || name == "." || name == "..")
-            return;
-        folders.push_back(name);
-    }
-    // Folder by folder from the root, never through a link.
-    TDescriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const std::string& name : folders) {
-        if (!folder.Valid())
-            return;
-        folder = TDescriptor(::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-    if (!folder.Valid())
-        return;
-    const std::string name = draft.filename().string();
-    struct stat status {};
-    if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-        || static_cast<unsigned long long>(status.st_dev) != device
-        || static_cast<unsigned long long>(status.st_ino) != inode || status.st_uid != ::geteuid())
-        return;
-    ::unlinkat(folder.Get(), name.c_str(), 0);
+    line.remove_prefix(ComingMark.size());
+    RemoveDraftIf(std::filesystem::path(std::string(line)), [&](const struct stat& status) {
+        return status.st_nlink == 1 && status.st_size == 0 && status.st_ctim.tv_sec + ClockSlack >= noted.tv_sec;
+    });
 }
 
 void RemoveNotedDrafts(int folder)
 {
-    const std::string note = ReadNote(folder);
+    struct timespec noted {};
+    const std::string note = ReadNote(folder, noted);
     std::string_view rest(note);
+    std::string_view last;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         // A line the writer did not end was cut by a kill: it names nothing yet.
         if (end == std::string_view::npos)
             break;
-        RemoveNotedDraft(rest.substr(0, end));
+        last = rest.substr(0, end);
+        RemoveNotedDraft(last);
         rest.remove_prefix(end + 1);
     }
+    RemoveComingDraft(last, noted);
 }
 
 } // namespace
@@ -183,8 +229,17 @@ TPackageFolder::~TPackageFolder()
 
 void TPackageFolder::NoteOutside(const std::filesystem::path& draft, dev_t device, ino_t inode)
 {
-    const std::string line = std::to_string(static_cast<unsigned long long>(device)) + " "
-                             + std::to_string(static_cast<unsigned long long>(inode)) + " " + draft.string() + "\n";
+    Note(std::to_string(static_cast<unsigned long long>(device)) + " "
+         + std::to_string(static_cast<unsigned long long>(inode)) + " " + draft.string() + "\n");
+}
+
+void TPackageFolder::NoteComing(const std::filesystem::path& draft)
+{
+    Note(std::string(ComingMark) + draft.string() + "\n");
+}
+
+void TPackageFolder::Note(const std::string& line)
+{
     const TDescriptor note(::open((m_path / OutsideNote).c_str(),
                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     // Written in one call, straight to the kernel: a kill loses nothing written.

@@ -510,7 +510,7 @@ TEST_P(KvTreeExchangeTest, ALogBeyondWhatTheDiaryReadsBackIsLeftOutOfASendAndThe
     KvSendDataEvent::Publisher().Notify(send);
     EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Taken by Kestrova:\n\"Morning run\", \"Evening run\"\n"
                                                       "Not sent to Kestrova:\n\"Long ride\": The log has more than 262144 "
-                                                      "samples, more than the diary keeps."});
+                                                      "samples, more than a record sent to Kestrova can hold."});
     std::vector<Support::PostedRequest> requests = service.Requests();
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0].Name, "R6005A");
@@ -540,7 +540,7 @@ TEST_P(KvTreeExchangeTest, ASendTellsEveryItemItLeftOutInOneSummary)
     KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
     EXPECT_EQ(shown.Texts(),
               std::vector<std::string>{"Taken by Kestrova:\n\"Morning run\"\nNot sent to Kestrova:\n"
-                                       "\"Long ride\": The log has more than 262144 samples, more than the diary keeps.\n"
+                                       "\"Long ride\": The log has more than 262144 samples, more than a record sent to Kestrova can hold.\n"
                                        + gone + " and 2 more: Its record could not be written."});
     std::vector<Support::PostedRequest> requests = service.Requests();
     ASSERT_GE(requests.size(), 2u);
@@ -640,6 +640,43 @@ TEST_P(KvTreeExchangeTest, ASendFailingPartWayEndsInOneSummaryOfWhatWentAndWhatD
         // The lists are asked for again only when the send did not end on a failing connection.
         EXPECT_EQ(requests.size() - before, c.posted) << "no refresh after a failing connection";
     }
+}
+
+// A log the service read whole and kept, whose answer then broke off, is
+// told as sent with its answer unread (sending it again would make a copy
+// there); logs the service hung up on before it read them whole are told
+// as not sent.
+TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSentNotAsNotSent)
+{
+    const int athlete = NewTestAthlete("Anna");
+    KvSendData record{{}, {}, 3, false};
+    for (const char* name : {"L1", "L2", "L3"}) {
+        record.Ids.push_back(HeartRateLog(athlete, name, 60));
+        record.Names.push_back(name);
+    }
+    const std::string ok = "<VASKEL>" + ScriptedService::Header("", "OK") + "</VASKEL>";
+    service.ScriptEach("R6005A", [&](std::size_t n) { return n == 2 ? std::string("BROKEN") : ok; });
+    {
+        Support::ShownMessages shown;
+        KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+        EXPECT_EQ(service.Kept(), (std::vector<std::string>{"L1", "L2", "L3"}));
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>{
+                                     "Taken by Kestrova:\n\"L1\", \"L3\"\n"
+                                     "Sent, but the answer of Kestrova could not be read:\n"
+                                     "\"L2\": The service took the request, but its answer broke off half way"});
+        EXPECT_EQ(m_progress->questions, std::vector<std::string>());
+    }
+
+    service.ForgetKept();
+    service.HangUpAfter(10);
+    record.Ids.resize(2);
+    record.Names.resize(2);
+    m_progress->goOn = true;
+    Support::ShownMessages shown;
+    KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+    EXPECT_EQ(service.Kept(), std::vector<std::string>());
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Not sent to Kestrova:\n\"L1\", \"L2\": The connection to the "
+                                                      "service broke off, or its answer was garbled"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, KvTreeExchangeTest, ::testing::Values("C"));

@@ -127,16 +127,17 @@ TEST_P(LongRecordTest, TheWriterLeavesOutWhatTheDiaryCannotReadBack)
         std::size_t beats;
         const char* refusal;  // null: written, and read back
     };
-    const char* const tooManySamples = "The log has more than 262144 samples, more than the diary keeps.";
+    // The diary keeps such a log whole: it is a package record that cannot hold it.
+    const char* const tooManySamples = "The log has more than 262144 samples, more than a package record can hold.";
     const Case cases[] = {
         {"72.8 h of heart rate", 262144, Channels::HeartRate, 0, 0, nullptr},
         {"57 h of every value", 57 * 3600, Channels::EveryWide, 0, 0, nullptr},
         {"one sample more", 262145, Channels::HeartRate, 0, 0, tooManySamples},
         {"100 h of heart rate", 100 * 3600, Channels::HeartRate, 0, 0, tooManySamples},
         {"60 h of every value", 60 * 3600, Channels::EveryWide, 0, 0, "The record would be larger than the diary reads."},
-        {"10,001 laps", 60, Channels::HeartRate, 10001, 0, "The log has more than 10000 laps, more than the diary keeps."},
+        {"10,001 laps", 60, Channels::HeartRate, 10001, 0, "The log has more than 10000 laps, more than a package record can hold."},
         {"1,092,267 beats", 60, Channels::HeartRate, 0, 1092267,
-         "The log has a list of more than 1092266 beat intervals, more than the diary keeps."},
+         "The log has a list of more than 1092266 beat intervals, more than a package record can hold."},
     };
     const int athlete = NewTestAthlete("Anna");
     const std::filesystem::path file = m_folder / "0.xml";

@@ -32,7 +32,8 @@ public:
 
     // The answer document to every request of that name; "HTTP500" fails the
     // exchange, "HTTP401" refuses the account, "STALL" takes the request and
-    // never answers.
+    // never answers, "BROKEN" keeps the record and sends half its answer,
+    // then hangs up.
     void Script(const std::string& messageName, const std::string& answer)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -77,6 +78,10 @@ public:
 
     std::size_t RequestCount() const { return m_server.Requests().size(); }
 
+    // From now on the service hangs up on every request once it has read
+    // this many bytes of its body, unanswered and kept nowhere.
+    void HangUpAfter(std::size_t bytes) { m_server.ReadBodyAtMost(bytes); }
+
     std::vector<std::string> Names()
     {
         std::vector<std::string> names;
@@ -118,7 +123,7 @@ private:
             auto found = m_answers.find(name);
             if (answer.empty())
                 answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
-            const bool keeps = answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
+            const bool keeps = answer == "BROKEN" || answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
                 || answer.find("<ERRDESC>OK</ERRDESC>") != std::string::npos;
             TXml message = xml.FindOrAddChild("MSG");
             std::string title = message.FindOrAddChild("LOGTITLE").GetContent();
@@ -136,13 +141,19 @@ private:
             stall.StallAfter = 0;
             return stall;
         }
+        const bool broken = answer == "BROKEN";
+        if (broken)
+            answer = "<VASKEL>" + Header("", "OK") + "</VASKEL>";
         const std::filesystem::path sub = m_folder.Path() / "answer";
         std::filesystem::create_directories(sub);
         {
             std::ofstream(sub / "ResponseData.xml", std::ios::binary | std::ios::trunc) << answer;
         }
         std::string zip = ZipFiles({sub / "ResponseData.xml"}, std::string("tarnobex"));
-        return {200, zip, "application/zip"};
+        Testing::LoopbackHttpServer::Reply reply(200, zip, "application/zip");
+        if (broken)
+            reply.CloseAfter = zip.size() / 2;
+        return reply;
     }
 
     const ScratchFolder& m_folder;

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -221,6 +222,63 @@ TEST_F(PackageFolderTest, TheStartRemovesOnlyTheDraftsTheDiaryMadeAndNoted)
          [&] {
              const fs::path file = draft("i.vte.part");
              fs::create_symlink("/dev/zero", folderOfEnded() / "outside");
+             return file;
+         },
+         false},
+        {"an empty draft named in the note before it was made, its identity never noted",
+         [&] {
+             const fs::path file = out / "k.vte.part";
+             std::ofstream(folderOfEnded() / "outside") << NoteLine(notes) << "new " << file.string() << "\n";
+             std::ofstream(file).flush();
+             return file;
+         },
+         true},
+        {"a file named in the note before, that holds bytes",
+         [&] {
+             const fs::path file = draft("l.vte.part");
+             std::ofstream(folderOfEnded() / "outside") << "new " << file.string() << "\n";
+             return file;
+         },
+         false},
+        {"an empty file named in the note before, and another name tried after it",
+         [&] {
+             const fs::path file = out / "m.vte.part";
+             std::ofstream(file).flush();
+             std::ofstream(folderOfEnded() / "outside")
+                 << "new " << file.string() << "\n" << "new " << (out / "m2.vte.part").string() << "\n";
+             return file;
+         },
+         false},
+        {"an empty file named in the note before, with a second name",
+         [&] {
+             const fs::path file = out / "n.vte.part";
+             std::ofstream(folderOfEnded() / "outside") << "new " << file.string() << "\n";
+             std::ofstream(file).flush();
+             fs::create_hard_link(file, out / "n.keep");
+             return file;
+         },
+         false},
+        {"a link named in the note before",
+         [&] {
+             const fs::path link = out / "o.vte.part";
+             std::ofstream(out / "empty.txt").flush();
+             fs::create_symlink(out / "empty.txt", link);
+             std::ofstream(folderOfEnded() / "outside") << "new " << link.string() << "\n";
+             return out / "empty.txt";
+         },
+         false},
+        {"an empty file that was there an hour before the note named it",
+         [&] {
+             const fs::path file = out / "p.vte.part";
+             std::ofstream(file).flush();
+             const fs::path note = folderOfEnded() / "outside";
+             std::ofstream(note) << "new " << file.string() << "\n";
+             struct timespec later[2] {};
+             ::clock_gettime(CLOCK_REALTIME, &later[0]);
+             later[0].tv_sec += 3600;
+             later[1] = later[0];
+             if (::utimensat(AT_FDCWD, note.c_str(), later, 0) != 0)
+                 ADD_FAILURE() << "utimensat";
              return file;
          },
          false},

@@ -115,6 +115,12 @@ void LoopbackHttpServer::Enqueue(Reply reply)
     m_queued.push_back(std::move(reply));
 }
 
+void LoopbackHttpServer::ReadBodyAtMost(std::size_t bytes)
+{
+    const std::lock_guard guard(m_lock);
+    m_readAtMost = bytes;
+}
+
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::Requests() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -206,6 +212,17 @@ void LoopbackHttpServer::Serve(int connection)
         && Lower(expect->second) == "100-continue" && !SendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n"))
         return;
     const std::size_t bodyStart = headerEnd + 4;
+    std::optional<std::size_t> readAtMost;
+    {
+        const std::lock_guard guard(m_lock);
+        readAtMost = m_readAtMost;
+    }
+    if (readAtMost && *readAtMost < length) {
+        while (data.size() < bodyStart + *readAtMost)
+            if (!receive())
+                return;
+        return;
+    }
     while (data.size() < bodyStart + length)
         if (!receive())
             return;
@@ -221,7 +238,8 @@ void LoopbackHttpServer::Serve(int connection)
     if (!SendAll(connection, head))
         return;
     const std::string_view body(reply.Body);
-    const std::size_t sent = std::min(body.size(), reply.StallAfter.value_or(body.size()));
+    const std::size_t sent =
+        std::min({body.size(), reply.StallAfter.value_or(body.size()), reply.CloseAfter.value_or(body.size())});
     if (reply.Drip.count() > 0) {
         for (std::size_t i = 0; i < sent; ++i)
             if (!Linger(connection, reply.Drip) || !SendAll(connection, body.substr(i, 1)))

@@ -51,6 +51,9 @@ public:
         // always goes whole) nothing more is sent, and the connection stays
         // open until the client leaves or the server ends.
         std::optional<std::size_t> StallAfter;
+        // A server that breaks off: after this many bytes of the body (the
+        // header always goes whole) the connection is closed.
+        std::optional<std::size_t> CloseAfter;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -70,6 +73,11 @@ public:
 
     std::vector<Request> Requests() const;
 
+    // A server that hangs up on a request: of each body it reads at most
+    // this many bytes and closes the connection unanswered (the request is
+    // not kept). Nothing restores reading whole requests.
+    void ReadBodyAtMost(std::size_t bytes);
+
     // A port on 127.0.0.1 on which nothing listens (a connection is refused).
     static int UnusedPort();
 
@@ -86,6 +94,7 @@ private:
     mutable std::mutex m_lock;
     Handler m_handler;
     std::deque<Reply> m_queued;
+    std::optional<std::size_t> m_readAtMost;
     std::vector<Request> m_requests;
     std::thread m_thread;
 };

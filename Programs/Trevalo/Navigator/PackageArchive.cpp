@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/types.h>
 #include <time.h>
 #include <zlib.h>
@@ -708,13 +709,45 @@ void TPackageWriter::Finish(const std::vector<std::filesystem::path>& batch, con
 
 namespace {
 
-// The copy's new file beside the package, made exclusively under a name
-// of its own; its descriptor, or -1 with errno.
-int MakeCopyFile(int folder, const std::string& packageName, std::string& name)
+DraftNamePart& NamePart()
 {
-    static std::atomic<unsigned> counter{0};
+    static DraftNamePart part;
+    return part;
+}
+
+// Twelve letters and digits from the kernel's random source, as mkstemp
+// takes: a name nobody else can foresee, so none can be planted or held
+// there before it is made.
+std::string RandomNamePart()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[12];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t read = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            throw PackageError(std::string("no random name can be had for the package's copy: ")
+                               + std::generic_category().message(errno));
+        got += static_cast<std::size_t>(read);
+    }
+    std::string part;
+    for (const unsigned char byte : bytes)
+        part += letters[byte % (sizeof letters - 1)];
+    return part;
+}
+
+// The copy's new file beside the package, made exclusively under a name
+// of its own, each name told to `coming` before it is tried; its
+// descriptor, or -1 with errno.
+int MakeCopyFile(int folder, const std::string& packageName, std::string& name,
+                 const std::function<void(const std::string& name)>& coming)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = "." + packageName + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".vte.part";
+        name = "." + packageName + "." + (NamePart() ? NamePart()() : RandomNamePart()) + ".vte.part";
+        if (coming)
+            coming(name);
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -751,8 +784,15 @@ int CopyInto(const std::filesystem::path& draft, int to, const std::function<boo
 
 } // namespace
 
+DraftNamePart UseDraftNamePart(DraftNamePart part)
+{
+    std::swap(NamePart(), part);
+    return part;
+}
+
 void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
-                        const std::function<bool()>& goOn, const std::function<void(const DraftCopy& copy)>& made)
+                        const std::function<bool()>& goOn, const std::function<void(const DraftCopy& copy)>& made,
+                        const std::function<void(const std::filesystem::path& copy)>& coming)
 {
     const auto cancelled = [] { return PackageCancelled("the writing of the package was stopped"); };
     std::error_code ignored;
@@ -772,18 +812,43 @@ void CommitPackageDraft(const std::filesystem::path& draft, const std::filesyste
     std::filesystem::path folderPath = std::filesystem::absolute(package).parent_path();
     const TOpenFile folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string name;
-    const TOpenFile copy(folder.fd < 0 ? -1 : MakeCopyFile(folder.fd, package.filename().string(), name));
-    int error = copy.fd < 0 ? errno : 0;
+    int copyFd = -1;
+    int error = 0;
     struct stat made_status {};
-    if (error == 0 && ::fstat(copy.fd, &made_status) != 0)
+    try {
+        // Named by the folders it really lies in, so that whoever removes it
+        // by the note needs no link to reach it.
+        std::error_code unknown;
+        if (folder.fd >= 0 && (made || coming))
+            folderPath = std::filesystem::canonical(folderPath, unknown);
+        if (folder.fd < 0 || unknown)
+            error = folder.fd < 0 ? errno : unknown.value();
+        else
+            copyFd = MakeCopyFile(folder.fd, package.filename().string(), name, [&](const std::string& tried) {
+                if (coming)
+                    coming(folderPath / tried);
+            });
+        if (error == 0 && copyFd < 0)
+            error = errno;
+    } catch (...) {
+        std::filesystem::remove(draft, ignored);
+        throw;
+    }
+    const TOpenFile copy(copyFd);
+    // The copy's folder and the real cause: the package's path names a file
+    // that may not even be there.
+    if (error != 0) {
+        std::filesystem::remove(draft, ignored);
+        if (DiskFull(error))
+            throw FullDisk(folderPath / name);
+        throw PackageError("no copy of the package can be made in " + folderPath.string() + ": "
+                           + std::generic_category().message(error));
+    }
+    if (::fstat(copy.fd, &made_status) != 0)
         error = errno;
     try {
-        if (error == 0 && made) {
-            // Named by the folders it really lies in, so that whoever removes
-            // it by the note needs no link to reach it.
-            folderPath = std::filesystem::canonical(folderPath);
+        if (error == 0 && made)
             made({folderPath / name, made_status.st_dev, made_status.st_ino});
-        }
     } catch (...) {
         ::unlinkat(folder.fd, name.c_str(), 0);
         std::filesystem::remove(draft, ignored);

@@ -214,13 +214,22 @@ struct DraftCopy {
 // just before the rename (and, on another file system, as the copy goes);
 // false stops it with PackageCancelled. When the two are on different file
 // systems, the draft is first copied into a new file of a name of its own
-// beside the package (".<package name>.<process>.<n>.vte.part", made
-// exclusively, never over anything there, no link followed), which `made`
-// is told of before anything is written into it (so a note can name it),
-// and that copy is renamed. Throws PackageError (PackageDiskFull when the
-// package's disk is full); no copy stays then.
+// beside the package (".<package name>.<random letters>.vte.part", made
+// exclusively, never over anything there, no link followed; a name that is
+// taken is given up for another), and that copy is renamed. `coming` is
+// told each name (its folder reached without links) before a file is made
+// under it, and `made` of the file made, before anything is written into
+// it: so a note can name it whenever a kill comes. Throws PackageError
+// (PackageDiskFull when the package's disk is full; a copy that cannot be
+// made names its folder and why); no copy stays then.
 void CommitPackageDraft(const std::filesystem::path& draft, const std::filesystem::path& package,
                         const std::function<bool()>& goOn = {},
-                        const std::function<void(const DraftCopy& copy)>& made = {});
+                        const std::function<void(const DraftCopy& copy)>& made = {},
+                        const std::function<void(const std::filesystem::path& copy)>& coming = {});
+
+// The random letters of a copy's name come from `part` instead (tests make
+// them foreseeable); empty restores the random ones. Returns the previous.
+using DraftNamePart = std::function<std::string()>;
+DraftNamePart UseDraftNamePart(DraftNamePart part);
 
 } // namespace Vaskel::Navigator

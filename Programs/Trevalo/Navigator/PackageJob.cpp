@@ -53,8 +53,9 @@ const int NoDataFolderText = 30129;   // "the diary has no data folder"
 const int OpeningText = 30130;        // "Opening the package..."
 const int NoRoomText = 30131;         // "it needs %s MiB free on the disk of the diary's data folder (%s), and %s MiB are free"
 const int TooManyText = 30132;        // "it would hold %d records, more than a package may hold (%d)"
-const int ExportDiskFullText = 30134; // "the disk of the diary's data folder (%s) is full"
+const int ExportNoRoomText = 30136;   // "not enough room on the disk of the diary's data folder (%s): the next step needs %s MiB, and %s MiB are free"
 const int DiskFullText = 30133;       // "The import stopped: the disk of the diary's data folder (%s) is full; %s MiB more are needed for the rest of the package."
+const int NoRoomForLogText = 30135;   // "The import stopped: not enough room for the next log on the disk of the diary's data folder (%s): it needs %s MiB, and %s MiB are free."
 
 // The draft package in the job's folder of the data folder.
 const char* const DraftName = "package.vte";
@@ -234,6 +235,9 @@ struct TPackageImport::Shared {
     Training::TPendingLogFiles* note = nullptr;
     std::filesystem::path dataFolder;
     std::optional<std::uint64_t> diskFull;   // the job stopped on a full disk: what more it needs
+    // The job stopped before a log the disk might not hold: what that log
+    // may take, and what was free.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> noRoom;
 };
 
 TPackageImport::TPackageImport(Db::TADOConnection& connection, int parentId, int ownerId)
@@ -261,11 +265,13 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
         return FormatResString(NotImportedText, error.what());
     }
     const std::shared_ptr<Shared> keep = m_shared;
-    TShownProgress window([keep] {
+    TShownProgress window([this, keep] {
         keep->cancelled = true;
         keep->freed.notify_all();
         if (keep->window)
             keep->window->Show(LoadResString(CancellingText));
+        // Whatever is queued, a turn comes that ends the job.
+        PostPump();
     });
     shared.window = &window;
     shared.note = &*note;
@@ -276,7 +282,8 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
 
     // The worker unpacks and reads one entry ahead at most; each entry's
     // file goes as soon as it is read, so the disk holds one entry at a time.
-    std::thread worker([this, keep, package, place = folder->Path(), unpacking = Unpacking, reading = Reading] {
+    std::thread worker([this, keep, package, place = folder->Path(), unpacking = Unpacking, reading = Reading,
+                        queued = Queued] {
         Shared& s = *keep;
         try {
             const TPackageReader reader(package);
@@ -307,6 +314,7 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
             // Hands an entry over in package order; false once cancelled.
             const auto hand = [&](Entry entry) {
                 const bool record = entry.Record();
+                const std::size_t index = entry.index;
                 std::unique_lock lock(s.mutex);
                 s.freed.wait(lock, [&] {
                     return s.cancelled || (record ? s.readyRecords == 0 : s.ready.size() < MostReadyEntries);
@@ -316,6 +324,8 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
                 s.ready.push_back(std::move(entry));
                 s.readyRecords += record ? 1 : 0;
                 lock.unlock();
+                if (queued)
+                    queued(index);
                 PostPump();
                 return true;
             };
@@ -412,6 +422,9 @@ std::string TPackageImport::Run(const std::filesystem::path& package)
     std::string summary = shared.guard->Summary();
     if (shared.diskFull)
         summary += "\n" + FormatResString(DiskFullText, shared.dataFolder.string(), Mebibytes(*shared.diskFull));
+    else if (shared.noRoom)
+        summary += "\n" + FormatResString(NoRoomForLogText, shared.dataFolder.string(), Mebibytes(shared.noRoom->first),
+                                          std::to_string(shared.noRoom->second >> 20));
     else if (shared.cancelled)
         summary += "\n" + LoadResString(ImportCancelledText);
     else if (!shared.failure.empty())
@@ -433,6 +446,21 @@ void TPackageImport::Pump()
     // in hand ends first, then this runs again.
     if (s.storing || s.writing || s.loop == nullptr)
         return;
+    // After a Cancel nothing queued is stored or told: it all goes at once,
+    // and the job ends as soon as the worker has stopped (it posts then).
+    if (s.cancelled) {
+        bool done = false;
+        {
+            const std::lock_guard lock(s.mutex);
+            s.ready.clear();
+            s.readyRecords = 0;
+            done = s.workerDone;
+        }
+        s.freed.notify_all();
+        if (done)
+            s.loop->quit();
+        return;
+    }
     // The refused entries ahead are told at once; the first record is
     // stored, and the rest wait for the next turn.
     std::deque<Entry> entries;
@@ -485,6 +513,14 @@ bool TPackageImport::RoomFor(const Entry& entry)
     if (!entry.diskFull && (unknown || room.available >= needed))
         return true;
     const std::uint64_t available = unknown ? 0 : room.available;
+    s.cancelled = true;
+    s.freed.notify_all();
+    // The disk is not full: the next log may take more than is free (its
+    // file and the database's growth, judged before it is begun).
+    if (!entry.diskFull) {
+        s.noRoom.emplace(needed, available);
+        return false;
+    }
     // What the rest of the package takes by the estimate it was let in on,
     // and at least what this record may take.
     std::uint64_t rest = 0;
@@ -494,9 +530,6 @@ bool TPackageImport::RoomFor(const Entry& entry)
     // not known: at least what this record may take is told.
     const std::uint64_t total = std::max(rest, needed);
     s.diskFull = total > available ? total - available : needed;
-    // Nothing more is unpacked or stored.
-    s.cancelled = true;
-    s.freed.notify_all();
     return false;
 }
 
@@ -712,7 +745,8 @@ void TPackageExport::Step()
     std::error_code unknown;
     const std::filesystem::space_info room = std::filesystem::space(m_dataFolder, unknown);
     if (!unknown && room.available < roomNeeded) {
-        s.full = FormatResString(ExportDiskFullText, m_dataFolder.string());
+        s.full = FormatResString(ExportNoRoomText, m_dataFolder.string(), Mebibytes(roomNeeded),
+                                 std::to_string(room.available >> 20));
         s.cancelled = true;
         if (!s.zipping)
             s.loop->quit();
@@ -821,7 +855,7 @@ void TPackageExport::Zip(bool last)
     s.last = last;
     s.zipping = true;
     s.zipper = std::thread([this, keep = m_shared, last, batch = s.writer->TakeBatch(), packing = Packing,
-                            copying = Copying, committing = Committing, committed = Committed] {
+                            copyMade = CopyMade, copying = Copying, committing = Committing, committed = Committed] {
         Shared& z = *keep;
         const std::filesystem::path draft = z.folder->Path() / DraftName;
         bool told = !packing;
@@ -842,11 +876,18 @@ void TPackageExport::Zip(bool last)
                 // The rename into place is the moment the package is written:
                 // a Cancel before it leaves the file that was there as it was,
                 // a Cancel after it comes too late, and the user is told so.
-                CommitPackageDraft(draft, z.package, goOn, [&](const DraftCopy& copy) {
-                    z.folder->NoteOutside(copy.path, copy.device, copy.inode);
-                    if (copying)
-                        copying(copy.path);
-                });
+                // The copy's name is noted before it is made, its identity
+                // before anything is written into it.
+                CommitPackageDraft(
+                    draft, z.package, goOn,
+                    [&](const DraftCopy& copy) {
+                        if (copyMade)
+                            copyMade(copy.path);
+                        z.folder->NoteOutside(copy.path, copy.device, copy.inode);
+                        if (copying)
+                            copying(copy.path);
+                    },
+                    [&](const std::filesystem::path& copy) { z.folder->NoteComing(copy); });
                 if (committed)
                     committed();
                 z.committed = true;

@@ -22,7 +22,9 @@
 // Cancel before it leaves the file there as it was ("not written"), one
 // after it is told the package was written. An import stops at the first
 // record the disk of the data folder has no room for, keeps what it stored,
-// and says how much more room the rest needs.
+// and says what that log needs and what is free (or, when the disk did
+// fill, how much more room the rest needs). A Cancel ends an import as soon
+// as the record in hand is done, whatever else is queued.
 //
 // Run returns when the job has ended (the event loop turns meanwhile; user
 // input reaches only the progress window and the messages opened from it).
@@ -86,6 +88,9 @@ public:
     std::function<void()> Reading;
     // Called on the thread that writes a stored log's file, before it writes.
     std::function<void()> Writing;
+    // Called on the worker once the entry of that index waits in the queue
+    // of entries to store or refuse.
+    std::function<void(std::size_t index)> Queued;
 
 private:
     struct Shared;
@@ -99,7 +104,7 @@ private:
     // Tells the guard and the summary how the entry ended.
     void Settle(const Entry& entry, int newId, const std::string& refusal);
     // Whether the disk of the data folder has room for the entry's log;
-    // when not, the job stops, told the disk is full and what more it needs.
+    // when not, the job stops, told what the log needs and what is free.
     bool RoomFor(const Entry& entry);
 
     Db::TADOConnection& m_connection;
@@ -133,6 +138,9 @@ public:
     // the copy, which is noted by then.
     std::function<void(const std::filesystem::path& draft)> Packing;
     std::function<void(const std::filesystem::path& copy)> Copying;
+    // Called on the worker as soon as that copy is made, before its
+    // identity is noted (only its name is by then).
+    std::function<void(const std::filesystem::path& copy)> CopyMade;
     // Called on the worker when the draft is whole, just before it is put
     // in the package's place, and right after it was renamed there.
     std::function<void()> Committing;

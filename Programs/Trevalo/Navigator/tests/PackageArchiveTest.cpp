@@ -5,9 +5,12 @@
 #include "Community/tests/CommunityTestSupport.h"
 #include "Community/tests/HandMadeZip.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
+#include "Programs/Trevalo/Navigator/tests/FolderNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -498,6 +501,108 @@ TEST_F(PackageArchiveTest, ACopyOnAnotherFileSystemIsToldByItsRealFolder)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"backup.vte"});
     std::filesystem::remove_all(other);
+}
+
+// A folder of its own on /dev/shm, a file system other than the scratch
+// folder's; empty when there is none.
+class OtherDiskFolder {
+public:
+    explicit OtherDiskFolder(const std::filesystem::path& here)
+    {
+        std::string pattern = "/dev/shm/trevalix-copy-XXXXXX";
+        struct stat mine {}, there {};
+        if (::stat(here.c_str(), &mine) == 0 && ::stat("/dev/shm", &there) == 0 && mine.st_dev != there.st_dev
+            && ::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~OtherDiskFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+using Vaskel::Testing::NamesIn;
+
+// The copy beside a package on another file system is made under a name of
+// its own, each name told before a file is made under it: a name already
+// taken (by another user's file, or a link to a file of the user's) is
+// given up for the next, and what is there is neither written, followed
+// nor removed. Letters that are random by default.
+TEST_F(PackageArchiveTest, ACopysNameThatIsTakenIsGivenUpForAnotherAndWhatIsThereIsLeftAlone)
+{
+    const OtherDiskFolder other(m_scratch.Path());
+    ASSERT_FALSE(other.Path().empty()) << "no second file system (/dev/shm) to copy the package onto";
+    const std::filesystem::path out = std::filesystem::canonical(other.Path());
+    WriteFile(out / "notes.txt", "the user's notes");
+    WriteFile(out / ".backup.vte.AAAAAA.vte.part", "planted by another user");
+    std::filesystem::create_symlink(out / "notes.txt", out / ".backup.vte.BBBBBB.vte.part");
+    std::vector<std::string> parts = {"AAAAAA", "BBBBBB", "CCCCCC"};
+    std::size_t next = 0;
+    const DraftNamePart previous = UseDraftNamePart([&] { return parts.at(next++); });
+    WriteFile(m_draft, "the finished draft");
+    std::vector<std::string> coming, made;
+    CommitPackageDraft(
+        m_draft, out / "backup.vte", {}, [&](const DraftCopy& copy) { made.push_back(copy.path.string()); },
+        [&](const std::filesystem::path& copy) { coming.push_back(copy.string()); });
+    UseDraftNamePart(previous);
+    const std::string at = out.string() + "/.backup.vte.";
+    EXPECT_EQ(coming, (std::vector<std::string>{at + "AAAAAA.vte.part", at + "BBBBBB.vte.part", at + "CCCCCC.vte.part"}));
+    EXPECT_EQ(made, std::vector<std::string>{at + "CCCCCC.vte.part"});
+    EXPECT_EQ(FileBytes(out / "backup.vte"), "the finished draft");
+    EXPECT_EQ(FileBytes(out / ".backup.vte.AAAAAA.vte.part"), "planted by another user");
+    EXPECT_TRUE(std::filesystem::is_symlink(out / ".backup.vte.BBBBBB.vte.part"));
+    EXPECT_EQ(FileBytes(out / "notes.txt"), "the user's notes");
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{".backup.vte.AAAAAA.vte.part", ".backup.vte.BBBBBB.vte.part",
+                                                      "backup.vte", "notes.txt"}));
+
+    // By default the letters are random: twelve of them, new each time.
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        WriteFile(m_draft, "the finished draft");
+        CommitPackageDraft(m_draft, out / "backup.vte", {}, [&](const DraftCopy& copy) {
+            names.push_back(copy.path.filename().string());
+        });
+    }
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), std::string(".backup.vte.").size() + 12 + std::string(".vte.part").size()) << name;
+        EXPECT_EQ(name.rfind(".backup.vte.", 0), 0u) << name;
+        EXPECT_TRUE(name.ends_with(".vte.part")) << name;
+        const std::string part = name.substr(12, 12);
+        EXPECT_TRUE(std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) << name;
+    }
+    EXPECT_NE(names[0], names[1]);
+}
+
+// A copy that cannot be made is told with the folder it was to be made in
+// and the real cause, not as a package that cannot be written (there is no
+// package there); the draft goes and nothing is left beside the package.
+TEST_F(PackageArchiveTest, ACopyThatCannotBeMadeNamesItsFolderAndWhy)
+{
+    const OtherDiskFolder other(m_scratch.Path());
+    ASSERT_FALSE(other.Path().empty()) << "no second file system (/dev/shm) to copy the package onto";
+    const std::filesystem::path out = std::filesystem::canonical(other.Path());
+    // Every name tried is taken.
+    WriteFile(out / ".season.vte.AAAAAA.vte.part", "planted");
+    const DraftNamePart previous = UseDraftNamePart([] { return std::string("AAAAAA"); });
+    WriteFile(m_draft, "the finished draft");
+    std::string told;
+    try {
+        CommitPackageDraft(m_draft, out / "season.vte");
+    } catch (const PackageError& error) {
+        told = error.what();
+    }
+    UseDraftNamePart(previous);
+    EXPECT_EQ(told, "no copy of the package can be made in " + out.string() + ": File exists");
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{".season.vte.AAAAAA.vte.part"});
+    EXPECT_EQ(FileBytes(out / ".season.vte.AAAAAA.vte.part"), "planted");
+    EXPECT_FALSE(std::filesystem::exists(m_draft));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Data/PendingLogFiles.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/PackageJob.h"
+#include "Programs/Trevalo/Navigator/tests/FolderNames.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
 
 #include <QApplication>
@@ -126,6 +127,14 @@ std::vector<std::string> ChildOrderLines()
     for (;;)
         ::pause();
 }
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using Vaskel::Testing::NamesIn;
 
 // The progress window as the shell's is driven: text, Cancel offered, closed.
 class ProgressWindow : public Ui::TWaitWindow<QWidget> {
@@ -498,6 +507,55 @@ TEST_F(PackageJobTest, ACancelWhileALogsFileIsWrittenStoresNothing)
         EXPECT_NE(entry.path().filename().string().rfind(".vlf-", 0), 0u) << entry.path();
 }
 
+// A Cancel pressed while a log's file is written, with a record and a
+// refused entry queued behind it, ends the import: what was stored before
+// stays and is counted, nothing queued is stored or told.
+TEST_F(PackageJobTest, ACancelEndsTheImportWhateverIsQueuedBehindTheLogInHand)
+{
+    const std::string record = RecordOfARun();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const std::filesystem::path package = m_folder / "queued.vte";
+    WriteZip(package, {{"log0.xml", record}, {"log1.xml", record}, {"log2.xml", record}, {"broken.xml", "<MSG><LOG>"}});
+    ProgressWindow window;
+    const int items = CountRows("Item");
+    // A job that never ends fails here instead of holding the test program.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the cancelled import never ended";
+        std::abort();
+    });
+    bound.start(std::chrono::seconds(120));
+    Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
+    TPackageImport job(m_data->Cnn, target, m_user);
+    std::promise<void> refusalQueued, cancelled;
+    job.Queued = [&](std::size_t index) {
+        if (index == 3)
+            refusalQueued.set_value();
+    };
+    int files = 0;
+    // The second log's file waits until the third log and the refused entry
+    // are queued behind it, and the window's thread has taken the Cancel.
+    job.Writing = [&] {
+        if (++files != 2)
+            return;
+        refusalQueued.get_future().wait_for(std::chrono::seconds(60));
+        QMetaObject::invokeMethod(&window, [&] {
+            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            cancelled.set_value();
+        }, Qt::QueuedConnection);
+        cancelled.get_future().wait_for(std::chrono::seconds(60));
+    };
+    EXPECT_EQ(job.Run(package),
+              "Import finished: 1 added.\nThe import was cancelled; what was stored before stays in the diary.");
+    bound.stop();
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(LogsUnder(target), 1);
+    EXPECT_EQ(CountRows("Item"), items + 1);
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
 // A Cancel pressed while a log's record is written elsewhere ends the
 // export as soon as that record is: no later record is begun, no package
 // is written and the job leaves nothing in the data folder.
@@ -547,6 +605,45 @@ TEST_F(PackageJobTest, OneSummaryNamesEveryRefusedEntryWithWhyAndTheGoodOneIsSto
                        "\"other.xml\": The record holds neither a log nor a training program.\n"
                        "\"feb30.xml\" (Evening run, 30.02.2008 10:00:00): The record's start time \"30.02.2008 10:00:00\" is not a date the diary can hold.");
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
+// A 75-hour log sampled every second (270,000 samples) is kept whole by the
+// diary, but a package record holds 262,144 samples at most: the export
+// leaves it out and says so, and writes the other log.
+TEST_F(PackageJobTest, ALogLongerThanAPackageRecordHoldsIsLeftOutAndToldSo)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int run = Run(athlete, Start, "Evening run");
+    int ride = -1;
+    ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+        &ride, 3, athlete, "Long ride", Start + 1,
+        [&](Training::TrainingLog& log, int newId) {
+            Training::TrainingLogFields& f = log.GetFields();
+            f.LogFileName.Set() = "Log" + std::to_string(newId) + ".dat";
+            f.LogName.Set() = "Long ride";
+            f.AthleteId.Set() = athlete;
+            f.StartTime.Set() = Start + 1;
+            f.LogType.Set() = 3;
+            f.StoreInterval.Set() = 1;
+            f.HrSamples.Set() = std::vector<int>(75 * 3600, 130);
+        },
+        false});
+    ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
+    ASSERT_GT(ride, 0);
+    Requery();
+    ProgressWindow window;
+    const std::filesystem::path package = m_folder / "rides.vte";
+    TPackageExport job(DataFolder());
+    EXPECT_EQ(job.Run({{3, run, "Evening run", "R6005A"}, {3, ride, "Long ride", "R6005A"}}, package),
+              "The package was written to " + package.string() +
+                  "\n\nLeft out of the package:\n\"Long ride\": The log has more than 262144 samples, more than a "
+                  "package record can hold.");
+    EXPECT_EQ(TPackageReader(package).Count(), 1u);
+    // The diary still holds it whole.
+    std::shared_ptr<Training::TrainingLog> kept = m_data->Logs().GetLog(ride);
+    ASSERT_TRUE(kept);
+    auto lock = kept->Lock();
+    EXPECT_EQ(kept->GetFields().HrSamples.Get().size(), 270000u);
 }
 
 TEST_F(PackageJobTest, AnExportLeavesOutWhatTheWriterRefusesAndNamesIt)
@@ -872,9 +969,12 @@ TEST_F(PackageJobTest, ABatchOfRecordFilesHoldsNoDescriptorsUntilItIsZipped)
 }
 
 // An export killed at any moment (a child process of this test program):
-// while it writes the records, while it zips them, while it copies the
-// package onto another file system. Nothing stays beside the user's file,
-// and the next start removes what stays in the data folder.
+// while it writes the records, while it zips them, just after it made the
+// copy beside the package on another file system (before the copy's
+// identity is noted), while it copies the package there. Nothing the export
+// made stays beside the user's file, the user's own files there keep their
+// bytes (an empty file named like a copy as well), and the next start
+// removes what stays in the data folder.
 TEST_F(PackageJobTest, AnExportKilledAtAnyMomentLeavesNothingAfterTheNextStart)
 {
     std::vector<std::pair<std::string, std::filesystem::path>> moments = {
@@ -882,12 +982,18 @@ TEST_F(PackageJobTest, AnExportKilledAtAnyMomentLeavesNothingAfterTheNextStart)
     // A folder on another file system than the data folder, when there is one.
     const std::filesystem::path other = std::filesystem::path("/dev/shm") / ("trevalix-" + std::to_string(::getpid()));
     struct stat here {}, there {};
-    if (::stat(DataFolder().c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev)
+    if (::stat(DataFolder().c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev) {
+        moments.emplace_back("made", other);
         moments.emplace_back("copying", other);
+    } else {
+        ADD_FAILURE() << "no second file system (/dev/shm) to copy the package onto";
+    }
     for (const auto& [moment, folder] : moments) {
         std::filesystem::create_directories(folder);
         const std::filesystem::path package = folder / "Season.vte";
         std::ofstream(package) << "the user's old file";
+        std::ofstream(folder / "notes.txt") << "the user's notes";
+        std::ofstream(folder / ".Season.vte.own.vte.part").flush();
         const std::filesystem::path temporary = m_folder / "tmp";
         std::filesystem::create_directories(temporary);
         const KilledChild killed = RunChildUntilReady("PackageKillChild.ExportsUntilKilled",
@@ -899,12 +1005,11 @@ TEST_F(PackageJobTest, AnExportKilledAtAnyMomentLeavesNothingAfterTheNextStart)
 
         Reopen();   // the next start
         EXPECT_EQ(PackageFolders(), std::vector<std::string>()) << moment;
-        std::vector<std::string> beside;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            beside.push_back(entry.path().filename().string());
-        EXPECT_EQ(beside, std::vector<std::string>{"Season.vte"}) << moment;
-        std::ifstream old(package);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the user's old file") << moment;
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".Season.vte.own.vte.part", "Season.vte", "notes.txt"}))
+            << moment;
+        EXPECT_EQ(FileBytes(package), "the user's old file") << moment;
+        EXPECT_EQ(FileBytes(folder / "notes.txt"), "the user's notes") << moment;
+        EXPECT_EQ(FileBytes(folder / ".Season.vte.own.vte.part"), "") << moment;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary))
             ADD_FAILURE() << moment << ": left in the temporary folder: " << entry.path();
     }
@@ -930,6 +1035,8 @@ TEST(PackageKillChild, ExportsUntilKilled)
     TPackageExport job(order[1]);
     if (moment == "packing")
         job.Packing = [ready](const std::filesystem::path&) { TellAndWait(ready); };
+    if (moment == "made")
+        job.CopyMade = [ready](const std::filesystem::path&) { TellAndWait(ready); };
     if (moment == "copying")
         job.Copying = [ready](const std::filesystem::path& copy) {
             // Half a copy, as a kill amid it leaves.
@@ -1042,22 +1149,6 @@ TEST_F(PackageJobTest, APackageNeedingMoreRoomThanTheDiskHasIsRefusedWithHowMuch
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
-
-std::string FileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The rename into place is the one moment an export writes the package: a
 // Cancel before it (while the draft is made whole, while it is copied onto
 // another file system) leaves last week's file and is told "not written";
@@ -1154,8 +1245,8 @@ TEST_F(PackageJobTest, APackageThatIsNoRegularFileIsRefusedAtOnce)
 // An import onto a disk that fills (a small file system of its own, mounted
 // over the data folder in a mount namespace of this process): it stops at
 // the first log there is no room for, keeps every log stored before whole,
-// and tells, once, how many were stored, that the disk is full and what
-// more the rest needs; the database and the log files agree.
+// and tells, once, how many were stored, what the next log needs and what
+// is free; the database and the log files agree.
 TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
 {
     const int target = Item(m_user, 4, "Target");
@@ -1210,15 +1301,42 @@ TEST_F(PackageJobTest, AnImportOntoADiskThatFillsStopsOnceAndKeepsWhatItStored)
     // The 49 records before the 50th.
     ASSERT_EQ(stored.size(), 49u) << ::testing::PrintToString(told);
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
-    const std::string head = "Import finished: " + std::to_string(stored.size()) +
-                             " added.\nThe import stopped: the disk of the diary's data folder (" + data.string() +
-                             ") is full; ";
-    EXPECT_EQ(told[0].rfind(head, 0), 0u) << told[0];
-    EXPECT_TRUE(told[0].ends_with(" MiB more are needed for the rest of the package.")) << told[0];
+    // The disk is not full: the next log may take four times its record of
+    // a few KiB (rounded up, 1 MiB), and 8 KiB are free (rounded down, 0).
+    EXPECT_EQ(told[0], "Import finished: 49 added.\nThe import stopped: not enough room for the next log on the disk "
+                       "of the diary's data folder (" + data.string() + "): it needs 1 MiB, and 0 MiB are free.");
     // Every row's log whole, and no file without its row (the run's own log besides).
     for (const std::vector<int>& hr : samples)
         EXPECT_EQ(hr, (std::vector<int>{120, 125, 130}));
     EXPECT_EQ(files, static_cast<int>(stored.size()) + 1);
+    EXPECT_EQ(left, std::vector<std::string>());
+}
+
+// An export judges the room on the disk of the data folder before each
+// step: with less free than a record may take (64 MiB), it writes nothing
+// and tells what the step needs and what is free, not that the disk is full.
+TEST_F(PackageJobTest, AnExportWithoutRoomForARecordTellsWhatItNeedsAndWhatIsFree)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int run = Run(athlete, Start, "Evening run");
+    if (!MoveDiaryOntoASmallDisk(8u << 20))
+        GTEST_SKIP() << "no mount namespace of its own for this test (it needs CAP_SYS_ADMIN)";
+    const std::filesystem::path data = DataFolder();
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(data.c_str(), &room), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+    const std::filesystem::path package = m_folder / "out.vte";
+    std::string told;
+    {
+        TPackageExport job(data);
+        told = job.Run({{3, run, "Evening run", "R6005A"}}, package);
+    }
+    const std::vector<std::string> left = PackageFolders();
+    MoveDiaryBack();
+    EXPECT_EQ(told, "The package was not written: not enough room on the disk of the diary's data folder (" +
+                        data.string() + "): the next step needs 64 MiB, and " + std::to_string(free >> 20) +
+                        " MiB are free");
+    EXPECT_FALSE(std::filesystem::exists(package));
     EXPECT_EQ(left, std::vector<std::string>());
 }
 
