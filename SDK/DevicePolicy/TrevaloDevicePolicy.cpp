@@ -140,12 +140,12 @@ void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
         m_host->AddDevice(item);
 }
 
-void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error)
+void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error, std::string reason)
 {
-    readFailed(name, error);
+    readFailed(name, error, std::move(reason));
 }
 
-void TrevaloDevicePolicy::readFailed(const std::string& name, int error)
+void TrevaloDevicePolicy::readFailed(const std::string& name, int error, std::string reason)
 {
     // A failure of a request whose task is gone (its batch was dropped
     // before) must not take newer requests with it.
@@ -154,24 +154,40 @@ void TrevaloDevicePolicy::readFailed(const std::string& name, int error)
                                    [&](const logTaskData& queued) { return taskId && queued.taskId == *taskId; });
     if (task == m_tasks.end())
         return;
-    recordFailure(*task, error, false);
+    recordFailure(*task, error, false, std::move(reason));
+    // Every request of the batch goes with it: the user is told which.
+    for (const logTaskData& queued : m_tasks)
+        if (queued.taskId != task->taskId)
+            m_lastFailure.notRead.push_back(noteOf(queued));
     dropTasks();
     Notify(DownloadFailed);
 }
 
-void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone)
+TrevaloDevicePolicy::logNote TrevaloDevicePolicy::noteOf(const logTaskData& task) const
 {
-    m_lastFailure = downloadFailure{};
-    m_lastFailure.logIndex = task.logIndex;
-    m_lastFailure.error = error;
-    m_lastFailure.readDone = readDone;
+    logNote note;
+    note.logIndex = task.logIndex;
     const auto listed = std::find_if(m_devices.begin(), m_devices.end(),
                                      [&](const device& d) { return d.key == task.key; });
     if (listed == m_devices.end())
-        return;
-    m_lastFailure.deviceName = listed->name;
+        return note;
+    note.deviceName = listed->name;
     if (task.logIndex >= 0 && static_cast<std::size_t>(task.logIndex) < listed->logs.size())
-        m_lastFailure.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
+        note.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
+    return note;
+}
+
+void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone, std::string reason)
+{
+    m_lastFailure = downloadFailure{};
+    const logNote note = noteOf(task);
+    m_lastFailure.deviceName = note.deviceName;
+    m_lastFailure.logIndex = note.logIndex;
+    m_lastFailure.log = note.log;
+    m_lastFailure.error = error;
+    m_lastFailure.readDone = readDone;
+    m_lastFailure.reason = std::move(reason);
+    m_lastFailure.stored = m_batchStored;
 }
 
 void TrevaloDevicePolicy::dropTasks()
@@ -194,6 +210,8 @@ void TrevaloDevicePolicy::onDeviceGetData(const ValueEvents::DeviceGetDataEvent&
 {
     const ValueEvents::DeviceGetData& request = event.Value();
     const std::size_t count = std::min(request.LogIndices.size(), request.DeviceKeys.size());
+    if (m_tasks.empty())
+        m_batchStored.clear();
     for (std::size_t i = count; i-- > 0;) {
         DeviceItem* key = request.DeviceKeys[i];
         // A key that left the list may name a destroyed item.

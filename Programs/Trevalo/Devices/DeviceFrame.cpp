@@ -5,6 +5,7 @@
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/Devices/DownloadFailureText.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
@@ -31,12 +32,6 @@ constexpr int TextDownloadFailed = 575;
 constexpr int TextSettingsFailed = 592;
 constexpr int TextHistoryResetFailed = 598;
 constexpr int TextConfirmDelete = 9104;
-constexpr int TextLogRefused = 9105;
-constexpr int TextLogNotStored = 9106;
-constexpr int TextLogReadFailed = 9107;
-
-// The device library's code for data it refuses after reading it.
-constexpr int InvalidData = 6;
 
 // The sort mode of the tree: by date only, newest first.
 constexpr unsigned char NewestFirst = 7;
@@ -162,17 +157,9 @@ void TfraDevice::Notify(int status)
 
 std::string TfraDevice::DownloadFailureText() const
 {
-    if (!m_controller || m_controller->lastFailure().logIndex < 0)
+    if (!m_controller)
         return SwToolkit::LoadResString(TextDownloadFailed);
-    const IDeviceController::downloadFailure& failure = m_controller->lastFailure();
-    const std::string log = failure.deviceName.empty() ? "#" + std::to_string(failure.logIndex + 1)
-                                                       : NodeCaption(failure.log);
-    const std::string device = failure.deviceName.empty() ? "?" : failure.deviceName;
-    if (failure.readDone)
-        return SwToolkit::FormatResString(TextLogNotStored, log.c_str(), device.c_str());
-    if (failure.error == InvalidData)
-        return SwToolkit::FormatResString(TextLogRefused, log.c_str(), device.c_str(), failure.error);
-    return SwToolkit::FormatResString(TextLogReadFailed, log.c_str(), device.c_str(), failure.error);
+    return Devices::DownloadFailureText(m_controller->lastFailure(), LibraryLogFile());
 }
 
 void TfraDevice::ShowFailure(const std::string& text)
