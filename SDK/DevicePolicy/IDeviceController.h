@@ -50,6 +50,9 @@ public:
         std::vector<logHeader> logs;   // device order: the position is the log index
         std::string name;                 // "DEVICENAME"
         DeviceItem* key = nullptr;        // identifies the device; not owned
+        // Listed again after the program wrote its settings, which restarts
+        // it: no new device, and no reason to offer a transfer.
+        bool back = false;
     };
 
     // One log named in a failure record.

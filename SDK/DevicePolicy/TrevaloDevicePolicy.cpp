@@ -97,6 +97,15 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
         readFailed(name);
         break;
     case DeviceManager::WriteDone:
+        if (const auto identity = identityOf(*item)) {
+            // A written device restarts; one that answers a check has done so
+            // without leaving the list.
+            const auto known = std::find(m_restarting.begin(), m_restarting.end(), *identity);
+            if (name == "SETTINGS_STORE" && known == m_restarting.end())
+                m_restarting.push_back(*identity);
+            else if (name == "CHECKCONNECTION" && known != m_restarting.end())
+                m_restarting.erase(known);
+        }
         if (name == "SETTINGS_STORE")
             Notify(SettingsStored);
         else if (name == "HISTORY_RESET")
@@ -105,6 +114,11 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
             m_host->RestoreDefaultCursor();
         break;
     case DeviceManager::WriteFailed:
+        // A refused settings write may have restarted the device as well.
+        if (const auto identity = identityOf(*item); identity && name == "SETTINGS_STORE" &&
+                                                     std::find(m_restarting.begin(), m_restarting.end(),
+                                                               *identity) == m_restarting.end())
+            m_restarting.push_back(*identity);
         if (m_host)
             m_host->RemoveDevice(item);
         deleteLog(item, {});
@@ -116,6 +130,15 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
     default:
         break;
     }
+}
+
+std::optional<std::pair<int, int>> TrevaloDevicePolicy::identityOf(const DeviceItem& item)
+{
+    int model = 0;
+    int serial = 0;
+    if (!item.getInt(model, "DEVICEMODEL") || !item.getInt(serial, "SERIALNUMBER"))
+        return std::nullopt;
+    return std::make_pair(model, serial);
 }
 
 void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
@@ -134,6 +157,12 @@ void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
     int logCount = 0;
     if (!item->getInt(logCount, "LOGCOUNT") || logCount < 0 || static_cast<std::size_t>(logCount) != paired)
         return;
+    if (const auto identity = identityOf(*item)) {
+        const auto known = std::find(m_restarting.begin(), m_restarting.end(), *identity);
+        record.back = known != m_restarting.end();
+        if (record.back)
+            m_restarting.erase(known);
+    }
     m_devices.push_back(std::move(record));
     Notify(DeviceAdded);
     if (m_host)

@@ -112,6 +112,8 @@ private:
     // Copies the log item's values into the new log; see TrevaloDevicePolicyDownload.cpp.
     static void fillLog(const DeviceItem& logItem, const logTaskData& task, int logType, TrainingLog& log);
     bool isListed(const DeviceItem* key) const;
+    // The device's model and serial number, when its cache has both.
+    static std::optional<std::pair<int, int>> identityOf(const DeviceItem& item);
     void publishProgress();
     void dropTasks();
 
@@ -127,6 +129,9 @@ private:
     IConfirmLogDelete* m_confirmation = nullptr;        // not owned
     std::deque<logTaskData> m_tasks;
     std::vector<logNote> m_batchStored;    // stored since the queue was last empty
+    // Devices whose settings were written and that have not answered since:
+    // one that is listed again is the same device back from its restart.
+    std::vector<std::pair<int, int>> m_restarting;
     int m_nextTaskId = 1;
     std::atomic<bool> m_closing{false};     // read by the timer thread
     // Posted checks hold a weak reference; the destructor revokes it.

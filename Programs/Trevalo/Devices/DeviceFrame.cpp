@@ -7,10 +7,14 @@
 #include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Devices/DownloadFailureText.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -182,12 +186,70 @@ void TfraDevice::ShowWizard()
         m_wizardWaiting = true;
         return;
     }
+    // The wizard would open over the dialog and take the keys meant for it.
+    if (QWidget* dialog = OpenDialog()) {
+        m_wizardWaiting = true;
+        WaitFor(dialog);
+        return;
+    }
+    m_wizardWaiting = false;
     ValueEvents::ShowTransferWizardEvent event{ValueEvents::ShowTransferWizard{}};
     ValueEvents::ShowTransferWizardEvent::Publisher().Notify(event);
 }
 
+QWidget* TfraDevice::OpenDialog() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    // An open wizard lists the new device itself; the request changes nothing there.
+    if (!modal || qobject_cast<TfrmTransferWizard*>(modal))
+        return nullptr;
+    return modal;
+}
+
+void TfraDevice::WaitFor(QWidget* dialog)
+{
+    if (m_waitingOn == dialog)
+        return;
+    if (m_waitingOn)
+        m_waitingOn->removeEventFilter(this);
+    m_waitingOn = dialog;
+    dialog->installEventFilter(this);
+    connect(dialog, &QObject::destroyed, this, &TfraDevice::WaitOver, Qt::UniqueConnection);
+}
+
+void TfraDevice::WaitOver()
+{
+    if (m_waitingOn) {
+        m_waitingOn->removeEventFilter(this);
+        disconnect(m_waitingOn, &QObject::destroyed, this, &TfraDevice::WaitOver);
+    }
+    m_waitingOn = nullptr;
+    // Once the closing dialog has left the modal stack: another one still
+    // open makes the wizard wait for that one.
+    QTimer::singleShot(0, this, [this] {
+        if (m_wizardWaiting && !m_waitingOn)
+            ShowWizard();
+    });
+}
+
+bool TfraDevice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_waitingOn && event->type() == QEvent::Hide)
+        WaitOver();
+    return TfraBaseFrame::eventFilter(watched, event);
+}
+
+DeviceItem* TfraDevice::CurrentDevice() const
+{
+    const QModelIndex current = tree->GetTreeList()->currentIndex();
+    const TTreeData* data = current.isValid() ? tree->NodeData(current) : nullptr;
+    return data ? DeviceKey(*data) : nullptr;
+}
+
 void TfraDevice::Refill(int status)
 {
+    // The device being looked at (or edited) stays selected while it is listed.
+    DeviceItem* kept = CurrentDevice();
     tree->BeginUpdate();
     tree->Clear();
     m_nodeCounter = FirstDeviceNodeId;
@@ -215,12 +277,16 @@ void TfraDevice::Refill(int status)
     tree->EndUpdate();
 
     if (!devices.empty()) {
+        const bool keep = std::any_of(devices.begin(), devices.end(),
+                                      [&](const IDeviceController::device& d) { return kept && d.key == kept; });
         QTreeView* list = tree->GetTreeList();
         QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             QModelIndex node = model->index(row, 0);
             const TTreeData* data = tree->NodeData(node);
-            if (data && data->ID == FirstDeviceNodeId && data->Type == DeviceNodeType) {
+            if (!data || data->Type != DeviceNodeType)
+                continue;
+            if (keep ? DeviceKey(*data) == kept : data->ID == FirstDeviceNodeId) {
                 list->setCurrentIndex(node);
                 break;
             }
@@ -234,7 +300,10 @@ void TfraDevice::Refill(int status)
         UpdateButtons();
     }
 
-    if (status == IDeviceController::DeviceAdded) {
+    // A device back from the restart its settings write caused brings
+    // nothing new: the wizard stays armed for the next one.
+    const bool back = !devices.empty() && devices.back().back;
+    if (status == IDeviceController::DeviceAdded && !back) {
         if (m_wizardArmed) {
             ShowWizard();
         } else {

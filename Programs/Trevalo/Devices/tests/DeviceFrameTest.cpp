@@ -5,11 +5,14 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
@@ -519,6 +522,69 @@ TEST_F(DeviceFrameTest, AWizardAskedForWhileAFailureBoxIsOpenComesAfterIt)
     EXPECT_EQ(wizardsWhileOpen, 1);
     EXPECT_EQ(m_wizard.count, 2);
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(DeviceFrameTest, ADeviceFoundWhileADialogIsOpenWaitsForItAndTheEditedDeviceStaysSelected)
+{
+    m_controller.Connect("K7", {Minutes90});
+    DeviceItem* tollan = m_controller.Connect("Tollan", {Minutes90});
+    ASSERT_EQ(m_wizard.count, 2);
+    // The Tollan's node (after the K7 and its log), as when its settings are edited.
+    Select({{2002, TfraDevice::DeviceNodeType, 0}});
+    const auto selectedDevices = [&] {
+        m_frame->tree->SelectionTimer();
+        std::vector<DeviceItem*> keys;
+        for (const TTreeData* node : m_frame->tree->GetSelection())
+            keys.push_back(m_frame->DeviceKey(*node));
+        return keys;
+    };
+    ASSERT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+
+    QDialog settings;
+    settings.setModal(true);
+    settings.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &settings);
+    // Two belts found while the dialog is open: no wizard over it, and the
+    // Tollan stays the selected device.
+    m_controller.Connect("Brevant", {Minutes90});
+    m_controller.Connect("Brevant", {Minutes90, Minutes90});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 2);
+    EXPECT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+
+    // The dialog closes: the wizard is asked for once.
+    settings.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 3);
+    EXPECT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+}
+
+TEST_F(DeviceFrameTest, ADeviceBackFromItsSettingsRestartBringsNoWizard)
+{
+    m_controller.Connect("K7", {Minutes90});
+    ASSERT_EQ(m_wizard.count, 1);
+    m_controller.Disconnect(m_controller.getDevices()[0].key);
+    m_controller.Connect("K7", {Minutes90}, true);
+    EXPECT_EQ(m_wizard.count, 1);
+    // The next device found is new again.
+    m_controller.Connect("Brevant", {Minutes90});
+    EXPECT_EQ(m_wizard.count, 2);
+}
+
+TEST_F(DeviceFrameTest, AnOpenTransferWizardDoesNotHoldTheRequestBack)
+{
+    m_controller.Connect("K7", {Minutes90});
+    TfrmTransferWizard wizard(nullptr, true);
+    wizard.setModal(true);
+    wizard.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &wizard);
+    m_controller.Connect("Brevant", {Minutes90});
+    EXPECT_EQ(m_wizard.count, 2);
+    wizard.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 2);
 }
 
 TEST_F(DeviceFrameTest, SettingsFrameComesForwardForADeviceAndGoesBackWithTheLast)
