@@ -1,5 +1,5 @@
 #pragma once
-// The outside surface of the device property library: twelve flat C
+// The outside surface of the device property library: thirteen flat C
 // functions. Handles are 32-bit ids issued by the library (0 is the library
 // itself); every value crosses the boundary as zero-terminated 8-bit text.
 // Nothing is thrown across it: failures come back as the error codes of
@@ -30,6 +30,11 @@ FENWYR_EXPORT int FENWYR_SetProperty(FENWYR_HANDLE handle, const char* name, con
 FENWYR_EXPORT const char* FENWYR_GetPropertyInfo(FENWYR_HANDLE handle, const char* name);
 FENWYR_EXPORT FENWYR_HANDLE FENWYR_OpenLog(FENWYR_HANDLE device, int logIndex);
 FENWYR_EXPORT void FENWYR_CloseLog(FENWYR_HANDLE log);
+// Why the handle's last operation was refused with error 6, in words (for
+// a log: the check its data failed, e.g. "lap 1: heart rate 250 bpm is
+// above 240 bpm"). Copies what fits, zero-terminated, and returns the
+// size the whole text needs with its terminator; 0 when there is none.
+FENWYR_EXPORT int FENWYR_GetErrorText(FENWYR_HANDLE handle, char* buffer, int bufferSize);
 
 // Pointer types for callers that bind the exports at run time.
 typedef void (*FENWYR_Open_t)(int);
@@ -44,3 +49,4 @@ typedef int (*FENWYR_SetProperty_t)(FENWYR_HANDLE, const char*, const char*);
 typedef const char* (*FENWYR_GetPropertyInfo_t)(FENWYR_HANDLE, const char*);
 typedef FENWYR_HANDLE (*FENWYR_OpenLog_t)(FENWYR_HANDLE, int);
 typedef void (*FENWYR_CloseLog_t)(FENWYR_HANDLE);
+typedef int (*FENWYR_GetErrorText_t)(FENWYR_HANDLE, char*, int);

@@ -111,6 +111,18 @@ int FenwyrLibrary::getError(Handle handle)
     return TRDEVICE_ERROR_INVALID_ARGUMENT;
 }
 
+int FenwyrLibrary::getErrorText(Handle handle, char* buffer, int bufferSize)
+{
+    Guard guard(m_lock);
+    std::string text;
+    if (PropertyDevice* device = findDevice(handle))
+        text = device->getRefusal();
+    else if (PropertyLog* log = findLog(handle))
+        text = log->lastError == TRDEVICE_ERROR_INVALID_DATA ? log->refusal : std::string();
+    CopyToBuffer(buffer, bufferSize, text);
+    return text.empty() ? 0 : static_cast<int>(text.size() + 1);
+}
+
 void FenwyrLibrary::setNotificationCallback(NotificationCallback callback)
 {
     Guard guard(m_lock);

@@ -33,6 +33,8 @@ public:
     void open(int startAntLink);
     void close();
     int getError(Handle handle);
+    // The words of the handle's last refusal (FENWYR_GetErrorText).
+    int getErrorText(Handle handle, char* buffer, int bufferSize);
     void setNotificationCallback(NotificationCallback callback);
     Handle openDevice(const char* modelList);
     void closeDevice(Handle handle);

@@ -152,7 +152,7 @@ bool ITrDevice::validateLog(const TrLog& log)
     // lap whose heart rate is 0 is a lap where the belt was silent: the log
     // around it is whole.
     log.laps();
-    return log.imp().validate(true);
+    return log.imp().validate(true, &m_refusal);
 }
 
 } // namespace Vaskel::Fenwyr

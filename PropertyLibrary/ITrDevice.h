@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Vaskel::Fenwyr {
 
@@ -50,6 +51,10 @@ public:
     void setLastError(int error) { m_lastError = error; }
     void setOwner(TrDevice* owner) { m_owner = owner; }
     TrDevice* owner() const { return m_owner; }
+    // The failed check of the last log validateLog refused, in words; empty
+    // when the last validation passed or gave none.
+    const std::string& refusal() const { return m_refusal; }
+    void clearRefusal() { m_refusal.clear(); }
 
 protected:
     bool unsupported()
@@ -60,6 +65,7 @@ protected:
 
     int m_lastError = TRDEVICE_ERROR_OK;
     TrDevice* m_owner = nullptr;   // not owned
+    std::string m_refusal;
 };
 
 } // namespace Vaskel::Fenwyr

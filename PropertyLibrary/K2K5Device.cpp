@@ -395,7 +395,7 @@ TrLog* K2K5Device::getLog(unsigned index)
 bool K2K5Device::validateLog(const TrLog& log)
 {
     // The watch takes no heart rate at a lap mark.
-    return log.imp().validate(true);
+    return log.imp().validate(true, &m_refusal);
 }
 
 } // namespace Vaskel::Fenwyr

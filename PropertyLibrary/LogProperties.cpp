@@ -110,6 +110,7 @@ bool ReadLogData(PropertyLog& log)
     if (!log.data) {
         log.data = log.device->getLog(log.index);
         log.lastError = log.device->getLastError();
+        log.refusal = log.device->getRefusal();
     }
     return log.data && log.lastError == TRDEVICE_ERROR_OK;
 }

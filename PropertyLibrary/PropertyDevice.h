@@ -40,6 +40,7 @@ public:
     LogHeader header;         // copied at open
     TrLog* data = nullptr;    // the device's log data, read on first demand; not owned
     int lastError = 0;        // of the last data read
+    std::string refusal;      // the failed check in words, when the device refused the data
     std::array<std::string, TextCount> texts;
 };
 

@@ -97,6 +97,7 @@ TrLog* TrDevice::getLog(unsigned index)
     if (!m_pimpl)
         return nullptr;
     m_pimpl->setLastError(TRDEVICE_ERROR_OK);
+    m_pimpl->clearRefusal();
     if (!VERIFY(index < m_pimpl->getLogCount())) {
         m_pimpl->setLastError(TRDEVICE_ERROR_INVALID_ARGUMENT);
         return nullptr;
@@ -206,6 +207,13 @@ bool TrDevice::setPersonalData(const std::uint8_t* data, std::size_t toWrite, st
     if (!VERIFY(offset <= maxLen && toWrite <= maxLen - offset))
         return fail(TRDEVICE_ERROR_INVALID_ARGUMENT);
     return VERIFY(m_pimpl->setPersonalData(offset, data, toWrite));
+}
+
+std::string TrDevice::getRefusal() const
+{
+    if (!m_pimpl || m_pimpl->getLastError() != TRDEVICE_ERROR_INVALID_DATA)
+        return std::string();
+    return m_pimpl->refusal();
 }
 
 int TrDevice::getLastError() const

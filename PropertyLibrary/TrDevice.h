@@ -41,6 +41,8 @@ public:
     bool getPersonalData(std::uint8_t* data, std::size_t toRead, std::size_t offset);
     bool setPersonalData(const std::uint8_t* data, std::size_t toWrite, std::size_t offset);
     int getLastError() const;
+    // Why getLog refused the log's data (error 6), in words; empty otherwise.
+    std::string getRefusal() const;
 
     ITrDevice* driver() const { return m_pimpl.get(); }
 

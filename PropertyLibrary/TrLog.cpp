@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
+#include <string>
 
 namespace Vaskel::Fenwyr {
 namespace {
@@ -58,41 +60,120 @@ void TrLogImp::deriveHeartRate()
     }
 }
 
-bool TrLogImp::validate(bool lapHeartRateOptional) const
+namespace {
+
+std::string Whole(long long value)
 {
-    const LogHeader& m_header = header;
-    if (!VERIFY(m_header.activityClass >= 0.0 && m_header.activityClass <= 10.0) ||
-        !VERIFY(m_header.year >= 2000 && m_header.year <= 2099) ||
-        !VERIFY(m_header.month >= 1 && m_header.month <= 12) ||
-        !VERIFY(m_header.day >= 1 && m_header.day <= 31) || !VERIFY(m_header.hour <= 23) ||
-        !VERIFY(m_header.minute <= 59) || !VERIFY(m_header.second <= 59) ||
-        !VERIFY(m_header.durationTenths < 10) || !VERIFY(m_header.durationSeconds < 60) ||
-        !VERIFY(m_header.durationMinutes < 60) || !VERIFY(m_header.lowestMinute <= 59) ||
-        !VERIFY(m_header.highestMinute <= 59) || !VERIFY(m_header.lowestSecond <= 59) ||
-        !VERIFY(m_header.highestSecond <= 59) || !VERIFY(m_header.trainingEffect <= 5) ||
-        !VERIFY(m_header.hrAvg <= HrLimits::HR_MAX) ||
-        !VERIFY(m_header.hrMax <= HrLimits::HR_MAX) ||
-        !VERIFY(m_header.hrMin <= HrLimits::HR_MAX) ||
-        !VERIFY(m_header.hrMin <= m_header.hrAvg) || !VERIFY(m_header.hrAvg <= m_header.hrMax))
+    return std::to_string(value);
+}
+
+std::string Real(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// "<what> <value> bpm is below 30 bpm" or "... is above 240 bpm".
+std::string HeartRateOutside(const char* what, unsigned value)
+{
+    const bool low = value < static_cast<unsigned>(HrLimits::HR_MIN);
+    return std::string(what) + " " + Whole(value) + " bpm is " + (low ? "below " : "above ") +
+           Whole(low ? HrLimits::HR_MIN : HrLimits::HR_MAX) + " bpm";
+}
+
+std::string Above(const char* what, long long value, long long limit)
+{
+    return std::string(what) + " " + Whole(value) + " is above " + Whole(limit);
+}
+
+std::string Outside(const char* what, long long value, long long low, long long high)
+{
+    return std::string(what) + " " + Whole(value) + " is outside " + Whole(low) + " to " + Whole(high);
+}
+
+} // namespace
+
+bool TrLogImp::validate(bool lapHeartRateOptional, std::string* refusal) const
+{
+    // The check's own words go to the caller, which tells the user; the
+    // error log keeps the condition as written here.
+    const auto refuse = [refusal](std::string words) {
+        if (refusal)
+            *refusal = std::move(words);
         return false;
+    };
+    const LogHeader& m_header = header;
+    if (!VERIFY(m_header.activityClass >= 0.0 && m_header.activityClass <= 10.0))
+        return refuse("activity class " + Real(m_header.activityClass) + " is outside 0 to 10");
+    if (!VERIFY(m_header.year >= 2000 && m_header.year <= 2099))
+        return refuse(Outside("start year", m_header.year, 2000, 2099));
+    if (!VERIFY(m_header.month >= 1 && m_header.month <= 12))
+        return refuse(Outside("start month", m_header.month, 1, 12));
+    if (!VERIFY(m_header.day >= 1 && m_header.day <= 31))
+        return refuse(Outside("start day", m_header.day, 1, 31));
+    if (!VERIFY(m_header.hour <= 23))
+        return refuse(Above("start hour", m_header.hour, 23));
+    if (!VERIFY(m_header.minute <= 59))
+        return refuse(Above("start minute", m_header.minute, 59));
+    if (!VERIFY(m_header.second <= 59))
+        return refuse(Above("start second", m_header.second, 59));
+    if (!VERIFY(m_header.durationTenths < 10))
+        return refuse(Above("tenths of the duration", m_header.durationTenths, 9));
+    if (!VERIFY(m_header.durationSeconds < 60))
+        return refuse(Above("seconds of the duration", m_header.durationSeconds, 59));
+    if (!VERIFY(m_header.durationMinutes < 60))
+        return refuse(Above("minutes of the duration", m_header.durationMinutes, 59));
+    if (!VERIFY(m_header.lowestMinute <= 59))
+        return refuse(Above("minute of the lowest altitude", m_header.lowestMinute, 59));
+    if (!VERIFY(m_header.highestMinute <= 59))
+        return refuse(Above("minute of the highest altitude", m_header.highestMinute, 59));
+    if (!VERIFY(m_header.lowestSecond <= 59))
+        return refuse(Above("second of the lowest altitude", m_header.lowestSecond, 59));
+    if (!VERIFY(m_header.highestSecond <= 59))
+        return refuse(Above("second of the highest altitude", m_header.highestSecond, 59));
+    if (!VERIFY(m_header.trainingEffect <= 5))
+        return refuse("training effect " + Real(m_header.trainingEffect) + " is above 5");
+    if (!VERIFY(m_header.hrAvg <= HrLimits::HR_MAX))
+        return refuse(HeartRateOutside("average heart rate", m_header.hrAvg));
+    if (!VERIFY(m_header.hrMax <= HrLimits::HR_MAX))
+        return refuse(HeartRateOutside("highest heart rate", m_header.hrMax));
+    if (!VERIFY(m_header.hrMin <= HrLimits::HR_MAX))
+        return refuse(HeartRateOutside("lowest heart rate", m_header.hrMin));
+    if (!VERIFY(m_header.hrMin <= m_header.hrAvg))
+        return refuse("lowest heart rate " + Whole(m_header.hrMin) + " bpm is above the average heart rate " +
+                      Whole(m_header.hrAvg) + " bpm");
+    if (!VERIFY(m_header.hrAvg <= m_header.hrMax))
+        return refuse("average heart rate " + Whole(m_header.hrAvg) + " bpm is above the highest heart rate " +
+                      Whole(m_header.hrMax) + " bpm");
 
     const std::vector<LapRecord>& m_laps = laps;
     for (std::size_t i = 0; i < m_laps.size(); ++i) {
-        if (!VERIFY(m_laps[i].tenth <= 9) || !VERIFY(m_laps[i].minute <= 59) ||
-            !VERIFY(m_laps[i].second <= 59) || !VERIFY(m_laps[i].type < LAP_COUNT) ||
-            !VERIFY(m_laps[i].speedAvg >= 0.0 && m_laps[i].speedAvg < SPEED_OF_LIGHT) ||
-            !VERIFY((m_laps[i].hrAvg >= HrLimits::HR_MIN && m_laps[i].hrAvg <= HrLimits::HR_MAX) ||
-                    (lapHeartRateOptional && m_laps[i].hrAvg == 0)) ||
-            !VERIFY((m_laps[i].hr >= HrLimits::HR_MIN && m_laps[i].hr <= HrLimits::HR_MAX) ||
+        const std::string lap = "lap " + Whole(static_cast<long long>(i) + 1) + ": ";
+        if (!VERIFY(m_laps[i].tenth <= 9))
+            return refuse(lap + Above("tenths of the lap time", m_laps[i].tenth, 9));
+        if (!VERIFY(m_laps[i].minute <= 59))
+            return refuse(lap + Above("minutes of the lap time", m_laps[i].minute, 59));
+        if (!VERIFY(m_laps[i].second <= 59))
+            return refuse(lap + Above("seconds of the lap time", m_laps[i].second, 59));
+        if (!VERIFY(m_laps[i].type < LAP_COUNT))
+            return refuse(lap + Above("lap kind", m_laps[i].type, LAP_COUNT - 1));
+        if (!VERIFY(m_laps[i].speedAvg >= 0.0 && m_laps[i].speedAvg < SPEED_OF_LIGHT))
+            return refuse(lap + "average speed " + Real(m_laps[i].speedAvg) + " m/s is not a possible speed");
+        if (!VERIFY((m_laps[i].hrAvg >= HrLimits::HR_MIN && m_laps[i].hrAvg <= HrLimits::HR_MAX) ||
+                    (lapHeartRateOptional && m_laps[i].hrAvg == 0)))
+            return refuse(lap + HeartRateOutside("average heart rate", m_laps[i].hrAvg));
+        if (!VERIFY((m_laps[i].hr >= HrLimits::HR_MIN && m_laps[i].hr <= HrLimits::HR_MAX) ||
                     (lapHeartRateOptional && m_laps[i].hr == 0)))
-            return false;
+            return refuse(lap + HeartRateOutside("heart rate", m_laps[i].hr));
     }
 
     const std::vector<std::uint32_t>& m_hrSamples = hrSamples;
     for (std::size_t i = 0; i < m_hrSamples.size(); ++i) {
         if (!VERIFY(m_hrSamples[i] == 0 || m_hrSamples[i] >= HrLimits::HR_MIN) ||
             !VERIFY(m_hrSamples[i] <= HrLimits::HR_MAX))
-            return false;
+            return refuse("heart-rate sample " + Whole(static_cast<long long>(i) + 1) + ": " +
+                          HeartRateOutside("heart rate", m_hrSamples[i]));
     }
     return true;
 }

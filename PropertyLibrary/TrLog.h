@@ -9,6 +9,7 @@
 #include "PropertyLibrary/TrDeviceRecords.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Vaskel::Fenwyr {
@@ -37,9 +38,10 @@ public:
     unsigned index() const { return m_index; }
 
     // Checks of the header, the laps and the heart-rate series; the first
-    // failing condition is logged and gives false. Watches that may record
-    // laps without a heart rate have laps with 0 there.
-    bool validate(bool lapHeartRateOptional = false) const;
+    // failing condition is logged and gives false, and `refusal` (when given)
+    // takes it in words, e.g. "lap 1: heart rate 250 bpm is above 240 bpm".
+    // Watches that may record laps without a heart rate have laps with 0 there.
+    bool validate(bool lapHeartRateOptional = false, std::string* refusal = nullptr) const;
 
     LogHeader header;
     std::vector<LapRecord> laps;

@@ -34,10 +34,13 @@ public:
         virtual ~IDevicePolicy() = default;
         virtual void onDeviceEvent(DeviceItem* item, std::string name, int code) = 0;
         // A log request that failed, with the device library's error code
-        // (0 when it gave none). By default just the ReadFailed event.
-        virtual void onReadFailed(DeviceItem* item, std::string name, int error)
+        // (0 when it gave none) and, for a log whose data it refused, the
+        // failed check in its words (else empty). By default just the
+        // ReadFailed event.
+        virtual void onReadFailed(DeviceItem* item, std::string name, int error, std::string reason)
         {
             (void)error;
+            (void)reason;
             onDeviceEvent(item, std::move(name), ReadFailed);
         }
     };

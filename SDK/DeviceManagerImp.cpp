@@ -18,16 +18,17 @@ using Training::TrainingDevice;
 // reported it is open; otherwise it is dropped unrun.
 class DeviceManagerImp::PostedEvent : public SwToolkit::FunctorAbs {
 public:
-    PostedEvent(DeviceManagerImp& manager, DeviceItem* item, std::string name, int code, int error)
+    PostedEvent(DeviceManagerImp& manager, DeviceItem* item, std::string name, int code, int error,
+                std::string reason)
         : m_closed(manager.m_closed), m_manager(&manager), m_item(item), m_name(std::move(name)), m_code(code),
-          m_error(error)
+          m_error(error), m_reason(std::move(reason))
     {
     }
 
     void Execute() override
     {
         if (!*m_closed)
-            m_manager->notifyPolicy(m_item, m_name, m_code, m_error);
+            m_manager->notifyPolicy(m_item, m_name, m_code, m_error, m_reason);
     }
 
 private:
@@ -37,6 +38,7 @@ private:
     std::string m_name;
     int m_code;
     int m_error;
+    std::string m_reason;
 };
 
 // A step of the worker as device work: from its queuing (counted by the
@@ -166,7 +168,7 @@ void DeviceManagerImp::readLog(std::string name, int index, DeviceItem* item)
         constexpr int InvalidData = 6;
         if (error != InvalidData)
             record->m_valid = false;
-        report(item, name, DeviceManager::ReadFailed, error);
+        report(item, name, DeviceManager::ReadFailed, error, error == InvalidData ? log.getErrorText() : "");
         return;
     }
     auto logItem = std::make_unique<DeviceItem>(this, &logRecord->m_properties, item);
@@ -224,18 +226,18 @@ void DeviceManagerImp::doRelease(DeviceItem* item)
     m_connections.dispose(device);
 }
 
-void DeviceManagerImp::report(DeviceItem* item, const std::string& name, int code, int error)
+void DeviceManagerImp::report(DeviceItem* item, const std::string& name, int code, int error, std::string reason)
 {
-    Os::FunctorMgr::Instance().PostFunctor(new PostedEvent(*this, item, name, code, error));
+    Os::FunctorMgr::Instance().PostFunctor(new PostedEvent(*this, item, name, code, error, std::move(reason)));
 }
 
-void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code, int error)
+void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code, int error, std::string reason)
 {
     DeviceManager::IDevicePolicy* policy = m_facade.getPolicy();
     if (!policy)
         return;
     if (code == DeviceManager::ReadFailed)
-        policy->onReadFailed(item, std::move(name), error);
+        policy->onReadFailed(item, std::move(name), error, std::move(reason));
     else
         policy->onDeviceEvent(item, std::move(name), code);
 }

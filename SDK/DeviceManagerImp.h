@@ -54,8 +54,9 @@ private:
     void writeProperty(std::string name, int value, DeviceItem* item);
     void doRelease(DeviceItem* item);
     // error: the library's code of a failed log read, else 0.
-    void report(DeviceItem* item, const std::string& name, int code, int error = 0);
-    void notifyPolicy(DeviceItem* item, std::string name, int code, int error);
+    // reason: the library's words for a refused log (error 6), else empty.
+    void report(DeviceItem* item, const std::string& name, int code, int error = 0, std::string reason = {});
+    void notifyPolicy(DeviceItem* item, std::string name, int code, int error, std::string reason);
     deviceItemData* recordOf(DeviceItem* item);
 
     DeviceManager& m_facade;

@@ -111,6 +111,7 @@ Dravik::Dravik(const std::filesystem::path& libraryFile, int openArgument)
     TREVALIX_BIND(OpenLog)
     TREVALIX_BIND(CloseLog)
 #undef TREVALIX_BIND
+    Bind(m_hDll, m_FENWYR_GetErrorText, "FENWYR_GetErrorText");
 
     TraceText("Open Dravik\n");
     m_FENWYR_Open(openArgument);
@@ -200,6 +201,20 @@ int Dravik::libGetError(FENWYR_HANDLE handle)
 {
     std::lock_guard<std::mutex> guard(m_deviceLane);
     return m_hDll ? m_FENWYR_GetError(handle) : ReleasedError;
+}
+
+std::string Dravik::libGetErrorText(FENWYR_HANDLE handle)
+{
+    std::lock_guard<std::mutex> guard(m_deviceLane);
+    if (!m_hDll || !m_FENWYR_GetErrorText)
+        return std::string();
+    // The words of a check are short; a longer text is cut, never overrun.
+    char buffer[512] = {};
+    const int size = m_FENWYR_GetErrorText(handle, buffer, static_cast<int>(sizeof buffer));
+    if (size <= 0)
+        return std::string();
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer);
 }
 
 int Dravik::libGetPropertySize(FENWYR_HANDLE handle, const std::string& name)

@@ -87,6 +87,9 @@ public:
     std::string libGetPropertyInfo(FENWYR_HANDLE handle, const std::string& name);
     FENWYR_HANDLE libOpenLog(FENWYR_HANDLE device, int logIndex);
     void libCloseLog(FENWYR_HANDLE log);
+    // The words of the handle's last refusal; empty when there are none or
+    // the library gives no words.
+    std::string libGetErrorText(FENWYR_HANDLE handle);
 
     // Device work pending or running (the device manager's steps, from
     // queuing to their end). Any thread.
@@ -113,6 +116,7 @@ private:
     FENWYR_SetProperty_t m_FENWYR_SetProperty = nullptr;
     FENWYR_GetPropertyInfo_t m_FENWYR_GetPropertyInfo = nullptr;
     FENWYR_OpenLog_t m_FENWYR_OpenLog = nullptr;
+    FENWYR_GetErrorText_t m_FENWYR_GetErrorText = nullptr;   // optional: a library may lack it
     FENWYR_CloseLog_t m_FENWYR_CloseLog = nullptr;
     void* m_hDll = nullptr;   // null before loading and after shutDown
 

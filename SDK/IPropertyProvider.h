@@ -22,6 +22,8 @@ public:
     virtual int get(std::string& value, const std::string& name) = 0;
     virtual int set(const std::string& name, const std::string& value) = 0;
     virtual int getError() { return 0; }
+    // Why the last error 6 was given, in the library's words; empty when unknown.
+    virtual std::string getErrorText() { return std::string(); }
 
 protected:
     IPropertyProvider() = default;

@@ -64,4 +64,9 @@ int SDKTrainingLog::getError()
     return sdkError(*m_library, m_rep->id);
 }
 
+std::string SDKTrainingLog::getErrorText()
+{
+    return isOpen() ? m_library->libGetErrorText(m_rep->id) : std::string();
+}
+
 } // namespace Vaskel::Training

@@ -25,6 +25,7 @@ public:
     int get(std::string& value, const std::string& name) override;
     int set(const std::string& name, const std::string& value) override;
     int getError() override;
+    std::string getErrorText() override;
 
     bool isOpen() const;
 

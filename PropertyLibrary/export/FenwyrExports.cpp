@@ -1,4 +1,4 @@
-// The twelve exports: thin C wrappers over the library object, the only
+// The thirteen exports: thin C wrappers over the library object, the only
 // symbols libFenwyr.so makes visible.
 #include "PropertyLibrary/Fenwyr.h"
 
@@ -90,4 +90,9 @@ FENWYR_EXPORT FENWYR_HANDLE FENWYR_OpenLog(FENWYR_HANDLE device, int logIndex)
 FENWYR_EXPORT void FENWYR_CloseLog(FENWYR_HANDLE log)
 {
     Guarded([&] { FenwyrLibrary::Instance().closeLog(log); });
+}
+
+FENWYR_EXPORT int FENWYR_GetErrorText(FENWYR_HANDLE handle, char* buffer, int bufferSize)
+{
+    return Guarded<int>(0, [&] { return FenwyrLibrary::Instance().getErrorText(handle, buffer, bufferSize); });
 }

@@ -50,15 +50,29 @@ public:
         std::vector<logHeader> logs;   // device order: the position is the log index
         std::string name;                 // "DEVICENAME"
         DeviceItem* key = nullptr;        // identifies the device; not owned
+        // Listed again after the program wrote its settings, which restarts
+        // it: no new device, and no reason to offer a transfer.
+        bool back = false;
     };
 
-    // What the last DownloadFailed was about.
+    // One log named in a failure record.
+    struct logNote {
+        std::string deviceName;   // empty when the device had left the list
+        int logIndex = -1;        // the log's index on its device
+        logHeader log{};          // its start and duration, when the device was listed
+    };
+
+    // What the last DownloadFailed was about. A batch is what was asked for
+    // while downloads were queued, from the first request to an empty queue.
     struct downloadFailure {
         std::string deviceName;   // empty when the device had left the list
         int logIndex = -1;        // the log's index on its device; -1 when not known
         logHeader log{};          // its start and duration, when the device was listed
         int error = 0;            // the device library's code of a refused read; 0 when none came
         bool readDone = false;    // the log was read but could not be stored
+        std::string reason;       // the library's words for the check a refused log failed; may be empty
+        std::vector<logNote> stored;    // logs of the batch stored before it, in the order they came
+        std::vector<logNote> notRead;   // logs of the batch dropped unread with it, in queue order
     };
 
     // One chosen log of a selection that may span several devices.

@@ -97,6 +97,15 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
         readFailed(name);
         break;
     case DeviceManager::WriteDone:
+        if (const auto identity = identityOf(*item)) {
+            // A written device restarts; one that answers a check has done so
+            // without leaving the list.
+            const auto known = std::find(m_restarting.begin(), m_restarting.end(), *identity);
+            if (name == "SETTINGS_STORE" && known == m_restarting.end())
+                m_restarting.push_back(*identity);
+            else if (name == "CHECKCONNECTION" && known != m_restarting.end())
+                m_restarting.erase(known);
+        }
         if (name == "SETTINGS_STORE")
             Notify(SettingsStored);
         else if (name == "HISTORY_RESET")
@@ -105,6 +114,11 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
             m_host->RestoreDefaultCursor();
         break;
     case DeviceManager::WriteFailed:
+        // A refused settings write may have restarted the device as well.
+        if (const auto identity = identityOf(*item); identity && name == "SETTINGS_STORE" &&
+                                                     std::find(m_restarting.begin(), m_restarting.end(),
+                                                               *identity) == m_restarting.end())
+            m_restarting.push_back(*identity);
         if (m_host)
             m_host->RemoveDevice(item);
         deleteLog(item, {});
@@ -116,6 +130,15 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
     default:
         break;
     }
+}
+
+std::optional<std::pair<int, int>> TrevaloDevicePolicy::identityOf(const DeviceItem& item)
+{
+    int model = 0;
+    int serial = 0;
+    if (!item.getInt(model, "DEVICEMODEL") || !item.getInt(serial, "SERIALNUMBER"))
+        return std::nullopt;
+    return std::make_pair(model, serial);
 }
 
 void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
@@ -134,18 +157,24 @@ void TrevaloDevicePolicy::registerDevice(DeviceItem* item)
     int logCount = 0;
     if (!item->getInt(logCount, "LOGCOUNT") || logCount < 0 || static_cast<std::size_t>(logCount) != paired)
         return;
+    if (const auto identity = identityOf(*item)) {
+        const auto known = std::find(m_restarting.begin(), m_restarting.end(), *identity);
+        record.back = known != m_restarting.end();
+        if (record.back)
+            m_restarting.erase(known);
+    }
     m_devices.push_back(std::move(record));
     Notify(DeviceAdded);
     if (m_host)
         m_host->AddDevice(item);
 }
 
-void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error)
+void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error, std::string reason)
 {
-    readFailed(name, error);
+    readFailed(name, error, std::move(reason));
 }
 
-void TrevaloDevicePolicy::readFailed(const std::string& name, int error)
+void TrevaloDevicePolicy::readFailed(const std::string& name, int error, std::string reason)
 {
     // A failure of a request whose task is gone (its batch was dropped
     // before) must not take newer requests with it.
@@ -154,24 +183,40 @@ void TrevaloDevicePolicy::readFailed(const std::string& name, int error)
                                    [&](const logTaskData& queued) { return taskId && queued.taskId == *taskId; });
     if (task == m_tasks.end())
         return;
-    recordFailure(*task, error, false);
+    recordFailure(*task, error, false, std::move(reason));
+    // Every request of the batch goes with it: the user is told which.
+    for (const logTaskData& queued : m_tasks)
+        if (queued.taskId != task->taskId)
+            m_lastFailure.notRead.push_back(noteOf(queued));
     dropTasks();
     Notify(DownloadFailed);
 }
 
-void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone)
+TrevaloDevicePolicy::logNote TrevaloDevicePolicy::noteOf(const logTaskData& task) const
 {
-    m_lastFailure = downloadFailure{};
-    m_lastFailure.logIndex = task.logIndex;
-    m_lastFailure.error = error;
-    m_lastFailure.readDone = readDone;
+    logNote note;
+    note.logIndex = task.logIndex;
     const auto listed = std::find_if(m_devices.begin(), m_devices.end(),
                                      [&](const device& d) { return d.key == task.key; });
     if (listed == m_devices.end())
-        return;
-    m_lastFailure.deviceName = listed->name;
+        return note;
+    note.deviceName = listed->name;
     if (task.logIndex >= 0 && static_cast<std::size_t>(task.logIndex) < listed->logs.size())
-        m_lastFailure.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
+        note.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
+    return note;
+}
+
+void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone, std::string reason)
+{
+    m_lastFailure = downloadFailure{};
+    const logNote note = noteOf(task);
+    m_lastFailure.deviceName = note.deviceName;
+    m_lastFailure.logIndex = note.logIndex;
+    m_lastFailure.log = note.log;
+    m_lastFailure.error = error;
+    m_lastFailure.readDone = readDone;
+    m_lastFailure.reason = std::move(reason);
+    m_lastFailure.stored = m_batchStored;
 }
 
 void TrevaloDevicePolicy::dropTasks()
@@ -194,6 +239,8 @@ void TrevaloDevicePolicy::onDeviceGetData(const ValueEvents::DeviceGetDataEvent&
 {
     const ValueEvents::DeviceGetData& request = event.Value();
     const std::size_t count = std::min(request.LogIndices.size(), request.DeviceKeys.size());
+    if (m_tasks.empty())
+        m_batchStored.clear();
     for (std::size_t i = count; i-- > 0;) {
         DeviceItem* key = request.DeviceKeys[i];
         // A key that left the list may name a destroyed item.

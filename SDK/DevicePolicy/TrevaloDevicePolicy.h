@@ -77,7 +77,7 @@ public:
 
     // DeviceManager::IDevicePolicy.
     void onDeviceEvent(DeviceItem* item, std::string name, int code) override;
-    void onReadFailed(DeviceItem* item, std::string name, int error) override;
+    void onReadFailed(DeviceItem* item, std::string name, int error, std::string reason) override;
 
     // IDeviceController.
     const std::vector<device>& getDevices() const override { return m_devices; }
@@ -103,13 +103,17 @@ private:
     void onTimer();
     void checkConnection();
     void registerDevice(DeviceItem* item);
-    void readFailed(const std::string& name, int error = 0);
-    // Fills the failure record for the task of a DownloadFailed.
-    void recordFailure(const logTaskData& task, int error, bool readDone);
+    void readFailed(const std::string& name, int error = 0, std::string reason = {});
+    // Fills the failure record for the task of a DownloadFailed; the logs of
+    // the batch stored so far are named in it.
+    void recordFailure(const logTaskData& task, int error, bool readDone, std::string reason = {});
+    logNote noteOf(const logTaskData& task) const;
     void downloadLog(DeviceItem* logItem, const std::string& name);
     // Copies the log item's values into the new log; see TrevaloDevicePolicyDownload.cpp.
     static void fillLog(const DeviceItem& logItem, const logTaskData& task, int logType, TrainingLog& log);
     bool isListed(const DeviceItem* key) const;
+    // The device's model and serial number, when its cache has both.
+    static std::optional<std::pair<int, int>> identityOf(const DeviceItem& item);
     void publishProgress();
     void dropTasks();
 
@@ -124,6 +128,10 @@ private:
     IDevicePolicyHost* m_host = nullptr;                // not owned
     IConfirmLogDelete* m_confirmation = nullptr;        // not owned
     std::deque<logTaskData> m_tasks;
+    std::vector<logNote> m_batchStored;    // stored since the queue was last empty
+    // Devices whose settings were written and that have not answered since:
+    // one that is listed again is the same device back from its restart.
+    std::vector<std::pair<int, int>> m_restarting;
     int m_nextTaskId = 1;
     std::atomic<bool> m_closing{false};     // read by the timer thread
     // Posted checks hold a weak reference; the destructor revokes it.

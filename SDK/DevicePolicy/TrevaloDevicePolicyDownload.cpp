@@ -176,8 +176,10 @@ void TrevaloDevicePolicy::downloadLog(DeviceItem* logItem, const std::string& na
     } catch (const std::exception& error) {
         DebugTrace() << "Storing a downloaded log failed: " << error.what() << "\n";
     }
-    if (stored)
+    if (stored) {
+        m_batchStored.push_back(noteOf(task));
         return;
+    }
     // Nothing half-made stays behind: the Item (with a Log row and file, if
     // they were made) goes again, and the user hears of it.
     if (log && itemId > 0 && m_rollback) {

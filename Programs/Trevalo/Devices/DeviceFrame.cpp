@@ -5,11 +5,16 @@
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
+#include "Programs/Trevalo/Devices/DownloadFailureText.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -31,12 +36,6 @@ constexpr int TextDownloadFailed = 575;
 constexpr int TextSettingsFailed = 592;
 constexpr int TextHistoryResetFailed = 598;
 constexpr int TextConfirmDelete = 9104;
-constexpr int TextLogRefused = 9105;
-constexpr int TextLogNotStored = 9106;
-constexpr int TextLogReadFailed = 9107;
-
-// The device library's code for data it refuses after reading it.
-constexpr int InvalidData = 6;
 
 // The sort mode of the tree: by date only, newest first.
 constexpr unsigned char NewestFirst = 7;
@@ -162,17 +161,9 @@ void TfraDevice::Notify(int status)
 
 std::string TfraDevice::DownloadFailureText() const
 {
-    if (!m_controller || m_controller->lastFailure().logIndex < 0)
+    if (!m_controller)
         return SwToolkit::LoadResString(TextDownloadFailed);
-    const IDeviceController::downloadFailure& failure = m_controller->lastFailure();
-    const std::string log = failure.deviceName.empty() ? "#" + std::to_string(failure.logIndex + 1)
-                                                       : NodeCaption(failure.log);
-    const std::string device = failure.deviceName.empty() ? "?" : failure.deviceName;
-    if (failure.readDone)
-        return SwToolkit::FormatResString(TextLogNotStored, log.c_str(), device.c_str());
-    if (failure.error == InvalidData)
-        return SwToolkit::FormatResString(TextLogRefused, log.c_str(), device.c_str(), failure.error);
-    return SwToolkit::FormatResString(TextLogReadFailed, log.c_str(), device.c_str(), failure.error);
+    return Devices::DownloadFailureText(m_controller->lastFailure(), LibraryLogFile());
 }
 
 void TfraDevice::ShowFailure(const std::string& text)
@@ -195,12 +186,70 @@ void TfraDevice::ShowWizard()
         m_wizardWaiting = true;
         return;
     }
+    // The wizard would open over the dialog and take the keys meant for it.
+    if (QWidget* dialog = OpenDialog()) {
+        m_wizardWaiting = true;
+        WaitFor(dialog);
+        return;
+    }
+    m_wizardWaiting = false;
     ValueEvents::ShowTransferWizardEvent event{ValueEvents::ShowTransferWizard{}};
     ValueEvents::ShowTransferWizardEvent::Publisher().Notify(event);
 }
 
+QWidget* TfraDevice::OpenDialog() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    // An open wizard lists the new device itself; the request changes nothing there.
+    if (!modal || qobject_cast<TfrmTransferWizard*>(modal))
+        return nullptr;
+    return modal;
+}
+
+void TfraDevice::WaitFor(QWidget* dialog)
+{
+    if (m_waitingOn == dialog)
+        return;
+    if (m_waitingOn)
+        m_waitingOn->removeEventFilter(this);
+    m_waitingOn = dialog;
+    dialog->installEventFilter(this);
+    connect(dialog, &QObject::destroyed, this, &TfraDevice::WaitOver, Qt::UniqueConnection);
+}
+
+void TfraDevice::WaitOver()
+{
+    if (m_waitingOn) {
+        m_waitingOn->removeEventFilter(this);
+        disconnect(m_waitingOn, &QObject::destroyed, this, &TfraDevice::WaitOver);
+    }
+    m_waitingOn = nullptr;
+    // Once the closing dialog has left the modal stack: another one still
+    // open makes the wizard wait for that one.
+    QTimer::singleShot(0, this, [this] {
+        if (m_wizardWaiting && !m_waitingOn)
+            ShowWizard();
+    });
+}
+
+bool TfraDevice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_waitingOn && event->type() == QEvent::Hide)
+        WaitOver();
+    return TfraBaseFrame::eventFilter(watched, event);
+}
+
+DeviceItem* TfraDevice::CurrentDevice() const
+{
+    const QModelIndex current = tree->GetTreeList()->currentIndex();
+    const TTreeData* data = current.isValid() ? tree->NodeData(current) : nullptr;
+    return data ? DeviceKey(*data) : nullptr;
+}
+
 void TfraDevice::Refill(int status)
 {
+    // The device being looked at (or edited) stays selected while it is listed.
+    DeviceItem* kept = CurrentDevice();
     tree->BeginUpdate();
     tree->Clear();
     m_nodeCounter = FirstDeviceNodeId;
@@ -228,12 +277,16 @@ void TfraDevice::Refill(int status)
     tree->EndUpdate();
 
     if (!devices.empty()) {
+        const bool keep = std::any_of(devices.begin(), devices.end(),
+                                      [&](const IDeviceController::device& d) { return kept && d.key == kept; });
         QTreeView* list = tree->GetTreeList();
         QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             QModelIndex node = model->index(row, 0);
             const TTreeData* data = tree->NodeData(node);
-            if (data && data->ID == FirstDeviceNodeId && data->Type == DeviceNodeType) {
+            if (!data || data->Type != DeviceNodeType)
+                continue;
+            if (keep ? DeviceKey(*data) == kept : data->ID == FirstDeviceNodeId) {
                 list->setCurrentIndex(node);
                 break;
             }
@@ -247,7 +300,10 @@ void TfraDevice::Refill(int status)
         UpdateButtons();
     }
 
-    if (status == IDeviceController::DeviceAdded) {
+    // A device back from the restart its settings write caused brings
+    // nothing new: the wizard stays armed for the next one.
+    const bool back = !devices.empty() && devices.back().back;
+    if (status == IDeviceController::DeviceAdded && !back) {
         if (m_wizardArmed) {
             ShowWizard();
         } else {

@@ -10,6 +10,11 @@
 // the device settings frame to the front when a device node is selected and
 // shows the controller's failure messages.
 //
+// A device read while a dialog is open (the device settings, a question, a
+// failure box) does not take that dialog's input: the wizard is asked for
+// once the dialog has closed, and the tree keeps the device it had selected,
+// so a settings dialog goes on editing the device it was opened for.
+//
 // Main thread only. The controller, the settings frame and the images are
 // not owned; the controller must outlive the frame (the main form destroys
 // the frame first), the settings frame and the images too. Owned by its Qt
@@ -20,6 +25,8 @@
 #include "Programs/Trevalo/Common/MainFormEvents.h"
 #include "Programs/Trevalo/Navigator/TreeFrame.h"
 #include "SDK/DevicePolicy/IDeviceController.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -107,6 +114,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -120,6 +128,13 @@ private:
     // A failure box; a wizard asked for while one is open comes after it.
     void ShowFailure(const std::string& text);
     void ShowWizard();
+    // A dialog open over the program other than the transfer wizard, or null.
+    QWidget* OpenDialog() const;
+    // Asks for the wizard again once this dialog has closed.
+    void WaitFor(QWidget* dialog);
+    void WaitOver();
+    // The device of the tree's current node, or null.
+    DeviceItem* CurrentDevice() const;
     // Takes the navigator's one selected item as the transfer's target: the
     // navigator reports the items the user picks (OnItemChange), not the
     // user it selects itself at a login.
@@ -138,6 +153,7 @@ private:
     bool m_wizardArmed = true;
     int m_openBoxes = 0;
     bool m_wizardWaiting = false;
+    QPointer<QWidget> m_waitingOn;   // the dialog the wizard waits for
 };
 
 } // namespace Vaskel::Devices

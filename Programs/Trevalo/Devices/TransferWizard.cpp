@@ -4,6 +4,7 @@
 #include "Common/Ui/ResCaption.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/TrData.h"
+#include "Programs/Trevalo/Devices/DownloadFailureText.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
 #include "SDK/DevicePolicy/DeviceEvents.h"
 
@@ -410,6 +411,7 @@ void TfrmTransferWizard::OnDeviceStatus(int status)
         if (status == IDeviceController::DownloadFailed &&
             (ActivePage() == pgTransfer || ActivePage() == pgRemoveLogs)) {
             m_transferFailed = true;
+            m_failureText = DownloadFailureText(m_controller->lastFailure(), LibraryLogFile());
             OfferDeletion();
         }
         if (status == IDeviceController::DeviceRemoved) {
@@ -656,7 +658,8 @@ void TfrmTransferWizard::OnProgress(int queued)
 void TfrmTransferWizard::tabRemoveLogsShow()
 {
     btnNext->setEnabled(true);
-    lblDeleteLogsInfo->setText(FromPattern(m_deleteLogsInfoPattern));
+    // After a failure the page tells what became of each chosen log.
+    lblDeleteLogsInfo->setText(m_transferFailed ? ToQString(m_failureText) : FromPattern(m_deleteLogsInfoPattern));
     btnCancel->setText(Ui::ResCaption(TextFinish));
     btnBack->setEnabled(false);
 }
@@ -664,8 +667,10 @@ void TfrmTransferWizard::tabRemoveLogsShow()
 void TfrmTransferWizard::OfferDeletion()
 {
     rdoDeleteLogs->setEnabled(!m_transferFailed);
-    if (m_transferFailed)
+    if (m_transferFailed) {
         rdoNoDelete->setChecked(true);
+        lblDeleteLogsInfo->setText(ToQString(m_failureText));
+    }
 }
 
 void TfrmTransferWizard::tabDownloadMoreLogsShow()
@@ -699,7 +704,7 @@ void TfrmTransferWizard::DeleteTransferredLogs()
 
 void TfrmTransferWizard::tabTransferSucceededShow()
 {
-    lblTransferReady->setText(FromPattern(m_transferReadyPattern));
+    lblTransferReady->setText(m_transferFailed ? ToQString(m_failureText) : FromPattern(m_transferReadyPattern));
     btnNext->setEnabled(false);
 }
 

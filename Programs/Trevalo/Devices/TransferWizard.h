@@ -187,6 +187,7 @@ private:
     // A download of this pass failed: the chosen logs are not all in the
     // diary, so none of them is offered for deletion from the device.
     bool m_transferFailed = false;
+    std::string m_failureText;   // what became of the chosen logs, after a failure
     std::vector<std::shared_ptr<ItemData>> m_rowData;
 };
 

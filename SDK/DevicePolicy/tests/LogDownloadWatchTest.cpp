@@ -147,6 +147,10 @@ TEST_F(LogDownloadWatchTest, ThreeLogsOfAWatchBecomeStoredLogsQueuedForAnalysis)
         ExpectStored(ids[static_cast<std::size_t>(i)], 2 - i);
     EXPECT_EQ(m_analyzer.queued, ids);
     EXPECT_EQ(LogFiles().size(), 3u);
+    // The watch's session went into the test's own log folder, not beside
+    // the built library, where a running diary keeps its logs.
+    EXPECT_TRUE(std::filesystem::exists(Vaskel::Testing::PrivateLogFolder::Path() / "Fenwyr.log"));
+    EXPECT_TRUE(std::filesystem::exists(Vaskel::Testing::PrivateLogFolder::Path() / "ErrorLog.txt"));
 }
 
 TEST_F(LogDownloadWatchTest, ACablePulledMidDownloadLeavesOnlyWholeLogsAndTellsTheUser)

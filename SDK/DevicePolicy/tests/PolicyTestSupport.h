@@ -14,6 +14,7 @@
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
 #include "SDK/Dravik.h"
+#include "SDK/DevicePolicy/tests/PrivateLogFolder.h"
 #include "testing/TestSupport/PumpUntil.h"
 #include "BuildPaths.h"
 
@@ -90,11 +91,13 @@ public:
 };
 
 // The device library and the two managers above it, made and closed in the
-// program's order. Posted functors go to the main thread's queue.
+// program's order. Posted functors go to the main thread's queue. The
+// library is loaded from the test program's log folder, where its logs go.
 class DeviceLink {
 public:
     explicit DeviceLink(unsigned long pollingMs = 100)
-        : m_library(BuildPaths::fenwyrLibrary), m_connections(pollingMs), m_devices(m_connections)
+        : m_library(PrivateLogFolder::LibraryCopy(BuildPaths::fenwyrLibrary)), m_connections(pollingMs),
+          m_devices(m_connections)
     {
         Os::MainThreadQueue::Instance().Open();
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);

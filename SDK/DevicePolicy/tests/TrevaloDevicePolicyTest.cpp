@@ -365,5 +365,46 @@ TEST(TrevaloDevicePolicyLifeTest, ClosingReleasesEveryListedDeviceAndLeavesTheMa
     EXPECT_NE(link.devices().getPolicy(), nullptr);   // the manager's own fallback again
 }
 
+TEST_F(TrevaloDevicePolicyTest, ADeviceListedAgainAfterItsSettingsWriteIsMarkedBack)
+{
+    using Step = std::pair<const char*, int>;   // a write's name and its outcome
+    const Step stored{"SETTINGS_STORE", DeviceManager::WriteDone};
+    const Step refused{"SETTINGS_STORE", DeviceManager::WriteFailed};
+    const Step answered{"CHECKCONNECTION", DeviceManager::WriteDone};
+    const Step silent{"CHECKCONNECTION", DeviceManager::WriteFailed};
+    const struct {
+        const char* name;
+        std::vector<Step> steps;   // on the listed watch, until it is dropped
+        bool back;                 // when the same watch is listed again
+    } cases[] = {
+        {"settings written, restarted", {stored, silent}, true},
+        {"settings refused, dropped", {refused}, true},
+        {"settings written, answered since", {stored, answered, silent}, false},
+        {"nothing written", {silent}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceItem* watch = connect(Watch("Brevant", 1));
+        ASSERT_FALSE(m_policy->getDevices().back().back);
+        for (const auto& [name, outcome] : c.steps)
+            m_policy->onDeviceEvent(watch, name, outcome);
+        ASSERT_TRUE(m_policy->getDevices().empty());
+        connect(Watch("Brevant", 1));
+        EXPECT_EQ(m_policy->getDevices().back().back, c.back);
+        // Once only: dropped and found again, it is a device like any other.
+        m_policy->onDeviceEvent(m_policy->getDevices().back().key, "CHECKCONNECTION", DeviceManager::WriteFailed);
+        connect(Watch("Brevant", 1));
+        EXPECT_FALSE(m_policy->getDevices().back().back);
+        m_policy->onDeviceEvent(m_policy->getDevices().back().key, "CHECKCONNECTION", DeviceManager::WriteFailed);
+    }
+    // Another watch of the same model is not the one that was written.
+    DeviceItem* first = connect(Watch("Brevant", 1));
+    m_policy->onDeviceEvent(first, "SETTINGS_STORE", DeviceManager::WriteDone);
+    std::map<std::string, std::string> other = Watch("Brevant", 1);
+    other["SERIALNUMBER"] = "4243";
+    connect(other);
+    EXPECT_FALSE(m_policy->getDevices().back().back);
+}
+
 } // namespace
 } // namespace Vaskel::Training

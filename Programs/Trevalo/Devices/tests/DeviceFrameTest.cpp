@@ -1,14 +1,18 @@
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
+#include "Programs/Trevalo/Devices/DownloadFailureText.h"
 
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
 #include "Programs/Trevalo/Devices/LogCaption.h"
+#include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Devices/tests/FakeDeviceController.h"
 #include "SDK/DevicePolicy/LogDownloadMath.h"
 #include "testing/FormCheck/FormCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
@@ -449,33 +453,55 @@ TEST_F(DeviceFrameTest, FailureCodesShowTheirMessageAndOthersChangeNothing)
     }
 }
 
-TEST_F(DeviceFrameTest, AFailedDownloadNamesTheLogAndWhatWentWrong)
+TEST_F(DeviceFrameTest, AFailedDownloadNamesTheLogWhatWentWrongAndTheFateOfTheOthers)
 {
-    m_controller.Connect("K7", {Minutes90, Minutes90});
+    m_controller.Connect("K7", {Minutes90, Minutes90, Minutes90});
+    DeviceItem* belt = m_controller.Connect("Brevant", {Minutes90});
+    (void)belt;
+    const std::string first = m_frame->tree->NodeData(Log(2000, 0))->Title;
     const std::string second = m_frame->tree->NodeData(Log(2000, 1))->Title;
+    const std::string third = m_frame->tree->NodeData(Log(2000, 2))->Title;
+    const std::string beltLog = m_frame->tree->NodeData(Log(2004, 0))->Title;
     ASSERT_FALSE(second.empty());
+    const auto& logs = m_controller.getDevices()[0].logs;
+    using Note = IDeviceController::logNote;
+    const Note stored{"K7", 0, logs[0]};
+    const Note unread{"K7", 2, logs[2]};
+    const Note unreadBelt{"Brevant", 0, m_controller.getDevices()[1].logs[0]};
+    const std::string refused = "The log " + second + " was not downloaded from K7: the device library refused its "
+                                "data (error 6, \"Device returned invalid data\")";
     struct Case {
         IDeviceController::downloadFailure failure;
         std::string message;
     };
     const Case cases[] = {
-        {{"K7", 1, m_controller.getDevices()[0].logs[1], 6, false},
-         "The log " + second + " was not downloaded from K7: the device library refused its data (error 6, "
-         "\"Device returned invalid data\"). The error log names the check that failed. The log stays on the "
-         "device; the logs chosen with it were not read."},
-        {{"K7", 1, m_controller.getDevices()[0].logs[1], 2, false},
+        // Refused with the library's words, one log stored before it and two dropped after it.
+        {{"K7", 1, logs[1], 6, false, "lap 1: heart rate 250 bpm is above 240 bpm", {stored}, {unread, unreadBelt}},
+         refused + ": lap 1: heart rate 250 bpm is above 240 bpm. The log stays on the device.\n\n"
+                   "Stored in the diary: " + first + ".\n\n"
+                   "Not read, still on the device (choose them again to download them): " + third + "; " + beltLog +
+                   " from Brevant."},
+        // Alone, without words: the library's log is named with its place.
+        {{"K7", 1, logs[1], 6, false, "", {}, {}},
+         refused + ". The check that failed is named in the device library's log, /opt/trevalix/Fenwyr.log. The log "
+                   "stays on the device."},
+        {{"K7", 1, logs[1], 2, false, "", {stored}, {unread}},
          "Failed to download the log " + second + " from K7 (error 2). Check device connection / battery and try "
-         "again."},
-        {{"K7", 1, m_controller.getDevices()[0].logs[1], 0, true},
-         "The log " + second + " from K7 was read but could not be stored in the diary. The log stays on the device."},
-        {{"", 4, {}, 4, false}, "Failed to download the log #5 from ? (error 4). Check device connection / battery and "
-                                "try again."},
+         "again.\n\nStored in the diary: " + first + ".\n\nNot read, still on the device (choose them again to "
+         "download them): " + third + "."},
+        {{"K7", 1, logs[1], 0, true, "", {stored}, {}},
+         "The log " + second + " from K7 was read but could not be stored in the diary. The log stays on the device."
+         "\n\nStored in the diary: " + first + "."},
+        {{"", 4, {}, 4, false, "", {}, {}},
+         "Failed to download the log #5 from ? (error 4). Check device connection / battery and try again."},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
         m_controller.Fail(c.failure);
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, c.message);
+        EXPECT_EQ(DownloadFailureText(c.failure, "/opt/trevalix/Fenwyr.log"), c.message);
+        // The box names the library's log where the running program has it.
+        EXPECT_EQ(m_boxes[0].text, DownloadFailureText(c.failure, LibraryLogFile()));
     }
 }
 
@@ -496,6 +522,69 @@ TEST_F(DeviceFrameTest, AWizardAskedForWhileAFailureBoxIsOpenComesAfterIt)
     EXPECT_EQ(wizardsWhileOpen, 1);
     EXPECT_EQ(m_wizard.count, 2);
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(DeviceFrameTest, ADeviceFoundWhileADialogIsOpenWaitsForItAndTheEditedDeviceStaysSelected)
+{
+    m_controller.Connect("K7", {Minutes90});
+    DeviceItem* tollan = m_controller.Connect("Tollan", {Minutes90});
+    ASSERT_EQ(m_wizard.count, 2);
+    // The Tollan's node (after the K7 and its log), as when its settings are edited.
+    Select({{2002, TfraDevice::DeviceNodeType, 0}});
+    const auto selectedDevices = [&] {
+        m_frame->tree->SelectionTimer();
+        std::vector<DeviceItem*> keys;
+        for (const TTreeData* node : m_frame->tree->GetSelection())
+            keys.push_back(m_frame->DeviceKey(*node));
+        return keys;
+    };
+    ASSERT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+
+    QDialog settings;
+    settings.setModal(true);
+    settings.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &settings);
+    // Two belts found while the dialog is open: no wizard over it, and the
+    // Tollan stays the selected device.
+    m_controller.Connect("Brevant", {Minutes90});
+    m_controller.Connect("Brevant", {Minutes90, Minutes90});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 2);
+    EXPECT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+
+    // The dialog closes: the wizard is asked for once.
+    settings.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 3);
+    EXPECT_EQ(selectedDevices(), std::vector<DeviceItem*>{tollan});
+}
+
+TEST_F(DeviceFrameTest, ADeviceBackFromItsSettingsRestartBringsNoWizard)
+{
+    m_controller.Connect("K7", {Minutes90});
+    ASSERT_EQ(m_wizard.count, 1);
+    m_controller.Disconnect(m_controller.getDevices()[0].key);
+    m_controller.Connect("K7", {Minutes90}, true);
+    EXPECT_EQ(m_wizard.count, 1);
+    // The next device found is new again.
+    m_controller.Connect("Brevant", {Minutes90});
+    EXPECT_EQ(m_wizard.count, 2);
+}
+
+TEST_F(DeviceFrameTest, AnOpenTransferWizardDoesNotHoldTheRequestBack)
+{
+    m_controller.Connect("K7", {Minutes90});
+    TfrmTransferWizard wizard(nullptr, true);
+    wizard.setModal(true);
+    wizard.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &wizard);
+    m_controller.Connect("Brevant", {Minutes90});
+    EXPECT_EQ(m_wizard.count, 2);
+    wizard.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_wizard.count, 2);
 }
 
 TEST_F(DeviceFrameTest, SettingsFrameComesForwardForADeviceAndGoesBackWithTheLast)

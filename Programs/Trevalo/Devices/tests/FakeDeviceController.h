@@ -27,10 +27,12 @@ public:
 
     // Lists a device whose logs last the given durations (start: one day
     // apart from 2008-05-14 10:00) and reports status 0.
-    DeviceItem* Connect(const std::string& name, const std::vector<SwToolkit::TimeSpan>& durations)
+    // `back`: the device returns from the restart a settings write caused.
+    DeviceItem* Connect(const std::string& name, const std::vector<SwToolkit::TimeSpan>& durations, bool back = false)
     {
         device record;
         record.name = name;
+        record.back = back;
         record.key = NewKey();
         SwToolkit::DateTime first = SwToolkit::DateTime::FromFields(2008, 5, 14, 10, 0, 0, 0);
         for (std::size_t i = 0; i < durations.size(); ++i)

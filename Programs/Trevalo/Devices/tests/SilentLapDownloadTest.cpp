@@ -1,14 +1,17 @@
 // A recording whose last lap has no heart rate (the belt was silent there)
 // is a whole log: the device frame's button and the transfer wizard take it
 // alike, on the first read of the watch and on any later one. A log the
-// device library does refuse is named in the message, the watch stays
-// listed, and no wizard opens over the box.
+// device library does refuse is named in the message with the check it
+// failed, the watch stays listed, and no wizard opens over the box. In a
+// batch, the message names the logs stored before the refused one and
+// those left unread after it.
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/Devices/DeviceFrame.h"
 #include "Programs/Trevalo/Devices/TransferWizard.h"
 #include "Programs/Trevalo/Devices/tests/SimulatedWatchFixture.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Vaskel::Devices {
@@ -34,12 +40,18 @@ protected:
     static constexpr int Silent = 1;   // the recording with the silent last lap
 
     // Recording 1 ends in a lap without heart rate; with `badMark` the
-    // mark of that lap reads 20 bpm instead, which no heart beats.
+    // mark of that lap reads 20 bpm instead, which no heart beats. With
+    // `racingMark` it is an ordinary recording whose one lap mark reads
+    // 250 bpm.
     SimulatedK7Family::Log RecordingOnTheWatch(int n) const override
     {
         SimulatedK7Family::Log log = Recording(n);
         if (n != Silent)
             return log;
+        if (m_racingMark) {
+            log.laps[0].hr = 250;
+            return log;
+        }
         SimulatedK7Family::Lap first;
         first.minute = 2, first.hr = 96, first.hrAvg = 84, first.distance10m = 20;
         SimulatedK7Family::Lap last;
@@ -83,12 +95,13 @@ protected:
         return {};
     }
 
-    // Chooses the log in the frame's tree and presses the download button.
-    void DownloadByButton(int index)
+    // Chooses the logs in the frame's tree and presses the download button.
+    void DownloadByButton(const std::vector<int>& indices)
     {
         QItemSelectionModel* selection = m_frame->tree->GetTreeList()->selectionModel();
         selection->clearSelection();
-        selection->setCurrentIndex(LogNode(index), QItemSelectionModel::Select);
+        for (int index : indices)
+            selection->setCurrentIndex(LogNode(index), QItemSelectionModel::Select);
         m_frame->tree->SelectionTimer();
         ASSERT_TRUE(m_frame->btnDownloadSelected->isEnabled());
         const int handled = m_status->count(IDeviceController::LogHandled);
@@ -100,15 +113,17 @@ protected:
         }));
     }
 
-    // Goes through the wizard with only the log of this index checked.
-    void DownloadByWizard(int index)
+    // Goes through the wizard with only the logs of these indices checked;
+    // `atRemovePage` looks at the page that follows the transfer.
+    void DownloadByWizard(const std::vector<int>& indices, const std::function<void()>& atRemovePage = {})
     {
         m_wizard->show();
         m_wizard->btnNext->click();
         ASSERT_EQ(m_wizard->ActivePage(), W::pgAvailableLogs);
         // The rows run from the watch's last log to its first.
         for (int row = 0; row < m_wizard->lstLogs->count(); ++row)
-            m_wizard->lstLogs->item(row)->setCheckState(row == Recordings - 1 - index ? Qt::Checked : Qt::Unchecked);
+            m_wizard->lstLogs->item(row)->setCheckState(
+                std::count(indices.begin(), indices.end(), Recordings - 1 - row) ? Qt::Checked : Qt::Unchecked);
         m_wizard->btnNext->click();
         ASSERT_EQ(m_wizard->ActivePage(), W::pgFolders);
         for (QTreeWidgetItem* node : m_wizard->trLocalData->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
@@ -116,6 +131,8 @@ protected:
                 m_wizard->trLocalData->setCurrentItem(node);
         m_wizard->btnNext->click();
         ASSERT_TRUE(PumpUntil([&] { return m_wizard->ActivePage() == W::pgRemoveLogs; }));
+        if (atRemovePage)
+            atRemovePage();
         if (!m_deleteAfterWizard) {
             m_wizard->btnCancel->click();
             return;
@@ -146,6 +163,7 @@ protected:
     }
 
     bool m_badMark = false;
+    bool m_racingMark = false;
     bool m_deleteAfterWizard = false;
     QWidget m_column;
     DeviceSettings::TfraDeviceSettings* m_settings = nullptr;
@@ -159,8 +177,8 @@ TEST_F(SilentLapDownloadTest, TheButtonTakesTheLogOnEveryRead)
 {
     ASSERT_TRUE(PumpUntil([&] { return LogNode(Silent).isValid(); }));
     // The second read finds the laps the first one loaded.
-    DownloadByButton(Silent);
-    DownloadByButton(Silent);
+    DownloadByButton({Silent});
+    DownloadByButton({Silent});
     EXPECT_EQ(m_status->count(IDeviceController::DownloadFailed), 0);
     EXPECT_TRUE(m_boxes.empty());
     ExpectSilentLapLogs(2);
@@ -169,9 +187,9 @@ TEST_F(SilentLapDownloadTest, TheButtonTakesTheLogOnEveryRead)
 TEST_F(SilentLapDownloadTest, TheWizardAndTheButtonTakeTheSameLog)
 {
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings && LogNode(Silent).isValid(); }));
-    DownloadByWizard(Silent);
-    DownloadByButton(Silent);
-    DownloadByWizard(Silent);
+    DownloadByWizard({Silent});
+    DownloadByButton({Silent});
+    DownloadByWizard({Silent});
     EXPECT_EQ(m_status->count(IDeviceController::DownloadFailed), 0);
     EXPECT_TRUE(m_boxes.empty());
     ExpectSilentLapLogs(3);
@@ -193,19 +211,19 @@ TEST_F(RefusedLogDownloadTest, ARefusedLogIsNamedAndTheWatchStaysListed)
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         m_boxes.clear();
-        DownloadByButton(Silent);
+        DownloadByButton({Silent});
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], "The log " + caption +
                                   " was not downloaded from k7: the device library refused its data (error 6, "
-                                  "\"Device returned invalid data\"). The error log names the check that failed. "
-                                  "The log stays on the device; the logs chosen with it were not read.");
+                                  "\"Device returned invalid data\"): lap 2: heart rate 20 bpm is below 30 bpm. "
+                                  "The log stays on the device.");
     }
     EXPECT_TRUE(LogItemIds().empty());
     // The watch answered: it is neither dropped nor read again, and the
     // other logs still come.
     EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 0);
     EXPECT_EQ(m_status->count(IDeviceController::DeviceAdded), 1);
-    DownloadByButton(0);
+    DownloadByButton({0});
     EXPECT_EQ(LogItemIds().size(), 1u);
 }
 
@@ -213,7 +231,7 @@ TEST_F(RefusedLogDownloadTest, AfterARefusedLogTheWizardOffersToDeleteNothing)
 {
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; }));
     m_deleteAfterWizard = true;
-    DownloadByWizard(Silent);
+    DownloadByWizard({Silent});
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(LogItemIds().empty());
     EXPECT_FALSE(m_wizard->rdoDeleteLogs->isEnabled());
@@ -223,10 +241,60 @@ TEST_F(RefusedLogDownloadTest, AfterARefusedLogTheWizardOffersToDeleteNothing)
 
     // A pass that goes whole offers the deletion again, and deletes.
     m_boxes.clear();
-    DownloadByWizard(0);
+    DownloadByWizard({0});
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(LogItemIds().size(), 1u);
     EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 1);
+}
+
+class RefusedInABatchTest : public SilentLapDownloadTest {
+protected:
+    void SetUp() override
+    {
+        m_racingMark = true;
+        SilentLapDownloadTest::SetUp();
+    }
+
+    // What the user is told when all three logs were chosen: the oldest is
+    // read first and stored, the middle one is refused, the newest is left.
+    std::string ExpectedSummary() const
+    {
+        const auto caption = [&](int index) { return m_frame->tree->NodeData(LogNode(index))->Title; };
+        return "The log " + caption(1) +
+               " was not downloaded from k7: the device library refused its data (error 6, \"Device returned "
+               "invalid data\"): lap 1: heart rate 250 bpm is above 240 bpm. The log stays on the device.\n\n"
+               "Stored in the diary: " + caption(0) + ".\n\n"
+               "Not read, still on the device (choose them again to download them): " + caption(2) + ".";
+    }
+};
+
+TEST_F(RefusedInABatchTest, TheButtonNamesTheStoredTheRefusedWithItsCheckAndTheUnread)
+{
+    ASSERT_TRUE(PumpUntil([&] { return LogNode(2).isValid(); }));
+    DownloadByButton({2, 1, 0});
+    ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DownloadFailed) == 1; }));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], ExpectedSummary());
+    ExpectStored({0});
+    EXPECT_TRUE(m_policy->tasks().empty());
+}
+
+TEST_F(RefusedInABatchTest, TheWizardTellsTheSameOnItsPagesAndOffersNoDeletion)
+{
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings && LogNode(2).isValid(); }));
+    m_deleteAfterWizard = true;
+    std::string removePage;
+    DownloadByWizard({0, 1, 2}, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DownloadFailed) == 1; }));
+        removePage = m_wizard->lblDeleteLogsInfo->text().toStdString();
+    });
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], ExpectedSummary());
+    EXPECT_EQ(removePage, ExpectedSummary());
+    ExpectStored({0});
+    // Nothing was deleted on the watch, which keeps all three.
+    EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 0);
+    EXPECT_EQ(m_policy->getDevices().at(0).logs.size(), static_cast<std::size_t>(Recordings));
 }
 
 } // namespace

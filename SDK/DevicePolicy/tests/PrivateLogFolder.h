@@ -1,0 +1,70 @@
+#pragma once
+// Where a test program's logs go: its own error log and those of the device
+// library, which writes ErrorLog.txt and Fenwyr.log beside its own file. A
+// folder made for the process under the system's temporary folder (mkdtemp)
+// holds both the error log and the copy of libFenwyr.so the tests load, so
+// that no test writes into the build's bin folder, where a diary started
+// with make run keeps its logs. The folder goes when the process ends.
+//
+// Including this header registers a test environment that moves the
+// process's error log into the folder before the first test.
+#include "Common/SWToolkit/ErrorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace Vaskel::Testing {
+
+class PrivateLogFolder {
+public:
+    static const std::filesystem::path& Path()
+    {
+        static const Folder folder;
+        return folder.path;
+    }
+
+    // The device library as the tests load it: a copy inside the folder,
+    // made on first use.
+    static std::filesystem::path LibraryCopy(const std::filesystem::path& library)
+    {
+        static const std::filesystem::path copy = [&] {
+            const std::filesystem::path target = Path() / library.filename();
+            std::filesystem::copy_file(library, target);
+            return target;
+        }();
+        return copy;
+    }
+
+    class Environment : public ::testing::Environment {
+    public:
+        void SetUp() override { SetErrorLogFile((Path() / "ErrorLog.txt").string()); }
+    };
+
+private:
+    struct Folder {
+        Folder()
+        {
+            const std::filesystem::path base = std::filesystem::temp_directory_path() / "trevalix-test-logs.XXXXXX";
+            std::string name = base.string();
+            if (!mkdtemp(name.data()))
+                throw std::runtime_error("no folder for the test logs: " + name);
+            path = name;
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+};
+
+inline ::testing::Environment* const PrivateLogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PrivateLogFolder::Environment);
+
+} // namespace Vaskel::Testing
