@@ -5,6 +5,7 @@
 // in their log index: the older Brevant lists 30 logs, the newer Brevant and
 // the Tollan 100. Multi-byte values are big-endian.
 #include "PropertyLibrary/K7DevAbs.h"
+#include "PropertyLibrary/SettingsRules.h"
 
 #include <array>
 
@@ -19,7 +20,7 @@ public:
     static constexpr std::uint32_t BN_PERSONAL_DATA_ADDR = 200;
     static constexpr std::size_t BN_PERSONAL_DATA_SIZE = 3384;
     static constexpr std::uint32_t BN_LOG_INDEX = 3880;
-    static constexpr unsigned BN_USERNAME_SIZE = 20;
+    static constexpr unsigned BN_USERNAME_SIZE = SettingsRules::BeltUserNameLength + 1;   // with the closing zero
 
     explicit BNImp(Variant variant) : m_variant(variant) {}
 

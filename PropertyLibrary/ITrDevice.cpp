@@ -1,6 +1,10 @@
 #include "PropertyLibrary/ITrDevice.h"
 
+#include "PropertyLibrary/SettingsRules.h"
+
 #include "Common/SWToolkit/ErrorLog.h"
+
+#include <initializer_list>
 
 #include <cmath>
 
@@ -19,6 +23,12 @@ constexpr int DSDEFAULT_COUNT = 2;
 bool HrOrUnset(int v)
 {
     return (v >= HrLimits::HR_MIN && v <= HrLimits::HR_MAX) || v == 0xff;
+}
+
+// The order checks are the rules the settings dialog asks too.
+bool OrderKept(const SettingsRules::OrderRule& rule, std::initializer_list<int> values, int line)
+{
+    return SettingsRules::Holds(rule, values.begin()) || VerifyFailed(rule.condition, __FILE__, line);
 }
 
 } // namespace
@@ -58,18 +68,18 @@ bool ITrDevice::validateSettings(const DeviceSettings& value)
            VERIFY(value.height <= 2.45) &&
            VERIFY(HrOrUnset(value.historyHighLimit)) && VERIFY(HrOrUnset(value.historyLowLimit)) &&
            VERIFY(HrOrUnset(value.historyMinLimit)) &&
-           VERIFY(value.historyMinLimit <= value.historyLowLimit &&
-                  value.historyLowLimit <= value.historyHighLimit) &&
+           OrderKept(SettingsRules::HistoryLimitOrder,
+                     {value.historyMinLimit, value.historyLowLimit, value.historyHighLimit}, __LINE__) &&
            VERIFY(HrOrUnset(value.hrHighLimit)) && VERIFY(HrOrUnset(value.hrLowLimit)) &&
-           VERIFY(value.hrLowLimit <= value.hrHighLimit) && VERIFY(HrOrUnset(value.minHr)) &&
-           VERIFY(HrOrUnset(value.maxHr)) &&
-           VERIFY(value.minHr <= value.maxHr || value.minHr == 0xff || value.maxHr == 0xff) &&
+           OrderKept(SettingsRules::HrLimitOrder, {value.hrLowLimit, value.hrHighLimit}, __LINE__) &&
+           VERIFY(HrOrUnset(value.minHr)) && VERIFY(HrOrUnset(value.maxHr)) &&
+           OrderKept(SettingsRules::HrMinMaxOrder, {value.minHr, value.maxHr}, __LINE__) &&
            VERIFY(value.hrZone1 <= 100 || value.hrZone1 == 0xff) &&
            VERIFY(value.hrZone2 <= 100 || value.hrZone2 == 0xff) &&
            VERIFY(value.hrZone3 <= 100 || value.hrZone3 == 0xff) &&
            VERIFY(value.hrZone4 <= 100 || value.hrZone4 == 0xff) &&
-           VERIFY(value.hrZone1 <= value.hrZone2 && value.hrZone2 <= value.hrZone3 &&
-                  value.hrZone3 <= value.hrZone4) &&
+           OrderKept(SettingsRules::HrZoneOrder,
+                     {value.hrZone1, value.hrZone2, value.hrZone3, value.hrZone4}, __LINE__) &&
            VERIFY((value.birthYear >= 1900 && value.birthYear <= 2099) ||
                   value.birthYear == 0xFFFF) &&
            VERIFY((value.birthMonth >= 1 && value.birthMonth <= 12) || value.birthMonth == 0xff) &&

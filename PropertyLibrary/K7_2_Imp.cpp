@@ -1,6 +1,7 @@
 #include "PropertyLibrary/K7_2_Imp.h"
 
 #include "PropertyLibrary/K7HeaderFields.h"
+#include "PropertyLibrary/SettingsRules.h"
 
 #include "Common/SWToolkit/ErrorLog.h"
 
@@ -172,7 +173,7 @@ bool K7_2_Imp::setSettings(const DeviceSettings& s, CspProtocol& protocol, int& 
     const bool speedChanged = s.speedUnit != speedBefore;
     const bool sensorChanged = s.modelArea[7] != sensorBefore;
     const std::uint8_t unit = speedChanged ? s.speedUnit : sensorChanged ? s.modelArea[7] : held;
-    if (unit > 1 || (speedChanged && sensorChanged && s.speedUnit != s.modelArea[7])) {
+    if (!SettingsRules::K7eHoldsSpeedUnit(unit) || (speedChanged && sensorChanged && s.speedUnit != s.modelArea[7])) {
         VerifyFailed("value.speedUnit < 2 && speed sensor 1's unit agrees", __FILE__, __LINE__);
         error = TRDEVICE_ERROR_INVALID_ARGUMENT;
         return false;

@@ -100,7 +100,12 @@ bool IsWaitWindow(const QWidget* window)
 
 QWidget* MessageOwner()
 {
-    QWidget* active = QApplication::activeWindow();
+    // The topmost modal dialog first: one that has just opened may not be
+    // the active window yet, and a box owned by the window under it would
+    // open behind it.
+    QWidget* active = QApplication::activeModalWidget();
+    if (active == nullptr)
+        active = QApplication::activeWindow();
     // A wait window steps aside while the message is open: the message
     // stands over what the wait window stood over.
     while (active != nullptr && IsWaitWindow(active)) {

@@ -120,8 +120,9 @@ private:
 // must reach it, whatever else is held back meanwhile.
 bool IsOpenMessage(const QWidget* window);
 
-// The window a message opens over: the active window, or in place of a wait
-// window the window it stands over (none when it stands alone).
+// The window a message opens over: the topmost modal dialog, else the
+// active window, or in place of a wait window the window it stands over
+// (none when it stands alone).
 QWidget* MessageOwner();
 
 // True when the window is a wait window.

@@ -1,3 +1,4 @@
+#include "Common/SWToolkit/tests/LogCapture.h"
 #include "PropertyLibrary/TrDevice.h"
 #include "PropertyLibrary/TrDeviceFactory.h"
 
@@ -84,6 +85,35 @@ TEST(TrDeviceValidationTest, Settings)
         DeviceSettings settings = Unset();
         c.change(settings);
         EXPECT_EQ(driver.validateSettings(settings), c.valid) << c.what;
+    }
+}
+
+// A settings order the device refuses is logged as its condition, the
+// same line whatever the order.
+TEST(TrDeviceValidationTest, AnOrderOutOfPlaceIsLoggedAsItsCondition)
+{
+    struct Case {
+        std::function<void(DeviceSettings&)> change;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {[](DeviceSettings& s) { s.historyMinLimit = 90; s.historyLowLimit = 80; s.historyHighLimit = 100; },
+         "value.historyMinLimit <= value.historyLowLimit && value.historyLowLimit <= value.historyHighLimit"},
+        {[](DeviceSettings& s) { s.hrLowLimit = 210; s.hrHighLimit = 200; }, "value.hrLowLimit <= value.hrHighLimit"},
+        {[](DeviceSettings& s) { s.minHr = 200; s.maxHr = 190; },
+         "value.minHr <= value.maxHr || value.minHr == 0xff || value.maxHr == 0xff"},
+        {[](DeviceSettings& s) { s.hrZone1 = 10; s.hrZone2 = 30; s.hrZone3 = 20; s.hrZone4 = 40; },
+         "value.hrZone1 <= value.hrZone2 && value.hrZone2 <= value.hrZone3 && value.hrZone3 <= value.hrZone4"},
+    };
+    FakeDeviceState state;
+    FakeDriver driver(state);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        ::Vaskel::SwToolkit::Testing::LogCapture log;
+        DeviceSettings settings = Unset();
+        c.change(settings);
+        EXPECT_FALSE(driver.validateSettings(settings));
+        EXPECT_NE(log.Text().find(std::string("VERIFY(") + c.condition + ") failed"), std::string::npos) << log.Text();
     }
 }
 

@@ -112,6 +112,29 @@ TEST(WaitWindowTest, AWaitWindowOverAWindowLeavesTheMessageOverThatWindow)
     EXPECT_TRUE(wait.isVisible());
 }
 
+// A modal dialog that has just opened over the main window, before the
+// window manager made it the active one: the message opens over the dialog,
+// not behind it.
+TEST(WaitWindowTest, AMessageOpensOverTheTopmostModalDialog)
+{
+    QWidget main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(MessageOwner(), &main);
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    QDialog inner(&dialog);
+    inner.setModal(true);
+    inner.show();
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(MessageOwner(), &inner);
+    inner.hide();
+    EXPECT_EQ(MessageOwner(), &dialog);
+    dialog.hide();
+    EXPECT_EQ(MessageOwner(), &main);
+}
+
 // What the wait window's owner does while the box is open is kept for after.
 TEST(WaitWindowTest, TheOwnersShowsAndHidesWhileTheMessageIsOpenWaitForIt)
 {

@@ -326,6 +326,25 @@ void TfraDeviceSettings::btnOnClick()
         PageControl1->setCurrentIndex(tag);
 }
 
+bool TfraDeviceSettings::FocusSetting(const std::string& name)
+{
+    const std::pair<QTreeWidget*, QToolButton*> lists[] = {{GeneralSettings, btnGeneral}, {UnitSettings, btnUnits}};
+    for (const auto& [tree, button] : lists) {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* node = tree->topLevelItem(row);
+            if (FromDeviceText(node->text(KeyCol)) != name)
+                continue;
+            button->setChecked(true);
+            PageControl1->setCurrentIndex(button->property("tag").toInt());
+            tree->setCurrentItem(node, ValueCol);
+            tree->scrollToItem(node);
+            tree->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TfraDeviceSettings::LMDSpeedButton1Click()
 {
     Ui::ShowErrors("TfraDeviceSettings::LMDSpeedButton1Click: ", [this] {

@@ -72,6 +72,10 @@ public:
     // The value columns of GeneralSettings and UnitSettings take edits.
     void SetEditable(bool editable);
 
+    // Brings the page of the editable list holding the setting to the front
+    // and puts the cursor on its value; false when neither list shows it.
+    bool FocusSetting(const std::string& name);
+
     // Where a settings name is shown besides General.
     static bool IsUnitKey(const std::string& name);
     static bool IsPersonalKey(const std::string& name);

@@ -111,7 +111,16 @@ void TfrmEditDeviceSettings::btnSaveClick()
         SetModalResult(Ui::mrCancel);
         return;
     }
-    facade->SetValues(EditedValues());
+    // What the device would refuse is refused here, before anything is
+    // sent: the dialog stays open with every value typed, the cursor on
+    // the setting and the rule in words.
+    const NameValueList values = EditedValues();
+    if (const std::optional<SettingsRefusal> refusal = facade->CheckValues(values)) {
+        fraDeviceSettings1->FocusSetting(refusal->name);
+        Ui::MessageDlg(refusal->words, windowTitle().toStdString(), Ui::mtWarning, Ui::mbOK);
+        return;
+    }
+    facade->SetValues(values);
     SetModalResult(Ui::mrOk);
 }
 

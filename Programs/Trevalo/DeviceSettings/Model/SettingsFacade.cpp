@@ -123,6 +123,13 @@ bool SettingsFacade::GetRange(double& minimum, double& maximum, double& step, co
     return true;
 }
 
+std::optional<SettingsRefusal> SettingsFacade::CheckValues(const NameValueList& values) const
+{
+    if (!selected)
+        return std::nullopt;
+    return CheckEditedSettings(*selected, values);
+}
+
 bool SettingsFacade::SetValues(const NameValueList& values)
 {
     if (!selected || !selected->storeSettings)

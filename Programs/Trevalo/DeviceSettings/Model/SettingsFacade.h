@@ -12,7 +12,10 @@
 //
 // Main thread only. The controller must outlive the facade.
 #include "Common/SWToolkit/Observer.h"
+#include "Programs/Trevalo/DeviceSettings/Model/SettingsCheck.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsModel.h"
+
+#include <optional>
 
 #include <string>
 #include <utility>
@@ -54,6 +57,11 @@ public:
     // Bounds and step of the range setting of that exact name; a step of 0
     // marks a plain setting without bounds.
     bool GetRange(double& minimum, double& maximum, double& step, const std::string& name) const;
+
+    // The first rule of the selected device that the edited values break,
+    // asked before SetValues so that nothing the device would refuse is
+    // sent; empty when they keep every rule or nothing is selected.
+    std::optional<SettingsRefusal> CheckValues(const NameValueList& values) const;
 
     // Gives every range and selection setting named in the list the list's
     // text (the last pair of a name wins), then runs the store command at

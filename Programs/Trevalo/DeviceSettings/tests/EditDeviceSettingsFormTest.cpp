@@ -4,7 +4,9 @@
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsFrame.h"
 #include "Programs/Trevalo/DeviceSettings/tests/SettingsViewFixture.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -108,13 +110,14 @@ TEST_F(EditDeviceSettingsFormTest, AValueAboveTheMaximumIsShownAndSentAsTheMaxim
     });
     std::string shown;
     Open(k7e.item, [&] {
-        Type("SETTINGS_HRLOWLIMIT", "300");
+        // The high limit: a low limit of 240 over the high one the device would refuse.
+        Type("SETTINGS_HRHIGHLIMIT", "300");
         shown = Ui::FromQString(
-            RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRLOWLIMIT")->text(TfraDeviceSettings::ValueCol));
+            RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRHIGHLIMIT")->text(TfraDeviceSettings::ValueCol));
         QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
     });
     EXPECT_EQ(shown, "240");
-    EXPECT_EQ(k7e.Value("SETTINGS_HRLOWLIMIT"), "240");
+    EXPECT_EQ(k7e.Value("SETTINGS_HRHIGHLIMIT"), "240");
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -151,6 +154,8 @@ TEST_F(EditDeviceSettingsFormTest, ANumberPastALimitIsToldWithTheLimit)
         Open(k7e.item, [&] {
             QTreeWidgetItem* row = RowOf(dialog.fraDeviceSettings1->GeneralSettings, "SETTINGS_HRHIGHLIMIT");
             caption = Ui::FromQString(row->text(TfraDeviceSettings::CaptionCol));
+            // The low limit at the bottom, so that every high limit here keeps the order.
+            Type("SETTINGS_HRLOWLIMIT", "30");
             Type("SETTINGS_HRHIGHLIMIT", c.typed);
             shown = Ui::FromQString(row->text(TfraDeviceSettings::ValueCol));
             QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
@@ -209,6 +214,99 @@ TEST_F(EditDeviceSettingsFormTest, ALetterTheDeviceCannotHoldIsRefusedByName)
         else
             EXPECT_TRUE(messages.empty());
         controller.RemoveDevice(belt.item);
+    }
+}
+
+// Settings the device would refuse, or cut, are refused at Save: the
+// dialog stays open with every value typed, the cursor on the setting and
+// the rule in words; nothing is applied and nothing is sent.
+TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWhatWasTyped)
+{
+    const std::vector<Testing::CachedProperty> k7Settings = {
+        {"DEVICENAME", "DEVICE;TEXT;R", "K7"},
+        {"SETTINGS_HISTORYHRHIGHLIMIT", "DEVICE;INT;RW;[30...240]", "170"},
+        {"SETTINGS_HISTORYHRLOWLIMIT", "DEVICE;INT;RW;[30...240]", "120"},
+        {"SETTINGS_HISTORYHRMINLIMIT", "DEVICE;INT;RW;[30...240]", "60"},
+        {"SETTINGS_HRHIGHLIMIT", "DEVICE;INT;RW;[30...240]", "160"},
+        {"SETTINGS_HRLOWLIMIT", "DEVICE;INT;RW;[30...240]", "120"},
+        {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""},
+    };
+    const std::vector<Testing::CachedProperty> k7eSettings = {
+        {"DEVICENAME", "DEVICE;TEXT;R", "K7E"},
+        {"SETTINGS_SPEEDUNIT", "DEVICE;SELECTION;RW;[min/distanceUnit][km/h][mi/h]", "km/h"},
+        {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""},
+        {"SETTINGS_TONES", "DEVICE;SELECTION;RW;[OFF][ON]", "OFF"},
+    };
+    const std::vector<Testing::CachedProperty> tollanSettings = {
+        {"DEVICENAME", "DEVICE;TEXT;R", "Tollan"},
+        {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""},
+        {"SETTINGS_USERNAME", "DEVICE;TEXT;RW", "Anna"},
+    };
+    const std::string seventy =
+        "Anna Maria Katariina Johanna Elisabet Kristiina Helena Sofia Aurora Li";
+    ASSERT_EQ(seventy.size(), 70u);
+    struct Case {
+        const std::vector<Testing::CachedProperty>* device;
+        NameValueList typed;
+        const char* focused;   // the setting the cursor is on
+        int page;              // 0 General, 1 Units
+        const char* message;
+    };
+    const Case cases[] = {
+        {&k7Settings, {{"SETTINGS_HRLOWLIMIT", "210"}, {"SETTINGS_HRHIGHLIMIT", "200"}}, "SETTINGS_HRLOWLIMIT", 0,
+         "The low heart-rate limit must not be above the high heart-rate limit."},
+        {&k7Settings, {{"SETTINGS_HISTORYHRLOWLIMIT", "190"}}, "SETTINGS_HISTORYHRLOWLIMIT", 0,
+         "The history heart-rate limits must rise: the minimum limit at most the low limit, the low limit at most "
+         "the high limit."},
+        {&k7eSettings, {{"SETTINGS_TONES", "ON"}, {"SETTINGS_SPEEDUNIT", "mi/h"}}, "SETTINGS_SPEEDUNIT", 1,
+         "The K7E cannot show speed in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
+         "watch shows km/h as miles per hour."},
+        {&tollanSettings, {{"SETTINGS_USERNAME", seventy}}, "SETTINGS_USERNAME", 0,
+         "The user name can hold at most 19 characters on the Tollan; this one has 70."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Testing::TestDevice device(*c.device);
+        controller.AddDevice(device.item);
+        std::vector<std::string> messages;
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            messages.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        bool open = false;
+        int result = Ui::mrNone;
+        std::string focused;
+        int page = -1;
+        NameValueList shown;
+        const int closed = Open(device.item, [&] {
+            TfraDeviceSettings& frame = *dialog.fraDeviceSettings1;
+            frame.btnGeneral->click();
+            for (const auto& [name, text] : c.typed) {
+                QTreeWidget* tree = TfraDeviceSettings::IsUnitKey(name) ? frame.UnitSettings : frame.GeneralSettings;
+                RowOf(tree, name)->setText(TfraDeviceSettings::ValueCol, QString::fromLatin1(text.c_str()));
+            }
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            open = dialog.isVisible();
+            result = dialog.ModalResult();
+            page = frame.PageControl1->currentIndex();
+            QTreeWidget* tree = page == 1 ? frame.UnitSettings : frame.GeneralSettings;
+            if (tree->currentItem() && tree->currentColumn() == TfraDeviceSettings::ValueCol)
+                focused = Ui::FromQString(tree->currentItem()->text(TfraDeviceSettings::KeyCol));
+            shown = dialog.EditedValues();
+        });
+        EXPECT_THAT(messages, ElementsAre(c.message));
+        EXPECT_TRUE(open);
+        EXPECT_EQ(result, Ui::mrNone);
+        EXPECT_EQ(closed, Ui::mrCancel);
+        EXPECT_EQ(focused, c.focused);
+        EXPECT_EQ(page, c.page);
+        for (const auto& typed : c.typed)
+            EXPECT_THAT(shown, ::testing::Contains(typed));
+        EXPECT_TRUE(device.sets.empty()) << "nothing is sent";
+        for (const auto& property : *c.device)
+            EXPECT_EQ(device.Value(property.name), property.value) << "nothing is applied";
+        controller.RemoveDevice(device.item);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace Vaskel::DeviceSettings {
 namespace {
@@ -214,6 +215,109 @@ INSTANTIATE_TEST_SUITE_P(Models, SettingsControllerSaveTest,
                              default: return std::string("K7");
                              }
                          });
+
+// Settings each model's device refuses, or cuts, and the facade's refusal
+// before anything is sent; and settings it takes, which pass.
+struct SettingsRuleCase {
+    const char* label;
+    SimulatedK7Family::Model model;
+    NameValueList edited;
+    const char* refused;   // the setting the cursor goes to; null: nothing refused
+    const char* words;
+    bool deviceRefuses;    // the library, asked anyway, answers the write with a failure
+};
+
+// The rules in words, as the user reads them.
+const char* const LimitRule = "The low heart-rate limit must not be above the high heart-rate limit.";
+const char* const HistoryRule =
+    "The history heart-rate limits must rise: the minimum limit at most the low limit, the low limit at most the "
+    "high limit.";
+
+const std::string Seventy(70, 'a');
+const std::string Nineteen = "Nineteen letters ok";
+const std::string Twenty = "Twenty letters, sure";
+
+const SettingsRuleCase SettingsRuleCases[] = {
+    {"K7LowAboveHigh", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HRLOWLIMIT", "210"}, {"SETTINGS_HRHIGHLIMIT", "200"}}, "SETTINGS_HRLOWLIMIT",
+     LimitRule, true},
+    {"K7HighBelowLow", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HRLOWLIMIT", "120"}, {"SETTINGS_HRHIGHLIMIT", "100"}}, "SETTINGS_HRLOWLIMIT",
+     LimitRule, true},
+    {"K7LowEqualsHigh", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HRLOWLIMIT", "150"}, {"SETTINGS_HRHIGHLIMIT", "150"}}, nullptr, "", false},
+    {"K7HistoryLowAboveHigh", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HISTORYHRMINLIMIT", "60"}, {"SETTINGS_HISTORYHRLOWLIMIT", "180"},
+      {"SETTINGS_HISTORYHRHIGHLIMIT", "170"}},
+     "SETTINGS_HISTORYHRLOWLIMIT",
+     HistoryRule,
+     true},
+    {"K7HistoryMinAboveLow", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HISTORYHRMINLIMIT", "150"}, {"SETTINGS_HISTORYHRLOWLIMIT", "140"},
+      {"SETTINGS_HISTORYHRHIGHLIMIT", "170"}},
+     "SETTINGS_HISTORYHRMINLIMIT",
+     HistoryRule,
+     true},
+    {"K7HistoryRising", SimulatedK7Family::Model::K7,
+     {{"SETTINGS_HISTORYHRMINLIMIT", "60"}, {"SETTINGS_HISTORYHRLOWLIMIT", "120"},
+      {"SETTINGS_HISTORYHRHIGHLIMIT", "170"}},
+     nullptr, "", false},
+    {"K7RestingAboveMaximum", SimulatedK7Family::Model::K7, {{"SETTINGS_HRMIN", "200"}, {"SETTINGS_HRMAX", "180"}},
+     "SETTINGS_HRMIN", "The resting heart rate must not be above the maximum heart rate.", true},
+    {"K7EMilesPerHour", SimulatedK7Family::Model::K7E, {{"SETTINGS_SPEEDUNIT", "mi/h"}}, "SETTINGS_SPEEDUNIT",
+     "The K7E cannot show speed in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
+     "watch shows km/h as miles per hour.",
+     true},
+    {"K7EKilometresPerHour", SimulatedK7Family::Model::K7E, {{"SETTINGS_SPEEDUNIT", "km/h"}}, nullptr, "", false},
+    {"K7ELowAboveHigh", SimulatedK7Family::Model::K7E,
+     {{"SETTINGS_HRLOWLIMIT", "210"}, {"SETTINGS_HRHIGHLIMIT", "200"}}, "SETTINGS_HRLOWLIMIT",
+     LimitRule, true},
+    {"K7MilesPerHour", SimulatedK7Family::Model::K7, {{"SETTINGS_SPEEDUNIT", "mi/h"}}, nullptr, "", false},
+    {"TollanSeventyLetterName", SimulatedK7Family::Model::Tollan, {{"SETTINGS_USERNAME", Seventy}},
+     "SETTINGS_USERNAME", "The user name can hold at most 19 characters on the Tollan; this one has 70.", false},
+    {"TollanNineteenLetterName", SimulatedK7Family::Model::Tollan, {{"SETTINGS_USERNAME", Nineteen}}, nullptr, "",
+     false},
+    {"BrevantTwentyLetterName", SimulatedK7Family::Model::Brevant, {{"SETTINGS_USERNAME", Twenty}},
+     "SETTINGS_USERNAME", "The user name can hold at most 19 characters on the Brevant; this one has 20.", false},
+};
+
+void PrintTo(const SettingsRuleCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class SettingsRuleTest : public WatchConnection, public ::testing::WithParamInterface<SettingsRuleCase> {
+protected:
+    SettingsRuleTest() : WatchConnection(GetParam().model) {}
+};
+
+TEST_P(SettingsRuleTest, TheFacadeRefusesWhatTheDeviceWouldAndPassesWhatItTakes)
+{
+    const SettingsRuleCase& row = GetParam();
+    ASSERT_TRUE(PumpUntil([&] { return policy.connected.size() == 1; }));
+    SettingsFacade facade(controller);
+    ASSERT_TRUE(facade.SelectDevice(policy.connected[0]));
+
+    const std::optional<SettingsRefusal> refusal = facade.CheckValues(row.edited);
+    if (!row.refused) {
+        EXPECT_FALSE(refusal) << refusal->name << ": " << refusal->words;
+    } else {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->name, row.refused);
+        EXPECT_EQ(refusal->words, row.words);
+    }
+    EXPECT_TRUE(policy.writes.empty()) << "a check sends nothing";
+
+    // Sent anyway, the device's answer agrees with the check.
+    ASSERT_TRUE(facade.SetValues(row.edited));
+    ASSERT_TRUE(PumpUntil([&] { return policy.writes.size() == 1; }));
+    EXPECT_EQ(policy.writes[0],
+              std::make_pair(std::string("SETTINGS_STORE"),
+                             int(row.deviceRefuses ? DeviceManager::WriteFailed : DeviceManager::WriteDone)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SettingsRuleTest, ::testing::ValuesIn(SettingsRuleCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace Vaskel::DeviceSettings
