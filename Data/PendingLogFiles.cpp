@@ -165,7 +165,18 @@ int RemoveTemporaries(const std::filesystem::path& folder, long processId)
     return removed;
 }
 
+TPendingLogFiles::LineNoted& LineNotedHook()
+{
+    static TPendingLogFiles::LineNoted hook;
+    return hook;
+}
+
 } // namespace
+
+void TPendingLogFiles::SetLineNotedHook(LineNoted hook)
+{
+    LineNotedHook() = std::move(hook);
+}
 
 TPendingLogFiles::TPendingLogFiles(std::filesystem::path noteFile, bool discardAtEnd)
     : m_file(std::move(noteFile)), m_out(m_file, std::ios::app), m_discardAtEnd(discardAtEnd)
@@ -201,20 +212,26 @@ void TPendingLogFiles::NoteTemporaries()
     // a kill in the middle of a write leaves one, as large as the log.
     if (m_temporariesNoted)
         return;
-    m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
+    const std::string line = std::string(TemporaryPrefix) + std::to_string(::getpid()) + std::string(TemporaryPatternSuffix);
+    m_out << line << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
     m_temporariesNoted = true;
+    if (LineNotedHook())
+        LineNotedHook()(line);
 }
 
 void TPendingLogFiles::Note(const std::filesystem::path& file)
 {
     NoteTemporaries();
-    m_out << file.filename().string() << '\n';
+    const std::string line = file.filename().string();
+    m_out << line << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
+    if (LineNotedHook())
+        LineNotedHook()(line);
 }
 
 void TPendingLogFiles::NoteUnfinished(const std::filesystem::path& file)

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace Vaskel::Training {
@@ -75,6 +76,11 @@ public:
     // Notes only this process's temporary files: for a run whose log files
     // are named by a layer below it (the records an import reads).
     void NoteTemporaries();
+    // For tests that end a process at a chosen moment of a change: called
+    // with each line once a note of this process holds it. Null: none.
+    using LineNoted = std::function<void(const std::string& line)>;
+    static void SetLineNotedHook(LineNoted hook);
+
     // The run is over: what the note named is the database's now, or was
     // removed. Removes the note.
     void Discard();

@@ -258,11 +258,12 @@ TEST_F(PendingLogFilesTest, ANoteThatIsAPipeOrALinkIsLeftAlone)
                 fs::create_symlink(realNote, note);
         }
         // In a child with a bound: a read that waits on the pipe fails the
-        // test instead of holding it.
-        Testing::ChildProcess cleaning = Testing::ChildProcess::Run([&] {
-            return TPendingLogFiles::CleanUp(Data(), [](int) { return false; }) == 0 ? 0 : 1;
+        // test instead of holding it. The child ends killed, as the others.
+        const pid_t cleaned = EndedProcess([&] {
+            if (TPendingLogFiles::CleanUp(Data(), [](int) { return false; }) != 0)
+                ::_exit(1);
         });
-        EXPECT_EQ(cleaning.ExitCode(), 0) << (pipe ? "pipe" : "link");
+        EXPECT_GT(cleaned, 0) << (pipe ? "pipe" : "link");
         EXPECT_TRUE(fs::exists(LogPath(orphan))) << (pipe ? "pipe" : "link");
         for (const fs::path& note : {diaryNote, converterNote}) {
             EXPECT_TRUE(fs::exists(fs::symlink_status(note))) << note;
