@@ -24,12 +24,13 @@
 
 namespace Vaskel::Testing {
 
-// Kills this process once the n-th event of its kind has been answered by
-// the observers subscribed before it (the data module).
+// Kills this process when the n-th event of its kind is published, before
+// the observers subscribed earlier (the data module) answer it: the last
+// subscribed is called first.
 template <class Record>
-class KillAfterEvent {
+class KillAtEvent {
 public:
-    explicit KillAfterEvent(int n) : m_left(n) {}
+    explicit KillAtEvent(int n) : m_left(n) {}
 
 private:
     void On(const SwToolkit::TValueEvent<Record>&)
@@ -38,8 +39,8 @@ private:
             ::raise(SIGKILL);
     }
     int m_left;
-    SwToolkit::TValueEventObserverProxy<KillAfterEvent, SwToolkit::TValueEvent<Record>> m_proxy{
-        this, &KillAfterEvent::On};
+    SwToolkit::TValueEventObserverProxy<KillAtEvent, SwToolkit::TValueEvent<Record>> m_proxy{this,
+                                                                                            &KillAtEvent::On};
 };
 
 // Kills this process once a note of it names a line starting with `start`:
