@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,22 @@ inline void KillWhenNoted(const std::string& start)
         if (line.starts_with(start))
             ::raise(SIGKILL);
     });
+}
+
+// Kills this process inside the n-th commit of the connection from now on:
+// what the transaction wrote is not in the database.
+inline void KillInCommit(Db::TADOConnection& connection, int n)
+{
+    static int left = 0;
+    left = n;
+    sqlite3_commit_hook(
+        connection.Handle(),
+        [](void*) {
+            if (--left == 0)
+                ::raise(SIGKILL);
+            return 0;
+        },
+        nullptr);
 }
 
 // Runs `work` in a child that is to be killed in it; true when it was.
