@@ -406,10 +406,16 @@ void TTrData::LogTableBeforeDelete(Db::TDataSet& dataSet)
     if (dataSet.IsEmpty())
         return;
     const int id = dataSet.FieldByName("ID").AsInteger();
-    if (!m_deletionNote)
-        m_deletionNote = std::make_unique<Training::TPendingLogFiles>(
-            Training::TPendingLogFiles::NoteOfChange(m_dataFolder, ::getpid(), "deletion"));
-    m_deletionNote->Note(LogFilePath(id));
+    try {
+        if (!m_deletionNote)
+            m_deletionNote = std::make_unique<Training::TPendingLogFiles>(
+                Training::TPendingLogFiles::NoteOfChange(m_dataFolder, ::getpid(), "deletion"));
+        m_deletionNote->Note(LogFilePath(id));
+    } catch (const std::exception& error) {
+        // A full disk must not keep the user from deleting logs to make
+        // room: only a kill in the next moment would leave the file.
+        TraceText(("TTrData: deletion of log " + std::to_string(id) + " not noted: " + error.what() + "\n").c_str());
+    }
     m_deletedLogs.push_back(id);
 }
 
