@@ -45,8 +45,16 @@ run: build
 run-monitor: build
 	@scripts/run-monitor $(BUILD)
 
+# The diary `make run` keeps beside the program (bin/Data, a training.mdb
+# found there instead, the ini files) is the user's: a clean removes the rest
+# of the build and says what it kept.
+DIARY_FILES = Data training.mdb *.ini
 clean:
-	rm -rf $(BUILD)
+	@kept=$$(cd $(BUILD)/bin 2>/dev/null && for f in $(DIARY_FILES); do [ -e "$$f" ] && echo "$$f"; done); \
+	if [ -z "$$kept" ]; then rm -rf $(BUILD); else \
+	  find $(BUILD) -mindepth 1 -maxdepth 1 ! -name bin -exec rm -rf {} +; \
+	  find $(BUILD)/bin -mindepth 1 -maxdepth 1 $(foreach f,$(DIARY_FILES),! -name '$(f)') -exec rm -rf {} +; \
+	  echo "Kept the diary in $(BUILD)/bin:" $$kept; fi
 
 TSAN_BUILD  ?= build-tsan
 TSAN_REPEAT ?= 1

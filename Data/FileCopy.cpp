@@ -2,31 +2,51 @@
 
 #include "Common/SWToolkit/ErrorLog.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace Vaskel {
+
+namespace {
+
+// Far above the counts of the file replaces of the same process, whose
+// temporaries share the pattern.
+constexpr unsigned CopyCounterBase = 1u << 30;
+
+} // namespace
 
 FileCopy::FileCopy(const std::string& folder, const std::string& sourcePath) : m_folder(folder)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(sourcePath, error))
         return;
-    // A fresh name that cannot collide: mkstemp creates the file itself.
-    std::string pattern = m_folder + "/copyXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int descriptor = ::mkstemp(name.data());
+    // A fresh name that cannot collide, created exclusively and readable by
+    // the user only. It is one of this process's temporary files
+    // (".vlf-<pid>-<n>.tmp"): a kill before the rename leaves a file that the
+    // notes of unfinished writes and the removal of stale temporaries know.
+    static std::atomic<unsigned> counter{0};
+    std::string name;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 1000 && descriptor < 0; ++attempt) {
+        name = m_folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(CopyCounterBase + ++counter) +
+               ".tmp";
+        descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
     if (descriptor < 0) {
         TraceText("FileCopy::FileCopy() Error creating the copy\n");
         return;
     }
     ::close(descriptor);
-    m_fileName = std::filesystem::path(name.data()).filename().string();
+    m_fileName = std::filesystem::path(name).filename().string();
 
     std::ifstream source(sourcePath, std::ios::binary);
     std::ofstream target(GetPath(), std::ios::binary | std::ios::trunc);

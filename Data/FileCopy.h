@@ -1,7 +1,8 @@
 #pragma once
-// FileCopy: a byte copy of a file under a fresh name in a folder (made with
-// mkstemp, readable by the user only), which can then be renamed inside that
-// folder. The object owns no file: the copy stays on disk when it is
+// FileCopy: a byte copy of a file under a fresh name in a folder (one of the
+// process's temporary files ".vlf-<pid>-<n>.tmp", see Data/PendingLogFiles.h,
+// made exclusively and readable by the user only), which can then be renamed
+// inside that folder. The object owns no file: the copy stays on disk when it is
 // destroyed. Not copyable.
 #include <string>
 

@@ -17,15 +17,28 @@ namespace Vaskel::ValueEvents {
 
 using SwToolkit::TValueEvent;
 
-// Appends the Item row of a new log; *NewId receives its ID.
+// Appends the Item row of a new log; *NewId receives its ID. With a Note,
+// the row and the log's note as unfinished (NoteUnfinished) come together:
+// should the change not be finished, the next start deletes the log. When
+// the note cannot be written no row is made and the error passes to the
+// publisher.
 struct InsertIntoItemTable {
     int* NewId;
     int Type;
     int ParentId;   // -1: the parent of the item ItemTable stands on
     std::string Name;
     SwToolkit::TDateTime Date;
+    Training::TPendingLogFiles* Note = nullptr;
 };
 using InsertIntoItemTableEvent = TValueEvent<InsertIntoItemTable>;
+
+// A merged log (ICreateLog::CreateLog) has its file and rows in their final
+// form: it is the diary's for good. Until then a kill, or a run that ends
+// without this, leaves it to be deleted at the next start.
+struct LogStoreFinished {
+    int LogId;
+};
+using LogStoreFinishedEvent = TValueEvent<LogStoreFinished>;
 
 // Appends the Log row of a log whose Item row was just inserted.
 struct InsertLogToDB {

@@ -8,7 +8,7 @@ namespace Vaskel::Training {
 
 int RemoveUnheldLogFiles(Db::TADOConnection& connection, const std::filesystem::path& dataFolder)
 {
-    return TPendingLogFiles::CleanUp(dataFolder, [&connection](int id) {
+    const auto exists = [&connection](int id) {
         try {
             Db::TADOQuery query(&connection);
             query.SetSQL("SELECT count(*) FROM Log WHERE ID=?");
@@ -18,7 +18,23 @@ int RemoveUnheldLogFiles(Db::TADOConnection& connection, const std::filesystem::
         } catch (const std::exception&) {
             return true;
         }
-    });
+    };
+    // An unfinished change's log: its Log row and its item go together. Only
+    // an item of a log's kind with nothing below it is one a change made.
+    const auto undo = [&connection](int id) {
+        try {
+            Db::TTransaction transaction(connection);
+            connection.Execute("DELETE FROM Log WHERE ID = ?", {id});
+            connection.Execute("DELETE FROM Item WHERE ID = ? AND Type IN (3, 5, 6, 10, 11, 12)"
+                               " AND NOT EXISTS (SELECT 1 FROM Item AS below WHERE below.ParentId = ? AND below.ID <> ?)",
+                               {id, id, id});
+            transaction.Commit();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    return TPendingLogFiles::CleanUp(dataFolder, exists, undo);
 }
 
 } // namespace Vaskel::Training

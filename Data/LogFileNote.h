@@ -1,7 +1,8 @@
 #pragma once
 // The data module's part in the notes of unfinished writes (PendingLogFiles.h):
-// when it opens the database it removes what killed imports left in its
-// data folder, judged by the logs that database holds.
+// when it opens the database it removes what killed imports and changes left
+// in its data folder, judged by the logs that database holds, and deletes the
+// logs of changes killed before they were finished (rows, then file).
 #include <filesystem>
 
 namespace Vaskel::Db {
@@ -11,7 +12,10 @@ class TADOConnection;
 namespace Vaskel::Training {
 
 // TPendingLogFiles::CleanUp with the logs the database of the connection
-// holds (a log that cannot be looked up counts as held: its file stays).
+// holds (a log that cannot be looked up counts as held: its file stays). An
+// unfinished log's Log row and item are deleted in one transaction; its item
+// stays when it is not of a log's kind or has items below it. Run before the
+// datasets are opened, which would show the rows it deletes.
 // Returns how many files were removed.
 int RemoveUnheldLogFiles(Db::TADOConnection& connection, const std::filesystem::path& dataFolder);
 

@@ -23,6 +23,7 @@ constexpr std::string_view NotePrefix = "Trevalix.";
 constexpr std::string_view NoteSuffix = ".pending";
 constexpr std::string_view TemporaryPrefix = ".vlf-";
 constexpr std::string_view TemporaryPatternSuffix = "-*.tmp";
+constexpr std::string_view UnfinishedPrefix = "unfinished ";
 const int NoteNotWrittenText = 30308;   // "the file that keeps track of the log files being written cannot be ..."
 
 // The number between prefix and suffix of the name, or -1.
@@ -35,6 +36,27 @@ long NumberBetween(std::string_view name, std::string_view prefix, std::string_v
     const char* last = name.data() + name.size() - suffix.size();
     const auto [end, error] = std::from_chars(first, last, number);
     return error == std::errc() && end == last && number >= 0 ? number : -1;
+}
+
+// The process of a diary note's name: "Trevalix.<pid>.pending" or
+// "Trevalix.<pid>.<change>.pending" with a change of lower-case letters and
+// digits; or -1.
+long NoteOwner(std::string_view name)
+{
+    if (name.size() <= NotePrefix.size() + NoteSuffix.size() || !name.starts_with(NotePrefix) ||
+        !name.ends_with(NoteSuffix))
+        return -1;
+    const std::string_view middle =
+        name.substr(NotePrefix.size(), name.size() - NotePrefix.size() - NoteSuffix.size());
+    const std::string_view number = middle.substr(0, middle.find('.'));
+    if (number.size() < middle.size()) {
+        const std::string_view change = middle.substr(number.size() + 1);
+        if (change.empty() || change.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string_view::npos)
+            return -1;
+    }
+    long owner = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), owner);
+    return error == std::errc() && end == number.data() + number.size() && owner > 0 ? owner : -1;
 }
 
 // The process of a temporary file's name (".vlf-<pid>-<n>.tmp"), or -1.
@@ -143,7 +165,18 @@ int RemoveTemporaries(const std::filesystem::path& folder, long processId)
     return removed;
 }
 
+TPendingLogFiles::LineNoted& LineNotedHook()
+{
+    static TPendingLogFiles::LineNoted hook;
+    return hook;
+}
+
 } // namespace
+
+void TPendingLogFiles::SetLineNotedHook(LineNoted hook)
+{
+    LineNotedHook() = std::move(hook);
+}
 
 TPendingLogFiles::TPendingLogFiles(std::filesystem::path noteFile, bool discardAtEnd)
     : m_file(std::move(noteFile)), m_out(m_file, std::ios::app), m_discardAtEnd(discardAtEnd)
@@ -161,6 +194,13 @@ std::filesystem::path TPendingLogFiles::NoteOfProcess(const std::filesystem::pat
     return dataFolder / (std::string(NotePrefix) + std::to_string(processId) + std::string(NoteSuffix));
 }
 
+std::filesystem::path TPendingLogFiles::NoteOfChange(const std::filesystem::path& dataFolder, long processId,
+                                                     std::string_view change)
+{
+    return dataFolder / (std::string(NotePrefix) + std::to_string(processId) + "." + std::string(change) +
+                         std::string(NoteSuffix));
+}
+
 std::filesystem::path TPendingLogFiles::ConverterNote(const std::filesystem::path& destinationFolder)
 {
     return destinationFolder / "Ostrel.pending";
@@ -172,20 +212,31 @@ void TPendingLogFiles::NoteTemporaries()
     // a kill in the middle of a write leaves one, as large as the log.
     if (m_temporariesNoted)
         return;
-    m_out << TemporaryPrefix << ::getpid() << TemporaryPatternSuffix << '\n';
+    const std::string line = std::string(TemporaryPrefix) + std::to_string(::getpid()) + std::string(TemporaryPatternSuffix);
+    m_out << line << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
     m_temporariesNoted = true;
+    if (LineNotedHook())
+        LineNotedHook()(line);
 }
 
 void TPendingLogFiles::Note(const std::filesystem::path& file)
 {
     NoteTemporaries();
-    m_out << file.filename().string() << '\n';
+    const std::string line = file.filename().string();
+    m_out << line << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
+    if (LineNotedHook())
+        LineNotedHook()(line);
+}
+
+void TPendingLogFiles::NoteUnfinished(const std::filesystem::path& file)
+{
+    Note(std::string(UnfinishedPrefix) + file.filename().string());
 }
 
 void TPendingLogFiles::Discard()
@@ -194,7 +245,8 @@ void TPendingLogFiles::Discard()
     RemoveOwnFile(m_file);
 }
 
-int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists)
+int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists,
+                                   const UndoLog& undo)
 {
     const std::optional<std::vector<std::string>> lines = ReadNote(noteFile);
     if (!lines)
@@ -206,21 +258,29 @@ int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const 
             removed += RemoveTemporaries(folder, owner);
             continue;
         }
-        const int id = LogIdOf(name);
+        if (name.starts_with(UnfinishedPrefix) && undo) {
+            const std::string file = name.substr(UnfinishedPrefix.size());
+            const int id = LogIdOf(file);
+            if (id >= 0 && undo(id))
+                removed += RemoveOwnFile(folder / file) ? 1 : 0;
+            continue;
+        }
+        const std::string file = name.starts_with(UnfinishedPrefix) ? name.substr(UnfinishedPrefix.size()) : name;
+        const int id = LogIdOf(file);
         if (id < 0 || exists(id))
             continue;
-        removed += RemoveOwnFile(folder / name) ? 1 : 0;
+        removed += RemoveOwnFile(folder / file) ? 1 : 0;
     }
     RemoveOwnFile(noteFile);
     return removed;
 }
 
-int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists)
+int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists, const UndoLog& undo)
 {
     std::vector<std::filesystem::path> notes;
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
-        const long processId = NumberBetween(it->path().filename().string(), NotePrefix, NoteSuffix);
+        const long processId = NoteOwner(it->path().filename().string());
         if (processId > 0 && Os::ProcessHasEnded(processId))
             notes.push_back(it->path());
     }
@@ -233,7 +293,7 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
         notes.push_back(converterNote);
     int removed = 0;
     for (const std::filesystem::path& note : notes)
-        removed += RemoveUnheld(note, exists);
+        removed += RemoveUnheld(note, exists, undo);
     return removed;
 }
 

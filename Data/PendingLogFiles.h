@@ -11,6 +11,14 @@
 // process once it has ended. So a killed run leaves no orphan log file
 // whose id a later log would take over, and no half-written file.
 //
+// A change of the diary's own that makes or removes log files (a split, a
+// merge, a deletion, a team hand-over) keeps a note of its own,
+// "Trevalix.<process id>.<change>.pending", discarded once the change is
+// finished. Besides the files the rule above judges, it names the logs
+// whose rows and files the change makes and keeps only once it is finished
+// (NoteUnfinished): while such a note is there, the start deletes those
+// logs, rows and files, so that a change is stored whole or not at all.
+//
 // The diary's note is "Trevalix.<process id>.pending" in the data folder;
 // the converter's is "Ostrel.pending" beside the destination. The data
 // module cleans up the notes of ended processes when it opens the database,
@@ -27,6 +35,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace Vaskel::Training {
 
@@ -34,6 +44,9 @@ class TPendingLogFiles {
 public:
     // Whether the database holds the log of that id.
     using LogExists = std::function<bool(int logId)>;
+    // Deletes the rows of the log of that id (none there is no failure);
+    // false when they could not be deleted: its file then stays.
+    using UndoLog = std::function<bool(int logId)>;
 
     // Starts (or goes on with) the note `noteFile`; with discardAtEnd the
     // note is discarded when the object goes, otherwise only by Discard.
@@ -44,6 +57,11 @@ public:
 
     // The diary's note of the running process in `dataFolder`.
     static std::filesystem::path NoteOfProcess(const std::filesystem::path& dataFolder, long processId);
+    // The note of one change of this process in `dataFolder`; `change` is a
+    // word of lower-case letters and digits ("split", "merge3", ...), one
+    // that no other change of the process uses while this note is there.
+    static std::filesystem::path NoteOfChange(const std::filesystem::path& dataFolder, long processId,
+                                              std::string_view change);
     // The converter's note in the destination's folder.
     static std::filesystem::path ConverterNote(const std::filesystem::path& destinationFolder);
 
@@ -51,24 +69,37 @@ public:
     // process's temporary files); throws std::runtime_error when the note
     // cannot be kept (the file must not be written then).
     void Note(const std::filesystem::path& file);
+    // Notes a log whose rows and file the change makes (noted before
+    // either): the start that finds the note still there deletes the log,
+    // its rows (UndoLog) and then its file. Throws as Note.
+    void NoteUnfinished(const std::filesystem::path& file);
     // Notes only this process's temporary files: for a run whose log files
     // are named by a layer below it (the records an import reads).
     void NoteTemporaries();
+    // For tests that end a process at a chosen moment of a change: called
+    // with each line once a note of this process holds it. Null: none.
+    using LineNoted = std::function<void(const std::string& line)>;
+    static void SetLineNotedHook(LineNoted hook);
+
     // The run is over: what the note named is the database's now, or was
     // removed. Removes the note.
     void Discard();
 
     // Removes what the run of `noteFile` left: its "Log<id>.dat" files of
     // the note's own folder that `exists` denies (whatever else a damaged
-    // note says is never followed), and the temporary files there of the
-    // noted process when it has ended; then the note. Returns how many
-    // files were removed; 0 when there is no note.
-    static int RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists);
+    // note says is never followed), the files of its unfinished logs once
+    // `undo` has deleted their rows (without `undo`: as the others), and
+    // the temporary files there of the noted process when it has ended;
+    // then the note. Returns how many files were removed; 0 when there is
+    // no note.
+    static int RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists,
+                            const UndoLog& undo = {});
 
-    // RemoveUnheld for every diary note in `dataFolder` whose process has
-    // ended (a process that is only waiting to be collected has ended too),
-    // and for the converter's note there when the run that wrote it has ended.
-    static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists);
+    // RemoveUnheld for every diary note in `dataFolder` (a run's or a
+    // change's) whose process has ended (a process that is only waiting to
+    // be collected has ended too), and for the converter's note there when
+    // the run that wrote it has ended.
+    static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists, const UndoLog& undo = {});
 
 private:
     std::filesystem::path m_file;

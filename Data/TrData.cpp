@@ -37,6 +37,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
         TraceText("TTrData 1\n");
         Training::CreateTrainingDatabase(database);
         Cnn.SetDatabaseFile(database);
+        Training::RemoveUnheldLogFiles(Cnn, m_dataFolder);
         try {
             Training::EnsureTrainingIndexes(Cnn);
         } catch (const std::exception& error) {
@@ -47,7 +48,6 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
              {&PlanTemplateTable, &AthleteTable, &LogTable, &ActivityTable, &PlanTable, &CoachTable, &ItemTable})
             table->Open();
         LoadPersonNames();
-        Training::RemoveUnheldLogFiles(Cnn, m_dataFolder);
         Training::TPackageFolder::RemoveEnded(m_dataFolder);
         m_logs->SetLoader(&m_logLoader);
         m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());

@@ -23,6 +23,7 @@
 #include "Data/LogInterfaces.h"
 #include "Data/LogManager.h"
 #include "Data/MonitorExchange.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/PersonalData.h"
 #include "Data/ProgramExchange.h"
 #include "Data/UpperGridData.h"
@@ -253,6 +254,7 @@ private:
     void OnInsertWrittenLog(const ValueEvents::InsertWrittenLogEvent& event);
     void OnCreateMonitorFileData(const ValueEvents::CreateMonitorFileDataEvent& event);
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
+    void OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
     // Whether newParentId is the item itself or lies below it.
     bool IsInSubtree(int itemId, int newParentId);
@@ -289,6 +291,12 @@ private:
     std::map<Training::TrainingLog*, std::pair<std::shared_ptr<Training::TrainingLog>, int>> m_instantiated;
     // Log rows deleted, whose files go once the deletion is committed.
     std::vector<int> m_deletedLogs;
+    // The note of the deletion under way: each file is noted before its row
+    // is deleted, the note discarded once the files are gone.
+    std::unique_ptr<Training::TPendingLogFiles> m_deletionNote;
+    // Merged logs stored and not finished yet (LogStoreFinished), each with
+    // the note that undoes it at the next start should this run end first.
+    std::map<int, std::unique_ptr<Training::TPendingLogFiles>> m_unfinishedLogs;
     SwToolkit::TMemberFunction2<TTrData, Training::TrainingLog*, const int&, Training::LogManager::LoadScope> m_logLoader{
         this, &TTrData::LoadTrainingLog};
     SwToolkit::TMemberFunction1<TTrData, std::string, const int&> m_logFileNames{this, &TTrData::LogFileName};
@@ -322,6 +330,7 @@ private:
     Proxy<ValueEvents::ChangeItemParent> m_changeItemParent{this, &TTrData::OnChangeItemParent};
     Proxy<ValueEvents::CreateMonitorFileData> m_createMonitorFileData{this, &TTrData::OnCreateMonitorFileData};
     Proxy<ValueEvents::InsertMonitorLogData> m_insertMonitorLogData{this, &TTrData::OnInsertMonitorLogData};
+    Proxy<ValueEvents::LogStoreFinished> m_logStoreFinished{this, &TTrData::OnLogStoreFinished};
 };
 
 } // namespace Vaskel

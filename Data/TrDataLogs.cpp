@@ -17,6 +17,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace Vaskel {
 
 using Training::TrainingLog;
@@ -25,6 +27,9 @@ using Training::TrainingLogFields;
 namespace {
 
 const int FileNotRemovedText = 30305;   // "The file of a deleted log could not be removed: %s"
+const int NoFreeLogIdText = 30321;      // "the diary's data folder holds files under every new log number"
+// Files in the way of new IDs, passed over before the store gives up.
+constexpr int MaxTakenFiles = 1000;
 
 // Heart rates of 300 or more are no measurement.
 int HeartRate(int value)
@@ -386,13 +391,32 @@ void TTrData::DeleteLog(int itemId)
     // is not among the deleted rows, but its cached copy must not write.
     m_logs->Discard(itemId);
     RemoveDeletedLogFiles();
+    // An unfinished merged log deleted is a change undone: nothing of it is
+    // left for the next start.
+    if (auto unfinished = m_unfinishedLogs.find(itemId); unfinished != m_unfinishedLogs.end()) {
+        unfinished->second->Discard();
+        m_unfinishedLogs.erase(unfinished);
+    }
 }
 
 void TTrData::LogTableBeforeDelete(Db::TDataSet& dataSet)
 {
-    // The file goes only once the row's deletion is committed.
-    if (!dataSet.IsEmpty())
-        m_deletedLogs.push_back(dataSet.FieldByName("ID").AsInteger());
+    // The file goes only once the row's deletion is committed; it is noted
+    // first, so that a kill in between leaves it to the next start.
+    if (dataSet.IsEmpty())
+        return;
+    const int id = dataSet.FieldByName("ID").AsInteger();
+    try {
+        if (!m_deletionNote)
+            m_deletionNote = std::make_unique<Training::TPendingLogFiles>(
+                Training::TPendingLogFiles::NoteOfChange(m_dataFolder, ::getpid(), "deletion"));
+        m_deletionNote->Note(LogFilePath(id));
+    } catch (const std::exception& error) {
+        // A full disk must not keep the user from deleting logs to make
+        // room: only a kill in the next moment would leave the file.
+        TraceText(("TTrData: deletion of log " + std::to_string(id) + " not noted: " + error.what() + "\n").c_str());
+    }
+    m_deletedLogs.push_back(id);
 }
 
 void TTrData::RemoveDeletedLogFiles()
@@ -401,6 +425,7 @@ void TTrData::RemoveDeletedLogFiles()
         return;
     std::vector<int> deleted;
     deleted.swap(m_deletedLogs);
+    bool allGone = true;
     for (int id : deleted) {
         // A deletion that failed or was rolled back keeps its file.
         if (!Cnn.Connected() || !LogTable.Lookup("ID", id, "ID").IsNull())
@@ -409,8 +434,15 @@ void TTrData::RemoveDeletedLogFiles()
         m_logs->Discard(id);
         std::filesystem::path file = LogFilePath(id);
         std::error_code error;
-        if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error))
+        if (std::filesystem::exists(file, error) && !std::filesystem::remove(file, error)) {
+            allGone = false;
             SwToolkit::ShowMessage(SwToolkit::FormatResString(FileNotRemovedText, error.message().c_str()));
+        }
+    }
+    // A file that could not be removed stays noted: the next start tries again.
+    if (allGone && m_deletionNote) {
+        m_deletionNote->Discard();
+        m_deletionNote.reset();
     }
 }
 
@@ -438,9 +470,25 @@ void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
 {
     const auto& record = event.Value();
-    int id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+    int id = -1;
+    if (record.Note) {
+        Db::TTransaction transaction(Cnn);
+        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+        record.Note->NoteUnfinished(LogFilePath(id));
+        transaction.Commit();
+    } else {
+        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+    }
     if (record.NewId)
         *record.NewId = id;
+}
+
+void TTrData::OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event)
+{
+    if (auto unfinished = m_unfinishedLogs.find(event.Value().LogId); unfinished != m_unfinishedLogs.end()) {
+        unfinished->second->Discard();
+        m_unfinishedLogs.erase(unfinished);
+    }
 }
 
 void TTrData::OnGetItemPlace(const ValueEvents::GetItemPlaceEvent& event)
@@ -512,16 +560,18 @@ void TTrData::OnReserveWholeLog(const ValueEvents::ReserveWholeLogEvent& event)
         query.Open();
         id = query.Fields(0).AsInteger();
         query.Close();
+        // A file under an ID was not made for this log (one a run of an
+        // older version left): left alone, and the ID passed over.
+        for (int skipped = 0; std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id))); ++skipped) {
+            if (skipped == MaxTakenFiles)
+                throw Db::EDatabaseError(SwToolkit::LoadResString(NoFreeLogIdText));
+            ++id;
+        }
         Cnn.Execute("DELETE FROM sqlite_sequence WHERE name = 'Item'");
         Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {id});
         transaction.Commit();
     }
     const std::filesystem::path file = LogFilePath(id);
-    // A file under the new ID was not made for it: left alone, and the log
-    // not stored over it.
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)))
-        throw Db::EDatabaseError(file.filename().string() + " exists already");
     if (record.Note)
         record.Note->Note(file);
     if (record.File)

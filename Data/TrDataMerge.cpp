@@ -6,7 +6,10 @@
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/Storage/LogFile.h"
 #include "Data/FileCopy.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
+
+#include <unistd.h>
 
 namespace Vaskel {
 
@@ -25,10 +28,20 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
     if (!std::filesystem::is_regular_file(source, exists))
         return -1;   // nothing to merge with
     std::string copyPath;
+    std::unique_ptr<Training::TPendingLogFiles> note;
     try {
+        // The merged log is finished only once its time line is written
+        // (LogStoreFinished): until then its note undoes it at the next
+        // start, and names the copy made on the way.
+        static unsigned merges = 0;
+        note = std::make_unique<Training::TPendingLogFiles>(
+            Training::TPendingLogFiles::NoteOfChange(m_dataFolder, ::getpid(), "merge" + std::to_string(++merges)));
+        note->NoteTemporaries();
         FileCopy copy(m_dataFolder.string(), source.string());
-        if (copy.GetFileName().empty())
+        if (copy.GetFileName().empty()) {
+            note->Discard();
             return -1;
+        }
         copyPath = copy.GetPath();
         double start = 0;
         int athleteId = 0;
@@ -42,6 +55,7 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
         // The item and the rows come together or not at all.
         Db::TTransaction transaction(Cnn);
         const int id = InsertItemRow(6, name, athleteId, start);
+        note->NoteUnfinished(LogFilePath(id));
         if (copy.Rename(GetLogName(id)) != 0)
             throw Db::EDatabaseError(SwToolkit::LoadResString(MergedNotInPlaceText));
         copyPath = copy.GetPath();
@@ -57,6 +71,7 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
         }
         AppendLogRow(log.get(), false, true, id);
         transaction.Commit();
+        m_unfinishedLogs[id] = std::move(note);
         return id;
     } catch (const std::exception& error) {
         SwToolkit::ShowMessage(SwToolkit::FormatResString(NotMergedText, error.what()));
@@ -64,6 +79,9 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
             std::error_code ignored;
             std::filesystem::remove(copyPath, ignored);
         }
+        // Nothing of the merge is left: the rows were rolled back.
+        if (note)
+            note->Discard();
         return -1;
     }
 }

@@ -6,6 +6,7 @@
 #include "Data/CoachAthleteData.h"
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/MonitorExchange.h"
 #include "Data/SessionManager.h"
 #include "Data/TrainingLog.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -156,6 +158,16 @@ MonitorLogImport::Result MonitorLogImport::ImportTransferFile(const std::string&
     std::error_code error;
     const fs::path folder = fs::canonical(path, error).parent_path();
 
+    std::optional<Training::TPendingLogFiles> note;
+    if (m_services.Connection && !m_services.Connection->DatabaseFile().empty())
+        note.emplace(Training::TPendingLogFiles::NoteOfChange(m_services.Connection->DatabaseFile().parent_path(),
+                                                              ::getpid(), "handover"),
+                     true);
+    m_note = note ? &*note : nullptr;
+    struct Forget {
+        Training::TPendingLogFiles*& note;
+        ~Forget() { note = nullptr; }
+    } forget{m_note};
     for (const LogTransferData& record : logs) {
         const fs::path log = record.Path();
         LogAnswer answer{"", "", log.string(), ""};
@@ -327,6 +339,8 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
 
         std::shared_ptr<Training::TrainingLog> log = m_services.Logs->GetLog(id);
         auto lock = log->Lock();
+        if (m_note)
+            m_note->Note(log->GetFileName());
         log->GetLogId().SetValue(id);
         log->GetAthleteName().SetValue(name);
         log->GetAthleteId().SetValue(athleteId);

@@ -16,7 +16,9 @@
 // file in the transfer file's own folder, reached without symbolic links.
 // A log goes only to an athlete of the file's coach (in the training
 // edition: that user). Each log is stored in one transaction: a failed log
-// leaves no rows and no file. A log imported before (the same file, size
+// leaves no rows and no file, and a killed one no file after the next start
+// (its file is noted before it is written), so that the next hand-over
+// stores it. A log imported before (the same file, size
 // and time, noted in the stored log) is not imported again.
 //
 // User-interface thread only; the monitor waits while an import runs.
@@ -38,6 +40,7 @@ namespace Vaskel::Training {
 class LogManager;
 class SessionManager;
 class TrainingLog;
+class TPendingLogFiles;
 }
 
 namespace Vaskel::Monitor {
@@ -140,6 +143,10 @@ private:
     int FindImported(int athleteId, const std::string& source);
 
     Services m_services;
+    // The hand-over's note of the files it writes (Data/PendingLogFiles.h):
+    // a kill before a log's rows are committed leaves its file to the next
+    // start, and the log to the next hand-over. Set while logs are stored.
+    Training::TPendingLogFiles* m_note = nullptr;
 };
 
 } // namespace Vaskel::Monitor

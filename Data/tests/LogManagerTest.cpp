@@ -146,6 +146,27 @@ TEST_F(LogManagerTest, ALogReadWholeOpensItsFileOnce)
     }
 }
 
+// Another loader is another diary: no log of the one before is handed out
+// for an ID of the same number, held or not; a holder keeps its own.
+TEST_F(LogManagerTest, ANewLoaderNeverHandsOutTheLogsOfTheOneBefore)
+{
+    const std::shared_ptr<TrainingLog> held = m_manager.GetLog(42);
+    m_manager.GetLog(43);   // cached, held by nobody
+    const std::filesystem::path otherDiary = m_folder / "other";
+    std::filesystem::create_directories(otherDiary);
+    Testing::FolderLoader second(otherDiary);
+    m_manager.SetLoader(&second);
+    for (const int id : {42, 43}) {
+        const std::shared_ptr<TrainingLog> log = m_manager.GetLog(id);
+        ASSERT_NE(log, nullptr) << id;
+        EXPECT_EQ(log->GetFileName(), (otherDiary / ("Log" + std::to_string(id) + ".dat")).string()) << id;
+        EXPECT_NE(log.get(), held.get()) << id;
+    }
+    EXPECT_EQ(second.loads, 2);
+    EXPECT_EQ(held->GetFileName(), (m_folder / "Log42.dat").string());
+    m_manager.SetLoader(m_loader.get());   // the second goes before the manager
+}
+
 TEST_F(LogManagerTest, LoaderExceptionReachesTheCallerAndCachesNothing)
 {
     struct Throwing : LogManager::Loader {

@@ -179,6 +179,69 @@ TEST_F(PendingLogFilesTest, AFinishedNoteLeavesNothing)
 }
 
 
+// Each change of the diary keeps a note of its own, named after its process
+// and the change: the start takes up those of ended processes whatever the
+// change, and leaves those of a running one and names of no note.
+TEST_F(PendingLogFilesTest, TheNotesOfChangesOfEndedProcessesAreTakenUp)
+{
+    const int unfinished = NewStoredLog(NewTestAthlete("Anna"), -1) + 100;
+    const pid_t ended = EndedProcess([] {});
+    ASSERT_GT(ended, 0);
+    const std::string endedId = std::to_string(ended);
+    const std::string runningId = std::to_string(::getpid());
+    const struct {
+        std::string note;
+        bool takenUp;
+    } cases[] = {
+        {"Trevalix." + endedId + ".split.pending", true},
+        {"Trevalix." + endedId + ".merge12.pending", true},
+        {"Trevalix." + runningId + ".split.pending", false},
+        {"Trevalix." + endedId + ".Split.pending", false},
+        {"Trevalix." + endedId + "..pending", false},
+        {"Trevalix." + endedId + ".split.old.pending", false},
+        {"Trevalix.x" + endedId + ".split.pending", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::ofstream(Data() / c.note) << "unfinished Log" << unfinished << ".dat\n";
+        Write(LogPath(unfinished));
+        Reopen();
+        EXPECT_EQ(fs::exists(LogPath(unfinished)), !c.takenUp);
+        EXPECT_EQ(fs::exists(Data() / c.note), !c.takenUp);
+        fs::remove(Data() / c.note);
+        fs::remove(LogPath(unfinished));
+    }
+    EXPECT_EQ(TPendingLogFiles::NoteOfChange(Data(), 42, "split"), Data() / "Trevalix.42.split.pending");
+}
+
+// An unfinished change's log goes whole, rows and file, even where its rows
+// were committed; a line that names no log file of the note's folder is
+// never followed.
+TEST_F(PendingLogFilesTest, TheLogsOfAnUnfinishedChangeGoWithTheirRows)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const int kept = NewStoredLog(athlete, -1);
+    const int undone = NewStoredLog(athlete, -1);
+    const fs::path outside = m_folder / ("Log" + std::to_string(kept) + ".dat");
+    Write(outside);
+    const pid_t killed = EndedProcess([&] {
+        auto* note = new TPendingLogFiles(TPendingLogFiles::NoteOfChange(Data(), ::getpid(), "split"));
+        note->NoteUnfinished(LogPath(undone));
+    });
+    ASSERT_GT(killed, 0);
+    std::ofstream(TPendingLogFiles::NoteOfChange(Data(), killed, "split"), std::ios::app)
+        << "unfinished ../Log" << kept << ".dat\nunfinished Log" << kept << "x.dat\n";
+
+    Reopen();
+    EXPECT_FALSE(fs::exists(LogPath(undone)));
+    EXPECT_TRUE(Column("Item", undone, "ID").IsNull());
+    EXPECT_TRUE(Column("Log", undone, "ID").IsNull());
+    EXPECT_TRUE(fs::exists(LogPath(kept)));
+    EXPECT_FALSE(Column("Log", kept, "ID").IsNull());
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(TPendingLogFiles::NoteOfChange(Data(), killed, "split")));
+}
+
 // A conversion killed on the way leaves its note and the log files of ids
 // the database never kept, which it hands out again: the diary's next start
 // removes them, as the converter's next run would. Only regular files the
@@ -258,11 +321,12 @@ TEST_F(PendingLogFilesTest, ANoteThatIsAPipeOrALinkIsLeftAlone)
                 fs::create_symlink(realNote, note);
         }
         // In a child with a bound: a read that waits on the pipe fails the
-        // test instead of holding it.
-        Testing::ChildProcess cleaning = Testing::ChildProcess::Run([&] {
-            return TPendingLogFiles::CleanUp(Data(), [](int) { return false; }) == 0 ? 0 : 1;
+        // test instead of holding it. The child ends killed, as the others.
+        const pid_t cleaned = EndedProcess([&] {
+            if (TPendingLogFiles::CleanUp(Data(), [](int) { return false; }) != 0)
+                ::_exit(1);
         });
-        EXPECT_EQ(cleaning.ExitCode(), 0) << (pipe ? "pipe" : "link");
+        EXPECT_GT(cleaned, 0) << (pipe ? "pipe" : "link");
         EXPECT_TRUE(fs::exists(LogPath(orphan))) << (pipe ? "pipe" : "link");
         for (const fs::path& note : {diaryNote, converterNote}) {
             EXPECT_TRUE(fs::exists(fs::symlink_status(note))) << note;

@@ -7,6 +7,7 @@
 #include "MonitorLink/Files/TLogTransferFile.h"
 
 #include "MonitorLinkFixture.h"
+#include "Data/tests/KilledChange.h"
 
 #include "Common/Db/ADOQuery.h"
 #include "Common/OS/FunctorMgr.h"
@@ -520,6 +521,47 @@ TEST(AverageHeartRateTest, IndicesAreLimitedToTheSamples)
     EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, -5, 1), 100);
     EXPECT_EQ(MonitorLogImport::AverageHeartRate(samples, 2, 2), 0);
     EXPECT_EQ(MonitorLogImport::AverageHeartRate({}, 0, 5), 0);
+}
+
+// A hand-over killed inside a log's commit (its file written, its rows not
+// in the database): the next start leaves the logs committed before, whole,
+// and nothing of the killed one; the next hand-over stores it.
+TEST_F(MonitorLogImportTest, AHandOverKilledInACommitIsTakenUpByTheNextOne)
+{
+    struct Kill {
+        int inCommit;
+        std::size_t storedBefore;   // logs whole after the next start
+    };
+    const Kill kills[] = {{1, 0}, {2, 1}};
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.inCommit);
+        const int ada = NewTestAthlete("Ada");
+        const int bo = NewTestAthlete("Bo");
+        const fs::path transfer = WriteTransfer({WriteLog("Ada.vml", ada), WriteLog("Bo.vml", bo)}, m_user);
+        ASSERT_TRUE(Vaskel::Testing::KilledIn([&] {
+            Vaskel::Testing::KillInCommit(m_data->Cnn, kill.inCommit);
+            Import(transfer);
+        }));
+
+        Reopen();
+        LogIn(m_user);
+        Vaskel::Testing::DiaryState state = Vaskel::Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+        EXPECT_TRUE(state.intact);
+        EXPECT_EQ(state.logs.size(), kill.storedBefore);
+        EXPECT_EQ(state.strays, std::vector<std::string>{});
+
+        const auto again = Import(transfer);
+        EXPECT_EQ(again.imported.size(), 2 - kill.storedBefore);
+        EXPECT_EQ(again.inDiary, 2);
+        state = Vaskel::Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+        EXPECT_EQ(state.logs.size(), 2u);
+        EXPECT_EQ(state.strays, std::vector<std::string>{});
+        m_data->Cnn.Execute("DELETE FROM Log");
+        m_data->Cnn.Execute("DELETE FROM Item WHERE Type IN (3, 6)");
+        for (const auto& entry : fs::directory_iterator(m_folder / "Data"))
+            if (entry.path().filename().string().starts_with("Log"))
+                fs::remove(entry.path());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Analysis/Worker/thrAnalyze.h"
 #include "Common/SWToolkit/Conversions.h"
 #include "Common/SWToolkit/ShowMessage.h"
+#include "Data/LogEvents.h"
 #include "Data/LogFields.h"
 #include "LogTools/LogCommunicator.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
@@ -111,6 +112,9 @@ void LogMergeController::StoreMergedLog()
         SwToolkit::ShowMessage("The merged log cannot be written; nothing was stored.");
         return;
     }
+    // File and rows are the merged log's own now: it stays whatever comes next.
+    ValueEvents::LogStoreFinishedEvent::Publisher().Notify(
+        ValueEvents::LogStoreFinishedEvent(ValueEvents::LogStoreFinished{mergedLogId}));
     IAnalyzeLog& analyzer = m_analyzer ? *m_analyzer : static_cast<IAnalyzeLog&>(TthrAnalyze::Instance());
     analyzer.AnalyzeLog(mergedLogId);
 }

@@ -6,6 +6,7 @@
 #include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
 #include "Data/LogManager.h"
+#include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Data/TrainingLog.h"
 #include "LogTools/SplitGeometry.h"
@@ -19,6 +20,8 @@
 #include <numeric>
 #include <span>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace Vaskel::Training {
 
@@ -128,6 +131,12 @@ LogSplitManager::LogSplitManager(double start, double end, const std::string& pr
         auto lock = log->Lock();
         laps = log->GetLaps().GetValue();
     }
+    // The parts are stored all or none: each part's item comes with its
+    // note as unfinished, and the note goes once every part has its Log row.
+    // A kill before leaves the next start to delete them.
+    TPendingLogFiles note(TPendingLogFiles::NoteOfChange(std::filesystem::path(programFolder) / "Data", ::getpid(),
+                                                         "split"));
+    m_note = &note;
     try {
         CreateItems(startTime, askToConfirm);
         if (threeParts)
@@ -135,17 +144,21 @@ LogSplitManager::LogSplitManager(double start, double end, const std::string& pr
         else
             SplitInTwo(askToConfirm);
         WriteParts();
+        for (std::size_t i = 0; i < m_parts.size(); ++i) {
+            ValueEvents::InsertLogToDBEvent::Publisher().Notify(ValueEvents::InsertLogToDBEvent(
+                ValueEvents::InsertLogToDB{m_parts[i].get(), false, false, newLogIds[i]}));
+        }
     } catch (const std::exception& error) {
         Undo();
+        note.Discard();
+        m_note = nullptr;
         SwToolkit::ShowMessage(SwToolkit::FormatResString(TextSplitFailed, error.what()));
         return;
     }
+    note.Discard();
+    m_note = nullptr;
     m_succeeded = true;
 
-    for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        ValueEvents::InsertLogToDBEvent::Publisher().Notify(ValueEvents::InsertLogToDBEvent(
-            ValueEvents::InsertLogToDB{m_parts[i].get(), false, false, newLogIds[i]}));
-    }
     const int shown = threeParts ? newLogIds[1] : newLogIds[0];
     if (!threeParts)
         secondPartLogId = newLogIds[1];
@@ -189,7 +202,8 @@ void LogSplitManager::CreateItems(double startTime, bool suffixed)
             name += "_" + std::to_string(i + 1);
         int id = 0;
         ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(ValueEvents::InsertIntoItemTableEvent(
-            ValueEvents::InsertIntoItemTable{&id, m_itemType, m_parentId, name, startTime + offsets[i] / SecondsPerDay}));
+            ValueEvents::InsertIntoItemTable{&id, m_itemType, m_parentId, name, startTime + offsets[i] / SecondsPerDay,
+                                             m_note}));
         if (id <= 0)
             throw std::runtime_error("no item could be made for " + name);
         newLogIds[static_cast<std::size_t>(i)] = id;

@@ -17,7 +17,9 @@
 // start >= end or a sample interval below 1 s is refused before anything is
 // written; a part file that cannot be made or written undoes the rows and
 // files made so far. Both are told to the user (ShowMessage) and leave
-// Succeeded() false. Main thread only; not copyable.
+// Succeeded() false. The parts are stored all or none: a kill before every
+// part has its rows leaves them noted as unfinished (Data/PendingLogFiles.h),
+// and the next start deletes them. Main thread only; not copyable.
 #include "Data/LogInterfaces.h"
 #include "Common/Storage/k7LapData.h"
 
@@ -37,6 +39,7 @@ namespace Vaskel::Training {
 class LogManager;
 class TrainingLog;
 class TrainingLogDetailsModel;
+class TPendingLogFiles;
 
 // What the split works with; every null takes the program's own.
 struct LogSplitSetup {
@@ -108,6 +111,7 @@ private:
     int m_parentId = -1;    // the source item's; -1: the data module's current row
     int m_itemType = 3;     // the source item's
     std::vector<std::shared_ptr<TrainingLog>> m_parts;
+    TPendingLogFiles* m_note = nullptr;   // the split's, while its parts are made
     bool m_succeeded = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
+#include "Data/tests/KilledChange.h"
 #include "Data/tests/TrDataLogsFixture.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 #include "Programs/Trevalo/LogTools/Model/LogSplitCutter.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -338,6 +340,63 @@ TEST_F(LogSplitManagerTest, EachPartKeepsTheGapsOfItsOwnTime)
             auto part = Stored(split.GetNewLogIds()[i]);
             EXPECT_EQ(ReadHeartRateGaps(*part), c.parts[i]);
         }
+    }
+}
+
+// A split killed at any moment, then a start on the same folder: the
+// parts are all stored or none is, and nothing else is left behind.
+struct SplitKill {
+    const char* moment;
+    double start, end;   // the window in a 600 s log
+    int atItem;          // killed as the data module is asked for this part's item (1-based; 0: not then)
+    int atRow;           // killed as it is asked for this part's Log row (0: not then)
+    bool atConfirmation;
+    std::vector<std::string> logs;   // after the next start
+};
+
+TEST_F(LogSplitManagerTest, ASplitKilledAtAnyMomentStoresAllItsPartsOrNone)
+{
+    const SplitKill kills[] = {
+        {"after the first part's item, before any file", 200, 599.5, 2, 0, false, {"Run"}},
+        {"after the second part's item of three", 200, 599.5, 3, 0, false, {"Run"}},
+        {"the parts written, before their Log rows", 0, 120, 0, 1, false, {"Run"}},
+        {"after the first part's Log row", 0, 120, 0, 2, false, {"Run"}},
+        {"after the second part's Log row of three", 200, 599.5, 0, 3, false, {"Run"}},
+        {"at the confirmation, the parts stored", 0, 120, 0, 0, true, {"Run", "Run_1", "Run_2"}},
+    };
+    for (const SplitKill& kill : kills) {
+        SCOPED_TRACE(kill.moment);
+        m_data->Cnn.Execute("DELETE FROM Log");
+        m_data->Cnn.Execute("DELETE FROM Item WHERE Type = ?", {BeltLogType});
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
+            if (entry.path().filename().string().starts_with("Log"))
+                std::filesystem::remove(entry.path());
+        const int source = SourceLog(600, 1);
+        m_data->Cnn.Execute("UPDATE Item SET Name = 'Run' WHERE ID = ?", {source});
+        ASSERT_TRUE(Testing::KilledIn([&] {
+            std::optional<Testing::KillAtEvent<ValueEvents::InsertIntoItemTable>> items;
+            std::optional<Testing::KillAtEvent<ValueEvents::InsertLogToDB>> rows;
+            if (kill.atItem > 0)
+                items.emplace(kill.atItem);
+            if (kill.atRow > 0)
+                rows.emplace(kill.atRow);
+            LogSplitSetup setup = SplitSetup(false);
+            if (kill.atConfirmation)
+                setup.confirm = [] {
+                    ::raise(SIGKILL);
+                    return false;
+                };
+            const LogSplitManager split(kill.start, kill.end, ProgramFolder(), true, setup);
+        }));
+
+        m_details.reset();
+        Reopen();
+        LogIn(m_user);
+        m_details = std::make_unique<TrainingLogDetailsModel>(*m_logs);
+        const Testing::DiaryState state = Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+        EXPECT_TRUE(state.intact);
+        EXPECT_EQ(state.logs, kill.logs);
+        EXPECT_EQ(state.strays, std::vector<std::string>{});
     }
 }
 
