@@ -94,8 +94,9 @@ TEST_F(MergeStoreKillTest, TheMergedLogIsStoredWholeOrNotAtAll)
         Db::TADOQuery merged(&m_data->Cnn);
         merged.SetSQL("SELECT Date FROM Item WHERE Name = 'Watch_merged'");
         merged.Open();
-        if (!merged.IsEmpty())
+        if (!merged.IsEmpty()) {
             EXPECT_NEAR(merged.Fields(0).AsFloat(), BeltStart, 0.5 / 86400);   // its own start, in its row
+        }
     }
 }
 
