@@ -1,9 +1,11 @@
 #pragma once
 // libFenwyr.so as the main program meets it: loaded with dlopen and kept
 // loaded (its error log lives until the process ends), its twelve exports
-// bound by name.
+// bound by name. The copy loaded lies in the test program's own log folder,
+// so its logs never replace those beside the built library.
 #include "PropertyLibrary/Fenwyr.h"
 #include "BuildPaths.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <dlfcn.h>
 
@@ -30,7 +32,7 @@ struct FenwyrApi {
     // The library handle, or null with dlerror() telling why.
     static void* Library()
     {
-        static void* library = dlopen(BuildPaths::fenwyrLibrary, RTLD_NOW | RTLD_LOCAL);
+        static void* library = dlopen(::Vaskel::Testing::PrivateLogFolder::LibraryCopy(BuildPaths::fenwyrLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
         return library;
     }
 

@@ -59,7 +59,7 @@ TEST_F(FenwyrSharedLibraryTest, VersionIsTheFileVersionAfterOpenAndLogGoesBeside
     in >> a >> dot1 >> b >> dot2 >> c >> dot3 >> d;
     EXPECT_TRUE(in && dot1 == '.' && dot2 == '.' && dot3 == '.' && a >= 1) << version;
     EXPECT_TRUE(std::filesystem::exists(
-        std::filesystem::path(BuildPaths::fenwyrLibrary).parent_path() / "Fenwyr.log"));
+        ::Vaskel::Testing::PrivateLogFolder::Path() / "Fenwyr.log"));
     s_api.Close();
     EXPECT_EQ(Get(0, "VERSION"), version);   // the library stays usable after Close
 }

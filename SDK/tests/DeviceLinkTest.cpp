@@ -10,6 +10,7 @@
 
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 #include "BuildPaths.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
             "COM" + std::to_string(Port) + "=" + m_watch->path() + ",Vaskel USB Serial Port";
         setenv("TREVALIX_SERIAL_PORTS", setting.c_str(), 1);
 
-        m_binding = std::make_unique<ScopedDravik>(BuildPaths::fenwyrLibrary, 0);
+        m_binding = std::make_unique<ScopedDravik>(::Vaskel::Testing::PrivateLogFolder::LibraryCopy(BuildPaths::fenwyrLibrary), 0);
         m_connections = std::make_unique<ConnectionManager>();
         m_manager = std::make_unique<DeviceManager>(*m_connections);
         m_manager->setPolicy(&m_policy);

@@ -14,7 +14,7 @@
 #include "SDK/DevicePolicy/DeviceEvents.h"
 #include "SDK/DevicePolicy/IDevicePolicyHost.h"
 #include "SDK/Dravik.h"
-#include "SDK/DevicePolicy/tests/PrivateLogFolder.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 #include "testing/TestSupport/PumpUntil.h"
 #include "BuildPaths.h"
 

@@ -27,6 +27,7 @@
 #include "SDK/DeviceManager.h"
 #include "SDK/Dravik.h"
 #include "BuildPaths.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +49,7 @@ namespace Vaskel::Shell::Testing {
 class LentDeviceLink {
 public:
     explicit LentDeviceLink(unsigned long pollingMs)
-        : m_library(BuildPaths::fenwyrLibrary), m_connections(pollingMs), m_devices(m_connections)
+        : m_library(::Vaskel::Testing::PrivateLogFolder::LibraryCopy(BuildPaths::fenwyrLibrary)), m_connections(pollingMs), m_devices(m_connections)
     {
     }
 

@@ -14,6 +14,7 @@
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 #include "testing/TestSupport/PumpUntil.h"
 #include "BuildPaths.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
         Os::MainThreadQueue::Instance().Open();
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
-        m_library = std::make_unique<Training::ScopedDravik>(BuildPaths::fenwyrLibrary);
+        m_library = std::make_unique<Training::ScopedDravik>(::Vaskel::Testing::PrivateLogFolder::LibraryCopy(BuildPaths::fenwyrLibrary));
         m_connections = std::make_unique<Training::ConnectionManager>(100);
         m_devices = std::make_unique<DeviceManager>(*m_connections);
         m_devices->setPolicy(&policy);
