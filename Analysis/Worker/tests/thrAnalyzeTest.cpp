@@ -298,13 +298,65 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
     EXPECT_EQ(log->GetMaxHr().GetValue(), 60);
     EXPECT_EQ(log->GetAvgHr().GetValue(), 60);
     EXPECT_EQ(log->GetMinHr().GetValue(), 60);
-    // The peak EPOC is the highest of the seconds heard, never one drawn after them.
+    // From the gap on EPOC rests on the 120 bpm drawn there: it falls by the
+    // factor 1.1 a minute from the last second heard, and the peak and the
+    // training effect are those of the heard seconds (levels 15, 44, 100, 158
+    // for class 5; below 15 the effect is 1 + peak / 15).
     const auto stored = log->GetEffortSamples().GetValue();
     const std::vector<double> effort(stored.begin(), stored.end());
-    ASSERT_GT(effort.size(), 250u);
+    ASSERT_EQ(effort.size(), 600u);
+    const double lastHeard = effort[249];
+    EXPECT_NEAR(effort[249 + 60], lastHeard / 1.1, 1e-9);
+    EXPECT_NEAR(effort[249 + 300], lastHeard / (1.1 * 1.1 * 1.1 * 1.1 * 1.1), 1e-9);
+    EXPECT_LE(*std::max_element(effort.begin() + 250, effort.end()), lastHeard);
     const double heardPeak = *std::max_element(effort.begin(), effort.begin() + 250);
-    EXPECT_LT(heardPeak + 1, *std::max_element(effort.begin(), effort.end()));
-    EXPECT_NEAR(log->GetPeakEpoc().GetValue(), heardPeak, 0.5);
+    EXPECT_GT(heardPeak, 0.0);
+    EXPECT_EQ(log->GetPeakEpoc().GetValue(), heardPeak);
+    EXPECT_EQ(log->GetTrainingEffect().GetValue(), std::round((1 + heardPeak / 15) * 10) / 10);
+}
+
+// One minute in samples of 6 s, as an analysis of a monitor session would see
+// it: the athlete joined at 0:12, the receiver lost her from 0:30 to 0:42 and
+// she left at 0:54; the analysis ran at full intensity throughout and drew
+// EPOC rising on the filled heart rate. Heard samples at full intensity add
+// 0.1 min x 13.157 ml/kg/min = 1.3157 (the model's early slope at intensity
+// 1, 1.2287e-7 x 100^4 + 0.87); silent ones rest, x 1.1^-0.1 = 0.99051426.
+TEST_F(ThrAnalyzeTest, EpocRestsThroughSilencesAtTheStartInTheMiddleAndAtTheEnd)
+{
+    MakeLog(3, std::vector<double>(60, 1000.0), 6);
+    {
+        TrainingLog log(m_loader->PathOf(3).string());
+        Training::WriteHeartRateGaps(log, {{0, 12}, {30, 42}, {54, 60}});
+        ASSERT_TRUE(log.Save());
+    }
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.SetEngineRun([](nux& engine) {
+            auto fill = [](std::unique_ptr<double[]>& data, std::int32_t& length, auto value) {
+                length = 10;
+                data = std::make_unique<double[]>(10);
+                for (int i = 0; i < 10; ++i)
+                    data[i] = value(i);
+            };
+            fill(engine.fatigueData, engine.fatigueLength, [](int i) { return 2.0 * (i + 1); });
+            fill(engine.intensityData, engine.intensityLength, [](int) { return 100.0; });
+            fill(engine.hrData, engine.hrLength, [](int) { return 170.0; });
+        });
+        worker.AnalyzeLog(3);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(3);
+    const auto stored = log->GetEffortSamples().GetValue();
+    const std::vector<double> effort(stored.begin(), stored.end());
+    const std::vector<double> expected = {0,      0,      1.3157, 2.6314,
+                                          3.9471, 3.9096588285985385, 3.8725728144811375,
+                                          5.188272814481138, 6.503972814481138, 6.442277807783199};
+    ASSERT_EQ(effort.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(effort[i], expected[i], 1e-9) << "sample " << i;
+    // Kept with its decimals (rounded to 7 it would make the effect 1.5).
+    EXPECT_NEAR(log->GetPeakEpoc().GetValue(), 6.503972814481138, 1e-9);
+    EXPECT_EQ(log->GetTrainingEffect().GetValue(), 1.4);   // 1 + 6.504 / 15 = 1.434
 }
 
 // A log whose every second lies in a gap heard no beat at all: whatever the
