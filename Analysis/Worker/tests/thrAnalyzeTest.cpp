@@ -315,6 +315,32 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
     EXPECT_EQ(log->GetTrainingEffect().GetValue(), std::round((1 + heardPeak / 15) * 10) / 10);
 }
 
+// An athlete who joined after 200 s: the analysis draws her first heard
+// rate back over the time before, but her EPOC stays 0 until she is heard
+// and only then starts to grow.
+TEST_F(ThrAnalyzeTest, ALateJoinersEpocStartsWhenSheIsHeard)
+{
+    MakeLog(4, std::vector<double>(1200, 500.0));   // 120 bpm for ten minutes
+    {
+        TrainingLog log(m_loader->PathOf(4).string());
+        Training::WriteHeartRateGaps(log, {{0, 200}});
+        ASSERT_TRUE(log.Save());
+    }
+    {
+        TthrAnalyze worker(false, &m_logs);
+        worker.AnalyzeLog(4);
+        DrainUntil([&] { return m_observer.merges == 1; });
+    }
+    auto log = Stored(4);
+    const auto stored = log->GetEffortSamples().GetValue();
+    const std::vector<double> effort(stored.begin(), stored.end());
+    ASSERT_EQ(effort.size(), 600u);
+    EXPECT_EQ(*std::max_element(effort.begin(), effort.begin() + 200), 0.0);
+    EXPECT_GT(effort[200], 0.0);
+    EXPECT_GT(effort[599], effort[300]);
+    EXPECT_EQ(log->GetPeakEpoc().GetValue(), *std::max_element(effort.begin(), effort.end()));
+}
+
 // One minute in samples of 6 s, as an analysis of a monitor session would see
 // it: the athlete joined at 0:12, the receiver lost her from 0:30 to 0:42 and
 // she left at 0:54; the analysis ran at full intensity throughout and drew
