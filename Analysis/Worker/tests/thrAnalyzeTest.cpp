@@ -89,6 +89,33 @@ protected:
         ASSERT_TRUE(Testing::StoreWaitingLog(m_loader->PathOf(id).string(), id, intervals, storeInterval, 60, 160));
     }
 
+    // A stored log noting where its device heard nothing.
+    void MakeLogWithGaps(int id, const std::vector<double>& intervals, const Training::HeartRateGaps& gaps,
+                         int storeInterval = 1)
+    {
+        MakeLog(id, intervals, storeInterval);
+        TrainingLog log(m_loader->PathOf(id).string());
+        Training::WriteHeartRateGaps(log, gaps);
+        ASSERT_TRUE(log.Save());
+    }
+
+    // One pass of a worker of its own over the log, through `run` when given.
+    void AnalyseAlone(int id, TthrAnalyze::EngineRun run = {})
+    {
+        TthrAnalyze worker(false, &m_logs);
+        if (run)
+            worker.SetEngineRun(std::move(run));
+        const int before = m_observer.merges;
+        worker.AnalyzeLog(id);
+        DrainUntil([&] { return m_observer.merges == before + 1; });
+    }
+
+    static std::vector<double> EffortOf(TrainingLog& log)
+    {
+        const auto stored = log.GetEffortSamples().GetValue();
+        return std::vector<double>(stored.begin(), stored.end());
+    }
+
     std::unique_ptr<TrainingLog> Stored(int id) const
     {
         return std::make_unique<TrainingLog>(m_loader->PathOf(id).string());
@@ -280,17 +307,8 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
 {
     std::vector<double> intervals(300, 1000.0);
     intervals.insert(intervals.end(), 600, 500.0);
-    MakeLog(1, intervals);
-    {
-        TrainingLog log(m_loader->PathOf(1).string());
-        Training::WriteHeartRateGaps(log, {{250, 600}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.AnalyzeLog(1);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(1, intervals, {{250, 600}});
+    AnalyseAlone(1);
     auto log = Stored(1);
     const std::vector<int> hr = log->GetHrSamples().GetValue();
     ASSERT_GT(hr.size(), 400u);
@@ -302,8 +320,7 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
     // factor 1.1 a minute from the last second heard, and the peak and the
     // training effect are those of the heard seconds (levels 15, 44, 100, 158
     // for class 5; below 15 the effect is 1 + peak / 15).
-    const auto stored = log->GetEffortSamples().GetValue();
-    const std::vector<double> effort(stored.begin(), stored.end());
+    const std::vector<double> effort = EffortOf(*log);
     ASSERT_EQ(effort.size(), 600u);
     const double lastHeard = effort[249];
     EXPECT_NEAR(effort[249 + 60], lastHeard / 1.1, 1e-9);
@@ -320,20 +337,10 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
 // and only then starts to grow.
 TEST_F(ThrAnalyzeTest, ALateJoinersEpocStartsWhenSheIsHeard)
 {
-    MakeLog(4, std::vector<double>(1200, 500.0));   // 120 bpm for ten minutes
-    {
-        TrainingLog log(m_loader->PathOf(4).string());
-        Training::WriteHeartRateGaps(log, {{0, 200}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.AnalyzeLog(4);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(4, std::vector<double>(1200, 500.0), {{0, 200}});   // 120 bpm for ten minutes
+    AnalyseAlone(4);
     auto log = Stored(4);
-    const auto stored = log->GetEffortSamples().GetValue();
-    const std::vector<double> effort(stored.begin(), stored.end());
+    const std::vector<double> effort = EffortOf(*log);
     ASSERT_EQ(effort.size(), 600u);
     EXPECT_EQ(*std::max_element(effort.begin(), effort.begin() + 200), 0.0);
     EXPECT_GT(effort[200], 0.0);
@@ -349,34 +356,26 @@ TEST_F(ThrAnalyzeTest, ALateJoinersEpocStartsWhenSheIsHeard)
 // 1, 1.2287e-7 x 100^4 + 0.87); silent ones rest, x 1.1^-0.1 = 0.99051426.
 TEST_F(ThrAnalyzeTest, EpocRestsThroughSilencesAtTheStartInTheMiddleAndAtTheEnd)
 {
-    MakeLog(3, std::vector<double>(60, 1000.0), 6);
-    {
-        TrainingLog log(m_loader->PathOf(3).string());
-        Training::WriteHeartRateGaps(log, {{0, 12}, {30, 42}, {54, 60}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.SetEngineRun([](nux& engine) {
-            auto fill = [](std::unique_ptr<double[]>& data, std::int32_t& length, auto value) {
-                length = 10;
-                data = std::make_unique<double[]>(10);
-                for (int i = 0; i < 10; ++i)
-                    data[i] = value(i);
-            };
-            fill(engine.fatigueData, engine.fatigueLength, [](int i) { return 2.0 * (i + 1); });
-            fill(engine.intensityData, engine.intensityLength, [](int) { return 100.0; });
-            fill(engine.hrData, engine.hrLength, [](int) { return 170.0; });
-        });
-        worker.AnalyzeLog(3);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(3, std::vector<double>(60, 1000.0), {{0, 12}, {30, 42}, {54, 60}}, 6);
+    AnalyseAlone(3, [](nux& engine) {
+        auto fill = [](std::unique_ptr<double[]>& data, std::int32_t& length, auto value) {
+            length = 10;
+            data = std::make_unique<double[]>(10);
+            for (int i = 0; i < 10; ++i)
+                data[i] = value(i);
+        };
+        fill(engine.fatigueData, engine.fatigueLength, [](int i) { return 2.0 * (i + 1); });
+        fill(engine.intensityData, engine.intensityLength, [](int) { return 100.0; });
+        fill(engine.hrData, engine.hrLength, [](int) { return 170.0; });
+    });
     auto log = Stored(3);
-    const auto stored = log->GetEffortSamples().GetValue();
-    const std::vector<double> effort(stored.begin(), stored.end());
-    const std::vector<double> expected = {0,      0,      1.3157, 2.6314,
-                                          3.9471, 3.9096588285985385, 3.8725728144811375,
-                                          5.188272814481138, 6.503972814481138, 6.442277807783199};
+    const std::vector<double> effort = EffortOf(*log);
+    const std::vector<double> expected = {
+        0, 0,   // not yet there: rest from 0
+        1.3157, 2.6314, 3.9471,   // heard: + 1.3157 each
+        3.9096588285985385, 3.8725728144811375,   // the receiver lost her: x 0.99051426
+        5.188272814481138, 6.503972814481138,   // heard again
+        6.442277807783199};   // she left
     ASSERT_EQ(effort.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(effort[i], expected[i], 1e-9) << "sample " << i;
@@ -390,17 +389,8 @@ TEST_F(ThrAnalyzeTest, EpocRestsThroughSilencesAtTheStartInTheMiddleAndAtTheEnd)
 // 0 is the value the log file and the database hold for "none".
 TEST_F(ThrAnalyzeTest, ALogThatHeardNothingHasNoHeartRate)
 {
-    MakeLog(2, std::vector<double>(600, 600.0));   // 100 bpm drawn for six minutes
-    {
-        TrainingLog log(m_loader->PathOf(2).string());
-        Training::WriteHeartRateGaps(log, {{0, 400}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.AnalyzeLog(2);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(2, std::vector<double>(600, 600.0), {{0, 400}});   // 100 bpm drawn for six minutes
+    AnalyseAlone(2);
     auto log = Stored(2);
     const std::vector<int> hr = log->GetHrSamples().GetValue();
     ASSERT_GT(hr.size(), 300u);
