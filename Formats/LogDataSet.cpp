@@ -34,6 +34,13 @@ std::string LapDistanceText(double meters)
                                       std::chars_format::fixed, longUnit ? 2 : 0);
     return std::string(text, result.ptr);
 }
+// Two decimals, as the details and the graph show the peak.
+std::string PeakEpocText(double mlPerKg)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, mlPerKg, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
+}
 std::string AltitudeText(int meters) { return Whole(Altitude::FromMeters(meters)) + " " + Altitude::UnitText(); }
 
 struct LogField {
@@ -60,8 +67,7 @@ const std::vector<LogField>& LogFields()
         {"MaxSpeed", [](TrainingLog& l) { return SpeedText(l.GetMaxSpeed().GetValue()) + " " + Speed::UnitText(); }},
         {"AvgSpeed", [](TrainingLog& l) { return SpeedText(l.GetAvgSpeed().GetValue()) + " " + Speed::UnitText(); }},
         {"AvgCadence", [](TrainingLog& l) { return GeneralNotation(l.GetAvgCadence().GetValue(), 5) + " rpm"; }},
-        {"PeakEpoc",
-         [](TrainingLog& l) { return Whole(static_cast<long long>(l.GetPeakEpoc().GetValue())) + " ml/kg"; }},
+        {"PeakEpoc", [](TrainingLog& l) { return PeakEpocText(l.GetPeakEpoc().GetValue()) + " ml/kg"; }},
         {"MaxVentilation", [](TrainingLog& l) { return Whole(l.GetMaxVentilation().GetValue()) + " l/min"; }},
         {"MaxOxygenConsumption",
          [](TrainingLog& l) { return Whole(l.GetMaxOxygenConsumption().GetValue()) + " ml/kg/min"; }},

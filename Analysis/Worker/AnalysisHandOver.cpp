@@ -1,5 +1,6 @@
 // The worker's steps that run on the main thread while the worker waits:
 // they alone write into the shared log, its file and the database.
+#include "Analysis/Engine/epocThroughSilences.h"
 #include "Analysis/Engine/trainingEffect.h"
 #include "Analysis/Worker/AnalysisEvents.h"
 #include "Analysis/Worker/AnalysisRules.h"
@@ -60,6 +61,36 @@ Container SeriesOf(const std::unique_ptr<double[]>& data, std::int32_t length, s
             values[static_cast<std::size_t>(i)] = value;
     }
     return values;
+}
+
+// The analysis' EPOC with the model at rest through the gaps, on the
+// intensity the analysis found for each stored sample.
+void RestThroughGaps(Vaskel::Storage::Series<double>& epoc, const nux& engine,
+                     const Vaskel::Training::HeartRateGaps& gaps, int storeInterval)
+{
+    std::vector<double> curve(epoc.begin(), epoc.end());
+    std::vector<double> intensity(static_cast<std::size_t>(std::max(0, engine.intensityLength)));
+    for (std::size_t i = 0; i < intensity.size(); ++i)
+        intensity[i] = engine.intensityData[i] / 100.0;
+    std::vector<bool> heard(curve.size());
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        heard[i] = !Vaskel::Training::InHeartRateGap(gaps, i, storeInterval);
+    restThroughSilences(curve, intensity, heard, storeInterval / 60.0);
+    std::copy(curve.begin(), curve.end(), epoc.begin());
+}
+
+// The highest EPOC the log keeps for a heard second, the peak its curve
+// shows; the engine's own maximum only when the log keeps no EPOC.
+double HeardPeak(const Vaskel::Storage::Series<double>& epoc, double engineMaximum,
+                 const Vaskel::Training::HeartRateGaps& gaps, int storeInterval)
+{
+    if (epoc.empty())
+        return std::isfinite(engineMaximum) ? std::max(0.0, engineMaximum) : 0.0;
+    double peak = 0.0;
+    for (std::size_t i = 0; i < epoc.size(); ++i)
+        if (!Vaskel::Training::InHeartRateGap(gaps, i, storeInterval) && std::isfinite(epoc[i]))
+            peak = std::max(peak, epoc[i]);
+    return peak;
 }
 
 template <class Container>
@@ -143,14 +174,13 @@ void TthrAnalyze::StoreResults()
 
         l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(engine.totalEnergyConsumption()));
         // The seconds of a gap hold what the analysis drew over a silence:
-        // the summary counts only what was heard.
+        // EPOC rests there, and the summary counts only what was heard.
         const Vaskel::Training::HeartRateGaps gaps = Vaskel::Training::ReadHeartRateGaps(l);
-        double highestEffort = engine.maximalFatigue();
-        if (!gaps.empty()) {
-            const auto heard = Vaskel::Training::HeardSamples(epoc, gaps, s);
-            highestEffort = heard.empty() ? 0.0 : *std::max_element(heard.begin(), heard.end());
-        }
-        const double peakEpoc = Rules::RoundHalfEven(std::max(0.0, highestEffort));
+        if (!gaps.empty() && s > 0)
+            RestThroughGaps(epoc, engine, gaps, s);
+        const double peakEpoc = HeardPeak(epoc, engine.maximalFatigue(), gaps, s);
+        // Kept with its decimals: the details, the graph and the print
+        // round the one value alike.
         l.GetPeakEpoc().SetValue(peakEpoc);
         l.GetLogType().SetValue(AnalysedType(l.GetLogType().GetValue()));
         const double levels[4] = {l.GetLogPersonalEpocLevel1().GetValue(), l.GetLogPersonalEpocLevel2().GetValue(),

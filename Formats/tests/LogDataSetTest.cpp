@@ -198,7 +198,7 @@ TEST_F(ReportDataSetTest, LogFieldTexts)
         {"AvgSpeed", "9.0 km/h"},
         {"MaxSpeed", "18.0 km/h"},
         {"AvgCadence", "87 rpm"},
-        {"PeakEpoc", "35 ml/kg"},
+        {"PeakEpoc", "35.90 ml/kg"},
         {"TrainingEffect", "3"},
         {"MaxAlt", "1000 m"},
         {"FlatTime", "-00:04:34,6"},

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -138,11 +139,11 @@ constexpr char StoredEntries[] =
     "@FLOATVALUE LOGNXMAXMET 12\x1e"
     "@FLOATVALUE LOGNXLUNGVOLUME 5\x1e"
     "@INTVALUE LOGTYPE 3\x1e";
-constexpr char AnalysedValues[] =
+constexpr char HeartRates[] =
     "@INTVALUE MAXHR 77\x1e"
     "@INTVALUE AVGHR 75\x1e"
-    "@INTVALUE MINHR 73\x1e"
-    "@FLOATVALUE PEAKEPOC 2\x1e"
+    "@INTVALUE MINHR 73\x1e";
+constexpr char AnalysedValues[] =
     "@FLOATVALUE TRAININGEFFECT 1.10000000000000008881784197001\x1e"
     "@INTVALUE MAXVENTILATION 20\x1e"
     "@INTVALUE MAXOXYGENCONSUMPTION 10\x1e"
@@ -160,6 +161,7 @@ struct Case {
     std::size_t altitudes;     // 0: no altitude series
     const char* beatEntries;   // the store interval and the stored series
     const char* statistics;    // the heart-rate times
+    const char* peak;          // the highest EPOC the log keeps, with its decimals
     const char* series;        // the analysis's series
 };
 
@@ -170,6 +172,7 @@ const Case Cases[] = {
      "@INTVALUE SECONDSABOVE 80\x1e"
      "@INTVALUE SECONDSBELOW 15\x1e"
      "@INTVALUE SECONDINSIDE 852\x1e",
+     "@FLOATVALUE PEAKEPOC 1.96738333919928565229895411903\x1e",
      "@INTVECTOR HRSAMPLES 947 9600\x1e"
      "@DOUBLEVECTOR EFFORTSAMPLES 947 13388\x1e"
      "@INTVECTOR VENTILATIONSAMPLES 947 20964\x1e"
@@ -186,6 +189,7 @@ const Case Cases[] = {
      "@INTVALUE SECONDSABOVE 10\x1e"
      "@INTVALUE SECONDSBELOW 10\x1e"
      "@INTVALUE SECONDINSIDE 925\x1e",
+     "@FLOATVALUE PEAKEPOC 1.96474609222090101923186011845\x1e",
      "@INTVECTOR HRSAMPLES 300 10800\x1e"
      "@DOUBLEVECTOR EFFORTSAMPLES 300 12000\x1e"
      "@INTVECTOR VENTILATIONSAMPLES 300 14400\x1e"
@@ -244,12 +248,14 @@ TEST_P(StoredResultsTest, FileHoldsTheEnginesSeriesAsEverWritten)
     EXPECT_EQ(stored.GetVo2Samples().GetValue(), expected.vo2);
     EXPECT_EQ(stored.GetEnergySamples().GetValue(), expected.energy);
     EXPECT_EQ(stored.GetAltitudeSamples().GetValue(), altitudes);
+    // The peak is the top of the curve the log keeps, not rounded.
+    EXPECT_EQ(stored.GetPeakEpoc().GetValue(), *std::max_element(expected.epoc.begin(), expected.epoc.end()));
 
     // The whole file: the directory as ever, then the elements of every
     // series back to back in the directory's order.
     const std::string bytes = Testing::FileBytes(loader->PathOf(1));
     const std::string text = TextPart(bytes);
-    EXPECT_EQ(text, std::string(StoredEntries) + c.beatEntries + c.statistics + AnalysedValues + c.series);
+    EXPECT_EQ(text, std::string(StoredEntries) + c.beatEntries + c.statistics + HeartRates + c.peak + AnalysedValues + c.series);
     const std::string binary = ImageOf(altitudes) + ImageOf(beats) + ImageOf(expected.hr) + ImageOf(expected.epoc) +
                                ImageOf(expected.ventilation) + ImageOf(expected.respiration) +
                                ImageOf(expected.vo2) + ImageOf(expected.energy) + ImageOf(expected.corrected);

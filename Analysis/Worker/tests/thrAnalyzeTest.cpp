@@ -89,6 +89,33 @@ protected:
         ASSERT_TRUE(Testing::StoreWaitingLog(m_loader->PathOf(id).string(), id, intervals, storeInterval, 60, 160));
     }
 
+    // A stored log noting where its device heard nothing.
+    void MakeLogWithGaps(int id, const std::vector<double>& intervals, const Training::HeartRateGaps& gaps,
+                         int storeInterval = 1)
+    {
+        MakeLog(id, intervals, storeInterval);
+        TrainingLog log(m_loader->PathOf(id).string());
+        Training::WriteHeartRateGaps(log, gaps);
+        ASSERT_TRUE(log.Save());
+    }
+
+    // One pass of a worker of its own over the log, through `run` when given.
+    void AnalyseAlone(int id, TthrAnalyze::EngineRun run = {})
+    {
+        TthrAnalyze worker(false, &m_logs);
+        if (run)
+            worker.SetEngineRun(std::move(run));
+        const int before = m_observer.merges;
+        worker.AnalyzeLog(id);
+        DrainUntil([&] { return m_observer.merges == before + 1; });
+    }
+
+    static std::vector<double> EffortOf(TrainingLog& log)
+    {
+        const auto stored = log.GetEffortSamples().GetValue();
+        return std::vector<double>(stored.begin(), stored.end());
+    }
+
     std::unique_ptr<TrainingLog> Stored(int id) const
     {
         return std::make_unique<TrainingLog>(m_loader->PathOf(id).string());
@@ -280,17 +307,8 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
 {
     std::vector<double> intervals(300, 1000.0);
     intervals.insert(intervals.end(), 600, 500.0);
-    MakeLog(1, intervals);
-    {
-        TrainingLog log(m_loader->PathOf(1).string());
-        Training::WriteHeartRateGaps(log, {{250, 600}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.AnalyzeLog(1);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(1, intervals, {{250, 600}});
+    AnalyseAlone(1);
     auto log = Stored(1);
     const std::vector<int> hr = log->GetHrSamples().GetValue();
     ASSERT_GT(hr.size(), 400u);
@@ -298,13 +316,72 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
     EXPECT_EQ(log->GetMaxHr().GetValue(), 60);
     EXPECT_EQ(log->GetAvgHr().GetValue(), 60);
     EXPECT_EQ(log->GetMinHr().GetValue(), 60);
-    // The peak EPOC is the highest of the seconds heard, never one drawn after them.
-    const auto stored = log->GetEffortSamples().GetValue();
-    const std::vector<double> effort(stored.begin(), stored.end());
-    ASSERT_GT(effort.size(), 250u);
+    // From the gap on EPOC rests on the 120 bpm drawn there: it falls by the
+    // factor 1.1 a minute from the last second heard, and the peak and the
+    // training effect are those of the heard seconds (levels 15, 44, 100, 158
+    // for class 5; below 15 the effect is 1 + peak / 15).
+    const std::vector<double> effort = EffortOf(*log);
+    ASSERT_EQ(effort.size(), 600u);
+    const double lastHeard = effort[249];
+    EXPECT_NEAR(effort[249 + 60], lastHeard / 1.1, 1e-9);
+    EXPECT_NEAR(effort[249 + 300], lastHeard / (1.1 * 1.1 * 1.1 * 1.1 * 1.1), 1e-9);
+    EXPECT_LE(*std::max_element(effort.begin() + 250, effort.end()), lastHeard);
     const double heardPeak = *std::max_element(effort.begin(), effort.begin() + 250);
-    EXPECT_LT(heardPeak + 1, *std::max_element(effort.begin(), effort.end()));
-    EXPECT_NEAR(log->GetPeakEpoc().GetValue(), heardPeak, 0.5);
+    EXPECT_GT(heardPeak, 0.0);
+    EXPECT_EQ(log->GetPeakEpoc().GetValue(), heardPeak);
+    EXPECT_EQ(log->GetTrainingEffect().GetValue(), std::round((1 + heardPeak / 15) * 10) / 10);
+}
+
+// An athlete who joined after 200 s: the analysis draws her first heard
+// rate back over the time before, but her EPOC stays 0 until she is heard
+// and only then starts to grow.
+TEST_F(ThrAnalyzeTest, ALateJoinersEpocStartsWhenSheIsHeard)
+{
+    MakeLogWithGaps(4, std::vector<double>(1200, 500.0), {{0, 200}});   // 120 bpm for ten minutes
+    AnalyseAlone(4);
+    auto log = Stored(4);
+    const std::vector<double> effort = EffortOf(*log);
+    ASSERT_EQ(effort.size(), 600u);
+    EXPECT_EQ(*std::max_element(effort.begin(), effort.begin() + 200), 0.0);
+    EXPECT_GT(effort[200], 0.0);
+    EXPECT_GT(effort[599], effort[300]);
+    EXPECT_EQ(log->GetPeakEpoc().GetValue(), *std::max_element(effort.begin(), effort.end()));
+}
+
+// One minute in samples of 6 s, as an analysis of a monitor session would see
+// it: the athlete joined at 0:12, the receiver lost her from 0:30 to 0:42 and
+// she left at 0:54; the analysis ran at full intensity throughout and drew
+// EPOC rising on the filled heart rate. Heard samples at full intensity add
+// 0.1 min x 13.157 ml/kg/min = 1.3157 (the model's early slope at intensity
+// 1, 1.2287e-7 x 100^4 + 0.87); silent ones rest, x 1.1^-0.1 = 0.99051426.
+TEST_F(ThrAnalyzeTest, EpocRestsThroughSilencesAtTheStartInTheMiddleAndAtTheEnd)
+{
+    MakeLogWithGaps(3, std::vector<double>(60, 1000.0), {{0, 12}, {30, 42}, {54, 60}}, 6);
+    AnalyseAlone(3, [](nux& engine) {
+        auto fill = [](std::unique_ptr<double[]>& data, std::int32_t& length, auto value) {
+            length = 10;
+            data = std::make_unique<double[]>(10);
+            for (int i = 0; i < 10; ++i)
+                data[i] = value(i);
+        };
+        fill(engine.fatigueData, engine.fatigueLength, [](int i) { return 2.0 * (i + 1); });
+        fill(engine.intensityData, engine.intensityLength, [](int) { return 100.0; });
+        fill(engine.hrData, engine.hrLength, [](int) { return 170.0; });
+    });
+    auto log = Stored(3);
+    const std::vector<double> effort = EffortOf(*log);
+    const std::vector<double> expected = {
+        0, 0,   // not yet there: rest from 0
+        1.3157, 2.6314, 3.9471,   // heard: + 1.3157 each
+        3.9096588285985385, 3.8725728144811375,   // the receiver lost her: x 0.99051426
+        5.188272814481138, 6.503972814481138,   // heard again
+        6.442277807783199};   // she left
+    ASSERT_EQ(effort.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(effort[i], expected[i], 1e-9) << "sample " << i;
+    // Kept with its decimals (rounded to 7 it would make the effect 1.5).
+    EXPECT_NEAR(log->GetPeakEpoc().GetValue(), 6.503972814481138, 1e-9);
+    EXPECT_EQ(log->GetTrainingEffect().GetValue(), 1.4);   // 1 + 6.504 / 15 = 1.434
 }
 
 // A log whose every second lies in a gap heard no beat at all: whatever the
@@ -312,17 +389,8 @@ TEST_F(ThrAnalyzeTest, TheSummaryCountsOnlyTheSecondsHeard)
 // 0 is the value the log file and the database hold for "none".
 TEST_F(ThrAnalyzeTest, ALogThatHeardNothingHasNoHeartRate)
 {
-    MakeLog(2, std::vector<double>(600, 600.0));   // 100 bpm drawn for six minutes
-    {
-        TrainingLog log(m_loader->PathOf(2).string());
-        Training::WriteHeartRateGaps(log, {{0, 400}});
-        ASSERT_TRUE(log.Save());
-    }
-    {
-        TthrAnalyze worker(false, &m_logs);
-        worker.AnalyzeLog(2);
-        DrainUntil([&] { return m_observer.merges == 1; });
-    }
+    MakeLogWithGaps(2, std::vector<double>(600, 600.0), {{0, 400}});   // 100 bpm drawn for six minutes
+    AnalyseAlone(2);
     auto log = Stored(2);
     const std::vector<int> hr = log->GetHrSamples().GetValue();
     ASSERT_GT(hr.size(), 300u);

@@ -28,6 +28,8 @@ class QWidget;
 
 namespace Vaskel::Training {
 
+class TrainingLog;
+
 // Told at the end of every drawing (the graph holder frame).
 class MAdapterDataChanged {
 public:
@@ -101,6 +103,9 @@ public:
     static bool FindPeak(Points& points, int interval, const std::vector<double>& values, double start);
     static bool FindPeakByDistance(Points& points, const std::vector<double>& distances,
                                    const std::vector<double>& values);
+    // The log's EPOC with not a number where it heard no heart rate: its
+    // peak is found among the seconds heard, as the log's peak EPOC is.
+    static std::vector<double> HeardEffort(TrainingLog& log);
     const std::array<double, 5>& TrainingEffectTops() const { return trainingEffectTops; }
     bool Drawn() const { return drawn; }
 

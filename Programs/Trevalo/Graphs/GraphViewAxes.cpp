@@ -97,7 +97,7 @@ void GraphViewAdapter::RetimeSeries()
             }
             if (peak) {
                 Points found;
-                const std::vector<double> effort = log.GetEffortSamples().GetValue();
+                const std::vector<double> effort = HeardEffort(log);
                 const bool any = axisMode == Distance
                     ? FindPeakByDistance(found, log.GetDistanceSamples().GetValue(), effort)
                     : FindPeak(found, log.GetStoreInterval().GetValue(), effort, axisMode == Date ? start : 0);
@@ -209,7 +209,8 @@ int GraphViewAdapter::GetMarkText(TArea::TSeries::MarkTextValue& value)
     if (Contains(name, "AREA_LAPS"))
         text = XValueText(value.x);
     else if (Contains(name, "AREA_EPOC_PEAK_"))
-        text = "Epoc: " + Number(value.y) + " ml/kg\n" + (axisMode == Distance ? "Distance: " : "Time: ") +
+        // Two decimals, as the details and the print show the log's peak.
+        text = "Epoc: " + SwToolkit::ToFixedString(value.y, 2) + " ml/kg\n" + (axisMode == Distance ? "Distance: " : "Time: ") +
                XValueText(value.x);
     return 0;
 }

@@ -112,6 +112,14 @@ bool GraphViewAdapter::FindPeak(Points& points, int interval, const std::vector<
     return maximum > 0;
 }
 
+std::vector<double> GraphViewAdapter::HeardEffort(TrainingLog& log)
+{
+    const int interval = log.GetStoreInterval().GetValue();
+    const std::vector<double> effort = log.GetEffortSamples().GetValue();
+    const HeartRateGaps gaps = NotedGaps(log, interval);
+    return gaps.empty() ? effort : BrokenAtGaps(effort, gaps, interval);
+}
+
 bool GraphViewAdapter::FindPeakByDistance(Points& points, const std::vector<double>& distances,
                                           const std::vector<double>& values)
 {
@@ -269,7 +277,7 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             if (TArea::TSeries* epoc = drawSamples("AREA_EPOC", effort, color))
                 info->series.push_back(epoc);
             Points peak;
-            if (FindPeak(peak, interval, effort, 0))
+            if (FindPeak(peak, interval, HeardEffort(log), 0))
                 AddPeakSeries(id, peak, kDarkRed, true);
         }
         const auto record = [&](TArea::TSeries* series) {
@@ -319,7 +327,7 @@ void GraphViewAdapter::DrawLogs(const std::vector<int>& ids)
             if (epoc != nullptr)
                 info.series.push_back(epoc);
             Points peak;
-            if (FindPeak(peak, interval, effort, 0)) {
+            if (FindPeak(peak, interval, HeardEffort(log), 0)) {
                 AddPeakSeries(id, peak, kRed, false);
                 if (TArea::TSeries* series = areas[1]->GetSeries(SeriesName("AREA_EPOC", "_PEAK_", id)))
                     info.series.push_back(series);

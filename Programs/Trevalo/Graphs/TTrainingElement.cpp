@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/Graphs/TTrainingElement.h"
 
+#include "Common/SWToolkit/Conversions.h"
 #include "Common/Ui/QtText.h"
 #include "Common/Ui/WallClockTexts.h"
 
@@ -19,7 +20,8 @@ void TTrainingElement::LineLevelsMarkGetText(int level, int index, std::string& 
         }
         if (level < 0) {
             const double value = index >= 0 && index < Count() ? linePoints[std::size_t(index)].value : 0;
-            text = m_caption + " " + std::to_string(static_cast<int>(value));
+            // Two decimals, as the log's graph, details and print show it.
+            text = m_caption + " " + SwToolkit::ToFixedString(value, 2);
             if (index >= 0 && index < Count()) {
                 const LinePoint& point = linePoints[std::size_t(index)];
                 if (point.date != 0)

@@ -276,7 +276,7 @@ TEST(AxisLabelsApart, APictureOfAnotherSizeShowsThePeakTextAtOnce)
         if (auto* text = qobject_cast<QCPItemText*>(chart.item(i));
             text != nullptr && text->visible() && text->position->valueAxis() == peak->valueAxis()) {
             ++shown;
-            EXPECT_EQ(text->text().toStdString(), "Epoc: 100 ml/kg\nTime: 00:50:00,0");
+            EXPECT_EQ(text->text().toStdString(), "Epoc: 100.00 ml/kg\nTime: 00:50:00,0");
         }
     EXPECT_EQ(shown, 1);
 }

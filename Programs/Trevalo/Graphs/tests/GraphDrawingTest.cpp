@@ -187,7 +187,7 @@ TEST_F(GraphDrawingTest, LapMarksStandOnTheChartAtTheEndOfEachLap)
     // The EPOC peak is a point series too and says what it is; the sample
     // curves carry no marks.
     TArea::TSeries* peak = Series(1, "AREA_EPOC_PEAK_" + n);
-    EXPECT_EQ(chart.MarkTexts(peak->GetChartSeries()), std::vector<QString>{"Epoc: 9 ml/kg\nTime: 00:00:02,0"});
+    EXPECT_EQ(chart.MarkTexts(peak->GetChartSeries()), std::vector<QString>{"Epoc: 9.00 ml/kg\nTime: 00:00:02,0"});
     EXPECT_TRUE(chart.MarkTexts(Series(0, "AREA_HR_" + n)->GetChartSeries()).empty());
 
     // The marks follow the laps onto the clock: the second lap ends 330 s
@@ -414,7 +414,7 @@ TEST_F(GraphDrawingTest, MarkAndLabelTextsComeFromTheNumbers)
     };
     const std::string n = std::to_string(id);
     EXPECT_EQ(mark("AREA_HR_" + n, 90, 151.7), "00:01:30,0\n151");
-    EXPECT_EQ(mark("AREA_EPOC_PEAK_" + n, 2, 9), "Epoc: 9 ml/kg\nTime: 00:00:02,0");
+    EXPECT_EQ(mark("AREA_EPOC_PEAK_" + n, 2, 9), "Epoc: 9.00 ml/kg\nTime: 00:00:02,0");
     EXPECT_EQ(mark("AREA_LAPS_" + n, 3, 1), "00:00:03,0");
     // Tops 4, 8, 9, 0, 9.
     EXPECT_EQ(mark("AREA_TRAININGEFFECT_" + n + "_1", 0, 4), "Minor training effect. ( 0 - 4 )");

@@ -144,5 +144,35 @@ TEST_F(HeartRateGapCurveTest, TheCurvesOfTheBeatsBreakAtTheGapAndTheSensorsGoOn)
     EXPECT_EQ(Curve(other, 5, "AREA_RESPIRATION"), broken(30, 2, 3));
 }
 
+// A log analysed while EPOC still grew through a silence keeps values in
+// the gap above anything heard: the peak mark and its readout are those of
+// the heard seconds, on every time axis, as the log's peak EPOC is.
+TEST_F(HeartRateGapCurveTest, TheEpocPeakIsTheHighestHeard)
+{
+    const int id = StoreLog(1, {{4, 8}}, [](TrainingLog& log) {
+        log.GetEffortSamples().SetValue({1, 2, 3.004, 3.5, 5, 6, 7, 8.06358, 6.84358, 6.5, 6, 5});
+        log.GetPeakEpoc().SetValue(6.84358);
+        log.GetStartTime().SetValue(46000.25);
+    });
+    Select({id});
+    TArea::TSeries* peak = adapter.Area(1)->GetSeries("AREA_EPOC_PEAK_" + std::to_string(id));
+    ASSERT_NE(peak, nullptr);
+    EXPECT_EQ(peak->XValues(), std::vector<double>{8});
+    EXPECT_EQ(peak->YValues(), std::vector<double>{6.84358});
+    std::string text;
+    TArea::TSeries::MarkTextValue value;
+    value.x = 8;
+    value.y = 6.84358;
+    value.seriesName = "AREA_EPOC_PEAK_" + std::to_string(id);
+    value.text = &text;
+    adapter.GetMarkText(value);
+    EXPECT_EQ(text, "Epoc: 6.84 ml/kg\nTime: 00:00:08,0");
+    adapter.SetAxisMode(GraphViewAdapter::Date, true);
+    ASSERT_EQ(peak->XValues().size(), 1u);
+    EXPECT_NEAR(peak->XValues()[0], 46000.25 + 8.0 / 86400, 1e-9);
+    adapter.SetAxisMode(GraphViewAdapter::Duration, true);
+    EXPECT_EQ(peak->XValues(), std::vector<double>{8});
+}
+
 } // namespace
 } // namespace Vaskel::Training

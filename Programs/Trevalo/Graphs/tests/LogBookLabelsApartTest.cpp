@@ -272,19 +272,20 @@ TEST_F(LogBookLabels, RestingOnATrainingEffectPointTellsItsPeakEpoc)
     ShowCalendar(false);
     std::vector<UpperGridData> rows = Logs(7);
     rows[1].notes = "Hills";
+    rows[1].peakEpoc = 47.236;
     adapter.FillChart(rows);
     adapter.ShowTrainingEffect(true);
     QCustomPlot& chart = *frame.ChartLogBook;
     Settle(chart);
     TTrainingElement& levels = *adapter.Levels();
     ASSERT_EQ(levels.Count(), 6);   // the fifth log is of a kind without EPOC
-    // The second log: position 1, peak EPOC 47.
+    // The second log: position 1, with the two decimals its details show.
     const K2SLineLevels::LinePoint& point = levels.linePoints[1];
-    ASSERT_EQ(point.value, 47);
+    ASSERT_EQ(point.value, 47.236);
     const QPointF pixel(levels.Line()->keyAxis()->coordToPixel(point.x),
                         levels.Line()->valueAxis()->coordToPixel(point.value));
     const std::string tip = adapter.Charter()->TipAt(pixel + QPointF(2, -2));
-    EXPECT_EQ(tip.substr(0, tip.find('\n')), "Peak EPOC 47");
+    EXPECT_EQ(tip.substr(0, tip.find('\n')), "Peak EPOC 47.24");
     EXPECT_EQ(tip.substr(tip.rfind('\n') + 1), "Hills");
     // Far from every point, over nothing: no tip.
     EXPECT_EQ(adapter.Charter()->TipAt(QPointF(pixel.x() + 40, chart.axisRect()->top() + 1)), "");

@@ -331,8 +331,8 @@ TEST_F(LogBookShowing, TheTrainingEffectShowsEachLogsPointAndBands)
                                                                    EncodeDate(2023, 1, 2) + EncodeTime(7, 0, 0, 0)}
                                              : std::vector<double>{0, 1, 4};
         const std::vector<double> values = {90, 45, 100};
-        const char* tips[] = {"Peak EPOC 90\n30 Dec 2022 18:00:00\nEasy", "Peak EPOC 45\n31 Dec 2022 09:15:00",
-                              "Peak EPOC 100\n2 Jan 2023 07:00:00\nA note longer than a short string's room"};
+        const char* tips[] = {"Peak EPOC 90.00\n30 Dec 2022 18:00:00\nEasy", "Peak EPOC 45.00\n31 Dec 2022 09:15:00",
+                              "Peak EPOC 100.00\n2 Jan 2023 07:00:00\nA note longer than a short string's room"};
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(levels.linePoints[std::size_t(i)].x, keys[std::size_t(i)], 1e-6);
             EXPECT_EQ(levels.linePoints[std::size_t(i)].value, values[std::size_t(i)]);

@@ -263,9 +263,9 @@ TEST(TrainingElement, MarkTextsAndLevelColours)
 
     std::string text;
     element.LineLevelsMarkGetText(-1, 1, text);
-    EXPECT_EQ(text, "Peak EPOC 40");
+    EXPECT_EQ(text, "Peak EPOC 40.00");
     element.LineLevelsMarkGetText(-1, 0, text);
-    EXPECT_EQ(text, "Peak EPOC 187");
+    EXPECT_EQ(text, "Peak EPOC 187.90");   // not cut to 187
     element.LineLevelsMarkGetText(0, 0, text);
     EXPECT_EQ(text, "Minor training effect. ( 0 - 25 )");
     element.LineLevelsMarkGetText(2, 0, text);

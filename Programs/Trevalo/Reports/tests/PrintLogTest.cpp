@@ -116,6 +116,21 @@ TEST_F(PrintLogTest, UnitsAndChartAreReadAtEveryPrint)
     EXPECT_EQ(text.find(" km"), std::string::npos);
 }
 
+// The peak EPOC prints with the two decimals the details and the graph's
+// peak mark show, not cut to a whole number (6.84 printed as 6).
+TEST_F(PrintLogTest, PeakEpocPrintsWithTwoDecimals)
+{
+    SelectLogs({stored.Store([](Training::TrainingLog& log) {
+        log.GetLogName().SetValue("Peak");
+        log.GetDuration().SetValue(600);
+        log.GetPeakEpoc().SetValue(6.84358);
+    })});
+    const std::string pdf = folder + "/peak.pdf";
+    ASSERT_TRUE(report.ExportPdf(pdf));
+    const std::string text = Testing::PdfText(pdf);
+    EXPECT_NE(text.find("6.84 ml/kg"), std::string::npos) << text;
+}
+
 TEST_F(PrintLogTest, EmptySelectionPrintsOneEmptyPage)
 {
     SelectLogs({});

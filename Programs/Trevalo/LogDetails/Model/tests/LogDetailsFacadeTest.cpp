@@ -57,6 +57,20 @@ TEST_F(DetailsFacade, AverageCadenceOfAWatchWithoutCadenceIsNoValue)
     EXPECT_EQ(Text(Facade().m_avgCadenceText), "87");
 }
 
+// The peak EPOC with two decimals, as the graph's peak mark and the print
+// write it: a peak of 2.52 reads 2.52, not the 3.00 of a whole number.
+TEST_F(DetailsFacade, PeakEpocWithTwoDecimals)
+{
+    const struct {
+        double peak;
+        const char* text;
+    } cases[] = {{6.84358, "6.84"}, {2.52, "2.52"}, {7, "7.00"}, {0, "0.00"}};
+    for (const auto& c : cases) {
+        Select(Store([&](TrainingLog& log) { log.GetPeakEpoc().SetValue(c.peak); }));
+        EXPECT_EQ(Text(Facade().m_peakEpocText), c.text) << c.peak;
+    }
+}
+
 // A log whose every second lies in a gap stores 0 for its heart rates (no
 // beat was heard): the details show no value there, as the lists do, while
 // a heard log shows its own.
