@@ -111,13 +111,13 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);
     // The belt heard 640 + 650 ms before the run both share from the watch's
     // start; the watch samples every 5 s, so the merged log starts 5 s
-    // before the watch, and nobody heard its first 3710 ms.
+    // before the watch: nobody heard its first 3710 ms (seconds 0 to 2),
+    // which join the belt's first interval, 3710 + 640 ms.
     TrainingLog stored(LogPath(merged).string());
-    std::vector<double> beats {3710};
-    for (int beat : BeltBeats())
-        beats.push_back(beat);
+    std::vector<double> beats {4350, 650};
+    beats.insert(beats.end(), BeltRun.begin(), BeltRun.end());
     EXPECT_EQ(stored.GetIbiSamples().GetValue(), beats);
-    EXPECT_EQ(ReadHeartRateGaps(stored), (HeartRateGaps {{0, 4}}));
+    EXPECT_EQ(ReadHeartRateGaps(stored), (HeartRateGaps {{0, 3}}));
 
     // Other logs' analyses leave the page alone.
     AnalysisReported(watch);
