@@ -250,6 +250,18 @@ TEST_P(VdfImportExportTest, ASilenceSurvivesExportAndImport)
     EXPECT_EQ(Training::ReadHeartRateGaps(*log), (Training::HeartRateGaps{{60, 110}}));
 }
 
+// A text log written by hand in the 8-bit code page: its name arrives whole.
+TEST_P(VdfImportExportTest, ALatin1LogsNameArrivesWhole)
+{
+    const int anna = NewTestAthlete("Anna");
+    const std::filesystem::path file = WriteFile(
+        "latin.vdf", "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nNAME=Tempo intervals caf\xE9\r\n[POINTS]\r\n");
+    const int id = Import(file, anna);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(m_logs->GetLog(id)->GetFields().LogName.Get(), "Tempo intervals caf\xC3\xA9");
+    EXPECT_EQ(Column("Item", id, "Name").AsString(), "Tempo intervals caf\xC3\xA9");
+}
+
 TEST_P(VdfImportExportTest, TypeTableAndTheOlderForm)
 {
     const int athlete = NewTestAthlete("Anna");
