@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -261,6 +262,13 @@ TEST_F(LogMergeWorkerTest, AMergedLogTheWorkerCannotAnalyseIsReportedAsSuch)
         log.GetLaps().SetValue({lap});
     });
     const int beltLog = Download(athlete, {"Belt", 39000.5, 40, Pairs(0, 20), {}});
+    // The worker's word that it could not analyse a log.
+    struct NotAnalysed : SwToolkit::IObserver<const ValueEvents::LogNotAnalyzedEvent&> {
+        NotAnalysed() { ValueEvents::LogNotAnalyzedEvent::Publisher().Subscribe(this); }
+        ~NotAnalysed() { ValueEvents::LogNotAnalyzedEvent::Publisher().Unsubscribe(this); }
+        void Notify(const ValueEvents::LogNotAnalyzedEvent& event) override { logIds.push_back(event.Value().LogId); }
+        std::vector<int> logIds;
+    } notAnalysed;
     LogMergeController controller;   // the process-wide worker
     Testing::LoadAndAlign(controller, watchLog, beltLog);
     ASSERT_TRUE(controller.GetCorrected());
@@ -269,7 +277,9 @@ TEST_F(LogMergeWorkerTest, AMergedLogTheWorkerCannotAnalyseIsReportedAsSuch)
     ASSERT_GT(merged, beltLog);
     EXPECT_FALSE(controller.GetAnalysisFailed());
 
-    DrainUntil([&] { return controller.GetAnalysisFailed(); });
+    DrainUntil([&] { return std::find(notAnalysed.logIds.begin(), notAnalysed.logIds.end(), merged) !=
+                            notAnalysed.logIds.end(); });
+    EXPECT_TRUE(controller.GetAnalysisFailed());
     auto stored = Stored(merged);
     EXPECT_FALSE(stored->GetLogAnalyzed().GetValue());
     EXPECT_EQ(stored->GetDuration().GetValue(), 40.0);
