@@ -52,8 +52,15 @@ public:
         for (std::size_t i = 0; i < Count(); ++i)
             if (Heard(i))
                 MarkHeard(heard, Start(i), End(i));
-        if (Count() > 0 && Heard(Count() - 1) && logEnd > Last())
+        if (HeardUntil(logEnd) > Last())
             MarkHeard(heard, Last(), logEnd);
+    }
+
+    // Where the log's hearing ends: at its end after a heard last beat,
+    // else where its beats end.
+    long long HeardUntil(long long logEnd) const
+    {
+        return Count() > 0 && Heard(Count() - 1) ? std::max(logEnd, Last()) : Last();
     }
 
     // The start of the first heard beat that ends after t; Never when none does.
@@ -120,6 +127,11 @@ void AppendSilence(std::vector<long long>& beatEnds, long long from, long long t
     }
     if (left > 0)
         beatEnds.push_back(to);
+}
+
+int SecondsUp(long long ms)
+{
+    return static_cast<int>(std::clamp<long long>((ms + 999) / 1000, 0, INT_MAX));
 }
 
 int NearestSecond(long long ms)
@@ -207,17 +219,26 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int ste
     const long long firstEnd = LogEnd(a, first);
     const long long secondEnd = LogEnd(b, second);
     merged.durationSeconds = NearestSecond(std::max(firstEnd, secondEnd));
-    std::vector<bool> heard(std::size_t(merged.durationSeconds), false);
+    // Second by second as far as the beats go; past them (a duration far
+    // beyond the beats is no reason for that many seconds) hearing goes on
+    // to the end of a log whose last beat was heard.
+    const int beatSeconds = std::min(merged.durationSeconds, SecondsUp(end));
+    std::vector<bool> heard(std::size_t(beatSeconds), false);
     a.MarkHeard(heard, firstEnd);
     b.MarkHeard(heard, secondEnd);
-    for (int s = 0; s < merged.durationSeconds; ++s) {
-        if (heard[std::size_t(s)])
-            continue;
-        if (!merged.gaps.empty() && merged.gaps.back().end == s)
-            merged.gaps.back().end = s + 1;
+    auto unheard = [&](int from, int to) {
+        if (from >= to)
+            return;
+        if (!merged.gaps.empty() && merged.gaps.back().end == from)
+            merged.gaps.back().end = to;
         else
-            merged.gaps.push_back({s, s + 1});
-    }
+            merged.gaps.push_back({from, to});
+    };
+    for (int s = 0; s < beatSeconds; ++s)
+        if (!heard[std::size_t(s)])
+            unheard(s, s + 1);
+    const long long heardUntil = std::max(a.HeardUntil(firstEnd), b.HeardUntil(secondEnd));
+    unheard(std::clamp(SecondsUp(heardUntil), beatSeconds, merged.durationSeconds), merged.durationSeconds);
     return merged;
 }
 

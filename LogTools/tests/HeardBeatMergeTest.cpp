@@ -229,6 +229,9 @@ TEST(HeardBeatMerge, TheEdgesHoldNoInventedBeatOrSecond)
         {"the watch ends 10 s after its last beat", {640, 650}, {}, 61, 70, 1, 2, {1350, 650}, 72, {}},
         // The belt's last interval is a filler: 62-67 s nobody heard.
         {"the belt ends in a silence", {640, 650}, {5000}, 66, 60, 1, 2, {1350, 650}, 67, {{62, 67}}},
+        // A belt said to run on for 63 years after its silence: unheard all along.
+        {"a duration far past the beats", {640, 650}, {5000}, 2000000000, 60, 1, 2, {1350, 650}, 2000000001,
+         {{62, 2000000001}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
