@@ -3,6 +3,7 @@
 #include "Data/TrainingLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace Vaskel::Training {
@@ -93,6 +94,34 @@ HeartRateGaps JoinedGaps(HeartRateGaps gaps)
             joined.push_back(gap);
     }
     return joined;
+}
+
+HeartRateGaps GapsOfFillers(const std::vector<double>& intervals)
+{
+    // A series longer than any log ends its gaps at the last second an int holds.
+    constexpr double Pause = 5000;
+    constexpr long double Latest = 2147483647.0L * 1000;
+    HeartRateGaps gaps;
+    long double time = 0;
+    long double silenceFrom = -1;   // where the current run of fillers began
+    auto close = [&](long double to) {
+        const long double first = std::ceil(silenceFrom / 1000);
+        const long double end = std::floor(std::min(to, Latest) / 1000);
+        if (first < end)
+            gaps.push_back({static_cast<int>(first), static_cast<int>(end)});
+        silenceFrom = -1;
+    };
+    for (double interval : intervals) {
+        const double ms = std::isfinite(interval) && interval > 0 ? interval : 0.0;
+        if (ms >= Pause && silenceFrom < 0)
+            silenceFrom = time;
+        else if (ms > 0 && ms < Pause && silenceFrom >= 0)
+            close(time);
+        time += ms;
+    }
+    if (silenceFrom >= 0)
+        close(time);
+    return gaps;
 }
 
 } // namespace Vaskel::Training

@@ -76,4 +76,12 @@ HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to);
 // empty stretches are left out.
 HeartRateGaps JoinedGaps(HeartRateGaps gaps);
 
+// The gaps that a beat-interval series itself tells, for a log that came
+// without a note: the intervals of 5000 ms or more are fillers over a
+// silence, as everywhere in the diary, and a gap is each whole second that
+// a run of fillers spans (the first interval begins at the log's start; an
+// interval that is not a positive number counts as none). Its ends are
+// within a second of the heard beats around it; in time order.
+HeartRateGaps GapsOfFillers(const std::vector<double>& intervals);
+
 } // namespace Vaskel::Training

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace Vaskel::Formats {
 
@@ -116,6 +117,94 @@ int HexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+// The characters of Windows-1252's bytes 0x80 to 0x9F (the five it leaves
+// undefined stand for the control characters of the same number, as in
+// Latin-1); from 0xA0 on the code page is Latin-1, each byte its own
+// character.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendWindows1252(std::string& text, unsigned char byte)
+{
+    AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char32_t(byte));
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong form,
+// no surrogate, nothing beyond U+10FFFF); 0 when none starts there.
+std::size_t Utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    const auto follows = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0 ? follows(at + 1, 0xA0) : lead == 0xED ? follows(at + 1, 0x80, 0x9F)
+                                                                              : follows(at + 1);
+        return second && follows(at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0 ? follows(at + 1, 0x90) : lead == 0xF4 ? follows(at + 1, 0x80, 0x8F)
+                                                                              : follows(at + 1);
+        return second && follows(at + 2) && follows(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Length(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A text of the file as UTF-8: in an 8-bit file every byte is a character
+// of Windows-1252 (of which Latin-1 is part); otherwise the well-formed
+// UTF-8 stays and a byte outside it is read as Windows-1252, so that no
+// stored text is ever malformed.
+std::string Utf8Text(const std::string& text, bool eightBit)
+{
+    if (!eightBit && IsUtf8(text))
+        return text;
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = eightBit ? 0 : Utf8Length(text, i);
+        if (length == 0) {
+            AppendWindows1252(converted, static_cast<unsigned char>(text[i]));
+            ++i;
+        } else {
+            converted.append(text, i, length);
+            i += length;
+        }
+    }
+    return converted;
 }
 
 // The inverse of EscapeText; a backslash that starts no known escape stays.
@@ -417,6 +506,9 @@ int TVaskelFileFormat::ReadFromFile(const std::filesystem::path& path)
 
     const auto marker = values.find(EscapedTextsKey);
     m_escapedTexts = marker != values.end() && marker->second == "1";
+    // The diary writes UTF-8 and says so with its escapes; a file without
+    // them that is not UTF-8 throughout was written in the 8-bit code page.
+    m_eightBitTexts = !m_escapedTexts && !IsUtf8(content);
     for (const auto& [key, type] : HeaderKeys()) {
         auto found = values.find(key);
         if (found == values.end() || found->second.empty())
@@ -437,7 +529,7 @@ int TVaskelFileFormat::ReadFromFile(const std::filesystem::path& path)
             break;
         case KeyType::Text: {
             const auto unescape = [&](const std::string& value) {
-                return m_escapedTexts ? UnescapeText(value, true) : value;
+                return Utf8Text(m_escapedTexts ? UnescapeText(value, true) : value, m_eightBitTexts);
             };
             std::string joined = unescape(text);
             for (int number = 1;; ++number) {
@@ -620,7 +712,7 @@ int TVaskelFileFormat::ReadValue(std::string& text)
     const int next = ReadNextString(cell);
     if (next < 0)
         return -1;
-    text = UnescapeText(cell, m_escapedTexts);
+    text = Utf8Text(UnescapeText(cell, m_escapedTexts), m_eightBitTexts);
     return next;
 }
 

@@ -14,7 +14,10 @@
 // a text's ends "\xHH"; a multi-line header text goes to numbered keys. The
 // header key TEXTESCAPES=1 tells such files from older ones, in which only
 // "\r" and "\n" were escapes in a cell and header texts were plain; those
-// are read as before.
+// are read as before. Texts are UTF-8; a file without TEXTESCAPES=1 that is
+// not UTF-8 throughout is read as Windows-1252 (Latin-1 with its 0x80-0x9F
+// characters), and a stray byte in a UTF-8 file as that code page's
+// character, so that a text read is always well-formed UTF-8.
 //
 // Files are written to a temporary file beside the target and renamed over
 // it. Failures are shown to the user (Log) and answered with a negative
@@ -128,6 +131,7 @@ private:
     std::vector<std::string> m_customLines;
     std::string m_fileName;                  // last chosen in SaveAsDialog
     bool m_escapedTexts = true;              // false for a file read from an older writer
+    bool m_eightBitTexts = false;            // texts of the file read are Windows-1252, not UTF-8
 };
 
 } // namespace Vaskel::Formats

@@ -1,11 +1,14 @@
 #include "Formats/VdfImportExport.h"
 
+#include "Data/HeartRateGaps.h"
+
 #include "Common/SWToolkit/CheckedInteger.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/K2smath.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Common/SWToolkit/Singleton.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogEvents.h"
 #include "Data/PendingLogFiles.h"
 #include "Data/ValueEvents.h"
@@ -425,6 +428,9 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         const double value = SwToolkit::MakeDouble(line, true);
         beats.push_back(std::isfinite(value) ? value : 0.0);
     }
+    // The format carries no note of where nothing was heard; the fillers
+    // over a silence tell it.
+    const Training::HeartRateGaps gaps = Training::GapsOfFillers(beats);
     std::string athleteName;
     ValueEvents::GetUserNameEvent nameRequest(ValueEvents::GetUserNameA{request.AthleteId, &athleteName});
     ValueEvents::GetUserNameEvent::Publisher().Notify(nameRequest);
@@ -519,6 +525,8 @@ void TVdfImportExport::Import(const VDFDataToSaveEvent& event)
         f.LogType.Set() = type;
         if (!beats.empty())
             f.IbiSamples.Set() = std::move(beats);
+        if (!gaps.empty())
+            Training::WriteHeartRateGaps(log, gaps);
         if (zones) {
             f.LogPersonalHrZone1.Set() = (*zones)[0];
             f.LogPersonalHrZone2.Set() = (*zones)[1];

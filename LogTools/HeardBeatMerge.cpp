@@ -43,12 +43,24 @@ public:
                !Noted(End(i) - 1);
     }
 
-    // Whether the log heard nothing at time t: outside its beats, in a
-    // filler or in its note.
-    bool Silent(long long t) const
+    // Marks every second of the merged time line that the log heard any
+    // part of: a heard beat outside its note, and the time after a heard
+    // last beat up to the log's end, which its beats tell nothing of (a log
+    // of its own never counts it as a gap either).
+    void MarkHeard(std::vector<bool>& heard, long long logEnd) const
     {
-        const std::size_t i = At(t);
-        return i == Count() || !Heard(i) || Noted(t);
+        for (std::size_t i = 0; i < Count(); ++i)
+            if (Heard(i))
+                MarkHeard(heard, Start(i), End(i));
+        if (HeardUntil(logEnd) > Last())
+            MarkHeard(heard, Last(), logEnd);
+    }
+
+    // Where the log's hearing ends: at its end after a heard last beat,
+    // else where its beats end.
+    long long HeardUntil(long long logEnd) const
+    {
+        return Count() > 0 && Heard(Count() - 1) ? std::max(logEnd, Last()) : Last();
     }
 
     // The start of the first heard beat that ends after t; Never when none does.
@@ -62,6 +74,19 @@ public:
     }
 
 private:
+    // Marks the seconds that [from, to) reaches into, but for a piece that
+    // the log's note covers whole; a piece of a second holds at most two of
+    // the log's own seconds, so its two ends tell.
+    void MarkHeard(std::vector<bool>& heard, long long from, long long to) const
+    {
+        for (long long s = std::max(0LL, from / 1000); s * 1000 < to && s < static_cast<long long>(heard.size()); ++s) {
+            const long long a = std::max(from, s * 1000);
+            const long long b = std::min(to, s * 1000 + 1000);
+            if (a < b && (!Noted(a) || !Noted(b - 1)))
+                heard[std::size_t(s)] = true;
+        }
+    }
+
     bool Noted(long long t) const
     {
         const long long local = t - offset;
@@ -109,6 +134,19 @@ int SecondsUp(long long ms)
     return static_cast<int>(std::clamp<long long>((ms + 999) / 1000, 0, INT_MAX));
 }
 
+int NearestSecond(long long ms)
+{
+    return static_cast<int>(std::clamp<long long>((ms + 500) / 1000, 0, INT_MAX));
+}
+
+// Where a log ends on the merged time line: its duration from its start;
+// where its beats end when it holds none.
+long long LogEnd(const Beats& beats, const BeatLog& log)
+{
+    return log.durationSeconds > 0 ? beats.Start(0) + static_cast<long long>(log.durationSeconds) * 1000
+                                   : beats.Last();
+}
+
 } // namespace
 
 MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int stepSeconds)
@@ -150,9 +188,10 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int ste
         if (!from) {
             const long long next = std::min({a.NextHeard(now), b.NextHeard(now), end});
             // A moment shorter than a filler joins the beat after it, which
-            // then reads as a slow beat rather than as two; before the first
-            // beat there is no beat to stretch, only time nobody heard.
-            if (next - now >= IbiCorrector<int>::Pause || next == end || now == 0)
+            // then reads as a slow beat rather than as two; so does the time
+            // before the first beat, which on its own would read as a beat
+            // of its own, as fast as that time is short.
+            if (next - now >= IbiCorrector<int>::Pause || next == end)
                 AppendSilence(beatEnds, now, next);
             now = next;
             continue;
@@ -175,20 +214,31 @@ MergedBeats MergeHeardBeats(const BeatLog& first, const BeatLog& second, int ste
     }
     merged.changed = merged.intervals != first.intervals;
 
-    // A second of the merge is a gap where neither log heard anything.
-    const int seconds = SecondsUp(end);
-    for (int s = 0; s < seconds; ++s) {
-        const long long middle = static_cast<long long>(s) * 1000 + 500;
-        if (a.Silent(middle) && b.Silent(middle)) {
-            if (!merged.gaps.empty() && merged.gaps.back().end == s)
-                merged.gaps.back().end = s + 1;
-            else
-                merged.gaps.push_back({s, s + 1});
-        }
-    }
-    const long long firstEnd = lead + static_cast<long long>(first.durationSeconds) * 1000;
-    const long long secondEnd = merged.offsetMs + lead + static_cast<long long>(second.durationSeconds) * 1000;
-    merged.durationSeconds = std::max({SecondsUp(firstEnd), SecondsUp(secondEnd), SecondsUp(end)});
+    // The merge ends where the later log ended; a second of it is a gap
+    // where neither log heard any part of it.
+    const long long firstEnd = LogEnd(a, first);
+    const long long secondEnd = LogEnd(b, second);
+    merged.durationSeconds = NearestSecond(std::max(firstEnd, secondEnd));
+    // Second by second as far as the beats go; past them (a duration far
+    // beyond the beats is no reason for that many seconds) hearing goes on
+    // to the end of a log whose last beat was heard.
+    const int beatSeconds = std::min(merged.durationSeconds, SecondsUp(end));
+    std::vector<bool> heard(std::size_t(beatSeconds), false);
+    a.MarkHeard(heard, firstEnd);
+    b.MarkHeard(heard, secondEnd);
+    auto unheard = [&](int from, int to) {
+        if (from >= to)
+            return;
+        if (!merged.gaps.empty() && merged.gaps.back().end == from)
+            merged.gaps.back().end = to;
+        else
+            merged.gaps.push_back({from, to});
+    };
+    for (int s = 0; s < beatSeconds; ++s)
+        if (!heard[std::size_t(s)])
+            unheard(s, s + 1);
+    const long long heardUntil = std::max(a.HeardUntil(firstEnd), b.HeardUntil(secondEnd));
+    unheard(std::clamp(SecondsUp(heardUntil), beatSeconds, merged.durationSeconds), merged.durationSeconds);
     return merged;
 }
 

@@ -16,9 +16,13 @@
 // a moment neither heard that is shorter than a filler joins the beat after it.
 // The merged series spans both logs: when the second log began first, the
 // merged start lies before the first log's by whole steps of `stepSeconds`
-// (the first log's sample interval, so its samples move by whole samples),
-// and the time from there to the second log's first beat is a silence; the
-// series runs to the later of the two ends.
+// (the first log's sample interval, so its samples move by whole samples).
+// The time from there to the first beat is a silence: a pause or more is
+// bridged with fillers; shorter, it joins the first beat's interval, as any
+// short silence joins the beat after it. The merge ends where the later log
+// ends (to the nearest second). A second is a gap when neither log heard
+// any part of it; a log hears its heard beats and, after a heard last beat,
+// on to its end.
 //
 // Stateless; any thread.
 #include "Data/HeartRateGaps.h"

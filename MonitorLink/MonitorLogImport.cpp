@@ -523,6 +523,22 @@ long long LastBeatBeforeAPause(const std::vector<double>& beats, long long from,
     return last;
 }
 
+// Where the first heard beat after a pause begins (the end of the fillers
+// that bridge it) within [from, to] ms on the series' time line; -1 when
+// there is none.
+long long FirstBeatAfterAPause(const std::vector<double>& beats, long long from, long long to)
+{
+    long double time = 0;
+    for (std::size_t i = 0; i + 1 < beats.size() && time <= to; ++i) {
+        const double beat = beats[i];
+        time += beat > 0 && std::isfinite(beat) ? beat : 0.0;
+        const double next = beats[i + 1];
+        if (i > 0 && beat >= PauseMs && next > 0 && next < PauseMs && time >= from && time <= to)
+            return static_cast<long long>(time);
+    }
+    return -1;
+}
+
 } // namespace
 
 Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitorSamples, int interval,
@@ -541,7 +557,7 @@ Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitor
         while (i < monitorSamples.size() && monitorSamples[i] <= 0)
             ++i;
         long long start = static_cast<long long>(first) * interval;
-        const long long end = std::min(static_cast<long long>(i) * interval, Latest);
+        long long end = std::min(static_cast<long long>(i) * interval, Latest);
         if (start >= end)
             break;
         // The monitor went on showing the last rate for some seconds after
@@ -551,6 +567,10 @@ Training::HeartRateGaps MonitorLogImport::GapsOf(const std::vector<int>& monitor
         const long long earliest = std::max(start * 1000 - LongestHeldMs, previous * 1000);
         if (const long long beat = LastBeatBeforeAPause(beats, earliest, start * 1000); beat >= 0)
             start = std::clamp(beat / 1000 + 1, previous, start);
+        // The monitor shows a rate again only some beats after hearing came
+        // back: the gap ends at the second of the first beat after the pause.
+        if (const long long back = FirstBeatAfterAPause(beats, start * 1000, end * 1000); back / 1000 > start)
+            end = back / 1000;
         gaps.push_back({static_cast<int>(start), static_cast<int>(end)});
     }
     return gaps;

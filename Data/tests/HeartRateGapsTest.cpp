@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace Vaskel::Training {
 namespace {
 
@@ -34,6 +37,34 @@ TEST(HeartRateGaps, GapsThatOverlapOrTouchBecomeOne)
               (HeartRateGaps{{10, 35}, {36, 38}, {50, 60}}));
     EXPECT_EQ(JoinedGaps({{10, 100}, {20, 30}}), (HeartRateGaps{{10, 100}}));
     EXPECT_TRUE(JoinedGaps({}).empty());
+}
+
+TEST(HeartRateGaps, AFillersRunIsAGapOfTheWholeSecondsItSpans)
+{
+    const double notANumber = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<double> intervals;
+        HeartRateGaps gaps;
+    };
+    const Case cases[] = {
+        {"beats only", {800, 900, 4999}, {}},
+        {"no intervals", {}, {}},
+        // Fillers from 1.5 s to 11.5 s, then a beat.
+        {"a silence between beats", {800, 700, 5000, 5000, 600}, {{2, 11}}},
+        {"a silence on whole seconds", {1000, 5000, 6000, 1000}, {{1, 12}}},
+        {"a silence from the start", {5000, 5000, 800}, {{0, 10}}},
+        // 0.8 s to 12.8 s.
+        {"a silence to the end", {800, 5000, 7000}, {{1, 12}}},
+        // 0.9 s to 5.9 s, and 6.6 s to 12.0 s.
+        {"two silences", {900, 5000, 700, 5400, 500}, {{1, 5}, {7, 12}}},
+        // Counted as none: fillers from 0.8 s to 10.8 s.
+        {"values that are no interval", {800, notANumber, -5, 5000, 0, 5000, 900}, {{1, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GapsOfFillers(c.intervals), c.gaps);
+    }
 }
 
 } // namespace

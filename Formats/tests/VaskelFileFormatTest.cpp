@@ -231,6 +231,39 @@ TEST_P(VaskelFileFormatTest, FilesOfTheOlderWriterReadAsBefore)
     EXPECT_EQ(cell, "C:\new\\x41\\\\s\\");
 }
 
+// Texts arrive as UTF-8 whatever the file's code page: a file without the
+// diary's escapes that is not UTF-8 throughout is Windows-1252 (0xE9 is é,
+// 0x80 the euro sign, and C3 A9 the two characters Ã©); a UTF-8 file keeps
+// its characters, a stray byte in it read in that code page.
+TEST_P(VaskelFileFormatTest, TextsArriveAsUtf8InTheFilesCodePage)
+{
+    struct Case {
+        const char* what;
+        std::string escapes;   // the header line, or none
+        std::string nameText, cellText;
+        std::string name, cell;
+    };
+    const Case cases[] = {
+        {"Latin-1", "", "Tempo intervals caf\xE9", "\x80 5 Stra\xDF" "e \xC3\xA9",
+         "Tempo intervals caf\xC3\xA9", "\xE2\x82\xAC 5 Stra\xC3\x9F" "e \xC3\x83\xC2\xA9"},
+        {"UTF-8 without escapes", "", "caf\xC3\xA9", "\xC3\x84" "hti", "caf\xC3\xA9", "\xC3\x84" "hti"},
+        {"UTF-8 with escapes and a stray byte", "TEXTESCAPES=1\r\n", "K\xC3\xA4ynti caf\xE9", "a\\xE9" "b",
+         "K\xC3\xA4ynti caf\xC3\xA9", "a\xC3\xA9" "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVaskelFileFormat format;
+        ASSERT_EQ(format.ReadFromFile(Write("[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\n" + c.escapes + "NAME=" + c.nameText +
+                                            "\r\n[POINTS]\r\nK2LAP,\"" + c.cellText + "\"\r\n")),
+                  1);
+        EXPECT_EQ(format.Text("NAME"), c.name);
+        std::string cell;
+        EXPECT_EQ(format.ReadValue(cell), 1);
+        EXPECT_EQ(format.ReadValue(cell), 2);
+        EXPECT_EQ(cell, c.cell);
+    }
+}
+
 TEST_P(VaskelFileFormatTest, SaveDialogProposesAUsableNameAndRemembersTheFolder)
 {
     const std::filesystem::path ini = folder / "Trevalix.ini";

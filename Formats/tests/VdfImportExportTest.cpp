@@ -4,6 +4,7 @@
 
 #include "Common/SWToolkit/TDateTime.h"
 #include "Common/SWToolkit/tests/NumberLocaleFixture.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/PendingLogFiles.h"
 #include "Data/tests/TrDataLogsFixture.h"
 #include "testing/TestSupport/SharedTestData.h"
@@ -208,6 +209,57 @@ TEST_P(VdfImportExportTest, ExportThenImportUnderAnotherAthlete)
     EXPECT_STREQ(b.Laps.Get()[0].Name, "");
     EXPECT_DOUBLE_EQ(b.Laps.Get()[0].SplitTime, 600.5);
     EXPECT_EQ(b.Laps.Get()[0].SplitDistance, 4000);
+}
+
+// A log whose receiver heard nothing for 50 s (60 to 110 s, fillers of
+// 5000 ms, noted): the text format has no place for the note, yet the
+// imported copy is silent there again; the file keeps its three sections.
+TEST_P(VdfImportExportTest, ASilenceSurvivesExportAndImport)
+{
+    const int anna = NewTestAthlete("Anna");
+    std::vector<double> beats(60, 1000.0);
+    beats.insert(beats.end(), 10, 5000.0);
+    beats.insert(beats.end(), 60, 1000.0);
+    const int id = StoreLog(anna, [&](TrainingLogFields& f) {
+        FillSmallLog(f);
+        f.StoreInterval.Set() = 1;
+        f.Duration.Set() = 170;
+        f.HrSamples.Set() = std::vector<int>(170, 120);
+        f.IbiSamples.Set() = beats;
+    });
+    {
+        std::shared_ptr<Training::TrainingLog> log = m_logs->GetLog(id);
+        auto lock = log->Lock();
+        Training::WriteHeartRateGaps(*log, {{60, 110}});
+        ASSERT_TRUE(log->Save());
+    }
+    Export(id);
+    const std::string text = Read(m_folder / "export.vdf");
+    std::vector<std::string> sections;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        if (text[from] == '[')
+            sections.push_back(text.substr(from, end - from));
+    EXPECT_EQ(sections, (std::vector<std::string>{"[HEADER]", "[POINTS]", "[CUSTOM1]"}));
+
+    const int copy = Import(m_folder / "export.vdf", anna);
+    ASSERT_GT(copy, id);
+    std::shared_ptr<Training::TrainingLog> log = m_logs->GetLog(copy);
+    auto lock = log->Lock();
+    EXPECT_EQ(log->GetIbiSamples().GetValue(), beats);
+    EXPECT_EQ(Training::ReadHeartRateGaps(*log), (Training::HeartRateGaps{{60, 110}}));
+}
+
+// A text log written by hand in the 8-bit code page: its name arrives whole.
+TEST_P(VdfImportExportTest, ALatin1LogsNameArrivesWhole)
+{
+    const int anna = NewTestAthlete("Anna");
+    const std::filesystem::path file = WriteFile(
+        "latin.vdf", "[HEADER]\r\nFILEVERSION=1\r\nTYPE=59\r\nNAME=Tempo intervals caf\xE9\r\n[POINTS]\r\n");
+    const int id = Import(file, anna);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(m_logs->GetLog(id)->GetFields().LogName.Get(), "Tempo intervals caf\xC3\xA9");
+    EXPECT_EQ(Column("Item", id, "Name").AsString(), "Tempo intervals caf\xC3\xA9");
 }
 
 TEST_P(VdfImportExportTest, TypeTableAndTheOlderForm)

@@ -186,29 +186,69 @@ TEST(HeardBeatMerge, FollowsTheRunsWhereTheSecondLogStartedLater)
     EXPECT_EQ(merged.durationSeconds, 120);
 }
 
-TEST(HeardBeatMerge, AnEarlierSecondLogMovesTheStartBackByWholeSteps)
+// The edges of a merge of two gap-free logs: the watch heard pairs 0-30
+// (60 s); the belt heard a few beats of its own first (its first interval
+// is the time from its start to its first beat), then the same pairs, and
+// perhaps a beat more. The merge starts before the watch by whole steps;
+// the time from there to the belt's first beat joins that beat's interval,
+// no second either log heard any part of is a gap, and the merge ends where
+// the later log ends.
+TEST(HeardBeatMerge, TheEdgesHoldNoInventedBeatOrSecond)
 {
-    // The belt heard two beats, 1290 ms, before the run both share from the
-    // watch's start; the watch samples every 5 s, so the merge starts 5 s
-    // before it and nobody heard its first 3710 ms (seconds 0 to 3).
-    const std::vector<int> pairs = Beats({{Who::Belt, 0, 30}});
-    std::vector<int> beltBeats {640, 650};
-    beltBeats.insert(beltBeats.end(), pairs.begin(), pairs.end());
-    const BeatLog watch {Beats({{Who::Watch, 0, 30}}), 60, {}};
-    const BeatLog belt {beltBeats, 62, {}};
-    const MergedBeats merged = MergeHeardBeats(watch, belt, 5);
-    EXPECT_EQ(merged.offsetMs, -1290);
-    EXPECT_EQ(merged.leadSeconds, 5);
-    std::vector<int> expected {3710};
-    expected.insert(expected.end(), beltBeats.begin(), beltBeats.end());
-    EXPECT_EQ(merged.intervals, expected);
-    EXPECT_EQ(merged.gaps, (HeartRateGaps {{0, 4}}));
-    EXPECT_EQ(merged.durationSeconds, 66);   // the belt's end: 3.71 + 62 s
-    // By whole seconds the merge starts 2 s before the watch.
-    const MergedBeats bySeconds = MergeHeardBeats(watch, belt, 1);
-    EXPECT_EQ(bySeconds.leadSeconds, 2);
-    EXPECT_EQ(bySeconds.intervals.front(), 710);
-    EXPECT_EQ(bySeconds.gaps, (HeartRateGaps {{0, 1}}));
+    struct Case {
+        const char* name;
+        std::vector<int> beltFirst;   // the belt's beats before pair 0
+        std::vector<int> beltLast;    // after pair 29
+        int beltSeconds;
+        int watchSeconds;
+        int step;
+        // Worked by hand:
+        int lead;                     // s
+        std::vector<int> head;        // the merged intervals before the belt's pairs
+        int seconds;
+        HeartRateGaps gaps;
+    };
+    const Case cases[] = {
+        // The belt starts at 0.71 s of the merge: 0.71 + 0.64 s.
+        {"1290 ms early, whole seconds", {640, 650}, {}, 61, 60, 1, 2, {1350, 650}, 62, {}},
+        // The belt starts at 3.71 s: nobody heard seconds 0-2; the watch ends at 65 s.
+        {"1290 ms early, 5 s samples", {640, 650}, {}, 61, 60, 5, 5, {4350, 650}, 65, {{0, 3}}},
+        // The belt starts at 0.9 s: a beat of 100 ms alone would be 600 per minute.
+        {"100 ms early, whole seconds", {100}, {}, 60, 60, 1, 1, {1000}, 61, {}},
+        // The belt starts at 4.9 s: seconds 0-3 nobody heard, 4 the belt did.
+        {"100 ms early, 5 s samples", {100}, {}, 60, 60, 5, 5, {5000}, 65, {{0, 4}}},
+        // The belt starts at 1 ms: a beat of 1 ms alone would be 60,000 per minute.
+        {"999 ms early", {999}, {}, 60, 60, 1, 1, {1000}, 61, {}},
+        // The belt's beats end at 62.4 s, the belt at 62.71 s: second 62 was heard.
+        {"the belt ends 0.71 s into a second", {640, 650}, {400}, 62, 60, 1, 2, {1350, 650}, 63, {}},
+        // The belt starts at 0.3 s, its beats end at 61 s, the belt at 62.3 s.
+        {"the belt ends 0.3 s into a second", {300, 400}, {}, 62, 60, 1, 1, {600, 400}, 62, {}},
+        // The watch ends at 63 s, a second after its last beat: still heard.
+        {"the watch ends a second after its last beat", {640, 650}, {}, 61, 61, 1, 2, {1350, 650}, 63, {}},
+        // The watch ends at 72 s, 10 s after its last beat, which tells nothing of them.
+        {"the watch ends 10 s after its last beat", {640, 650}, {}, 61, 70, 1, 2, {1350, 650}, 72, {}},
+        // The belt's last interval is a filler: 62-67 s nobody heard.
+        {"the belt ends in a silence", {640, 650}, {5000}, 66, 60, 1, 2, {1350, 650}, 67, {{62, 67}}},
+        // A belt said to run on for 63 years after its silence: unheard all along.
+        {"a duration far past the beats", {640, 650}, {5000}, 2000000000, 60, 1, 2, {1350, 650}, 2000000001,
+         {{62, 2000000001}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> pairs = Beats({{Who::Belt, 0, 30}});
+        std::vector<int> beltBeats = c.beltFirst;
+        beltBeats.insert(beltBeats.end(), pairs.begin(), pairs.end());
+        beltBeats.insert(beltBeats.end(), c.beltLast.begin(), c.beltLast.end());
+        const BeatLog watch {Beats({{Who::Watch, 0, 30}}), c.watchSeconds, {}};
+        const BeatLog belt {beltBeats, c.beltSeconds, {}};
+        const MergedBeats merged = MergeHeardBeats(watch, belt, c.step);
+        EXPECT_EQ(merged.leadSeconds, c.lead);
+        std::vector<int> expected = c.head;
+        expected.insert(expected.end(), beltBeats.begin() + std::ptrdiff_t(c.beltFirst.size()), beltBeats.end());
+        EXPECT_EQ(merged.intervals, expected);
+        EXPECT_EQ(merged.durationSeconds, c.seconds);
+        EXPECT_EQ(merged.gaps, c.gaps);
+    }
 }
 
 TEST(HeardBeatMerge, OnlyTheSameBeatsAreIdentical)

@@ -1,5 +1,6 @@
 #include "Programs/Trevalo/LogTools/Model/LogMergeController.h"
 
+#include "Common/SWToolkit/ShowMessage.h"
 #include "Data/HeartRateGaps.h"
 #include "Programs/Trevalo/LogDetails/Model/LogViewEvents.h"
 #include "Programs/Trevalo/LogTools/Model/tests/LogMergeFixture.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 namespace Vaskel::Training {
@@ -111,13 +113,13 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(Column("Item", merged, "Type").AsInteger(), 6);
     // The belt heard 640 + 650 ms before the run both share from the watch's
     // start; the watch samples every 5 s, so the merged log starts 5 s
-    // before the watch, and nobody heard its first 3710 ms.
+    // before the watch: nobody heard its first 3710 ms (seconds 0 to 2),
+    // which join the belt's first interval, 3710 + 640 ms.
     TrainingLog stored(LogPath(merged).string());
-    std::vector<double> beats {3710};
-    for (int beat : BeltBeats())
-        beats.push_back(beat);
+    std::vector<double> beats {4350, 650};
+    beats.insert(beats.end(), BeltRun.begin(), BeltRun.end());
     EXPECT_EQ(stored.GetIbiSamples().GetValue(), beats);
-    EXPECT_EQ(ReadHeartRateGaps(stored), (HeartRateGaps {{0, 4}}));
+    EXPECT_EQ(ReadHeartRateGaps(stored), (HeartRateGaps {{0, 3}}));
 
     // Other logs' analyses leave the page alone.
     AnalysisReported(watch);
@@ -264,6 +266,46 @@ TEST_F(LogMergeControllerTest, AFailedStoreQueuesNothing)
     EXPECT_EQ(controller.GetMergedLogId(), -1);
     EXPECT_TRUE(m_queue.queued.empty());
     EXPECT_EQ(CountRows("Item"), items);
+}
+
+// The data module makes the merged log, but its file is gone, a folder in
+// its place, before the merged time line is written into it: the copy is
+// taken back and the user is told that nothing was stored.
+TEST_F(LogMergeControllerTest, AMergedLogThatCannotBeWrittenIsTakenBackAndTold)
+{
+    struct SpoiledCopy : ICreateLog {
+        ICreateLog* real = nullptr;
+        std::function<void(int)> spoil;
+        int CreateLog(int source, const std::vector<int>& intervals) override
+        {
+            const int id = real->CreateLog(source, intervals);
+            if (id > 0)
+                spoil(id);
+            return id;
+        }
+    } copy;
+    copy.real = m_data.get();
+    copy.spoil = [&](int id) {
+        std::filesystem::remove(LogPath(id));
+        std::filesystem::create_directory(LogPath(id));
+    };
+    SwToolkit::TSingleton<LogCommunicator>::Instance().SetCreateLog(&copy);
+    std::vector<std::string> messages;
+    SwToolkit::MessageHandler previous =
+        SwToolkit::SetMessageHandler([&](const std::string& text) { messages.push_back(text); });
+
+    const int watch = WatchLog();
+    const int belt = BeltLog(39000.5 - 40.0 / 86400);
+    const int items = CountRows("Item");
+    LogMergeController controller(&m_queue);
+    Merge(controller, watch, belt);
+    SwToolkit::SetMessageHandler(std::move(previous));
+
+    EXPECT_EQ(messages, (std::vector<std::string> {"The merged log cannot be written; nothing was stored."}));
+    EXPECT_EQ(controller.GetMergedLogId(), -1);
+    EXPECT_TRUE(m_queue.queued.empty());
+    EXPECT_EQ(CountRows("Item"), items);
+    EXPECT_TRUE(std::filesystem::exists(LogPath(watch)));
 }
 
 // A lap record of these values; the rest zero.

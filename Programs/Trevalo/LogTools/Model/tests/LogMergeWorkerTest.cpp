@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -89,11 +90,13 @@ TEST_F(LogMergeWorkerTest, TheMergedLogIsAnalysedAndItsResultsShown)
     EXPECT_FALSE(controller.GetHrSamples().GetValue().empty());
     EXPECT_EQ(controller.GetHrSamples().GetValue(), stored->GetHrSamples().GetValue());
     EXPECT_EQ(ReadText(controller.GetMaxHr()), std::to_string(stored->GetMaxHr().GetValue()));
-    // The merged beats follow the belt where the two agree: no merged pair is left.
+    // The merged beats follow the belt where the two agree: no merged pair
+    // is left. (The first interval holds the time from the merged start,
+    // on a whole second, to the belt's first beat as well.)
     const std::vector<double> beats = stored->GetIbiSamples().GetValue();
     ASSERT_FALSE(beats.empty());
-    for (double beat : beats)
-        EXPECT_LT(beat, 1000.0);
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        EXPECT_LT(beats[i], 1000.0) << i;
 }
 
 
@@ -212,6 +215,39 @@ TEST_F(MergedLapsTest, TheLapsFollowTheAnalysisWhenTheWizardIsClosedBeforeIt)
     EXPECT_FALSE(SwToolkit::TSingleton<LogCommunicator>::Instance().AwaitsAnalysis(merged));
 }
 
+// A watch that samples every 5 s heard 560 s (pairs 0-280); a belt began
+// 100 ms before it. The merged log starts a sample, 5 s, before the watch;
+// the belt's first beat comes at 4.9 s, so seconds 0-3 nobody heard and
+// the first sample (0-5 s) is a gap's. It lasts 565 s to the watch's end:
+// 113 samples, 112 heard, every heard rate between 54.5 and 66.7 per minute
+// within the limits 40-100: 560 s inside.
+TEST_F(LogMergeWorkerTest, ASampledMergeCountsEveryHeardSample)
+{
+    const int athlete = NewTestAthlete("Anna");
+    auto sampled = [](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(5);
+        log.GetHrLowLimit().SetValue(40);
+        log.GetHrHighLimit().SetValue(100);
+    };
+    const int watchLog = Download(athlete, {"Watch", 39000.5, 560, Pairs(0, 280), {}}, sampled);
+    const int beltLog = Download(athlete, {"Belt", 39000.5 - 0.1 / 86400, 560, Joined({{100}, Pairs(0, 280)}), {}},
+                                 [](TrainingLog& log) {
+                                     log.GetHrLowLimit().SetValue(40);
+                                     log.GetHrHighLimit().SetValue(100);
+                                 });
+    DrainUntil([&] { return m_handOvers.merges >= 2; });   // both downloads analysed
+    LogMergeController controller;   // the process-wide worker
+    const int merged = MergeAndAnalyse(controller, watchLog, beltLog);
+    ASSERT_GT(merged, beltLog);
+    auto stored = Stored(merged);
+    EXPECT_EQ(ReadHeartRateGaps(*stored), (HeartRateGaps {{0, 4}}));
+    EXPECT_EQ(stored->GetDuration().GetValue(), 565.0);
+    EXPECT_EQ(stored->GetHrSamples().GetValue().size(), 113u);
+    EXPECT_EQ(Column("Log", merged, "HRInTime").AsInteger(), 560);
+    EXPECT_EQ(Column("Log", merged, "HRAboveTime").AsInteger(), 0);
+    EXPECT_EQ(Column("Log", merged, "HRBelowTime").AsInteger(), 0);
+}
+
 // Two logs of 34 s and 40 s merge into a log of 40 s, too short to analyse:
 // the worker marks it so and reports it, and the controller tells it has
 // no results. The log keeps the watch's laps until an analysis gives it
@@ -226,6 +262,13 @@ TEST_F(LogMergeWorkerTest, AMergedLogTheWorkerCannotAnalyseIsReportedAsSuch)
         log.GetLaps().SetValue({lap});
     });
     const int beltLog = Download(athlete, {"Belt", 39000.5, 40, Pairs(0, 20), {}});
+    // The worker's word that it could not analyse a log.
+    struct NotAnalysed : SwToolkit::IObserver<const ValueEvents::LogNotAnalyzedEvent&> {
+        NotAnalysed() { ValueEvents::LogNotAnalyzedEvent::Publisher().Subscribe(this); }
+        ~NotAnalysed() { ValueEvents::LogNotAnalyzedEvent::Publisher().Unsubscribe(this); }
+        void Notify(const ValueEvents::LogNotAnalyzedEvent& event) override { logIds.push_back(event.Value().LogId); }
+        std::vector<int> logIds;
+    } notAnalysed;
     LogMergeController controller;   // the process-wide worker
     Testing::LoadAndAlign(controller, watchLog, beltLog);
     ASSERT_TRUE(controller.GetCorrected());
@@ -234,7 +277,9 @@ TEST_F(LogMergeWorkerTest, AMergedLogTheWorkerCannotAnalyseIsReportedAsSuch)
     ASSERT_GT(merged, beltLog);
     EXPECT_FALSE(controller.GetAnalysisFailed());
 
-    DrainUntil([&] { return controller.GetAnalysisFailed(); });
+    DrainUntil([&] { return std::find(notAnalysed.logIds.begin(), notAnalysed.logIds.end(), merged) !=
+                            notAnalysed.logIds.end(); });
+    EXPECT_TRUE(controller.GetAnalysisFailed());
     auto stored = Stored(merged);
     EXPECT_FALSE(stored->GetLogAnalyzed().GetValue());
     EXPECT_EQ(stored->GetDuration().GetValue(), 40.0);
