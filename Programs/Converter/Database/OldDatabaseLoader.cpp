@@ -2,9 +2,11 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/DatabaseError.h"
+#include "Programs/Converter/Database/JetRowLayout.h"
 
 #include <mdbtools.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -124,6 +126,24 @@ Db::Variant ColumnValue(MdbHandle* mdb, const MdbColumn& column, const ColumnPla
     }
 }
 
+// A stored number that no writer of the column can have left: a date
+// outside Jet's years, a number that is none.
+bool InRange(const ColumnPlan& plan, const Db::Variant& value)
+{
+    if (value.IsNull())
+        return true;
+    switch (plan.storage) {
+    case Storage::DateTime:
+        return IsJetDateTime(value.AsFloat());
+    case Storage::Single:
+    case Storage::Double:
+    case Storage::Float:
+        return std::isfinite(value.AsFloat());
+    default:
+        return true;
+    }
+}
+
 std::runtime_error Damaged(const std::string& what)
 {
     return std::runtime_error("it is damaged: " + what);
@@ -170,6 +190,8 @@ void CheckCatalogWhole(MdbHandle* mdb)
         const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
         if (!columns || columns != table->columns || columns->len != table->num_cols)
             throw Damaged("its list of tables cannot be read");
+        if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
+            throw Damaged("its list of tables: " + fault);
         // Yes/No values are copied into a bound buffer: every column gets one.
         std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
         for (unsigned c = 0; c < table->num_cols; ++c)
@@ -196,6 +218,8 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     const GPtrArray* columns = mdb_read_columns(table.get());
     if (!columns || columns != table->columns || columns->len != table->num_cols || table->num_cols == 0)
         throw std::runtime_error("the columns of the table " + name + " are damaged");
+    if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
+        throw Damaged(fault);
     if (mdb_rewind_table(table.get()) != 0)
         throw std::runtime_error("the rows of the table " + name + " cannot be read");
 
@@ -219,19 +243,33 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     Db::TStatement statement = target.Prepare(insert + ")");
     std::vector<Db::Variant> values(table->num_cols);
     unsigned rowsRead = 0;
+    unsigned outOfRange = 0;
+    long firstOutOfRange = -1;
     while (mdb_fetch_row(table.get())) {
         ++rowsRead;
+        bool rowOutOfRange = false;
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             values[i] = ColumnValue(mdb, *column, plans[i], buffers[i].data(), lengths[i]);
             if (MemoLost(mdb, *column, plans[i], lengths[i]))
                 throw Damaged("a text of the table " + name + " lies on a page that cannot be read");
+            rowOutOfRange = rowOutOfRange || !InRange(plans[i], values[i]);
+        }
+        if (rowOutOfRange) {
+            if (firstOutOfRange < 0)
+                firstOutOfRange = static_cast<long>(table->cur_phys_pg);
+            ++outOfRange;
+            continue;
         }
         statement.Reset();
         statement.BindAll(values);
         statement.Execute();
     }
     CheckReadWhole(mdb, *table, "the table " + name, rowsRead);
+    if (outOfRange > 0)
+        throw Damaged(std::to_string(outOfRange) + " of the " + std::to_string(rowsRead) + " rows of the table " +
+                      name + " hold values out of their column's range, the first on page " +
+                      std::to_string(firstOutOfRange));
 }
 
 } // namespace

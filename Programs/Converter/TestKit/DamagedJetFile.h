@@ -5,7 +5,8 @@
 // count in each page header) and agrees with mdb-count:
 // - 1466 pages of 2048 bytes; the catalog's rows end on page 713;
 // - Order Details: 2155 rows, definition on page 415, 78 rows on its second
-//   data page, 418;
+//   data page, 418, whose row list is in order (row 0 at the page's end)
+//   and whose rows all hold 5 columns and take 24 bytes;
 // - Umsätze: 830 rows, definition on page 753, rows on pages 757 to 807,
 //   380 of them on pages 757 to 779;
 // - Employees: the notes (a memo) of six of its nine rows lie on page 107;
@@ -34,6 +35,12 @@ std::string ZeroedPage(std::string bytes, std::size_t page);
 // The bytes with the row count of the Jet 3 table defined on page
 // `definitionPage` set to `rows` (four bytes at 12, low byte first).
 std::string RowCountSaid(std::string bytes, std::size_t definitionPage, unsigned rows);
+
+// Entry `entry` of the row list of Jet 3 data page `page` (two bytes from
+// 10 on, low byte first: the row's offset, its flags in the top bits), and
+// the bytes with that entry set to `value`.
+unsigned RowListEntry(const std::string& bytes, std::size_t page, std::size_t entry);
+std::string RowListEntrySet(std::string bytes, std::size_t page, std::size_t entry, unsigned value);
 
 // Writes the bytes as a new file.
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);

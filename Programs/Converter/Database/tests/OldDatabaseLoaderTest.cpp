@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace Vaskel::Converter {
@@ -212,6 +213,82 @@ TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
     const int failed = std::atoi(error.c_str() + at + said.size());
     EXPECT_TRUE(failed >= 780 && failed <= 807) << error;
     EXPECT_NE(error.find(" of the table Umsätze cannot be read"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+std::vector<std::vector<Db::Variant>> OrderDetails(const std::filesystem::path& copy)
+{
+    Db::TADOConnection connection;
+    connection.SetDatabaseFile(copy);
+    connection.Open();
+    Db::TStatement statement = connection.Prepare("SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
+    std::vector<std::vector<Db::Variant>> rows;
+    while (statement.Step()) {
+        rows.emplace_back();
+        for (int i = 0; i < statement.ColumnCount(); ++i)
+            rows.back().push_back(statement.Column(i));
+    }
+    return rows;
+}
+
+// One entry of a data page's row list moved or with a bit flipped: the file
+// is refused naming the table and the page, or (where libmdb does not look
+// at the bit) read exactly as the whole file.
+TEST(OldDatabaseLoader, ARowListEntryMovedOrFlippedRefusesTheFileOrChangesNothing)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using TestKit::NwindLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    constexpr std::size_t page = NwindLayout::OrderDetailsSecondPage;
+    // The page's rows by hand: 78 rows of 24 bytes down from the end (2048),
+    // the list of 78 entries ending at 10 + 156 = 166, 10 bytes free.
+    ASSERT_EQ(TestKit::RowListEntry(whole, page, 0), 2048u - 24);
+    ASSERT_EQ(TestKit::RowListEntry(whole, page, 77), 2048u - 78 * 24);
+    TestKit::TempFolder intactFolder;
+    OldDatabaseLoader::Load(JetFile("nwind.mdb"), intactFolder / "copy.sqlite");
+    const auto intact = OrderDetails(intactFolder / "copy.sqlite");
+    ASSERT_EQ(intact.size(), 2155u);
+
+    const std::string refused = "it is damaged: the rows of the table Order Details do not lie as its pages say: on page 418, ";
+    struct Change {
+        std::string what;
+        std::function<unsigned(unsigned)> apply;
+        // The offset's own bits (0-12) always change a row; bit 13 lies
+        // outside the offset and the flags (14, 15) are libmdb's to read.
+        bool mustRefuse;
+    };
+    std::vector<Change> changes;
+    for (int shift : {1, 2, 3, 4, 8, 12, 16, 24, 32, 40, 48, 56, 64, 200}) {
+        changes.push_back({"+" + std::to_string(shift), [shift](unsigned v) { return v + shift; }, true});
+        changes.push_back({"-" + std::to_string(shift), [shift](unsigned v) { return v - shift; }, true});
+    }
+    for (int bit = 0; bit < 16; ++bit)
+        changes.push_back({"bit " + std::to_string(bit), [bit](unsigned v) { return v ^ (1u << bit); }, bit <= 12});
+    for (std::size_t entry : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{76}, std::size_t{77}})
+        for (const Change& change : changes) {
+            const unsigned before = TestKit::RowListEntry(whole, page, entry);
+            // Entries that overlap their neighbours or leave a hole: the
+            // next row's place, the one before's, half a row over it.
+            TestKit::TempFolder folder;
+            const auto file = folder / "k7.vdb";
+            TestKit::WriteFile(file, TestKit::RowListEntrySet(whole, page, entry, change.apply(before) & 0xFFFF));
+            const std::string error = LoadError(file, folder / "copy.sqlite");
+            const std::string label = "entry " + std::to_string(entry) + " " + change.what + ": ";
+            if (error.empty()) {
+                EXPECT_FALSE(change.mustRefuse) << label << "read";
+                EXPECT_EQ(OrderDetails(folder / "copy.sqlite"), intact) << label;
+                continue;
+            }
+            EXPECT_TRUE(error.find(refused) != std::string::npos ||
+                        error.find("the table Order Details holds 2155 rows, of which only") != std::string::npos)
+                << label << error;
+            EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite")) << label;
+        }
 }
 
 } // namespace
