@@ -10,11 +10,10 @@ namespace Vaskel::Converter {
 namespace {
 
 constexpr int OffsetMask = 0x1FFF;
-// Rows a scan passes by: deleted ones, and those read through a pointer.
-constexpr int SkippedFlag = 0x8000;
-// The row's place holds a pointer to the row.
-constexpr int PointerFlag = 0x4000;
-constexpr int PointerSize = 4;
+// Rows a scan passes by: deleted ones, and the places of rows that grew
+// and moved (holding where to). The row they moved to is read where it
+// lies, as any other; its entry's top bit says it was moved there.
+constexpr int SkippedFlag = 0x4000;
 constexpr unsigned char DataPage = 0x01;
 
 struct TableShape {
@@ -158,14 +157,6 @@ std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table)
     };
     // Whether the page now in the buffer is a data page of the table.
     const auto isOwn = [&] { return mdb->pg_buf[0] == DataPage && mdb_get_int32(mdb->pg_buf, 4) == owner; };
-    // A row that grew is kept on another page, and its place holds where:
-    // those are checked once all pages are, each where it lies.
-    struct Moved {
-        long page;
-        int rows;
-        guint32 target;
-    };
-    std::vector<Moved> moved;
     const auto checkPage = [&](long page) {
         // Pages of other tables and pages that are no data page are not
         // this table's rows: libmdb passes them by too.
@@ -183,21 +174,11 @@ std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table)
             for (int i = 0; i < rows; ++i) {
                 const int entry = Word(buffer, listAt + 2 + 2 * i);
                 const int start = entry & OffsetMask;
-                // A row kept elsewhere is skipped here (it is read through
-                // its pointer) and may keep no bytes at all, as may a
-                // deleted row; a live row keeps some.
+                // A row passed by may keep no bytes at all; a live one keeps some.
                 const bool skipped = (entry & SkippedFlag) != 0;
                 const bool placed = start >= listEnd && (skipped ? start <= end : start < end);
-                if (!placed) {
+                if (!placed || (!skipped && !RowFits(buffer + start, end - start, shape)))
                     ++wrong;
-                } else if (!skipped && (entry & PointerFlag) != 0) {
-                    if (end - start >= PointerSize)
-                        moved.push_back({page, rows, static_cast<guint32>(mdb_get_int32(mdb->pg_buf, start))});
-                    else
-                        ++wrong;
-                } else if (!skipped && !RowFits(buffer + start, end - start, shape)) {
-                    ++wrong;
-                }
                 lowest = std::min(lowest, start);
                 end = std::min(start, pageSize);
             }
@@ -228,28 +209,6 @@ std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table)
     if (!mapped)
         for (long any = 1; mdb_read_pg(mdb, static_cast<unsigned long>(any)) > 0; ++any)
             checkPage(any);
-
-    // A moved row: its pointer names the page (high three bytes) and the
-    // row (low byte), which lies between its neighbours there.
-    for (const Moved& row : moved) {
-        const unsigned long targetPage = row.target >> 8;
-        const int index = static_cast<int>(row.target & 0xFF);
-        bool fits = targetPage > 0 && mdb_read_pg(mdb, targetPage) > 0 && isOwn();
-        if (fits) {
-            const unsigned char* buffer = mdb->pg_buf;
-            const int rows = Word(buffer, listAt);
-            const int listEnd = listAt + 2 + 2 * rows;
-            fits = index < rows && listEnd <= pageSize;
-            if (fits) {
-                const int start = Word(buffer, listAt + 2 + 2 * index) & OffsetMask;
-                const int end = index == 0 ? pageSize : Word(buffer, listAt + 2 * index) & OffsetMask;
-                fits = start >= listEnd && start < end && end <= pageSize &&
-                       RowFits(buffer + start, end - start, shape);
-            }
-        }
-        if (!fits)
-            countBad(row.page, row.rows, 1);
-    }
 
     if (bad.empty())
         return {};

@@ -179,32 +179,33 @@ bool MemoLost(MdbHandle* mdb, const MdbColumn& column, const ColumnPlan& plan, i
     return (mdb_get_int32(mdb->pg_buf, column.cur_value_start) & 0x3FFFFFFF) != 0;
 }
 
-// The catalog is a table too: a row of it lost is a table lost.
+// The catalog is a table too: a row of it lost is a table lost. Its
+// definition is always on page 2; it is read from there, not through its
+// own row, which a damaged catalog may have lost with the rest.
 void CheckCatalogWhole(MdbHandle* mdb)
 {
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (!entry || entry->object_type != MDB_TABLE || std::strcmp(entry->object_name, "MSysObjects") != 0)
-            continue;
-        std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
-        const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
-        if (!columns || columns != table->columns || columns->len != table->num_cols)
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    std::strcpy(entry.object_name, "MSysObjects");
+    std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(&entry));
+    const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
+    if (!columns || columns != table->columns || columns->len != table->num_cols)
+        throw Damaged("its list of tables cannot be read");
+    if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
+        throw Damaged("its list of tables: " + fault);
+    // Yes/No values are copied into a bound buffer: every column gets one.
+    std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
+    for (unsigned c = 0; c < table->num_cols; ++c)
+        if (!g_ptr_array_index(table->columns, c) ||
+            mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), nullptr) < 0)
             throw Damaged("its list of tables cannot be read");
-        if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
-            throw Damaged("its list of tables: " + fault);
-        // Yes/No values are copied into a bound buffer: every column gets one.
-        std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
-        for (unsigned c = 0; c < table->num_cols; ++c)
-            if (!g_ptr_array_index(table->columns, c) ||
-                mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), nullptr) < 0)
-                throw Damaged("its list of tables cannot be read");
-        mdb_rewind_table(table.get());
-        unsigned rowsRead = 0;
-        while (mdb_fetch_row(table.get()))
-            ++rowsRead;
-        CheckReadWhole(mdb, *table, "its list of tables", rowsRead);
-        return;
-    }
+    mdb_rewind_table(table.get());
+    unsigned rowsRead = 0;
+    while (mdb_fetch_row(table.get()))
+        ++rowsRead;
+    CheckReadWhole(mdb, *table, "its list of tables", rowsRead);
 }
 
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& target)
@@ -289,14 +290,17 @@ bool OldDatabaseLoader::IsSqliteFile(const std::filesystem::path& file)
 void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::filesystem::path& destination,
                              const Progress& progress)
 {
+    const std::string cannotRead = "cannot read the old database " + source.string() + ": ";
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(source.c_str(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
-        throw std::runtime_error("cannot read the old database " + source.string());
+    if (!mdb)
+        throw std::runtime_error(cannotRead + Damaged("its first page cannot be read").what());
+    if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
+        throw std::runtime_error(cannotRead + Damaged("its list of tables cannot be read").what());
     mdb_set_bind_size(mdb.get(), BindSize);
 
     std::vector<MdbCatalogEntry*> tables;
     if (!mdb->catalog || mdb->catalog->len < mdb->num_catalog)
-        throw std::runtime_error("cannot read the old database " + source.string() + ": its catalog is damaged");
+        throw std::runtime_error(cannotRead + Damaged("its list of tables cannot be read").what());
     try {
         CheckCatalogWhole(mdb.get());
     } catch (const std::exception& error) {

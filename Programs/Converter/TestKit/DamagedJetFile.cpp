@@ -45,6 +45,15 @@ std::string RowListEntrySet(std::string bytes, std::size_t page, std::size_t ent
     return bytes;
 }
 
+std::string OrderDetailsCatalogRowGone(const std::string& bytes)
+{
+    constexpr unsigned Deleted = 0x4000;
+    const unsigned entry = RowListEntry(bytes, NwindLayout::OrderDetailsCatalogPage, NwindLayout::OrderDetailsCatalogEntry);
+    return RowCountSaid(RowListEntrySet(bytes, NwindLayout::OrderDetailsCatalogPage,
+                                        NwindLayout::OrderDetailsCatalogEntry, entry | Deleted),
+                        NwindLayout::CatalogDefinition, NwindLayout::CatalogRows - 1);
+}
+
 void WriteFile(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -190,6 +190,14 @@ TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
         {"a page of zeros among the texts", TestKit::ZeroedPage(whole, NwindLayout::EmployeesNotesPage),
          "it is damaged: a text of the table Employees lies on a page that cannot be read"},
         {"cut inside the list of tables", TestKit::CutAtPage(whole, 600), "it is damaged: its list of tables"},
+        {"a page of zeros in the list of tables", TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage),
+         "it is damaged: its list of tables holds 106 rows, of which only 81 can be read"},
+        {"the list of tables' definition zeroed", TestKit::ZeroedPage(whole, NwindLayout::CatalogDefinition),
+         "it is damaged: its list of tables cannot be read"},
+        {"an entry of the list of tables moved", TestKit::RowListEntrySet(whole, NwindLayout::OrderDetailsCatalogPage,
+             NwindLayout::OrderDetailsCatalogEntry, TestKit::RowListEntry(whole, NwindLayout::OrderDetailsCatalogPage,
+                                                                          NwindLayout::OrderDetailsCatalogEntry) + 8),
+         "it is damaged: its list of tables: the rows of the table MSysObjects do not lie as its pages say: on page 22, 2 of its "},
     };
     for (const Case& c : cases) {
         TestKit::TempFolder folder;
