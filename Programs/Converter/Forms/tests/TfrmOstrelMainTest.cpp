@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -222,11 +224,19 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
     const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
     TREVALIX_REQUIRE_SHARED_FILE(jet);
     const std::string whole = TestKit::FileBytes(jet);
-    const std::pair<const char*, std::string> damages[] = {
-        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2)},
-        {"a page of zeros", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage)},
+    constexpr std::size_t rows = NwindLayout::OrderDetailsSecondPage;
+    const std::tuple<const char*, std::string, const char*> damages[] = {
+        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2), "could not be read: it is damaged: the table "},
+        {"a page of zeros", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage),
+         "could not be read: it is damaged: the table "},
+        {"a page of zeros in the list of tables", TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage),
+         "could not be read: it is damaged: its list of tables holds 106 rows"},
+        {"a row list entry moved by 8 bytes",
+         TestKit::RowListEntrySet(whole, rows, 40, TestKit::RowListEntry(whole, rows, 40) + 8),
+         "could not be read: it is damaged: the rows of the table Order Details do not lie as its pages say: on page "
+         "418, 2 of its 78 rows. Choose another copy of the old program's database, such as a backup."},
     };
-    for (const auto& [damage, bytes] : damages) {
+    for (const auto& [damage, bytes, says] : damages) {
         ConverterFolder c;
         const auto damaged = c.folder / "damaged.vdb";
         TestKit::WriteFile(damaged, bytes);
@@ -235,8 +245,8 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
         std::vector<std::string> lines;
         EXPECT_EQ(SilentRunOn(damaged, c, lines), 1) << damage;
         EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
-        EXPECT_NE(c.StepLog().find("could not be read: it is damaged: the table "), std::string::npos)
-            << damage << ": " << c.StepLog();
+        EXPECT_NE(c.StepLog().find(says), std::string::npos) << damage << ": " << c.StepLog();
+        EXPECT_EQ(c.StepLog().find("backup.."), std::string::npos) << damage << ": " << c.StepLog();
         EXPECT_EQ(FileBytes(c.Destination()), before) << damage;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << damage << ": only training.mdb";
     }
