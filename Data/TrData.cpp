@@ -48,6 +48,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
             table->Open();
         LoadPersonNames();
         Training::RemoveUnheldLogFiles(Cnn, m_dataFolder);
+        Training::RemoveEndedConverterCopies();
         Training::TPackageFolder::RemoveEnded(m_dataFolder);
         m_logs->SetLoader(&m_logLoader);
         m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());

@@ -199,7 +199,8 @@ std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table)
                                               static_cast<guint32>(page));
         if (next < 0)
             mapped = false;
-        if (next <= 0)
+        // The map names pages in rising order; a damaged one may not.
+        if (next <= page)
             break;
         page = next;
         if (mdb_read_pg(mdb, static_cast<unsigned long>(page)) <= 0)
