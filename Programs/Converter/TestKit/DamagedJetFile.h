@@ -14,6 +14,8 @@
 //   and whose rows all hold 5 columns and take 24 bytes;
 // - Umsätze: 830 rows, definition on page 753, rows on pages 757 to 807,
 //   380 of them on pages 757 to 779;
+// - a date of Umsätze, 1994-11-16 (the double 34654.0), lies at byte 1795 of
+//   page 757;
 // - Employees: the notes (a memo) of six of its nine rows lie on page 107;
 //   with that page zeroed mdb-export shows them empty.
 #include <cstddef>
@@ -28,6 +30,8 @@ struct NwindLayout {
     static constexpr std::size_t OrderDetailsSecondPage = 418;
     static constexpr std::size_t UmsaetzeDefinition = 753;
     static constexpr std::size_t EmployeesNotesPage = 107;
+    static constexpr std::size_t UmsaetzeDatePage = 757;
+    static constexpr std::size_t UmsaetzeDateAt = 1795;
     static constexpr std::size_t CatalogDefinition = 2;
     static constexpr unsigned CatalogRows = 106;
     static constexpr std::size_t CatalogFirstPage = 18;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -297,6 +299,43 @@ TEST(OldDatabaseLoader, ARowListEntryMovedOrFlippedRefusesTheFileOrChangesNothin
                 << label << error;
             EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite")) << label;
         }
+}
+
+// A stored date outside Jet's years (0100-01-01, day -657434, to
+// 9999-12-31, day 2958465) or a number that is none refuses the file; the
+// first and last days are read.
+TEST(OldDatabaseLoader, AValueOutOfItsColumnsRangeRefusesTheFileAsDamaged)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using TestKit::NwindLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    const std::size_t at = NwindLayout::UmsaetzeDatePage * NwindLayout::Page + NwindLayout::UmsaetzeDateAt;
+    double stored = 0;
+    std::memcpy(&stored, whole.data() + at, sizeof stored);
+    ASSERT_EQ(stored, 34654.0);
+    struct Case {
+        double value;
+        bool refused;
+    } const cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), true}, {std::numeric_limits<double>::infinity(), true},
+        {2958466.0, true}, {-657435.0, true}, {1e300, true},
+        {2958465.5, false}, {-657434.0, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        std::memcpy(bytes.data() + at, &c.value, sizeof c.value);
+        TestKit::TempFolder folder;
+        TestKit::WriteFile(folder / "k7.vdb", bytes);
+        const std::string error = LoadError(folder / "k7.vdb", folder / "copy.sqlite");
+        if (c.refused)
+            EXPECT_NE(error.find("it is damaged: 1 of the 830 rows of the table Umsätze hold values out of their "
+                                 "column's range, the first on page 757"),
+                      std::string::npos)
+                << c.value << ": " << error;
+        else
+            EXPECT_EQ(error, "") << c.value;
+        EXPECT_EQ(std::filesystem::exists(folder / "copy.sqlite"), !c.refused) << c.value;
+    }
 }
 
 } // namespace
