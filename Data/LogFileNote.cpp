@@ -2,6 +2,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/ADOQuery.h"
+#include "Common/OS/OwnedFolders.h"
 #include "Data/PendingLogFiles.h"
 
 namespace Vaskel::Training {
@@ -35,6 +36,12 @@ int RemoveUnheldLogFiles(Db::TADOConnection& connection, const std::filesystem::
         }
     };
     return TPendingLogFiles::CleanUp(dataFolder, exists, undo);
+}
+
+int RemoveEndedConverterCopies(const std::filesystem::path& under)
+{
+    // The converter's copy folders (Programs/Converter/Database/CopyFolders.h).
+    return Os::RemoveFoldersOfEndedOwners(under, "ostrel-");
 }
 
 } // namespace Vaskel::Training

@@ -19,4 +19,10 @@ namespace Vaskel::Training {
 // Returns how many files were removed.
 int RemoveUnheldLogFiles(Db::TADOConnection& connection, const std::filesystem::path& dataFolder);
 
+// The working copies of old databases that a converter killed on the way
+// left in `under` (its "ostrel-XXXXXX" folders, each noting its owner): those
+// whose owner has ended go; a folder without its note stays. A copy holds
+// the whole old diary, stored passwords too. Returns how many were removed.
+int RemoveEndedConverterCopies(const std::filesystem::path& under = std::filesystem::temp_directory_path());
+
 } // namespace Vaskel::Training

@@ -48,6 +48,7 @@ TTrData::TTrData(const std::filesystem::path& dataFolder, std::unique_ptr<Traini
              {&PlanTemplateTable, &AthleteTable, &LogTable, &ActivityTable, &PlanTable, &CoachTable, &ItemTable})
             table->Open();
         LoadPersonNames();
+        Training::RemoveEndedConverterCopies();
         Training::TPackageFolder::RemoveEnded(m_dataFolder);
         m_logs->SetLoader(&m_logLoader);
         m_logs->SetFileNames(&m_logFileNames, (dataFolder / "LogHeaders.cache").string());

@@ -7,6 +7,9 @@
 
 namespace Vaskel::Converter {
 
+// The diary's start removes those of ended runs too (Data/LogFileNote.h).
+inline constexpr const char* CopyFolderPrefix = "ostrel-";
+
 // Makes a new copy folder owned by this process; throws std::runtime_error
 // when it cannot.
 std::filesystem::path MakeCopyFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path());

@@ -1,6 +1,7 @@
 #include "Programs/Converter/Database/LoaderProcess.h"
 
 #include "Common/OS/Process.h"
+#include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/ProgramFolder.h"
 
 #include <algorithm>
@@ -178,8 +179,8 @@ void TLoaderProcess::Load(const std::filesystem::path& source, const std::filesy
     const auto fail = [&](const std::string& why) {
         std::error_code ignored;
         std::filesystem::remove(destination, ignored);
-        throw std::runtime_error("The old database " + source.string() + " could not be read: " + why +
-                                 ". Choose another copy of the old program's database, such as a backup.");
+        throw std::runtime_error("The old database " + source.string() + " could not be read: " + why + ". " +
+                                 ChooseAnotherCopy());
     };
     if (!Os::IsRunnableFile(m_program))
         fail("its reader " + m_program.string() + " is missing");

@@ -2,9 +2,11 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/DatabaseError.h"
+#include "Programs/Converter/Database/JetRowLayout.h"
 
 #include <mdbtools.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -124,6 +126,24 @@ Db::Variant ColumnValue(MdbHandle* mdb, const MdbColumn& column, const ColumnPla
     }
 }
 
+// A stored number that no writer of the column can have left: a date
+// outside Jet's years, a number that is none.
+bool InRange(const ColumnPlan& plan, const Db::Variant& value)
+{
+    if (value.IsNull())
+        return true;
+    switch (plan.storage) {
+    case Storage::DateTime:
+        return IsJetDateTime(value.AsFloat());
+    case Storage::Single:
+    case Storage::Double:
+    case Storage::Float:
+        return std::isfinite(value.AsFloat());
+    default:
+        return true;
+    }
+}
+
 std::runtime_error Damaged(const std::string& what)
 {
     return std::runtime_error("it is damaged: " + what);
@@ -159,30 +179,33 @@ bool MemoLost(MdbHandle* mdb, const MdbColumn& column, const ColumnPlan& plan, i
     return (mdb_get_int32(mdb->pg_buf, column.cur_value_start) & 0x3FFFFFFF) != 0;
 }
 
-// The catalog is a table too: a row of it lost is a table lost.
+// The catalog is a table too: a row of it lost is a table lost. Its
+// definition is always on page 2; it is read from there, not through its
+// own row, which a damaged catalog may have lost with the rest.
 void CheckCatalogWhole(MdbHandle* mdb)
 {
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (!entry || entry->object_type != MDB_TABLE || std::strcmp(entry->object_name, "MSysObjects") != 0)
-            continue;
-        std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
-        const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
-        if (!columns || columns != table->columns || columns->len != table->num_cols)
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    std::strcpy(entry.object_name, "MSysObjects");
+    std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(&entry));
+    const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
+    if (!columns || columns != table->columns || columns->len != table->num_cols)
+        throw Damaged("its list of tables cannot be read");
+    if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
+        throw Damaged("its list of tables: " + fault);
+    // Yes/No values are copied into a bound buffer: every column gets one.
+    std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
+    for (unsigned c = 0; c < table->num_cols; ++c)
+        if (!g_ptr_array_index(table->columns, c) ||
+            mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), nullptr) < 0)
             throw Damaged("its list of tables cannot be read");
-        // Yes/No values are copied into a bound buffer: every column gets one.
-        std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(BindSize + 1));
-        for (unsigned c = 0; c < table->num_cols; ++c)
-            if (!g_ptr_array_index(table->columns, c) ||
-                mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), nullptr) < 0)
-                throw Damaged("its list of tables cannot be read");
-        mdb_rewind_table(table.get());
-        unsigned rowsRead = 0;
-        while (mdb_fetch_row(table.get()))
-            ++rowsRead;
-        CheckReadWhole(mdb, *table, "its list of tables", rowsRead);
-        return;
-    }
+    mdb_rewind_table(table.get());
+    unsigned rowsRead = 0;
+    while (mdb_fetch_row(table.get()))
+        ++rowsRead;
+    CheckReadWhole(mdb, *table, "its list of tables", rowsRead);
 }
 
 void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& target)
@@ -196,6 +219,8 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     const GPtrArray* columns = mdb_read_columns(table.get());
     if (!columns || columns != table->columns || columns->len != table->num_cols || table->num_cols == 0)
         throw std::runtime_error("the columns of the table " + name + " are damaged");
+    if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
+        throw Damaged(fault);
     if (mdb_rewind_table(table.get()) != 0)
         throw std::runtime_error("the rows of the table " + name + " cannot be read");
 
@@ -219,19 +244,33 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     Db::TStatement statement = target.Prepare(insert + ")");
     std::vector<Db::Variant> values(table->num_cols);
     unsigned rowsRead = 0;
+    unsigned outOfRange = 0;
+    long firstOutOfRange = -1;
     while (mdb_fetch_row(table.get())) {
         ++rowsRead;
+        bool rowOutOfRange = false;
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             values[i] = ColumnValue(mdb, *column, plans[i], buffers[i].data(), lengths[i]);
             if (MemoLost(mdb, *column, plans[i], lengths[i]))
                 throw Damaged("a text of the table " + name + " lies on a page that cannot be read");
+            rowOutOfRange = rowOutOfRange || !InRange(plans[i], values[i]);
+        }
+        if (rowOutOfRange) {
+            if (firstOutOfRange < 0)
+                firstOutOfRange = static_cast<long>(table->cur_phys_pg);
+            ++outOfRange;
+            continue;
         }
         statement.Reset();
         statement.BindAll(values);
         statement.Execute();
     }
     CheckReadWhole(mdb, *table, "the table " + name, rowsRead);
+    if (outOfRange > 0)
+        throw Damaged(std::to_string(outOfRange) + " of the " + std::to_string(rowsRead) + " rows of the table " +
+                      name + " hold values out of their column's range, the first on page " +
+                      std::to_string(firstOutOfRange));
 }
 
 } // namespace
@@ -251,14 +290,17 @@ bool OldDatabaseLoader::IsSqliteFile(const std::filesystem::path& file)
 void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::filesystem::path& destination,
                              const Progress& progress)
 {
+    const std::string cannotRead = "cannot read the old database " + source.string() + ": ";
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(source.c_str(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
-        throw std::runtime_error("cannot read the old database " + source.string());
+    if (!mdb)
+        throw std::runtime_error(cannotRead + Damaged("its first page cannot be read").what());
+    if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
+        throw std::runtime_error(cannotRead + Damaged("its list of tables cannot be read").what());
     mdb_set_bind_size(mdb.get(), BindSize);
 
     std::vector<MdbCatalogEntry*> tables;
     if (!mdb->catalog || mdb->catalog->len < mdb->num_catalog)
-        throw std::runtime_error("cannot read the old database " + source.string() + ": its catalog is damaged");
+        throw std::runtime_error(cannotRead + Damaged("its list of tables cannot be read").what());
     try {
         CheckCatalogWhole(mdb.get());
     } catch (const std::exception& error) {

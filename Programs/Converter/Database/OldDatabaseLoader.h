@@ -24,8 +24,10 @@ public:
     static bool IsSqliteFile(const std::filesystem::path& file);
 
     // Writes the tables into `destination` (which must not exist). Throws
-    // std::runtime_error naming the file when it cannot be read; a half
-    // made destination is removed then.
+    // std::runtime_error naming the file when it cannot be read truly: a
+    // page or row that cannot be read, rows that do not lie as their page
+    // says (JetRowLayout.h), a date outside Jet's years or a number that is
+    // none, a damaged list of tables. A half made destination is removed then.
     static void Load(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const Progress& progress = {});
 };

@@ -180,7 +180,7 @@ bool TfrmOstrelMain::tDBFieldsShow()
     const bool opened = OpenDatabases(problem);
     m_main.m_canGoNext = opened && problem.empty();
     if (!problem.empty())
-        lblDBCheck->setText(Ui::ToQString(problem + "."));
+        lblDBCheck->setText(Ui::ToQString(problem.ends_with('.') ? problem : problem + "."));
     else
         lblDBCheck->setText(Ui::ResCaption(m_main.m_canGoNext ? Texts::CheckOk : Texts::CheckFailed));
     return false;

@@ -71,7 +71,7 @@ void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*cho
     // A file that does not open at all (missing, empty, text, damaged):
     // the user reads which file to choose instead.
     if (text.rfind("TADOData::OpenDataBase", 0) == 0)
-        m_lastDatabaseError += ". " + choose();
+        m_lastDatabaseError = WithChoice(m_lastDatabaseError, choose);
     // An error while the passes read or write leaves something unconverted:
     // the run is partial, and the step log names what went wrong.
     if (m_inPasses)

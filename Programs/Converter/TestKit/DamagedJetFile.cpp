@@ -31,6 +31,29 @@ std::string RowCountSaid(std::string bytes, std::size_t definitionPage, unsigned
     return bytes;
 }
 
+unsigned RowListEntry(const std::string& bytes, std::size_t page, std::size_t entry)
+{
+    const std::size_t at = page * NwindLayout::Page + 10 + 2 * entry;
+    return static_cast<unsigned char>(bytes.at(at)) | (static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+}
+
+std::string RowListEntrySet(std::string bytes, std::size_t page, std::size_t entry, unsigned value)
+{
+    const std::size_t at = page * NwindLayout::Page + 10 + 2 * entry;
+    bytes.at(at) = static_cast<char>(value & 0xFF);
+    bytes.at(at + 1) = static_cast<char>((value >> 8) & 0xFF);
+    return bytes;
+}
+
+std::string OrderDetailsCatalogRowGone(const std::string& bytes)
+{
+    constexpr unsigned Deleted = 0x4000;
+    const unsigned entry = RowListEntry(bytes, NwindLayout::OrderDetailsCatalogPage, NwindLayout::OrderDetailsCatalogEntry);
+    return RowCountSaid(RowListEntrySet(bytes, NwindLayout::OrderDetailsCatalogPage,
+                                        NwindLayout::OrderDetailsCatalogEntry, entry | Deleted),
+                        NwindLayout::CatalogDefinition, NwindLayout::CatalogRows - 1);
+}
+
 void WriteFile(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -153,6 +153,49 @@ TEST(LoaderProcess, AJetFileReadShortIsRefusedAsDamagedInOneSentence)
     EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
 }
 
+// The list of tables damaged: a page of it zeroed refuses the file as
+// damaged; a table's row gone leaves the file readable, and a table that
+// every database of its kind has, missing, refuses it as damaged too, not
+// as another program's. The file stays as it was.
+TEST(LoaderProcess, AListOfTablesThatLostAPageOrARowIsRefusedAsDamaged)
+{
+    using TestKit::NwindLayout;
+    const auto jet = Shared("jet", "nwind.mdb");
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
+    const std::string whole = TestKit::FileBytes(jet);
+    const std::string choose = ". Choose another copy of the old program's database, such as a backup.";
+    TestKit::TempFolder folder;
+
+    const auto zeroed = folder / "zeroed.vdb";
+    TestKit::WriteFile(zeroed, TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage));
+    std::vector<std::string> errors;
+    TADOData db(TADOData::TAccess::ReadOnlyCopy, [&](const std::string& text) { errors.push_back(text); });
+    db.SetLoader(RealLoader());
+    EXPECT_FALSE(db.OpenDataBase(zeroed.string(), ""));
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string damaged = "The old database " + zeroed.string() +
+                                " could not be read: it is damaged: its list of tables holds 106 rows, of which only "
+                                "81 can be read" + choose;
+    EXPECT_NE(errors[0].find(damaged), std::string::npos) << errors[0];
+    // Said once: the sentence already tells which file to choose.
+    EXPECT_EQ(WithChoice(damaged, ChooseOldDatabase), damaged);
+    EXPECT_EQ(WithChoice("the file x is not a database this program can read", ChooseOldDatabase),
+              "the file x is not a database this program can read. " + ChooseOldDatabase());
+
+    const auto rowGone = folder / "row-gone.vdb";
+    TestKit::WriteFile(rowGone, TestKit::OrderDetailsCatalogRowGone(whole));
+    errors.clear();
+    ASSERT_TRUE(db.OpenDataBase(rowGone.string(), "")) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(OldDatabaseProblem(db, rowGone.string(), {"Orders", "Order Details"}),
+              "The old database " + rowGone.string() +
+                  " is damaged: its list of tables lacks Order Details, which every database of the previous "
+                  "version has" + choose);
+    EXPECT_EQ(OldDatabaseProblem(db, rowGone.string(), {"Orders", "Customers"}), "");
+    db.CloseDataBase();
+    EXPECT_EQ(TestKit::FileBytes(rowGone), TestKit::OrderDetailsCatalogRowGone(whole));
+    EXPECT_EQ(TestKit::FileBytes(zeroed), TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage));
+}
+
 TEST(LoaderProcess, TheMemoryOfTheReaderFollowsTheSizeOfTheFile)
 {
     const std::size_t ceiling = std::size_t{1} << 30;

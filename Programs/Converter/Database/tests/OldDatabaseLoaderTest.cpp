@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <cstring>
+#include <functional>
 #include <map>
 
 namespace Vaskel::Converter {
@@ -189,6 +192,14 @@ TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
         {"a page of zeros among the texts", TestKit::ZeroedPage(whole, NwindLayout::EmployeesNotesPage),
          "it is damaged: a text of the table Employees lies on a page that cannot be read"},
         {"cut inside the list of tables", TestKit::CutAtPage(whole, 600), "it is damaged: its list of tables"},
+        {"a page of zeros in the list of tables", TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage),
+         "it is damaged: its list of tables holds 106 rows, of which only 81 can be read"},
+        {"the list of tables' definition zeroed", TestKit::ZeroedPage(whole, NwindLayout::CatalogDefinition),
+         "it is damaged: its list of tables cannot be read"},
+        {"an entry of the list of tables moved", TestKit::RowListEntrySet(whole, NwindLayout::OrderDetailsCatalogPage,
+             NwindLayout::OrderDetailsCatalogEntry, TestKit::RowListEntry(whole, NwindLayout::OrderDetailsCatalogPage,
+                                                                          NwindLayout::OrderDetailsCatalogEntry) + 8),
+         "it is damaged: its list of tables: the rows of the table MSysObjects do not lie as its pages say: on page 22, 2 of its "},
     };
     for (const Case& c : cases) {
         TestKit::TempFolder folder;
@@ -212,6 +223,119 @@ TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
     const int failed = std::atoi(error.c_str() + at + said.size());
     EXPECT_TRUE(failed >= 780 && failed <= 807) << error;
     EXPECT_NE(error.find(" of the table Umsätze cannot be read"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+std::vector<std::vector<Db::Variant>> OrderDetails(const std::filesystem::path& copy)
+{
+    Db::TADOConnection connection;
+    connection.SetDatabaseFile(copy);
+    connection.Open();
+    Db::TStatement statement = connection.Prepare("SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
+    std::vector<std::vector<Db::Variant>> rows;
+    while (statement.Step()) {
+        rows.emplace_back();
+        for (int i = 0; i < statement.ColumnCount(); ++i)
+            rows.back().push_back(statement.Column(i));
+    }
+    return rows;
+}
+
+// One entry of a data page's row list moved or with a bit flipped: the file
+// is refused naming the table and the page, or (where libmdb does not look
+// at the bit) read exactly as the whole file.
+TEST(OldDatabaseLoader, ARowListEntryMovedOrFlippedRefusesTheFileOrChangesNothing)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using TestKit::NwindLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    constexpr std::size_t page = NwindLayout::OrderDetailsSecondPage;
+    // The page's rows by hand: 78 rows of 24 bytes down from the end (2048),
+    // the list of 78 entries ending at 10 + 156 = 166, 10 bytes free.
+    ASSERT_EQ(TestKit::RowListEntry(whole, page, 0), 2048u - 24);
+    ASSERT_EQ(TestKit::RowListEntry(whole, page, 77), 2048u - 78 * 24);
+    TestKit::TempFolder intactFolder;
+    OldDatabaseLoader::Load(JetFile("nwind.mdb"), intactFolder / "copy.sqlite");
+    const auto intact = OrderDetails(intactFolder / "copy.sqlite");
+    ASSERT_EQ(intact.size(), 2155u);
+
+    const std::string refused = "it is damaged: the rows of the table Order Details do not lie as its pages say: on page 418, ";
+    struct Change {
+        std::string what;
+        std::function<unsigned(unsigned)> apply;
+        // The offset's own bits (0-12) always change a row; bit 13 lies
+        // outside the offset and the flags (14, 15) are libmdb's to read.
+        bool mustRefuse;
+    };
+    std::vector<Change> changes;
+    for (int shift : {1, 2, 3, 4, 8, 12, 16, 24, 32, 40, 48, 56, 64, 200}) {
+        changes.push_back({"+" + std::to_string(shift), [shift](unsigned v) { return v + shift; }, true});
+        changes.push_back({"-" + std::to_string(shift), [shift](unsigned v) { return v - shift; }, true});
+    }
+    for (int bit = 0; bit < 16; ++bit)
+        changes.push_back({"bit " + std::to_string(bit), [bit](unsigned v) { return v ^ (1u << bit); }, bit <= 12});
+    for (std::size_t entry : {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{76}, std::size_t{77}})
+        for (const Change& change : changes) {
+            const unsigned before = TestKit::RowListEntry(whole, page, entry);
+            // Entries that overlap their neighbours or leave a hole: the
+            // next row's place, the one before's, half a row over it.
+            TestKit::TempFolder folder;
+            const auto file = folder / "k7.vdb";
+            TestKit::WriteFile(file, TestKit::RowListEntrySet(whole, page, entry, change.apply(before) & 0xFFFF));
+            const std::string error = LoadError(file, folder / "copy.sqlite");
+            const std::string label = "entry " + std::to_string(entry) + " " + change.what + ": ";
+            if (error.empty()) {
+                EXPECT_FALSE(change.mustRefuse) << label << "read";
+                EXPECT_EQ(OrderDetails(folder / "copy.sqlite"), intact) << label;
+                continue;
+            }
+            EXPECT_TRUE(error.find(refused) != std::string::npos ||
+                        error.find("the table Order Details holds 2155 rows, of which only") != std::string::npos)
+                << label << error;
+            EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite")) << label;
+        }
+}
+
+// A stored date outside Jet's years (0100-01-01, day -657434, to
+// 9999-12-31, day 2958465) or a number that is none refuses the file; the
+// first and last days are read.
+TEST(OldDatabaseLoader, AValueOutOfItsColumnsRangeRefusesTheFileAsDamaged)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using TestKit::NwindLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    const std::size_t at = NwindLayout::UmsaetzeDatePage * NwindLayout::Page + NwindLayout::UmsaetzeDateAt;
+    double stored = 0;
+    std::memcpy(&stored, whole.data() + at, sizeof stored);
+    ASSERT_EQ(stored, 34654.0);
+    struct Case {
+        double value;
+        bool refused;
+    } const cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), true}, {std::numeric_limits<double>::infinity(), true},
+        {2958466.0, true}, {-657435.0, true}, {1e300, true},
+        {2958465.5, false}, {-657434.0, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        std::memcpy(bytes.data() + at, &c.value, sizeof c.value);
+        TestKit::TempFolder folder;
+        TestKit::WriteFile(folder / "k7.vdb", bytes);
+        const std::string error = LoadError(folder / "k7.vdb", folder / "copy.sqlite");
+        if (c.refused)
+            EXPECT_NE(error.find("it is damaged: 1 of the 830 rows of the table Umsätze hold values out of their "
+                                 "column's range, the first on page 757"),
+                      std::string::npos)
+                << c.value << ": " << error;
+        else
+            EXPECT_EQ(error, "") << c.value;
+        EXPECT_EQ(std::filesystem::exists(folder / "copy.sqlite"), !c.refused) << c.value;
+    }
 }
 
 } // namespace

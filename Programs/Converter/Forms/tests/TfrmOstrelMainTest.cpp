@@ -5,6 +5,8 @@
 #include "Programs/Converter/TestKit/DamagedJetFile.h"
 
 #include "Common/OS/Process.h"
+#include "Data/LogFileNote.h"
+#include "Programs/Converter/Database/CopyFolders.h"
 #include "testing/TestSupport/SharedTestData.h"
 #include "BuildPaths.h"
 
@@ -14,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 namespace Vaskel::Converter {
 namespace {
@@ -222,11 +226,19 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
     const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
     TREVALIX_REQUIRE_SHARED_FILE(jet);
     const std::string whole = TestKit::FileBytes(jet);
-    const std::pair<const char*, std::string> damages[] = {
-        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2)},
-        {"a page of zeros", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage)},
+    constexpr std::size_t rows = NwindLayout::OrderDetailsSecondPage;
+    const std::tuple<const char*, std::string, const char*> damages[] = {
+        {"cut in half", TestKit::CutAtPage(whole, NwindLayout::Pages / 2), "could not be read: it is damaged: the table "},
+        {"a page of zeros", TestKit::ZeroedPage(whole, NwindLayout::OrderDetailsSecondPage),
+         "could not be read: it is damaged: the table "},
+        {"a page of zeros in the list of tables", TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage),
+         "could not be read: it is damaged: its list of tables holds 106 rows"},
+        {"a row list entry moved by 8 bytes",
+         TestKit::RowListEntrySet(whole, rows, 40, TestKit::RowListEntry(whole, rows, 40) + 8),
+         "could not be read: it is damaged: the rows of the table Order Details do not lie as its pages say: on page "
+         "418, 2 of its 78 rows. Choose another copy of the old program's database, such as a backup."},
     };
-    for (const auto& [damage, bytes] : damages) {
+    for (const auto& [damage, bytes, says] : damages) {
         ConverterFolder c;
         const auto damaged = c.folder / "damaged.vdb";
         TestKit::WriteFile(damaged, bytes);
@@ -235,11 +247,70 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
         std::vector<std::string> lines;
         EXPECT_EQ(SilentRunOn(damaged, c, lines), 1) << damage;
         EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
-        EXPECT_NE(c.StepLog().find("could not be read: it is damaged: the table "), std::string::npos)
-            << damage << ": " << c.StepLog();
+        EXPECT_NE(c.StepLog().find(says), std::string::npos) << damage << ": " << c.StepLog();
+        EXPECT_EQ(c.StepLog().find("backup.."), std::string::npos) << damage << ": " << c.StepLog();
         EXPECT_EQ(FileBytes(c.Destination()), before) << damage;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << damage << ": only training.mdb";
     }
+}
+
+// The working copy of the old database (the whole old diary) that a
+// converter killed while reading it leaves: the diary's next start removes
+// it. A copy of a converter still running, one not yet noted, and a link
+// dressed as a copy stay.
+TEST(Ostrel, TheCopyOfAConverterKilledWhileReadingIsGoneAfterTheDiarysNextStart)
+{
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    // A reader that writes its copy, says where it is, and reads on.
+    const auto readerPid = c.folder / "reader.pid";
+    const auto reader = c.Program() / "OstrelLoader";
+    std::ofstream(reader) << "#!/bin/sh\nprintf 'ITEMS\\t0\\t2\\n'\necho copy > \"$2\"\necho $$ > \"" << readerPid.string()
+                          << ".new\"\nmv \"" << readerPid.string() << ".new\" \"" << readerPid.string()
+                          << "\"\nexec sleep 300\n";
+    std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(c.folder / "Other");
+    std::ofstream(c.folder / "Other" / "k7.vdb", std::ios::binary) << std::string("\0\1\0\0Standard Jet DB\0", 20);
+    SwToolkit::TIniFile(c.Program() / "Ostrel.ini").WriteString("UPDATE", "LOCATION", (c.folder / "Other").string());
+    const auto temporary = c.folder / "tmp";
+    std::filesystem::create_directory(temporary);
+
+    const pid_t converter = Os::SpawnProcess(
+        "/bin/sh", {"-c", "TMPDIR=\"$1\" QT_QPA_PLATFORM=offscreen exec \"$0\" SILENT", program.string(), temporary.string()});
+    ASSERT_GT(converter, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::exists(readerPid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(converter, SIGKILL);
+    Os::WaitForProcess(converter);
+    long readerId = 0;
+    std::ifstream(readerPid) >> readerId;
+    if (readerId > 0)
+        ::kill(static_cast<pid_t>(readerId), SIGKILL);   // a stand-in: the real reader goes with the converter
+    ASSERT_GT(readerId, 0) << "the reader never started";
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        if (entry.path().filename().string().starts_with(CopyFolderPrefix))
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(copies[0] / "source.sqlite"));
+
+    // Beside it: this process's own copy, a folder not yet noted, and a link
+    // to a killed converter's copy elsewhere.
+    const auto running = MakeCopyFolder(temporary);
+    std::filesystem::create_directory(temporary / "ostrel-unnote");
+    const auto elsewhere = c.folder / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::copy(copies[0], elsewhere / "ostrel-killed");
+    std::filesystem::create_directory_symlink(elsewhere / "ostrel-killed", temporary / "ostrel-linked");
+
+    EXPECT_EQ(Training::RemoveEndedConverterCopies(temporary), 1);
+    EXPECT_FALSE(std::filesystem::exists(copies[0]));
+    EXPECT_TRUE(std::filesystem::exists(running / "owner"));
+    EXPECT_TRUE(std::filesystem::exists(temporary / "ostrel-unnote"));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "ostrel-killed" / "source.sqlite"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temporary / "ostrel-linked"));
 }
 
 TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)

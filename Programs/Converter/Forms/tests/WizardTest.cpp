@@ -2,6 +2,10 @@
 // check, the users, the merged profile, Start.
 #include "Programs/Converter/Forms/TfrmOstrelMain.h"
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
+#include "BuildPaths.h"
+#include "testing/TestSupport/SharedTestData.h"
+#include "Programs/Converter/Database/LoaderProcess.h"
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
 
 #include "Common/Ui/MessageBox.h"
 #include "Programs/Converter/Forms/TfrmWait.h"
@@ -206,6 +210,34 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
                                  "Data folder.");
     EXPECT_FALSE(form.btnNext->isVisible());
     EXPECT_TRUE(boxes.empty());   // no raw SQL error shown
+}
+
+TEST_F(Wizard, ADamagedSourceIsToldOnceWithOneFullStopAndTheChoiceOfAnotherCopy)
+{
+    using TestKit::NwindLayout;
+    const std::filesystem::path jet = std::filesystem::path(BuildPaths::sharedTestData) / "jet" / "nwind.mdb";
+    TREVALIX_REQUIRE_SHARED_FILE(jet);
+    const auto damaged = c.folder / "k7.vdb";
+    TestKit::WriteFile(damaged, TestKit::ZeroedPage(TestKit::FileBytes(jet), NwindLayout::CatalogFirstPage));
+    std::vector<std::string> boxes;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        boxes.push_back(request.text);
+        return Ui::mrOk;
+    });
+    TfrmOstrelMain form(c.Program());
+    form.Conversion().m_sourceDb.SetLoader(TLoaderProcess(BuildPaths::loaderProgram));
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(damaged.string()));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    const std::string sentence = "The old database " + damaged.string() +
+                                 " could not be read: it is damaged: its list of tables holds 106 rows, of which only "
+                                 "81 can be read. Choose another copy of the old program's database, such as a backup.";
+    EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+    EXPECT_EQ(form.lblDBCheck->text().toStdString(), sentence);
+    EXPECT_FALSE(form.btnNext->isVisible());
 }
 
 TEST_F(Wizard, AMissingDestinationSaysTheDiaryMustBeStartedOnce)

@@ -1,6 +1,7 @@
 // Recorded logs of a small old database converted by a silent run: rows,
 // files as the main program reads them, and a second run that adds nothing.
 #include "Programs/Converter/Model/tests/ConverterRunFixture.h"
+#include "Programs/Converter/TestKit/DamagedJetFile.h"
 
 #include "Data/TrainingLog.h"
 
@@ -256,14 +257,20 @@ TEST_F(LogsPass, BeatFilesBehindALinkedFolderThatLeadsOutsideAreLeftOut)
 }
 
 
-TEST_F(LogsPass, ASampleTableThatCannotBeReadMakesThePartialRunNameTheError)
+TEST_F(LogsPass, AnOldDatabaseThatLostItsSampleTableIsRefusedAsDamaged)
 {
+    // The list of tables without the row of the samples: every old
+    // database has them, so this one is damaged, not one without samples.
     ChangeOldDatabase("ALTER TABLE TRACKPOINTS RENAME TO TRACKPOINTS_GONE");
-    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
-    EXPECT_TRUE(main.PartialRun());
-    EXPECT_NE(c.StepLog().find("TRACKPOINTS"), std::string::npos) << c.StepLog();
-    EXPECT_NE(main.Summary().find("Some records were skipped: Ostrelrun.log names them."), std::string::npos)
-        << main.Summary();
+    const std::string before = TestKit::FileBytes(c.Destination());
+    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    const std::string sentence = "The old database " + c.old.File().string() +
+                                 " is damaged: its list of tables lacks TRACKPOINTS, which every database of the "
+                                 "previous version has. Choose another copy of the old program's database, such as "
+                                 "a backup.";
+    EXPECT_EQ(StepLines(c.StepLog()), (std::vector<std::string>{"start", "FAILED: " + sentence, "end"}));
+    EXPECT_EQ(main.Summary(), "The conversion failed: " + sentence + " The diary's database was left as it was.");
+    EXPECT_EQ(TestKit::FileBytes(c.Destination()), before);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The rows of a Jet table as its data pages lay them out, checked before
+// libmdb reads them: libmdb takes each page's row list at its word, so an
+// entry moved by a few bytes gives two rows of garbage and no error.
+//
+// A data page holds its row count and a list of row offsets after its
+// header; the rows fill the page from its end down, each ending where the
+// one before it starts, and the free space between the list and the lowest
+// row is stated in the header. A row holds its column count, the fixed
+// columns, the variable columns and, at its end, the table of variable
+// column offsets and the null mask: every byte of a row is accounted for.
+//
+// Reads pages through the handle's page buffer: call it before rewinding
+// the table to read its rows. Qt-free; one thread.
+#include <string>
+
+// libmdb's header wraps glib's in extern "C": glib comes first, on its own.
+#include <glib.h>
+#include <mdbtools.h>
+
+namespace Vaskel::Converter {
+
+// Empty when every data page of the table lies as its row list says;
+// otherwise one sentence naming the table, the first bad page and how many
+// of its rows (and how many pages in all) do not.
+std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table);
+
+// Whether a stored DateTime value (days since 1899-12-30) lies in Jet's
+// range, the years 100 to 9999.
+bool IsJetDateTime(double days);
+
+} // namespace Vaskel::Converter
