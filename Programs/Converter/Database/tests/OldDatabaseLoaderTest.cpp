@@ -26,6 +26,19 @@ std::filesystem::path JetFile(const char* name)
     return std::filesystem::path(BuildPaths::jetTestData) / name;
 }
 
+// The rows a query gives, each as its column values.
+std::vector<std::vector<Db::Variant>> RowsOf(Db::TADOConnection& connection, const std::string& sql)
+{
+    Db::TStatement statement = connection.Prepare(sql);
+    std::vector<std::vector<Db::Variant>> rows;
+    while (statement.Step()) {
+        rows.emplace_back();
+        for (int i = 0; i < statement.ColumnCount(); ++i)
+            rows.back().push_back(statement.Column(i));
+    }
+    return rows;
+}
+
 class LoadedCopy {
 public:
     LoadedCopy(const char* jetName, const TestKit::TempFolder& folder)
@@ -35,17 +48,7 @@ public:
         m_connection.SetDatabaseFile(copy);
         m_connection.Open();
     }
-    std::vector<std::vector<Db::Variant>> Rows(const std::string& sql)
-    {
-        Db::TStatement statement = m_connection.Prepare(sql);
-        std::vector<std::vector<Db::Variant>> rows;
-        while (statement.Step()) {
-            rows.emplace_back();
-            for (int i = 0; i < statement.ColumnCount(); ++i)
-                rows.back().push_back(statement.Column(i));
-        }
-        return rows;
-    }
+    std::vector<std::vector<Db::Variant>> Rows(const std::string& sql) { return RowsOf(m_connection, sql); }
     std::map<std::string, std::string> Types(const std::string& table)
     {
         std::map<std::string, std::string> types;
@@ -236,14 +239,7 @@ std::vector<std::vector<Db::Variant>> OrderDetails(const std::filesystem::path& 
     Db::TADOConnection connection;
     connection.SetDatabaseFile(copy);
     connection.Open();
-    Db::TStatement statement = connection.Prepare("SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
-    std::vector<std::vector<Db::Variant>> rows;
-    while (statement.Step()) {
-        rows.emplace_back();
-        for (int i = 0; i < statement.ColumnCount(); ++i)
-            rows.back().push_back(statement.Column(i));
-    }
-    return rows;
+    return RowsOf(connection, "SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
 }
 
 // One entry of a data page's row list moved or with a bit flipped: the file

@@ -44,19 +44,8 @@ void AnalysisReported(int logId)
     ValueEvents::LogMergeEvent::Publisher().Notify(ValueEvents::LogMergeEvent(ValueEvents::LogMerge{logId}));
 }
 
-class LogMergeControllerTest : public Testing::TrDataLogsFixture {
+class LogMergeControllerTest : public Testing::MergeDiaryFixture {
 protected:
-    void SetUp() override
-    {
-        TrDataLogsFixture::SetUp();
-        Testing::PlugCommunicator(m_data.get());
-        m_athlete = NewTestAthlete("Anna");
-    }
-    void TearDown() override
-    {
-        Testing::PlugCommunicator(nullptr);
-        TrDataLogsFixture::TearDown();
-    }
 
     int StoreLog(const Testing::StoredLogSpec& spec, const std::function<void(TrainingLog&)>& more = {})
     {
@@ -89,7 +78,6 @@ protected:
     }
 
     Testing::RecordingAnalyzer m_queue;
-    int m_athlete = -1;
 };
 
 TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceAnalysed)

@@ -16,6 +16,25 @@ inline void PlugCommunicator(TTrData* data)
     Training::PlugDataModule(SwToolkit::TSingleton<Training::LogCommunicator>::Instance(), data);
 }
 
+// A data module over a fresh database with the communicator plugged in and
+// one athlete, Anna, whose logs the tests merge.
+class MergeDiaryFixture : public TrDataLogsFixture {
+protected:
+    void SetUp() override
+    {
+        TrDataLogsFixture::SetUp();
+        PlugCommunicator(m_data.get());
+        m_athlete = NewTestAthlete("Anna");
+    }
+    void TearDown() override
+    {
+        PlugCommunicator(nullptr);
+        TrDataLogsFixture::TearDown();
+    }
+
+    int m_athlete = -1;
+};
+
 struct StoredLogSpec {
     std::string name;
     double start;        // date-time, days

@@ -18,19 +18,8 @@ namespace {
 
 using Testing::Pairs;
 
-class MergeStoreKillTest : public Testing::TrDataLogsFixture {
+class MergeStoreKillTest : public Testing::MergeDiaryFixture {
 protected:
-    void SetUp() override
-    {
-        TrDataLogsFixture::SetUp();
-        Testing::PlugCommunicator(m_data.get());
-        m_athlete = NewTestAthlete("Anna");
-    }
-    void TearDown() override
-    {
-        Testing::PlugCommunicator(nullptr);
-        TrDataLogsFixture::TearDown();
-    }
 
     int Download(const Testing::StoredLogSpec& spec)
     {
@@ -40,7 +29,6 @@ protected:
     }
 
     Testing::RecordingAnalyzer m_queue;
-    int m_athlete = -1;
 };
 
 struct MergeStoreKill {
