@@ -47,8 +47,14 @@ TEST(ZipBoundsTest, EndRecordsAreJudgedAgainstTheBounds)
     forged[9] = forged[11] = '\xEA';
     trailingEnd[trailingEnd.size() - 2] = static_cast<char>(forged.size());
     trailingEnd += forged;
+    // Bytes of a member that look like an end record naming a list of 4 GiB:
+    // a list that would reach past its own end record is none the library
+    // takes.
+    HandMadeZip stray;
+    stray.Add(HandMadeZip::Stored("ResponseData.xml", "<A>PK\x05\x06" + std::string(18, '\xFF') + "</A>"));
     const Case cases[] = {
         {"a plain archive", BoundsAnswerArchive(2, false), false, false},
+        {"an end record's signature inside a member", stray.Finish(), false, false},
         {"1000 members", BoundsAnswerArchive(999, false), false, false},
         {"1001 members", BoundsAnswerArchive(1000, false), true, true},
         {"1000 members in a ZIP64 record", BoundsAnswerArchive(999, true), false, false},
