@@ -246,7 +246,9 @@ std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt,
     const std::size_t nameSize = Figure(local + 26, 2);
     const std::size_t extraSize = Figure(local + 28, 2);
     const std::uint64_t dataAt = record.offset + LocalHeaderSize + nameSize + extraSize;
-    const std::uint64_t descriptor = (record.flags & WithDescriptor) != 0 ? DescriptorSize : 0;
+    const auto localFlags = static_cast<std::uint16_t>(Figure(local + 6, 2));
+    const bool described = ((localFlags | record.flags) & WithDescriptor) != 0;
+    const std::uint64_t descriptor = described ? DescriptorSize : 0;
     if (dataAt > directoryAt || record.packed > directoryAt - dataAt || descriptor > directoryAt - dataAt - record.packed)
         throw Damaged("the entry " + name + " reaches into the package's list of files");
     if (!disagreement.empty())
@@ -271,8 +273,6 @@ std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt,
         }
         extra += 4 + fieldSize;
     }
-    const auto localFlags = static_cast<std::uint16_t>(Figure(local + 6, 2));
-    const bool described = ((localFlags | record.flags) & WithDescriptor) != 0;
     const auto agrees = [described](std::uint64_t local, std::uint64_t listed) {
         return local == listed || (described && local == 0);
     };
@@ -324,9 +324,8 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
     m_archive->size = static_cast<std::uint64_t>(status.st_size);
     // The list is read whole (it is within its bound) and only what each
     // entry needs is kept: a name, sizes and where its data lies. Every
-    // entry's local header is judged against its record on the way, and
-    // nothing is inflated before the whole package has passed: a package
-    // is imported whole or not at all.
+    // entry's local header is judged against its record on the way: nothing
+    // is inflated before the layout of the whole package has passed.
     std::string list(static_cast<std::size_t>(place.size), '\0');
     if (!ReadAt(m_archive->fd, list.data(), list.size(), place.offset))
         throw noPackage();

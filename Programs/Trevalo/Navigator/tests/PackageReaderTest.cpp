@@ -2,9 +2,12 @@
 // make one entry's data count many times: each is read as a reference
 // reader (python's zipfile) reads it, byte for byte, or refused whole with
 // its fault named before a byte is inflated.
+#include "BuildPaths.h"
 #include "Community/tests/CommunityTestSupport.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/tests/CraftedZip.h"
+
+#include "testing/TestSupport/SharedTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ namespace {
 
 using namespace Vaskel;
 using namespace Vaskel::Navigator;
-using Testing::CraftedZip;
+using Vaskel::Navigator::Testing::CraftedZip;
 
 std::string FileBytes(const std::filesystem::path& file)
 {
@@ -324,6 +327,28 @@ TEST(PackageReaderTest, ACraftedPackageIsReadAsTheReferenceReaderReadsItOrRefuse
             EXPECT_EQ(Difference(reference, "refused"), "") << c.what;
         }
         std::filesystem::remove(folder.Path() / "read.py");
+    }
+}
+
+// The shared hostile zips a package could be: refused before a byte of
+// them is inflated.
+TEST(PackageReaderTest, TheSharedHostileZipsAreRefusedWhole)
+{
+    struct Case {
+        const char* file;
+        std::string told;
+    };
+    const std::filesystem::path folder(BuildPaths::hostileTestData);
+    const Case cases[] = {
+        {"answer-overlap-bomb-300.zip",
+         "refused: the package is damaged: its entries ResponseData.xml and ResponseData.xml overlap"},
+        {"zip-leak.bin", "refused: the file is no export package: " + (folder / "zip-leak.bin").string()},
+    };
+    Community::Support::ScratchFolder scratch;
+    for (const Case& c : cases) {
+        TREVALIX_REQUIRE_SHARED_FILE(folder / c.file);
+        EXPECT_EQ(OurReading(folder / c.file, scratch.Path()), c.told) << c.file;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Path())) << c.file;
     }
 }
 
