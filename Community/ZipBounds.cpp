@@ -51,70 +51,187 @@ std::optional<ZipDirectoryFault> Judge(std::uint64_t members, std::uint64_t dire
     return std::nullopt;
 }
 
-std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds,
-                                         ZipDirectoryPlace* place = nullptr)
+// One end record found in the archive's tail, with the ZIP64 end record
+// its locator points at, where it has one.
+struct EndRecord {
+    std::uint64_t at = 0;   // where the end record lies
+    std::uint64_t disk = 0;
+    std::uint64_t directoryDisk = 0;
+    std::uint64_t membersHere = 0;
+    std::uint64_t members = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    bool located = false;                 // a ZIP64 locator lies right before it
+    std::uint64_t zip64At = 0;            // where the locator says the ZIP64 end record lies
+    std::optional<std::string> zip64;     // that record, when it is one
+};
+
+EndRecord ReadEnd(std::string_view tail, std::size_t at, std::uint64_t tailStart, std::uint64_t archiveSize,
+                  const ReadAt& read)
 {
-    // The end record taken: the one whose comment reaches the end, else the
-    // one nearest the end.
-    bool placed = false;
-    bool placedExactly = false;
-    const auto tell = [&](bool exact, const ZipDirectoryPlace& here) {
-        if (place == nullptr || placedExactly || (placed && !exact))
-            return;
-        *place = here;
-        placed = true;
-        placedExactly = exact;
-    };
-    const std::size_t tailSize =
-        static_cast<std::size_t>(std::min<std::uint64_t>(archiveSize, EndSize + MaxCommentSize));
-    const std::uint64_t tailStart = archiveSize - tailSize;
-    const std::optional<std::string> tail = read(tailStart, tailSize);
-    if (!tail || tailSize < EndSize)
+    EndRecord end;
+    end.at = tailStart + at;
+    end.disk = Little(tail, at + 4, 2);
+    end.directoryDisk = Little(tail, at + 6, 2);
+    end.membersHere = Little(tail, at + 8, 2);
+    end.members = Little(tail, at + 10, 2);
+    end.size = Little(tail, at + 12, 4);
+    end.offset = Little(tail, at + 16, 4);
+    const std::optional<std::string> locator =
+        end.at >= Zip64LocatorSize ? read(end.at - Zip64LocatorSize, Zip64LocatorSize) : std::nullopt;
+    if (!locator || std::string_view(*locator).substr(0, 4) != Zip64LocatorSignature)
+        return end;
+    end.located = true;
+    end.zip64At = Little(*locator, 8, 8);
+    std::optional<std::string> record =
+        end.zip64At <= archiveSize - std::min<std::uint64_t>(archiveSize, Zip64EndSize)
+            ? read(end.zip64At, Zip64EndSize)
+            : std::nullopt;
+    if (record && std::string_view(*record).substr(0, 4) == Zip64EndSignature)
+        end.zip64 = std::move(record);
+    return end;
+}
+
+// The archive's last bytes, where an end record with its comment lies.
+struct Tail {
+    std::string bytes;
+    std::uint64_t start = 0;   // where they lie in the archive
+};
+
+// None when there are too few for an end record.
+std::optional<Tail> ReadTail(std::uint64_t archiveSize, const ReadAt& read)
+{
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(archiveSize, EndSize + MaxCommentSize));
+    std::optional<std::string> bytes = size < EndSize ? std::nullopt : read(archiveSize - size, size);
+    if (!bytes)
+        return std::nullopt;
+    return Tail{std::move(*bytes), archiveSize - size};
+}
+
+std::optional<ZipDirectoryFault> Refusal(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds)
+{
+    const std::optional<Tail> tail = ReadTail(archiveSize, read);
+    if (!tail)
         return NoArchive();
-    const std::string_view bytes(*tail);
     bool found = false;
-    for (std::size_t at = tailSize - EndSize + 1; at-- > 0;) {
-        if (bytes.substr(at, 4) != EndSignature)
+    for (std::size_t at = tail->bytes.size() - EndSize + 1; at-- > 0;) {
+        if (std::string_view(tail->bytes).substr(at, 4) != EndSignature)
             continue;
         found = true;
-        const std::uint64_t entriesHere = Little(bytes, at + 8, 2);
-        const std::uint64_t entries = Little(bytes, at + 10, 2);
-        const std::uint64_t directoryBytes = Little(bytes, at + 12, 4);
+        const EndRecord end = ReadEnd(tail->bytes, at, tail->start, archiveSize, read);
         // A ZIP64 locator right before the end record: its record's figures
         // are the ones the library takes where the end record holds the
         // "see ZIP64" value.
-        const std::uint64_t endOffset = tailStart + at;
-        const bool exact = at + EndSize + Little(bytes, at + 20, 2) == tailSize;
-        const std::optional<std::string> locator = endOffset >= Zip64LocatorSize
-            ? read(endOffset - Zip64LocatorSize, Zip64LocatorSize)
-            : std::nullopt;
-        if (!locator || std::string_view(*locator).substr(0, 4) != Zip64LocatorSignature) {
+        if (!end.located) {
+            // The library refuses a directory that would reach past its own
+            // end record before it allocates a member: bytes of a member
+            // that happen to look like an end record are no candidate.
+            if (end.offset + end.size > end.at)
+                continue;
             if (std::optional<ZipDirectoryFault> refused =
-                    Judge(std::max(entriesHere, entries), directoryBytes, bounds))
+                    Judge(std::max(end.membersHere, end.members), end.size, bounds))
                 return refused;
-            tell(exact, {Little(bytes, at + 16, 4), directoryBytes, entries, endOffset});
             continue;
         }
         const auto plain = [](std::uint64_t value, std::uint64_t seeZip64) { return value == seeZip64 ? 0 : value; };
         if (std::optional<ZipDirectoryFault> refused =
-                Judge(std::max(plain(entriesHere, 0xFFFF), plain(entries, 0xFFFF)),
-                      plain(directoryBytes, 0xFFFFFFFF), bounds))
+                Judge(std::max(plain(end.membersHere, 0xFFFF), plain(end.members, 0xFFFF)),
+                      plain(end.size, 0xFFFFFFFF), bounds))
             return refused;
-        const std::uint64_t recordOffset = Little(*locator, 8, 8);
-        const std::optional<std::string> record =
-            recordOffset <= archiveSize - std::min<std::uint64_t>(archiveSize, Zip64EndSize)
-                ? read(recordOffset, Zip64EndSize)
-                : std::nullopt;
-        if (!record || std::string_view(*record).substr(0, 4) != Zip64EndSignature)
+        if (!end.zip64)
             return NoArchive();
-        const std::uint64_t zip64Members = std::max(Little(*record, 24, 8), Little(*record, 32, 8));
-        if (std::optional<ZipDirectoryFault> refused = Judge(zip64Members, Little(*record, 40, 8), bounds))
+        const std::uint64_t zip64Members = std::max(Little(*end.zip64, 24, 8), Little(*end.zip64, 32, 8));
+        if (std::optional<ZipDirectoryFault> refused = Judge(zip64Members, Little(*end.zip64, 40, 8), bounds))
             return refused;
-        tell(exact, {Little(*record, 48, 8), Little(*record, 40, 8), Little(*record, 32, 8), recordOffset});
     }
     if (!found)
         return NoArchive();
     return std::nullopt;
+}
+
+ZipDirectoryFault Damaged(std::string text)
+{
+    return {false, std::move(text), true};
+}
+
+// Where the end record's directory lies and whether it ends right where
+// the end records begin; none when its ZIP64 end record is missing.
+std::optional<ZipDirectoryPlace> Directory(const EndRecord& end)
+{
+    if (!end.located)
+        return ZipDirectoryPlace{end.offset, end.size, end.members, end.at, false};
+    if (!end.zip64)
+        return std::nullopt;
+    const std::string_view record(*end.zip64);
+    return ZipDirectoryPlace{Little(record, 48, 8), Little(record, 40, 8), Little(record, 32, 8), end.zip64At, true};
+}
+
+bool EndsRightBefore(const EndRecord& end, const ZipDirectoryPlace& place)
+{
+    if (place.offset > place.endsBefore || place.size != place.endsBefore - place.offset)
+        return false;
+    // The ZIP64 end record itself lies right before its locator.
+    return !end.located
+           || (end.zip64At + 12 <= end.at - Zip64LocatorSize
+               && Little(*end.zip64, 4, 8) == end.at - Zip64LocatorSize - end.zip64At - 12);
+}
+
+// Why the end record taken contradicts itself, or its ZIP64 end record.
+std::optional<ZipDirectoryFault> Contradiction(const EndRecord& end, const ZipDirectoryPlace& place)
+{
+    if (end.disk != 0 || end.directoryDisk != 0)
+        return Damaged("it is one part of an archive split over several disks");
+    if (end.membersHere != end.members)
+        return Damaged("its end record counts " + std::to_string(end.membersHere) + " files on its disk and "
+                       + std::to_string(end.members) + " in all");
+    if (!end.located)
+        return std::nullopt;
+    const std::string_view record(*end.zip64);
+    if (Little(record, 16, 4) != 0 || Little(record, 20, 4) != 0 || Little(record, 24, 8) != place.members)
+        return Damaged("it is one part of an archive split over several disks");
+    // Each figure of the plain end record is "see ZIP64" or the same (a
+    // count cut to 16 bits as some writers cut it).
+    const bool agree = (end.members == 0xFFFF || end.members == (place.members & 0xFFFF))
+                       && (end.size == 0xFFFFFFFF || end.size == place.size)
+                       && (end.offset == 0xFFFFFFFF || end.offset == place.offset);
+    if (!agree)
+        return Damaged("its end record and its ZIP64 end record disagree");
+    return std::nullopt;
+}
+
+std::optional<ZipDirectoryFault> Taken(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds,
+                                       ZipDirectoryPlace& place)
+{
+    const std::optional<Tail> tail = ReadTail(archiveSize, read);
+    if (!tail)
+        return NoArchive();
+    std::optional<EndRecord> taken;
+    bool later = false;   // an end record's signature after the one taken
+    for (std::size_t at = tail->bytes.size() - 4 + 1; at-- > 0;) {
+        if (std::string_view(tail->bytes).substr(at, 4) != EndSignature)
+            continue;
+        if (at + EndSize > tail->bytes.size()) {
+            later = true;
+            continue;
+        }
+        const EndRecord end = ReadEnd(tail->bytes, at, tail->start, archiveSize, read);
+        const std::optional<ZipDirectoryPlace> here = Directory(end);
+        if (!here || !EndsRightBefore(end, *here)) {
+            later = later || !taken;
+            continue;
+        }
+        if (taken)
+            return Damaged("it holds two lists of files, each ending where an end record begins");
+        if (later)
+            return Damaged("another end record follows the one that ends its list of files");
+        taken = end;
+        place = *here;
+    }
+    if (!taken)
+        return NoArchive();
+    if (std::optional<ZipDirectoryFault> contradiction = Contradiction(*taken, place))
+        return contradiction;
+    return Judge(place.members, place.size, bounds);
 }
 
 } // namespace
@@ -144,32 +261,54 @@ std::optional<ZipDirectoryFault> CheckZipDirectory(const std::filesystem::path& 
     return CheckZipDirectory(fd, bounds);
 }
 
-std::optional<ZipDirectoryFault> CheckZipDirectory(int fd, const ZipDirectoryBounds& bounds, ZipDirectoryPlace* place)
+namespace {
+
+// The archive behind a descriptor, read with pread; a fault when it is no
+// regular file.
+std::optional<ZipDirectoryFault> FileReader(int fd, std::uint64_t& size, ReadAt& read)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return ZipDirectoryFault{false, "it cannot be read"};
     if (!S_ISREG(status.st_mode))
         return ZipDirectoryFault{false, "it is no regular file"};
-    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
-    return Refusal(size,
-                   [fd, size](std::uint64_t offset, std::size_t count) -> std::optional<std::string> {
-                       if (offset > size || count > size - offset)
-                           return std::nullopt;
-                       std::string bytes(count, '\0');
-                       std::size_t got = 0;
-                       while (got < count) {
-                           const ssize_t read = ::pread(fd, bytes.data() + got, count - got,
-                                                        static_cast<off_t>(offset + got));
-                           if (read < 0 && errno == EINTR)
-                               continue;
-                           if (read <= 0)
-                               return std::nullopt;
-                           got += static_cast<std::size_t>(read);
-                       }
-                       return bytes;
-                   },
-                   bounds, place);
+    size = static_cast<std::uint64_t>(status.st_size);
+    read = [fd, size](std::uint64_t offset, std::size_t count) -> std::optional<std::string> {
+        if (offset > size || count > size - offset)
+            return std::nullopt;
+        std::string bytes(count, '\0');
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t more = ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+            if (more < 0 && errno == EINTR)
+                continue;
+            if (more <= 0)
+                return std::nullopt;
+            got += static_cast<std::size_t>(more);
+        }
+        return bytes;
+    };
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ZipDirectoryFault> CheckZipDirectory(int fd, const ZipDirectoryBounds& bounds)
+{
+    std::uint64_t size = 0;
+    ReadAt read;
+    if (std::optional<ZipDirectoryFault> fault = FileReader(fd, size, read))
+        return fault;
+    return Refusal(size, read, bounds);
+}
+
+std::optional<ZipDirectoryFault> FindZipDirectory(int fd, const ZipDirectoryBounds& bounds, ZipDirectoryPlace& place)
+{
+    std::uint64_t size = 0;
+    ReadAt read;
+    if (std::optional<ZipDirectoryFault> fault = FileReader(fd, size, read))
+        return fault;
+    return Taken(size, read, bounds, place);
 }
 
 } // namespace Vaskel::Community

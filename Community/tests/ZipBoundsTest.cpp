@@ -10,6 +10,9 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Vaskel::Community {
 namespace {
 
@@ -47,8 +50,14 @@ TEST(ZipBoundsTest, EndRecordsAreJudgedAgainstTheBounds)
     forged[9] = forged[11] = '\xEA';
     trailingEnd[trailingEnd.size() - 2] = static_cast<char>(forged.size());
     trailingEnd += forged;
+    // Bytes of a member that look like an end record naming a list of 4 GiB:
+    // a list that would reach past its own end record is none the library
+    // takes.
+    HandMadeZip stray;
+    stray.Add(HandMadeZip::Stored("ResponseData.xml", "<A>PK\x05\x06" + std::string(18, '\xFF') + "</A>"));
     const Case cases[] = {
         {"a plain archive", BoundsAnswerArchive(2, false), false, false},
+        {"an end record's signature inside a member", stray.Finish(), false, false},
         {"1000 members", BoundsAnswerArchive(999, false), false, false},
         {"1001 members", BoundsAnswerArchive(1000, false), true, true},
         {"1000 members in a ZIP64 record", BoundsAnswerArchive(999, true), false, false},
@@ -111,6 +120,60 @@ TEST(ZipBoundsTest, AnAnswerNamingMillionsOfMembersIsRefusedUnread)
     tooLarge = true;
     EXPECT_EQ(ReadZipEntry(BoundsAnswerArchive(0, true), "ResponseData.xml", "", 16u << 20, &tooLarge), BoundsAnswer);
     EXPECT_FALSE(tooLarge);
+}
+
+// For a reader of its own: the list taken is the one whose end records
+// begin right where it ends, and end records that contradict themselves
+// or each other are named.
+TEST(ZipBoundsTest, TheListTakenEndsRightWhereItsEndRecordsBegin)
+{
+    const std::string plain = BoundsAnswerArchive(2, false);   // 3 members
+    const std::string zip64 = BoundsAnswerArchive(2, true);
+    const std::size_t end = plain.size() - 22;
+    const std::size_t zip64End = zip64.size() - 22;
+    const std::size_t locator = zip64End - 20;
+    const auto patched = [](std::string archive, std::size_t at, std::uint64_t value, int width) {
+        std::string figure;
+        HandMadeZip::Put(figure, value, width);
+        return archive.replace(at, static_cast<std::size_t>(width), figure);
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        std::uint64_t members;   // of the list taken
+        bool zip64;
+        const char* told;        // empty: taken
+    };
+    const Case cases[] = {
+        {"a plain end record", plain, 3, false, ""},
+        {"a ZIP64 end record", zip64, 3, true, ""},
+        {"a plain count that is not the ZIP64 record's", patched(patched(zip64, zip64End + 8, 5, 2), zip64End + 10, 5, 2),
+         0, false,
+         "its end record and its ZIP64 end record disagree"},
+        {"counts on the disk and in all that differ", patched(plain, end + 8, 2, 2), 0, false,
+         "its end record counts 2 files on its disk and 3 in all"},
+        {"a second disk", patched(plain, end + 4, 1, 2), 0, false,
+         "it is one part of an archive split over several disks"},
+        {"a list a byte longer than there is room for", patched(plain, end + 12, 3 * 46 + 16 + 3 + 1, 4), 0, false,
+         "it is no zip archive"},
+        {"a ZIP64 end record stating more bytes than lie before its locator",
+         patched(zip64, locator - 56 + 4, 44 + 8, 8), 0, false, "it is no zip archive"},
+    };
+    Support::ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::filesystem::path file = folder.WriteFile("taken.zip", c.archive);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ZipDirectoryPlace place;
+        const std::optional<ZipDirectoryFault> fault = FindZipDirectory(fd, AnswerDirectoryBounds, place);
+        ::close(fd);
+        EXPECT_EQ(fault ? fault->text : std::string(), c.told) << c.what;
+        if (!fault) {
+            EXPECT_EQ(place.members, c.members) << c.what;
+            EXPECT_EQ(place.zip64, c.zip64) << c.what;
+            EXPECT_EQ(place.offset + place.size, place.endsBefore) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -209,11 +209,101 @@ struct TPackageReader::Archive {
     }
 };
 
+namespace {
+
+// What a record of the list says of its entry.
+struct TRecord {
+    std::string_view name;
+    std::uint64_t size = 0;
+    std::uint64_t packed = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t crc = 0;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+};
+
+constexpr std::uint16_t WithDescriptor = 0x0008;
+constexpr std::size_t DescriptorSize = 12;   // crc and sizes, without the optional signature
+
+PackageError Damaged(const std::string& why)
+{
+    return PackageError("the package is damaged: " + why);
+}
+
+// Reads the entry's local header, which must lie where its record says and
+// before the list of entries; returns where the entry's bytes end. The
+// first header that says other than its record (name, method, encryption,
+// CRC and sizes, those of a data descriptor zero or the same) is kept in
+// `disagreement`: overlapping entries are told before it, being the graver
+// fault and the likelier cause.
+std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt, std::string& disagreement)
+{
+    const std::string name(record.name);
+    char local[LocalHeaderSize];
+    if (record.offset > directoryAt || LocalHeaderSize > directoryAt - record.offset
+        || !ReadAt(fd, local, sizeof local, record.offset)
+        || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
+        throw Damaged("the entry " + name + " has no local header where its record says");
+    const std::size_t nameSize = Figure(local + 26, 2);
+    const std::size_t extraSize = Figure(local + 28, 2);
+    const std::uint64_t dataAt = record.offset + LocalHeaderSize + nameSize + extraSize;
+    const auto localFlags = static_cast<std::uint16_t>(Figure(local + 6, 2));
+    const bool described = ((localFlags | record.flags) & WithDescriptor) != 0;
+    const std::uint64_t descriptor = described ? DescriptorSize : 0;
+    if (dataAt > directoryAt || record.packed > directoryAt - dataAt || descriptor > directoryAt - dataAt - record.packed)
+        throw Damaged("the entry " + name + " reaches into the package's list of files");
+    if (!disagreement.empty())
+        return dataAt + record.packed + descriptor;
+    std::string named(nameSize + extraSize, '\0');
+    if (!ReadAt(fd, named.data(), named.size(), record.offset + LocalHeaderSize))
+        throw Damaged("the entry " + name + " has no local header where its record says");
+    std::uint64_t size = Figure(local + 22, 4);
+    std::uint64_t packed = Figure(local + 18, 4);
+    // A local ZIP64 field holds the inflated, then the stored size.
+    for (std::size_t extra = nameSize; extra + 4 <= named.size();) {
+        const char* field = named.data() + extra;
+        const std::size_t fieldSize = Figure(field + 2, 2);
+        if (extra + 4 + fieldSize > named.size())
+            break;
+        std::size_t used = 0;
+        for (std::uint64_t* figure : {&size, &packed}) {
+            if (Figure(field, 2) != 0x0001 || *figure != Beyond32 || used + 8 > fieldSize)
+                continue;
+            *figure = Figure(field + 4 + used, 8);
+            used += 8;
+        }
+        extra += 4 + fieldSize;
+    }
+    const auto agrees = [described](std::uint64_t local, std::uint64_t listed) {
+        return local == listed || (described && local == 0);
+    };
+    if (std::string_view(named).substr(0, nameSize) != record.name || Figure(local + 8, 2) != record.method
+        || ((localFlags ^ record.flags) & Encrypted) != 0 || !agrees(Figure(local + 14, 4), record.crc)
+        || !agrees(packed, record.packed) || !agrees(size, record.size))
+        disagreement = "the entry " + name + " is described otherwise where its data lies than in the list of files";
+    return dataAt + record.packed + descriptor;
+}
+
+// Where an entry's bytes lie: from its local header to the end of its data.
+struct TSpan {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::size_t record = 0;   // where its record lies in the list
+};
+
+} // namespace
+
 TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageLimits& limits)
     : m_archive(std::make_unique<Archive>())
 {
     const auto noPackage = [&] { return PackageError("the file is no export package: " + file.string()); };
     const auto unreadable = [] { return PackageError("the package's list of files cannot be read"); };
+    const auto lacksZip64 = [](const TRecord& record) {
+        return "the entry " + std::string(record.name) + " lacks a ZIP64 figure its record points to";
+    };
+    const auto tooLarge = [](const std::string& why) {
+        return PackageError("the package is larger than a package may be: " + why);
+    };
     // Opened without waiting: a pipe or a device is refused, never read.
     m_archive->fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_archive->fd < 0)
@@ -221,74 +311,105 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
     // The list's size and length are judged from the archive's end records
     // before a byte of it is read.
     Community::ZipDirectoryPlace place;
-    if (const std::optional<Community::ZipDirectoryFault> fault = Community::CheckZipDirectory(
-            m_archive->fd, {limits.maxEntries, limits.maxDirectorySize}, &place)) {
+    if (const std::optional<Community::ZipDirectoryFault> fault = Community::FindZipDirectory(
+            m_archive->fd, {limits.maxEntries, limits.maxDirectorySize}, place)) {
         if (fault->beyondBounds)
-            throw PackageError("the package is larger than a package may be: " + fault->text);
+            throw tooLarge(fault->text);
+        if (fault->damaged)
+            throw Damaged(fault->text);
         throw noPackage();
     }
     struct stat status {};
     if (::fstat(m_archive->fd, &status) != 0)
         throw noPackage();
     m_archive->size = static_cast<std::uint64_t>(status.st_size);
-    if (place.offset > place.endsBefore || place.size > place.endsBefore - place.offset)
-        throw noPackage();
     // The list is read whole (it is within its bound) and only what each
-    // entry needs is kept: a name, sizes and where its data lies.
+    // entry needs is kept: a name, sizes and where its data lies. Every
+    // entry's local header is judged against its record on the way: nothing
+    // is inflated before the layout of the whole package has passed.
     std::string list(static_cast<std::size_t>(place.size), '\0');
     if (!ReadAt(m_archive->fd, list.data(), list.size(), place.offset))
         throw noPackage();
-    m_entries.reserve(static_cast<std::size_t>(place.members));
-    std::size_t at = 0;
-    for (std::uint64_t member = 0; member < place.members; ++member) {
+    m_entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(place.members, limits.maxEntries)));
+    std::vector<TSpan> spans;
+    spans.reserve(m_entries.capacity());
+    std::string disagreement;
+    // The list is read to its stated size, whatever the end record counts:
+    // a count of 16 bits wraps past 65,535 entries, and is then checked
+    // against what the list holds.
+    for (std::size_t at = 0; at < list.size();) {
+        if (spans.size() == limits.maxEntries)
+            throw tooLarge("it names more than " + std::to_string(limits.maxEntries) + " files");
         if (list.size() - at < CentralRecordSize || list.compare(at, 4, "PK\x01\x02", 4) != 0)
             throw unreadable();
-        const char* record = list.data() + at;
-        const auto flags = static_cast<std::uint16_t>(Figure(record + 8, 2));
-        const std::size_t nameSize = Figure(record + 28, 2);
-        const std::size_t extraSize = Figure(record + 30, 2);
-        const std::size_t commentSize = Figure(record + 32, 2);
+        const char* bytes = list.data() + at;
+        const std::size_t nameSize = Figure(bytes + 28, 2);
+        const std::size_t extraSize = Figure(bytes + 30, 2);
+        const std::size_t commentSize = Figure(bytes + 32, 2);
         if (list.size() - at - CentralRecordSize < nameSize + extraSize + commentSize)
             throw unreadable();
-        Entry entry;
-        entry.flags = flags;
-        entry.method = static_cast<std::uint16_t>(Figure(record + 10, 2));
-        entry.crc = static_cast<std::uint32_t>(Figure(record + 16, 4));
-        entry.packed = Figure(record + 20, 4);
-        entry.size = Figure(record + 24, 4);
-        entry.offset = Figure(record + 42, 4);
+        TRecord record;
+        record.name = std::string_view(bytes + CentralRecordSize, nameSize);
+        record.flags = static_cast<std::uint16_t>(Figure(bytes + 8, 2));
+        record.method = static_cast<std::uint16_t>(Figure(bytes + 10, 2));
+        record.crc = static_cast<std::uint32_t>(Figure(bytes + 16, 4));
+        record.packed = Figure(bytes + 20, 4);
+        record.size = Figure(bytes + 24, 4);
+        record.offset = Figure(bytes + 42, 4);
         // The ZIP64 field holds, in this order, each figure that did not fit.
+        bool zip64Field = false;
         for (std::size_t extra = 0; extra + 4 <= extraSize;) {
-            const char* field = record + CentralRecordSize + nameSize + extra;
+            const char* field = bytes + CentralRecordSize + nameSize + extra;
             const std::size_t fieldSize = Figure(field + 2, 2);
             if (extra + 4 + fieldSize > extraSize)
                 break;
             if (Figure(field, 2) == 0x0001) {
+                zip64Field = true;
                 std::size_t used = 0;
-                for (std::uint64_t* figure : {&entry.size, &entry.packed, &entry.offset}) {
-                    if (*figure != 0xFFFFFFFF)
+                for (std::uint64_t* figure : {&record.size, &record.packed, &record.offset}) {
+                    if (*figure != Beyond32)
                         continue;
                     if (used + 8 > fieldSize)
-                        throw unreadable();
+                        throw Damaged(lacksZip64(record));
                     *figure = Figure(field + 4 + used, 8);
                     used += 8;
                 }
             }
             extra += 4 + fieldSize;
         }
-        const std::string stated(record + CentralRecordSize, nameSize);
+        if (!zip64Field && (record.size == Beyond32 || record.packed == Beyond32 || record.offset == Beyond32))
+            throw Damaged(lacksZip64(record));
+        spans.push_back({record.offset, LocalEnd(m_archive->fd, record, place.offset, disagreement), at});
         at += CentralRecordSize + nameSize + extraSize + commentSize;
         // Every name and stated size is judged before anything is inflated.
-        std::string base = BaseName(ShownName(stated, (flags & Utf8Names) != 0));
+        const std::string stated(record.name);
+        std::string base = BaseName(ShownName(stated, (record.flags & Utf8Names) != 0));
         if (base.empty() || base == ".")
             continue;
-        if (entry.size > limits.maxEntrySize)
+        if (record.size > limits.maxEntrySize)
             throw PackageError("the entry " + stated + " is larger than a package entry may be");
-        entry.name = std::move(base);
-        m_total += entry.size;
-        m_largest = std::max(m_largest, entry.size);
-        m_entries.push_back(std::move(entry));
+        m_entries.push_back(
+            {std::move(base), record.size, record.packed, record.offset, record.crc, record.method, record.flags});
+        m_total += record.size;
+        m_largest = std::max(m_largest, record.size);
     }
+    if (spans.size() != place.members && (place.zip64 || spans.size() % 0x10000 != place.members))
+        throw Damaged("its list holds " + std::to_string(spans.size()) + " files where its end record counts "
+                      + std::to_string(place.members));
+    // No two entries share a byte: a package whose entries overlap would
+    // inflate the same data once for each.
+    // (Stable: of entries at one place, the first two listed are named.)
+    std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.start < b.start; });
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].start >= spans[i - 1].end)
+            continue;
+        const auto named = [&list](const TSpan& span) {
+            return std::string(list, span.record + CentralRecordSize, Figure(list.data() + span.record + 28, 2));
+        };
+        throw Damaged("its entries " + named(spans[i - 1]) + " and " + named(spans[i]) + " overlap");
+    }
+    if (!disagreement.empty())
+        throw Damaged(disagreement);
     m_entries.shrink_to_fit();
 }
 

@@ -3,8 +3,14 @@
 // exported item. Reading takes every entry by its base name (a backslash
 // counts as a folder separator) and refuses the whole archive when an entry
 // names an absolute path, a drive or "..", when its end records name too
-// many entries or too large a list of them, or when one entry inflates
-// beyond the entry bound; nothing is imported then. There is no bound on
+// many entries or too large a list of them, or when one entry states more
+// than the entry bound; as damaged, naming the fault, when its layout is not
+// one a careful reader takes: entries that overlap one another or the list
+// (one entry's data counted many times), a local header that says other
+// than its record, a list that holds other than its end record counts (a
+// 16-bit count that wrapped past 65,535 excepted: the list is read whole),
+// a second list behind another end record, a ZIP64 figure missing. Nothing
+// is imported then: all this is judged before anything is inflated. There is no bound on
 // all entries together: a whole diary is one package, and what it needs is
 // judged against the room on the disk (RoomToImport). The entries go to
 // disk one at a time, never all into memory.
@@ -51,15 +57,17 @@ struct PackageLimits {
     std::uint64_t maxDirectorySize = 32u << 20;    // bytes, the archive's list of entries
 };
 
-// An open package whose every entry name and stated size has been judged:
+// An open package whose layout, every entry name and stated size have been
+// judged:
 // its entries are then unpacked one at a time, each into a file of the
 // caller's, in archive order (folders and empty names skipped). Not
 // copyable; one thread at a time.
 class TPackageReader {
 public:
-    // Opens the archive and judges its list of entries before anything is
-    // inflated. Throws PackageError for a file that is no archive (or no
-    // regular file), an entry or a size the rules refuse.
+    // Opens the archive and judges its list of entries and every local
+    // header before anything is inflated. Throws PackageError for a file
+    // that is no archive (or no regular file), a damaged layout, an entry or
+    // a size the rules refuse.
     explicit TPackageReader(const std::filesystem::path& archive, const PackageLimits& limits = {});
     ~TPackageReader();
     TPackageReader(const TPackageReader&) = delete;

@@ -187,9 +187,10 @@ TEST_F(PackageArchiveTest, ACancelBetweenBlocksLeavesTheBatchesBeforeAndTheRecor
 
 // End records (APPNOTE 4.3.14 to 4.3.16) stating one entry and a list of
 // entries of `directoryBytes` at `directoryAt` (in the plain record only);
-// with zip64 the size is in the ZIP64 end record and the end record says
-// "see ZIP64".
-std::string EndRecords(std::uint64_t directoryBytes, bool zip64, std::uint64_t directoryAt = 0)
+// with zip64 the size is in the ZIP64 end record (placed at `recordAt`, its
+// list at the file's start) and the end record says "see ZIP64".
+std::string EndRecords(std::uint64_t directoryBytes, bool zip64, std::uint64_t directoryAt = 0,
+                       std::uint64_t recordAt = 0)
 {
     const auto Put = Community::Support::HandMadeZip::Put;
     std::string bytes;
@@ -205,7 +206,7 @@ std::string EndRecords(std::uint64_t directoryBytes, bool zip64, std::uint64_t d
         Put(bytes, 0, 8);
         Put(bytes, 0x07064b50, 4);
         Put(bytes, 0, 4);
-        Put(bytes, 0, 8);   // the ZIP64 record is at the start
+        Put(bytes, recordAt, 8);
         Put(bytes, 1, 4);
     }
     Put(bytes, 0x06054b50, 4);
@@ -295,10 +296,11 @@ TEST_F(PackageArchiveTest, ANameThatIsNoUtf8ShowsItsBytesAsLatin1)
     }
 }
 
-// A package's list of entries may take 32 MiB: one stating a byte more is
-// refused as too large before the zip library reads a byte of it, in the
-// end record and in a ZIP64 record; one stating 32 MiB goes on to be read
-// (and is then no archive, having no list at all).
+// A package's list of entries may take 32 MiB: one of a byte more is
+// refused as too large before a byte of it is read, in the end record and
+// in a ZIP64 record; one of 32 MiB goes on to be read (and is then no list
+// of files, being zeros). The list lies before its end records, in a file
+// with a hole for it.
 TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
 {
     struct Case {
@@ -308,14 +310,18 @@ TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
         const char* told;
     };
     const Case cases[] = {
-        {"32 MiB", 33554432, false, "the file is no export package"},
+        {"32 MiB", 33554432, false, "the package's list of files cannot be read"},
         {"32 MiB and a byte", 33554433, false, "the package is larger than a package may be"},
-        {"32 MiB in a ZIP64 record", 33554432, true, "the file is no export package"},
+        {"32 MiB in a ZIP64 record", 33554432, true, "the package's list of files cannot be read"},
         {"32 MiB and a byte in a ZIP64 record", 33554433, true, "the package is larger than a package may be"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path package = m_scratch.Path() / "stated.vte";
-        WriteFile(package, EndRecords(c.directoryBytes, c.zip64));
+        std::filesystem::remove(package);
+        WriteFile(package, "");
+        std::filesystem::resize_file(package, c.directoryBytes);
+        std::ofstream(package, std::ios::binary | std::ios::app)
+            << EndRecords(c.directoryBytes, c.zip64, 0, c.directoryBytes);
         try {
             const TPackageReader reader(package);
             ADD_FAILURE() << c.what << ": read";
@@ -330,7 +336,8 @@ TEST_F(PackageArchiveTest, AListOfEntriesBeyond32MiBIsRefusedAsTooLarge)
 // the figures in the field, in the order the format gives) is read from
 // where the field says, as the reference reader reads it. A place the
 // field puts at or past the end of the file (where an offset added to
-// the local header's 30 bytes would pass 2^64) is damage, told as such.
+// the local header's 30 bytes would pass 2^64) is damage, told as such
+// when the package is opened.
 TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
 {
     const auto Put = Community::Support::HandMadeZip::Put;
@@ -383,17 +390,19 @@ TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
     };
     for (const Case& c : cases) {
         WriteFile(m_draft, package(c.placed));
-        const TPackageReader reader(m_draft);
-        ASSERT_EQ(reader.Count(), 1u) << c.what;
-        EXPECT_EQ(reader.Size(0), 14u) << c.what;
         const std::filesystem::path out = m_scratch.Path() / "f.out";
         try {
+            const TPackageReader reader(m_draft);
+            ASSERT_EQ(reader.Count(), 1u) << c.what;
+            EXPECT_EQ(reader.Size(0), 14u) << c.what;
             reader.Unpack(0, out);
             EXPECT_TRUE(c.read) << c.what;
             EXPECT_EQ(FileBytes(out), content) << c.what;
         } catch (const PackageError& error) {
             EXPECT_FALSE(c.read) << c.what;
-            EXPECT_EQ(std::string(error.what()), "the entry f.xml cannot be read: the package is damaged") << c.what;
+            EXPECT_EQ(std::string(error.what()),
+                      "the package is damaged: the entry f.xml has no local header where its record says")
+                << c.what;
         }
     }
 }

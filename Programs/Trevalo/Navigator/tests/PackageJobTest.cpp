@@ -14,6 +14,7 @@
 #include "Data/PendingLogFiles.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/PackageJob.h"
+#include "Programs/Trevalo/Navigator/tests/CraftedZip.h"
 #include "Programs/Trevalo/Navigator/tests/FolderNames.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
 
@@ -1472,6 +1473,40 @@ TEST_F(PackageJobTest, ASummaryOfThousandsOfRefusalsFitsTheScreen)
     });
     Ui::ShowMessage(told);
     EXPECT_TRUE(looked);
+}
+
+// A package whose entries overlap (a real run's record listed under 50
+// names) is refused whole before anything is unpacked: no log stored,
+// nothing left in the data folder.
+TEST_F(PackageJobTest, APackageWhoseEntriesOverlapIsRefusedWholeAndStoresNothing)
+{
+    const std::string record = RecordOfARun();
+    Requery();
+    const int logs = CountRows("Log");
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+        before.push_back(entry.path().filename().string());
+    std::sort(before.begin(), before.end());
+    Testing::CraftedZip zip;
+    const Testing::CraftedZip::Record run = zip.Entry("run0.xml", record, true);
+    std::vector<Testing::CraftedZip::Record> records(50, run);
+    for (int i = 0; i < 50; ++i)
+        records[static_cast<std::size_t>(i)].name = "run" + std::to_string(i) + ".xml";
+    zip.Finish(records);
+    const std::filesystem::path package = m_folder / "overlapping.vte";
+    std::ofstream(package, std::ios::binary) << zip.bytes;
+
+    ProgressWindow window;
+    TPackageImport job(m_data->Cnn, m_user, m_user);
+    EXPECT_EQ(job.Run(package),
+              "The package was not imported: the package is damaged: its entries run0.xml and run1.xml overlap");
+    EXPECT_EQ(CountRows("Log"), logs);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+        after.push_back(entry.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 
 } // namespace
