@@ -171,7 +171,8 @@ void LogMergeController::ShowMergedLog(int logId)
     maxHrValue.SetValue(record.MaxHr);
     avgHrValue.SetValue(record.AvgHr);
     minHrValue.SetValue(record.MinHr);
-    SetText(peakEpoc, ToString(record.PeakEpoc));
+    // Two decimals, as the log's details, graph and print write the peak.
+    SetText(peakEpoc, SwToolkit::ToFixedString<double>(record.PeakEpoc, 2));
     SetText(trainingEffectText, ToString(record.TrainingEffect));
     SetText(maxVentilation, ToString(record.MaxVentilation));
     SetText(maxOxygenConsumption, ToString(record.MaxOxygenConsumption));

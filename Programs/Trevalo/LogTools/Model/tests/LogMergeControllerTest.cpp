@@ -120,7 +120,7 @@ TEST_F(LogMergeControllerTest, StoresTheWatchLogWithTheBeltsBeatsAndShowsItOnceA
     EXPECT_EQ(ReadText(controller.GetMergedLogName()), "Morning run_merged");
     EXPECT_EQ(ReadText(controller.GetMaxHr()), "171");
     EXPECT_EQ(ReadText(controller.GetHrHighLimit()), "160");
-    EXPECT_EQ(ReadText(controller.GetPeakEpoc()), "42.5");
+    EXPECT_EQ(ReadText(controller.GetPeakEpoc()), "42.50");
     EXPECT_EQ(ReadText(controller.GetTotalFatConsumption()), "33");
     EXPECT_EQ(controller.GetSecondsInside().GetValue(), 1200.0);
     EXPECT_EQ(controller.GetAvgSpeed().GetValue(), 3.25);
