@@ -1,9 +1,10 @@
 #pragma once
 // Dravik: the program's one binding of the device library, libFenwyr.so. It
 // loads the file by absolute path from the program's folder, binds the twelve
-// exports by name, opens the library and keeps it until shutDown. A missing
-// file or export ends the process (exit code 3): the program has no mode
-// without its device library.
+// exports by name (and FENWYR_GetErrorText where the library has it: only the
+// words of a failed check are missing without it), opens the library and
+// keeps it until shutDown. A missing file or export ends the process (exit
+// code 3): the program has no mode without its device library.
 //
 // Every call into the library goes through the lib* members below and is
 // serialised by them. Calls come in two lanes: the probe lane (libOpenDevice,

@@ -40,7 +40,7 @@ protected:
 void* FenwyrSharedLibraryTest::s_library = nullptr;
 FenwyrApi FenwyrSharedLibraryTest::s_api{};
 
-TEST_F(FenwyrSharedLibraryTest, ExportsOnlyTheTwelveFunctions)
+TEST_F(FenwyrSharedLibraryTest, ExportsOnlyItsOwnFunctions)
 {
     // The toolkit inside is a private copy: none of its symbols are visible.
     EXPECT_EQ(dlsym(s_library, "_ZN6Vaskel15SetErrorLogFileEPKc"), nullptr);
