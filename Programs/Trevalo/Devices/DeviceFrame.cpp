@@ -32,7 +32,6 @@ using Navigator::TTreeDataList;
 
 namespace {
 
-constexpr int TextDownloadFailed = 575;
 constexpr int TextSettingsFailed = 592;
 constexpr int TextHistoryResetFailed = 598;
 constexpr int TextConfirmDelete = 9104;
@@ -161,9 +160,9 @@ void TfraDevice::Notify(int status)
 
 std::string TfraDevice::DownloadFailureText() const
 {
-    if (!m_controller)
-        return SwToolkit::LoadResString(TextDownloadFailed);
-    return Devices::DownloadFailureText(m_controller->lastFailure(), LibraryLogFile());
+    // Without a controller nothing is known of the failure: the plain words.
+    return Devices::DownloadFailureText(m_controller ? m_controller->lastFailure() : IDeviceController::downloadFailure{},
+                                        LibraryLogFile());
 }
 
 void TfraDevice::ShowFailure(const std::string& text)

@@ -6,6 +6,7 @@
 #include "Community/tests/HandMadeZip.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/tests/FolderNames.h"
+#include "Programs/Trevalo/Navigator/tests/PackageFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ namespace {
 using namespace Vaskel;
 using namespace Vaskel::Navigator;
 
-std::string FileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using Vaskel::Testing::FileBytes;
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes)
 {
@@ -61,12 +58,7 @@ std::string ReferenceReading(const std::filesystem::path& archive)
                       "whole = 'damaged' if z.testzip() else 'whole'\n"
                       "out.write(('%s %d\\n' % (whole, len(z.infolist()))).encode())\n");
     const std::string command = "python3 '" + script.string() + "' '" + archive.string() + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, got);
-    return output;
+    return Vaskel::Testing::CommandOutput(command);
 }
 
 // Text that deflates as a record does: varied figures, not one repeated byte.

@@ -17,6 +17,7 @@
 #include "Programs/Trevalo/Navigator/tests/CraftedZip.h"
 #include "Programs/Trevalo/Navigator/tests/FolderNames.h"
 #include "Programs/Trevalo/Navigator/tests/LocalDataFixture.h"
+#include "Programs/Trevalo/Navigator/tests/PackageFiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -129,11 +130,7 @@ std::vector<std::string> ChildOrderLines()
         ::pause();
 }
 
-std::string FileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Vaskel::Testing::FileBytes;
 
 using Vaskel::Testing::NamesIn;
 

@@ -6,6 +6,7 @@
 #include "Community/tests/CommunityTestSupport.h"
 #include "Programs/Trevalo/Navigator/PackageArchive.h"
 #include "Programs/Trevalo/Navigator/tests/CraftedZip.h"
+#include "Programs/Trevalo/Navigator/tests/PackageFiles.h"
 
 #include "testing/TestSupport/SharedTestData.h"
 
@@ -26,11 +27,7 @@ using namespace Vaskel;
 using namespace Vaskel::Navigator;
 using Vaskel::Navigator::Testing::CraftedZip;
 
-std::string FileBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using Vaskel::Testing::FileBytes;
 
 std::string Hex(const std::string& bytes)
 {
@@ -71,7 +68,7 @@ std::string OurReading(const std::filesystem::path& package, const std::filesyst
 
 // What python's zipfile reads of the package: the same lines, or
 // "refused" when it opens or reads no entry of it; empty without python.
-std::string ReferenceReading(const std::filesystem::path& package)
+std::string ZipfileReading(const std::filesystem::path& package)
 {
     const std::filesystem::path script = package.parent_path() / "read.py";
     std::ofstream(script) << "import sys, zipfile\n"
@@ -82,12 +79,7 @@ std::string ReferenceReading(const std::filesystem::path& package)
                              "    lines = ['refused']\n"
                              "sys.stdout.write(''.join(lines))\n";
     const std::string command = "python3 '" + script.string() + "' '" + package.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    char buffer[1 << 16];
-    for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, got);
-    return output;
+    return Vaskel::Testing::CommandOutput(command);
 }
 
 // Empty when the readings are the same, else the first line where they
@@ -320,7 +312,7 @@ TEST(PackageReaderTest, ACraftedPackageIsReadAsTheReferenceReaderReadsItOrRefuse
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << c.what;
         if (!python)
             continue;
-        const std::string reference = ReferenceReading(package);
+        const std::string reference = ZipfileReading(package);
         if (ours.rfind("refused", 0) != 0) {
             EXPECT_EQ(Difference(reference, ours), "") << c.what;
         } else if (!c.referenceReadsIt) {
