@@ -20,6 +20,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,16 @@ inline void KillInCommit(Db::TADOConnection& connection, int n)
             return 0;
         },
         nullptr);
+}
+
+// Kills this process in the middle of a write that makes a file larger than
+// `bytes`: the file size limit stops it there, and its signal ends the
+// process as a kill does. Files already larger are not written to after.
+inline void KillWhenAFileGrowsPast(rlim_t bytes)
+{
+    ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // Runs `work` in a child that is to be killed in it; true when it was.
