@@ -11,6 +11,7 @@
 #include "testing/TestSupport/ChildProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,14 +82,15 @@ inline void KillWhenAFileGrowsPast(rlim_t bytes)
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Runs `work` in a child that is to be killed in it; true when it was.
-inline bool KilledIn(const std::function<void()>& work)
+// Runs `work` in a child that is to be killed in it; true when it was,
+// within `bound`.
+inline bool KilledIn(const std::function<void()>& work, std::chrono::milliseconds bound = ChildBound)
 {
     ChildProcess child = ChildProcess::Run([&] {
         work();
         return 3;   // not killed: the moment was never reached
     });
-    const std::optional<int> status = child.Wait();
+    const std::optional<int> status = child.Wait(bound);
     return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 
