@@ -53,7 +53,11 @@ using InsertLogToDBEvent = TValueEvent<InsertLogToDB>;
 // imported file) in one transaction: the Item row, the Log row and the file
 // come together or not at all. Fill sets the new log's fields (its ID is
 // given) before the log is saved. On any failure nothing stays behind and
-// the error passes to the publisher; *NewId is then -1.
+// the error passes to the publisher; *NewId is then -1. The file is noted
+// before it is written and the log counts as unfinished until the rows are
+// committed: a kill on the way leaves nothing of it after the next start.
+// The log takes an ID whose file name is free (a file no log holds is
+// passed over, never read or written).
 struct InsertWholeLog {
     int* NewId;
     int Type;

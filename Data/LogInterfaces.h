@@ -103,7 +103,10 @@ namespace Training {
 // How a downloaded log becomes a stored log: InstantiateLog makes the item
 // and an empty log with the athlete's personal values; the caller fills the
 // log and calls CommitLog once for it. The log stays alive in between; the
-// pointer is not the caller's to delete.
+// pointer is not the caller's to delete. Until CommitLog has stored its Log
+// row and file the log is unfinished: should the run end first (a kill),
+// the next start deletes it; a caller that gives up on it deletes its item
+// (IDeleteLog), which takes whatever was made of it.
 class IInstantiateLog {
 public:
     virtual TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) = 0;

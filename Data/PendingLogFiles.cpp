@@ -90,17 +90,6 @@ int LogIdOf(std::string_view name)
 constexpr std::size_t MaxNoteBytes = std::size_t{16} << 20;
 constexpr std::size_t MaxNoteLine = 255;
 
-// Removes `file` only when it is a regular file of this user, by its own
-// name (a link is removed as a link, never followed): what a run of ours
-// wrote, never a file someone else put there.
-bool RemoveOwnFile(const std::filesystem::path& file)
-{
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        return false;
-    return ::unlink(file.c_str()) == 0;
-}
-
 // The lines of a note, or nothing when it is not a regular file of this
 // user. Opened without following a link and without waiting on a pipe.
 std::optional<std::vector<std::string>> ReadNote(const std::filesystem::path& noteFile)
@@ -161,7 +150,7 @@ int RemoveTemporaries(const std::filesystem::path& folder, long processId)
             found.push_back(it->path());
     int removed = 0;
     for (const std::filesystem::path& file : found)
-        removed += RemoveOwnFile(file) ? 1 : 0;
+        removed += TPendingLogFiles::RemoveOwnFile(file) ? 1 : 0;
     return removed;
 }
 
@@ -172,6 +161,15 @@ TPendingLogFiles::LineNoted& LineNotedHook()
 }
 
 } // namespace
+
+// What a run of ours wrote, never a file someone else put there.
+bool TPendingLogFiles::RemoveOwnFile(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    return ::unlink(file.c_str()) == 0;
+}
 
 void TPendingLogFiles::SetLineNotedHook(LineNoted hook)
 {

@@ -12,7 +12,8 @@
 // whose id a later log would take over, and no half-written file.
 //
 // A change of the diary's own that makes or removes log files (a split, a
-// merge, a deletion, a team hand-over) keeps a note of its own,
+// merge, a deletion, a team hand-over, a download, a log stored whole from
+// a record) keeps a note of its own,
 // "Trevalix.<process id>.<change>.pending", discarded once the change is
 // finished. Besides the files the rule above judges, it names the logs
 // whose rows and files the change makes and keeps only once it is finished
@@ -80,6 +81,10 @@ public:
     // with each line once a note of this process holds it. Null: none.
     using LineNoted = std::function<void(const std::string& line)>;
     static void SetLineNotedHook(LineNoted hook);
+
+    // Removes `file` only when it is a regular file of this user, by its own
+    // name (a link is removed as a link, never followed); true when it went.
+    static bool RemoveOwnFile(const std::filesystem::path& file);
 
     // The run is over: what the note named is the database's now, or was
     // removed. Removes the note.

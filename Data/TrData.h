@@ -256,6 +256,31 @@ private:
     void OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& event);
     void OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
+
+    // The ID the Item table gives next, passed over IDs whose log file name
+    // is taken (a file no log holds, left by a run of an older version): such
+    // a file is left alone and never read as the new log's. Throws when a
+    // thousand in a row are taken.
+    int FreeLogId();
+    void SetItemSequence(int sequence);
+    // A new log's Item row under a free ID and its line in `note` as
+    // unfinished (NoteUnfinished), in one transaction (inside the caller's,
+    // when one is open). Returns the ID.
+    int InsertUnfinishedLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date,
+                                Training::TPendingLogFiles& note);
+    // The first step of the roads that make a new log with its file (the
+    // download's InstantiateLog, InsertWholeLog): the Item row, noted as
+    // unfinished in a note of its own. Until FinishNewLog the log is not the
+    // diary's: a kill leaves it to the next start, which deletes its rows
+    // and then its file (and the temporaries of its writes).
+    int BeginNewLog(int type, const std::string& name, int parentId, SwToolkit::TDateTime date);
+    // The log's rows and file are whole: its note goes. Nothing for an ID
+    // that has no unfinished note.
+    void FinishNewLog(int id);
+    // A new log whose rows were rolled back: its cached copy, its file and
+    // its note go (its ID may be given again in this run, so the note must
+    // not outlive it).
+    void AbandonNewLog(int id);
     // Whether newParentId is the item itself or lies below it.
     bool IsInSubtree(int itemId, int newParentId);
 
@@ -294,8 +319,9 @@ private:
     // The note of the deletion under way: each file is noted before its row
     // is deleted, the note discarded once the files are gone.
     std::unique_ptr<Training::TPendingLogFiles> m_deletionNote;
-    // Merged logs stored and not finished yet (LogStoreFinished), each with
-    // the note that undoes it at the next start should this run end first.
+    // New logs not finished yet (BeginNewLog; merged logs until
+    // LogStoreFinished), each with the note that undoes it at the next start
+    // should this run end first.
     std::map<int, std::unique_ptr<Training::TPendingLogFiles>> m_unfinishedLogs;
     SwToolkit::TMemberFunction2<TTrData, Training::TrainingLog*, const int&, Training::LogManager::LoadScope> m_logLoader{
         this, &TTrData::LoadTrainingLog};

@@ -207,8 +207,14 @@ TrainingLog* TTrData::InstantiateLog(int athleteId, int parentId, int logType, c
                                                        static_cast<int>(ticks % SwToolkit::TicksPerHour / SwToolkit::TicksPerMinute),
                                                        static_cast<int>(ticks % SwToolkit::TicksPerMinute / SwToolkit::TicksPerSecond),
                                                        0);
-    int id = InsertItemRow(logType, moment.Format("%c"), parentId, start);
-    std::shared_ptr<TrainingLog> log = GetLog(id);
+    const int id = BeginNewLog(logType, moment.Format("%c"), parentId, start);
+    std::shared_ptr<TrainingLog> log;
+    try {
+        log = GetLog(id);
+    } catch (...) {
+        DeleteLog(id);
+        throw;
+    }
     m_instantiated[log.get()] = {log, id};
     auto lock = log->Lock();
     log->GetLogId().SetValue(id);
@@ -262,6 +268,8 @@ bool TTrData::CommitLog(TrainingLog* log)
         auto lock = log->Lock();
         logId = log->GetLogId().GetValue();
     }
+    // Item row, Log row and file are there: the log is the diary's.
+    FinishNewLog(logId);
     if (m_analyzer)
         m_analyzer->AnalyzeLog(logId);
     else
@@ -391,11 +399,13 @@ void TTrData::DeleteLog(int itemId)
     // is not among the deleted rows, but its cached copy must not write.
     m_logs->Discard(itemId);
     RemoveDeletedLogFiles();
-    // An unfinished merged log deleted is a change undone: nothing of it is
-    // left for the next start.
-    if (auto unfinished = m_unfinishedLogs.find(itemId); unfinished != m_unfinishedLogs.end()) {
-        unfinished->second->Discard();
-        m_unfinishedLogs.erase(unfinished);
+    // An unfinished log deleted is a change undone: its file goes even
+    // when no Log row names it yet (a download that failed between its file
+    // and its row), and nothing of it is left for the next start. Inside a
+    // transaction of the caller's, which may yet be rolled back, both stay.
+    if (!Cnn.InTransaction() && m_unfinishedLogs.count(itemId) != 0) {
+        Training::TPendingLogFiles::RemoveOwnFile(LogFilePath(itemId));
+        FinishNewLog(itemId);
     }
 }
 
@@ -470,25 +480,82 @@ void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
 {
     const auto& record = event.Value();
-    int id = -1;
-    if (record.Note) {
-        Db::TTransaction transaction(Cnn);
-        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
-        record.Note->NoteUnfinished(LogFilePath(id));
-        transaction.Commit();
-    } else {
-        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
-    }
+    const int id = record.Note ? InsertUnfinishedLogItem(record.Type, record.Name, record.ParentId, record.Date, *record.Note)
+                               : InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
     if (record.NewId)
         *record.NewId = id;
 }
 
 void TTrData::OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event)
 {
-    if (auto unfinished = m_unfinishedLogs.find(event.Value().LogId); unfinished != m_unfinishedLogs.end()) {
+    FinishNewLog(event.Value().LogId);
+}
+
+int TTrData::FreeLogId()
+{
+    Db::TADOQuery query(&Cnn);
+    query.SetSQL("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'Item'), 0),"
+                 " coalesce((SELECT max(ID) FROM Item), 0)) + 1");
+    query.Open();
+    int id = query.Fields(0).AsInteger();
+    query.Close();
+    for (int skipped = 0; std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id))); ++skipped) {
+        if (skipped == MaxTakenFiles)
+            throw Db::EDatabaseError(SwToolkit::LoadResString(NoFreeLogIdText));
+        ++id;
+    }
+    return id;
+}
+
+void TTrData::SetItemSequence(int sequence)
+{
+    Cnn.Execute("DELETE FROM sqlite_sequence WHERE name = 'Item'");
+    Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {sequence});
+}
+
+int TTrData::InsertUnfinishedLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date,
+                                     Training::TPendingLogFiles& note)
+{
+    Db::TTransaction transaction(Cnn);
+    const int id = FreeLogId();
+    // The table gives the next ID above its sequence.
+    SetItemSequence(id - 1);
+    if (InsertItemRow(type, name, parentId, date) != id)
+        throw Db::EDatabaseError("the log's item did not take its free ID");
+    note.NoteUnfinished(LogFilePath(id));
+    transaction.Commit();
+    return id;
+}
+
+int TTrData::BeginNewLog(int type, const std::string& name, int parentId, SwToolkit::TDateTime date)
+{
+    static unsigned count = 0;
+    auto note = std::make_unique<Training::TPendingLogFiles>(
+        Training::TPendingLogFiles::NoteOfChange(m_dataFolder, ::getpid(), "newlog" + std::to_string(++count)));
+    try {
+        const int id = InsertUnfinishedLogItem(type, name, parentId, date, *note);
+        m_unfinishedLogs[id] = std::move(note);
+        return id;
+    } catch (...) {
+        // No row was made: nothing for the note to undo.
+        note->Discard();
+        throw;
+    }
+}
+
+void TTrData::FinishNewLog(int id)
+{
+    if (auto unfinished = m_unfinishedLogs.find(id); unfinished != m_unfinishedLogs.end()) {
         unfinished->second->Discard();
         m_unfinishedLogs.erase(unfinished);
     }
+}
+
+void TTrData::AbandonNewLog(int id)
+{
+    m_logs->Discard(id);
+    Training::TPendingLogFiles::RemoveOwnFile(LogFilePath(id));
+    FinishNewLog(id);
 }
 
 void TTrData::OnGetItemPlace(const ValueEvents::GetItemPlaceEvent& event)
@@ -514,7 +581,7 @@ void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
     int id = -1;
     try {
         Db::TTransaction transaction(Cnn);
-        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+        id = BeginNewLog(record.Type, record.Name, record.ParentId, record.Date);
         std::shared_ptr<TrainingLog> log = GetLog(id);
         {
             auto lock = log->Lock();
@@ -524,15 +591,12 @@ void TTrData::OnInsertWholeLog(const ValueEvents::InsertWholeLogEvent& event)
         AppendLogRow(log.get(), false, true, id);
         transaction.Commit();
     } catch (...) {
-        // The rows are rolled back; the ID may be given again, so neither
-        // its cached log nor a file written for it may survive.
-        if (id != -1) {
-            m_logs->Discard(id);
-            std::error_code ignored;
-            std::filesystem::remove(LogFilePath(id), ignored);
-        }
+        // The rows are rolled back; the ID may be given again.
+        if (id != -1)
+            AbandonNewLog(id);
         throw;
     }
+    FinishNewLog(id);
     // The series came whole from outside: an import of many long logs must
     // not leave them in memory. A view that shows the log reads them again.
     m_logs->Unload(id);
@@ -554,21 +618,8 @@ void TTrData::OnReserveWholeLog(const ValueEvents::ReserveWholeLogEvent& event)
         // for good: committed, so that neither another item nor a later run
         // (after a rolled-back or killed store) is ever given it.
         Db::TTransaction transaction(Cnn);
-        Db::TADOQuery query(&Cnn);
-        query.SetSQL("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'Item'), 0),"
-                     " coalesce((SELECT max(ID) FROM Item), 0)) + 1");
-        query.Open();
-        id = query.Fields(0).AsInteger();
-        query.Close();
-        // A file under an ID was not made for this log (one a run of an
-        // older version left): left alone, and the ID passed over.
-        for (int skipped = 0; std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id))); ++skipped) {
-            if (skipped == MaxTakenFiles)
-                throw Db::EDatabaseError(SwToolkit::LoadResString(NoFreeLogIdText));
-            ++id;
-        }
-        Cnn.Execute("DELETE FROM sqlite_sequence WHERE name = 'Item'");
-        Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {id});
+        id = FreeLogId();
+        SetItemSequence(id);
         transaction.Commit();
     }
     const std::filesystem::path file = LogFilePath(id);

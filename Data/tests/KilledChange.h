@@ -11,6 +11,7 @@
 #include "testing/TestSupport/ChildProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,14 +72,25 @@ inline void KillInCommit(Db::TADOConnection& connection, int n)
         nullptr);
 }
 
-// Runs `work` in a child that is to be killed in it; true when it was.
-inline bool KilledIn(const std::function<void()>& work)
+// Kills this process in the middle of a write that makes a file larger than
+// `bytes`: the file size limit stops it there, and its signal ends the
+// process as a kill does. Files already larger are not written to after.
+inline void KillWhenAFileGrowsPast(rlim_t bytes)
+{
+    ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Runs `work` in a child that is to be killed in it; true when it was,
+// within `bound`.
+inline bool KilledIn(const std::function<void()>& work, std::chrono::milliseconds bound = ChildBound)
 {
     ChildProcess child = ChildProcess::Run([&] {
         work();
         return 3;   // not killed: the moment was never reached
     });
-    const std::optional<int> status = child.Wait();
+    const std::optional<int> status = child.Wait(bound);
     return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 

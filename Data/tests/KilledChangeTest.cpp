@@ -7,9 +7,12 @@
 
 #include "Data/LogEvents.h"
 #include "Data/WholeLogFile.h"
+#include "Common/SWToolkit/DateTime.h"
+#include "Common/Storage/TrainingLogFields.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace Vaskel {
@@ -30,6 +33,16 @@ protected:
         });
         m_data->Cnn.Execute("UPDATE Item SET Name = ? WHERE ID = ?", {name, id});
         return id;
+    }
+
+    // No log left, rows or files, for the next case of a table.
+    void RemoveEveryLog()
+    {
+        m_data->Cnn.Execute("DELETE FROM Log");
+        m_data->Cnn.Execute("DELETE FROM Item WHERE Type IN (3, 5, 6, 10, 11, 12)");
+        for (const auto& entry : fs::directory_iterator(m_folder / "Data"))
+            if (entry.path().filename().string().starts_with("Log"))
+                fs::remove(entry.path());
     }
 
     DiaryState StateAfterStart()
@@ -117,11 +130,7 @@ TEST_F(KilledChangeTest, AMergeKilledAtAnyMomentIsStoredWholeOrNotAtAll)
     };
     for (const MergeKill& kill : kills) {
         SCOPED_TRACE(kill.moment);
-        m_data->Cnn.Execute("DELETE FROM Log");
-        m_data->Cnn.Execute("DELETE FROM Item WHERE Type = 6");
-        for (const auto& entry : fs::directory_iterator(m_folder / "Data"))
-            if (entry.path().filename().string().starts_with("Log"))
-                fs::remove(entry.path());
+        RemoveEveryLog();
         const int watch = NamedLog("Watch");
         Reopen();
         LogIn(m_user);
@@ -133,6 +142,99 @@ TEST_F(KilledChangeTest, AMergeKilledAtAnyMomentIsStoredWholeOrNotAtAll)
         EXPECT_EQ(state.logs, kill.logs);
         EXPECT_EQ(state.strays, std::vector<std::string>{});
     }
+}
+
+// The two roads that make a new log and its file at once: the download
+// (InstantiateLog, the log filled, CommitLog) and a log that arrives whole
+// (InsertWholeLog, as a record received from the community service).
+struct NewLogRoad {
+    const char* name;
+    std::string logName;   // the new log's item
+    // Stores a log of many samples; `between` runs once its item is made,
+    // before its file is written.
+    std::function<void(TTrData& data, int athlete, const std::function<void()>& between)> store;
+};
+
+struct NewLogKill {
+    const char* moment;
+    std::function<void(TTrData& data)> prepare;   // before the store
+    std::function<void(TTrData& data)> between;   // once the item is made
+    bool kept;                                     // the new log after the next start
+};
+
+// More than the size limit below, whatever the file's encoding of a sample.
+constexpr std::size_t ManySamples = 1 << 20;
+constexpr rlim_t FileLimit = 1 << 20;
+
+TEST_F(KilledChangeTest, ANewLogKilledAtAnyMomentIsStoredWholeOrNotAtAllAndPassesOverAFileNoLogHolds)
+{
+    const auto fillMany = [](Training::TrainingLog& log) {
+        log.GetDuration().SetValue(double(ManySamples));
+        log.GetHrSamples().SetValue(std::vector<int>(ManySamples, 121));
+    };
+    const NewLogRoad roads[] = {
+        {"download", SwToolkit::DateTime::FromFields(2008, 5, 1, 12, 30, 45, 0).Format("%c"),
+         [&](TTrData& data, int athlete, const std::function<void()>& between) {
+             Training::TrainingLog* log = data.InstantiateLog(athlete, athlete, 6, "2008-05-01 12:30:45.500");
+             {
+                 auto lock = log->Lock();
+                 fillMany(*log);
+             }
+             between();
+             data.CommitLog(log);
+         }},
+        {"stored whole", "Received",
+         [&](TTrData&, int athlete, const std::function<void()>& between) {
+             int id = -1;
+             ValueEvents::InsertWholeLogEvent store(ValueEvents::InsertWholeLog{
+                 &id, 3, athlete, "Received", 39000.0,
+                 [&](Training::TrainingLog& log, int) {
+                     fillMany(log);
+                     between();
+                 },
+                 false});
+             ValueEvents::InsertWholeLogEvent::Publisher().Notify(store);
+         }},
+    };
+    const auto none = [](TTrData&) {};
+    const NewLogKill kills[] = {
+        {"as its item is noted", [](TTrData&) { Testing::KillWhenNoted("unfinished "); }, none, false},
+        {"with its item, before its file", none, [](TTrData&) { ::raise(SIGKILL); }, false},
+        {"while its file is written", none, [](TTrData&) { Testing::KillWhenAFileGrowsPast(FileLimit); }, false},
+        {"in the commit of its Log row", none, [](TTrData& data) { Testing::KillInCommit(data.Cnn, 1); }, false},
+        {"once stored", none, none, true},
+    };
+    for (const NewLogRoad& road : roads)
+        for (const NewLogKill& kill : kills) {
+            SCOPED_TRACE(std::string(road.name) + ", killed " + kill.moment);
+            RemoveEveryLog();
+            const int kept = NamedLog("Kept");
+            // Under the next ID, a file that no log holds.
+            const fs::path orphan = LogPath(kept + 1);
+            std::ofstream(orphan, std::ios::binary) << "not this log's";
+            Reopen();
+            LogIn(m_user);
+            ASSERT_TRUE(Testing::KilledIn([&] {
+                kill.prepare(*m_data);
+                road.store(*m_data, m_athlete, [&] { kill.between(*m_data); });
+                ::raise(SIGKILL);
+            }));
+
+            const DiaryState state = StateAfterStart();
+            LogIn(m_user);
+            EXPECT_TRUE(state.intact);
+            std::vector<std::string> logs{"Kept"};
+            if (kill.kept)
+                logs.push_back(road.logName);
+            std::sort(logs.begin(), logs.end());
+            EXPECT_EQ(state.logs, logs);
+            EXPECT_EQ(state.strays, std::vector<std::string>{"file " + orphan.filename().string() + " without rows"});
+            std::ifstream left(orphan, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(left), {}) == "not this log's")
+                << "the file no log holds was written over";
+            if (kill.kept)
+                EXPECT_EQ(Training::TrainingLogFields(LogPath(kept + 2).string()).HrSamples.Get().size(), ManySamples);
+        }
 }
 
 // A file under the next ID that no log holds (a store of an older version

@@ -359,6 +359,27 @@ TEST_F(TrDataLogsTest, ADeletedLogWithUnsavedChangesIsNeverWrittenAgain)
     EXPECT_FALSE(std::filesystem::exists(LogPath(unstoredId)));
 }
 
+// A download given up between its file and its Log row (its commit failed
+// there): deleting its item takes the file too, and leaves no note for the
+// next start.
+TEST_F(TrDataLogsTest, ADownloadGivenUpAfterItsFileLeavesNeitherFileNorNote)
+{
+    int athlete = NewTestAthlete("Anna");
+    TrainingLog* log = m_data->InstantiateLog(athlete, athlete, 6, "2008-05-01 12:30:45.500");
+    const int id = log->GetLogId().GetValue();
+    ASSERT_TRUE(log->Save());
+    ASSERT_TRUE(std::filesystem::exists(LogPath(id)));
+
+    m_data->DeleteLog(id);
+    EXPECT_TRUE(Column("Item", id, "ID").IsNull());
+    EXPECT_FALSE(std::filesystem::exists(LogPath(id)));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Data"))
+        if (entry.path().extension() == ".pending" || entry.path().extension() == ".dat")
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
 TEST_F(TrDataLogsTest, FileStaysWhenTheDeletionIsRolledBack)
 {
     int athlete = NewTestAthlete("Anna");

@@ -430,10 +430,13 @@ TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
     ASSERT_GT(stored, 0);
     EXPECT_FALSE(std::filesystem::exists(note));
 
-    // The next log's file cannot be written (a folder holds its name): the
-    // failure is told while the note still names the file.
+    // The next log's file cannot be written (a folder takes its name once
+    // its ID is given): the failure is told while the note still names the file.
     const int next = stored + 1;
-    std::filesystem::create_directories(LogPath(next) / "taken");
+    Training::TPendingLogFiles::SetLineNotedHook([&](const std::string& line) {
+        if (line == "Log" + std::to_string(next) + ".dat")
+            std::filesystem::create_directories(LogPath(next) / "taken");
+    });
     std::vector<std::string> notedWhenTold;
     const SwToolkit::MessageHandler previous = SwToolkit::SetMessageHandler([&](const std::string&) {
         std::ifstream in(note);
@@ -442,6 +445,7 @@ TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
     });
     EXPECT_EQ(Import(file, athlete), -1);
     SwToolkit::SetMessageHandler(previous);
+    Training::TPendingLogFiles::SetLineNotedHook({});
     // The log file, and the temporary files through which this process writes it.
     EXPECT_EQ(notedWhenTold, (std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp",
                                                        "Log" + std::to_string(next) + ".dat"}));

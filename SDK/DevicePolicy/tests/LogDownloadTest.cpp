@@ -6,11 +6,14 @@
 #include "Common/SWToolkit/Event.h"
 #include "SDK/DevicePolicy/tests/DownloadFixture.h"
 #include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
+#include "Data/tests/KilledChange.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <map>
 
@@ -87,6 +90,28 @@ std::map<std::string, std::string> FullLog()
     };
 }
 
+// The data module, with something put in the way of each new log's file
+// once its item is made: the file cannot be written.
+class FileInTheWay : public IInstantiateLog {
+public:
+    explicit FileInTheWay(TTrData& data) : m_data(data) {}
+    TrainingLog* InstantiateLog(int athleteId, int parentId, int logType, const std::string& startTime) override
+    {
+        TrainingLog* log = m_data.InstantiateLog(athleteId, parentId, logType, startTime);
+        int id = -1;
+        {
+            auto lock = log->Lock();
+            id = log->GetLogId().GetValue();
+        }
+        std::filesystem::create_directories(m_data.LogFilePath(id) / "held");
+        return log;
+    }
+    bool CommitLog(TrainingLog* log) override { return m_data.CommitLog(log); }
+
+private:
+    TTrData& m_data;
+};
+
 class LogDownloadTest : public Testing::DownloadFixture {
 protected:
     void SetUp() override
@@ -103,6 +128,16 @@ protected:
         m_status.reset();
         m_policy.reset();
         DownloadFixture::TearDown();
+    }
+
+    // The policy stores its logs through `logs`.
+    void StoreThrough(IInstantiateLog& logs)
+    {
+        m_progress.reset();
+        m_status.reset();
+        m_policy = std::make_unique<TrevaloDevicePolicy>(&logs, m_data.get(), &m_link.devices());
+        m_status.emplace(*m_policy);
+        m_progress.emplace(m_policy->progress());
     }
 
     DeviceItem* connect(TestDevice& device)
@@ -129,6 +164,7 @@ protected:
 
     Testing::DeviceLink m_link;
     RecordingOwner m_owner;
+    std::optional<FileInTheWay> m_blocked;
     std::unique_ptr<TrevaloDevicePolicy> m_policy;
     std::optional<IntRecorder> m_status;
     std::optional<IntRecorder> m_progress;
@@ -282,13 +318,13 @@ TEST_F(LogDownloadTest, EachLogIsFiledWhereItsOwnRequestSaidWhateverOrderResults
 
 TEST_F(LogDownloadTest, ALogThatCannotBeStoredLeavesNothingBehindAndIsReported)
 {
+    // Whatever ID the new log gets, its file cannot be written.
+    m_blocked.emplace(*m_data);
+    StoreThrough(*m_blocked);
     TestDevice device(m_owner, WatchOfModel(20));
     DeviceItem* key = connect(device);
     const std::vector<std::string> names = requestDownload(key, {0, 1}, m_athlete, m_athlete);
     TestDevice log(m_owner, FullLog(), key);
-    // Whatever ID the new log gets, its file cannot be written.
-    for (int id = 1; id < 100; ++id)
-        std::filesystem::create_directory(LogPath(id));
     m_status->values.clear();
     m_progress->values.clear();
 
@@ -302,6 +338,44 @@ TEST_F(LogDownloadTest, ALogThatCannotBeStoredLeavesNothingBehindAndIsReported)
     ASSERT_EQ(m_policy->tasks().size(), 1u);   // the other log is still on its way
     EXPECT_EQ(TrevaloDevicePolicy::readRequestName(m_policy->tasks().front().taskId), names[1]);
     EXPECT_THAT(m_progress->values, ElementsAre(1));
+}
+
+// A download killed while its file is written (the size limit ends the
+// process in the middle of the write), then a start on the same folder:
+// neither the log's item nor the part of its file stays.
+TEST_F(LogDownloadTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingAfterTheNextStart)
+{
+    TestDevice device(m_owner, WatchOfModel(20));
+    DeviceItem* key = connect(device);
+    const std::vector<std::string> names = requestDownload(key, {0}, m_athlete, m_athlete);
+    std::string beats;
+    for (int beat = 0; beat < 300000; ++beat)   // 8 bytes each in the file: well past the limit
+        beats += " 1000";
+    TestDevice log(m_owner, {{"LOGTIME", "2008-05-14 10:00:00"}, {"IBISAMPLES", beats}}, key);
+
+    ASSERT_TRUE(Testing::KilledIn([&] {
+        Testing::KillWhenAFileGrowsPast(1 << 20);
+        m_policy->onDeviceEvent(&log.item, names[0], DeviceManager::LogRead);
+    }));
+    // Killed in the window: the item made, its Log row not, its file cut
+    // short in a temporary, the note of the unfinished log there.
+    const Testing::DiaryState killed = Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+    const auto left = [&](const std::function<bool(const std::string&)>& what) {
+        return std::count_if(killed.strays.begin(), killed.strays.end(), what);
+    };
+    EXPECT_EQ(killed.strays.size(), 3u);
+    EXPECT_EQ(left([](const std::string& s) { return s.starts_with("file .vlf-"); }), 1);
+    EXPECT_EQ(left([](const std::string& s) { return s.starts_with("file Trevalix."); }), 1);
+    EXPECT_EQ(left([](const std::string& s) { return s.ends_with(" without its Log row"); }), 1);
+
+    m_progress.reset();
+    m_status.reset();
+    m_policy.reset();
+    Reopen();
+    const Testing::DiaryState state = Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+    EXPECT_TRUE(state.intact);
+    EXPECT_EQ(state.logs, std::vector<std::string>{});
+    EXPECT_EQ(state.strays, std::vector<std::string>{});
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "Common/SWToolkit/Event.h"
 #include "SDK/DevicePolicy/tests/DownloadFixture.h"
 #include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
+#include "Data/tests/KilledChange.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -51,6 +54,12 @@ protected:
     void SetUp() override
     {
         DownloadFixture::SetUp();
+        ConnectWatch();
+    }
+
+    // The watch on its cable, the device library and the policy over the data module.
+    void ConnectWatch()
+    {
         m_watch = std::make_unique<SimulatedK7Family>(951, SimulatedK7Family::Model::K7, Serial);
         for (int n = 0; n < 3; ++n)
             m_watch->addLog(Recording(n));
@@ -179,6 +188,45 @@ TEST_F(LogDownloadWatchTest, ACablePulledMidDownloadLeavesOnlyWholeLogsAndTellsT
     EXPECT_EQ(CountRows("Log"), static_cast<int>(ids.size()));
     EXPECT_EQ(LogFiles(), expectedFiles);
     EXPECT_EQ(m_analyzer.queued, ids);
+}
+
+// The watch is connected only in a child process, which the test kills in
+// the middle of the download (no thread runs in the test's own process
+// when it forks).
+class LogDownloadWatchKillTest : public LogDownloadWatchTest {
+protected:
+    void SetUp() override { DownloadFixture::SetUp(); }
+};
+
+TEST_F(LogDownloadWatchKillTest, KilledInItsSecondLogTheDownloadLeavesTheFirstWholeAndNothingOfTheSecond)
+{
+    using std::chrono::seconds;
+    ASSERT_TRUE(Testing::KilledIn(
+        [&] {
+            ConnectWatch();
+            if (!PumpUntil([&] { return !m_policy->getDevices().empty(); }, seconds(60)))
+                return;
+            // Each log commits its item, then its Log row: the fourth commit
+            // is the second log's Log row, its file written already.
+            Testing::KillInCommit(m_data->Cnn, 4);
+            downloadAll();
+            PumpUntil([&] { return m_status->count(IDeviceController::LogHandled) == 3; }, seconds(60));
+        },
+        seconds(120)));
+    const Testing::DiaryState killed = Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+    EXPECT_EQ(killed.logs.size(), 1u);
+    EXPECT_EQ(std::count_if(killed.strays.begin(), killed.strays.end(),
+                            [](const std::string& s) { return s.ends_with(" without its Log row"); }),
+              1);
+
+    Reopen();
+    const Testing::DiaryState state = Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+    EXPECT_TRUE(state.intact);
+    EXPECT_EQ(state.logs, killed.logs);
+    EXPECT_EQ(state.strays, std::vector<std::string>{});
+    const std::vector<int> ids = LogItemIds();
+    ASSERT_EQ(ids.size(), 1u);
+    ExpectStored(ids[0], 2);   // asked for last first
 }
 
 } // namespace
