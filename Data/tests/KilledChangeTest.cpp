@@ -232,8 +232,9 @@ TEST_F(KilledChangeTest, ANewLogKilledAtAnyMomentIsStoredWholeOrNotAtAllAndPasse
             std::ifstream left(orphan, std::ios::binary);
             EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(left), {}) == "not this log's")
                 << "the file no log holds was written over";
-            if (kill.kept)
+            if (kill.kept) {
                 EXPECT_EQ(Training::TrainingLogFields(LogPath(kept + 2).string()).HrSamples.Get().size(), ManySamples);
+            }
         }
 }
 
