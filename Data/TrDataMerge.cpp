@@ -54,8 +54,8 @@ int TTrData::CreateLog(int sourceLogId, const std::vector<int>& correctedInterva
         const std::string name = GetFriedlyLogName(sourceLogId) + "_merged";
         // The item and the rows come together or not at all.
         Db::TTransaction transaction(Cnn);
-        const int id = InsertItemRow(6, name, athleteId, start);
-        note->NoteUnfinished(LogFilePath(id));
+        // A name an older run left taken is passed over, as for any new log.
+        const int id = InsertUnfinishedLogItem(6, name, athleteId, start, *note);
         if (copy.Rename(GetLogName(id)) != 0)
             throw Db::EDatabaseError(SwToolkit::LoadResString(MergedNotInPlaceText));
         copyPath = copy.GetPath();

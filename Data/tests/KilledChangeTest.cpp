@@ -266,5 +266,21 @@ TEST_F(KilledChangeTest, AReservedIdPassesOverAFileNoLogHolds)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "not this log's");
 }
 
+// A merged log too takes the next ID whose name no file holds.
+TEST_F(KilledChangeTest, AMergedLogPassesOverAFileNoLogHolds)
+{
+    const int watch = NamedLog("Watch");
+    const fs::path orphan = LogPath(watch + 1);
+    std::ofstream(orphan, std::ios::binary) << "not this log's";
+    const int merged = m_data->CreateLog(watch, std::vector<int>(60, 1000));
+    EXPECT_EQ(merged, watch + 2);
+    ValueEvents::LogStoreFinishedEvent::Publisher().Notify(
+        ValueEvents::LogStoreFinishedEvent(ValueEvents::LogStoreFinished{merged}));
+    EXPECT_EQ(Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data").logs,
+              (std::vector<std::string>{"Watch", "Watch_merged"}));
+    std::ifstream left(orphan, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "not this log's");
+}
+
 } // namespace
 } // namespace Vaskel

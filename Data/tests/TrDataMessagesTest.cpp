@@ -5,6 +5,7 @@
 #include "Common/Db/ADOQuery.h"
 #include "Data/TrData.h"
 
+#include "Data/PendingLogFiles.h"
 #include "Data/tests/TrDataLogsFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ protected:
         std::error_code ignored;
         fs::remove(LogPath(id), ignored);
         fs::create_directories(LogPath(id) / "held");
-    }
-
-    // The ID the next new item gets (the database numbers them on).
-    int NextItemId()
-    {
-        Db::TADOQuery query(&m_data->Cnn);
-        query.SetSQL("SELECT seq FROM sqlite_sequence WHERE name = 'Item'");
-        query.Open();
-        return query.Fields(0).AsInteger() + 1;
     }
 
     std::vector<std::string> DataFolderNames() const
@@ -69,19 +61,33 @@ TEST_F(TrDataMessagesTest, AMergedLogWhoseFileCannotBePutInPlaceIsToldInTheDiary
 {
     const int anna = NewTestAthlete("Anna");
     const int source = StoredLogOf(anna, anna);
-    BlockFileOf(NextItemId());
     const int items = CountRows("Item");
     const std::vector<std::string> before = DataFolderNames();
     m_messages.clear();
 
+    // A taken name is passed over when the ID is chosen: the file's place
+    // is taken once the merged log's ID is noted, before the copy moves in.
+    std::string blocked;
+    Training::TPendingLogFiles::SetLineNotedHook([&](const std::string& line) {
+        const std::string prefix = "unfinished ";
+        if (blocked.empty() && line.starts_with(prefix)) {
+            blocked = line.substr(prefix.size());
+            fs::create_directories(m_folder / "Data" / blocked / "held");
+        }
+    });
     EXPECT_EQ(m_data->CreateLog(source, {800, 805, 790}), -1);
+    Training::TPendingLogFiles::SetLineNotedHook(nullptr);
+    ASSERT_FALSE(blocked.empty()) << "no log was noted before its file was put in place";
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0],
               "The merged log was not stored: its file cannot be put in place in the diary's data folder");
     ExpectNoInnards(m_messages[0]);
-    // Nothing of the merge stays: no item, no copy beside the logs.
+    // Nothing of the merge stays: no item, no copy beside the logs (the
+    // folder in the way is the test's).
     EXPECT_EQ(CountRows("Item"), items);
-    EXPECT_EQ(DataFolderNames(), before);
+    std::vector<std::string> after = DataFolderNames();
+    std::erase(after, blocked);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(TrDataMessagesTest, AMovedLogWhoseFileCannotBeWrittenIsToldInTheDiarysWords)
