@@ -73,17 +73,22 @@ inline void KillInCommit(Db::TADOConnection& connection, int n)
 }
 
 // Kills this process in the middle of a write that makes a file larger than
-// `bytes`: the file size limit stops it there, and its signal ends the
-// process as a kill does. Files already larger are not written to after.
+// `bytes`: the file size limit stops it there, and the kernel ends the
+// process with SIGXFSZ at that very write (its default action; a handler of
+// our own would run late under ThreadSanitizer, which defers signals, after
+// the failed write had been cleaned up). No core is written. Files already
+// larger are not written to after.
 inline void KillWhenAFileGrowsPast(rlim_t bytes)
 {
-    ::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // Runs `work` in a child that is to be killed in it; true when it was,
-// within `bound`.
+// within `bound` (by SIGKILL, or by the file size limit's SIGXFSZ).
 inline bool KilledIn(const std::function<void()>& work, std::chrono::milliseconds bound = ChildBound)
 {
     ChildProcess child = ChildProcess::Run([&] {
@@ -91,7 +96,7 @@ inline bool KilledIn(const std::function<void()>& work, std::chrono::millisecond
         return 3;   // not killed: the moment was never reached
     });
     const std::optional<int> status = child.Wait(bound);
-    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
+    return status && WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGKILL || WTERMSIG(*status) == SIGXFSZ);
 }
 
 struct DiaryState {
