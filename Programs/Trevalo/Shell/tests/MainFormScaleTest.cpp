@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,15 @@ protected:
 // Drags the bar with the mouse, as the user does, so that its left edge goes to the window's x.
 void DragBar(QWidget& bar, int windowX)
 {
+    // A user's press comes through the event loop, after the layouts that a
+    // view switch asked for: the bar then meets the columns' settled
+    // minimum widths, not the passing ones of a layout half done (on a slow
+    // machine a press sent at once met the graph area at the width of two
+    // views and pushed the left column shut).
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     // Screen points fixed before the bar moves under the mouse.
     const QPoint from = bar.mapToGlobal(bar.rect().center());
     const QPoint to(bar.window()->mapToGlobal(QPoint(windowX + bar.rect().center().x(), 0)).x(), from.y());
@@ -139,7 +149,16 @@ TEST_F(MainFormScaleTest, TheGraphAreaKeepsItsButtonsWholeAfterTheLeftColumnWent
         EXPECT_TRUE(holder.btnLogBook->geometry().bottom() < holder.btnLeft->parentWidget()->geometry().top() ||
                     !holder.btnLeft->isVisibleTo(form.get()));
     }
-    EXPECT_NEAR(bar.mapTo(form.get(), QPoint(0, 0)).x(), start, 1);
+    // The column goes back where it stood, unless the graph area needs the
+    // room: its width then is its minimum (which its tool rows set as the
+    // view's layout settles), and the left column keeps the rest.
+    QWidget& right = *qobject_cast<QSplitter*>(bar.parentWidget())->widget(1);
+    const int left = bar.mapTo(form.get(), QPoint(0, 0)).x();
+    if (left < start - 1) {
+        EXPECT_EQ(right.width(), right.minimumSizeHint().width()) << "the column stopped short at " << left;
+        EXPECT_GT(left, start / 2) << "the left column was pushed shut";
+    }
+    EXPECT_LE(left, start + 1);
     ASSERT_TRUE(form->CloseForm());
 }
 
