@@ -4,6 +4,7 @@
 #include "Programs/Converter/Database/OldDatabaseLoader.h"
 #include "Programs/Converter/TestKit/DamagedJetFile.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
+#include "Programs/Converter/TestKit/QueryRows.h"
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/Statement.h"
@@ -26,18 +27,7 @@ std::filesystem::path JetFile(const char* name)
     return std::filesystem::path(BuildPaths::jetTestData) / name;
 }
 
-// The rows a query gives, each as its column values.
-std::vector<std::vector<Db::Variant>> RowsOf(Db::TADOConnection& connection, const std::string& sql)
-{
-    Db::TStatement statement = connection.Prepare(sql);
-    std::vector<std::vector<Db::Variant>> rows;
-    while (statement.Step()) {
-        rows.emplace_back();
-        for (int i = 0; i < statement.ColumnCount(); ++i)
-            rows.back().push_back(statement.Column(i));
-    }
-    return rows;
-}
+using TestKit::QueryRows;
 
 class LoadedCopy {
 public:
@@ -48,7 +38,7 @@ public:
         m_connection.SetDatabaseFile(copy);
         m_connection.Open();
     }
-    std::vector<std::vector<Db::Variant>> Rows(const std::string& sql) { return RowsOf(m_connection, sql); }
+    std::vector<std::vector<Db::Variant>> Rows(const std::string& sql) { return QueryRows(m_connection, sql); }
     std::map<std::string, std::string> Types(const std::string& table)
     {
         std::map<std::string, std::string> types;
@@ -239,7 +229,7 @@ std::vector<std::vector<Db::Variant>> OrderDetails(const std::filesystem::path& 
     Db::TADOConnection connection;
     connection.SetDatabaseFile(copy);
     connection.Open();
-    return RowsOf(connection, "SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
+    return QueryRows(connection, "SELECT * FROM \"Order Details\" ORDER BY OrderID, ProductID");
 }
 
 // One entry of a data page's row list moved or with a bit flipped: the file

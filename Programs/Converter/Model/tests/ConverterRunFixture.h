@@ -3,6 +3,7 @@
 // and Data/training.mdb, and an old database under Old/Data.
 #include "Programs/Converter/Model/TOstrelMain.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
+#include "Programs/Converter/TestKit/QueryRows.h"
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/Statement.h"
@@ -61,14 +62,7 @@ inline std::vector<std::vector<Db::Variant>> Rows(const ConverterFolder& c, cons
     Db::TADOConnection connection;
     connection.SetDatabaseFile(c.Destination());
     connection.Open();
-    Db::TStatement statement = connection.Prepare(sql);
-    std::vector<std::vector<Db::Variant>> rows;
-    while (statement.Step()) {
-        rows.emplace_back();
-        for (int i = 0; i < statement.ColumnCount(); ++i)
-            rows.back().push_back(statement.Column(i));
-    }
-    return rows;
+    return TestKit::QueryRows(connection, sql);
 }
 
 // The step log without the stamps of its stamped lines.
