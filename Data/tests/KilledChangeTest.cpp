@@ -214,11 +214,15 @@ TEST_F(KilledChangeTest, ANewLogKilledAtAnyMomentIsStoredWholeOrNotAtAllAndPasse
             std::ofstream(orphan, std::ios::binary) << "not this log's";
             Reopen();
             LogIn(m_user);
-            ASSERT_TRUE(Testing::KilledIn([&] {
-                kill.prepare(*m_data);
-                road.store(*m_data, m_athlete, [&] { kill.between(*m_data); });
-                ::raise(SIGKILL);
-            }));
+            // A log of a million samples: a sanitizer build on two busy
+            // cores takes more than ten seconds to store it.
+            ASSERT_TRUE(Testing::KilledIn(
+                [&] {
+                    kill.prepare(*m_data);
+                    road.store(*m_data, m_athlete, [&] { kill.between(*m_data); });
+                    ::raise(SIGKILL);
+                },
+                std::chrono::seconds(120)));
 
             const DiaryState state = StateAfterStart();
             LogIn(m_user);

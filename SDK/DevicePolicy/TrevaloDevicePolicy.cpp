@@ -97,7 +97,9 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
         readFailed(name);
         break;
     case DeviceManager::WriteDone:
-        if (const auto identity = identityOf(*item)) {
+        // Only a device still listed is asked: the result of a write may
+        // arrive after its device has left the list and its item is gone.
+        if (const auto identity = isListed(item) ? identityOf(*item) : std::nullopt) {
             // A written device restarts; one that answers a check has done so
             // without leaving the list.
             const auto known = std::find(m_restarting.begin(), m_restarting.end(), *identity);
@@ -115,7 +117,8 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
         break;
     case DeviceManager::WriteFailed:
         // A refused settings write may have restarted the device as well.
-        if (const auto identity = identityOf(*item); identity && name == "SETTINGS_STORE" &&
+        if (const auto identity = isListed(item) ? identityOf(*item) : std::nullopt;
+            identity && name == "SETTINGS_STORE" &&
                                                      std::find(m_restarting.begin(), m_restarting.end(),
                                                                *identity) == m_restarting.end())
             m_restarting.push_back(*identity);
