@@ -6,9 +6,9 @@ namespace Vaskel::Monitor {
 
 AthleteDataCollector::AthleteDataCollector(const AthleteData& athlete, SwToolkit::time_type sessionStart,
                                            ModelToolkit::IValue<int>& sessionTime, std::string logPath,
-                                           BeltSource belts)
+                                           BeltSource belts, bool sessionPaused)
     : m_imp(std::make_unique<AthleteDataCollectorImp>(athlete, sessionStart, sessionTime, std::move(logPath),
-                                                      std::move(belts)))
+                                                      std::move(belts), sessionPaused))
 {
 }
 

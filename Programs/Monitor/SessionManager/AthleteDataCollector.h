@@ -27,9 +27,11 @@ class AthleteDataCollectorImp;
 
 class AthleteDataCollector {
 public:
+    // `sessionPaused`: the athlete joins a paused session and is recorded
+    // from its resume on.
     AthleteDataCollector(const AthleteData& athlete, SwToolkit::time_type sessionStart,
                          ModelToolkit::IValue<int>& sessionTime, std::string logPath,
-                         BeltSource belts = BeltSource::Program());
+                         BeltSource belts = BeltSource::Program(), bool sessionPaused = false);
     ~AthleteDataCollector();
     AthleteDataCollector(const AthleteDataCollector&) = delete;
     AthleteDataCollector& operator=(const AthleteDataCollector&) = delete;

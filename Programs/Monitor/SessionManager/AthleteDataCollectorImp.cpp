@@ -4,9 +4,10 @@ namespace Vaskel::Monitor {
 
 AthleteDataCollectorImp::AthleteDataCollectorImp(const AthleteData& athlete, SwToolkit::time_type sessionStart,
                                                  ModelToolkit::IValue<int>& sessionTime, std::string logPath,
-                                                 BeltSource belts)
+                                                 BeltSource belts, bool sessionPaused)
     : m_belts(std::move(belts)),
       m_sessionTimeModel(&sessionTime),
+      m_paused(sessionPaused),
       m_monitoringOnly(athlete.MonitoringOnly != 0),
       m_athleteId(athlete.AthleteId),
       m_logPath(std::move(logPath)),
@@ -56,27 +57,28 @@ void AthleteDataCollectorImp::OnHrChanged(const ModelToolkit::IValueModel<int>& 
 
 void AthleteDataCollectorImp::SetActive(bool on)
 {
+    const bool wasRecording = Recording();
     m_stopped = !on;
     m_active = on;
     if (on) {
         FillTimeGap();
-        if (!m_paused && m_belt)
-            m_belt->StartCollecting();
+        if (!m_paused)
+            StartQueue();
     } else {
-        if (m_belt)
-            m_belt->FillGap();
+        EndQueue();
+        if (wasRecording)
+            m_hiddenAt = m_sessionTimeModel->GetValue();
         Save();
     }
 }
 
-// Bridges the time the athlete was not recorded with intervals of at most
-// 10 s, so the beat series keeps step with the session time.
+// Bridges the time the athlete was not recorded, from where the beat series
+// stopped, with intervals of at most 10 s, so the series keeps step with the
+// session time. A save while hidden moves nothing: the series stopped at the
+// hiding.
 void AthleteDataCollectorImp::FillTimeGap()
 {
-    int seconds = m_sessionTimeModel->GetValue();
-    if (m_lastSaveTime > 0)
-        seconds -= m_lastSaveTime;
-    long long ms = static_cast<long long>(seconds) * 1000;
+    long long ms = static_cast<long long>(m_sessionTimeModel->GetValue() - m_hiddenAt) * 1000;
     while (ms > 10000) {
         m_ibiSamples.push_back(5000.0);
         ms -= 5000;
@@ -85,12 +87,35 @@ void AthleteDataCollectorImp::FillTimeGap()
     m_log.IbiSamplesModel().SetValue(m_ibiSamples);
 }
 
+// A series this collector ended goes on where it ended: the time since then
+// is bridged already (a pause adds none, a hiding its fillers).
+void AthleteDataCollectorImp::StartQueue()
+{
+    if (!m_belt || m_queuing)
+        return;
+    m_belt->StartCollecting(m_seriesEnded);
+    m_queuing = true;
+}
+
+void AthleteDataCollectorImp::EndQueue()
+{
+    if (!m_belt || !m_queuing)
+        return;
+    m_belt->FillGap();
+    DrainBelt();
+    m_queuing = false;
+    m_seriesEnded = true;
+}
+
+// Only a queue kept for this athlete is taken: beats heard while she is not
+// recorded would lie in the series at a time she was not heard.
 void AthleteDataCollectorImp::DrainBelt()
 {
     if (!m_belt)
         return;
-    for (int interval = m_belt->NextInterval(); interval != 0; interval = m_belt->NextInterval())
-        m_ibiSamples.push_back(static_cast<double>(interval));
+    if (m_queuing)
+        for (int interval = m_belt->NextInterval(); interval != 0; interval = m_belt->NextInterval())
+            m_ibiSamples.push_back(static_cast<double>(interval));
     m_log.IbiSamplesModel().SetValue(m_ibiSamples);
 }
 
@@ -101,7 +126,6 @@ void AthleteDataCollectorImp::Save()
     m_log.LapsModel().SetValue(m_laps);
     m_log.DurationModel().SetValue(static_cast<double>(recorded));
     DrainBelt();
-    m_lastSaveTime = recorded;
     m_log.Save();
 }
 
@@ -118,11 +142,10 @@ void AthleteDataCollectorImp::OnSessionPaused(const SessionPausedEvent& event)
 {
     m_paused = event.Value().Paused;
     if (m_paused) {
-        if (m_belt)
-            m_belt->FillGap();
+        EndQueue();
         Save();
-    } else if (m_belt) {
-        m_belt->StartCollecting(true);   // the beats go on from the last before the pause
+    } else if (Recording()) {
+        StartQueue();   // the beats go on from the last before the pause
     }
 }
 
@@ -130,8 +153,7 @@ void AthleteDataCollectorImp::OnStopSession(const StopSessionEvent&)
 {
     m_stopped = true;
     Unsubscribe();
-    if (m_belt)
-        m_belt->FillGap();
+    EndQueue();
     Save();
 }
 
@@ -175,13 +197,11 @@ void AthleteDataCollectorImp::OnUpdateAthleteBeltModel(const UpdateAthleteBeltMo
         return;
     Sorvik::HrBelt* belt = m_belts.BeltOf(m_beltId);
     if (belt != m_belt) {
-        if (m_belt) {
-            m_belt->FillGap();
-            DrainBelt();
-        }
+        EndQueue();
         m_belt = belt;
-        if (m_belt && m_active && !m_paused && m_subscribed)
-            m_belt->StartCollecting();
+        m_seriesEnded = false;   // the new belt's series starts afresh
+        if (Recording() && !m_paused)
+            StartQueue();
     }
     m_hrModel.SetModel(&m_belts.HrModelOf(m_beltId), false);
 }

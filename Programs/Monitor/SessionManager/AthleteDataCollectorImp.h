@@ -22,7 +22,8 @@ class AthleteDataCollectorImp : public ModelToolkit::IValueModel<int>::Observer 
 
 public:
     AthleteDataCollectorImp(const AthleteData& athlete, SwToolkit::time_type sessionStart,
-                            ModelToolkit::IValue<int>& sessionTime, std::string logPath, BeltSource belts);
+                            ModelToolkit::IValue<int>& sessionTime, std::string logPath, BeltSource belts,
+                            bool sessionPaused);
     ~AthleteDataCollectorImp();
     AthleteDataCollectorImp(const AthleteDataCollectorImp&) = delete;
     AthleteDataCollectorImp& operator=(const AthleteDataCollectorImp&) = delete;
@@ -48,7 +49,14 @@ private:
     void OnSetMonitoringOnly(const SetMonitoringOnlyStatusEvent& event);
     void OnSetAthleteToManager(const SetAthleteToManagerEvent& event);
     void OnUpdateAthleteBeltModel(const UpdateAthleteBeltModelEvent& event);
+    // Shown, not stopped: what the belt hears belongs in the log.
+    bool Recording() const { return m_active && !m_stopped; }
     void FillTimeGap();
+    // The belt queues this athlete's beats from now on.
+    void StartQueue();
+    // The belt stops queuing for this athlete; what it queued goes into the
+    // series.
+    void EndQueue();
     void DrainBelt();
     void Unsubscribe();
 
@@ -72,7 +80,14 @@ private:
     bool m_monitoringOnly;
     bool m_removed = false;
     int m_athleteId;
-    int m_lastSaveTime = 0;
+    // The session time at which the athlete was last hidden, where the beat
+    // series stops; 0 before.
+    int m_hiddenAt = 0;
+    // The belt queues beats for this collector (between StartQueue and
+    // EndQueue); its queue is taken into the series only then.
+    bool m_queuing = false;
+    // This collector ended the belt's series: a new queue goes on from it.
+    bool m_seriesEnded = false;
     std::vector<MonitorLapData> m_laps;
     std::string m_logPath;
     AthleteLog m_log;

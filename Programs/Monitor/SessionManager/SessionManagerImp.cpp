@@ -88,7 +88,7 @@ void SessionManagerImp::AddCollector(const AthleteData& athlete)
 {
     auto collector = std::make_shared<AthleteDataCollector>(athlete, m_sessionStartTime, m_sessionTime,
                                                             MakeAthleteLogPath(athlete.Name, athlete.AthleteId),
-                                                            m_surroundings.Belts);
+                                                            m_surroundings.Belts, m_paused);
     m_athleteLogMap[athlete.AthleteId] = collector;
     collector->SetActive(true);
     std::vector<int> chart = m_chartAthletes.GetValue();

@@ -161,6 +161,36 @@ TEST_F(CollectorTest, ABeltChangeMovesTheSamplesAtOnce)
     EXPECT_EQ(collector->Samples(), (std::vector<int>{100, 101, 140, 150}));
 }
 
+// Her belt is paired with another athlete while she is hidden: what it hears
+// from then on is his, and none of it goes into her log.
+TEST_F(CollectorTest, ABeltPairedAnewWhileHiddenFillsNothingIntoTheHiddenLog)
+{
+    g_now = 0;
+    auto her = Make(3);
+    AthleteDataCollector him(Athlete(6, "Other", 4), start, sessionTime, (folder.path / "Other.vml").string(),
+                             belts.Source());
+    him.SetActive(true);
+    Vaskel::Testing::SimulatedBelt belt(3, [] { return std::uint16_t(800); });   // beats at every 800 ms
+    const auto hearUntil = [&](std::uint32_t end) {
+        for (; g_now < end; g_now += 250)
+            Hear(belt, belts.Belt(3), g_now);
+    };
+    hearUntil(5000);
+    her->SetActive(false);
+    const std::vector<double> hers = Log().IbiSamplesModel().GetValue();
+    Publish<UpdateAthleteBeltModelEvent>(UpdateAthleteBeltModelData{6, 3});
+    hearUntil(15000);
+    her->Save();   // as the backup cycle saves a hidden athlete's log
+    him.Save();
+
+    EXPECT_EQ(Log().IbiSamplesModel().GetValue(), hers);
+    // His: the placeholder, belt 4's silence until the change, then the beats
+    // at 5600 to 14400 ms, the one at 4800 standing for the change.
+    std::vector<double> his{0, 5000};
+    his.insert(his.end(), 12, 800.0);
+    EXPECT_EQ(AthleteLog((folder.path / "Other.vml").string()).IbiSamplesModel().GetValue(), his);
+}
+
 TEST_F(CollectorTest, AnUnknownBeltTakesNoSamplesAndOnlyFillers)
 {
     auto collector = Make(0);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -23,7 +22,6 @@ using namespace Vaskel::Monitor;
 using namespace SessionTest;
 using Vaskel::ModelToolkit::TValueModel;
 using Vaskel::SwToolkit::time_type;
-using Vaskel::Testing::BeltTrace;
 using Vaskel::Testing::SimulatedBelt;
 
 constexpr int BeltNumber = 10;
@@ -62,7 +60,6 @@ Recording Record(std::uint32_t recAt, bool withPause)
     g_now = 0;
     Vaskel::Sorvik::HrBelt& decoder = belts.Belt(BeltNumber);
     SimulatedBelt belt(BeltNumber, Pattern());
-    const BeltTrace::Clock::time_point epoch{};
     SessionManagerImp manager({FindIn(athletes), [&] { return folder.path.string(); },
                                [] { return time_type{2008, 3, 7, 9, 5, 3, 0}; }, belts.Source(), &tick});
     Publish<AthleteVisibleEvent>(AthleteVisibleData{5, true});
@@ -95,13 +92,7 @@ Recording Record(std::uint32_t recAt, bool withPause)
             }
         } else {
             g_now = nextBroadcast;
-            const std::vector<std::uint8_t> payload =
-                belt.broadcast(nextBroadcast, epoch + std::chrono::milliseconds(nextBroadcast));
-            Vaskel::Sorvik::OrbData data;
-            data.id = 0x02040000u | BeltNumber;
-            for (int i = 0; i < 8; ++i)
-                data.data[i] = payload[5 + i];   // after channel, device number and type
-            decoder.Handle(data);
+            Hear(belt, decoder, nextBroadcast);
             nextBroadcast += 250;
         }
     }
@@ -111,8 +102,7 @@ Recording Record(std::uint32_t recAt, bool withPause)
     recording.intervals = log.IbiSamplesModel().GetValue();
     for (const auto& lap : log.LapsModel().GetValue())
         recording.lapSeconds.push_back(lap.SessionTime);
-    for (const auto& beat : belt.trace()->Beats())
-        recording.sent.push_back(std::chrono::duration<double, std::milli>(beat - epoch).count());
+    recording.sent = SentBeats(belt);
     return recording;
 }
 

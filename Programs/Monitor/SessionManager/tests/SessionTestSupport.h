@@ -5,9 +5,11 @@
 #include "Programs/Monitor/SessionManager/SessionEvents.h"
 #include "MonitorLink/Files/AthleteLog.h"
 #include "SDK/Sorvik/HrBelt.h"
+#include "testing/SimulatedDevices/SimulatedBelt.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace SessionTest {
 
@@ -75,6 +78,29 @@ private:
     std::map<int, Item> m_items;
     Vaskel::ModelToolkit::TNullValueModel<int> m_none;
 };
+
+// The broadcast of a simulated belt at `ms` of its time, handed to the
+// belt's decoder as the receiver hands it on. The belt's time starts at the
+// steady clock's epoch.
+inline void Hear(Vaskel::Testing::SimulatedBelt& belt, Vaskel::Sorvik::HrBelt& decoder, std::uint32_t ms)
+{
+    const std::vector<std::uint8_t> payload =
+        belt.broadcast(ms, Vaskel::Testing::BeltTrace::Clock::time_point{} + std::chrono::milliseconds(ms));
+    Vaskel::Sorvik::OrbData data;
+    data.id = 0x02040000u | belt.number();
+    for (int i = 0; i < 8; ++i)
+        data.data[i] = payload[5 + i];   // after channel, device number and type
+    decoder.Handle(data);
+}
+
+// The ms of each beat the belt sent, from the start of its time.
+inline std::vector<double> SentBeats(const Vaskel::Testing::SimulatedBelt& belt)
+{
+    std::vector<double> sent;
+    for (const auto& beat : belt.trace()->Beats())
+        sent.push_back(std::chrono::duration<double, std::milli>(beat.time_since_epoch()).count());
+    return sent;
+}
 
 inline Vaskel::Monitor::AthleteData Athlete(int id, const char* name, int belt, int managerId = 0)
 {
