@@ -47,8 +47,9 @@ public:
     int NextInterval();
     // Empties the queue and queues from now on: of the next broadcast, the
     // beats after the one nearest this moment, and a silence counted from it.
-    // `goOn`: the series goes on where FillGap ended it (a session resumed),
-    // so the time from its last beat to FillGap counts too.
+    // `goOn`: the series goes on where FillGap ended it (a session resumed,
+    // an athlete shown again after the fillers of her hidden time), so the
+    // time from its last beat to FillGap counts too.
     void StartCollecting(bool goOn = false);
     // Queues the time since the last broadcast when it is longer than a beat
     // can be, and stops queuing.

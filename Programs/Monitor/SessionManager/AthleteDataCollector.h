@@ -37,7 +37,8 @@ public:
     AthleteDataCollector& operator=(const AthleteDataCollector&) = delete;
 
     // Shown (records real samples, the belt queues beats) or hidden (-1 per
-    // second, laps dropped; the log is saved).
+    // second, laps dropped, the belt queues nothing for the athlete, through
+    // any pause and resume; the log is saved).
     void SetActive(bool on);
     // Takes the lap with the athlete's last heart rate while shown.
     void AddLap(MonitorLapData lap);
