@@ -4,6 +4,7 @@
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/LogManager.h"
 #include "Data/SessionManager.h"
 #include "Formats/ReportTexts.h"
@@ -98,11 +99,14 @@ void TSessionReportModel::CreateReport(const std::vector<int>& logIds, const std
         double duration = 0;
         if (std::shared_ptr<Training::TrainingLog> log = Training::LogManager::Instance().GetLog(logIds[i])) {
             auto lock = log->Lock();
-            samples = log->GetHrSamples().GetValue();
             data->startTime = log->GetStartTime().GetValue();
             data->te = log->GetTrainingEffect().GetValue();
             data->logName = LogNameText(log->GetLogName().GetValue());
             storeInterval = log->GetStoreInterval().GetValue();
+            // Where nothing was heard the samples are the analysis' drawing:
+            // the page counts what the log's details count, the heard ones.
+            samples = Training::HeardSamples(log->GetHrSamples().GetValue(), Training::ReadHeartRateGaps(*log),
+                                             storeInterval);
             duration = log->GetDuration().GetValue();
             limits = {0, log->GetLogPersonalHrZone1().GetValue(), log->GetLogPersonalHrZone2().GetValue(),
                       log->GetLogPersonalHrZone3().GetValue(), log->GetLogPersonalHrZone4().GetValue(),

@@ -10,6 +10,9 @@
 // otherwise. The chart holds at most 42 rows; logs beyond them are named in
 // `notShownInChart`, and still count in every average and in the pie.
 //
+// Zone times and the average and maximum heart rate of a log count only the
+// samples heard (none in the log's heart-rate gaps).
+//
 // Zone limits come from each log's own stored zones (the athlete's present
 // limits only when the log stores none); the share of maximum heart rate is
 // averaged over the logs whose athlete has a maximum of at least 1.

@@ -1,6 +1,7 @@
 #include "Analysis/Worker/ActivityClassHistory.h"
 
 #include "Analysis/Engine/trainingEffect.h"
+#include "Analysis/Worker/AnalysisRules.h"
 
 #include <cmath>
 
@@ -18,13 +19,19 @@ double ComputeActivityClass(Training::IAnalysisStore& data, int athleteId, SwToo
         int count = 0;
         double sum = 0;
         for (const Training::IAnalysisStore::RecentLog& log : history->Logs) {
+            // The history weighs whole peaks, as logs stored them before
+            // their decimals were kept: a rest whose peak rounds to 0 is no
+            // session.
+            const double peak = RoundHalfEven(log.PeakEpoc);
+            if (!(peak > 0))
+                continue;
             const double days = start - log.StartTime;
             if (days < 7 && days > best && log.SampleInterval != 0) {
                 best = days;
                 previous = log.LogActivityClass;
             }
             ++count;
-            sum += log.PeakEpoc;
+            sum += peak;
             if (log.StartTime < earliest)
                 earliest = log.StartTime;
         }

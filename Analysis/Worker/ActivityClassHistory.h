@@ -1,6 +1,7 @@
 #pragma once
 // The activity class an athlete's recent training earns: the athlete's logs
-// with a positive peak EPOC of the 28 days before a log's start, read in one
+// of the 28 days before a log's start whose peak EPOC, rounded half to even
+// to a whole number, is positive, each weighing that whole peak; read in one
 // indexed query of the analysis store.
 #include "Common/SWToolkit/TDateTime.h"
 #include "Data/AnalysisStore.h"

@@ -72,9 +72,7 @@ void RestThroughGaps(Vaskel::Storage::Series<double>& epoc, const nux& engine,
     std::vector<double> intensity(static_cast<std::size_t>(std::max(0, engine.intensityLength)));
     for (std::size_t i = 0; i < intensity.size(); ++i)
         intensity[i] = engine.intensityData[i] / 100.0;
-    std::vector<bool> heard(curve.size());
-    for (std::size_t i = 0; i < heard.size(); ++i)
-        heard[i] = !Vaskel::Training::InHeartRateGap(gaps, i, storeInterval);
+    const std::vector<bool> heard = Rules::HeardMask(curve.size(), gaps, storeInterval);
     restThroughSilences(curve, intensity, heard, storeInterval / 60.0);
     std::copy(curve.begin(), curve.end(), epoc.begin());
 }
@@ -92,6 +90,24 @@ double HeardPeak(const Vaskel::Storage::Series<double>& epoc, double engineMaxim
             peak = std::max(peak, epoc[i]);
     return peak;
 }
+
+// Where a log's stored samples heard nothing. Without such a sample the
+// engine's own summary values stand: they are those of every second.
+struct Silences {
+    Silences(const Vaskel::Training::HeartRateGaps& gaps, int storeInterval, std::size_t count)
+        : heard(Rules::HeardMask(gaps.empty() || storeInterval < 1 ? 0 : count, gaps, storeInterval)),
+          any(std::find(heard.begin(), heard.end(), false) != heard.end())
+    {
+    }
+    // The largest stored sample heard, or the engine's maximum truncated
+    // as the samples are.
+    int MaximumOf(const Vaskel::Storage::Series<int>& samples, double engineMaximum) const
+    {
+        return any ? Rules::HeardMaximum(samples, heard) : WholeTowardZero(engineMaximum);
+    }
+    const std::vector<bool> heard;
+    const bool any;
+};
 
 template <class Container>
 void LengthenTo(Container& series, std::size_t length)
@@ -172,10 +188,12 @@ void TthrAnalyze::StoreResults()
         auto vo2 = SeriesOf<Series<int>>(engine.vo2Data, engine.vo2Length, limitOf(engine.vo2Length));
         auto energy = SeriesOf<Series<double>>(engine.kcalData, engine.kcalLength, limitOf(engine.kcalLength));
 
-        l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(engine.totalEnergyConsumption()));
         // The seconds of a gap hold what the analysis drew over a silence:
         // EPOC rests there, and the summary counts only what was heard.
         const Vaskel::Training::HeartRateGaps gaps = Vaskel::Training::ReadHeartRateGaps(l);
+        const Silences silences(gaps, s, std::max({energy.size(), vo2.size(), respiration.size(), ventilation.size()}));
+        l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(
+            silences.any ? Rules::EnergyWhileHeard(energy, silences.heard, s) : engine.totalEnergyConsumption()));
         if (!gaps.empty() && s > 0)
             RestThroughGaps(epoc, engine, gaps, s);
         const double peakEpoc = HeardPeak(epoc, engine.maximalFatigue(), gaps, s);
@@ -186,9 +204,11 @@ void TthrAnalyze::StoreResults()
         const double levels[4] = {l.GetLogPersonalEpocLevel1().GetValue(), l.GetLogPersonalEpocLevel2().GetValue(),
                                   l.GetLogPersonalEpocLevel3().GetValue(), l.GetLogPersonalEpocLevel4().GetValue()};
         l.GetTrainingEffect().SetValue(Rules::TrainingEffectFor(peakEpoc, levels));
-        l.GetMaxOxygenConsumption().SetValue(WholeTowardZero(engine.maximalVO2InSession()));
-        l.GetMaxBreathingFrequency().SetValue(WholeTowardZero(engine.maximalRRInSession()));
-        l.GetMaxVentilation().SetValue(WholeTowardZero(engine.maximalVentilationInSession()));
+        // The athlete's maxima grow from these: with silences, only the
+        // samples heard give them.
+        l.GetMaxOxygenConsumption().SetValue(silences.MaximumOf(vo2, engine.maximalVO2InSession()));
+        l.GetMaxBreathingFrequency().SetValue(silences.MaximumOf(respiration, engine.maximalRRInSession()));
+        l.GetMaxVentilation().SetValue(silences.MaximumOf(ventilation, engine.maximalVentilationInSession()));
 
         const Rules::HeartRateStatistics statistics =
             Rules::HeartRateStatisticsOf(Vaskel::Training::HeardSamples(hr, gaps, s), l.GetHrLowLimit().GetValue(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 
 namespace Vaskel::Analysis {
 
@@ -65,6 +66,38 @@ HeartRateStatistics HeartRateStatisticsOf(const std::vector<int>& heartRates, in
     }
     statistics.Avg = static_cast<int>(sum / static_cast<long long>(heartRates.size()));
     return statistics;
+}
+
+std::vector<bool> HeardMask(std::size_t count, const Training::HeartRateGaps& gaps, int interval)
+{
+    std::vector<bool> heard(count);
+    for (std::size_t i = 0; i < count; ++i)
+        heard[i] = !Training::InHeartRateGap(gaps, i, interval);
+    return heard;
+}
+
+int HeardMaximum(std::span<const int> samples, const std::vector<bool>& heard)
+{
+    std::optional<int> maximum;
+    for (std::size_t i = 0; i < samples.size() && i < heard.size(); ++i)
+        if (heard[i])
+            maximum = std::max(maximum.value_or(samples[i]), samples[i]);
+    return maximum.value_or(0);
+}
+
+double EnergyWhileHeard(std::span<const double> kcalPerMinute, const std::vector<bool>& heard, int interval)
+{
+    const std::size_t count = std::min(kcalPerMinute.size(), heard.size());
+    std::size_t first = 0;
+    while (first < count && !heard[first])
+        ++first;
+    std::size_t end = count;
+    while (end > first && !heard[end - 1])
+        --end;
+    double sum = 0;
+    for (std::size_t i = first; i < end; ++i)
+        sum += kcalPerMinute[i];
+    return sum * interval / 60.0;
 }
 
 bool HasAltitude(const std::vector<int>& altitudes)

@@ -1,6 +1,9 @@
 #pragma once
 // The worker's small computations on series and summary values, kept apart
 // from the thread so that each can be checked on its own.
+#include "Data/HeartRateGaps.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +34,23 @@ struct HeartRateStatistics {
 // Limits themselves count as inside; every sample stands for storeInterval seconds.
 HeartRateStatistics HeartRateStatisticsOf(const std::vector<int>& heartRates, int lowLimit, int highLimit,
                                           int storeInterval);
+
+// Which of `count` samples, one every `interval` seconds, lie in none of the
+// gaps: the seconds in which the log heard a heart rate. Every sample
+// without gaps.
+std::vector<bool> HeardMask(std::size_t count, const Training::HeartRateGaps& gaps, int interval);
+
+// The largest of the samples heard (a sample beyond the mask counts as not
+// heard); 0 when none was.
+int HeardMaximum(std::span<const int> samples, const std::vector<bool>& heard);
+
+// The energy (kcal) of the rates (kcal a minute, one sample every `interval`
+// seconds) from the first sample heard to the last: nothing before an
+// athlete was first heard or after she was last heard counts. Unheard
+// samples between them (a receiver that lost the belt for a while, the
+// athlete still at work) count as the analysis drew them, an estimate. 0
+// when no sample was heard.
+double EnergyWhileHeard(std::span<const double> kcalPerMinute, const std::vector<bool>& heard, int interval);
 
 // True when some sample is not 0.
 bool HasAltitude(const std::vector<int>& altitudes);

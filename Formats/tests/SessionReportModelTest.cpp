@@ -3,6 +3,7 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/TDateTime.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/SessionManager.h"
 #include "Data/tests/StoredLogs.h"
 
@@ -119,6 +120,42 @@ TEST_F(SessionReportModelTest, AthletesInIdOrderLogsByStartTime)
     EXPECT_EQ(model.texts["txtAvgHRofMax"], "58");
     EXPECT_EQ(model.zoneTable[1], 100);
     EXPECT_EQ(model.zoneTable[5], 180);
+}
+
+// Samples every 2 s: 110 130 130 150 | 170 170 | 130 | 90, of which seconds
+// 8-11 and 14-15 were not heard (the analysis drew 170 and 90 there). The
+// log's details count the five heard samples: 110 in zone 2, 130 three
+// times in zone 3, 150 in zone 4; average 650 / 5 = 130, maximum 150. Over
+// all eight samples it would be 1080 / 8 = 135, maximum 170, and 2 s each
+// in zones 1 and 5.
+TEST_F(SessionReportModelTest, ALogWithSilencesCountsOnlyTheSamplesHeard)
+{
+    const int silent = stored.Store([](TrainingLog& log) {
+        log.GetStoreInterval().SetValue(2);
+        log.GetDuration().SetValue(16);
+        log.GetLogPersonalHrZone1().SetValue(100);
+        log.GetLogPersonalHrZone2().SetValue(120);
+        log.GetLogPersonalHrZone3().SetValue(140);
+        log.GetLogPersonalHrZone4().SetValue(160);
+        log.GetLogPersonalHrZone5().SetValue(180);
+        log.GetHrSamples().SetValue(std::vector<int>{110, 130, 130, 150, 170, 170, 130, 90});
+        Training::WriteHeartRateGaps(log, {{8, 12}, {14, 16}});
+    });
+    const int whole = Log(9, {150, 150});
+    model.CreateReport({silent, whole}, {4, 5}, {"Four", "Five"});
+    const Athlete::Data& heard = *model.athleteMap.at(4)->logs.at(0);
+    EXPECT_EQ(heard.zoneSeconds, (std::array<int, 6>{0, 2, 6, 2, 0, 0}));
+    EXPECT_EQ(heard.avgHr, 130);
+    EXPECT_EQ(heard.maxHr, 150);
+    ASSERT_EQ(model.chartRows.size(), 2u);
+    EXPECT_EQ(model.chartRows[0].avgHrLabel, "130");
+    EXPECT_EQ(model.chartRows[0].maxHrLabel, "150");
+    // The summary and the pie from the same counts: (130 + 150) / 2 = 140;
+    // zone 4 holds 2 s and 4 s of the two athletes, 6 / 2 = 3 s each.
+    EXPECT_EQ(model.texts["txtAvgHR"], "140");
+    EXPECT_EQ(model.pie[3].value, 3);
+    EXPECT_EQ(model.pie[0].value, 0);
+    EXPECT_EQ(model.pie[4].value, 0);
 }
 
 TEST_F(SessionReportModelTest, ShareOfMaximumOnlyOverLogsWithAMaximum)

@@ -52,6 +52,34 @@ TEST_F(ActivityClassHistoryTest, ClassEarnedFromTheLastFourWeeks)
     }
 }
 
+// Peaks weigh as the whole numbers logs once stored (half to even). From
+// class 0 over 27 whole days: row 1 needs 2 sessions and a peak sum of 24 in
+// 28 days, that is 2 x 28 / 27 = 2 (whole) sessions and a sum of at least
+// 23.14; the class then moves up one step to 1, else it stays 0.
+TEST_F(ActivityClassHistoryTest, ARestWhosePeakRoundsToZeroIsNoSession)
+{
+    struct Case {
+        const char* name;
+        double trainingPeak;   // 27.5 days before
+        double otherPeak;      // 1 day before
+        double expected;
+    };
+    const Case cases[] = {
+        {"a rest peaking at 0.46 is no session: one session", 30, 0.46, 0},
+        {"a peak of 0.5 rounds to 0", 30, 0.5, 0},
+        {"a peak of 0.6 rounds to 1: two sessions, sum 31", 30, 0.6, 1},
+        {"two peaks of 11.5 weigh 12 each: 24", 11.5, 11.5, 1},
+        {"two peaks of 11.4 weigh 11 each: 22", 11.4, 11.4, 0},
+    };
+    for (const Case& c : cases) {
+        const int athlete = NewTestAthlete("Athlete");
+        m_data->Cnn.Execute("UPDATE Athlete SET ActivityClass = 0 WHERE ID = ?", {athlete});
+        Testing::InsertHistoryLog(m_data->Cnn, m_user, {athlete, Start - 27.5, c.trainingPeak});
+        Testing::InsertHistoryLog(m_data->Cnn, m_user, {athlete, Start - 1, c.otherPeak});
+        EXPECT_EQ(Analysis::ComputeActivityClass(*m_data, athlete, Start), c.expected) << c.name;
+    }
+}
+
 TEST_F(ActivityClassHistoryTest, TooShortAHistoryOrNoProfileEarnsNothing)
 {
     const int athlete = NewTestAthlete("Anna");

@@ -68,6 +68,30 @@ TEST(AnalysisRulesTest, HeartRateStatisticsCountLimitsAsInside)
     EXPECT_EQ(empty.Min + empty.Max + empty.Avg + empty.SecondsAbove + empty.SecondsBelow + empty.SecondsInside, 0);
 }
 
+// Samples every 5 s; the gaps cover seconds 0-9 and 20-24.
+TEST(AnalysisRulesTest, HeardSamplesAreThoseOutsideTheGaps)
+{
+    EXPECT_EQ(HeardMask(7, {{0, 10}, {20, 25}}, 5), (std::vector<bool>{false, false, true, true, false, true, true}));
+    EXPECT_EQ(HeardMask(3, {}, 5), (std::vector<bool>{true, true, true}));
+
+    EXPECT_EQ(HeardMaximum(std::vector<int>{50, 80, 60, 90}, {true, false, true, false}), 60);
+    EXPECT_EQ(HeardMaximum(std::vector<int>{50, 80}, {false, false}), 0);
+    EXPECT_EQ(HeardMaximum(std::vector<int>{10, 20, 30}, {true, true}), 20);   // beyond the mask: not heard
+}
+
+// Rates in kcal a minute, a sample every 5 s (1/12 of a minute). She joined
+// at the third sample and left after the sixth; the receiver lost her at the
+// fifth, where the analysis drew 24. The span heard holds 12 + 12 + 24 + 12
+// = 60, that is 5 kcal; the 6s before and after it count nothing.
+TEST(AnalysisRulesTest, EnergyCountsFromTheFirstSampleHeardToTheLast)
+{
+    const std::vector<double> rates = {6, 6, 12, 12, 24, 12, 6, 6};
+    EXPECT_DOUBLE_EQ(EnergyWhileHeard(rates, {false, false, true, true, false, true, false, false}, 5), 5.0);
+    EXPECT_DOUBLE_EQ(EnergyWhileHeard(rates, std::vector<bool>(8, true), 5), 7.0);   // 84 / 12
+    EXPECT_DOUBLE_EQ(EnergyWhileHeard(rates, std::vector<bool>(8, false), 5), 0.0);
+    EXPECT_DOUBLE_EQ(EnergyWhileHeard({}, {}, 5), 0.0);
+}
+
 TEST(AnalysisRulesTest, HasAltitudeAndRounding)
 {
     EXPECT_FALSE(HasAltitude({}));

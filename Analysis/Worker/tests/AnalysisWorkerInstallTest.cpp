@@ -1,6 +1,7 @@
 #include "Analysis/Worker/AnalysisWorkerInstall.h"
 
 #include "Analysis/Worker/thrAnalyze.h"
+#include "Analysis/Worker/tests/LeaverBeats.h"
 #include "Analysis/Worker/tests/WorkerDataFixture.h"
 #include "Data/LogEvents.h"
 
@@ -55,6 +56,39 @@ TEST_F(AnalysisWorkerInstallTest, DownloadedLogIsAnalysedIntoItsFileAndRowsAndRa
     EXPECT_EQ(Column("Athlete", athlete, "MaxRespirationRate").AsInteger(), log->GetMaxBreathingFrequency().GetValue());
     EXPECT_EQ(Column("Athlete", athlete, "MaxVentilation").AsInteger(), log->GetMaxVentilation().GetValue());
     EXPECT_NE(ErrorLog().find("Analyze log Run of Anna Quality: "), std::string::npos);
+}
+
+// An athlete who left a session at its middle. The heard beats analysed for
+// another athlete of the same profile give the maxima of the time she was
+// heard; with those (and one more) in her profile, her log leaves the
+// profile as it was, where the whole log as the analysis draws it would
+// raise both.
+TEST_F(AnalysisWorkerInstallTest, AnEarlyLeaverRaisesNoMaximumFromTheTimeAfterSheLeft)
+{
+    ASSERT_TRUE(Handler().GetLoggedUser().UpdatePP);
+    const int heard = NewTestAthlete("Heard");
+    DownloadLog(heard, Testing::HeardTenMinutes());
+    DrainUntil([&] { return m_handOvers.merges == 1; });
+    const int respiration = Column("Athlete", heard, "MaxRespirationRate").AsInteger();
+    const int ventilation = Column("Athlete", heard, "MaxVentilation").AsInteger();
+    ASSERT_GT(respiration, 0);
+    ASSERT_GT(ventilation, 0);
+
+    const int leaver = NewTestAthlete("Leaver");
+    const int drawn = NewTestAthlete("Drawn");
+    for (int athlete : {leaver, drawn})
+        m_data->Cnn.Execute("UPDATE Athlete SET MaxRespirationRate = ?, MaxVentilation = ? WHERE ID = ?",
+                            {respiration + 1, ventilation + 1, athlete});
+    const int left = DownloadLog(leaver, Testing::LeftAtTheMiddle(), {{600, 1200}});
+    DownloadLog(drawn, Testing::LeftAtTheMiddle());
+    DrainUntil([&] { return m_handOvers.merges == 3; });
+
+    EXPECT_GT(Column("Athlete", drawn, "MaxRespirationRate").AsInteger(), respiration + 1);
+    EXPECT_GT(Column("Athlete", drawn, "MaxVentilation").AsInteger(), ventilation + 1);
+    EXPECT_EQ(Column("Athlete", leaver, "MaxRespirationRate").AsInteger(), respiration + 1);
+    EXPECT_EQ(Column("Athlete", leaver, "MaxVentilation").AsInteger(), ventilation + 1);
+    EXPECT_EQ(Column("Athlete", leaver, "MaxHR").AsInteger(), 190);
+    EXPECT_EQ(Column("Log", left, "MaxVentilation").AsInteger(), Stored(left)->GetMaxVentilation().GetValue());
 }
 
 TEST_F(AnalysisWorkerInstallTest, ImportedLogIsAnalysedButMaximaStayWhileTheUserKeepsThem)

@@ -7,6 +7,7 @@
 #include "Analysis/Worker/AnalysisWorkerInstall.h"
 #include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "Data/HeartRateGaps.h"
 #include "Data/tests/LogTestSupport.h"
 #include "Data/tests/TrDataLogsFixture.h"
 
@@ -86,11 +87,14 @@ protected:
 
     // A log downloaded for the athlete (queued by the commit), with `beats`
     // intervals, started 2008-05-01 12:30:45.500.
-    int DownloadLog(int athleteId, int beats)
+    int DownloadLog(int athleteId, int beats) { return DownloadLog(athleteId, Intervals(beats)); }
+    // The same with the intervals given, noting where nothing was heard.
+    int DownloadLog(int athleteId, const std::vector<double>& intervals, const Training::HeartRateGaps& gaps = {})
     {
         Training::TrainingLog* log = m_data->InstantiateLog(athleteId, athleteId, 6, "2008-05-01 12:30:45.500");
         log->GetStartTime().SetValue(m_data->ItemTable.FieldByName("Date").AsFloat());
-        const std::vector<double> intervals = Intervals(beats);
+        if (!gaps.empty())
+            Training::WriteHeartRateGaps(*log, gaps);
         double total = 0;
         for (double interval : intervals)
             total += interval;

@@ -2,6 +2,7 @@
 
 #include "Analysis/Worker/AnalysisEvents.h"
 #include "Analysis/Worker/tests/AnalysedPerson.h"
+#include "Analysis/Worker/tests/LeaverBeats.h"
 #include "Analysis/Worker/tests/MainThreadSteps.h"
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Data/HeartRateGaps.h"
@@ -462,6 +463,39 @@ TEST_F(ThrAnalyzeTest, PersonCalculations)
     worker.CalcEpocLevels(invalid);
     EXPECT_EQ(invalid.EpocLevel1, 0);
     EXPECT_GT(TthrAnalyze::EpocFor(0.8, 30), 0.0);
+}
+
+// Her log's energy and maxima are those of the ten minutes heard, which the
+// heard beats analysed alone as a log of their own give. The analysis'
+// windows around the leave see the drawn beats in her log and the end of the
+// beats in the other, so the seconds before it may differ by a unit; the
+// unheard half would add about a hundred kcal and raise her ventilation and
+// breathing by far more.
+TEST_F(ThrAnalyzeTest, AnEarlyLeaversEnergyAndMaximaAreThoseOfTheTimeSheWasHeard)
+{
+    MakeLog(50, Testing::HeardTenMinutes());
+    MakeLogWithGaps(51, Testing::LeftAtTheMiddle(), {{600, 1200}});
+    MakeLog(52, Testing::LeftAtTheMiddle());   // no note: every second counts as the analysis drew it
+    for (int id : {50, 51, 52})
+        AnalyseAlone(id);
+    const auto alone = Stored(50), leaver = Stored(51), drawn = Stored(52);
+
+    ASSERT_GT(drawn->GetMaxVentilation().GetValue(), alone->GetMaxVentilation().GetValue() + 5);
+    ASSERT_GT(drawn->GetMaxBreathingFrequency().GetValue(), alone->GetMaxBreathingFrequency().GetValue() + 3);
+    EXPECT_NEAR(leaver->GetMaxVentilation().GetValue(), alone->GetMaxVentilation().GetValue(), 1);
+    EXPECT_NEAR(leaver->GetMaxBreathingFrequency().GetValue(), alone->GetMaxBreathingFrequency().GetValue(), 1);
+    EXPECT_NEAR(leaver->GetMaxOxygenConsumption().GetValue(), alone->GetMaxOxygenConsumption().GetValue(), 1);
+
+    // The heard log's energy over its own seconds, each sample a second's
+    // share of its rate a minute; its stored total also counts the seconds
+    // its windows reach past its end.
+    double heardEnergy = 0;
+    for (double rate : alone->GetEnergySamples().GetValue())
+        heardEnergy += rate / 60.0;
+    const int total = leaver->GetTotalEnergyConsumption().GetValue();
+    ASSERT_GT(drawn->GetTotalEnergyConsumption().GetValue(), 2 * heardEnergy);
+    EXPECT_NEAR(total, heardEnergy, 1.0);
+    EXPECT_LE(total, alone->GetTotalEnergyConsumption().GetValue());
 }
 
 } // namespace
