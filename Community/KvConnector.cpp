@@ -367,6 +367,7 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
 {
     m_response.clear();
     m_document = TXml();
+    m_mayBeKept = false;
     std::exception_ptr failure;
     const std::function<void()> work = [&] {
         try {
@@ -403,6 +404,7 @@ int TKvConnector::Send(const std::string& requestName, bool zip, bool unzip,
                 m_failure = {TKvFailure::Answer, error.what()};
             }
         }
+        m_failure.MayBeKept = m_mayBeKept;
         // A cancelled exchange is the user's own choice: nothing to tell.
         if (m_tellFailures && m_failure.What != TKvFailure::Cancelled)
             SwToolkit::ShowMessage(FailureMessage(m_failure));
@@ -474,13 +476,18 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     curl.setopt(http, CURLOPT_POSTFIELDS, nullptr);
     curl.setopt(http, CURLOPT_WRITEDATA, nullptr);
 
+    // Once the whole request went, a failure that follows (the deadline, a
+    // connection closed, an answer cut short or refused, a cancel) does not
+    // mean it was not taken: only an HTTP status other than 200 says so.
+    const bool requestWent = uploaded == static_cast<curl_off_t>(request.size());
+    m_mayBeKept = requestWent && (status == 0 || status == 200);
+
     if (sink.tooLarge)
         ThrowTooLarge(SwToolkit::FormatResString(AnswerBeyondCapText, WholeMiB(MaxAnswerSize)), requestName);
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TNetworkFailure(SwToolkit::FormatResString(DeadlineText, m_deadline));
-    // The whole request went and the service began to answer it: an answer
-    // that then broke off does not mean the request was not taken.
-    if (code != CURLE_OK && BrokenOff(code) && status == 200 && uploaded == static_cast<curl_off_t>(request.size()))
+    // The service began to answer the whole request, and the answer broke off.
+    if (code != CURLE_OK && BrokenOff(code) && status == 200 && requestWent)
         throw TAnswerBroken(SwToolkit::FormatResString(AnswerBrokeText));
     if (code != CURLE_OK)
         ThrowTransferFailure(code, requestName, sink.sized);

@@ -19,7 +19,8 @@
 // deadline, an HTTP status other than 200 and 401) a line break and "Please
 // check your network connection." follow; the same hint follows a transfer
 // that broke off after the whole request went and the service began its
-// answer (AnswerBroken: the service may have kept what was sent). HTTP status 401 is the service
+// answer (AnswerBroken). Whatever failed after the whole request went, short of an HTTP status
+// other than 200, leaves it open whether the service kept it (TKvFailure::MayBeKept). HTTP status 401 is the service
 // refusing the account: the user is told so, and where to give it. An answer the service did send but
 // that is refused gets no such hint: one that is no archive holding exactly one
 // "ResponseData.xml", more than 64 MiB (refused as the 64 MiB are passed),
@@ -60,6 +61,10 @@ struct TKvFailure {
     };
     Kind What = None;
     std::string Text;    // in the user's words, without the closing "." and hints
+    // The whole request went and no answer said what became of it (a
+    // timeout, a connection closed or an answer broken off, refused or
+    // stopped after it): the service may have kept what was sent.
+    bool MayBeKept = false;
 };
 
 class TKvConnector {
@@ -152,6 +157,7 @@ private:
     std::string m_response;
     TXml m_document;
     TKvFailure m_failure;
+    bool m_mayBeKept = false;          // of the exchange under way: see TKvFailure::MayBeKept
     bool m_tellFailures = true;
     int m_deadline = DefaultDeadline;
     Runner m_runner;

@@ -459,21 +459,30 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                     continue;
                 }
                 const TKvFailure& failure = LastFailure();
+                // Only a request that did not wholly go is not sent: once it
+                // went, the service may have kept it whatever the answer did,
+                // and sending it again could make a copy there.
+                const auto failed = [&](const std::string& reason) {
+                    if (failure.MayBeKept)
+                        summary.Unconfirmed(item, reason);
+                    else
+                        summary.NotSent(item, reason);
+                };
                 switch (failure.What) {
                 case TKvFailure::Cancelled:
                     stopped = SwToolkit::FormatResString(StoppedText);
-                    summary.NotSent(item, stopped);
+                    failed(stopped);
                     break;
                 case TKvFailure::AccountRefused:
                     // Every item left would be refused the same way.
                     connectionFailedLast = true;
                     stopped = failure.Text;
-                    summary.NotSent(item, failure.Text);
+                    failed(failure.Text);
                     summary.Hint(FailureHint(failure));
                     break;
                 case TKvFailure::Network: {
                     connectionFailedLast = true;
-                    summary.NotSent(item, failure.Text);
+                    failed(failure.Text);
                     const std::size_t left = record.Ids.size() - i - 1;
                     if (askedToGoOn || left == 0) {
                         if (!askedToGoOn)
@@ -488,8 +497,7 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                     break;
                 }
                 default:
-                    // The service may or may not have kept what it could not answer.
-                    summary.Unconfirmed(item, failure.Text);
+                    failed(failure.Text);
                     break;
                 }
             } catch (const std::exception& error) {

@@ -13,7 +13,8 @@
 // started. The progress window's cancel ends the operation under way.
 // A list node stands in the tree only once its list was read: a refused
 // connect leaves "Not connected". A send tells, in one message at its end,
-// the items the service took, refused or never got; a connection failure
+// the items the service took, refused, may have kept (the whole request
+// went, but no answer told what became of it) or never got; a connection failure
 // during a send is asked about once (IKvProgress::GoOn: go on or stop) and
 // a refused account stops it. Not copyable.
 #include "Common/SWToolkit/ValueEventObserverProxy.h"

@@ -33,10 +33,10 @@ std::string SendSummary::Text(int oneFailedText) const
     if (Count() == 0)
         return {};
     std::string text;
-    if (Count() == 1 && m_taken.empty()) {
-        const auto& [name, reason] = !m_refused.empty() ? m_refused.front()
-            : !m_unconfirmed.empty()                    ? m_unconfirmed.front()
-                                                        : m_notSent.front();
+    // The single sentence says the item was not sent: an item the service
+    // got (refused, or kept or not) is told under its head instead.
+    if (Count() == 1 && m_notSent.size() == 1) {
+        const auto& [name, reason] = m_notSent.front();
         text = SwToolkit::FormatResString(oneFailedText, name.c_str(), reason.c_str());
     } else {
         if (!m_taken.empty())

@@ -3,8 +3,8 @@
 // told in one message at its end: the items the service took, those it
 // refused (with its own words), those whose answer could not be read (so it
 // is not known whether they were kept) and those it never got, each group
-// under its head and grouped by reason. A send of one item that failed is
-// told in a single sentence instead. Hints (where to look:
+// under its head and grouped by reason. A send of one item that never got
+// there is told in a single sentence instead. Hints (where to look:
 // the network, the account) follow, each once.
 #include "Community/RefusalSummary.h"
 
@@ -25,7 +25,7 @@ public:
     std::size_t Count() const { return m_taken.size() + m_refused.size() + m_unconfirmed.size() + m_notSent.size(); }
 
     // The message; the string-table text `oneFailedText` (name, then reason) for a send
-    // of one item that did not go. Empty when nothing was sent.
+    // of one item that was not sent. Empty when nothing was sent.
     std::string Text(int oneFailedText) const;
 
 private:

@@ -9,6 +9,11 @@
 // include it without linking the library. Values are the settings' numbers
 // as the library keeps them, 0xFF for a setting the model does not have.
 // Texts are single-byte, as the library takes them.
+//
+// RuleWords: the words of a rule name its settings as %1, %2 ... in the
+// order of the rule's names (the speed unit's rule: %1 the speed unit); the
+// program puts in the names its settings lists show, so that the rule
+// points at the rows the user sees.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -25,7 +30,7 @@ struct OrderRule {
     std::size_t count;
     bool unsetPasses;
     const char* condition;   // the check as the library logs it
-    const char* words;       // the rule as the user reads it
+    const char* words;       // the rule as the user reads it (RuleWords)
 };
 
 inline constexpr OrderRule HistoryLimitOrder{
@@ -33,29 +38,28 @@ inline constexpr OrderRule HistoryLimitOrder{
     3,
     false,
     "value.historyMinLimit <= value.historyLowLimit && value.historyLowLimit <= value.historyHighLimit",
-    "The history heart-rate limits must rise: the minimum limit at most the low limit, the low limit at most "
-    "the high limit."};
+    "The history heart-rate limits must rise: %1 at most %2, %2 at most %3."};
 
 inline constexpr OrderRule HrLimitOrder{
     {"SETTINGS_HRLOWLIMIT", "SETTINGS_HRHIGHLIMIT"},
     2,
     false,
     "value.hrLowLimit <= value.hrHighLimit",
-    "The low heart-rate limit must not be above the high heart-rate limit."};
+    "The heart-rate limit %1 must not be above %2."};
 
 inline constexpr OrderRule HrMinMaxOrder{
     {"SETTINGS_HRMIN", "SETTINGS_HRMAX"},
     2,
     true,
     "value.minHr <= value.maxHr || value.minHr == 0xff || value.maxHr == 0xff",
-    "The resting heart rate must not be above the maximum heart rate."};
+    "The heart rate %1 must not be above %2."};
 
 inline constexpr OrderRule HrZoneOrder{
     {"SETTINGS_HRZONE1", "SETTINGS_HRZONE2", "SETTINGS_HRZONE3", "SETTINGS_HRZONE4"},
     4,
     false,
     "value.hrZone1 <= value.hrZone2 && value.hrZone2 <= value.hrZone3 && value.hrZone3 <= value.hrZone4",
-    "The heart-rate zones must rise: zone 1 at most zone 2, zone 2 at most zone 3, zone 3 at most zone 4."};
+    "The heart-rate zones must rise: %1 at most %2, %2 at most %3, %3 at most %4."};
 
 // In the order the library checks them.
 inline constexpr std::array<const OrderRule*, 4> Orders{&HistoryLimitOrder, &HrLimitOrder, &HrMinMaxOrder,
@@ -83,7 +87,7 @@ inline constexpr std::string_view K7eModel = "K7E";
 inline constexpr std::string_view K7eSpeedUnitName = "SETTINGS_SPEEDUNIT";
 inline constexpr int K7eSpeedUnits = 2;
 inline constexpr const char* K7eSpeedUnitWords =
-    "The K7E cannot show speed in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
+    "The K7E cannot show %1 in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
     "watch shows km/h as miles per hour.";
 
 // Whether a K7E can take this speed unit (its position among the options).

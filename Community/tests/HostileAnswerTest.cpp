@@ -498,6 +498,9 @@ TEST_F(HostileAnswerTest, CancelEndsTheExchangeSilentlyAndRefusesTheNextUntilRes
     EXPECT_TRUE(workedElsewhere);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(connector->Cancelled());
+    // Stopped after the whole request went: the service may have kept it.
+    EXPECT_EQ(connector->LastFailure().What, TKvFailure::Cancelled);
+    EXPECT_TRUE(connector->LastFailure().MayBeKept);
 
     // Cancelled: the next exchange is not even posted, until the cancel is reset.
     connector->SetRunner({});

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <random>
 
 namespace Vaskel::Community {
 namespace {
@@ -226,6 +229,80 @@ TEST_F(KvConnectorTest, AnswersThatAreNoServiceArchiveFail)
         EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.shown}) << c.what;
         ExpectNoExchangeFiles();
     }
+}
+
+// Whether the service may have kept a request that failed: only when the
+// whole request went and no HTTP status said it was not taken.
+TEST_F(KvConnectorTest, AFailureAfterTheWholeRequestWentLeavesItOpenWhetherTheServiceKeptIt)
+{
+    LoopbackHttpServer::Reply stalled{200, "never whole"};
+    stalled.StallAfter = 0;
+    LoopbackHttpServer::Reply broken{200, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")};
+    broken.CloseAfter = 10;
+    struct Case {
+        const char* what;
+        std::optional<LoopbackHttpServer::Reply> reply;   // none: answered after the deadline
+        TKvFailure::Kind kind;
+        bool mayBeKept;
+    };
+    const Case cases[] = {
+        {"answered after the deadline", std::nullopt, TKvFailure::Network, true},
+        {"stalled after its header", stalled, TKvFailure::Network, true},
+        {"answer broken off", broken, TKvFailure::AnswerBroken, true},
+        {"no answer archive", LoopbackHttpServer::Reply{200, "<html>Proxy login</html>", "text/html"},
+         TKvFailure::Answer, true},
+        {"server error", LoopbackHttpServer::Reply{500, "failed", "text/plain"}, TKvFailure::Network, false},
+        {"account refused", LoopbackHttpServer::Reply{401, "who are you", "text/plain"}, TKvFailure::AccountRefused,
+         false},
+    };
+    TKvConnector connector(Ini("AddressType=3\nAddress=" + server.Url("/k.asp") + "\nExchangeTimeout=1\n"),
+                           WorkFolder());
+    connector.SetTellFailures(false);
+    // The late answer is held until the connector's exchange has ended.
+    std::mutex lock;
+    std::condition_variable ended;
+    int exchangesEnded = 0;
+    connector.SetRunner([&](const std::function<void()>& work, const std::function<void()>&) {
+        work();
+        std::lock_guard<std::mutex> guard(lock);
+        ++exchangesEnded;
+        ended.notify_all();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.SetHandler([&](const LoopbackHttpServer::Request&) {
+            if (c.reply)
+                return *c.reply;
+            std::unique_lock<std::mutex> guard(lock);
+            const int awaited = exchangesEnded + 1;   // the exchange under way
+            ended.wait_for(guard, std::chrono::minutes(1), [&] { return exchangesEnded >= awaited; });
+            return LoopbackHttpServer::Reply{200, AnswerArchive(folder, "ResponseData.xml", Answer, "tarnobex")};
+        });
+        WriteRequest(connector);
+        EXPECT_EQ(connector.Send("R6005A"), -1);
+        EXPECT_EQ(connector.LastFailure().What, c.kind);
+        EXPECT_EQ(connector.LastFailure().MayBeKept, c.mayBeKept);
+    }
+
+    // A service that hangs up before the request ended: eight megabytes no
+    // packer shrinks, more than the connection holds on its way.
+    server.ReadBodyAtMost(10);
+    std::mt19937 random(11);
+    std::string noise(8u << 20, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    folder.WriteFile("work/RequestData.xml", noise);
+    EXPECT_EQ(connector.Send("R6005A"), -1);
+    EXPECT_EQ(connector.LastFailure().What, TKvFailure::Network);
+    EXPECT_FALSE(connector.LastFailure().MayBeKept);
+
+    // Nor is anything kept of a request that never left.
+    connector.Cancel();
+    WriteRequest(connector);
+    EXPECT_EQ(connector.Send("R6005A"), -1);
+    EXPECT_EQ(connector.LastFailure().What, TKvFailure::Cancelled);
+    EXPECT_FALSE(connector.LastFailure().MayBeKept);
+    ExpectNoExchangeFiles();
 }
 
 TEST_F(KvConnectorTest, MissingRequestFileFailsWithoutPosting)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 namespace Vaskel::Community {
@@ -430,11 +431,17 @@ protected:
         RecordTest::SetUp();
         m_exchange.reset();  // the handler owns the one record exchange
         std::filesystem::create_directories(m_folder / "work");
+        MakeHandler();
+    }
+    // The handler, with further [Kestrova] settings.
+    void MakeHandler(const std::string& settings = {})
+    {
+        handler.reset();
         auto tree = std::make_unique<FakeTree>();
         m_tree = tree.get();
         auto progress = std::make_unique<FakeProgress>();
         m_progress = progress.get();
-        m_scratch.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n");
+        m_scratch.WriteFile("Trevalix.ini", "[Kestrova]\nAddressType=3\nAddress=" + service.Url() + "\n" + settings);
         handler = std::make_unique<KvTree_Training>(std::move(tree), std::move(progress),
                                                     m_scratch.Path() / "Trevalix.ini", m_folder / "work", m_logs.get());
         handler->SetCredentials("anna", "s3cret");
@@ -452,6 +459,24 @@ protected:
             f.LogName.Set() = name;
             f.StoreInterval.Set() = 1;
             f.HrSamples.Set() = std::vector<int>(samples, 140);
+        });
+    }
+
+    // A log whose notes are `letters` letters no packer can shrink much (6
+    // bits each): its request is larger than what the loopback connection
+    // holds on its way, so a service that hangs up early leaves it half sent.
+    int LogWithLongNotes(int athlete, const std::string& name, std::size_t letters)
+    {
+        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        std::mt19937 random(7);
+        std::string notes(letters, ' ');
+        for (char& letter : notes)
+            letter = alphabet[random() % 64];
+        return StoreLog(athlete, [&](Training::TrainingLogFields& f) {
+            f.LogName.Set() = name;
+            f.StoreInterval.Set() = 1;
+            f.HrSamples.Set() = std::vector<int>(60, 140);
+            f.LogNotes.Set() = notes;
         });
     }
 
@@ -644,8 +669,8 @@ TEST_P(KvTreeExchangeTest, ASendFailingPartWayEndsInOneSummaryOfWhatWentAndWhatD
 
 // A log the service read whole and kept, whose answer then broke off, is
 // told as sent with its answer unread (sending it again would make a copy
-// there); logs the service hung up on before it read them whole are told
-// as not sent.
+// there); a log the service hung up on before its request went whole is
+// told as not sent, one it hung up on after it went as maybe kept.
 TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSentNotAsNotSent)
 {
     const int athlete = NewTestAthlete("Anna");
@@ -667,16 +692,79 @@ TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSent
         EXPECT_EQ(m_progress->questions, std::vector<std::string>());
     }
 
+    // "Long" is some 8 MB packed, far beyond what the connection holds
+    // before the service's hang-up reaches the diary; "L2" goes whole.
     service.ForgetKept();
     service.HangUpAfter(10);
-    record.Ids.resize(2);
-    record.Names.resize(2);
+    record.Ids = {LogWithLongNotes(athlete, "Long", 11u << 20), record.Ids[1]};
+    record.Names = {"Long", "L2"};
     m_progress->goOn = true;
     Support::ShownMessages shown;
     KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
     EXPECT_EQ(service.Kept(), std::vector<std::string>());
-    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Not sent to Kestrova:\n\"L1\", \"L2\": The connection to the "
-                                                      "service broke off, or its answer was garbled"});
+    const std::string broken = "The connection to the service broke off, or its answer was garbled";
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Sent, but the answer of Kestrova could not be read:\n\"L2\": "
+                                                      + broken + "\nNot sent to Kestrova:\n\"Long\": " + broken});
+    EXPECT_EQ(m_progress->questions,
+              std::vector<std::string>{broken + ".\nPlease check your network connection.\n"
+                                                "Go on sending the 1 left? No stops the send here."});
+}
+
+// A service that keeps the whole request but answers only after the
+// deadline: the log is listed as maybe kept, with the reason, never as not
+// sent (sending it again would make a copy there).
+TEST_P(KvTreeExchangeTest, ALogWhoseAnswerComesAfterTheDeadlineIsListedAsMaybeKept)
+{
+    MakeHandler("ExchangeTimeout=1\n");
+    const int athlete = NewTestAthlete("Anna");
+    const std::string ok = "<VASKEL>" + ScriptedService::Header("", "OK") + "</VASKEL>";
+    const std::string late = "The service did not answer within 1 seconds";
+    struct Case {
+        const char* what;
+        std::vector<std::string> logs;
+        std::size_t lateOne;   // counted from 1
+        std::vector<std::string> questions;
+        std::string summary;
+        std::size_t refreshed;   // list requests after the send
+    };
+    const Case cases[] = {
+        {"the 2nd of three", {"L1", "L2", "L3"}, 2,
+         {late + ".\nPlease check your network connection.\nGo on sending the 1 left? No stops the send here."},
+         "Taken by Kestrova:\n\"L1\", \"L3\"\nSent, but the answer of Kestrova could not be read:\n\"L2\": " + late, 4},
+        // Not the single sentence that says it was not sent; no lists are
+        // asked of a service that did not answer.
+        {"the only one", {"L4"}, 1, {},
+         "Sent, but the answer of Kestrova could not be read:\n\"L4\": " + late
+             + "\nPlease check your network connection.",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvSendData record{{}, {}, 3, false};
+        for (const std::string& name : c.logs) {
+            record.Ids.push_back(HeartRateLog(athlete, name, 60));
+            record.Names.push_back(name);
+        }
+        service.ScriptEach("R6005A", [&](std::size_t n) { return n == c.lateOne ? std::string("LATE") : ok; });
+        service.ForgetKept();
+        m_progress->questions.clear();
+        // The held answer goes once the diary's exchange has ended.
+        std::size_t exchanges = 0;
+        bool letGo = false;
+        m_progress->run = [&](const std::function<void()>& work, const std::function<void()>&) {
+            work();
+            if (++exchanges == c.lateOne)
+                letGo = service.LetLateAnswerGo();
+        };
+        const std::size_t before = service.RequestCount();
+        Support::ShownMessages shown;
+        KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+        EXPECT_TRUE(letGo);
+        EXPECT_EQ(service.Kept(), c.logs);
+        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.summary});
+        EXPECT_EQ(m_progress->questions, c.questions);
+        EXPECT_EQ(service.RequestCount() - before, c.logs.size() + c.refreshed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, KvTreeExchangeTest, ::testing::Values("C"));

@@ -8,6 +8,8 @@
 #include "Community/tests/CommunityTestSupport.h"
 #include "testing/LoopbackHttp/LoopbackHttpServer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -29,11 +31,23 @@ public:
     {
         m_server.SetHandler([this](const Testing::LoopbackHttpServer::Request& request) { return Answer(request); });
     }
+    // A held answer goes at once: the server's thread must end.
+    ~ScriptedService()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_lateGone = static_cast<std::size_t>(-1);
+        }
+        m_lateChanged.notify_all();
+    }
+    ScriptedService(const ScriptedService&) = delete;
+    ScriptedService& operator=(const ScriptedService&) = delete;
 
     // The answer document to every request of that name; "HTTP500" fails the
     // exchange, "HTTP401" refuses the account, "STALL" takes the request and
     // never answers, "BROKEN" keeps the record and sends half its answer,
-    // then hangs up.
+    // then hangs up, "LATE" keeps the record and holds its answer until the
+    // test lets it go (LetLateAnswerGo), after the client's deadline.
     void Script(const std::string& messageName, const std::string& answer)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -77,6 +91,19 @@ public:
     }
 
     std::size_t RequestCount() const { return m_server.Requests().size(); }
+
+    // Waits until a "LATE" answer is held (at most a minute, so that a test
+    // whose request never came fails instead of hanging) and lets it go.
+    // False when none came.
+    bool LetLateAnswerGo()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_lateChanged.wait_for(guard, std::chrono::minutes(1), [this] { return m_lateHeld > m_lateGone; }))
+            return false;
+        ++m_lateGone;
+        m_lateChanged.notify_all();
+        return true;
+    }
 
     // From now on the service hangs up on every request once it has read
     // this many bytes of its body, unanswered and kept nowhere.
@@ -123,7 +150,7 @@ private:
             auto found = m_answers.find(name);
             if (answer.empty())
                 answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
-            const bool keeps = answer == "BROKEN" || answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
+            const bool keeps = answer == "BROKEN" || answer == "LATE" || answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
                 || answer.find("<ERRDESC>OK</ERRDESC>") != std::string::npos;
             TXml message = xml.FindOrAddChild("MSG");
             std::string title = message.FindOrAddChild("LOGTITLE").GetContent();
@@ -141,8 +168,15 @@ private:
             stall.StallAfter = 0;
             return stall;
         }
+        if (answer == "LATE") {
+            // The server's one thread waits here: the client meets its deadline.
+            std::unique_lock<std::mutex> guard(m_lock);
+            const std::size_t held = ++m_lateHeld;
+            m_lateChanged.notify_all();
+            m_lateChanged.wait_for(guard, std::chrono::minutes(1), [&] { return m_lateGone >= held; });
+        }
         const bool broken = answer == "BROKEN";
-        if (broken)
+        if (broken || answer == "LATE")
             answer = "<VASKEL>" + Header("", "OK") + "</VASKEL>";
         const std::filesystem::path sub = m_folder.Path() / "answer";
         std::filesystem::create_directories(sub);
@@ -162,6 +196,9 @@ private:
     std::map<std::string, std::function<std::string(std::size_t)>> m_each;
     std::map<std::string, std::size_t> m_counts;
     std::vector<std::string> m_kept;
+    std::condition_variable m_lateChanged;
+    std::size_t m_lateHeld = 0;   // "LATE" answers held so far
+    std::size_t m_lateGone = 0;   // and let go
     Testing::LoopbackHttpServer m_server;
 };
 

@@ -5,7 +5,7 @@
 #include "Common/SWToolkit/K2smath.h"
 #include "Common/Ui/Form.h"
 #include "Common/Ui/MessageBox.h"
-#include "Common/Ui/ResCaption.h"
+#include "Common/Ui/QtText.h"
 #include "Programs/Trevalo/DeviceSettings/DeviceSettingsTexts.h"
 #include "Programs/Trevalo/DeviceSettings/EditDeviceSettingsForm.h"
 #include "Programs/Trevalo/DeviceSettings/Model/SettingCaptions.h"
@@ -59,7 +59,7 @@ public:
 
 QString Caption(const std::string& name)
 {
-    return Ui::ResCaption(GetSettingCaptionId(name));
+    return Ui::ToQString(SettingCaption(name));
 }
 
 QTreeWidgetItem* AddNode(QTreeWidget* tree, const std::string& name, const std::string& value, bool withKey)
@@ -378,7 +378,7 @@ void TfraDeviceSettings::SettingsEdited(QTreeWidget*, QTreeWidgetItem* node)
         return;
     const std::string key = Ui::FromQString(node->text(KeyCol));
     const QString typed = node->text(ValueCol);
-    const std::string caption = node->text(CaptionCol).isEmpty() ? key : Ui::FromQString(node->text(CaptionCol));
+    const std::string caption = SettingLabel(key);
     double minimum = 0.0;
     double maximum = 0.0;
     double step = 0.0;

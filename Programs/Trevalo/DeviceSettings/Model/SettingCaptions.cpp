@@ -1,5 +1,7 @@
 #include "Programs/Trevalo/DeviceSettings/Model/SettingCaptions.h"
 
+#include "Common/SWToolkit/FormatResString.h"
+
 #include <map>
 #include <utility>
 
@@ -104,6 +106,18 @@ int GetSettingCaptionId(const std::string& name)
     const CaptionTable& table = Table();
     const auto found = table.ids.find(name);
     return found == table.ids.end() ? 0 : found->second;
+}
+
+std::string SettingCaption(const std::string& name)
+{
+    GetSettingCaptionIds();
+    return SwToolkit::FormatResString(GetSettingCaptionId(name));
+}
+
+std::string SettingLabel(const std::string& name)
+{
+    const std::string caption = SettingCaption(name);
+    return caption.empty() ? name : caption;
 }
 
 } // namespace Vaskel::DeviceSettings

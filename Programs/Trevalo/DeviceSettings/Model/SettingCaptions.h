@@ -17,4 +17,12 @@ void GetSettingCaptionIds();
 // name while the table has not been filled.
 int GetSettingCaptionId(const std::string& name);
 
+// The caption text of a property as the settings lists show it (empty for a
+// name without a caption). Fills the table first.
+std::string SettingCaption(const std::string& name);
+
+// What a message calls a property: its caption, or for a property without
+// one its name, the only words that tell it.
+std::string SettingLabel(const std::string& name);
+
 } // namespace Vaskel::DeviceSettings

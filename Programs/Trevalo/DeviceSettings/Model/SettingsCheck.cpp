@@ -1,11 +1,13 @@
 #include "Programs/Trevalo/DeviceSettings/Model/SettingsCheck.h"
 
+#include "Programs/Trevalo/DeviceSettings/Model/SettingCaptions.h"
 #include "PropertyLibrary/SettingsRules.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <string_view>
 
 namespace Vaskel::DeviceSettings {
 namespace Rules = Fenwyr::SettingsRules;
@@ -21,6 +23,24 @@ struct Texts {
 };
 
 using TextMap = std::map<std::string, Texts, std::less<>>;
+
+// A rule's words with %1, %2 ... each the label of the setting it stands
+// for, in quotes: the names the user reads beside the rows.
+std::string RuleWords(std::string_view words, const std::vector<std::string_view>& names)
+{
+    std::string text;
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const char next = at + 1 < words.size() ? words[at + 1] : '\0';
+        const std::size_t index = static_cast<std::size_t>(next - '1');
+        if (words[at] == '%' && next >= '1' && next <= '9' && index < names.size()) {
+            text += "\"" + SettingLabel(std::string(names[index])) + "\"";
+            ++at;
+        } else {
+            text += words[at];
+        }
+    }
+    return text;
+}
 
 TextMap Merge(const SettingsModel::Device& device, const std::vector<std::pair<std::string, std::string>>& edited)
 {
@@ -50,6 +70,7 @@ int ByteOf(const std::string& text)
 
 std::optional<SettingsRefusal> CheckOrder(const Rules::OrderRule& rule, const TextMap& texts)
 {
+    const std::string words = RuleWords(rule.words, {rule.names.begin(), rule.names.begin() + rule.count});
     int values[4];
     const Texts* shown[4] = {};
     for (std::size_t i = 0; i < rule.count; ++i) {
@@ -67,9 +88,9 @@ std::optional<SettingsRefusal> CheckOrder(const Rules::OrderRule& rule, const Te
             continue;
         const std::size_t at = shown[i] && shown[i]->Changed() ? i : shown[i + 1] && shown[i + 1]->Changed() ? i + 1
                                                                   : shown[i] ? i : i + 1;
-        return SettingsRefusal{std::string(rule.names[at]), rule.words};
+        return SettingsRefusal{std::string(rule.names[at]), words};
     }
-    return SettingsRefusal{std::string(rule.names[0]), rule.words};
+    return SettingsRefusal{std::string(rule.names[0]), words};
 }
 
 int Position(const SettingsModel::Device& device, std::string_view name, const std::string& value)
@@ -92,7 +113,7 @@ std::optional<SettingsRefusal> CheckK7eSpeed(const SettingsModel::Device& device
     // Speed sensor 1 shares the speed unit's byte; both hold the same two
     // units, so only a unit the byte cannot hold is refused.
     if (speed->second.Changed() && !Rules::K7eHoldsSpeedUnit(position))
-        return SettingsRefusal{speed->first, Rules::K7eSpeedUnitWords};
+        return SettingsRefusal{speed->first, RuleWords(Rules::K7eSpeedUnitWords, {Rules::K7eSpeedUnitName})};
     return std::nullopt;
 }
 
@@ -103,9 +124,9 @@ std::optional<SettingsRefusal> CheckUserName(const std::string& model, const std
     const auto name = texts.find(Rules::UserNameName);
     if (limit == 0 || name == texts.end() || name->second.after.size() <= limit)
         return std::nullopt;
-    return SettingsRefusal{name->first, "The user name can hold at most " + std::to_string(limit) +
-                                            " characters on the " + deviceName + "; this one has " +
-                                            std::to_string(name->second.after.size()) + "."};
+    return SettingsRefusal{name->first, RuleWords("%1", {Rules::UserNameName}) + " can hold at most " +
+                                            std::to_string(limit) + " characters on the " + deviceName +
+                                            "; this one has " + std::to_string(name->second.after.size()) + "."};
 }
 
 } // namespace

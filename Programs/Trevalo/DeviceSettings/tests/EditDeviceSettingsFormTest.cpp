@@ -217,12 +217,10 @@ TEST_F(EditDeviceSettingsFormTest, ALetterTheDeviceCannotHoldIsRefusedByName)
     }
 }
 
-// Settings the device would refuse, or cut, are refused at Save: the
-// dialog stays open with every value typed, the cursor on the setting and
-// the rule in words; nothing is applied and nothing is sent.
-TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWhatWasTyped)
+// A K7's limits as it gives them, and its store command.
+std::vector<Testing::CachedProperty> K7Limits()
 {
-    const std::vector<Testing::CachedProperty> k7Settings = {
+    return {
         {"DEVICENAME", "DEVICE;TEXT;R", "K7"},
         {"SETTINGS_HISTORYHRHIGHLIMIT", "DEVICE;INT;RW;[30...240]", "170"},
         {"SETTINGS_HISTORYHRLOWLIMIT", "DEVICE;INT;RW;[30...240]", "120"},
@@ -231,6 +229,14 @@ TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWha
         {"SETTINGS_HRLOWLIMIT", "DEVICE;INT;RW;[30...240]", "120"},
         {"SETTINGS_STORE", "DEVICE;COMMAND;W", ""},
     };
+}
+
+// Settings the device would refuse, or cut, are refused at Save: the
+// dialog stays open with every value typed, the cursor on the setting and
+// the rule in words; nothing is applied and nothing is sent.
+TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWhatWasTyped)
+{
+    const std::vector<Testing::CachedProperty> k7Settings = K7Limits();
     const std::vector<Testing::CachedProperty> k7eSettings = {
         {"DEVICENAME", "DEVICE;TEXT;R", "K7E"},
         {"SETTINGS_SPEEDUNIT", "DEVICE;SELECTION;RW;[min/distanceUnit][km/h][mi/h]", "km/h"},
@@ -254,15 +260,15 @@ TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWha
     };
     const Case cases[] = {
         {&k7Settings, {{"SETTINGS_HRLOWLIMIT", "210"}, {"SETTINGS_HRHIGHLIMIT", "200"}}, "SETTINGS_HRLOWLIMIT", 0,
-         "The low heart-rate limit must not be above the high heart-rate limit."},
+         "The heart-rate limit \"low limit\" must not be above \"high limit\"."},
         {&k7Settings, {{"SETTINGS_HISTORYHRLOWLIMIT", "190"}}, "SETTINGS_HISTORYHRLOWLIMIT", 0,
-         "The history heart-rate limits must rise: the minimum limit at most the low limit, the low limit at most "
-         "the high limit."},
+         "The history heart-rate limits must rise: \"History low limit\" at most \"History middle limit\", "
+         "\"History middle limit\" at most \"History high limit\"."},
         {&k7eSettings, {{"SETTINGS_TONES", "ON"}, {"SETTINGS_SPEEDUNIT", "mi/h"}}, "SETTINGS_SPEEDUNIT", 1,
-         "The K7E cannot show speed in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
-         "watch shows km/h as miles per hour."},
+         "The K7E cannot show \"Horiz speed\" in mi/h: choose min/distanceUnit or km/h. With mile as the distance "
+         "unit the watch shows km/h as miles per hour."},
         {&tollanSettings, {{"SETTINGS_USERNAME", seventy}}, "SETTINGS_USERNAME", 0,
-         "The user name can hold at most 19 characters on the Tollan; this one has 70."},
+         "\"Username\" can hold at most 19 characters on the Tollan; this one has 70."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -306,6 +312,98 @@ TEST_F(EditDeviceSettingsFormTest, SaveRefusesWhatTheDeviceCannotTakeAndKeepsWha
         EXPECT_TRUE(device.sets.empty()) << "nothing is sent";
         for (const auto& property : *c.device)
             EXPECT_EQ(device.Value(property.name), property.value) << "nothing is applied";
+        controller.RemoveDevice(device.item);
+    }
+}
+
+// Each order rule broken at Save names its settings as the dialog's lists
+// label them (the caption, or the name of a setting without one), in the
+// rule's order: the words point at the rows the user sees.
+TEST_F(EditDeviceSettingsFormTest, ARefusedOrderNamesItsSettingsAsTheListsLabelThem)
+{
+    // A watch with every ordered setting: its limits, heart rates and zones.
+    const auto watch = [](const char* minHr, const char* maxHr) {
+        std::vector<Testing::CachedProperty> settings = K7Limits();
+        settings.insert(settings.end(), {{"SETTINGS_HRMAX", "DEVICE;INT;RW;[30...240]", maxHr},
+                                         {"SETTINGS_HRMIN", "DEVICE;INT;RW;[30...240]", minHr},
+                                         {"SETTINGS_HRZONE1", "DEVICE;INT;RW;[0...99]", "50"},
+                                         {"SETTINGS_HRZONE2", "DEVICE;INT;RW;[0...99]", "60"},
+                                         {"SETTINGS_HRZONE3", "DEVICE;INT;RW;[0...99]", "70"},
+                                         {"SETTINGS_HRZONE4", "DEVICE;INT;RW;[0...99]", "80"}});
+        return settings;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Testing::CachedProperty> device;
+        NameValueList typed;
+        std::vector<std::string> fields;   // the rule's settings, in its order
+        const char* message;
+    };
+    const Case cases[] = {
+        {"history low 70 above middle 65", watch("50", "190"),
+         {{"SETTINGS_HISTORYHRMINLIMIT", "70"}, {"SETTINGS_HISTORYHRLOWLIMIT", "65"}},
+         {"SETTINGS_HISTORYHRMINLIMIT", "SETTINGS_HISTORYHRLOWLIMIT", "SETTINGS_HISTORYHRHIGHLIMIT"},
+         "The history heart-rate limits must rise: \"History low limit\" at most \"History middle limit\", "
+         "\"History middle limit\" at most \"History high limit\"."},
+        {"limit low 170 above high 160", watch("50", "190"), {{"SETTINGS_HRLOWLIMIT", "170"}},
+         {"SETTINGS_HRLOWLIMIT", "SETTINGS_HRHIGHLIMIT"},
+         "The heart-rate limit \"low limit\" must not be above \"high limit\"."},
+        // The zones have no caption: their rows show only the value.
+        {"zone 2 below zone 1", watch("50", "190"), {{"SETTINGS_HRZONE2", "40"}},
+         {"SETTINGS_HRZONE1", "SETTINGS_HRZONE2", "SETTINGS_HRZONE3", "SETTINGS_HRZONE4"},
+         "The heart-rate zones must rise: \"SETTINGS_HRZONE1\" at most \"SETTINGS_HRZONE2\", \"SETTINGS_HRZONE2\" at "
+         "most \"SETTINGS_HRZONE3\", \"SETTINGS_HRZONE3\" at most \"SETTINGS_HRZONE4\"."},
+        // The personal values are not edited here; the device's own break the rule.
+        {"min 200 above max 180", watch("200", "180"), {}, {"SETTINGS_HRMIN", "SETTINGS_HRMAX"},
+         "The heart rate \"Min HR\" must not be above \"Max HR\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::TestDevice device(c.device);
+        controller.AddDevice(device.item);
+        std::vector<std::string> messages;
+        Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+            messages.push_back(request.text);
+            return int(Ui::mrOk);
+        });
+        std::vector<std::string> labels;
+        Open(device.item, [&] {
+            TfraDeviceSettings& frame = *dialog.fraDeviceSettings1;
+            for (const auto& [name, text] : c.typed)
+                Type(name, text.c_str());
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+            // What the lists show beside the rule's settings. The personal
+            // list has no name column: its row is the one with the value.
+            for (const std::string& field : c.fields) {
+                const auto cached = std::find_if(c.device.begin(), c.device.end(),
+                                                 [&](const auto& property) { return property.name == field; });
+                const bool personal = TfraDeviceSettings::IsPersonalKey(field);
+                for (QTreeWidget* tree : {frame.GeneralSettings, frame.UnitSettings, frame.PersonalSettings})
+                    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+                        const QTreeWidgetItem* node = tree->topLevelItem(row);
+                        const std::string key = Ui::FromQString(node->text(TfraDeviceSettings::KeyCol));
+                        if (personal ? tree != frame.PersonalSettings
+                                           || Ui::FromQString(node->text(TfraDeviceSettings::ValueCol)) != cached->value
+                                     : key != field)
+                            continue;
+                        const QString caption = node->text(TfraDeviceSettings::CaptionCol);
+                        labels.push_back(caption.isEmpty() ? key : Ui::FromQString(caption));
+                    }
+            }
+            dialog.close();
+        });
+        EXPECT_THAT(messages, ElementsAre(c.message));
+        // The names in quotes, first mentions in order, are those labels.
+        const std::string told = messages.empty() ? std::string() : messages[0];
+        std::vector<std::string> quoted;
+        for (std::size_t open = told.find('"'); open != std::string::npos;
+             open = told.find('"', told.find('"', open + 1) + 1)) {
+            const std::string name = told.substr(open + 1, told.find('"', open + 1) - open - 1);
+            if (std::find(quoted.begin(), quoted.end(), name) == quoted.end())
+                quoted.push_back(name);
+        }
+        EXPECT_EQ(quoted, labels);
+        EXPECT_TRUE(device.sets.empty()) << "nothing is sent";
         controller.RemoveDevice(device.item);
     }
 }

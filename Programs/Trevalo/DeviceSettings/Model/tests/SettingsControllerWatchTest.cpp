@@ -229,10 +229,10 @@ struct SettingsRuleCase {
 };
 
 // The rules in words, as the user reads them.
-const char* const LimitRule = "The low heart-rate limit must not be above the high heart-rate limit.";
+const char* const LimitRule = "The heart-rate limit \"low limit\" must not be above \"high limit\".";
 const char* const HistoryRule =
-    "The history heart-rate limits must rise: the minimum limit at most the low limit, the low limit at most the "
-    "high limit.";
+    "The history heart-rate limits must rise: \"History low limit\" at most \"History middle limit\", \"History "
+    "middle limit\" at most \"History high limit\".";
 
 const std::string Seventy(70, 'a');
 const std::string Nineteen = "Nineteen letters ok";
@@ -264,10 +264,10 @@ const SettingsRuleCase SettingsRuleCases[] = {
       {"SETTINGS_HISTORYHRHIGHLIMIT", "170"}},
      nullptr, "", false},
     {"K7RestingAboveMaximum", SimulatedK7Family::Model::K7, {{"SETTINGS_HRMIN", "200"}, {"SETTINGS_HRMAX", "180"}},
-     "SETTINGS_HRMIN", "The resting heart rate must not be above the maximum heart rate.", true},
+     "SETTINGS_HRMIN", "The heart rate \"Min HR\" must not be above \"Max HR\".", true},
     {"K7EMilesPerHour", SimulatedK7Family::Model::K7E, {{"SETTINGS_SPEEDUNIT", "mi/h"}}, "SETTINGS_SPEEDUNIT",
-     "The K7E cannot show speed in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit the "
-     "watch shows km/h as miles per hour.",
+     "The K7E cannot show \"Horiz speed\" in mi/h: choose min/distanceUnit or km/h. With mile as the distance unit "
+     "the watch shows km/h as miles per hour.",
      true},
     {"K7EKilometresPerHour", SimulatedK7Family::Model::K7E, {{"SETTINGS_SPEEDUNIT", "km/h"}}, nullptr, "", false},
     {"K7ELowAboveHigh", SimulatedK7Family::Model::K7E,
@@ -275,11 +275,11 @@ const SettingsRuleCase SettingsRuleCases[] = {
      LimitRule, true},
     {"K7MilesPerHour", SimulatedK7Family::Model::K7, {{"SETTINGS_SPEEDUNIT", "mi/h"}}, nullptr, "", false},
     {"TollanSeventyLetterName", SimulatedK7Family::Model::Tollan, {{"SETTINGS_USERNAME", Seventy}},
-     "SETTINGS_USERNAME", "The user name can hold at most 19 characters on the Tollan; this one has 70.", false},
+     "SETTINGS_USERNAME", "\"Username\" can hold at most 19 characters on the Tollan; this one has 70.", false},
     {"TollanNineteenLetterName", SimulatedK7Family::Model::Tollan, {{"SETTINGS_USERNAME", Nineteen}}, nullptr, "",
      false},
     {"BrevantTwentyLetterName", SimulatedK7Family::Model::Brevant, {{"SETTINGS_USERNAME", Twenty}},
-     "SETTINGS_USERNAME", "The user name can hold at most 19 characters on the Brevant; this one has 20.", false},
+     "SETTINGS_USERNAME", "\"Username\" can hold at most 19 characters on the Brevant; this one has 20.", false},
 };
 
 void PrintTo(const SettingsRuleCase& row, std::ostream* out)
