@@ -45,16 +45,24 @@ run: build
 run-monitor: build
 	@scripts/run-monitor $(BUILD)
 
-# The diary `make run` keeps beside the program (bin/Data, a training.mdb
-# found there instead, the ini files) is the user's: a clean removes the rest
-# of the build and says what it kept.
-DIARY_FILES = Data training.mdb *.ini
+# A clean removes only what the build made: the outputs ninja built, by its
+# own record (the manifest's, and those of earlier builds it logged), the
+# empty Data folder the build makes beside the program, and the build
+# system's own files beside bin/. Whatever else lies in bin/ stays: what the
+# programs keep beside themselves (the diary's Data folder with training.mdb
+# and its logs, Session.dat, the ini files, the team monitor's coach folders
+# <coach>/Coach.vmc and <coach>/Sessions/) and anything a user put there; the
+# message names it. Without ninja's record nothing in bin/ is removed.
 clean:
-	@kept=$$(cd $(BUILD)/bin 2>/dev/null && for f in $(DIARY_FILES); do [ -e "$$f" ] && echo "$$f"; done); \
-	if [ -z "$$kept" ]; then rm -rf $(BUILD); else \
-	  find $(BUILD) -mindepth 1 -maxdepth 1 ! -name bin -exec rm -rf {} +; \
-	  find $(BUILD)/bin -mindepth 1 -maxdepth 1 $(foreach f,$(DIARY_FILES),! -name '$(f)') -exec rm -rf {} +; \
-	  echo "Kept the diary in $(BUILD)/bin:" $$kept; fi
+	@set -e; [ -d "$(BUILD)" ] || exit 0; \
+	if [ -f "$(BUILD)/build.ninja" ]; then \
+	  ninja -C "$(BUILD)" -t cleandead >/dev/null; ninja -C "$(BUILD)" -t clean >/dev/null; \
+	  rmdir "$(BUILD)/bin/Data" 2>/dev/null || true; \
+	elif [ -d "$(BUILD)/bin" ]; then echo "No build record in $(BUILD): nothing in $(BUILD)/bin removed"; fi; \
+	find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name bin -exec rm -rf {} +; \
+	rmdir "$(BUILD)/bin" 2>/dev/null || true; rmdir "$(BUILD)" 2>/dev/null || true; \
+	if [ -d "$(BUILD)/bin" ]; then \
+	  echo "Kept in $(BUILD)/bin what the programs and their users keep there:"; ls -A "$(BUILD)/bin" | sed 's/^/  /'; fi
 
 TSAN_BUILD  ?= build-tsan
 TSAN_REPEAT ?= 1

@@ -17,7 +17,8 @@ namespace Vaskel::ValueEvents {
 
 using SwToolkit::TValueEvent;
 
-// Appends the Item row of a new log; *NewId receives its ID. With a Note,
+// Appends the Item row of a new log, under an ID whose file name is free
+// (TTrData::FreeLogId); *NewId receives its ID. With a Note,
 // the row and the log's note as unfinished (NoteUnfinished) come together:
 // should the change not be finished, the next start deletes the log. When
 // the note cannot be written no row is made and the error passes to the

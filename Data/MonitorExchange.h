@@ -45,8 +45,9 @@ struct CreateMonitorFileData {
 };
 using CreateMonitorFileDataEvent = TValueEvent<CreateMonitorFileData>;
 
-// Makes the Item row of a recorded log for its owner; *NewId receives the
-// ID, or -1 when the owner is not a user of the database.
+// Makes the Item row of a recorded log for its owner, under an ID given as
+// every new log's is (its file name free, named by no standing note);
+// *NewId receives the ID, or -1 when the owner is not a user of the database.
 struct InsertMonitorLogData {
     int* NewId;
     int OwnerId;

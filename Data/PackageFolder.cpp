@@ -1,6 +1,7 @@
 #include "Data/PackageFolder.h"
 
 #include "Common/OS/ProcessHasEnded.h"
+#include "Common/OS/ProcessIdentity.h"
 #include "Common/SWToolkit/FormatResString.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,9 +61,9 @@ private:
 // A whole non-negative number, or -1.
 long WholeNumber(std::string_view text)
 {
-    long number = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size() && number >= 0 ? number : -1;
+    // As the folder's name was written: another spelling is no folder of ours.
+    const std::optional<unsigned long long> number = Os::PlainNumber(text, 0x7FFFFFFF);
+    return number ? static_cast<long>(*number) : -1;
 }
 
 // A whole unsigned number at the start of `text`, taken off it with the

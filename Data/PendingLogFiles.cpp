@@ -1,10 +1,11 @@
 #include "Data/PendingLogFiles.h"
 
 #include "Common/OS/ProcessHasEnded.h"
+#include "Common/OS/ProcessIdentity.h"
 #include "Common/SWToolkit/FormatResString.h"
 
 #include <cerrno>
-#include <charconv>
+#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,18 +25,18 @@ constexpr std::string_view NoteSuffix = ".pending";
 constexpr std::string_view TemporaryPrefix = ".vlf-";
 constexpr std::string_view TemporaryPatternSuffix = "-*.tmp";
 constexpr std::string_view UnfinishedPrefix = "unfinished ";
+constexpr std::string_view WriterPrefix = "process ";
 const int NoteNotWrittenText = 30308;   // "the file that keeps track of the log files being written cannot be ..."
 
-// The number between prefix and suffix of the name, or -1.
+// The plain number between prefix and suffix of the name (as this tree
+// writes numbers: no sign, no leading zero, no blank), or -1.
 long NumberBetween(std::string_view name, std::string_view prefix, std::string_view suffix)
 {
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return -1;
-    long number = -1;
-    const char* first = name.data() + prefix.size();
-    const char* last = name.data() + name.size() - suffix.size();
-    const auto [end, error] = std::from_chars(first, last, number);
-    return error == std::errc() && end == last && number >= 0 ? number : -1;
+    const std::optional<unsigned long long> number =
+        Os::PlainNumber(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()), 0x7FFFFFFF);
+    return number ? static_cast<long>(*number) : -1;
 }
 
 // The process of a diary note's name: "Trevalix.<pid>.pending" or
@@ -54,9 +55,8 @@ long NoteOwner(std::string_view name)
         if (change.empty() || change.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string_view::npos)
             return -1;
     }
-    long owner = -1;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), owner);
-    return error == std::errc() && end == number.data() + number.size() && owner > 0 ? owner : -1;
+    const std::optional<unsigned long long> owner = Os::PlainNumber(number, 0x7FFFFFFF);
+    return owner && *owner > 0 ? static_cast<long>(*owner) : -1;
 }
 
 // The process of a temporary file's name (".vlf-<pid>-<n>.tmp"), or -1.
@@ -66,23 +66,30 @@ long TemporaryOwner(std::string_view name)
         return -1;
     const std::string_view rest = name.substr(TemporaryPrefix.size(), name.size() - TemporaryPrefix.size() - 4);
     const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos)
+    if (dash == std::string_view::npos || !Os::PlainNumber(rest.substr(dash + 1), ULLONG_MAX))
         return -1;
-    long counter = -1;
-    const std::string_view number = rest.substr(dash + 1);
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), counter);
-    if (error != std::errc() || end != number.data() + number.size() || number.empty())
-        return -1;
-    long owner = -1;
-    const auto [ownerEnd, ownerError] = std::from_chars(rest.data(), rest.data() + dash, owner);
-    return ownerError == std::errc() && ownerEnd == rest.data() + dash && owner > 0 ? owner : -1;
+    const std::optional<unsigned long long> owner = Os::PlainNumber(rest.substr(0, dash), 0x7FFFFFFF);
+    return owner && *owner > 0 ? static_cast<long>(*owner) : -1;
 }
 
 // The id of a "Log<id>.dat" name, or -1.
 int LogIdOf(std::string_view name)
 {
-    const long id = NumberBetween(name, "Log", ".dat");
-    return id >= 0 && id <= 0x7FFFFFFF ? static_cast<int>(id) : -1;
+    return static_cast<int>(NumberBetween(name, "Log", ".dat"));
+}
+
+// The process that wrote a writer line ("process <pid> <start>"), or nothing.
+std::optional<Os::ProcessIdentity> WriterOf(std::string_view line)
+{
+    if (!line.starts_with(WriterPrefix))
+        return std::nullopt;
+    return Os::ProcessIdentity::Parse(line.substr(WriterPrefix.size()));
+}
+
+// The log of a line that names one, plain or unfinished; -1 for any other.
+int NotedLogId(std::string_view line)
+{
+    return LogIdOf(line.starts_with(UnfinishedPrefix) ? line.substr(UnfinishedPrefix.size()) : line);
 }
 
 // A note of a run names a few lines per log: a note larger than this is not
@@ -123,15 +130,30 @@ std::optional<std::vector<std::string>> ReadNote(const std::filesystem::path& no
     return lines;
 }
 
-// Whether every process that wrote to a note (each names itself in its
-// temporaries line) has ended; false for a note that names none (written
-// before the temporaries were named), whose run cannot be told.
-bool WritersHaveEnded(const std::vector<std::string>& lines)
+// Whether every run that wrote to a note has ended, judged by the runs'
+// identities (the writer lines); `owner` (> 0), the process a diary note's
+// name gives, counts only its own lines. A note without a writer line was
+// written before runs named themselves: judged by the process of its name,
+// or, without one (the converter's), by the processes its temporaries lines
+// name; false when it names none, as its run cannot be told.
+bool WritersHaveEnded(const std::vector<std::string>& lines, long owner = 0)
 {
+    bool identified = false;
+    for (const std::string& line : lines)
+        if (const std::optional<Os::ProcessIdentity> writer = WriterOf(line);
+            writer && (owner <= 0 || writer->pid == owner)) {
+            if (!writer->HasEnded())
+                return false;
+            identified = true;
+        }
+    if (identified)
+        return true;
+    if (owner > 0)
+        return Os::ProcessHasEnded(owner);
     bool named = false;
     for (const std::string& line : lines)
-        if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
-            if (!Os::ProcessHasEnded(owner))
+        if (const long process = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); process > 0) {
+            if (!Os::ProcessHasEnded(process))
                 return false;
             named = true;
         }
@@ -204,32 +226,34 @@ std::filesystem::path TPendingLogFiles::ConverterNote(const std::filesystem::pat
     return destinationFolder / "Ostrel.pending";
 }
 
-void TPendingLogFiles::NoteTemporaries()
+void TPendingLogFiles::WriteLine(const std::string& line)
 {
-    // The log files are replaced through temporary files of this process:
-    // a kill in the middle of a write leaves one, as large as the log.
-    if (m_temporariesNoted)
-        return;
-    const std::string line = std::string(TemporaryPrefix) + std::to_string(::getpid()) + std::string(TemporaryPatternSuffix);
     m_out << line << '\n';
     m_out.flush();
     if (!m_out)
         throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
-    m_temporariesNoted = true;
     if (LineNotedHook())
         LineNotedHook()(line);
+}
+
+void TPendingLogFiles::NoteTemporaries()
+{
+    if (m_temporariesNoted)
+        return;
+    // The run names itself first: what the note names is acted on only once
+    // this very process has ended, not while a later one has its id.
+    if (const std::optional<Os::ProcessIdentity> self = Os::ProcessIdentity::Current())
+        WriteLine(std::string(WriterPrefix) + self->Text());
+    // The log files are replaced through temporary files of this process:
+    // a kill in the middle of a write leaves one, as large as the log.
+    WriteLine(std::string(TemporaryPrefix) + std::to_string(::getpid()) + std::string(TemporaryPatternSuffix));
+    m_temporariesNoted = true;
 }
 
 void TPendingLogFiles::Note(const std::filesystem::path& file)
 {
     NoteTemporaries();
-    const std::string line = file.filename().string();
-    m_out << line << '\n';
-    m_out.flush();
-    if (!m_out)
-        throw std::runtime_error(SwToolkit::FormatResString(NoteNotWrittenText, m_file.parent_path().c_str()));
-    if (LineNotedHook())
-        LineNotedHook()(line);
+    WriteLine(file.filename().string());
 }
 
 void TPendingLogFiles::NoteUnfinished(const std::filesystem::path& file)
@@ -251,23 +275,24 @@ int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const 
         return 0;
     const std::filesystem::path folder = noteFile.parent_path();
     int removed = 0;
-    for (const std::string& name : *lines) {
-        if (const long owner = NumberBetween(name, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
+    // Only lines exactly as a run writes them: the file named is the one
+    // of the ID read, never another spelling of it.
+    for (const std::string& line : *lines) {
+        if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
             removed += RemoveTemporaries(folder, owner);
             continue;
         }
-        if (name.starts_with(UnfinishedPrefix) && undo) {
-            const std::string file = name.substr(UnfinishedPrefix.size());
-            const int id = LogIdOf(file);
-            if (id >= 0 && undo(id))
-                removed += RemoveOwnFile(folder / file) ? 1 : 0;
+        const int id = NotedLogId(line);
+        if (id < 0)
+            continue;
+        const std::filesystem::path file = folder / ("Log" + std::to_string(id) + ".dat");
+        if (line.starts_with(UnfinishedPrefix) && undo) {
+            if (undo(id))
+                removed += RemoveOwnFile(file) ? 1 : 0;
             continue;
         }
-        const std::string file = name.starts_with(UnfinishedPrefix) ? name.substr(UnfinishedPrefix.size()) : name;
-        const int id = LogIdOf(file);
-        if (id < 0 || exists(id))
-            continue;
-        removed += RemoveOwnFile(folder / file) ? 1 : 0;
+        if (!exists(id))
+            removed += RemoveOwnFile(file) ? 1 : 0;
     }
     RemoveOwnFile(noteFile);
     return removed;
@@ -279,7 +304,9 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
     std::error_code error;
     for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
         const long processId = NoteOwner(it->path().filename().string());
-        if (processId > 0 && Os::ProcessHasEnded(processId))
+        if (processId <= 0)
+            continue;
+        if (const auto lines = ReadNote(it->path()); lines && WritersHaveEnded(*lines, processId))
             notes.push_back(it->path());
     }
     // A conversion killed on the way left its log files for ids the
@@ -293,6 +320,22 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
     for (const std::filesystem::path& note : notes)
         removed += RemoveUnheld(note, exists, undo);
     return removed;
+}
+
+std::set<int> TPendingLogFiles::NotedLogIds(const std::filesystem::path& dataFolder)
+{
+    std::set<int> ids;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (NoteOwner(name) <= 0 && it->path() != ConverterNote(dataFolder))
+            continue;
+        if (const auto lines = ReadNote(it->path()))
+            for (const std::string& line : *lines)
+                if (const int id = NotedLogId(line); id >= 0)
+                    ids.insert(id);
+    }
+    return ids;
 }
 
 } // namespace Vaskel::Training

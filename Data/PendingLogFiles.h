@@ -22,20 +22,30 @@
 //
 // The diary's note is "Trevalix.<process id>.pending" in the data folder;
 // the converter's is "Ostrel.pending" beside the destination. The data
-// module cleans up the notes of ended processes when it opens the database,
+// module cleans up the notes of ended runs when it opens the database,
 // the converter's among them; the converter also cleans up its own before
-// its next run. Notes written before the temporaries were named hold log
-// file names only and read as they always did (the data module leaves such
-// a note of the converter to the converter: it cannot tell whether that run
-// has ended).
+// its next run. A run names itself first in its note, by process id and
+// start ("process <pid> <start>", see Os::ProcessIdentity), so that a later
+// process given the same id neither keeps a killed run's note standing nor
+// ends a running one's. A note written before runs named themselves is
+// judged by the process its name gives: while a process has that id it
+// stands, as before. Notes written before the temporaries were named hold
+// log file names only and read as they always did (the data module leaves
+// such a note of the converter to the converter: it cannot tell whether
+// that run has ended). While a note stands, no new log takes an ID it
+// names (NotedLogIds).
 //
-// Only regular files of this user are read or removed, links never followed;
-// a note is read up to a bound and never waited on.
+// A line is acted on only when it is exactly what a run writes (numbers
+// plain decimal, no sign, no leading zero, no blank beyond the one after
+// "unfinished" and "process"); any other line changes nothing. Only regular
+// files of this user are read or removed, links never followed; a note is
+// read up to a bound and never waited on.
 //
 // Not copyable; one thread.
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -66,16 +76,17 @@ public:
     // The converter's note in the destination's folder.
     static std::filesystem::path ConverterNote(const std::filesystem::path& destinationFolder);
 
-    // Notes a log file about to be written (and, with the first, this
-    // process's temporary files); throws std::runtime_error when the note
+    // Notes a log file about to be written (and, with the first, this run
+    // and this process's temporary files); throws std::runtime_error when the note
     // cannot be kept (the file must not be written then).
     void Note(const std::filesystem::path& file);
     // Notes a log whose rows and file the change makes (noted before
     // either): the start that finds the note still there deletes the log,
     // its rows (UndoLog) and then its file. Throws as Note.
     void NoteUnfinished(const std::filesystem::path& file);
-    // Notes only this process's temporary files: for a run whose log files
-    // are named by a layer below it (the records an import reads).
+    // Notes only this run and this process's temporary files: for a run
+    // whose log files are named by a layer below it (the records an import
+    // reads).
     void NoteTemporaries();
     // For tests that end a process at a chosen moment of a change: called
     // with each line once a note of this process holds it. Null: none.
@@ -101,12 +112,20 @@ public:
                             const UndoLog& undo = {});
 
     // RemoveUnheld for every diary note in `dataFolder` (a run's or a
-    // change's) whose process has ended (a process that is only waiting to
-    // be collected has ended too), and for the converter's note there when
-    // the run that wrote it has ended.
+    // change's) whose run has ended (a process that is only waiting to be
+    // collected has ended too), and for the converter's note there when the
+    // run that wrote it has ended.
     static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists, const UndoLog& undo = {});
 
+    // The IDs of the logs that the notes in `dataFolder` name (the diary's
+    // and the converter's, standing or not cleaned up yet): none is given
+    // to a new log while a note names it.
+    static std::set<int> NotedLogIds(const std::filesystem::path& dataFolder);
+
 private:
+    // Writes and flushes one line; throws as Note.
+    void WriteLine(const std::string& line);
+
     std::filesystem::path m_file;
     std::ofstream m_out;
     bool m_discardAtEnd;

@@ -259,10 +259,14 @@ private:
 
     // The ID the Item table gives next, passed over IDs whose log file name
     // is taken (a file no log holds, left by a run of an older version): such
-    // a file is left alone and never read as the new log's. Throws when a
-    // thousand in a row are taken.
+    // a file is left alone and never read as the new log's; and over IDs a
+    // note of unfinished writes names (TPendingLogFiles::NotedLogIds).
+    // Throws when a thousand in a row are taken.
     int FreeLogId();
     void SetItemSequence(int sequence);
+    // Every new log's Item row: under FreeLogId's ID, in one transaction
+    // (inside the caller's, when one is open). Returns the ID.
+    int InsertLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date);
     // A new log's Item row under a free ID and its line in `note` as
     // unfinished (NoteUnfinished), in one transaction (inside the caller's,
     // when one is open). Returns the ID.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -481,7 +482,7 @@ void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent&
 {
     const auto& record = event.Value();
     const int id = record.Note ? InsertUnfinishedLogItem(record.Type, record.Name, record.ParentId, record.Date, *record.Note)
-                               : InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+                               : InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
     if (record.NewId)
         *record.NewId = id;
 }
@@ -499,7 +500,11 @@ int TTrData::FreeLogId()
     query.Open();
     int id = query.Fields(0).AsInteger();
     query.Close();
-    for (int skipped = 0; std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id))); ++skipped) {
+    // A standing note's IDs are another run's until the note is taken up:
+    // the start would undo a log given one of them.
+    const std::set<int> noted = Training::TPendingLogFiles::NotedLogIds(m_dataFolder);
+    for (int skipped = 0; noted.count(id) != 0 || std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id)));
+         ++skipped) {
         if (skipped == MaxTakenFiles)
             throw Db::EDatabaseError(SwToolkit::LoadResString(NoFreeLogIdText));
         ++id;
@@ -513,8 +518,7 @@ void TTrData::SetItemSequence(int sequence)
     Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {sequence});
 }
 
-int TTrData::InsertUnfinishedLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date,
-                                     Training::TPendingLogFiles& note)
+int TTrData::InsertLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date)
 {
     Db::TTransaction transaction(Cnn);
     const int id = FreeLogId();
@@ -522,6 +526,15 @@ int TTrData::InsertUnfinishedLogItem(int type, const std::string& name, int pare
     SetItemSequence(id - 1);
     if (InsertItemRow(type, name, parentId, date) != id)
         throw Db::EDatabaseError("the log's item did not take its free ID");
+    transaction.Commit();
+    return id;
+}
+
+int TTrData::InsertUnfinishedLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date,
+                                     Training::TPendingLogFiles& note)
+{
+    Db::TTransaction transaction(Cnn);
+    const int id = InsertLogItem(type, name, parentId, date);
     note.NoteUnfinished(LogFilePath(id));
     transaction.Commit();
     return id;

@@ -118,12 +118,12 @@ void TTrData::OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& e
     if (owner.IsEmpty()) {
         TraceText(("TTrData: monitor log for unknown user " + std::to_string(record.OwnerId) + " refused\n").c_str());
     } else if (m_currentUser >= 1 && m_currentUser == record.OwnerId) {
-        id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+        id = InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
     } else if (m_currentUser >= 1) {
         const int current = m_currentUser;
         SetCurrentCoach(record.OwnerId);
         try {
-            id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+            id = InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
         } catch (...) {
             SetCurrentCoach(current);
             throw;
@@ -133,7 +133,7 @@ void TTrData::OnInsertMonitorLogData(const ValueEvents::InsertMonitorLogEvent& e
         m_currentUser = record.OwnerId;
         try {
             Db::TFilterSwitch unfiltered(ItemTable);
-            id = InsertItemRow(record.Type, record.Name, record.ParentId, record.Date);
+            id = InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
         } catch (...) {
             m_currentUser = -1;
             throw;

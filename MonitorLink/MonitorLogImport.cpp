@@ -329,6 +329,8 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
     const int ownerId = kind == TrainingKind ? athleteId : coachId;
     const TCoachAthleteData profile = ProfileOf(athleteId);
     int id = -1;
+    std::string file;
+    bool fileIsOurs = false;   // from here on, what lies at the file's name is this import's
     try {
         Db::TTransaction transaction(*m_services.Connection);
         ValueEvents::InsertMonitorLogEvent item(
@@ -339,8 +341,15 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
 
         std::shared_ptr<Training::TrainingLog> log = m_services.Logs->GetLog(id);
         auto lock = log->Lock();
+        file = log->GetFileName();
+        // The diary gives a new log an ID whose file name is free; a file
+        // there now is someone else's and is neither written nor removed.
+        std::error_code ignored;
+        if (fs::exists(fs::symlink_status(file, ignored)))
+            throw std::runtime_error("the log's file name is taken");
+        fileIsOurs = true;
         if (m_note)
-            m_note->Note(log->GetFileName());
+            m_note->Note(file);
         log->GetLogId().SetValue(id);
         log->GetAthleteName().SetValue(name);
         log->GetAthleteId().SetValue(athleteId);
@@ -410,11 +419,10 @@ MonitorLogImport::Outcome MonitorLogImport::ImportMonitorLog(const fs::path& pat
         DebugTrace() << "MonitorLogImport: " << path.string() << " not imported: " << FailureText() << "\n";
         if (id > 0) {
             // The rows are gone; the ID may be given again, so neither the
-            // cached log nor its file may stay.
-            const std::string file = m_services.Logs->GetLog(id)->GetFileName();
+            // cached log nor the file it wrote may stay.
             m_services.Logs->Discard(id);
-            std::error_code ignored;
-            fs::remove(file, ignored);
+            if (fileIsOurs)
+                Training::TPendingLogFiles::RemoveOwnFile(file);
         }
         answer.reason = "store";
         answer.text = "The diary could not store the log.";

@@ -15,11 +15,13 @@
 // monitor the diary starts, and each listed log this user's plain ".vml"
 // file in the transfer file's own folder, reached without symbolic links.
 // A log goes only to an athlete of the file's coach (in the training
-// edition: that user). Each log is stored in one transaction: a failed log
-// leaves no rows and no file, and a killed one no file after the next start
-// (its file is noted before it is written), so that the next hand-over
-// stores it. A log imported before (the same file, size
-// and time, noted in the stored log) is not imported again.
+// edition: that user). Each log takes its ID as every new log of the
+// diary does, passing over a file that no log holds (left as it is). Each
+// log is stored in one transaction: a failed log leaves no rows and no file
+// of its own, and a killed one no file after the next start (its file is
+// noted before it is written), so that the next hand-over stores it. A log
+// imported before (the same file, size and time, noted in the stored log)
+// is not imported again.
 //
 // User-interface thread only; the monitor waits while an import runs.
 #include "Data/HeartRateGaps.h"

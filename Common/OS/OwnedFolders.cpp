@@ -1,10 +1,9 @@
 #include "Common/OS/OwnedFolders.h"
 
-#include "Common/OS/ProcessHasEnded.h"
+#include "Common/OS/ProcessIdentity.h"
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -19,25 +18,6 @@ namespace {
 constexpr std::size_t SuffixLength = 6;   // mkdtemp's XXXXXX
 constexpr const char* OwnerFile = "owner";
 constexpr std::size_t MaxNote = 256;
-
-// The start time of a process in clock ticks since boot (field 22 of its
-// stat); empty when there is no such process.
-std::string StartTime(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // The name (field 2) may hold blanks and parentheses: count from its end.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return {};
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22)
-            return field;
-    return {};
-}
 
 enum class Owner { Alive, Ended, Unknown };
 
@@ -58,15 +38,12 @@ Owner NotedOwner(const std::filesystem::path& folder)
     if (got <= 0)
         return Owner::Unknown;
     text.resize(static_cast<std::size_t>(got));
-    std::istringstream in(text);
-    long pid = 0;
-    std::string started;
-    if (!(in >> pid >> started) || pid <= 0)
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    const std::optional<ProcessIdentity> owner = ProcessIdentity::Parse(text);
+    if (!owner)
         return Owner::Unknown;
-    if (ProcessHasEnded(pid))
-        return Owner::Ended;
-    // The id taken again by a later process: the owner has ended.
-    return StartTime(static_cast<pid_t>(pid)) == started ? Owner::Alive : Owner::Ended;
+    return owner->HasEnded() ? Owner::Ended : Owner::Alive;
 }
 
 } // namespace
@@ -77,7 +54,10 @@ std::filesystem::path MakeOwnedFolder(const std::filesystem::path& under, const 
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder in " + under.string());
     const std::filesystem::path folder(pattern);
-    std::ofstream(folder / OwnerFile) << ::getpid() << ' ' << StartTime(::getpid()) << '\n';
+    // Without a start to tell this process from a later one, the note names
+    // no owner and the folder stays.
+    const std::optional<ProcessIdentity> self = ProcessIdentity::Current();
+    std::ofstream(folder / OwnerFile) << (self ? self->Text() : std::to_string(::getpid())) << '\n';
     return folder;
 }
 

@@ -446,7 +446,11 @@ TEST_P(VdfImportExportTest, TheImportNotesItsLogFileWhileItIsWritten)
     EXPECT_EQ(Import(file, athlete), -1);
     SwToolkit::SetMessageHandler(previous);
     Training::TPendingLogFiles::SetLineNotedHook({});
-    // The log file, and the temporary files through which this process writes it.
+    // The run by its process (id and start), the temporary files through
+    // which this process writes the log file, and the log file.
+    ASSERT_FALSE(notedWhenTold.empty());
+    EXPECT_TRUE(notedWhenTold[0].starts_with("process " + std::to_string(::getpid()) + " ")) << notedWhenTold[0];
+    notedWhenTold.erase(notedWhenTold.begin());
     EXPECT_EQ(notedWhenTold, (std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp",
                                                        "Log" + std::to_string(next) + ".dat"}));
     EXPECT_FALSE(std::filesystem::exists(note));

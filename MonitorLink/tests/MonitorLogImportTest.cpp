@@ -444,6 +444,125 @@ TEST_F(MonitorLogImportTest, TheAnswerSaysWhatBecameOfEachListedLog)
     EXPECT_FALSE(fs::exists(m_folder / MonitorLogImport::AnswerFileName));
 }
 
+// The ID the Item table gives next (one above SQLite's sequence of the
+// table's AUTOINCREMENT keys) holds a file that no log holds: the hand-over
+// stores its logs under other IDs and leaves that file as it is, also when
+// killed at any moment of its store and followed by a start.
+class HandOverPastAFileTest : public MonitorLogImportTest {
+protected:
+    int NextItemId()
+    {
+        Db::TADOQuery query(&m_data->Cnn);
+        query.SetSQL("SELECT seq FROM sqlite_sequence WHERE name = 'Item'");
+        query.Open();
+        return query.Fields(0).AsInteger() + 1;
+    }
+    static std::string Bytes(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void SetUp() override
+    {
+        MonitorLogImportTest::SetUp();
+        m_ada = NewTestAthlete("Ada");
+        m_bo = NewTestAthlete("Bo");
+        m_transfer = WriteTransfer({WriteLog("Ada.vml", m_ada), WriteLog("Bo.vml", m_bo)}, m_user);
+        m_planted = LogPath(NextItemId());
+        std::ofstream(m_planted, std::ios::binary) << "not this log's";
+    }
+    int m_ada = -1;
+    int m_bo = -1;
+    fs::path m_transfer;
+    fs::path m_planted;
+};
+
+TEST_F(HandOverPastAFileTest, TheLogsGoUnderOtherIdsAndTheFileStaysAsItIs)
+{
+    const auto result = Import(m_transfer);
+    ASSERT_EQ(result.imported.size(), 2u);
+    for (int id : result.imported)
+        EXPECT_NE(LogPath(id), m_planted);
+    EXPECT_EQ(Bytes(m_planted), "not this log's");
+    const Vaskel::Testing::DiaryState state = Vaskel::Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+    EXPECT_EQ(state.logs.size(), 2u);
+    EXPECT_EQ(state.strays, std::vector<std::string>{"file " + m_planted.filename().string() + " without rows"});
+}
+
+// A log manager's loader that, making the log of `id`, finds its file's
+// name taken meanwhile (another program wrote there after the ID was given).
+class NameTakenMeanwhile : public Training::LogManager::Loader {
+public:
+    NameTakenMeanwhile(fs::path file, int id) : m_file(std::move(file)), m_id(id) {}
+    Training::TrainingLog* Call(const int& id, Training::LogManager::LoadScope scope) override
+    {
+        const fs::path file = m_file.parent_path() / ("Log" + std::to_string(id) + ".dat");
+        if (id == m_id)
+            std::ofstream(file, std::ios::binary) << "written meanwhile";
+        return new Training::TrainingLog(file.string(), scope);
+    }
+
+private:
+    fs::path m_file;
+    int m_id;
+};
+
+TEST_F(HandOverPastAFileTest, AFailedLogRemovesNoFileItDidNotWrite)
+{
+    fs::remove(m_planted);
+    const int id = NextItemId();
+    NameTakenMeanwhile loader(m_planted, id);
+    m_logs->SetLoader(&loader);
+    const auto result = Import(WriteTransfer({WriteLog("Ada.vml", m_ada)}, m_user));
+    m_logs->SetLoader(nullptr);
+    EXPECT_EQ(result.failed.size(), 1u);
+    EXPECT_EQ(Bytes(LogPath(id)), "written meanwhile");
+    EXPECT_EQ(CountRows("Item", "Type = 6"), 0);
+}
+
+struct HandOverKill {
+    const char* moment;
+    std::function<void(Db::TADOConnection& connection)> arm;
+    std::size_t stored;   // logs whole after the next start
+};
+
+TEST_F(HandOverPastAFileTest, KilledAtAnyMomentTheFileStaysAsItIsAfterTheStart)
+{
+    const HandOverKill kills[] = {
+        {"as its first log's file is noted", [](Db::TADOConnection&) { Vaskel::Testing::KillWhenNoted("Log"); }, 0},
+        {"in its first log's commit",
+         [](Db::TADOConnection& connection) { Vaskel::Testing::KillInCommit(connection, 1); }, 0},
+        {"in its second log's commit",
+         [](Db::TADOConnection& connection) { Vaskel::Testing::KillInCommit(connection, 2); }, 1},
+        {"once both are stored", [](Db::TADOConnection&) {}, 2},
+    };
+    for (const HandOverKill& kill : kills) {
+        SCOPED_TRACE(kill.moment);
+        // No thread of the diary runs at the fork: the child opens its own.
+        m_data.reset();
+        m_logs.reset();
+        ASSERT_TRUE(Vaskel::Testing::KilledIn([&] {
+            Reopen();
+            LogIn(m_user);
+            kill.arm(m_data->Cnn);
+            Import(m_transfer);
+            ::raise(SIGKILL);
+        }));
+        Reopen();
+        LogIn(m_user);
+        const Vaskel::Testing::DiaryState state = Vaskel::Testing::ReadDiaryState(m_data->Cnn, m_folder / "Data");
+        EXPECT_TRUE(state.intact);
+        EXPECT_EQ(state.logs.size(), kill.stored);
+        EXPECT_EQ(state.strays, std::vector<std::string>{"file " + m_planted.filename().string() + " without rows"});
+        EXPECT_EQ(Bytes(m_planted), "not this log's");
+        m_data->Cnn.Execute("DELETE FROM Log");
+        m_data->Cnn.Execute("DELETE FROM Item WHERE Type IN (3, 6)");
+        for (const auto& entry : fs::directory_iterator(m_folder / "Data"))
+            if (entry.path().filename().string().starts_with("Log") && entry.path() != m_planted)
+                fs::remove(entry.path());
+    }
+}
+
 TEST(LapHeartRateTest, AveragesComeFromTheAnalysedSamplesOfMonitorLogs)
 {
     const fs::path file = fs::temp_directory_path() / ("laps-" + std::to_string(::getpid()) + ".dat");

@@ -386,7 +386,10 @@ TEST_F(LocalDataCommandsTest, ThePackageImportNotesItsTemporaryFilesWhileItRuns)
     const std::filesystem::path package = m_folder / "one.vte";
     WriteZip(package, {{"0.xml", "<R>a record</R>"}});
     ImportInto(target, package);
-    EXPECT_EQ(noted, std::vector<std::string>{".vlf-" + std::to_string(::getpid()) + "-*.tmp"});
+    // The run by its process (id and start), then its temporary files.
+    ASSERT_EQ(noted.size(), 2u);
+    EXPECT_TRUE(noted[0].starts_with("process " + std::to_string(::getpid()) + " ")) << noted[0];
+    EXPECT_EQ(noted[1], ".vlf-" + std::to_string(::getpid()) + "-*.tmp");
     EXPECT_FALSE(std::filesystem::exists(note));
 }
 
