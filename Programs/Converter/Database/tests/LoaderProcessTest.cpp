@@ -296,11 +296,16 @@ TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
     EXPECT_FALSE(std::filesystem::exists(folder / name));
     EXPECT_TRUE(std::filesystem::exists(mine));
 
-    // An old folder without a note is a run killed before it wrote one.
-    std::filesystem::last_write_time(folder / "ostrel-abcdef",
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder / "ostrel-abcdef"));
+    // An old folder without a note may be the user's own, named so by
+    // chance: it stays with what it holds, however old.
+    std::filesystem::create_directory(folder / "ostrel-photos");
+    std::ofstream(folder / "ostrel-photos" / "list.txt") << "kept";
+    for (const char* name : {"ostrel-abcdef", "ostrel-photos"})
+        std::filesystem::last_write_time(folder / name,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-abcdef"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-photos" / "list.txt"));
 }
 
 } // namespace
