@@ -313,6 +313,33 @@ TEST(Ostrel, TheCopyOfAConverterKilledWhileReadingIsGoneAfterTheDiarysNextStart)
     EXPECT_TRUE(std::filesystem::is_symlink(temporary / "ostrel-linked"));
 }
 
+// A folder of the user's that only looks like a copy (the converter's name
+// form, no owner note, untouched for an hour) outlives the converter's own
+// start, which removes copies of converters that ended before it.
+TEST(Ostrel, AFolderWithoutAnOwnerNoteOutlivesTheConvertersStart)
+{
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    const auto temporary = c.folder / "tmp";
+    const auto photos = temporary / "ostrel-photos";
+    std::filesystem::create_directories(photos);
+    std::ofstream(photos / "list.txt") << "the user's";
+    std::filesystem::last_write_time(photos, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    const pid_t converter = Os::SpawnProcess(
+        "/bin/sh", {"-c", "TMPDIR=\"$1\" QT_QPA_PLATFORM=offscreen exec timeout 120 \"$0\" SILENT", program.string(),
+                    temporary.string()});
+    ASSERT_GT(converter, 0);
+    EXPECT_EQ(Os::WaitForProcess(converter), 0) << c.StepLog();
+    EXPECT_EQ(StepLines(c.StepLog()).back(), "end") << c.StepLog();
+    EXPECT_EQ(FileBytes(photos / "list.txt"), "the user's");
+    // The run's own copy went with its end.
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(CopyFolderPrefix) && entry.path() != photos)
+            << entry.path();
+}
+
 TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)
 {
     TfrmWait wait;
