@@ -237,6 +237,10 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
          TestKit::RowListEntrySet(whole, rows, 40, TestKit::RowListEntry(whole, rows, 40) + 8),
          "could not be read: it is damaged: the rows of the table Order Details do not lie as its pages say: on page "
          "418, 2 of its 78 rows. Choose another copy of the old program's database, such as a backup."},
+        {"a long text stating a byte more than it holds",
+         TestKit::WordSet(whole, TestKit::NwindMoreLayout::EmployeeOneNotesHeader, 176),
+         "could not be read: it is damaged: the long texts of the table Employees do not lie as their pages say: on "
+         "page 108, 1 of its 9 rows. Choose another copy of the old program's database, such as a backup."},
     };
     for (const auto& [damage, bytes, says] : damages) {
         ConverterFolder c;
@@ -252,6 +256,36 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
         EXPECT_EQ(FileBytes(c.Destination()), before) << damage;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << damage << ": only training.mdb";
     }
+}
+
+// An old database whose table lacks a column the passes read, and one
+// whose query fails midway: the silent run ends with exit code 1 and says
+// why; the first changes nothing, the second keeps what came before.
+TEST(Ostrel, ASilentRunOnAnOldDatabaseLackingAColumnOrWhoseQueryFailsEndsWithExitCodeOne)
+{
+    {
+        ConverterFolder c({"NAME"});
+        const std::string before = FileBytes(c.Destination());
+        std::vector<std::string> lines;
+        EXPECT_EQ(SilentRunOn(c.old.File(), c, lines), 1);
+        EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+        EXPECT_NE(c.StepLog().find("is damaged: its table ITEMS lacks the column NAME, which every database of the "
+                                   "previous version has. Choose another copy"),
+                  std::string::npos)
+            << c.StepLog();
+        EXPECT_EQ(FileBytes(c.Destination()), before);
+    }
+    ConverterFolder c;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "USERID"}, {{1, "Anna", 0, 0}, {50, "Running", 52, 1}}});
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("ALTER TABLE ITEMS ADD COLUMN UNREADABLE AS (CASE WHEN TYPE=52 THEN json_extract('not json', '$') END)");
+    old.Close();
+    std::vector<std::string> lines;
+    EXPECT_EQ(SilentRunOn(c.old.File(), c, lines), 1);
+    EXPECT_NE(c.StepLog().find("FAILED: Read source dataset: malformed JSON"), std::string::npos) << c.StepLog();
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Name='Anna'"), 1);
 }
 
 // The working copy of the old database (the whole old diary) that a
