@@ -31,6 +31,32 @@ int FixedSize(int type)
     }
 }
 
+// Whether the type is one a Jet writer gives a column, with a size that
+// type can have: long values (memos, objects) keep none in the definition,
+// a text up to 255 characters (two bytes each in Jet 4), a Yes/No value
+// lives in the null mask.
+bool SizeFitsType(int type, int size)
+{
+    switch (type) {
+    case MDB_BOOL: return size <= 1;
+    case MDB_MEMO:
+    case MDB_OLE: return size == 0;
+    case MDB_TEXT: return size > 0 && size <= 510;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_BINARY:
+    case MDB_REPID:
+    case MDB_NUMERIC:
+    case MDB_COMPLEX: return true;
+    default: return false;
+    }
+}
+
 const MdbColumn* ColumnAt(const MdbTableDef& table, unsigned i)
 {
     return static_cast<const MdbColumn*>(g_ptr_array_index(table.columns, i));
@@ -57,6 +83,8 @@ std::string JetDefinitionFault(const MdbTableDef& table)
             return "the definition" + of + " holds a column without a name";
         if (!names.insert(UpperCase(name)).second)
             return "the definition" + of + " names the column " + name + " twice";
+        if (!SizeFitsType(column->col_type, column->col_size))
+            return "the column " + name + of + " is of a type and size no Jet writer gives a column";
         if (!column->is_fixed) {
             ++variable;
             if ((column->var_col_num >= table.num_var_cols || !variableNumbers.insert(column->var_col_num).second) &&

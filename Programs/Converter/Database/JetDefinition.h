@@ -5,6 +5,8 @@
 // nothing.
 //
 // - every column has a name, and no two the same (letter case aside);
+// - its type is one of Jet's, with a size that type has (long values none,
+//   texts up to 255 characters);
 // - the columns not flagged fixed are as many as the definition's count of
 //   variable columns, each with a number of its own below that count;
 // - a fixed number, date or Yes/No column has its type's size, and no two
