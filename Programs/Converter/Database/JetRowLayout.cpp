@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,9 +257,10 @@ public:
             return bytes >= 0 && bytes == stated;
         }
         // A chain: each row starts with where the next one is, 0 after the
-        // last. Each link carries a byte at least: a loop runs out.
+        // last. A row met twice is a loop.
         long left = stated;
-        for (long links = 0; links <= stated; ++links) {
+        std::set<std::uint32_t> met;
+        while (met.insert(at).second) {
             const int bytes = RowBytes(at);
             if (bytes < 4)
                 return false;

@@ -77,6 +77,13 @@ std::string OrderDetailsCatalogRowGone(const std::string& bytes)
                         NwindLayout::CatalogDefinition, NwindLayout::CatalogRows - 1);
 }
 
+std::string EmployeeOneNotesChained(const std::string& nwind, bool looping)
+{
+    const unsigned next = looping ? NwindMoreLayout::NotesPage << 8 : 0;
+    return LongSet(LongSet(nwind, NwindMoreLayout::EmployeeOneNotes, next), NwindMoreLayout::EmployeeOneNotesHeader,
+                   looping ? 0x3FFFFFFFu : 171u);
+}
+
 void WriteFile(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

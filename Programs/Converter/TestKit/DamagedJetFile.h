@@ -47,11 +47,12 @@ struct NwindLayout {
 // - employee 1's row is the first of data page 108, at byte 0x75C; its
 //   notes' header lies 134 bytes into it: the length 175 with the flag of
 //   a text on one long-value row (0x400000AF), then that row (0) and its
-//   page (107) above it;
+//   page (107) above it; the notes' bytes are the last 175 of page 107;
 // - the catalog row of Order Details holds its definition's page (415) as
 //   four bytes at byte 46173 of the file; Orders is defined on page 449.
 struct NwindMoreLayout {
     static constexpr std::size_t NotesPage = 107;
+    static constexpr std::size_t EmployeeOneNotes = NotesPage * 2048 + 2048 - 175;
     static constexpr std::size_t EmployeeOneNotesHeader = 108 * 2048 + 0x75C + 134;
     static constexpr std::size_t OrderDetailsCatalogId = 46173;
     static constexpr unsigned OrdersDefinition = 449;
@@ -111,6 +112,13 @@ unsigned WordAt(const std::string& bytes, std::size_t at);
 std::string ByteSet(std::string bytes, std::size_t at, unsigned value);
 std::string WordSet(std::string bytes, std::size_t at, unsigned value);
 std::string LongSet(std::string bytes, std::size_t at, unsigned value);
+
+// nwind.mdb's bytes with employee 1's notes made a chain of long-value rows
+// of one row: that row starts with where the next is (0: none), the 171
+// bytes of text after it, and the header states them with no flag. With
+// `looping`, the row leads back to itself and the header states the most a
+// text may (2^30 - 1 bytes): a chain without end.
+std::string EmployeeOneNotesChained(const std::string& nwind, bool looping = false);
 
 // The bytes of a file.
 std::string FileBytes(const std::filesystem::path& file);

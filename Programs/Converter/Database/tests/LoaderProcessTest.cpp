@@ -249,6 +249,24 @@ TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
     EXPECT_NE(LoadError(missing, source, copy).find("is missing"), std::string::npos);
 }
 
+// A long text whose chain of rows leads back to itself is refused at once
+// by the real reader, well within a time limit it would otherwise run into.
+TEST(LoaderProcess, ALongTextChainWithoutEndIsRefusedAtOnce)
+{
+    const auto nwind = Shared("jet", "nwind.mdb");
+    TREVALIX_REQUIRE_SHARED_FILE(nwind);
+    TestKit::TempFolder folder;
+    const auto source = folder / "k7.vdb";
+    TestKit::WriteFile(source, TestKit::EmployeeOneNotesChained(TestKit::FileBytes(nwind), true));
+    TLoaderLimits limits;
+    limits.time = 15s;
+    const std::string error = LoadError(RealLoader(limits), source, folder / "copy.sqlite");
+    EXPECT_NE(error.find("it is damaged: the long texts of the table Employees do not lie as their pages say"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
+}
+
 TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
 {
     TestKit::TempFolder folder;

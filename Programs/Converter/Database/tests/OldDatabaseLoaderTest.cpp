@@ -552,6 +552,15 @@ TEST(OldDatabaseLoader, LongTextsOnPagesOfTheirOwnAreReadWholeOrRefused)
                      TestKit::RowListEntrySet(whole, M::NotesPage, 0, TestKit::RowListEntry(whole, M::NotesPage, 0) | 0x8000)});
     cases.push_back({"stating a byte more", TestKit::WordSet(whole, M::EmployeeOneNotesHeader, 176)});
     cases.push_back({"stating a byte less", TestKit::WordSet(whole, M::EmployeeOneNotesHeader, 174)});
+    // Employee 1's notes made a chain of one row: the row starts with where
+    // the next one is (none: 0), the text follows; its header states the
+    // 171 bytes left and no flag.
+    const std::string chained = TestKit::EmployeeOneNotesChained(whole);
+    const auto chain = LoadChanged(chained, notes);
+    ASSERT_EQ(chain.error, "");
+    ASSERT_EQ(chain.rows.size(), 9u);
+    EXPECT_EQ(chain.rows[0][1].AsString(), intact.rows[0][1].AsString().substr(4));
+    cases.push_back({"a chain stating a byte more", TestKit::LongSet(chained, M::EmployeeOneNotesHeader, 172)});
     for (const Case& c : cases) {
         const ChangedLoad load = LoadChanged(c.bytes, notes);
         EXPECT_NE(load.error.find(" of the table Employees do not lie as "), std::string::npos)
