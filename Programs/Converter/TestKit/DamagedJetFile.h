@@ -1,8 +1,9 @@
 #pragma once
-// Damaged copies of the shared Jet 3 test file nwind.mdb, as a failing disk
-// leaves them: cut short, or with a page of zeros. Where its tables lie was
-// read from the file's bytes (page type, owning table definition, the row
-// count in each page header) and agrees with mdb-count:
+// Damaged copies of the shared Jet test files, as a failing disk leaves
+// them: cut short, with a page of zeros, or with single bytes changed (the
+// places of those bytes below). nwind.mdb is a Jet 3 file. Where its tables
+// lie was read from the file's bytes (page type, owning table definition,
+// the row count in each page header) and agrees with mdb-count:
 // - 1466 pages of 2048 bytes; the catalog's rows end on page 713;
 // - the catalog (MSysObjects): definition on page 2, 106 rows; its first
 //   data page, 18, holds 32 entries, 7 of them places of rows moved to page
