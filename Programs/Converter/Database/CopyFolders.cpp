@@ -11,7 +11,9 @@ std::filesystem::path MakeCopyFolder(const std::filesystem::path& under)
 
 int RemoveDeadCopyFolders(const std::filesystem::path& under)
 {
-    return Os::RemoveFoldersOfEndedOwners(under, CopyFolderPrefix, std::chrono::minutes(1));
+    // A folder without a note may be a user's own that happens to share the
+    // name's form: only a noted owner that ended proves it a dead run's.
+    return Os::RemoveFoldersOfEndedOwners(under, CopyFolderPrefix);
 }
 
 } // namespace Vaskel::Converter

@@ -14,9 +14,9 @@ inline constexpr const char* CopyFolderPrefix = "ostrel-";
 // when it cannot.
 std::filesystem::path MakeCopyFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path());
 
-// Removes the copy folders under `under` whose owner has ended. A folder
-// without an owner note is left alone for a minute (its owner may be about
-// to write it). Returns how many were removed.
+// Removes the copy folders under `under` whose noted owner has ended. A
+// folder without an owner note stays, however old: nothing proves it a
+// copy of this program's. Returns how many were removed.
 int RemoveDeadCopyFolders(const std::filesystem::path& under = std::filesystem::temp_directory_path());
 
 } // namespace Vaskel::Converter

@@ -1,6 +1,13 @@
 #include "Programs/Converter/Database/DatabaseChecks.h"
 
+#include "Programs/Converter/Database/OldDiaryColumns.h"
 #include "Programs/Converter/Database/TADOData.h"
+#include "Programs/Converter/Database/UpperCase.h"
+
+#include "Common/Db/Statement.h"
+
+#include <algorithm>
+#include <map>
 
 namespace Vaskel::Converter {
 
@@ -10,6 +17,42 @@ bool HasTable(TADOData& db, const std::string& table)
 {
     return db.QueryInteger("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(?)",
                            {table}) > 0;
+}
+
+// The declared type of each column of the table, by its upper-cased name.
+std::map<std::string, std::string> DeclaredTypes(TADOData& db, const std::string& table)
+{
+    std::map<std::string, std::string> types;
+    Db::TStatement statement = db.Connection().Prepare("SELECT name, type FROM pragma_table_info(?)");
+    statement.Bind(1, Db::Variant(table));
+    while (statement.Step())
+        types[UpperCase(statement.Column(0).AsString())] = statement.Column(1).AsString();
+    return types;
+}
+
+// The first column the passes read that the table lacks or keeps another
+// kind of value in, as the rest of a sentence; empty when there is none.
+std::string ColumnsProblem(TADOData& db, const std::string& table)
+{
+    std::map<std::string, std::string> types;
+    for (const OldDiaryColumn& column : OldDiaryColumns()) {
+        if (UpperCase(column.table) != UpperCase(table))
+            continue;
+        if (types.empty())
+            types = DeclaredTypes(db, table);
+        const auto found = types.find(UpperCase(column.name));
+        if (found == types.end()) {
+            if (column.mayBeMissing)
+                continue;
+            return "its table " + column.table + " lacks the column " + column.name +
+                   ", which every database of the previous version has";
+        }
+        const ColumnKind kind = KindOfDeclaredType(found->second);
+        if (kind != column.kind)
+            return "the column " + column.name + " of its table " + column.table + " holds " + KindText(kind) +
+                   " where every database of the previous version holds " + KindText(column.kind);
+    }
+    return {};
 }
 
 } // namespace
@@ -52,8 +95,19 @@ std::string OldDatabaseProblem(TADOData& sourceDb, const std::string& file, cons
     for (const std::string& table : tables)
         if (!HasTable(sourceDb, table))
             missing.push_back(table);
-    if (missing.empty())
+    if (missing.empty()) {
+        for (const std::string& table : tables) {
+            std::string problem;
+            try {
+                problem = ColumnsProblem(sourceDb, table);
+            } catch (const std::exception& error) {
+                problem = std::string("the columns of its table ") + table + " cannot be read: " + error.what();
+            }
+            if (!problem.empty())
+                return "The old database " + file + " is damaged: " + problem + ". " + ChooseAnotherCopy();
+        }
         return {};
+    }
     if (missing.size() == tables.size())
         return file + " is not a database of the previous version. " + ChooseOldDatabase();
     // Some of its tables are there: a database of the previous version

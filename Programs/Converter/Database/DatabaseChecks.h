@@ -2,7 +2,10 @@
 // Whether the two open databases are what a conversion needs, told before
 // anything is written: the old database has the tables ITEMS and
 // TRACKPOINTS (one without both is not an old database; one with only one
-// of them lost the other), the destination the diary's table Item. Each answer is one plain sentence
+// of them lost the other), each with every column the passes read keeping
+// the kind of value the old program kept there (OldDiaryColumns.h; a
+// definition that lost or retyped one is damaged), the destination the
+// diary's table Item. Each answer is one plain sentence
 // naming the file and which file to choose instead, empty when the
 // database will do.
 #include <string>

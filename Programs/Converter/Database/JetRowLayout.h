@@ -9,6 +9,13 @@
 // row is stated in the header. A row holds its column count, the fixed
 // columns, the variable columns and, at its end, the table of variable
 // column offsets and the null mask: every byte of a row is accounted for.
+// In a Jet 4 row the first variable column starts right where the fixed
+// area ends; a variable column the null mask marks empty holds no bytes.
+//
+// A long text (memo) keeps a header in its row: its stated length, then the
+// text itself or where it lies on pages of long values ("LVAL"), in one row
+// or a chain of rows. Those pages' row lists are held to the same rule as
+// the data pages', and the bytes the text has there to its stated length.
 //
 // Reads pages through the handle's page buffer: call it before rewinding
 // the table to read its rows. Qt-free; one thread.
@@ -20,9 +27,10 @@
 
 namespace Vaskel::Converter {
 
-// Empty when every data page of the table lies as its row list says;
-// otherwise one sentence naming the table, the first bad page and how many
-// of its rows (and how many pages in all) do not.
+// Empty when every data page of the table lies as its row list says and
+// every long text as its header says; otherwise one sentence naming the
+// table, the first bad data page and how many of its rows (and how many
+// pages in all) do not.
 std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table);
 
 // Whether a stored DateTime value (days since 1899-12-30) lies in Jet's

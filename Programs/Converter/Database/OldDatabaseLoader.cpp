@@ -2,6 +2,7 @@
 
 #include "Common/Db/ADOConnection.h"
 #include "Common/Db/DatabaseError.h"
+#include "Programs/Converter/Database/JetDefinition.h"
 #include "Programs/Converter/Database/JetRowLayout.h"
 
 #include <mdbtools.h>
@@ -193,6 +194,8 @@ void CheckCatalogWhole(MdbHandle* mdb)
     const GPtrArray* columns = table ? mdb_read_columns(table.get()) : nullptr;
     if (!columns || columns != table->columns || columns->len != table->num_cols)
         throw Damaged("its list of tables cannot be read");
+    if (const std::string fault = JetDefinitionFault(*table); !fault.empty())
+        throw Damaged("its list of tables: " + fault);
     if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
         throw Damaged("its list of tables: " + fault);
     // Yes/No values are copied into a bound buffer: every column gets one.
@@ -219,6 +222,8 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
     const GPtrArray* columns = mdb_read_columns(table.get());
     if (!columns || columns != table->columns || columns->len != table->num_cols || table->num_cols == 0)
         throw std::runtime_error("the columns of the table " + name + " are damaged");
+    if (const std::string fault = JetDefinitionFault(*table); !fault.empty())
+        throw Damaged(fault);
     if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
         throw Damaged(fault);
     if (mdb_rewind_table(table.get()) != 0)
@@ -302,6 +307,8 @@ void OldDatabaseLoader::Load(const std::filesystem::path& source, const std::fil
     if (!mdb->catalog || mdb->catalog->len < mdb->num_catalog)
         throw std::runtime_error(cannotRead + Damaged("its list of tables cannot be read").what());
     try {
+        if (const std::string fault = JetCatalogFault(mdb.get()); !fault.empty())
+            throw Damaged(fault);
         CheckCatalogWhole(mdb.get());
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot read the old database " + source.string() + ": " + error.what());

@@ -25,9 +25,11 @@ public:
 
     // Writes the tables into `destination` (which must not exist). Throws
     // std::runtime_error naming the file when it cannot be read truly: a
-    // page or row that cannot be read, rows that do not lie as their page
-    // says (JetRowLayout.h), a date outside Jet's years or a number that is
-    // none, a damaged list of tables. A half made destination is removed then.
+    // page or row that cannot be read, a table definition no Jet writer
+    // leaves or two tables sharing one (JetDefinition.h), rows or long texts
+    // that do not lie as their pages say (JetRowLayout.h), a date outside
+    // Jet's years or a number that is none, a damaged list of tables. A half
+    // made destination is removed then.
     static void Load(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const Progress& progress = {});
 };

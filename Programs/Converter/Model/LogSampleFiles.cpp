@@ -31,6 +31,9 @@ int TOstrelMain::QuerySampleSet(const std::string& sql)
         m_sourceDb.RefreshDataSet2(m_sampleSet, sql);
     m_sourceDb.OpenDataSet(m_sampleSet);
     const int count = m_sourceDb.GetDataSetRecordCount(m_sampleSet);
+    // A log whose samples or laps cannot be read is not converted without them.
+    if (count < 0)
+        StopOnFailedQuery();
     m_sourceDb.FirstDataSetRecord(m_sampleSet);
     return count;
 }

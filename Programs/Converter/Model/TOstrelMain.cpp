@@ -24,6 +24,10 @@ struct TRunCancelled : std::runtime_error {
 struct TRunStopped : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// Thrown where a query of the old database failed inside a row step.
+struct TQueryFailed : std::runtime_error {
+    TQueryFailed() : std::runtime_error("a query of the old database failed") {}
+};
 } // namespace
 
 TOstrelMain::TOstrelMain(std::filesystem::path programFolder)
@@ -114,6 +118,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
     m_partial = false;
     m_cancelled = false;
     m_failure.clear();
+    m_stopped.clear();
     m_lastDatabaseError.clear();
     m_pendingPasswords.clear();
     m_unstoredPasswords.clear();
@@ -220,7 +225,9 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
         m_stepLog.reset();
         m_failure = error.what();
     }
-    if (!m_failure.empty())
+    // Passes stopped at a query that failed: what they wrote before it is
+    // kept (a second run skips it), but the run did not do its work.
+    if (!m_failure.empty() || !m_stopped.empty())
         return TRunResult::Failed;
 
     if (ini.ReadInteger(UpdateSection, "RUN", 0) == 1) {
@@ -241,6 +248,12 @@ std::string TOstrelMain::Summary() const
         return "The conversion failed: " + m_failure + (stop ? " " : ". ") + "The diary's database was left as it was.";
     }
     std::string text = "The conversion is complete.";
+    if (!m_stopped.empty()) {
+        const bool stop = m_stopped.back() == '.';
+        text = "The conversion stopped: " + m_stopped + (stop ? " " : ". ") +
+               "What it converted before that was kept in the diary; once the old database is mended, a second "
+               "conversion adds the rest.";
+    }
     int added = 0;
     for (const TLogFigures& figures : m_logFigures)
         added += figures.added;
@@ -331,6 +344,11 @@ void TOstrelMain::StopOnUnwrittenFile(const std::filesystem::path& file)
     if (!error)
         why += " (" + std::to_string(space.available / (1024 * 1024)) + " MB free there)";
     throw TRunStopped(why + "; the conversion stopped at it");
+}
+
+void TOstrelMain::StopOnFailedQuery()
+{
+    throw TQueryFailed();
 }
 
 void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
@@ -454,12 +472,21 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
         }
     } closing{*this, begun, count};
 
-    if (m_sourceSet == -1) {
-        WriteStepLog("FAILED: Create source dataset\n");
+    // The passes stop at a query that failed: its rows were not read.
+    const auto stopPasses = [this](bool queried) {
+        m_stopped = m_lastDatabaseError.empty() ? std::string("a query of the old database failed")
+                                                : m_lastDatabaseError;
+        WriteStepLog(queried ? "FAILED: Read source dataset: " + m_stopped + "\n" : "FAILED: Create source dataset\n");
         return -1;
-    }
+    };
+    if (m_sourceSet == -1)
+        return stopPasses(false);
     m_sourceDb.OpenDataSet(m_sourceSet);
     count = m_sourceDb.GetDataSetRecordCount(m_sourceSet);
+    if (count < 0) {
+        count = 0;
+        return stopPasses(true);
+    }
     m_sourceDb.FirstDataSetRecord(m_sourceSet);
     for (int i = 0; i < count; ++i) {
         ++begun;
@@ -483,6 +510,10 @@ int TOstrelMain::RunPass(IdList* list, const std::string& sql, const std::string
             if (savepoint)
                 m_targetDb.RollbackTrans();
             throw;
+        } catch (const TQueryFailed&) {
+            if (savepoint)
+                m_targetDb.RollbackTrans();
+            return stopPasses(true);
         } catch (const std::exception& error) {
             if (savepoint)
                 m_targetDb.RollbackTrans();

@@ -81,7 +81,9 @@ public:
     enum class TRunResult {
         Completed,    // the run ended; the process ends with exit code 0
         EndedEarly,   // a silent run found no old database; exit code 0, no step log
-        Failed,       // an error ended the run; the destination is as it was
+        Failed,       // an error ended the run; the destination is as it was, unless a
+                      // query of the old database failed: then what the passes before
+                      // it wrote stays (Stopped() says why)
         Cancelled,    // the user stopped the run; the destination is as it was
     };
     using MessageSink = std::function<void(const std::string&)>;
@@ -116,6 +118,9 @@ public:
     bool Cancelled() const { return m_cancelled; }
     // Why the last run failed (one sentence), empty when it did not.
     const std::string& Failure() const { return m_failure; }
+    // Why the last run's passes stopped at a query of the old database
+    // that failed (one sentence), empty when none did.
+    const std::string& Stopped() const { return m_stopped; }
     // The closing words of the last run for its window: done or failed, and
     // what the user has to do by hand.
     std::string Summary() const;
@@ -164,7 +169,9 @@ protected:
     // and skipped; the run is then partial. A cancel and a stop
     // (StopOnUnwrittenFile) go through and end the run. Writes the closing line
     // "   -> succeed:begun/n" on every way out. -1 when the data set cannot
-    // be made.
+    // be made, or when its query, or one a row step makes of the old
+    // database (StopOnFailedQuery), fails: a query that fails is no table
+    // without rows, and the passes stop there (Stopped()).
     int RunPass(IdList* list, const std::string& sql, const std::string& stepText,
                 const std::function<void()>& rowStep, const std::function<void()>& afterLoop = {});
     // Reads of the current source row.
@@ -212,6 +219,9 @@ protected:
     // A log file that could not be written: every later one would fail as
     // well (a full disk), so the run ends here and is rolled back whole.
     [[noreturn]] void StopOnUnwrittenFile(const std::filesystem::path& file);
+    // A query of the old database that failed inside a row step: the row is
+    // taken back and the passes stop (RunPass).
+    [[noreturn]] void StopOnFailedQuery();
     // A community password to store once the run is committed.
     void PendPassword(int userId, const std::string& name, const std::string& password);
 
@@ -254,6 +264,7 @@ private:
     int m_plansBefore = std::numeric_limits<int>::max();
     bool m_stoppable = false;   // from opening the old database to the commit
     std::string m_failure;
+    std::string m_stopped;
     std::string m_lastDatabaseError;
     std::unique_ptr<Training::TPendingLogFiles> m_journal;
     std::vector<PendingPassword> m_pendingPasswords;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace Vaskel::Converter::TestKit {
 
@@ -10,6 +11,32 @@ std::string FileBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned ByteAt(const std::string& bytes, std::size_t at)
+{
+    return static_cast<unsigned char>(bytes.at(at));
+}
+
+unsigned WordAt(const std::string& bytes, std::size_t at)
+{
+    return ByteAt(bytes, at) | (ByteAt(bytes, at + 1) << 8);
+}
+
+std::string ByteSet(std::string bytes, std::size_t at, unsigned value)
+{
+    bytes.at(at) = static_cast<char>(value & 0xFF);
+    return bytes;
+}
+
+std::string WordSet(std::string bytes, std::size_t at, unsigned value)
+{
+    return ByteSet(ByteSet(std::move(bytes), at, value), at + 1, value >> 8);
+}
+
+std::string LongSet(std::string bytes, std::size_t at, unsigned value)
+{
+    return WordSet(WordSet(std::move(bytes), at, value), at + 2, value >> 16);
 }
 
 std::string CutAtPage(const std::string& bytes, std::size_t pages)
@@ -33,16 +60,12 @@ std::string RowCountSaid(std::string bytes, std::size_t definitionPage, unsigned
 
 unsigned RowListEntry(const std::string& bytes, std::size_t page, std::size_t entry)
 {
-    const std::size_t at = page * NwindLayout::Page + 10 + 2 * entry;
-    return static_cast<unsigned char>(bytes.at(at)) | (static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    return WordAt(bytes, page * NwindLayout::Page + 10 + 2 * entry);
 }
 
 std::string RowListEntrySet(std::string bytes, std::size_t page, std::size_t entry, unsigned value)
 {
-    const std::size_t at = page * NwindLayout::Page + 10 + 2 * entry;
-    bytes.at(at) = static_cast<char>(value & 0xFF);
-    bytes.at(at + 1) = static_cast<char>((value >> 8) & 0xFF);
-    return bytes;
+    return WordSet(std::move(bytes), page * NwindLayout::Page + 10 + 2 * entry, value);
 }
 
 std::string OrderDetailsCatalogRowGone(const std::string& bytes)
@@ -52,6 +75,13 @@ std::string OrderDetailsCatalogRowGone(const std::string& bytes)
     return RowCountSaid(RowListEntrySet(bytes, NwindLayout::OrderDetailsCatalogPage,
                                         NwindLayout::OrderDetailsCatalogEntry, entry | Deleted),
                         NwindLayout::CatalogDefinition, NwindLayout::CatalogRows - 1);
+}
+
+std::string EmployeeOneNotesChained(const std::string& nwind, bool looping)
+{
+    const unsigned next = looping ? NwindMoreLayout::NotesPage << 8 : 0;
+    return LongSet(LongSet(nwind, NwindMoreLayout::EmployeeOneNotes, next), NwindMoreLayout::EmployeeOneNotesHeader,
+                   looping ? 0x3FFFFFFFu : 171u);
 }
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes)

@@ -1,8 +1,9 @@
 #pragma once
-// Damaged copies of the shared Jet 3 test file nwind.mdb, as a failing disk
-// leaves them: cut short, or with a page of zeros. Where its tables lie was
-// read from the file's bytes (page type, owning table definition, the row
-// count in each page header) and agrees with mdb-count:
+// Damaged copies of the shared Jet test files, as a failing disk leaves
+// them: cut short, with a page of zeros, or with single bytes changed (the
+// places of those bytes below). nwind.mdb is a Jet 3 file. Where its tables
+// lie was read from the file's bytes (page type, owning table definition,
+// the row count in each page header) and agrees with mdb-count:
 // - 1466 pages of 2048 bytes; the catalog's rows end on page 713;
 // - the catalog (MSysObjects): definition on page 2, 106 rows; its first
 //   data page, 18, holds 32 entries, 7 of them places of rows moved to page
@@ -39,6 +40,86 @@ struct NwindLayout {
     static constexpr std::size_t OrderDetailsCatalogPage = 22;
     static constexpr std::size_t OrderDetailsCatalogEntry = 15;
 };
+
+// Where more of nwind.mdb lies, read the same way:
+// - the notes of employees 1 to 6 are rows 0 to 5 of page 107, a page of
+//   long values ("LVAL" at byte 4), from the page's end down: 175, 448,
+//   239, 218, 448 and 324 bytes, as long as mdb-export shows those notes;
+// - employee 1's row is the first of data page 108, at byte 0x75C; its
+//   notes' header lies 134 bytes into it: the length 175 with the flag of
+//   a text on one long-value row (0x400000AF), then that row (0) and its
+//   page (107) above it; the notes' bytes are the last 175 of page 107;
+// - the catalog row of Order Details holds its definition's page (415) as
+//   four bytes at byte 46173 of the file; Orders is defined on page 449.
+struct NwindMoreLayout {
+    static constexpr std::size_t NotesPage = 107;
+    static constexpr std::size_t EmployeeOneNotes = NotesPage * 2048 + 2048 - 175;
+    static constexpr std::size_t EmployeeOneNotesHeader = 108 * 2048 + 0x75C + 134;
+    static constexpr std::size_t OrderDetailsCatalogId = 46173;
+    static constexpr unsigned OrdersDefinition = 449;
+};
+
+// The shared Jet 4 test file DateTestDatabase.mdb, read from its bytes and
+// agreeing with mdb-schema and mdb-export:
+// - pages of 4096 bytes; the table DateTest is defined on page 18 and its
+//   six rows lie on page 20;
+// - the definition holds 2 columns of variable length (two bytes at 43) of
+//   6 (at 45), no index, and from byte 63 one entry of 25 bytes a column:
+//   its type at 0, its number among the variable columns at 7, its flags
+//   at 15 (1: fixed), its place in the fixed area at 21, its size at 23.
+//   IDCol (Long Integer, 4 bytes at 0), DateTimeCol, DateCol and TimeCol
+//   (DateTime, 8 bytes at 4, 12 and 20), LongTextCol (Memo, variable 0),
+//   ShortTextCol (Text, variable 1); after the entries come the names,
+//   each its length in bytes (two) and its letters in UTF-16: DateCol's
+//   letters at byte 251 of the page;
+// - the row of IDCol 1 lies at byte 4031 of page 20 up to the page's end,
+//   65 bytes: the column count (6), the fixed area (bytes 2 to 29), the
+//   memo "Hello" held in the row (a header of 12 bytes stating 7 bytes, the
+//   mark of a compressed text and 5 letters), ShortTextCol "Hello" (7
+//   bytes), then the ends of the variable columns, last first (56, 49 and,
+//   at 60, the first's start, 30), their count (2) and the null mask (0x3F,
+//   every column valued). The end of the last, 56, lies at byte 56 of the
+//   row; the page's header says 3567 bytes free (two bytes at 2).
+struct DateTestLayout {
+    static constexpr std::size_t Page = 4096;
+    static constexpr std::size_t Definition = 18;
+    static constexpr std::size_t ColumnCountAt = Definition * Page + 45;
+    static constexpr std::size_t ColumnEntries = Definition * Page + 63;
+    static constexpr std::size_t ColumnEntry = 25;
+    static constexpr std::size_t TypeAt = 0;
+    static constexpr std::size_t VariableNumberAt = 7;
+    static constexpr std::size_t FlagsAt = 15;
+    static constexpr std::size_t FixedOffsetAt = 21;
+    static constexpr std::size_t SizeAt = 23;
+    static constexpr std::size_t DateColName = Definition * Page + 251;
+    static constexpr std::size_t RowsFreeSpaceAt = 20 * Page + 2;
+    static constexpr std::size_t FirstRow = 20 * Page + 4031;
+    static constexpr std::size_t VariableEndAt = FirstRow + 56;
+    static constexpr std::size_t MemoHeaderAt = FirstRow + 30;
+    static constexpr std::size_t FirstVariableStartAt = FirstRow + 60;
+    static constexpr std::size_t NullMaskAt = FirstRow + 64;
+
+    // Byte `field` of the definition's entry of column `column` (0 to 5).
+    static constexpr std::size_t Column(std::size_t column, std::size_t field)
+    {
+        return ColumnEntries + column * ColumnEntry + field;
+    }
+};
+
+// The byte and the two and four bytes (low first) at `at` of the bytes,
+// and the bytes with them set.
+unsigned ByteAt(const std::string& bytes, std::size_t at);
+unsigned WordAt(const std::string& bytes, std::size_t at);
+std::string ByteSet(std::string bytes, std::size_t at, unsigned value);
+std::string WordSet(std::string bytes, std::size_t at, unsigned value);
+std::string LongSet(std::string bytes, std::size_t at, unsigned value);
+
+// nwind.mdb's bytes with employee 1's notes made a chain of long-value rows
+// of one row: that row starts with where the next is (0: none), the 171
+// bytes of text after it, and the header states them with no flag. With
+// `looping`, the row leads back to itself and the header states the most a
+// text may (2^30 - 1 bytes): a chain without end.
+std::string EmployeeOneNotesChained(const std::string& nwind, bool looping = false);
 
 // The bytes of a file.
 std::string FileBytes(const std::filesystem::path& file);

@@ -249,6 +249,24 @@ TEST(LoaderProcess, AChildThatFailsBecomesOneSentenceAndNoCopy)
     EXPECT_NE(LoadError(missing, source, copy).find("is missing"), std::string::npos);
 }
 
+// A long text whose chain of rows leads back to itself is refused at once
+// by the real reader, well within a time limit it would otherwise run into.
+TEST(LoaderProcess, ALongTextChainWithoutEndIsRefusedAtOnce)
+{
+    const auto nwind = Shared("jet", "nwind.mdb");
+    TREVALIX_REQUIRE_SHARED_FILE(nwind);
+    TestKit::TempFolder folder;
+    const auto source = folder / "k7.vdb";
+    TestKit::WriteFile(source, TestKit::EmployeeOneNotesChained(TestKit::FileBytes(nwind), true));
+    TLoaderLimits limits;
+    limits.time = 15s;
+    const std::string error = LoadError(RealLoader(limits), source, folder / "copy.sqlite");
+    EXPECT_NE(error.find("it is damaged: the long texts of the table Employees do not lie as their pages say"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite"));
+}
+
 TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
 {
     TestKit::TempFolder folder;
@@ -296,11 +314,16 @@ TEST(CopyFolders, ThoseOfEndedRunsGoThoseInUseStay)
     EXPECT_FALSE(std::filesystem::exists(folder / name));
     EXPECT_TRUE(std::filesystem::exists(mine));
 
-    // An old folder without a note is a run killed before it wrote one.
-    std::filesystem::last_write_time(folder / "ostrel-abcdef",
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder / "ostrel-abcdef"));
+    // An old folder without a note may be the user's own, named so by
+    // chance: it stays with what it holds, however old.
+    std::filesystem::create_directory(folder / "ostrel-photos");
+    std::ofstream(folder / "ostrel-photos" / "list.txt") << "kept";
+    for (const char* name : {"ostrel-abcdef", "ostrel-photos"})
+        std::filesystem::last_write_time(folder / name,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(RemoveDeadCopyFolders(folder.Path()), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-abcdef"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "ostrel-photos" / "list.txt"));
 }
 
 } // namespace

@@ -183,7 +183,8 @@ TEST(OldDatabaseLoader, ARowOrPageThatCannotBeReadRefusesTheFileAsDamaged)
         {"cut inside the rows of a table", TestKit::CutAtPage(whole, 780),
          "it is damaged: the table Umsätze holds 830 rows, of which only 380 can be read"},
         {"a page of zeros among the texts", TestKit::ZeroedPage(whole, NwindLayout::EmployeesNotesPage),
-         "it is damaged: a text of the table Employees lies on a page that cannot be read"},
+         // The notes of six of the nine employees (on data page 108) lie there.
+         "it is damaged: the long texts of the table Employees do not lie as their pages say: on page 108, 6 of its 9 rows"},
         {"cut inside the list of tables", TestKit::CutAtPage(whole, 600), "it is damaged: its list of tables"},
         {"a page of zeros in the list of tables", TestKit::ZeroedPage(whole, NwindLayout::CatalogFirstPage),
          "it is damaged: its list of tables holds 106 rows, of which only 81 can be read"},
@@ -321,6 +322,249 @@ TEST(OldDatabaseLoader, AValueOutOfItsColumnsRangeRefusesTheFileAsDamaged)
         else
             EXPECT_EQ(error, "") << c.value;
         EXPECT_EQ(std::filesystem::exists(folder / "copy.sqlite"), !c.refused) << c.value;
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+// One changed copy of a shared file, loaded: the loader's sentence, empty
+// when it read the copy. The changed file itself stays as it was written.
+struct ChangedLoad {
+    std::string error;
+    std::vector<std::vector<Db::Variant>> rows;   // of `query`, when read
+};
+
+ChangedLoad LoadChanged(const std::string& bytes, const std::string& query)
+{
+    TestKit::TempFolder folder;
+    const auto file = folder / "k7.vdb";
+    TestKit::WriteFile(file, bytes);
+    ChangedLoad load{LoadError(file, folder / "copy.sqlite"), {}};
+    EXPECT_EQ(TestKit::FileBytes(file), bytes) << "the old file was written";
+    if (load.error.empty()) {
+        Db::TADOConnection connection;
+        connection.SetDatabaseFile(folder / "copy.sqlite");
+        connection.Open();
+        load.rows = QueryRows(connection, query);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(folder / "copy.sqlite")) << load.error;
+        // The file is named once, then one sentence of damage.
+        const std::string head = "cannot read the old database " + file.string() + ": it is damaged: ";
+        EXPECT_EQ(load.error.rfind(head, 0), 0u) << load.error;
+        load.error = load.error.substr(std::min(load.error.size(), head.size()));
+    }
+    return load;
+}
+
+const char* const DateTestRows = "SELECT * FROM DateTest ORDER BY IDCol";
+
+// A byte of a table's definition changed: a column's flags, type, place or
+// number, the count of columns. Each change is refused in one sentence
+// naming the table (and the column where it is one), or (the type of a
+// date changed to a double of the same bytes) read exactly.
+TEST(OldDatabaseLoader, ATableDefinitionChangedByAByteIsRefusedNamingTableAndColumn)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
+    using L = TestKit::DateTestLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("DateTestDatabase.mdb"));
+    ASSERT_EQ(TestKit::ByteAt(whole, L::Column(0, L::TypeAt)), 4u) << "IDCol is a Long Integer";
+    ASSERT_EQ(TestKit::WordAt(whole, L::Column(2, L::FixedOffsetAt)), 12u) << "DateCol lies at 12";
+    ASSERT_EQ(TestKit::WordAt(whole, L::ColumnCountAt), 6u);
+    ASSERT_EQ(whole.substr(L::DateColName, 14), std::string("D\0a\0t\0e\0C\0o\0l\0", 14));
+    const auto intact = LoadChanged(whole, DateTestRows);
+    ASSERT_EQ(intact.error, "");
+    ASSERT_EQ(intact.rows.size(), 6u);
+
+    const auto flags = [&](std::size_t column) { return TestKit::ByteAt(whole, L::Column(column, L::FlagsAt)); };
+    const auto offset = [&](std::size_t column) { return TestKit::WordAt(whole, L::Column(column, L::FixedOffsetAt)); };
+    const std::string rowsRefused = "the rows of the table DateTest do not lie as its pages say: on page 20, 6 of its 6 rows";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string says;   // empty: read exactly
+    } const cases[] = {
+        {"IDCol no longer fixed", TestKit::ByteSet(whole, L::Column(0, L::FlagsAt), flags(0) & ~1u),
+         "the definition of the table DateTest holds 3 columns of variable length where it says 2"},
+        {"LongTextCol made fixed", TestKit::ByteSet(whole, L::Column(4, L::FlagsAt), flags(4) | 1u),
+         "the definition of the table DateTest holds 1 columns of variable length where it says 2"},
+        {"IDCol typed Double", TestKit::ByteSet(whole, L::Column(0, L::TypeAt), 7),
+         "the column IDCol of the table DateTest is of a size its type never has"},
+        {"IDCol typed Integer", TestKit::ByteSet(whole, L::Column(0, L::TypeAt), 3),
+         "the column IDCol of the table DateTest is of a size its type never has"},
+        {"DateTimeCol typed Long Integer", TestKit::ByteSet(whole, L::Column(1, L::TypeAt), 4),
+         "the column DateTimeCol of the table DateTest is of a size its type never has"},
+        {"LongTextCol typed Text", TestKit::ByteSet(whole, L::Column(4, L::TypeAt), 10),
+         "the column LongTextCol of the table DateTest is of a type and size no Jet writer gives a column"},
+        {"ShortTextCol typed Memo", TestKit::ByteSet(whole, L::Column(5, L::TypeAt), 12),
+         "the column ShortTextCol of the table DateTest is of a type and size no Jet writer gives a column"},
+        {"IDCol of no Jet type", TestKit::ByteSet(whole, L::Column(0, L::TypeAt), 13),
+         "the column IDCol of the table DateTest is of a type and size no Jet writer gives a column"},
+        {"DateCol 4 bytes further", TestKit::WordSet(whole, L::Column(2, L::FixedOffsetAt), offset(2) + 4),
+         "the columns DateCol and TimeCol of the table DateTest share bytes of its rows"},
+        {"DateCol 4 bytes nearer", TestKit::WordSet(whole, L::Column(2, L::FixedOffsetAt), offset(2) - 4),
+         "the columns DateTimeCol and DateCol of the table DateTest share bytes of its rows"},
+        {"TimeCol 4 bytes further, past the fixed area",
+         TestKit::WordSet(whole, L::Column(3, L::FixedOffsetAt), offset(3) + 4), rowsRefused},
+        {"ShortTextCol numbered as LongTextCol", TestKit::WordSet(whole, L::Column(5, L::VariableNumberAt), 0),
+         "the column ShortTextCol of the table DateTest does not lie as its definition says"},
+        {"ShortTextCol numbered past the count", TestKit::WordSet(whole, L::Column(5, L::VariableNumberAt), 2),
+         "the column ShortTextCol of the table DateTest does not lie as its definition says"},
+        {"one column more", TestKit::WordSet(whole, L::ColumnCountAt, 7), "the definition of the table DateTest"},
+        {"DateCol named TimeCol", TestKit::ByteSet(TestKit::ByteSet(TestKit::ByteSet(whole, L::DateColName, 'T'), L::DateColName + 2, 'i'), L::DateColName + 4, 'm'),
+         "the definition of the table DateTest names the column TimeCol twice"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = LoadChanged(c.bytes, DateTestRows).error;
+        EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.what << ": " << error;
+    }
+
+    // A date typed as the double it is stored as: the same days.
+    const ChangedLoad doubles = LoadChanged(TestKit::ByteSet(whole, L::Column(1, L::TypeAt), 7), DateTestRows);
+    ASSERT_EQ(doubles.error, "");
+    ASSERT_EQ(doubles.rows.size(), intact.rows.size());
+    for (std::size_t r = 0; r < intact.rows.size(); ++r)
+        EXPECT_EQ(doubles.rows[r][1].AsFloat(), intact.rows[r][1].AsFloat()) << "row " << r;
+}
+
+// Two tables of the catalog given the same definition: the one whose id
+// was moved would read the other's rows as its own.
+TEST(OldDatabaseLoader, ACatalogRowPointingAtAnotherTablesDefinitionIsRefused)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using M = TestKit::NwindMoreLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    ASSERT_EQ(TestKit::WordAt(whole, M::OrderDetailsCatalogId), 415u) << "Order Details is defined on page 415";
+    const ChangedLoad load =
+        LoadChanged(TestKit::WordSet(whole, M::OrderDetailsCatalogId, M::OrdersDefinition), "SELECT 1");
+    EXPECT_NE(load.error.find("its list of tables gives the tables "), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find("Orders"), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find("Order Details"), std::string::npos) << load.error;
+}
+
+// A Jet 4 row's first variable column starts where its fixed area ends; a
+// text kept in the row holds as many bytes as its header states; a column
+// the null mask marks empty holds no bytes. Each moved by a little is
+// refused; the row as it was reads exactly (the texts as mdb-export shows
+// them).
+TEST(OldDatabaseLoader, ARowsVariableColumnsTextsAndNullMaskHoldOrTheFileIsRefused)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
+    using L = TestKit::DateTestLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("DateTestDatabase.mdb"));
+    ASSERT_EQ(TestKit::WordAt(whole, L::FirstVariableStartAt), 30u);
+    ASSERT_EQ(TestKit::WordAt(whole, L::MemoHeaderAt + 2), 0x8000u) << "the memo is held in the row";
+    ASSERT_EQ(TestKit::WordAt(whole, L::MemoHeaderAt), 7u);
+    ASSERT_EQ(TestKit::ByteAt(whole, L::NullMaskAt), 0x3Fu);
+    const auto intact = LoadChanged(whole, DateTestRows);
+    ASSERT_EQ(intact.error, "");
+    ASSERT_EQ(intact.rows.size(), 6u);
+    EXPECT_EQ(intact.rows[0][4].AsString(), "Hello");
+    EXPECT_EQ(intact.rows[0][5].AsString(), "Hello");
+
+    const std::string rows = "the rows of the table DateTest do not lie as its pages say: on page 20, 1 of its 6 rows";
+    const std::string texts =
+        "the long texts of the table DateTest do not lie as their pages say: on page 20, 1 of its 6 rows";
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string says;
+    };
+    std::vector<Case> cases;
+    for (int shift = 1; shift <= 8; ++shift) {
+        cases.push_back({"first variable column " + std::to_string(shift) + " bytes later",
+                         TestKit::WordSet(whole, L::FirstVariableStartAt, 30 + shift), rows});
+        cases.push_back({"first variable column " + std::to_string(shift) + " bytes earlier",
+                         TestKit::WordSet(whole, L::FirstVariableStartAt, 30 - shift), rows});
+    }
+    for (unsigned stated : {0u, 6u, 8u, 19u, 0x3FFFFFFFu})
+        cases.push_back({"the memo stating " + std::to_string(stated) + " bytes",
+                         TestKit::WordSet(TestKit::WordSet(whole, L::MemoHeaderAt, stated & 0xFFFF),
+                                          L::MemoHeaderAt + 2, 0x8000 | (stated >> 16)),
+                         texts});
+    cases.push_back({"the memo said to lie on a page of its own",
+                     TestKit::WordSet(whole, L::MemoHeaderAt + 2, 0x4000), texts});
+    // The row's own end, and the page's word of its free space.
+    ASSERT_EQ(TestKit::WordAt(whole, L::VariableEndAt), 56u);
+    ASSERT_EQ(TestKit::WordAt(whole, L::RowsFreeSpaceAt), 3567u);
+    for (int shift : {-1, 1}) {
+        cases.push_back({"the variable columns ending " + std::to_string(shift) + " byte off",
+                         TestKit::WordSet(whole, L::VariableEndAt, 56 + shift), rows});
+        cases.push_back({"the page's free space said " + std::to_string(shift) + " byte off",
+                         TestKit::WordSet(whole, L::RowsFreeSpaceAt, 3567 + shift),
+                         "the rows of the table DateTest do not lie as its pages say: on page 20, 6 of its 6 rows"});
+    }
+    cases.push_back({"ShortTextCol marked empty", TestKit::ByteSet(whole, L::NullMaskAt, 0x3F & ~(1u << 5)), rows});
+    cases.push_back({"LongTextCol marked empty", TestKit::ByteSet(whole, L::NullMaskAt, 0x3F & ~(1u << 4)), rows});
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadChanged(c.bytes, DateTestRows).error, c.says) << c.what;
+}
+
+// Long texts on pages of their own (nwind's employee notes): read exactly,
+// as long as mdb-export shows them; an entry of their page's row list
+// moved, or a text's pointer moved to another row or page, is refused
+// naming the table.
+TEST(OldDatabaseLoader, LongTextsOnPagesOfTheirOwnAreReadWholeOrRefused)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("nwind.mdb"));
+    using M = TestKit::NwindMoreLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("nwind.mdb"));
+    const char* const notes = "SELECT EmployeeID, Notes FROM Employees ORDER BY EmployeeID";
+    const auto intact = LoadChanged(whole, notes);
+    ASSERT_EQ(intact.error, "");
+    ASSERT_EQ(intact.rows.size(), 9u);
+    // mdb-export's lengths and ends of the nine notes.
+    const std::size_t lengths[9] = {175, 448, 239, 218, 448, 324, 285, 151, 95};
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(intact.rows[i][1].AsString().size(), lengths[i]) << "employee " << i + 1;
+    EXPECT_EQ(intact.rows[0][1].AsString().substr(0, 40), "Education includes a BA in psychology fr");
+    EXPECT_TRUE(intact.rows[1][1].AsString().ends_with("porters Association."));
+
+    ASSERT_EQ(TestKit::WordAt(whole, M::EmployeeOneNotesHeader), 175u);
+    ASSERT_EQ(TestKit::WordAt(whole, M::EmployeeOneNotesHeader + 2), 0x4000u);
+    ASSERT_EQ(TestKit::WordAt(whole, M::EmployeeOneNotesHeader + 4), M::NotesPage << 8);
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (std::size_t entry = 0; entry < 6; ++entry)
+        for (int shift : {-8, -4, -2, -1, 1, 2, 4, 8}) {
+            const unsigned before = TestKit::RowListEntry(whole, M::NotesPage, entry);
+            cases.push_back({"entry " + std::to_string(entry) + " moved by " + std::to_string(shift),
+                             TestKit::RowListEntrySet(whole, M::NotesPage, entry, before + shift)});
+        }
+    cases.push_back({"pointing at the next row",
+                     TestKit::WordSet(whole, M::EmployeeOneNotesHeader + 4, (M::NotesPage << 8) | 1)});
+    cases.push_back({"pointing at the next page",
+                     TestKit::WordSet(whole, M::EmployeeOneNotesHeader + 4, (M::NotesPage + 1) << 8)});
+    cases.push_back({"pointing at the page before",
+                     TestKit::WordSet(whole, M::EmployeeOneNotesHeader + 4, (M::NotesPage - 1) << 8)});
+    // The page's own word: what the texts' lengths alone cannot tell.
+    const std::size_t notesPage = M::NotesPage * TestKit::NwindLayout::Page;
+    cases.push_back({"its page's free space said a byte more",
+                     TestKit::WordSet(whole, notesPage + 2, TestKit::WordAt(whole, notesPage + 2) + 1)});
+    cases.push_back({"its page not marked as one of long values", TestKit::ByteSet(whole, notesPage + 4, 'X')});
+    cases.push_back({"its row marked deleted",
+                     TestKit::RowListEntrySet(whole, M::NotesPage, 0, TestKit::RowListEntry(whole, M::NotesPage, 0) | 0x8000)});
+    cases.push_back({"stating a byte more", TestKit::WordSet(whole, M::EmployeeOneNotesHeader, 176)});
+    cases.push_back({"stating a byte less", TestKit::WordSet(whole, M::EmployeeOneNotesHeader, 174)});
+    // Employee 1's notes made a chain of one row: the row starts with where
+    // the next one is (none: 0), the text follows; its header states the
+    // 171 bytes left and no flag.
+    const std::string chained = TestKit::EmployeeOneNotesChained(whole);
+    const auto chain = LoadChanged(chained, notes);
+    ASSERT_EQ(chain.error, "");
+    ASSERT_EQ(chain.rows.size(), 9u);
+    EXPECT_EQ(chain.rows[0][1].AsString(), intact.rows[0][1].AsString().substr(4));
+    cases.push_back({"a chain stating a byte more", TestKit::LongSet(chained, M::EmployeeOneNotesHeader, 172)});
+    for (const Case& c : cases) {
+        const ChangedLoad load = LoadChanged(c.bytes, notes);
+        EXPECT_NE(load.error.find(" of the table Employees do not lie as "), std::string::npos)
+            << c.what << ": " << load.error;
     }
 }
 

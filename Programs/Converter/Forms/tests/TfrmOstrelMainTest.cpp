@@ -237,6 +237,10 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
          TestKit::RowListEntrySet(whole, rows, 40, TestKit::RowListEntry(whole, rows, 40) + 8),
          "could not be read: it is damaged: the rows of the table Order Details do not lie as its pages say: on page "
          "418, 2 of its 78 rows. Choose another copy of the old program's database, such as a backup."},
+        {"a long text stating a byte more than it holds",
+         TestKit::WordSet(whole, TestKit::NwindMoreLayout::EmployeeOneNotesHeader, 176),
+         "could not be read: it is damaged: the long texts of the table Employees do not lie as their pages say: on "
+         "page 108, 1 of its 9 rows. Choose another copy of the old program's database, such as a backup."},
     };
     for (const auto& [damage, bytes, says] : damages) {
         ConverterFolder c;
@@ -252,6 +256,36 @@ TEST(Ostrel, ASilentRunOnADamagedJetFileFailsAsDamagedAndChangesNothing)
         EXPECT_EQ(FileBytes(c.Destination()), before) << damage;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << damage << ": only training.mdb";
     }
+}
+
+// An old database whose table lacks a column the passes read, and one
+// whose query fails midway: the silent run ends with exit code 1 and says
+// why; the first changes nothing, the second keeps what came before.
+TEST(Ostrel, ASilentRunOnAnOldDatabaseLackingAColumnOrWhoseQueryFailsEndsWithExitCodeOne)
+{
+    {
+        ConverterFolder c({"NAME"});
+        const std::string before = FileBytes(c.Destination());
+        std::vector<std::string> lines;
+        EXPECT_EQ(SilentRunOn(c.old.File(), c, lines), 1);
+        EXPECT_EQ(FailedLines(lines), 1) << c.StepLog();
+        EXPECT_NE(c.StepLog().find("is damaged: its table ITEMS lacks the column NAME, which every database of the "
+                                   "previous version has. Choose another copy"),
+                  std::string::npos)
+            << c.StepLog();
+        EXPECT_EQ(FileBytes(c.Destination()), before);
+    }
+    ConverterFolder c;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "USERID"}, {{1, "Anna", 0, 0}, {50, "Running", 52, 1}}});
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("ALTER TABLE ITEMS ADD COLUMN UNREADABLE AS (CASE WHEN TYPE=52 THEN json_extract('not json', '$') END)");
+    old.Close();
+    std::vector<std::string> lines;
+    EXPECT_EQ(SilentRunOn(c.old.File(), c, lines), 1);
+    EXPECT_NE(c.StepLog().find("FAILED: Read source dataset: malformed JSON"), std::string::npos) << c.StepLog();
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Name='Anna'"), 1);
 }
 
 // The working copy of the old database (the whole old diary) that a
@@ -311,6 +345,33 @@ TEST(Ostrel, TheCopyOfAConverterKilledWhileReadingIsGoneAfterTheDiarysNextStart)
     EXPECT_TRUE(std::filesystem::exists(temporary / "ostrel-unnote"));
     EXPECT_TRUE(std::filesystem::exists(elsewhere / "ostrel-killed" / "source.sqlite"));
     EXPECT_TRUE(std::filesystem::is_symlink(temporary / "ostrel-linked"));
+}
+
+// A folder of the user's that only looks like a copy (the converter's name
+// form, no owner note, untouched for an hour) outlives the converter's own
+// start, which removes copies of converters that ended before it.
+TEST(Ostrel, AFolderWithoutAnOwnerNoteOutlivesTheConvertersStart)
+{
+    ConverterFolder c;
+    const auto program = c.Program() / "Ostrel";
+    std::filesystem::copy_file(BuildPaths::ostrelProgram, program);
+    const auto temporary = c.folder / "tmp";
+    const auto photos = temporary / "ostrel-photos";
+    std::filesystem::create_directories(photos);
+    std::ofstream(photos / "list.txt") << "the user's";
+    std::filesystem::last_write_time(photos, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    const pid_t converter = Os::SpawnProcess(
+        "/bin/sh", {"-c", "TMPDIR=\"$1\" QT_QPA_PLATFORM=offscreen exec timeout 120 \"$0\" SILENT", program.string(),
+                    temporary.string()});
+    ASSERT_GT(converter, 0);
+    EXPECT_EQ(Os::WaitForProcess(converter), 0) << c.StepLog();
+    EXPECT_EQ(StepLines(c.StepLog()).back(), "end") << c.StepLog();
+    EXPECT_EQ(FileBytes(photos / "list.txt"), "the user's");
+    // The run's own copy went with its end.
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(CopyFolderPrefix) && entry.path() != photos)
+            << entry.path();
 }
 
 TEST(TfrmWait, PaintsFromItsFirstTextAndEndsWithTheSummary)

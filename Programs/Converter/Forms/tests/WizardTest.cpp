@@ -212,6 +212,34 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
     EXPECT_TRUE(boxes.empty());   // no raw SQL error shown
 }
 
+// An old database whose ITEMS lost NAME: refused on the check page as
+// damaged, naming table and column, before any profile is listed; no raw
+// SQL error of a later query is shown.
+TEST_F(Wizard, TheCheckPageRefusesASourceLackingAColumnThePassesRead)
+{
+    const auto lacking = c.folder / "lacking.vdb";
+    TestKit::OldDatabaseFixture(lacking, {"NAME"});
+    std::vector<std::string> boxes;
+    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
+        boxes.push_back(request.text);
+        return Ui::mrOk;
+    });
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(lacking.string()));
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
+    EXPECT_EQ(form.lblDBCheck->text().toStdString(),
+              "The old database " + lacking.string() +
+                  " is damaged: its table ITEMS lacks the column NAME, which every database of the previous version "
+                  "has. Choose another copy of the old program's database, such as a backup.");
+    EXPECT_FALSE(form.btnNext->isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Wizard, ADamagedSourceIsToldOnceWithOneFullStopAndTheChoiceOfAnotherCopy)
 {
     using TestKit::NwindLayout;

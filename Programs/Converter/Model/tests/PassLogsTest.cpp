@@ -70,6 +70,25 @@ protected:
     TOstrelMain main{c.Program()};
 };
 
+// A log whose samples cannot be read is not converted without them: the
+// query that failed stops the passes at that log, which is taken back;
+// the logs before it stay.
+TEST_F(LogsPass, ALogWhoseSamplesCannotBeReadStopsThePassesThere)
+{
+    c.old.AddTrackPoints({{"LOGID", "TYPE", "SAMPLETIME", "I_CUSTOM1", "LATITUDE", "FOM"}, {Row{62, 8, 1.0, 100, 0.0, 0}}});
+    ChangeOldDatabase("ALTER TABLE TRACKPOINTS ADD COLUMN UNREADABLE AS "
+                      "(CASE WHEN LOGID=62 THEN json_extract('not json', '$') END)");
+    ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    EXPECT_NE(main.Stopped().find("malformed JSON"), std::string::npos) << main.Stopped();
+    EXPECT_EQ(main.Summary().find("complete"), std::string::npos) << main.Summary();
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Name='Run'"), 1);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Name='Bare'"), 0);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Name='Bad beats'"), 0);
+    const std::string log = c.StepLog();
+    EXPECT_NE(log.find("FAILED: Read source dataset: " + main.Stopped()), std::string::npos) << log;
+    EXPECT_EQ(log.find("[8.] Read manual logs"), std::string::npos) << log;
+}
+
 TEST_F(LogsPass, RowsAndFilesOfEveryKindOfLog)
 {
     ASSERT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <chrono>
@@ -73,9 +74,11 @@ TEST(TOstrelMainRun, AFirstPassWithoutADataSetEndsThePassChain)
     // Every slot of the source taken: the first pass cannot make its data set.
     for (int i = 0; i < TADOData::DataSetSlots; ++i)
         main.m_sourceDb.CreateDataSet("SELECT 1");
-    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    // Nothing was read: the run failed, and says so.
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
     EXPECT_EQ(StepLines(c.StepLog()), (Lines{"start", "[1.] Read users and coaches", "FAILED: Create source dataset",
                                              "   -> succeed:0/0", "end"}));
+    EXPECT_EQ(main.Summary().find("complete"), std::string::npos) << main.Summary();
 }
 
 TEST(TOstrelMainRun, ASourceThatDoesNotOpenSkipsEverythingElse)
@@ -402,6 +405,53 @@ TEST(TOstrelMainRun, TwoEqualLogsBothArriveAndTheFiguresMatchTheDiary)
     EXPECT_NE(log.find("the old profile 'Anna' (1) joins the diary's profile 'Anna' (1)"), std::string::npos) << log;
     EXPECT_NE(log.find("log 'Evening run' (ITEMID 61) is in the diary already: not added again"), std::string::npos);
     EXPECT_NE(log.find("log 'Evening run' (ITEMID 62) is in the diary already: not added again"), std::string::npos);
+}
+
+// A query of the old database that fails in the middle of the passes
+// stops them there: a true message, never "complete", the failed result
+// (a silent run ends with exit code 1). What the passes before it wrote
+// stays; a second run, once the old file is mended, adds the rest and
+// nothing twice. The failure here: a column of ITEMS that SQLite computes
+// as it reads a row, and cannot for an activity's row.
+TEST(TOstrelMainRun, AQueryThatFailsStopsThePassesKeepsWhatCameBeforeAndASecondRunAddsTheRest)
+{
+    ConverterFolder c;
+    AddTwinLogs(c);
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "USERID"}, {Row{50, "Running", 52, 1}}});
+    const auto execute = [&](const std::string& sql) {
+        Db::TADOConnection connection;
+        connection.SetDatabaseFile(c.old.File());
+        connection.Open();
+        connection.Execute(sql);
+    };
+    execute("ALTER TABLE ITEMS ADD COLUMN UNREADABLE AS (CASE WHEN TYPE=52 THEN json_extract('not json', '$') END)");
+    {
+        TOstrelMain main(c.Program());
+        EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+        EXPECT_NE(main.Stopped().find("malformed JSON"), std::string::npos) << main.Stopped();
+        const std::string summary = main.Summary();
+        EXPECT_EQ(summary.rfind("The conversion stopped: " + main.Stopped(), 0), 0u) << summary;
+        EXPECT_EQ(summary.find("complete"), std::string::npos) << summary;
+        const Lines lines = StepLines(c.StepLog());
+        const auto activities = std::find(lines.begin(), lines.end(), "[6.] Read activities");
+        ASSERT_NE(activities, lines.end()) << c.StepLog();
+        EXPECT_NE(std::find(activities, lines.end(), "FAILED: Read source dataset: " + main.Stopped()), lines.end())
+            << c.StepLog();
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "[7.] Read logs"), lines.end()) << c.StepLog();
+        EXPECT_EQ(lines.back(), "end");
+    }
+    // The users' pass came before: Anna is in the diary; no activity, no log.
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type=0 AND Name='Anna'"), 1);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Activity"), 0);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type IN (3,5,6)"), 0);
+
+    execute("ALTER TABLE ITEMS DROP COLUMN UNREADABLE");
+    TOstrelMain again(c.Program());
+    ASSERT_EQ(again.RunConversion(true), TOstrelMain::TRunResult::Completed);
+    EXPECT_EQ(again.Summary(), "The conversion is complete.\nAnna: 2 logs added, 0 already in the diary, 1 refused.");
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type=0"), 1);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Activity WHERE Name='Running'"), 1);
+    EXPECT_EQ(c.Count("SELECT count(*) FROM Item WHERE Type=6 AND Name='Evening run'"), 2);
 }
 
 // Asks to stop at the n-th time the run looks.
