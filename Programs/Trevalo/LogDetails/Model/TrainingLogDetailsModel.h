@@ -166,18 +166,6 @@ public:
     void ComputeWindowStatistics(double start, double end, double high, double low);
     void ComputeHrLimitStatistics(int low, int high);
     void ComputeAscentDescent(double start, double end);
-    // The samples first, first + 1, ... last - 1 (as far as the series
-    // goes) that lie in none of the bound log's gaps.
-    template <class T>
-    std::vector<T> HeardRun(const std::vector<T>& samples, std::size_t first, std::size_t last) const
-    {
-        std::vector<T> heard;
-        const int interval = m_storeInterval.GetValue();
-        for (std::size_t i = first; i < last && i < samples.size(); ++i)
-            if (!InHeartRateGap(m_gaps, i, interval))
-                heard.push_back(samples[i]);
-        return heard;
-    }
     void ClearWindowStatistics();
 
     // Write-back (TrainingLogDetailsEdits.cpp). Each saving operation writes
