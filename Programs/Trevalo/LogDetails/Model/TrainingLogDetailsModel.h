@@ -143,8 +143,10 @@ public:
     Model<bool> m_isManualLog;
     Model<bool> m_hasSpeed;
 
-    // The bound log's: where nothing was heard, the heart rate and EPOC are
-    // the analysis' drawing, which no figure of a span counts.
+    // The bound log's: where nothing was heard, the series hold the
+    // analysis' drawing. A span's heart rate, EPOC and maxima count none of
+    // it; its energy counts what lies between the log's first second heard
+    // and its last, as the log's total does.
     HeartRateGaps m_gaps;
 
     IRefresh* m_refresh = nullptr;                 // not owned
