@@ -102,7 +102,8 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
         ClampToSeries(first, last, heartRates.size());
         // Only what was heard: a span wholly inside a gap has no heart rate (0).
         const std::vector<int> heard = HeardSamples(heartRates, m_gaps, interval, At(first), At(last));
-        const std::vector<int> extremes = HeardSamples(heartRates, m_gaps, interval, At(first), ExtremesEnd(first, last));
+        const std::vector<int> extremes =
+            HeardSamples(heartRates, m_gaps, interval, At(first), ExtremesEnd(first, last));
         m_maxHr.SetValue(MaxIntSample(extremes, 0, extremes.size()));
         m_avgHr.SetValue(AverageIntSample(heard, 0, heard.size()));
         m_minHr.SetValue(MinIntSample(extremes, 0, extremes.size()));
