@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 
 namespace Vaskel::Training {
 
@@ -58,16 +59,11 @@ int HeardAverage(const std::vector<int>& samples, long long first, long long end
                  int interval)
 {
     const long long size = static_cast<long long>(samples.size());
-    const long long from = std::clamp<long long>(first, 0, size);
-    const long long to = std::clamp<long long>(end, 0, size);
-    long long sum = 0;
-    long long count = 0;
-    for (long long i = from; i < to; ++i)
-        if (!InHeartRateGap(gaps, std::size_t(i), interval)) {
-            sum += samples[std::size_t(i)];
-            ++count;
-        }
-    return count == 0 ? 0 : static_cast<int>(sum / count);
+    const auto from = static_cast<std::size_t>(std::clamp<long long>(first, 0, size));
+    const auto to = static_cast<std::size_t>(std::clamp<long long>(end, 0, size));
+    const std::vector<int> heard = HeardSamples(samples, gaps, interval, from, to);
+    const long long sum = std::accumulate(heard.begin(), heard.end(), 0LL);
+    return heard.empty() ? 0 : static_cast<int>(sum / static_cast<long long>(heard.size()));
 }
 
 HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to)

@@ -41,6 +41,20 @@ bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval);
 int HeardAverage(const std::vector<int>& samples, long long first, long long end, const HeartRateGaps& gaps,
                  int interval);
 
+// The samples at positions first, first + 1, ... end - 1 (as far as the
+// series goes), one every `interval` seconds from the log's start, that lie
+// in none of the gaps: what a span of a log counts.
+template <class Series>
+Series HeardSamples(const Series& samples, const HeartRateGaps& gaps, int interval, std::size_t first,
+                    std::size_t end)
+{
+    Series heard;
+    for (std::size_t i = first; i < end && i < samples.size(); ++i)
+        if (!InHeartRateGap(gaps, i, interval))
+            heard.push_back(samples[i]);
+    return heard;
+}
+
 // The samples, one every `interval` seconds, that lie in none of the gaps:
 // what a log's summary counts. All of them without gaps.
 template <class Series>
@@ -48,11 +62,7 @@ Series HeardSamples(const Series& samples, const HeartRateGaps& gaps, int interv
 {
     if (gaps.empty())
         return samples;
-    Series heard;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (!InHeartRateGap(gaps, i, interval))
-            heard.push_back(samples[i]);
-    return heard;
+    return HeardSamples(samples, gaps, interval, 0, samples.size());
 }
 
 // Samples to draw, with not a number, which breaks a curve, where the device

@@ -1,5 +1,6 @@
 #include "LogTools/SplitPartSummary.h"
 
+#include "Analysis/Worker/AnalysisRules.h"
 #include "Data/HeartRateGaps.h"
 #include "Data/TrainingLog.h"
 
@@ -126,13 +127,16 @@ AscentDescent ComputeAscentDescent(const std::vector<int>& altitudes, int interv
 void RecomputeSummary(TrainingLog& part, int interval)
 {
     // A gap's values were drawn, never heard: the summary leaves them out,
-    // and a part that heard nothing has no heart rate or EPOC to show.
+    // and a part that heard nothing has no heart rate, EPOC or maximum to
+    // show.
     const HeartRateGaps gaps = ReadHeartRateGaps(part);
     auto heardOnly = [&](auto samples) { return HeardSamples(samples, gaps, interval); };
-    if (const auto effort = part.GetEffortSamples().GetValue(); !effort.empty()) {
-        const auto heard = heardOnly(effort);
-        part.GetPeakEpoc().SetValue(heard.empty() ? 0.0 : Largest(heard));
-    }
+    auto largestHeard = [&](const auto& samples) {
+        const auto heard = heardOnly(samples);
+        return heard.empty() ? typename decltype(heard)::value_type() : Largest(heard);
+    };
+    if (const auto effort = part.GetEffortSamples().GetValue(); !effort.empty())
+        part.GetPeakEpoc().SetValue(largestHeard(effort));
     if (const auto speed = part.GetSpeedSamples().GetValue(); !speed.empty()) {
         part.GetMaxSpeed().SetValue(Largest(speed));
         part.GetAvgSpeed().SetValue(Mean(speed));
@@ -162,15 +166,17 @@ void RecomputeSummary(TrainingLog& part, int interval)
         part.GetMinAlt().SetValue(Smallest(altitude));
     }
     if (const auto ventilation = part.GetVentilationSamples().GetValue(); !ventilation.empty())
-        part.GetMaxVentilation().SetValue(Largest(ventilation));
+        part.GetMaxVentilation().SetValue(largestHeard(ventilation));
     if (const auto vo2 = part.GetVo2Samples().GetValue(); !vo2.empty())
-        part.GetMaxOxygenConsumption().SetValue(Largest(vo2));
+        part.GetMaxOxygenConsumption().SetValue(largestHeard(vo2));
     if (const auto respiration = part.GetRespirationSamples().GetValue(); !respiration.empty())
-        part.GetMaxBreathingFrequency().SetValue(Largest(respiration));
+        part.GetMaxBreathingFrequency().SetValue(largestHeard(respiration));
     if (const auto energy = part.GetEnergySamples().GetValue(); !energy.empty()) {
-        // Samples are per minute: each covers interval / 60 of one.
-        const double sum = std::accumulate(energy.begin(), energy.end(), 0.0);
-        part.GetTotalEnergyConsumption().SetValue(static_cast<int>(std::trunc(sum * interval / 60.0)));
+        // The part's energy as a log's: from the first second it heard to
+        // the last, a receiver gap between them as the analysis drew it.
+        const double kcal =
+            Analysis::EnergyWhileHeard(energy, Analysis::HeardMask(energy.size(), gaps, interval), interval);
+        part.GetTotalEnergyConsumption().SetValue(static_cast<int>(std::trunc(kcal)));
     }
 }
 

@@ -31,6 +31,22 @@ TEST(HeartRateGaps, APartHoldsTheGapsOfItsOwnSecondsFromItsStart)
     }
 }
 
+// Samples every 5 s, 10 to 70; the gaps cover seconds 0-9 and 20-24, that
+// is the samples at 0 s, 5 s and 20 s.
+TEST(HeartRateGaps, TheSamplesHeardOfASpan)
+{
+    const std::vector<int> samples = {10, 20, 30, 40, 50, 60, 70};
+    const HeartRateGaps gaps = {{0, 10}, {20, 25}};
+    EXPECT_EQ(HeardSamples(samples, gaps, 5), (std::vector<int>{30, 40, 60, 70}));
+    EXPECT_EQ(HeardSamples(samples, gaps, 5, 1, 5), (std::vector<int>{30, 40}));   // positions 1 to 4
+    EXPECT_EQ(HeardSamples(samples, gaps, 5, 5, 99), (std::vector<int>{60, 70}));  // to the series' end
+    EXPECT_TRUE(HeardSamples(samples, gaps, 5, 4, 4).empty());
+    EXPECT_EQ(HeardSamples(samples, {}, 5, 2, 4), (std::vector<int>{30, 40}));
+    // A lap of positions 0 to 4 heard 30 and 40.
+    EXPECT_EQ(HeardAverage(samples, -3, 5, gaps, 5), 35);
+    EXPECT_EQ(HeardAverage(samples, 0, 2, gaps, 5), 0);
+}
+
 TEST(HeartRateGaps, GapsThatOverlapOrTouchBecomeOne)
 {
     EXPECT_EQ(JoinedGaps({{50, 60}, {10, 20}, {15, 30}, {30, 35}, {40, 40}, {36, 38}}),

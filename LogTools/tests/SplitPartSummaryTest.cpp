@@ -176,6 +176,46 @@ TEST_F(RecomputeSummaryTest, SummariesCountOnlyTheSecondsHeard)
     }
 }
 
+// Two minutes at 10 s a sample. Ventilation, oxygen uptake and breathing
+// peak at 70 s; energy rates 6, 12 and then 18 kcal a minute, each sample a
+// sixth of a minute. Worked by hand for each note of silence:
+//   none: the peaks 90, 45, 48; (3 x 6 + 3 x 12 + 6 x 18) / 6 = 27 kcal;
+//   she left at 60 s: the first half alone, 52, 30, 30; 54 / 6 = 9 kcal;
+//   she joined at 30 s: the peaks heard; (3 x 12 + 6 x 18) / 6 = 24 kcal;
+//   the receiver lost her from 60 to 90 s: the peaks of the seconds heard
+//   around it, 55, 33, 34; she was at work, so its drawn energy counts: 27;
+//   nothing heard: no maximum and no energy.
+TEST_F(RecomputeSummaryTest, EnergyAndMaximaOfAPartCountOnlyWhileItsAthleteWasHeard)
+{
+    struct Case {
+        const char* name;
+        HeartRateGaps gaps;
+        int ventilation, vo2, respiration, energy;
+    };
+    const Case cases[] = {
+        {"no gap", {}, 90, 45, 48, 27},
+        {"she left at the middle", {{60, 120}}, 52, 30, 30, 9},
+        {"she joined late", {{0, 30}}, 90, 45, 48, 24},
+        {"a receiver gap inside", {{60, 90}}, 55, 33, 34, 27},
+        {"nothing heard", {{0, 120}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingLog part((m_folder / "Log4.dat").string());
+        part.GetHrSamples().SetValue({90, 95, 100, 110, 120, 125, 130, 135, 140, 140, 140, 140});
+        part.GetVentilationSamples().SetValue({40, 42, 45, 47, 50, 52, 60, 90, 70, 55, 50, 48});
+        part.GetVo2Samples().SetValue({20, 22, 24, 26, 28, 30, 35, 45, 38, 33, 31, 29});
+        part.GetRespirationSamples().SetValue({25, 26, 27, 28, 29, 30, 36, 48, 40, 34, 32, 31});
+        part.GetEnergySamples().SetValue({6, 6, 6, 12, 12, 12, 18, 18, 18, 18, 18, 18});
+        WriteHeartRateGaps(part, c.gaps);
+        RecomputeSummary(part, 10);
+        EXPECT_EQ(part.GetMaxVentilation().GetValue(), c.ventilation);
+        EXPECT_EQ(part.GetMaxOxygenConsumption().GetValue(), c.vo2);
+        EXPECT_EQ(part.GetMaxBreathingFrequency().GetValue(), c.respiration);
+        EXPECT_EQ(part.GetTotalEnergyConsumption().GetValue(), c.energy);
+    }
+}
+
 TEST_F(RecomputeSummaryTest, SpeedsAreTheLargestAndTheMean)
 {
     TrainingLog part((m_folder / "Log2.dat").string());

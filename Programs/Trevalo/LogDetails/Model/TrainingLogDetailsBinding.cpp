@@ -202,13 +202,17 @@ void TrainingLogDetailsModel::ComputeZoneTimes(const std::vector<int>& samples, 
         return;
     long first = interval == 0 ? 0 : static_cast<long>(m_windowStart / interval);
     long last = interval == 0 ? 0 : static_cast<long>(m_windowEnd / interval);
+    // A log of n samples lasts n intervals, its last sample standing for
+    // its last interval: a span to the log's end holds it, as the log's
+    // stored seconds by the limits and its printed zone times do.
     const long count = static_cast<long>(samples.size());
-    if (last >= count)
-        last = count - 1;
+    if (last > count)
+        last = count;
     if (first >= count || first < 0 || last < 0 || first > last)
         return;
     // The seconds heard make the whole: a gap is in no zone.
-    const std::vector<int> heard = HeardRun(samples, static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    const std::vector<int> heard = HeardSamples(samples, m_gaps, interval, static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(last));
     const auto total = static_cast<long>(heard.size());
     int lower = 0;
     for (std::size_t k = 0; k < 6; ++k) {

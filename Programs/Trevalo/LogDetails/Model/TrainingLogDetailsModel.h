@@ -143,8 +143,10 @@ public:
     Model<bool> m_isManualLog;
     Model<bool> m_hasSpeed;
 
-    // The bound log's: where nothing was heard, the heart rate and EPOC are
-    // the analysis' drawing, which no figure of a span counts.
+    // The bound log's: where nothing was heard, the series hold the
+    // analysis' drawing. A span's heart rate, EPOC and maxima count none of
+    // it; its energy counts what lies between the log's first second heard
+    // and its last, as the log's total does.
     HeartRateGaps m_gaps;
 
     IRefresh* m_refresh = nullptr;                 // not owned
@@ -166,18 +168,6 @@ public:
     void ComputeWindowStatistics(double start, double end, double high, double low);
     void ComputeHrLimitStatistics(int low, int high);
     void ComputeAscentDescent(double start, double end);
-    // The samples first, first + 1, ... last - 1 (as far as the series
-    // goes) that lie in none of the bound log's gaps.
-    template <class T>
-    std::vector<T> HeardRun(const std::vector<T>& samples, std::size_t first, std::size_t last) const
-    {
-        std::vector<T> heard;
-        const int interval = m_storeInterval.GetValue();
-        for (std::size_t i = first; i < last && i < samples.size(); ++i)
-            if (!InHeartRateGap(m_gaps, i, interval))
-                heard.push_back(samples[i]);
-        return heard;
-    }
     void ClearWindowStatistics();
 
     // Write-back (TrainingLogDetailsEdits.cpp). Each saving operation writes

@@ -1,4 +1,5 @@
 // The figures of a chart span: recomputed from the sample series.
+#include "Analysis/Worker/AnalysisRules.h"
 #include "Programs/Trevalo/LogDetails/Model/SampleRange.h"
 #include "Programs/Trevalo/LogDetails/Model/TrainingLogDetailsModel.h"
 
@@ -31,6 +32,18 @@ std::size_t At(long position) { return static_cast<std::size_t>(position < 0 ? 0
 // Where the run of a span's largest and smallest sample ends: an empty span
 // stands for its first sample there, as the run figures take it.
 std::size_t ExtremesEnd(long first, long last) { return std::max(At(last), At(first) + 1); }
+
+// The rates (kcal a minute) of the span's samples alone, at their places in
+// the log's series, the others 0: the log's energy of them is the span's.
+std::vector<double> RatesOfSpan(const std::vector<double>& rates, std::size_t first, std::size_t end)
+{
+    std::vector<double> span(rates.size(), 0.0);
+    const std::size_t to = std::min(end, rates.size());
+    if (first < to)
+        std::copy(rates.begin() + static_cast<std::ptrdiff_t>(first), rates.begin() + static_cast<std::ptrdiff_t>(to),
+                  span.begin() + static_cast<std::ptrdiff_t>(first));
+    return span;
+}
 
 } // namespace
 
@@ -88,8 +101,9 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
     if (!heartRates.empty()) {
         ClampToSeries(first, last, heartRates.size());
         // Only what was heard: a span wholly inside a gap has no heart rate (0).
-        const std::vector<int> heard = HeardRun(heartRates, At(first), At(last));
-        const std::vector<int> extremes = HeardRun(heartRates, At(first), ExtremesEnd(first, last));
+        const std::vector<int> heard = HeardSamples(heartRates, m_gaps, interval, At(first), At(last));
+        const std::vector<int> extremes =
+            HeardSamples(heartRates, m_gaps, interval, At(first), ExtremesEnd(first, last));
         m_maxHr.SetValue(MaxIntSample(extremes, 0, extremes.size()));
         m_avgHr.SetValue(AverageIntSample(heard, 0, heard.size()));
         m_minHr.SetValue(MinIntSample(extremes, 0, extremes.size()));
@@ -101,20 +115,26 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
 
     const std::vector<double>& efforts = m_effortSamples.Samples();
     if (HasRun(efforts, first)) {
-        const std::vector<double> heard = HeardRun(efforts, At(first), ExtremesEnd(first, last));
+        const std::vector<double> heard = HeardSamples(efforts, m_gaps, interval, At(first), ExtremesEnd(first, last));
         m_peakEpoc.SetValue(MaxDoubleSample(heard, 0, heard.size()));
     }
+    // The maxima of what was heard in the span, 0 when nothing was.
+    const auto largestHeard = [&](const std::vector<int>& samples) {
+        const std::vector<int> heard = HeardSamples(samples, m_gaps, interval, At(first), ExtremesEnd(first, last));
+        return MaxIntSample(heard, 0, heard.size());
+    };
     if (HasRun(m_ventilationSamples.Samples(), first))
-        m_maxVentilation.SetValue(MaxIntSample(m_ventilationSamples.Samples(), At(first), At(last)));
+        m_maxVentilation.SetValue(largestHeard(m_ventilationSamples.Samples()));
     if (HasRun(m_vo2Samples.Samples(), first))
-        m_maxOxygenConsumption.SetValue(MaxIntSample(m_vo2Samples.Samples(), At(first), At(last)));
+        m_maxOxygenConsumption.SetValue(largestHeard(m_vo2Samples.Samples()));
     if (HasRun(m_respirationSamples.Samples(), first))
-        m_maxBreathingFrequency.SetValue(MaxIntSample(m_respirationSamples.Samples(), At(first), At(last)));
-    if (!m_energySamples.Samples().empty()) {
-        // Energy samples are per minute: a span's energy is their sum times
-        // the share of a minute that one sample stands for.
-        const double sum = SumDoubleSamples(m_energySamples.Samples(), At(first), At(last));
-        m_totalEnergyConsumption.SetValue(static_cast<int>(sum * interval / 60.0));
+        m_maxBreathingFrequency.SetValue(largestHeard(m_respirationSamples.Samples()));
+    if (const std::vector<double>& rates = m_energySamples.Samples(); !rates.empty()) {
+        // The log's energy counts from its first second heard to its last;
+        // of that, the span's samples.
+        const double kcal = Analysis::EnergyWhileHeard(RatesOfSpan(rates, At(first), At(last)),
+                                                       Analysis::HeardMask(rates.size(), m_gaps, interval), interval);
+        m_totalEnergyConsumption.SetValue(static_cast<int>(kcal));
     }
     if (!efforts.empty())
         m_trainingEffect.SetValue(TrainingEffectFromEpoc(m_peakEpoc.GetValue()));
@@ -140,7 +160,7 @@ void TrainingLogDetailsModel::ComputeHrLimitStatistics(int low, int high)
     ClampToSeries(first, last, samples.size());
     if (last - 1 <= first)
         return;
-    const std::vector<int> heard = HeardRun(samples, At(first), At(last - 1));
+    const std::vector<int> heard = HeardSamples(samples, m_gaps, interval, At(first), At(last - 1));
     m_maxHr.SetValue(MaxIntSample(heard, 0, heard.size()));
     m_avgHr.SetValue(AverageIntSample(heard, 0, heard.size()));
     m_minHr.SetValue(MinIntSample(heard, 0, heard.size()));

@@ -68,8 +68,8 @@ TEST_F(DetailsWindow, HeartRateOfASpanInsideALongerLog)
 // Ten seconds of which 2 to 4 lie in a gap, where the analysis drew 180.
 // Worked by hand from the seconds heard (zones 110/130/150/170/190, a zone
 // holds the rates above its lower bound up to its upper one):
-//   whole log, positions 0..8 heard: 100 120 140 125 105 115
-//     zones 2 s (33 %), 3 s (50 %), 1 s (17 %), none above 150;
+//   whole log, every position heard: 100 120 140 125 105 115 135
+//     zones 2 s (29 %), 3 s (43 %), 2 s (29 %), none above 150;
 //   span 0..8 s, positions 0..6 heard: 100 120 140 125 -> max 140, avg 121,
 //     min 100; limits 125/165: 3 s below, 1 s inside, none above;
 //     zones over positions 0..7 (105 heard too): 2 s, 2 s, 1 s;
@@ -80,8 +80,8 @@ TEST_F(DetailsWindow, FiguresOfASpanCountOnlyTheSecondsHeard)
         log.GetHrSamples().SetValue(std::vector<int>{100, 120, 180, 180, 180, 140, 125, 105, 115, 135});
         Training::WriteHeartRateGaps(log, {{2, 5}});
     }));
-    const double wholeZones[6] = {2, 3, 1, 0, 0, 0};
-    const int wholeShares[6] = {33, 50, 17, 0, 0, 0};
+    const double wholeZones[6] = {2, 3, 2, 0, 0, 0};
+    const int wholeShares[6] = {29, 43, 29, 0, 0, 0};
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), wholeZones[k]) << k;
         EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), wholeShares[k]) << k;
@@ -107,6 +107,51 @@ TEST_F(DetailsWindow, FiguresOfASpanCountOnlyTheSecondsHeard)
     EXPECT_EQ(m_model->m_secondsAbove.GetValue(), 0.0);
     for (std::size_t k = 0; k < 6; ++k)
         EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), 0.0) << k;
+}
+
+// Two minutes at 10 s a sample; ventilation, oxygen uptake and breathing
+// peak at 70 s; energy rates 6, 12 and then 18 kcal a minute, a sixth of a
+// minute each. A span from s to e seconds reads the positions s / 10 to
+// e / 10 - 2. Worked by hand:
+//   no silence, 0-120 s (positions 0..10): 90, 45, 48; 144 / 6 = 24 kcal;
+//   she left at 60 s, 0-120 s: the heard 0..5 alone, 52, 30, 30; 54 / 6 = 9;
+//   the same, 30-100 s (3..8): 3..5 heard, 52, 30, 30; 36 / 6 = 6;
+//   she joined at 30 s, 0-60 s (0..4): 3..4 heard, 50, 28, 29; 24 / 6 = 4;
+//   the receiver lost her 60-90 s, 0-120 s: heard 0..5, 9, 10, so 55, 33,
+//     34; she was at work, her energy is the analysis' estimate: 24;
+//   the same, 60-90 s (6..7): nothing heard, no maximum; energy 36 / 6 = 6.
+TEST_F(DetailsWindow, EnergyAndMaximaOfASpanCountOnlyWhileTheAthleteWasHeard)
+{
+    struct Case {
+        const char* name;
+        Training::HeartRateGaps gaps;
+        double start, end;
+        int ventilation, vo2, respiration, energy;
+    };
+    const Case cases[] = {
+        {"no silence", {}, 0, 120, 90, 45, 48, 24},
+        {"she left at the middle", {{60, 120}}, 0, 120, 52, 30, 30, 9},
+        {"a span across her leaving", {{60, 120}}, 30, 100, 52, 30, 30, 6},
+        {"a span across her joining", {{0, 30}}, 0, 60, 50, 28, 29, 4},
+        {"a receiver gap inside", {{60, 90}}, 0, 120, 55, 33, 34, 24},
+        {"a span inside the receiver gap", {{60, 90}}, 60, 90, 0, 0, 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(StoreLog(10, 120, [&](TrainingLog& log) {
+            log.GetHrSamples().SetValue(std::vector<int>{90, 95, 100, 110, 120, 125, 130, 135, 140, 140, 140, 140});
+            log.GetVentilationSamples().SetValue(std::vector<int>{40, 42, 45, 47, 50, 52, 60, 90, 70, 55, 50, 48});
+            log.GetVo2Samples().SetValue(std::vector<int>{20, 22, 24, 26, 28, 30, 35, 45, 38, 33, 31, 29});
+            log.GetRespirationSamples().SetValue(std::vector<int>{25, 26, 27, 28, 29, 30, 36, 48, 40, 34, 32, 31});
+            log.GetEnergySamples().SetValue(std::vector<double>{6, 6, 6, 12, 12, 12, 18, 18, 18, 18, 18, 18});
+            Training::WriteHeartRateGaps(log, c.gaps);
+        }));
+        Span(c.start, c.end, 165, 125);
+        EXPECT_EQ(m_model->m_maxVentilation.GetValue(), c.ventilation);
+        EXPECT_EQ(m_model->m_maxOxygenConsumption.GetValue(), c.vo2);
+        EXPECT_EQ(m_model->m_maxBreathingFrequency.GetValue(), c.respiration);
+        EXPECT_EQ(m_model->m_totalEnergyConsumption.GetValue(), c.energy);
+    }
 }
 
 TEST_F(DetailsWindow, SpanBoundsSnapToSamplePositions)

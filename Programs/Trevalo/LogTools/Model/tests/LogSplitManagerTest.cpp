@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <filesystem>
 #include <set>
@@ -46,8 +47,10 @@ protected:
 
     // A belt log named "Run": heart-rate sample i holds i, distance sample i
     // holds 10 i metres, one beat of 1000 ms a second, laps at 100, 200 and
-    // 300 s, and the heart-rate gaps given. The log details show it.
-    int SourceLog(double duration, int interval, const HeartRateGaps& gaps = {})
+    // 300 s, and the heart-rate gaps given; `more` fills further series.
+    // The log details show it.
+    int SourceLog(double duration, int interval, const HeartRateGaps& gaps = {},
+                  const std::function<void(TrainingLog&)>& more = {})
     {
         TrainingLog* log = m_data->InstantiateLog(m_athlete, m_athlete, BeltLogType, "2006-10-10 12:00:00");
         const int samples = static_cast<int>(duration) / interval;
@@ -67,6 +70,8 @@ protected:
         log->GetLaps().SetValue({Lap(100), Lap(200), Lap(300)});
         if (!gaps.empty())
             WriteHeartRateGaps(*log, gaps);
+        if (more)
+            more(*log);
         m_data->CommitLog(log);
         const int id = log->GetLogId().GetValue();
         Show(id);
@@ -341,6 +346,37 @@ TEST_F(LogSplitManagerTest, EachPartKeepsTheGapsOfItsOwnTime)
             EXPECT_EQ(ReadHeartRateGaps(*part), c.parts[i]);
         }
     }
+}
+
+// The athlete left at 300 s of 600. Sample i of 1 s holds ventilation
+// 40 + i / 10, oxygen uptake 20 + i / 20 and breathing 25 + i / 30 (whole
+// numbers), and 6 kcal a minute. The part from 200 to 400 s heard her
+// until 299 s: 40 + 29 = 69, 20 + 14 = 34, 25 + 9 = 34, and 100 s of
+// 6 kcal a minute, 10 kcal; the part after it heard nothing.
+TEST_F(LogSplitManagerTest, APartCountsEnergyAndMaximaOnlyWhileItsAthleteWasHeard)
+{
+    SourceLog(600, 1, {{300, 600}}, [](TrainingLog& log) {
+        std::vector<int> ventilation, vo2, respiration;
+        for (int i = 0; i < 600; ++i) {
+            ventilation.push_back(40 + i / 10);
+            vo2.push_back(20 + i / 20);
+            respiration.push_back(25 + i / 30);
+        }
+        log.GetVentilationSamples().SetValue(ventilation);
+        log.GetVo2Samples().SetValue(vo2);
+        log.GetRespirationSamples().SetValue(respiration);
+        log.GetEnergySamples().SetValue(std::vector<double>(600, 6.0));
+    });
+    const LogSplitManager split(200, 400, ProgramFolder(), false, SplitSetup(true));
+    ASSERT_TRUE(split.Succeeded());
+    auto window = Stored(split.GetNewLogIds()[1]);
+    EXPECT_EQ(window->GetMaxVentilation().GetValue(), 69);
+    EXPECT_EQ(window->GetMaxOxygenConsumption().GetValue(), 34);
+    EXPECT_EQ(window->GetMaxBreathingFrequency().GetValue(), 34);
+    EXPECT_EQ(window->GetTotalEnergyConsumption().GetValue(), 10);
+    auto after = Stored(split.GetNewLogIds()[2]);
+    EXPECT_EQ(after->GetMaxVentilation().GetValue(), 0);
+    EXPECT_EQ(after->GetTotalEnergyConsumption().GetValue(), 0);
 }
 
 // A split killed at any moment, then a start on the same folder: the
