@@ -202,12 +202,9 @@ void TrainingLogDetailsModel::ComputeZoneTimes(const std::vector<int>& samples, 
         return;
     long first = interval == 0 ? 0 : static_cast<long>(m_windowStart / interval);
     long last = interval == 0 ? 0 : static_cast<long>(m_windowEnd / interval);
-    // A log of n samples lasts n intervals, its last sample standing for
-    // its last interval: a span to the log's end holds it, as the log's
-    // stored seconds by the limits and its printed zone times do.
     const long count = static_cast<long>(samples.size());
-    if (last > count)
-        last = count;
+    if (last >= count)
+        last = count - 1;
     if (first >= count || first < 0 || last < 0 || first > last)
         return;
     // The seconds heard make the whole: a gap is in no zone.

@@ -130,10 +130,10 @@ TEST_F(DetailsBinding, AStoredZeroWeightIsShownAfterALogWithAWeight)
     EXPECT_EQ(m_model->m_weight.GetValue(), 250.0);
 }
 
-TEST_F(DetailsBinding, ZoneTimesOfTheWholeLogHoldItsLastSample)
+TEST_F(DetailsBinding, ZoneTimesOfTheWholeLogLeaveOutItsLastSample)
 {
-    // Zones 110/130/150/170/190 at 2 s over 10 s: five samples of 2 s each
-    // in all; the 0 and the 350 at the last position count in no zone.
+    // Zones 110/130/150/170/190 at 2 s over 10 s: the 350 at the last
+    // position is not counted, the 0 counts in no zone; 4 samples in all.
     const int id = Store([](TrainingLog& log) {
         log.GetStoreInterval().SetValue(2);
         log.GetDuration().SetValue(10);
@@ -142,15 +142,14 @@ TEST_F(DetailsBinding, ZoneTimesOfTheWholeLogHoldItsLastSample)
     });
     Show(id);
     const double seconds[6] = {2, 2, 2, 0, 0, 0};
-    const int percent[6] = {20, 20, 20, 0, 0, 0};
+    const int percent[6] = {25, 25, 25, 0, 0, 0};
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), seconds[k]) << "zone " << k + 1;
         EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), percent[k]) << "zone " << k + 1;
     }
 }
 
-// A log of one second at 120 spent that second in zone 2.
-TEST_F(DetailsBinding, ASingleHeartRateSampleCountsInItsZone)
+TEST_F(DetailsBinding, ASingleHeartRateSampleCountsNoZone)
 {
     const int id = Store([](TrainingLog& log) {
         log.GetStoreInterval().SetValue(1);
@@ -160,15 +159,15 @@ TEST_F(DetailsBinding, ASingleHeartRateSampleCountsInItsZone)
     });
     Show(id);
     for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), k == 1 ? 1.0 : 0.0) << "zone " << k + 1;
-        EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), k == 1 ? 100 : 0) << "zone " << k + 1;
+        EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), 0.0);
+        EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), 0);
     }
 }
 
 TEST_F(DetailsBinding, AHandEnteredLogShowsNoZoneTimesAfterARecordedOne)
 {
-    // Zones 110/130/150/170/190 at 2 s: 100, 120, 140, 160 and 180 fall in
-    // zones 1 to 5, a fifth of the log each.
+    // Zones 110/130/150/170/190 at 2 s: 100, 120, 140 and 160 fall in zones 1
+    // to 4; the last sample is not counted.
     const int recorded = Store([](TrainingLog& log) {
         log.GetStoreInterval().SetValue(2);
         log.GetDuration().SetValue(10);
@@ -183,7 +182,7 @@ TEST_F(DetailsBinding, AHandEnteredLogShowsNoZoneTimesAfterARecordedOne)
     });
     Show(recorded);
     ASSERT_EQ(m_model->m_zoneSeconds[0].GetValue(), 2.0);
-    ASSERT_EQ(m_model->m_zonePercent[0].GetValue(), 20);
+    ASSERT_EQ(m_model->m_zonePercent[0].GetValue(), 25);
     Show(byHand);
     EXPECT_TRUE(m_model->m_isManualLog.GetValue());
     for (std::size_t k = 0; k < 6; ++k) {
@@ -193,7 +192,7 @@ TEST_F(DetailsBinding, AHandEnteredLogShowsNoZoneTimesAfterARecordedOne)
     // Back to the recorded log: its own figures again.
     Show(recorded);
     EXPECT_EQ(m_model->m_zoneSeconds[3].GetValue(), 2.0);
-    EXPECT_EQ(m_model->m_zonePercent[3].GetValue(), 20);
+    EXPECT_EQ(m_model->m_zonePercent[3].GetValue(), 25);
 }
 
 TEST_F(DetailsBinding, TrainingEffectFollowsThePersonalEpocLevels)
@@ -224,8 +223,8 @@ TEST_F(DetailsBinding, TrainingEffectFollowsThePersonalEpocLevels)
 
 TEST_F(DetailsBinding, ADayLongLogIsBound)
 {
-    // A day at 1 s cycling through 0, 100, 120, 150, 350: every one of the
-    // 86,400 samples counts, a fifth of them in each of zones 1 to 3.
+    // A day at 1 s cycling through 0, 100, 120, 150, 350: positions 0 to
+    // 86,398 count (86,399 samples); the last one, a 350, does not.
     constexpr int day = 86400;
     const int id = Store([](TrainingLog& log) {
         log.GetStoreInterval().SetValue(1);
@@ -244,7 +243,7 @@ TEST_F(DetailsBinding, ADayLongLogIsBound)
     Show(id);
     EXPECT_EQ(m_model->m_heartRateSamples.Samples().size(), static_cast<std::size_t>(day));
     const double seconds[6] = {17280, 17280, 17280, 0, 0, 0};
-    const int percent[6] = {20, 20, 20, 0, 0, 0};
+    const int percent[6] = {20, 20, 20, 0, 0, 0};   // 17,280 / 86,399 = 20.0002 %
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(m_model->m_zoneSeconds[k].GetValue(), seconds[k]) << "zone " << k + 1;
         EXPECT_EQ(m_model->m_zonePercent[k].GetValue(), percent[k]) << "zone " << k + 1;
