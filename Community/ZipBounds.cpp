@@ -199,6 +199,25 @@ std::optional<ZipDirectoryFault> Contradiction(const EndRecord& end, const ZipDi
     return std::nullopt;
 }
 
+// An archive with bytes put before it and its offsets not moved: its end
+// record's list lies that many bytes later than the record says, and so
+// does the local header its first record points at. How many bytes, or
+// none.
+std::optional<std::uint64_t> BytesBefore(const EndRecord& end, const ReadAt& read)
+{
+    constexpr std::size_t RecordSize = 46;
+    if (end.located || end.size < RecordSize || end.offset + end.size >= end.at)
+        return std::nullopt;
+    const std::uint64_t before = end.at - end.size - end.offset;
+    const std::optional<std::string> first = read(end.at - end.size, RecordSize);
+    if (!first || std::string_view(*first).substr(0, 4) != std::string_view("PK\x01\x02", 4))
+        return std::nullopt;
+    const std::optional<std::string> local = read(Little(*first, 42, 4) + before, 4);
+    if (!local || *local != std::string_view("PK\x03\x04", 4))
+        return std::nullopt;
+    return before;
+}
+
 std::optional<ZipDirectoryFault> Taken(std::uint64_t archiveSize, const ReadAt& read, const ZipDirectoryBounds& bounds,
                                        ZipDirectoryPlace& place)
 {
@@ -206,6 +225,7 @@ std::optional<ZipDirectoryFault> Taken(std::uint64_t archiveSize, const ReadAt& 
     if (!tail)
         return NoArchive();
     std::optional<EndRecord> taken;
+    std::optional<EndRecord> last;   // the whole end record nearest the end
     bool later = false;   // an end record's signature after the one taken
     for (std::size_t at = tail->bytes.size() - 4 + 1; at-- > 0;) {
         if (std::string_view(tail->bytes).substr(at, 4) != EndSignature)
@@ -215,6 +235,8 @@ std::optional<ZipDirectoryFault> Taken(std::uint64_t archiveSize, const ReadAt& 
             continue;
         }
         const EndRecord end = ReadEnd(tail->bytes, at, tail->start, archiveSize, read);
+        if (!last)
+            last = end;
         const std::optional<ZipDirectoryPlace> here = Directory(end);
         if (!here || !EndsRightBefore(end, *here)) {
             later = later || !taken;
@@ -226,6 +248,11 @@ std::optional<ZipDirectoryFault> Taken(std::uint64_t archiveSize, const ReadAt& 
             return Damaged("another end record follows the one that ends its list of files");
         taken = end;
         place = *here;
+    }
+    if (!taken && last) {
+        if (const std::optional<std::uint64_t> before = BytesBefore(*last, read))
+            return Damaged(*before == 1 ? std::string("1 byte lies before it that its offsets do not count")
+                                        : std::to_string(*before) + " bytes lie before it that its offsets do not count");
     }
     if (!taken)
         return NoArchive();

@@ -46,8 +46,10 @@ struct ZipDirectoryPlace {
 // nothing. Refused as damaged: an end record after the one taken, a
 // second one whose directory also ends right before it (an archive that
 // shows one reader other files than another), end records that disagree
-// with each other, or an archive split over several disks. Refused as no
-// archive when no end record's directory ends right before it. Beyond the
+// with each other, an archive split over several disks, or one with bytes
+// put before it that its offsets do not count (its list lies that much
+// later than its end record says). Refused as no archive when no end
+// record's directory ends right before it. Beyond the
 // bounds when the one taken is. `place` is told where the directory lies
 // when none is returned; its member count may have wrapped past 65,535
 // where it is no ZIP64 record's (the directory's records tell).

@@ -137,6 +137,9 @@ TEST(ZipBoundsTest, TheListTakenEndsRightWhereItsEndRecordsBegin)
         HandMadeZip::Put(figure, value, width);
         return archive.replace(at, static_cast<std::size_t>(width), figure);
     };
+    std::uint64_t listAt = 0;   // as its end record says
+    for (std::size_t i = 4; i-- > 0;)
+        listAt = (listAt << 8) | static_cast<unsigned char>(plain[end + 16 + i]);
     struct Case {
         const char* what;
         std::string archive;
@@ -155,6 +158,12 @@ TEST(ZipBoundsTest, TheListTakenEndsRightWhereItsEndRecordsBegin)
         {"a second disk", patched(plain, end + 4, 1, 2), 0, false,
          "it is one part of an archive split over several disks"},
         {"a list a byte longer than there is room for", patched(plain, end + 12, 3 * 46 + 16 + 3 + 1, 4), 0, false,
+         "it is no zip archive"},
+        {"17 bytes put before the archive, its offsets not moved", "a prefix of 17 b\n" + plain, 0, false,
+         "17 bytes lie before it that its offsets do not count"},
+        {"one byte put before the archive, its offsets not moved", "\n" + plain, 0, false,
+         "1 byte lies before it that its offsets do not count"},
+        {"a list stated a byte before where it lies", patched(plain, end + 16, listAt - 1, 4), 0, false,
          "it is no zip archive"},
         {"a ZIP64 end record stating more bytes than lie before its locator",
          patched(zip64, locator - 56 + 4, 44 + 8, 8), 0, false, "it is no zip archive"},

@@ -60,7 +60,7 @@ PackageDiskFull FullDisk(const std::filesystem::path& file)
 }
 
 
-// The base name of an entry, or why it is refused.
+// The base name of an entry (empty for a folder), or why it is refused.
 std::string BaseName(const std::string& name)
 {
     std::string path = name;
@@ -68,7 +68,7 @@ std::string BaseName(const std::string& name)
         if (c == '\\')
             c = '/';
     const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-    if (path.empty() || path.front() == '/' || drive)
+    if ((!path.empty() && path.front() == '/') || drive)
         throw PackageError("the package names a file outside itself: " + name);
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -194,7 +194,15 @@ bool IsPackageFile(const std::filesystem::path& file)
         || ::pread(in.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
         return false;
     const std::string start(head, sizeof head);
-    return start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4);
+    if (start == std::string("PK\x03\x04", 4) || start == std::string("PK\x05\x06", 4))
+        return true;
+    // One with other bytes before it is known by its end records: it is
+    // then read as a package, and refused by what is wrong with it.
+    const PackageLimits limits;
+    Community::ZipDirectoryPlace place;
+    const std::optional<Community::ZipDirectoryFault> fault =
+        Community::FindZipDirectory(in.fd, {limits.maxEntries, limits.maxDirectorySize}, place);
+    return !fault || fault->damaged || fault->beyondBounds;
 }
 
 // The open archive, closed with its holder: also when the reader's own
@@ -230,20 +238,42 @@ PackageError Damaged(const std::string& why)
     return PackageError("the package is damaged: " + why);
 }
 
+// Where an entry's data begins and where its bytes end, as its local
+// header places them.
+struct TLocal {
+    std::uint64_t dataAt = 0;
+    std::uint64_t end = 0;
+};
+
+// Room read beyond a local header's name for its extra fields, so that one
+// read takes the whole header of an entry as writers make them.
+constexpr std::size_t LikelyExtra = 64;
+
 // Reads the entry's local header, which must lie where its record says and
-// before the list of entries; returns where the entry's bytes end. The
-// first header that says other than its record (name, method, encryption,
-// CRC and sizes, those of a data descriptor zero or the same) is kept in
-// `disagreement`: overlapping entries are told before it, being the graver
-// fault and the likelier cause.
-std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt, std::string& disagreement)
+// before the list of entries (`list`); returns where the entry's data
+// begins and its bytes end. `header` is room for the reading, kept from one
+// entry to the next. The first header that says other than its record
+// (name, method, encryption, CRC and sizes, those of a data descriptor zero
+// or the same) is kept in `disagreement`: overlapping entries are told
+// before it, being the graver fault and the likelier cause.
+TLocal LocalEnd(int fd, const TRecord& record, const Community::ZipDirectoryPlace& list, std::string& header,
+                std::string& disagreement)
 {
     const std::string name(record.name);
-    char local[LocalHeaderSize];
-    if (record.offset > directoryAt || LocalHeaderSize > directoryAt - record.offset
-        || !ReadAt(fd, local, sizeof local, record.offset)
-        || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
-        throw Damaged("the entry " + name + " has no local header where its record says");
+    const std::uint64_t directoryAt = list.offset;
+    const auto noHeader = [&] { return Damaged("the entry " + name + " has no local header where its record says"); };
+    if (record.offset >= directoryAt && record.offset < list.endsBefore)
+        throw Damaged("the record of the entry " + name + " points into the package's list of files");
+    if (record.offset > directoryAt || LocalHeaderSize > directoryAt - record.offset)
+        throw noHeader();
+    // The header, its name and likely extra fields in one read: the list
+    // begins after them, so they are all in the file.
+    header.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(LocalHeaderSize + record.name.size() + LikelyExtra, directoryAt - record.offset)));
+    if (!ReadAt(fd, header.data(), header.size(), record.offset)
+        || std::string_view(header).substr(0, 4) != std::string_view("PK\x03\x04", 4))
+        throw noHeader();
+    const char* local = header.data();
     const std::size_t nameSize = Figure(local + 26, 2);
     const std::size_t extraSize = Figure(local + 28, 2);
     const std::uint64_t dataAt = record.offset + LocalHeaderSize + nameSize + extraSize;
@@ -252,11 +282,20 @@ std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt,
     const std::uint64_t descriptor = described ? DescriptorSize : 0;
     if (dataAt > directoryAt || record.packed > directoryAt - dataAt || descriptor > directoryAt - dataAt - record.packed)
         throw Damaged("the entry " + name + " reaches into the package's list of files");
+    const TLocal placed{dataAt, dataAt + record.packed + descriptor};
     if (!disagreement.empty())
-        return dataAt + record.packed + descriptor;
-    std::string named(nameSize + extraSize, '\0');
-    if (!ReadAt(fd, named.data(), named.size(), record.offset + LocalHeaderSize))
-        throw Damaged("the entry " + name + " has no local header where its record says");
+        return placed;
+    // Longer extra fields than were guessed are read now (they lie before
+    // the list, as was just judged).
+    const std::size_t whole = LocalHeaderSize + nameSize + extraSize;
+    if (header.size() < whole) {
+        const std::size_t had = header.size();
+        header.resize(whole);
+        if (!ReadAt(fd, header.data() + had, whole - had, record.offset + had))
+            throw noHeader();
+        local = header.data();
+    }
+    const std::string_view named = std::string_view(header).substr(LocalHeaderSize, nameSize + extraSize);
     std::uint64_t size = Figure(local + 22, 4);
     std::uint64_t packed = Figure(local + 18, 4);
     // A local ZIP64 field holds the inflated, then the stored size.
@@ -277,11 +316,11 @@ std::uint64_t LocalEnd(int fd, const TRecord& record, std::uint64_t directoryAt,
     const auto agrees = [described](std::uint64_t local, std::uint64_t listed) {
         return local == listed || (described && local == 0);
     };
-    if (std::string_view(named).substr(0, nameSize) != record.name || Figure(local + 8, 2) != record.method
+    if (named.substr(0, nameSize) != record.name || Figure(local + 8, 2) != record.method
         || ((localFlags ^ record.flags) & Encrypted) != 0 || !agrees(Figure(local + 14, 4), record.crc)
         || !agrees(packed, record.packed) || !agrees(size, record.size))
         disagreement = "the entry " + name + " is described otherwise where its data lies than in the list of files";
-    return dataAt + record.packed + descriptor;
+    return placed;
 }
 
 // Where an entry's bytes lie: from its local header to the end of its data.
@@ -334,6 +373,7 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
     std::vector<TSpan> spans;
     spans.reserve(m_entries.capacity());
     std::string disagreement;
+    std::string header;
     // The list is read to its stated size, whatever the end record counts:
     // a count of 16 bits wraps past 65,535 entries, and is then checked
     // against what the list holds.
@@ -379,7 +419,12 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
         }
         if (!zip64Field && (record.size == Beyond32 || record.packed == Beyond32 || record.offset == Beyond32))
             throw Damaged(lacksZip64(record));
-        spans.push_back({record.offset, LocalEnd(m_archive->fd, record, place.offset, disagreement), at});
+        // Nothing else names an entry that has no name.
+        if (record.name.empty())
+            throw PackageError("the package lists a file without a name (number " + std::to_string(spans.size() + 1)
+                               + " in its list of files)");
+        const TLocal local = LocalEnd(m_archive->fd, record, place, header, disagreement);
+        spans.push_back({record.offset, local.end, at});
         at += CentralRecordSize + nameSize + extraSize + commentSize;
         // Every name and stated size is judged before anything is inflated.
         const std::string stated(record.name);
@@ -389,7 +434,7 @@ TPackageReader::TPackageReader(const std::filesystem::path& file, const PackageL
         if (record.size > limits.maxEntrySize)
             throw PackageError("the entry " + stated + " is larger than a package entry may be");
         m_entries.push_back(
-            {std::move(base), record.size, record.packed, record.offset, record.crc, record.method, record.flags});
+            {std::move(base), record.size, record.packed, local.dataAt, record.crc, record.method, record.flags});
         m_total += record.size;
         m_largest = std::max(m_largest, record.size);
     }
@@ -430,12 +475,9 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
         throw unreadable("it is encrypted");
     if (entry.method != Stored && entry.method != Deflated)
         throw unreadable("its compression method " + std::to_string(entry.method) + " is not supported");
-    char local[LocalHeaderSize];
-    if (entry.offset > m_archive->size || LocalHeaderSize > m_archive->size - entry.offset
-        || !ReadAt(m_archive->fd, local, sizeof local, entry.offset)
-        || std::string_view(local, 4) != std::string_view("PK\x03\x04", 4))
-        throw unreadable("the package is damaged");
-    const std::uint64_t dataAt = entry.offset + LocalHeaderSize + Figure(local + 26, 2) + Figure(local + 28, 2);
+    // The data is read where the open judged it to lie, not where the
+    // local header says now: the file may have changed since.
+    const std::uint64_t dataAt = entry.dataAt;
     if (dataAt > m_archive->size || entry.packed > m_archive->size - dataAt)
         throw unreadable("the package is damaged");
     if (entry.method == Stored && entry.packed != entry.size)
@@ -460,7 +502,8 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
     std::uint64_t read = 0;
     std::uint64_t written = 0;
     uLong crc = ::crc32(0, nullptr, 0);
-    bool ended = entry.method == Deflated ? false : true;
+    const bool deflated = entry.method == Deflated;
+    bool ended = !deflated;
     const auto put = [&](const char* bytes, std::size_t size) {
         written += size;
         if (written > entry.size)
@@ -469,16 +512,17 @@ void TPackageReader::Unpack(std::size_t index, const std::filesystem::path& targ
         if (const int error = WriteAll(out.fd, bytes, size))
             unwritable(error);
     };
-    while (read < entry.packed) {
+    // Bytes after the end of the deflate stream but within the stored size
+    // are no part of the entry: they are left unread, however many there
+    // are, as other careful readers leave them.
+    while (read < entry.packed && !(deflated && ended)) {
         const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), entry.packed - read));
         if (!ReadAt(m_archive->fd, in.data(), block, dataAt + read))
             throw unreadable("the package is damaged");
         read += block;
-        if (entry.method == Stored) {
+        if (!deflated) {
             put(in.data(), block);
         } else {
-            if (ended)
-                throw unreadable("the package is damaged");
             stream.next_in = reinterpret_cast<Bytef*>(in.data());
             stream.avail_in = static_cast<uInt>(block);
             do {

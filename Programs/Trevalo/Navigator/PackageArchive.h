@@ -81,9 +81,12 @@ public:
     const std::string& Name(std::size_t index) const { return m_entries.at(index).name; }
     std::uint64_t Size(std::size_t index) const { return m_entries.at(index).size; }
 
-    // Inflates the entry into `target` (replaced). An entry that inflates
+    // Inflates the entry into `target` (replaced), from where the open found
+    // its data (its local header is not read again). An entry that inflates
     // beyond or short of what it states, or not to its CRC, is refused as
     // damaged; so is an encrypted one, or one neither stored nor deflated.
+    // Bytes after its deflate stream, within its stored size, are left
+    // unread.
     // `goOn` is asked after each block written; false stops the unpacking.
     // Throws PackageError when the entry cannot be read or written
     // (PackageDiskFull when the disk of `target` is full; a link at
@@ -99,7 +102,7 @@ private:
         std::string name;
         std::uint64_t size = 0;     // inflated, as stated
         std::uint64_t packed = 0;   // as stored
-        std::uint64_t offset = 0;   // of its local header
+        std::uint64_t dataAt = 0;   // where its data begins, as the open judged it
         std::uint32_t crc = 0;
         std::uint16_t method = 0;
         std::uint16_t flags = 0;
@@ -126,8 +129,9 @@ std::uint64_t StoredBytesAtMost(std::uint64_t recordBytes);
 // each record is checked again before it is stored (StoredBytesAtMost).
 std::uint64_t RoomToImport(const TPackageReader& package);
 
-// Whether the file is a zip archive by its first bytes (a package), whatever
-// its name; false for a text log, an unreadable or a missing file.
+// Whether the file is a zip archive (a package), whatever its name: by its
+// first bytes, or by its end records when other bytes lie before it; false
+// for a text log, an unreadable or a missing file.
 bool IsPackageFile(const std::filesystem::path& file);
 
 // A package written into a draft file: the record files are added one at a

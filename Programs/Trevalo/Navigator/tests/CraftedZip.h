@@ -64,14 +64,22 @@ public:
     // lists the entry truly.
     Record Entry(const std::string& name, const std::string& content, bool deflate = false, bool descriptor = false)
     {
+        return Packed(name, deflate ? Deflated(content) : content, Crc(content), content.size(), deflate ? 8 : 0,
+                      descriptor);
+    }
+
+    // Appends a local header and `data` as they are, stated to inflate to
+    // `size` bytes of CRC `crc` by `method`; the record that lists it so.
+    Record Packed(const std::string& name, const std::string& data, std::uint32_t crc, std::uint64_t size,
+                  std::uint16_t method, bool descriptor = false)
+    {
         Record record;
         record.name = name;
         record.offset = bytes.size();
-        record.crc = Crc(content);
-        const std::string data = deflate ? Deflated(content) : content;
+        record.crc = crc;
         record.packed = data.size();
-        record.size = content.size();
-        record.method = deflate ? 8 : 0;
+        record.size = size;
+        record.method = method;
         record.flags = descriptor ? 0x0008 : 0;
         Put(bytes, 0x04034b50u, 4);
         Put(bytes, 20, 2);

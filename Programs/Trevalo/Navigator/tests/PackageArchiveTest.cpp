@@ -367,18 +367,22 @@ TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
     EXPECT_EQ(ReferenceReading(m_draft), "f.xml|14|0|0\nwhole 1\n");
     const std::uint64_t fileSize = std::filesystem::file_size(m_draft);
 
+    const std::string noHeader = "the package is damaged: the entry f.xml has no local header where its record says";
     struct Case {
         const char* what;
         std::optional<std::uint64_t> placed;   // none: where the entry is
         bool read;
+        std::string told;   // why it is not
     };
     const Case cases[] = {
-        {"where the entry is", std::nullopt, true},
-        {"29 bytes before the end", fileSize - 29, false},
-        {"at the end", fileSize, false},
-        {"at 2^63", std::uint64_t{1} << 63, false},
-        {"30 bytes short of 2^64", ~std::uint64_t{0} - 29, false},
-        {"at 2^64 - 1", ~std::uint64_t{0}, false},
+        {"where the entry is", std::nullopt, true, ""},
+        // The end record takes the last 22 bytes: 7 bytes of the list lie before it.
+        {"29 bytes before the end", fileSize - 29, false,
+         "the package is damaged: the record of the entry f.xml points into the package's list of files"},
+        {"at the end", fileSize, false, noHeader},
+        {"at 2^63", std::uint64_t{1} << 63, false, noHeader},
+        {"30 bytes short of 2^64", ~std::uint64_t{0} - 29, false, noHeader},
+        {"at 2^64 - 1", ~std::uint64_t{0}, false, noHeader},
     };
     for (const Case& c : cases) {
         WriteFile(m_draft, package(c.placed));
@@ -392,9 +396,7 @@ TEST_F(PackageArchiveTest, AnEntryPlacedByItsZip64FieldIsReadFromThere)
             EXPECT_EQ(FileBytes(out), content) << c.what;
         } catch (const PackageError& error) {
             EXPECT_FALSE(c.read) << c.what;
-            EXPECT_EQ(std::string(error.what()),
-                      "the package is damaged: the entry f.xml has no local header where its record says")
-                << c.what;
+            EXPECT_EQ(std::string(error.what()), c.told) << c.what;
         }
     }
 }

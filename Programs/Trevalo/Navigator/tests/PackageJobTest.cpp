@@ -168,6 +168,39 @@ public:
     std::vector<std::string> texts;
 };
 
+// Clicks on a job's Cancel. A cancelled job has ten seconds from the click
+// to end (it needs milliseconds); past them the click is repeated, as a
+// user's would be, until the job ends, and the test is told it was late:
+// a job that does not end at its Cancel fails its own test, never holds the
+// tests after it.
+class CancelClicks {
+public:
+    explicit CancelClicks(QPushButton* cancel) : m_cancel(cancel)
+    {
+        m_again.setInterval(std::chrono::seconds(10));
+        QObject::connect(&m_again, &QTimer::timeout, [this] {
+            m_late = true;
+            Click();
+        });
+    }
+    void Click()
+    {
+        QTest::mouseClick(m_cancel, Qt::LeftButton);
+        m_again.start();
+    }
+    // Once the job has ended: whether it ended within the bound of each click.
+    bool EndedInTime()
+    {
+        m_again.stop();
+        return !m_late;
+    }
+
+private:
+    QPushButton* m_cancel;
+    QTimer m_again;
+    bool m_late = false;
+};
+
 class PackageJobTest : public Testing::LocalDataFixture {
 protected:
     void SetUp() override
@@ -479,6 +512,7 @@ TEST_F(PackageJobTest, ACancelWhileALogsFileIsWrittenStoresNothing)
     int reserved = -1;
     const int items = CountRows("Item");
     Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
+    CancelClicks cancel(window.cancel);
     TPackageImport job(m_data->Cnn, target, m_user);
     // The writer waits until the window's thread has taken the Cancel.
     std::promise<void> cancelled;
@@ -489,13 +523,14 @@ TEST_F(PackageJobTest, ACancelWhileALogsFileIsWrittenStoresNothing)
             query.SetSQL("SELECT seq FROM sqlite_sequence WHERE name = 'Item'");
             query.Open();
             reserved = query.Fields(0).AsInteger();
-            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            cancel.Click();
             cancelled.set_value();
         }, Qt::QueuedConnection);
         cancelled.get_future().wait_for(std::chrono::seconds(60));
     };
     EXPECT_EQ(job.Run(package),
               "Import finished: 0 added.\nThe import was cancelled; what was stored before stays in the diary.");
+    EXPECT_TRUE(cancel.EndedInTime()) << "the cancelled import did not end within 10 s of its Cancel";
     ASSERT_GT(reserved, 0);
     EXPECT_FALSE(std::filesystem::exists(LogPath(reserved)));
     EXPECT_EQ(LogsUnder(target), 0);
@@ -517,14 +552,7 @@ TEST_F(PackageJobTest, ACancelEndsTheImportWhateverIsQueuedBehindTheLogInHand)
     WriteZip(package, {{"log0.xml", record}, {"log1.xml", record}, {"log2.xml", record}, {"broken.xml", "<MSG><LOG>"}});
     ProgressWindow window;
     const int items = CountRows("Item");
-    // A job that never ends fails here instead of holding the test program.
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the cancelled import never ended";
-        std::abort();
-    });
-    bound.start(std::chrono::seconds(120));
+    CancelClicks cancel(window.cancel);
     Ui::ScopedMessageAnswer answer([](const Ui::MessageRequest&) { return int(Ui::mrYesToAll); });
     TPackageImport job(m_data->Cnn, target, m_user);
     std::promise<void> refusalQueued, cancelled;
@@ -540,14 +568,14 @@ TEST_F(PackageJobTest, ACancelEndsTheImportWhateverIsQueuedBehindTheLogInHand)
             return;
         refusalQueued.get_future().wait_for(std::chrono::seconds(60));
         QMetaObject::invokeMethod(&window, [&] {
-            QTest::mouseClick(window.cancel, Qt::LeftButton);
+            cancel.Click();
             cancelled.set_value();
         }, Qt::QueuedConnection);
         cancelled.get_future().wait_for(std::chrono::seconds(60));
     };
     EXPECT_EQ(job.Run(package),
               "Import finished: 1 added.\nThe import was cancelled; what was stored before stays in the diary.");
-    bound.stop();
+    EXPECT_TRUE(cancel.EndedInTime()) << "the cancelled import did not end within 10 s of its Cancel";
     EXPECT_EQ(files, 2);
     EXPECT_EQ(LogsUnder(target), 1);
     EXPECT_EQ(CountRows("Item"), items + 1);
@@ -1237,6 +1265,26 @@ TEST_F(PackageJobTest, APackageThatIsNoRegularFileIsRefusedAtOnce)
     ProgressWindow window;
     TPackageImport job(m_data->Cnn, m_user, m_user);
     EXPECT_EQ(job.Run(pipe), "The package was not imported: the file is no export package: " + pipe.string());
+    EXPECT_EQ(PackageFolders(), std::vector<std::string>());
+}
+
+// A package with bytes put before it (its offsets not moved) is taken for
+// a package by its end, not for a text log by its start, and the user is
+// told what is wrong with it.
+TEST_F(PackageJobTest, APackageWithBytesBeforeItIsToldSo)
+{
+    const std::string record = RecordOfARun();
+    const int target = Item(m_user, 4, "Target");
+    Requery();
+    const std::filesystem::path package = m_folder / "prefixed.vte";
+    WriteZip(package, {{"log0.xml", record}});
+    const std::string bytes = "a prefix of 17 b\n" + FileBytes(package);
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_TRUE(IsPackageFile(package));
+    ProgressWindow window;
+    EXPECT_EQ(Import(target, package), (std::vector<std::string>{
+        "The package was not imported: the package is damaged: 17 bytes lie before it that its offsets do not count"}));
+    EXPECT_EQ(LogsUnder(target), 0);
     EXPECT_EQ(PackageFolders(), std::vector<std::string>());
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,24 +47,44 @@ std::string Line(const std::string& name, const std::string& content)
     return name + "|" + Hex(content) + "\n";
 }
 
+// What one reading may inflate in all, whatever the reader lets through:
+// far more than any package here holds, far less than a bomb's.
+constexpr std::uintmax_t ReadingBound = 64u << 20;
+
 // What the package reader makes of the package: a line per entry, or
-// "refused: " and why.
+// "refused: " and why. A reading stops once it has inflated more than the
+// bound (asked after each block the reader takes in, a block inflating to
+// 64 MiB at most), and says so.
 std::string OurReading(const std::filesystem::path& package, const std::filesystem::path& folder)
 {
+    const std::filesystem::path out = folder / "entry.out";
+    std::uintmax_t inflated = 0;
+    bool beyond = false;
+    const auto withinBound = [&] {
+        std::error_code none;
+        const std::uintmax_t inHand = std::filesystem::file_size(out, none);
+        beyond = beyond || inflated + (none ? 0 : inHand) > ReadingBound;
+        return !beyond;
+    };
     try {
         const TPackageReader reader(package);
         std::string lines;
-        const std::filesystem::path out = folder / "entry.out";
-        for (std::size_t i = 0; i < reader.Count(); ++i) {
-            reader.Unpack(i, out);
-            lines += Line(reader.Name(i), FileBytes(out));
+        for (std::size_t i = 0; i < reader.Count() && withinBound(); ++i) {
+            reader.Unpack(i, out, withinBound);
+            const std::string content = FileBytes(out);
+            inflated += content.size();
+            lines += Line(reader.Name(i), content);
             // Removed, not replaced: truncating costs a file system far more.
             std::filesystem::remove(out);
         }
-        return lines;
+        if (!beyond)
+            return lines;
     } catch (const PackageError& error) {
-        return std::string("refused: ") + error.what();
+        if (!beyond)
+            return std::string("refused: ") + error.what();
     }
+    std::filesystem::remove(out);
+    return "inflated beyond the test's bound of " + std::to_string(ReadingBound >> 20) + " MiB";
 }
 
 // What python's zipfile reads of the package: the same lines, or
@@ -167,17 +188,47 @@ std::vector<std::string> Names(const std::string& first, const std::string& stem
     return names;
 }
 
+// A crafted package and what the reader makes of it.
+struct Case {
+    const char* what;
+    std::string package;
+    std::string ours;   // what the reader makes of it
+    // Where it is refused here: whether the reference reader reads
+    // entries of it all the same (else it refuses it too).
+    bool referenceReadsIt;
+};
+
+const std::string Damaged = "refused: the package is damaged: ";
+
+// Each package read as the case says, nothing left of it in the folder,
+// and read as the reference reader reads it, or refused by both where the
+// case says the reference refuses it.
+void ExpectReadings(const std::vector<Case>& cases)
+{
+    Community::Support::ScratchFolder folder;
+    const bool python = HavePython();
+    for (const Case& c : cases) {
+        const std::filesystem::path package = folder.Path() / "crafted.vte";
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << c.package;
+        const std::string ours = OurReading(package, folder.Path());
+        EXPECT_EQ(Difference(ours, c.ours), "") << c.what;
+        // Nothing was unpacked from a refused package, nor left of a read one.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << c.what;
+        if (!python)
+            continue;
+        const std::string reference = ZipfileReading(package);
+        if (ours.rfind("refused", 0) != 0) {
+            EXPECT_EQ(Difference(reference, ours), "") << c.what;
+        } else if (!c.referenceReadsIt) {
+            EXPECT_EQ(Difference(reference, "refused"), "") << c.what;
+        }
+        std::filesystem::remove(folder.Path() / "read.py");
+    }
+}
+
 TEST(PackageReaderTest, ACraftedPackageIsReadAsTheReferenceReaderReadsItOrRefusedWhole)
 {
-    const std::string damaged = "refused: the package is damaged: ";
-    struct Case {
-        const char* what;
-        std::string package;
-        std::string ours;   // what the reader makes of it
-        // Where it is refused here: whether the reference reader reads
-        // entries of it all the same (else it refuses it too).
-        bool referenceReadsIt;
-    };
+    const std::string& damaged = Damaged;
     std::vector<Case> cases;
 
     cases.push_back({"a plain package of two entries",
@@ -300,25 +351,125 @@ TEST(PackageReaderTest, ACraftedPackageIsReadAsTheReferenceReaderReadsItOrRefuse
                          return zip.bytes;
                      }(),
                      damaged + "the entry a.xml reaches into the package's list of files", true});
+    ExpectReadings(cases);
+}
 
-    Community::Support::ScratchFolder folder;
+// A package refused for a fault that python's zipfile passes over is told
+// by what is wrong.
+TEST(PackageReaderTest, AFaultTheReferenceReaderPassesOverIsToldByName)
+{
+    std::vector<Case> cases;
+    cases.push_back({"17 bytes put before a package, its offsets not moved",
+                     [] {
+                         CraftedZip zip;
+                         const auto a = zip.Entry("a.xml", "<MSG>a</MSG>");
+                         zip.Finish({a});
+                         return "a prefix of 17 b\n" + zip.bytes;
+                     }(),
+                     Damaged + "17 bytes lie before it that its offsets do not count", true});
+    cases.push_back({"a record pointing at a local header inside the list, in another record's comment",
+                     [] {
+                         CraftedZip zip;
+                         auto b = zip.Entry("b.xml", "<MSG>b</MSG>");
+                         CraftedZip hidden;
+                         auto a = hidden.Entry("a.xml", "<MSG>a</MSG>");
+                         b.comment = hidden.bytes;
+                         a.offset = zip.bytes.size() + CraftedZip::Listed(b).size() - hidden.bytes.size();
+                         zip.Finish({b, a});
+                         return zip.bytes;
+                     }(),
+                     Damaged + "the record of the entry a.xml points into the package's list of files", true});
+    cases.push_back({"an entry without a name",
+                     [] {
+                         CraftedZip zip;
+                         const auto a = zip.Entry("a.xml", "<MSG>a</MSG>");
+                         const auto none = zip.Entry("", "<MSG>none</MSG>");
+                         zip.Finish({a, none});
+                         return zip.bytes;
+                     }(),
+                     "refused: the package lists a file without a name (number 2 in its list of files)", true});
+    ExpectReadings(cases);
+}
+
+// One entry's bytes after its deflate stream, within its stated size, are
+// left aside at every length, as python's zipfile and `unzip -t` leave
+// them: the stream (a stored block of 176 bytes, 181 bytes in all) and
+// 65,355 bytes after it fill the reader's first block of 64 KiB exactly,
+// one byte more reaches into its second.
+TEST(PackageReaderTest, BytesAfterAnEntrysDeflateStreamAreLeftAsideAtEveryLength)
+{
+    std::string content;
+    for (int i = 0; i < 176; ++i)
+        content += static_cast<char>('a' + i % 26);
+    // BFINAL and a stored block, its length and the length's complement.
+    const std::string stream = std::string("\x01\xB0\x00\x4F\xFF", 5) + content;
+    ASSERT_EQ(stream.size(), 181u);
     const bool python = HavePython();
-    for (const Case& c : cases) {
-        const std::filesystem::path package = folder.Path() / "crafted.vte";
-        std::ofstream(package, std::ios::binary | std::ios::trunc) << c.package;
-        const std::string ours = OurReading(package, folder.Path());
-        EXPECT_EQ(Difference(ours, c.ours), "") << c.what;
-        // Nothing was unpacked from a refused package, nor left of a read one.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << c.what;
-        if (!python)
-            continue;
-        const std::string reference = ZipfileReading(package);
-        if (ours.rfind("refused", 0) != 0) {
-            EXPECT_EQ(Difference(reference, ours), "") << c.what;
-        } else if (!c.referenceReadsIt) {
-            EXPECT_EQ(Difference(reference, "refused"), "") << c.what;
+    const bool unzip = std::system("unzip -v >/dev/null 2>&1") == 0;
+    Community::Support::ScratchFolder folder;
+    for (const std::size_t after : {std::size_t{16}, std::size_t{65355}, std::size_t{65356}, std::size_t{200000}}) {
+        std::string trailing;
+        while (trailing.size() < after)
+            trailing += "tail";
+        trailing.resize(after);
+        CraftedZip zip;
+        const auto a = zip.Packed("a.xml", stream + trailing, CraftedZip::Crc(content), content.size(), 8);
+        zip.Finish({a});
+        const std::filesystem::path package = folder.Path() / "tail.vte";
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << zip.bytes;
+        EXPECT_EQ(Difference(OurReading(package, folder.Path()), Line("a.xml", content)), "") << after;
+        if (python) {
+            EXPECT_EQ(Difference(ZipfileReading(package), Line("a.xml", content)), "") << after;
+        }
+        if (unzip) {
+            EXPECT_EQ(std::system(("unzip -tqq '" + package.string() + "' >/dev/null 2>&1").c_str()), 0) << after;
         }
         std::filesystem::remove(folder.Path() / "read.py");
+    }
+}
+
+// The data is read where the open judged it to lie: a local header
+// rewritten afterwards (its extra field grown, which would put the data
+// further on) changes nothing of what is read, and data rewritten
+// afterwards is refused by its CRC.
+TEST(PackageReaderTest, WhatIsUnpackedIsWhatTheOpenJudged)
+{
+    const std::string content = "<MSG>judged</MSG>";
+    const std::string deflated = CraftedZip::Deflated(content);
+    struct Case {
+        const char* what;
+        std::size_t at;          // in the entry, from its local header
+        std::string written;     // over what lay there
+        std::string read;        // what is unpacked, or "refused: " and why
+    };
+    const std::size_t dataAt = 30 + 5;
+    const Case cases[] = {
+        {"its extra field's length set to 8", 28, std::string("\x08\x00", 2), content},
+        {"its name's length set to 13", 26, std::string("\x0D\x00", 2), content},
+        {"its data's first byte changed", dataAt, std::string(1, static_cast<char>(deflated[0] ^ 0x01)),
+         "refused: the entry a.xml cannot be read: the package is damaged"},
+    };
+    Community::Support::ScratchFolder folder;
+    for (const Case& c : cases) {
+        CraftedZip zip;
+        const auto a = zip.Entry("a.xml", content, true);
+        zip.Finish({a});
+        const std::filesystem::path package = folder.Path() / "changed.vte";
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << zip.bytes;
+        const TPackageReader reader(package);
+        ASSERT_EQ(reader.Count(), 1u) << c.what;
+        {
+            std::fstream file(package, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(a.offset + c.at));
+            file.write(c.written.data(), static_cast<std::streamsize>(c.written.size()));
+        }
+        const std::filesystem::path out = folder.Path() / "a.out";
+        try {
+            reader.Unpack(0, out);
+            EXPECT_EQ(FileBytes(out), c.read) << c.what;
+        } catch (const PackageError& error) {
+            EXPECT_EQ(std::string("refused: ") + error.what(), c.read) << c.what;
+        }
     }
 }
 
