@@ -11,6 +11,8 @@
 #include "Common/SWToolkit/MemberObserverProxy.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -120,12 +122,28 @@ public:
         return m_connected;
     }
 
+    // The scan passes over a port that is not available: a refusal is
+    // written to the log once, until the port answers or refuses otherwise.
     bool isAvailable(int portNum)
     {
         if (m_port.isOpen() && m_port.openOn() == portNum)
             return true;
         CommPort probe;
-        return probe.isAvailable(portNum);
+        if (probe.isAvailable(portNum)) {
+            if (m_refusedPort == portNum)
+                m_refusedPort = 0;
+            return true;
+        }
+        const int cause = errno;   // of the probe's open or lock
+        const int error = probe.getLastError();
+        if (m_refusedPort != portNum || m_refusedError != error || m_refusedCause != cause) {
+            m_refusedPort = portNum;
+            m_refusedError = error;
+            m_refusedCause = cause;
+            DebugTrace() << "COM" << portNum << " not available: error " << error << " (" << std::strerror(cause)
+                         << ")\n";
+        }
+        return false;
     }
 
     Communication::PortInfo portInfo()
@@ -437,6 +455,9 @@ private:
     std::condition_variable m_wake;
     std::atomic<std::uint32_t> m_lastActivity{0};
     std::atomic<unsigned> m_pauseCountdown{0};
+    int m_refusedPort = 0;                   // the last refusal written; scan only
+    int m_refusedError = 0;
+    int m_refusedCause = 0;
 };
 
 AntChannel::AntChannel(Worker& worker, const std::atomic<bool>* running, AntLinkTiming timing)

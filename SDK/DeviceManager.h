@@ -43,6 +43,14 @@ public:
             (void)reason;
             onDeviceEvent(item, std::move(name), ReadFailed);
         }
+        // A write request that failed, with the device library's error code
+        // (0 when the write was refused before it reached the library). By
+        // default just the WriteFailed event.
+        virtual void onWriteFailed(DeviceItem* item, std::string name, int error)
+        {
+            (void)error;
+            onDeviceEvent(item, std::move(name), WriteFailed);
+        }
     };
 
     // Event codes of onDeviceEvent.

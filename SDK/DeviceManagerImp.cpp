@@ -196,9 +196,9 @@ void DeviceManagerImp::writeProperty(std::string name, int value, DeviceItem* it
                 continue;
             std::string text;
             item->getText(text, setting);
-            if (record->m_provider->set(setting, text) != 0) {
+            if (const int error = record->m_provider->set(setting, text); error != 0) {
                 record->m_valid = false;
-                report(item, "SETTINGS_STORE", DeviceManager::WriteFailed);
+                report(item, "SETTINGS_STORE", DeviceManager::WriteFailed, error);
                 return;
             }
         }
@@ -207,11 +207,11 @@ void DeviceManagerImp::writeProperty(std::string name, int value, DeviceItem* it
         report(item, name, DeviceManager::WriteDone);
         return;
     }
-    if (record->m_provider->set(name, SwToolkit::ToString<int>(value)) == 0) {
+    if (const int error = record->m_provider->set(name, SwToolkit::ToString<int>(value)); error == 0) {
         report(item, name, DeviceManager::WriteDone);
     } else {
         record->m_valid = false;
-        report(item, name, DeviceManager::WriteFailed);
+        report(item, name, DeviceManager::WriteFailed, error);
     }
 }
 
@@ -238,6 +238,8 @@ void DeviceManagerImp::notifyPolicy(DeviceItem* item, std::string name, int code
         return;
     if (code == DeviceManager::ReadFailed)
         policy->onReadFailed(item, std::move(name), error, std::move(reason));
+    else if (code == DeviceManager::WriteFailed)
+        policy->onWriteFailed(item, std::move(name), error);
     else
         policy->onDeviceEvent(item, std::move(name), code);
 }

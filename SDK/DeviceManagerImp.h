@@ -53,7 +53,7 @@ private:
     void readLog(std::string name, int index, DeviceItem* item);
     void writeProperty(std::string name, int value, DeviceItem* item);
     void doRelease(DeviceItem* item);
-    // error: the library's code of a failed log read, else 0.
+    // error: the library's code of a failed log read or write, else 0.
     // reason: the library's words for a refused log (error 6), else empty.
     void report(DeviceItem* item, const std::string& name, int code, int error = 0, std::string reason = {});
     void notifyPolicy(DeviceItem* item, std::string name, int code, int error, std::string reason);

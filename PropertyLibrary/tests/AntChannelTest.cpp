@@ -8,11 +8,16 @@
 
 #include "Common/Communication/Serial/CommPort.h"
 #include "Common/Communication/Ant/AntMessage.h"
+#include "Common/SWToolkit/ErrorLog.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -297,6 +302,32 @@ TEST(AntChannelPortChoiceTest, TheStickIsChosenByItsDescription)
         EXPECT_EQ(OrbManager::Instance().currentPort().m_portNumber, c.taken) << c.first << " / " << c.second;
         OrbManager::Instance().stop();
     }
+}
+
+// The scan passes over a port it cannot take; the log says which and why,
+// so that a stick that is never connected can be told from one never seen.
+TEST(AntChannelPortChoiceTest, APortHeldElsewhereIsPassedOverAndTheLogSaysWhy)
+{
+    SimulatedOrbLink link;
+    SimulatedAntStick second(62, "Vaskel Orb USB Stick");
+    second.setWatch(&link.watch);
+    Vaskel::Communication::CommPort elsewhere;
+    ASSERT_TRUE(elsewhere.open(StickPort));
+    const std::string logFile = Vaskel::ErrorLogFileName();
+    std::error_code unknown;
+    const auto logged = std::filesystem::file_size(logFile, unknown);
+
+    OrbManager::Instance().start();
+    ASSERT_TRUE(link.status.waitFor(LinkStatus::STICK_CONFIGURED));
+    EXPECT_EQ(OrbManager::Instance().currentPort().m_portNumber, 62);
+    OrbManager::Instance().stop();
+
+    std::ifstream in(logFile, std::ios::binary);
+    in.seekg(unknown ? 0 : static_cast<std::streamoff>(logged));
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The lock another program holds: "busy" (5), in the system's words.
+    EXPECT_NE(lines.find("COM61 not available: error 5 (Resource temporarily unavailable)"), std::string::npos)
+        << lines;
 }
 
 } // namespace

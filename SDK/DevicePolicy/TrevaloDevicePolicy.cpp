@@ -116,19 +116,7 @@ void TrevaloDevicePolicy::onDeviceEvent(DeviceItem* item, std::string name, int 
             m_host->RestoreDefaultCursor();
         break;
     case DeviceManager::WriteFailed:
-        // A refused settings write may have restarted the device as well.
-        if (const auto identity = isListed(item) ? identityOf(*item) : std::nullopt;
-            identity && name == "SETTINGS_STORE" &&
-                                                     std::find(m_restarting.begin(), m_restarting.end(),
-                                                               *identity) == m_restarting.end())
-            m_restarting.push_back(*identity);
-        if (m_host)
-            m_host->RemoveDevice(item);
-        deleteLog(item, {});
-        if (name == "SETTINGS_STORE")
-            Notify(SettingsStoreFailed);
-        else if (name == "HISTORY_RESET")
-            Notify(HistoryResetFailed);
+        writeFailed(item, name, 0);
         break;
     default:
         break;
@@ -177,6 +165,47 @@ void TrevaloDevicePolicy::onReadFailed(DeviceItem*, std::string name, int error,
     readFailed(name, error, std::move(reason));
 }
 
+void TrevaloDevicePolicy::onWriteFailed(DeviceItem* item, std::string name, int error)
+{
+    writeFailed(item, name, error);
+}
+
+void TrevaloDevicePolicy::writeFailed(DeviceItem* item, const std::string& name, int error)
+{
+    // A refused settings write may have restarted the device as well.
+    if (const auto identity = isListed(item) ? identityOf(*item) : std::nullopt;
+        identity && name == "SETTINGS_STORE" &&
+        std::find(m_restarting.begin(), m_restarting.end(), *identity) == m_restarting.end())
+        m_restarting.push_back(*identity);
+    // The queue and the list are settled before anyone hears of it: a
+    // message box opened by an observer runs the main thread's queue.
+    const bool downloadsDropped = dropDownloadsOf(item, error);
+    if (m_host)
+        m_host->RemoveDevice(item);
+    deleteLog(item, {});
+    if (downloadsDropped)
+        Notify(DownloadFailed);
+    if (name == "SETTINGS_STORE")
+        Notify(SettingsStoreFailed);
+    else if (name == "HISTORY_RESET")
+        Notify(HistoryResetFailed);
+}
+
+bool TrevaloDevicePolicy::dropDownloadsOf(const DeviceItem* key, int error)
+{
+    const auto first = std::find_if(m_tasks.begin(), m_tasks.end(),
+                                    [key](const logTaskData& task) { return task.key == key; });
+    if (first == m_tasks.end())
+        return false;
+    recordFailure(*first, error, false);
+    for (auto task = std::next(first); task != m_tasks.end(); ++task)
+        if (task->key == key)
+            m_lastFailure.notRead.push_back(task->note);
+    std::erase_if(m_tasks, [key](const logTaskData& task) { return task.key == key; });
+    publishProgress();
+    return true;
+}
+
 void TrevaloDevicePolicy::readFailed(const std::string& name, int error, std::string reason)
 {
     // A failure of a request whose task is gone (its batch was dropped
@@ -190,29 +219,29 @@ void TrevaloDevicePolicy::readFailed(const std::string& name, int error, std::st
     // Every request of the batch goes with it: the user is told which.
     for (const logTaskData& queued : m_tasks)
         if (queued.taskId != task->taskId)
-            m_lastFailure.notRead.push_back(noteOf(queued));
+            m_lastFailure.notRead.push_back(queued.note);
     dropTasks();
     Notify(DownloadFailed);
 }
 
-TrevaloDevicePolicy::logNote TrevaloDevicePolicy::noteOf(const logTaskData& task) const
+TrevaloDevicePolicy::logNote TrevaloDevicePolicy::noteOf(const DeviceItem* key, int logIndex) const
 {
     logNote note;
-    note.logIndex = task.logIndex;
+    note.logIndex = logIndex;
     const auto listed = std::find_if(m_devices.begin(), m_devices.end(),
-                                     [&](const device& d) { return d.key == task.key; });
+                                     [&](const device& d) { return d.key == key; });
     if (listed == m_devices.end())
         return note;
     note.deviceName = listed->name;
-    if (task.logIndex >= 0 && static_cast<std::size_t>(task.logIndex) < listed->logs.size())
-        note.log = listed->logs[static_cast<std::size_t>(task.logIndex)];
+    if (logIndex >= 0 && static_cast<std::size_t>(logIndex) < listed->logs.size())
+        note.log = listed->logs[static_cast<std::size_t>(logIndex)];
     return note;
 }
 
 void TrevaloDevicePolicy::recordFailure(const logTaskData& task, int error, bool readDone, std::string reason)
 {
     m_lastFailure = downloadFailure{};
-    const logNote note = noteOf(task);
+    const logNote& note = task.note;
     m_lastFailure.deviceName = note.deviceName;
     m_lastFailure.logIndex = note.logIndex;
     m_lastFailure.log = note.log;
@@ -260,6 +289,7 @@ void TrevaloDevicePolicy::onDeviceGetData(const ValueEvents::DeviceGetDataEvent&
             task.deviceModel = value;
         if (key->getInt(value, "SERIALNUMBER"))
             task.serialNumber = value;
+        task.note = noteOf(key, task.logIndex);
         key->requestGet(readRequestName(task.taskId), task.logIndex);
         m_tasks.push_back(task);
         publishProgress();

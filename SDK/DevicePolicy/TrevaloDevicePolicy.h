@@ -10,10 +10,17 @@
 // Download tasks carry an id of their own, sent with the read request and
 // echoed by its result, so a log is filed where its request said even when
 // results come late or a batch was dropped. A task keeps the device model
-// and serial number it needs: the device item may be released before the log
-// arrives. A log is stored in one go from values already read; when storing
-// fails, what was made of it is removed again and the user is told
-// (DownloadFailed).
+// and serial number it needs, and how its log is named to the user: the
+// device item may be released before the log arrives. A log is stored in one
+// go from values already read; when storing fails, what was made of it is
+// removed again and the user is told (DownloadFailed).
+//
+// A device dropped because a write to it failed takes its queued downloads
+// with it: the device manager serves no read of it any more, so they would
+// wait for good. The user is told once which logs of the batch were stored
+// and which were not read (DownloadFailed). The downloads of a device
+// released after a delete stay: their reads were queued before the release
+// and are answered first, so until then the item is not yet gone.
 //
 // One instance, created by the main form after the device manager exists
 // and destroyed before the manager closes. Everything runs on the main
@@ -53,13 +60,14 @@ public:
 
     // One queued download.
     struct logTaskData {
-        DeviceItem* key = nullptr;   // the device; not used once it left the list
+        DeviceItem* key = nullptr;   // the device; never asked anything once it left the list
         int logIndex = 0;
         int targetItemId = -1;       // the Item the new log is filed under
         int targetOwnerId = -1;      // the athlete or user it belongs to
         int taskId = 0;              // echoed by the read's result
         std::optional<int> deviceModel;    // "DEVICEMODEL" when the task was made
         std::optional<int> serialNumber;   // "SERIALNUMBER" when the task was made
+        logNote note;                      // the log as its listed device showed it
     };
 
     // logs: where downloaded logs are made and stored (not owned). rollback:
@@ -78,6 +86,7 @@ public:
     // DeviceManager::IDevicePolicy.
     void onDeviceEvent(DeviceItem* item, std::string name, int code) override;
     void onReadFailed(DeviceItem* item, std::string name, int error, std::string reason) override;
+    void onWriteFailed(DeviceItem* item, std::string name, int error) override;
 
     // IDeviceController.
     const std::vector<device>& getDevices() const override { return m_devices; }
@@ -104,10 +113,15 @@ private:
     void checkConnection();
     void registerDevice(DeviceItem* item);
     void readFailed(const std::string& name, int error = 0, std::string reason = {});
+    void writeFailed(DeviceItem* item, const std::string& name, int error);
+    // Takes the device's queued downloads off the queue and fills the failure
+    // record for them; false when it had none.
+    bool dropDownloadsOf(const DeviceItem* key, int error);
     // Fills the failure record for the task of a DownloadFailed; the logs of
     // the batch stored so far are named in it.
     void recordFailure(const logTaskData& task, int error, bool readDone, std::string reason = {});
-    logNote noteOf(const logTaskData& task) const;
+    // The log of a task as the user knows it, from the list of its device.
+    logNote noteOf(const DeviceItem* key, int logIndex) const;
     void downloadLog(DeviceItem* logItem, const std::string& name);
     // Copies the log item's values into the new log; see TrevaloDevicePolicyDownload.cpp.
     static void fillLog(const DeviceItem& logItem, const logTaskData& task, int logType, TrainingLog& log);

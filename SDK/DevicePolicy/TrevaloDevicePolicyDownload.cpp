@@ -177,7 +177,7 @@ void TrevaloDevicePolicy::downloadLog(DeviceItem* logItem, const std::string& na
         DebugTrace() << "Storing a downloaded log failed: " << error.what() << "\n";
     }
     if (stored) {
-        m_batchStored.push_back(noteOf(task));
+        m_batchStored.push_back(task.note);
         return;
     }
     // Nothing half-made stays behind: the Item (with a Log row and file, if

@@ -50,7 +50,7 @@ SimulatedK7Family::SimulatedK7Family(int portNumber, Model model, std::uint32_t 
     : SimulatedWatch(DeferStart{}, portNumber, std::move(description)), m_model(model)
 {
     setVersion(VersionOf(model));
-    writeMemory(90, SerialBytes(serialNumber));
+    writeMemory(SerialNumberAddress, SerialBytes(serialNumber));
     writeMemory(240, {1, 2, 3});
     if (model == Model::K7) {
         m_settings = {1, 0, 0, 2, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1};
@@ -285,6 +285,7 @@ void SimulatedK7Family::addLog(const Log& log)
     std::vector<std::pair<std::uint32_t, Bytes>> writes;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        const unsigned firstPage = m_nextPage;
         const unsigned link = linkSize();
         const unsigned rrPage = writeChain({}, link, rrChain(log));
         Bytes header(64, 0);
@@ -371,6 +372,7 @@ void SimulatedK7Family::addLog(const Log& log)
             header.resize(61);
         }
         m_index.push_back(writeChain(header, lapEntry, laps));
+        m_logPages.emplace_back(firstPage, m_nextPage);
         m_pendingWrites.emplace_back(m_model == Model::Brevant || m_model == Model::Tollan ? 3880 : 4020,
                                      indexBytes());
         if (watch()) {
@@ -386,9 +388,16 @@ void SimulatedK7Family::addLog(const Log& log)
         writeMemory(address, bytes);
 }
 
+std::pair<std::uint32_t, std::uint32_t> SimulatedK7Family::logMemory(std::size_t n) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto [first, end] = m_logPages.at(n);
+    return {PAGE_AREA + PAGE_SIZE * first, PAGE_AREA + PAGE_SIZE * end};
+}
+
 void SimulatedK7Family::setSerialNumber(std::uint32_t serialNumber)
 {
-    writeMemory(90, SerialBytes(serialNumber));
+    writeMemory(SerialNumberAddress, SerialBytes(serialNumber));
 }
 
 void SimulatedK7Family::damageAfterIdentity(int count)
@@ -445,7 +454,7 @@ void SimulatedK7Family::onBytes(const std::uint8_t* data, std::size_t length)
                 m_damageNext = !m_damageNext;
             }
         }
-        send(reply);
+        sendReply(reply);
     }
     std::vector<std::pair<std::uint32_t, Bytes>> writes;
     {

@@ -62,8 +62,11 @@ public:
     int restarts() const;
     int historyResets() const;
     std::vector<unsigned> logIndex() const;
+    // The memory the pages of the n-th log added take: [first, end) addresses.
+    std::pair<std::uint32_t, std::uint32_t> logMemory(std::size_t n) const;
 
     static constexpr std::uint32_t PersonalDataAddress = 200;
+    static constexpr std::uint32_t SerialNumberAddress = 90;   // four bytes, read by every identity check
 
 protected:
     void onBytes(const std::uint8_t* data, std::size_t length) override;
@@ -84,6 +87,7 @@ private:
     mutable std::mutex m_lock;                         // the state below
     unsigned m_nextPage = 1;
     std::vector<unsigned> m_index;                     // first pages, oldest first
+    std::vector<std::pair<unsigned, unsigned>> m_logPages;   // [first, end) page of each added log
     Bytes m_settings;
     Bytes m_clock{24, 1, 1, 12, 0, 0};
     int m_restarts = 0;

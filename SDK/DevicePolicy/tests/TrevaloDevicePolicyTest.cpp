@@ -305,6 +305,44 @@ TEST_F(TrevaloDevicePolicyTest, WriteResultsSetStatusCursorAndDropTheDeviceOnFai
     }
 }
 
+TEST_F(TrevaloDevicePolicyTest, ADeviceDroppedByAFailedWriteTakesItsQueuedDownloadsAlongAndSaysSoOnce)
+{
+    DeviceItem* watch = connect(Watch("k7", 3));
+    DeviceItem* belt = connect(Watch("Brevant Belt", 1));
+    requestDownload({{watch, 0}, {belt, 0}, {watch, 1}, {watch, 2}});   // asked for last first
+    const std::string firstRequest = m_owner.requests[0].name;
+    m_status.values.clear();
+    m_progress.values.clear();
+
+    m_policy->onWriteFailed(watch, "CHECKCONNECTION", 2);
+
+    // The belt's download goes on.
+    ASSERT_EQ(m_policy->tasks().size(), 1u);
+    EXPECT_EQ(m_policy->tasks()[0].key, belt);
+    EXPECT_THAT(m_progress.values, ElementsAre(1));
+    EXPECT_THAT(m_status.values, ElementsAre(IDeviceController::DeviceRemoved, IDeviceController::DownloadFailed));
+    EXPECT_TRUE(m_policy->getDevices().size() == 1 && m_policy->getDevices()[0].key == belt);
+    const IDeviceController::downloadFailure& failure = m_policy->lastFailure();
+    EXPECT_EQ(failure.deviceName, "k7");
+    EXPECT_EQ(failure.logIndex, 2);
+    EXPECT_EQ(failure.log.start, SwToolkit::DateTime::FromFields(2024, 5, 12, 7, 30, 0, 0));
+    EXPECT_EQ(failure.error, 2);
+    EXPECT_FALSE(failure.readDone);
+    EXPECT_TRUE(failure.stored.empty());
+    ASSERT_EQ(failure.notRead.size(), 2u);
+    EXPECT_EQ(failure.notRead[0].deviceName, "k7");
+    EXPECT_EQ(failure.notRead[0].logIndex, 1);
+    EXPECT_EQ(failure.notRead[0].log.start, SwToolkit::DateTime::FromFields(2024, 5, 11, 7, 30, 0, 0));
+    EXPECT_EQ(failure.notRead[1].logIndex, 0);
+
+    // Told once: later results about the dropped watch change nothing.
+    m_status.values.clear();
+    m_policy->onDeviceEvent(watch, "LOGDELETE", DeviceManager::WriteFailed);
+    m_policy->onDeviceEvent(watch, firstRequest, DeviceManager::ReadFailed);
+    EXPECT_TRUE(m_status.values.empty());
+    EXPECT_EQ(m_policy->tasks().size(), 1u);
+}
+
 TEST_F(TrevaloDevicePolicyTest, UnknownCodesAndUnlistedItemsChangeNothing)
 {
     DeviceItem* watch = connect(Watch("k7", 2));
