@@ -7,10 +7,22 @@
 //
 // Waits poll a process descriptor (Linux 5.3 and later); they never sleep.
 // One thread; not copyable.
+//
+// Run forks only while no thread of the program runs (Os::ProgramThreadMark
+// counts them; a sanitizer's own thread is none of them): a thread that
+// held a lock at the fork would leave it held for good in the child, which
+// then waits on it forever. A test stops and joins such threads first, or
+// lets the child make them, or spawns a program instead.
+#include "Common/OS/ProgramThreads.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <poll.h>
@@ -51,9 +63,20 @@ class ChildProcess {
 public:
     // Forks; the child runs `body` and exits with what it returns, without
     // running this process's exit handlers. Check started() before use.
+    // While a thread of the program runs, nothing is forked: the test fails
+    // at once, naming the threads, and the child is not started.
     template <class Body>
     static ChildProcess Run(Body body)
     {
+        if (const std::vector<std::string> running = Os::RunningProgramThreads(); !running.empty()) {
+            std::string names;
+            for (const std::string& name : running)
+                names += (names.empty() ? "" : ", ") + name;
+            ADD_FAILURE() << "No child process forked: threads of the program still run (" << names
+                          << "). A lock one of them holds at the fork would stay held for good in the child;"
+                             " stop and join them first, let the child start them, or spawn a program.";
+            return ChildProcess(-1);
+        }
         const pid_t pid = ::fork();
         if (pid == 0)
             ::_exit(body());
