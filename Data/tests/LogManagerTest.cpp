@@ -4,7 +4,9 @@
 
 #include "Data/tests/FileOpenCounter.h"
 #include "Data/tests/LogTestSupport.h"
+#include "testing/TestSupport/ChildProcess.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -860,6 +862,62 @@ TEST_F(LogHeaderTest, FileNamesUnregisteredAreNotAskedForAgain)
         ids.push_back(id);
     again.CheckHeaders(ids);   // each name asked for once, by the helper or here
     EXPECT_EQ(watched.asked, 300);
+    again.SetFileNames(nullptr);
+}
+
+// The helper holds the manager's lock while it stamps a batch: a child
+// forked then would wait for that lock for good, so none is forked while
+// the helper runs. Once it is stopped and joined, a child gets its logs.
+TEST_F(LogHeaderTest, NoChildIsForkedWhileTheHelperRunsAndOneForkedOnceItIsStoppedGetsItsLog)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    std::vector<int> ids;
+    for (int id = 100; id < 110; ++id) {
+        WriteEasyLog(id);
+        ids.push_back(id);
+    }
+    WriteStore(store, ids);
+    // Holds the helper in its first batch, under the manager's lock.
+    class Held final : public LogManager::FileNames {
+    public:
+        explicit Held(LogManager::FileNames& names) : m_names(names) {}
+        std::string Call(const int& id) override
+        {
+            if (!m_entered.exchange(true)) {
+                inside.set_value();
+                released.wait();
+            }
+            return m_names.Call(id);
+        }
+        std::promise<void> inside;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+
+    private:
+        LogManager::FileNames& m_names;
+        std::atomic<bool> m_entered{false};
+    };
+    FileNames names(*m_loader);
+    Held held(names);
+    LogManager again;
+    again.SetLoader(m_loader.get());
+    again.SetFileNames(&held, store);
+    ASSERT_EQ(held.inside.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    std::optional<Testing::ChildProcess> refused;
+    EXPECT_NONFATAL_FAILURE(refused.emplace(Testing::ChildProcess::Run([&] { return again.GetLog(7) ? 0 : 1; })),
+                            "LogManager header checker");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->started());
+
+    held.release.set_value();
+    again.StopChecking();
+    Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
+        const std::shared_ptr<TrainingLog> log = again.GetLog(7);
+        return log && log->GetLogName().GetValue() == "Hill repeats" ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.ExitCode(), 0);
     again.SetFileNames(nullptr);
 }
 
