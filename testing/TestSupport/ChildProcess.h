@@ -19,19 +19,36 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <cerrno>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace Vaskel::Testing {
+
+// This process's environment with `assignment` ("NAME=value") in place of
+// the variable's value, if it has one.
+inline std::vector<std::string> EnvironmentWith(const std::string& assignment)
+{
+    const std::string_view name(assignment.data(), assignment.find('=') + 1);
+    std::vector<std::string> environment{assignment};
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with(name))
+            environment.emplace_back(*variable);
+    return environment;
+}
 
 // Long enough for a child that only starts and does a little, under the
 // sanitizers on a loaded machine; short enough to fail at once.
@@ -80,6 +97,28 @@ public:
         const pid_t pid = ::fork();
         if (pid == 0)
             ::_exit(body());
+        return ChildProcess(pid);
+    }
+
+    // Starts the program with the arguments (the first is its name) and the
+    // environment, with the file actions given (null: none), through
+    // posix_spawn: nothing of this process runs in the child, so its threads
+    // may run meanwhile. Check started() before use.
+    static ChildProcess Spawn(const std::filesystem::path& program, std::vector<std::string> arguments,
+                              std::vector<std::string> environment, const posix_spawn_file_actions_t* actions = nullptr)
+    {
+        const auto pointers = [](std::vector<std::string>& texts) {
+            std::vector<char*> list;
+            for (std::string& text : texts)
+                list.push_back(text.data());
+            list.push_back(nullptr);
+            return list;
+        };
+        const std::vector<char*> argv = pointers(arguments);
+        const std::vector<char*> envp = pointers(environment);
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
         return ChildProcess(pid);
     }
 
