@@ -1,8 +1,8 @@
 #pragma once
-// A child process a test starts, and bounded waits on it: a child that never
-// ends fails the test within seconds instead of holding it, and the test
-// runner's pipes it shares, until the run's timeout. A child the test no
-// longer waits for (an assertion left the test early) is killed and
+// A child process a test forks or spawns, and bounded waits on it: a child
+// that never ends fails the test within seconds instead of holding it, and
+// the test runner's pipes it shares, until the run's timeout. A child the
+// test no longer waits for (an assertion left the test early) is killed and
 // collected when the object goes.
 //
 // Waits poll a process descriptor (Linux 5.3 and later); they never sleep.
