@@ -884,25 +884,40 @@ TEST_F(LogHeaderTest, NoChildIsForkedWhileTheHelperRunsAndOneForkedOnceItIsStopp
         std::string Call(const int& id) override
         {
             if (!m_entered.exchange(true)) {
-                inside.set_value();
-                released.wait();
+                m_inside.set_value();
+                m_released.wait();
             }
             return m_names.Call(id);
         }
-        std::promise<void> inside;
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
+        bool WaitUntilInside()
+        {
+            return m_inside.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        }
+        void Release()
+        {
+            if (!m_releasedOnce.exchange(true))
+                m_release.set_value();
+        }
 
     private:
         LogManager::FileNames& m_names;
         std::atomic<bool> m_entered{false};
+        std::promise<void> m_inside;
+        std::promise<void> m_release;
+        std::shared_future<void> m_released = m_release.get_future().share();
+        std::atomic<bool> m_releasedOnce{false};
     };
     FileNames names(*m_loader);
     Held held(names);
     LogManager again;
+    // However the test ends, the helper goes on before the manager waits for it.
+    const struct ReleaseAtEnd {
+        Held& held;
+        ~ReleaseAtEnd() { held.Release(); }
+    } releaseAtEnd{held};
     again.SetLoader(m_loader.get());
     again.SetFileNames(&held, store);
-    ASSERT_EQ(held.inside.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(held.WaitUntilInside());
 
     std::optional<Testing::ChildProcess> refused;
     EXPECT_NONFATAL_FAILURE(refused.emplace(Testing::ChildProcess::Run([&] { return again.GetLog(7) ? 0 : 1; })),
@@ -910,7 +925,7 @@ TEST_F(LogHeaderTest, NoChildIsForkedWhileTheHelperRunsAndOneForkedOnceItIsStopp
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->started());
 
-    held.release.set_value();
+    held.Release();
     again.StopChecking();
     Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
         const std::shared_ptr<TrainingLog> log = again.GetLog(7);
