@@ -66,11 +66,14 @@ clean:
 
 TSAN_BUILD  ?= build-tsan
 TSAN_REPEAT ?= 1
-TSAN_LABELS ?= os|serial|fenwyr|sdk|sdk_policy|sorvik|worker|devices|loglists
+TSAN_LABELS ?= os|test_support|serial|fenwyr|sdk|sdk_policy|sorvik|worker|devices|loglists
 # Suites of other programs that start threads or child processes, run by
 # their program directly: <program>:<GoogleTest filter>.
-TSAN_SUITES ?= data_tests:PendingLogFilesTest.*
-TSAN_TESTS  ?= os_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests loglists_tests loglists_model_tests $(foreach s,$(TSAN_SUITES),$(firstword $(subst :, ,$(s))))
+TSAN_SUITES ?= data_tests:PendingLogFilesTest.*:KilledChangeTest.*:LogHeaderTest.NoChildIsForked* \
+  log_tools_model_tests:LogSplitManagerTest.ASplitKilled*:MergeStoreKillTest.* \
+  monitor_link_tests:MonitorLogImportTest.AHandOverKilled* \
+  monitor_sessions_tests:SessionFilesTest.*
+TSAN_TESTS  ?= os_tests test_support_tests serial_tests fenwyr_core_tests sdk_tests sdk_policy_tests sorvik_tests worker_tests devices_tests loglists_tests loglists_model_tests $(foreach s,$(TSAN_SUITES),$(firstword $(subst :, ,$(s))))
 TSAN_RUN_OPTIONS = halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$(CURDIR)/testing/tsan.supp
 
 test-tsan: deps

@@ -1,5 +1,6 @@
 #include "Data/LogManager.h"
 
+#include "Common/OS/ProgramThreads.h"
 #include "Common/SWToolkit/ResourceMap.h"
 #include "Data/LogHeaderStore.h"
 
@@ -77,6 +78,7 @@ public:
     std::string storeName;   // read into `store` at the first header read from a file
     bool storeOpen = false;
     std::jthread checker;   // stamps the store's files ahead of the grids (CheckStoredHeaders)
+    std::optional<Os::ProgramThreadMark> checkerCounted;   // from the checker's start until it is joined
 };
 
 LogManager::LogManager() : m_imp(std::make_unique<LogManagerImp>()) {}
@@ -225,6 +227,7 @@ void LogManager::StopChecking()
         m_imp->checker.request_stop();
         m_imp->checker.join();
     }
+    m_imp->checkerCounted.reset();
 }
 
 void LogManager::OpenStore()
@@ -245,10 +248,12 @@ void LogManager::SetFileNames(FileNames* names, std::string headerStore)
     m_imp->storeOpen = false;
     m_imp->fileNames = names;
     if (names && !m_imp->storeName.empty()) {
+        m_imp->checkerCounted.emplace("LogManager header checker");
         try {
             m_imp->checker = std::jthread([this](std::stop_token stop) { CheckStoredHeaders(stop); });
         } catch (const std::system_error&) {
             // No thread to be had: the grids stamp what they show themselves.
+            m_imp->checkerCounted.reset();
         }
     }
 }

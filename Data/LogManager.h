@@ -117,6 +117,15 @@ public:
     // rather than keep its series until the bound above drops it.
     void Unload(int logId);
 
+    // Asks the helper thread that stamps the store's files (see
+    // SetFileNames) to stop and waits for it; the entries it did not reach
+    // are stamped when they are shown. For a caller that needs the process
+    // without the manager's thread, as one about to fork does: the thread
+    // holds the manager's lock a batch at a time. Not under the lock; any
+    // thread but the helper. The next SetFileNames with a store starts it
+    // again.
+    void StopChecking();
+
     // Number of cached logs (held or not).
     std::size_t CachedCount() const;
     // Number of headers in the header cache.
@@ -132,8 +141,6 @@ private:
     // The helper thread's work: the store's unchecked entries, batch after
     // batch, until all are done or the thread is asked to stop.
     void CheckStoredHeaders(const std::stop_token& stop);
-    // Asks the helper thread to stop and waits for it (not under the lock).
-    void StopChecking();
 
     std::unique_ptr<LogManagerImp> m_imp;
 };

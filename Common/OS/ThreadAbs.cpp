@@ -2,10 +2,27 @@
 
 #include "Common/OS/Trace.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
+#include <typeinfo>
 
 namespace Vaskel::Os {
+
+namespace {
+// The class of the thread object, as its source names it.
+std::string ClassName(const TThreadAbs& thread)
+{
+    const char* mangled = typeid(thread).name();
+    int status = -1;
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                       std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+} // namespace
 
 TThreadAbs::~TThreadAbs()
 {
@@ -25,8 +42,15 @@ void TThreadAbs::Resume()
     if (m_resumed)
         return;
     m_resumed = true;
+    m_counted.emplace(ClassName(*this));
     m_running.store(true);
-    m_thread = std::thread(&TThreadAbs::Procedure, this);
+    try {
+        m_thread = std::thread(&TThreadAbs::Procedure, this);
+    } catch (...) {
+        m_running.store(false);
+        m_counted.reset();
+        throw;
+    }
     m_id.store(m_thread.get_id());
 }
 
@@ -46,6 +70,7 @@ bool TThreadAbs::join()
         return false;
     m_thread.join();
     m_id.store(std::thread::id());
+    m_counted.reset();
     return true;
 }
 

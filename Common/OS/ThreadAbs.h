@@ -7,10 +7,16 @@
 // classes of this layer also do so in their own destructors, so a forgotten
 // join blocks instead of leaving a thread running on a destroyed object.
 // stop and join may be called from any thread.
+//
+// From Resume until it is joined (or its object destroyed) the thread counts
+// among the program's running threads, under its class's name
+// (ProgramThreads.h).
+#include "Common/OS/ProgramThreads.h"
 #include "Common/OS/Singleton.h"
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Vaskel::Os {
@@ -52,9 +58,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};   // "has a handle": from Resume until the body returned
     std::atomic<std::thread::id> m_id{};
-    std::mutex m_threadMutex;             // guards m_thread and m_resumed
+    std::mutex m_threadMutex;             // guards m_thread, m_resumed and m_counted
     std::thread m_thread;
     bool m_resumed = false;
+    std::optional<ProgramThreadMark> m_counted;   // from Resume until joined
 };
 
 // Lowers the calling thread to idle priority: it runs only when nothing

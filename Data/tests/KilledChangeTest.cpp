@@ -65,6 +65,7 @@ TEST_F(KilledChangeTest, ADeletionKilledBetweenItsRowAndItsFileLeavesNoFile)
     NamedLog("Kept");
     const int deleted = NamedLog("Deleted");
     Reopen();
+    StopThreads();
     ASSERT_TRUE(Testing::KilledIn([&] {
         // DeleteLog's first half: the rows' deletion committed, the file not removed yet.
         Db::TTransaction transaction(m_data->Cnn);
@@ -134,6 +135,7 @@ TEST_F(KilledChangeTest, AMergeKilledAtAnyMomentIsStoredWholeOrNotAtAll)
         const int watch = NamedLog("Watch");
         Reopen();
         LogIn(m_user);
+        StopThreads();
         ASSERT_TRUE(Testing::KilledIn([&] { kill.work(*m_data, *m_logs, watch); }));
 
         const DiaryState state = StateAfterStart();
@@ -214,6 +216,7 @@ TEST_F(KilledChangeTest, ANewLogKilledAtAnyMomentIsStoredWholeOrNotAtAllAndPasse
             std::ofstream(orphan, std::ios::binary) << "not this log's";
             Reopen();
             LogIn(m_user);
+            StopThreads();
             // A log of a million samples: a sanitizer build on two busy
             // cores takes more than ten seconds to store it.
             ASSERT_TRUE(Testing::KilledIn(

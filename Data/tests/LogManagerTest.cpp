@@ -4,7 +4,9 @@
 
 #include "Data/tests/FileOpenCounter.h"
 #include "Data/tests/LogTestSupport.h"
+#include "testing/TestSupport/ChildProcess.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -860,6 +862,77 @@ TEST_F(LogHeaderTest, FileNamesUnregisteredAreNotAskedForAgain)
         ids.push_back(id);
     again.CheckHeaders(ids);   // each name asked for once, by the helper or here
     EXPECT_EQ(watched.asked, 300);
+    again.SetFileNames(nullptr);
+}
+
+// The helper holds the manager's lock while it stamps a batch: a child
+// forked then would wait for that lock for good, so none is forked while
+// the helper runs. Once it is stopped and joined, a child gets its logs.
+TEST_F(LogHeaderTest, NoChildIsForkedWhileTheHelperRunsAndOneForkedOnceItIsStoppedGetsItsLog)
+{
+    const std::string store = (m_folder / "LogHeaders.cache").string();
+    std::vector<int> ids;
+    for (int id = 100; id < 110; ++id) {
+        WriteEasyLog(id);
+        ids.push_back(id);
+    }
+    WriteStore(store, ids);
+    // Holds the helper in its first batch, under the manager's lock.
+    class Held final : public LogManager::FileNames {
+    public:
+        explicit Held(LogManager::FileNames& names) : m_names(names) {}
+        std::string Call(const int& id) override
+        {
+            if (!m_entered.exchange(true)) {
+                m_inside.set_value();
+                m_released.wait();
+            }
+            return m_names.Call(id);
+        }
+        bool WaitUntilInside()
+        {
+            return m_inside.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        }
+        void Release()
+        {
+            if (!m_releasedOnce.exchange(true))
+                m_release.set_value();
+        }
+
+    private:
+        LogManager::FileNames& m_names;
+        std::atomic<bool> m_entered{false};
+        std::promise<void> m_inside;
+        std::promise<void> m_release;
+        std::shared_future<void> m_released = m_release.get_future().share();
+        std::atomic<bool> m_releasedOnce{false};
+    };
+    FileNames names(*m_loader);
+    Held held(names);
+    LogManager again;
+    // However the test ends, the helper goes on before the manager waits for it.
+    const struct ReleaseAtEnd {
+        Held& held;
+        ~ReleaseAtEnd() { held.Release(); }
+    } releaseAtEnd{held};
+    again.SetLoader(m_loader.get());
+    again.SetFileNames(&held, store);
+    ASSERT_TRUE(held.WaitUntilInside());
+
+    std::optional<Testing::ChildProcess> refused;
+    EXPECT_NONFATAL_FAILURE(refused.emplace(Testing::ChildProcess::Run([&] { return again.GetLog(7) ? 0 : 1; })),
+                            "LogManager header checker");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->started());
+
+    held.Release();
+    again.StopChecking();
+    Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
+        const std::shared_ptr<TrainingLog> log = again.GetLog(7);
+        return log && log->GetLogName().GetValue() == "Hill repeats" ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.ExitCode(), 0);
     again.SetFileNames(nullptr);
 }
 

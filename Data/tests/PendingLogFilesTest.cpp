@@ -34,10 +34,11 @@ protected:
 
     // Runs `work` in a child process that is then killed, so that nothing
     // of its exit runs (no destructor, no exit handler, no sanitizer's exit
-    // report on the threads it inherited); returns its process id once it
-    // is collected (-1 when it did not end so within the bound).
-    static pid_t EndedProcess(const std::function<void()>& work)
+    // report); returns its process id once it is collected (-1 when it did
+    // not end so within the bound).
+    pid_t EndedProcess(const std::function<void()>& work)
     {
+        StopThreads();
         Testing::ChildProcess child = Testing::ChildProcess::Run([&] {
             work();
             ::raise(SIGKILL);
@@ -125,6 +126,7 @@ TEST_F(PendingLogFilesTest, TheNextStartRemovesWhatAnImportKilledMidWriteLeft)
     const int orphan = NewStoredLog(NewTestAthlete("Anna"), -1) + 100;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
+    StopThreads();
     Testing::ChildProcess import = Testing::ChildProcess::Run([&] {
         ::close(ready[0]);
         // As the import writes: noted first, then replaced through a temporary file.

@@ -55,6 +55,11 @@ protected:
         m_data->SetLogAnalyzer(&m_analyzer);
     }
 
+    // Stops and joins the log manager's thread (the header checker every
+    // Reopen starts), so that a child forked next finds none of its locks
+    // held; the next Reopen starts it again.
+    void StopThreads() { m_logs->StopChecking(); }
+
     std::filesystem::path LogPath(int id) const { return m_folder / "Data" / ("Log" + std::to_string(id) + ".dat"); }
 
     // An athlete of the current user with personal values.

@@ -657,6 +657,7 @@ TEST_F(MonitorLogImportTest, AHandOverKilledInACommitIsTakenUpByTheNextOne)
         const int ada = NewTestAthlete("Ada");
         const int bo = NewTestAthlete("Bo");
         const fs::path transfer = WriteTransfer({WriteLog("Ada.vml", ada), WriteLog("Bo.vml", bo)}, m_user);
+        StopThreads();
         ASSERT_TRUE(Vaskel::Testing::KilledIn([&] {
             Vaskel::Testing::KillInCommit(m_data->Cnn, kill.inCommit);
             Import(transfer);

@@ -1,25 +1,54 @@
 #pragma once
-// A child process a test starts, and bounded waits on it: a child that never
-// ends fails the test within seconds instead of holding it, and the test
-// runner's pipes it shares, until the run's timeout. A child the test no
-// longer waits for (an assertion left the test early) is killed and
+// A child process a test forks or spawns, and bounded waits on it: a child
+// that never ends fails the test within seconds instead of holding it, and
+// the test runner's pipes it shares, until the run's timeout. A child the
+// test no longer waits for (an assertion left the test early) is killed and
 // collected when the object goes.
 //
 // Waits poll a process descriptor (Linux 5.3 and later); they never sleep.
 // One thread; not copyable.
+//
+// Run forks only while no thread of the program runs (Os::ProgramThreadMark
+// counts them; a sanitizer's own thread is none of them): a thread that
+// held a lock at the fork would leave it held for good in the child, which
+// then waits on it forever. A test stops and joins such threads first, or
+// lets the child make them, or spawns a program instead.
+#include "Common/OS/ProgramThreads.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace Vaskel::Testing {
+
+// This process's environment with `assignment` ("NAME=value") in place of
+// the variable's value, if it has one.
+inline std::vector<std::string> EnvironmentWith(const std::string& assignment)
+{
+    const std::string_view name(assignment.data(), assignment.find('=') + 1);
+    std::vector<std::string> environment{assignment};
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with(name))
+            environment.emplace_back(*variable);
+    return environment;
+}
 
 // Long enough for a child that only starts and does a little, under the
 // sanitizers on a loaded machine; short enough to fail at once.
@@ -51,12 +80,45 @@ class ChildProcess {
 public:
     // Forks; the child runs `body` and exits with what it returns, without
     // running this process's exit handlers. Check started() before use.
+    // While a thread of the program runs, nothing is forked: the test fails
+    // at once, naming the threads, and the child is not started.
     template <class Body>
     static ChildProcess Run(Body body)
     {
+        if (const std::vector<std::string> running = Os::RunningProgramThreads(); !running.empty()) {
+            std::string names;
+            for (const std::string& name : running)
+                names += (names.empty() ? "" : ", ") + name;
+            ADD_FAILURE() << "No child process forked: threads of the program still run (" << names
+                          << "). A lock one of them holds at the fork would stay held for good in the child;"
+                             " stop and join them first, let the child start them, or spawn a program.";
+            return ChildProcess(-1);
+        }
         const pid_t pid = ::fork();
         if (pid == 0)
             ::_exit(body());
+        return ChildProcess(pid);
+    }
+
+    // Starts the program with the arguments (the first is its name) and the
+    // environment, with the file actions given (null: none), through
+    // posix_spawn: nothing of this process runs in the child, so its threads
+    // may run meanwhile. Check started() before use.
+    static ChildProcess Spawn(const std::filesystem::path& program, std::vector<std::string> arguments,
+                              std::vector<std::string> environment, const posix_spawn_file_actions_t* actions = nullptr)
+    {
+        const auto pointers = [](std::vector<std::string>& texts) {
+            std::vector<char*> list;
+            for (std::string& text : texts)
+                list.push_back(text.data());
+            list.push_back(nullptr);
+            return list;
+        };
+        const std::vector<char*> argv = pointers(arguments);
+        const std::vector<char*> envp = pointers(environment);
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
         return ChildProcess(pid);
     }
 

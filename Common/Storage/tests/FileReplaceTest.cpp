@@ -3,8 +3,8 @@
 #include "Common/Storage/FileReplace.h"
 
 #include "Common/Storage/tests/StorageTestSupport.h"
+#include "testing/TestSupport/ChildProcess.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -13,15 +13,12 @@ using namespace StorageTest;
 using Vaskel::Storage::FilePart;
 using Vaskel::Storage::ReplaceFileContent;
 
-// The pid of a child that has already ended.
+// The pid of a child that has already ended (-1: none could be started).
 pid_t DeadPid()
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
+    Vaskel::Testing::ChildProcess child = Vaskel::Testing::ChildProcess::Run([] { return 0; });
+    const pid_t pid = child.pid();
+    return child.ExitCode() == 0 ? pid : -1;
 }
 
 std::string TemporaryOf(pid_t pid)

@@ -345,15 +345,23 @@ TEST_F(LogDownloadTest, ALogThatCannotBeStoredLeavesNothingBehindAndIsReported)
 // neither the log's item nor the part of its file stays.
 TEST_F(LogDownloadTest, ADownloadKilledWhileItsFileIsWrittenLeavesNothingAfterTheNextStart)
 {
-    TestDevice device(m_owner, WatchOfModel(20));
-    DeviceItem* key = connect(device);
-    const std::vector<std::string> names = requestDownload(key, {0}, m_athlete, m_athlete);
     std::string beats;
     for (int beat = 0; beat < 300000; ++beat)   // 8 bytes each in the file: well past the limit
         beats += " 1000";
-    TestDevice log(m_owner, {{"LOGTIME", "2008-05-14 10:00:00"}, {"IBISAMPLES", beats}}, key);
-
+    // The child makes its own device link and policy: none of their threads
+    // may run in this process when it forks.
+    m_progress.reset();
+    m_status.reset();
+    m_policy.reset();
+    m_link.close();
+    StopThreads();
     ASSERT_TRUE(Testing::KilledIn([&] {
+        Testing::DeviceLink link;
+        m_policy = std::make_unique<TrevaloDevicePolicy>(m_data.get(), m_data.get(), &link.devices());
+        TestDevice device(m_owner, WatchOfModel(20));
+        DeviceItem* key = connect(device);
+        const std::vector<std::string> names = requestDownload(key, {0}, m_athlete, m_athlete);
+        TestDevice log(m_owner, {{"LOGTIME", "2008-05-14 10:00:00"}, {"IBISAMPLES", beats}}, key);
         Testing::KillWhenAFileGrowsPast(1 << 20);
         m_policy->onDeviceEvent(&log.item, names[0], DeviceManager::LogRead);
     }));

@@ -195,7 +195,11 @@ TEST_F(LogDownloadWatchTest, ACablePulledMidDownloadLeavesOnlyWholeLogsAndTellsT
 // when it forks).
 class LogDownloadWatchKillTest : public LogDownloadWatchTest {
 protected:
-    void SetUp() override { DownloadFixture::SetUp(); }
+    void SetUp() override
+    {
+        DownloadFixture::SetUp();
+        StopThreads();
+    }
 };
 
 TEST_F(LogDownloadWatchKillTest, KilledInItsSecondLogTheDownloadLeavesTheFirstWholeAndNothingOfTheSecond)

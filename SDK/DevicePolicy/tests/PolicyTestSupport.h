@@ -103,11 +103,14 @@ public:
         Os::FunctorMgr::Instance().SetReceiver(&Os::MainThreadQueue::Instance(), Os::FunctorMgr::FunctorMessage);
     }
 
-    ~DeviceLink()
+    ~DeviceLink() { close(); }
+
+    // Closes both managers, their threads stopped and joined; later calls do
+    // nothing. Events still queued for them are dropped unrun.
+    void close()
     {
         m_devices.close();
         m_connections.close();
-        // Events still queued for the closed managers are dropped unrun.
         Os::FunctorMgr::Instance().ExecutePosted();
     }
 

@@ -28,6 +28,7 @@
 #include "Common/SWToolkit/ErrorLog.h"
 #include "Common/Ui/Application.h"
 #include "Common/Ui/MessageBox.h"
+#include "testing/TestSupport/ChildProcess.h"
 #include "BuildPaths.h"
 
 #include <QApplication>
@@ -50,10 +51,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <optional>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,7 +83,8 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
 }
 
 // The diary probe as a child process: commands on its standard input,
-// answers read line by line from its standard output.
+// answers read line by line from its standard output. Spawned, not forked:
+// the simulated receiver's threads and Qt's run in this process.
 class DiaryProbe {
 public:
     DiaryProbe(const fs::path& folder, const fs::path& monitorProgram, const std::string& coach,
@@ -90,20 +94,22 @@ public:
         const fs::path program = folder / "diary_probe";
         fs::copy_file(BuildPaths::diaryProbe, program, fs::copy_options::overwrite_existing);
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
+        if (::pipe2(in, O_CLOEXEC) != 0)
             return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
             ::close(in[1]);
-            ::close(out[0]);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            const std::string option = "--edition=" + edition;
-            ::execl(program.c_str(), program.c_str(), option.c_str(), monitorProgram.c_str(), coach.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
+            return;
         }
+        // The pipes' other ends close at the exec: only the duplicates stay open.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        m_child.emplace(Vaskel::Testing::ChildProcess::Spawn(
+            program, {program.string(), "--edition=" + edition, monitorProgram.string(), coach},
+            Vaskel::Testing::EnvironmentWith("QT_QPA_PLATFORM=offscreen"), &actions));
+        posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
         m_input = ::fdopen(in[1], "w");
@@ -114,10 +120,9 @@ public:
         Continue();
         if (m_input)
             std::fclose(m_input);
-        if (m_pid > 0) {
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
+        // Its input closed, the probe ends; one that does not is killed.
+        if (m_child)
+            m_child->Wait(std::chrono::seconds(120));
         if (m_output)
             std::fclose(m_output);
     }
@@ -146,15 +151,19 @@ public:
             lines.push_back(line);
         return lines;
     }
-    void Stop() { ::kill(m_pid, SIGSTOP); }
+    void Stop()
+    {
+        if (m_child && m_child->started())
+            ::kill(m_child->pid(), SIGSTOP);
+    }
     void Continue()
     {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGCONT);
+        if (m_child && m_child->started())
+            ::kill(m_child->pid(), SIGCONT);
     }
 
 private:
-    pid_t m_pid = -1;
+    std::optional<Vaskel::Testing::ChildProcess> m_child;
     FILE* m_input = nullptr;
     FILE* m_output = nullptr;
 };

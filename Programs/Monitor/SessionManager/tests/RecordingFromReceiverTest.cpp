@@ -9,6 +9,7 @@
 
 #include "Programs/Monitor/BeltManager/tests/AnnouncedBelts.h"
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
+#include "testing/TestSupport/OwnProcess.h"
 
 #include "SessionTestSupport.h"
 
@@ -27,8 +28,12 @@ namespace fs = std::filesystem;
 
 using AnnouncedBelts = Vaskel::Monitor::Testing::AnnouncedBelts;
 
+// The receiver's threads, started by the belt manager, live until the
+// process ends: the test has a process of its own.
 TEST(RecordingFromReceiver, RecLapsPauseStopLeaveOneLogPerShownAthleteAndDiscardRemovesThem)
 {
+    if (Vaskel::Testing::RanInAProcessOfItsOwn())
+        return;
     SessionTest::TempFolder folder;
     SimulatedAntStick receiver(978, "Vaskel Orb Team USB Receiver", 250);
     for (std::uint16_t number : {12, 17})

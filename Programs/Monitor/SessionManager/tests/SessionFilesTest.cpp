@@ -10,6 +10,7 @@
 
 #include "Common/Storage/LogFile.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "testing/TestSupport/ChildProcess.h"
 #include "testing/TestSupport/FakeWindow.h"
 
 #include "SessionTestSupport.h"
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <sstream>
 #include <iterator>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -553,16 +553,14 @@ TEST_F(SessionFilesTest, ASaveCutShortAtAnyFileLeavesOneWholeRound)
         std::ofstream(Transfer(), std::ios::binary | std::ios::trunc) << firstTransfer;
         steps = 0;
         cutAt = cut;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        Vaskel::Testing::ChildProcess child = Vaskel::Testing::ChildProcess::Run([&] {
             Save("Monday");
-            ::_exit(0);   // not reached: the hook ends the child first
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 9);
+            return 0;   // not reached: the hook ends the child first
+        });
+        ASSERT_TRUE(child.started());
+        const int code = child.ExitCode();
+        ASSERT_NE(code, -1) << "the child did not exit within its bound";
+        EXPECT_EQ(code, 9);
         cutAt = -1;
 
         // The next start settles the folder before anything reads it.

@@ -409,6 +409,7 @@ TEST_F(LogSplitManagerTest, ASplitKilledAtAnyMomentStoresAllItsPartsOrNone)
                 std::filesystem::remove(entry.path());
         const int source = SourceLog(600, 1);
         m_data->Cnn.Execute("UPDATE Item SET Name = 'Run' WHERE ID = ?", {source});
+        StopThreads();
         ASSERT_TRUE(Testing::KilledIn([&] {
             std::optional<Testing::KillAtEvent<ValueEvents::InsertIntoItemTable>> items;
             std::optional<Testing::KillAtEvent<ValueEvents::InsertLogToDB>> rows;

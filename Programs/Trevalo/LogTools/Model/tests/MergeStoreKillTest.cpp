@@ -59,6 +59,7 @@ TEST_F(MergeStoreKillTest, TheMergedLogIsStoredWholeOrNotAtAll)
         // The belt began 6 s before the watch: the merged log starts with it.
         const int watch = Download({"Watch", BeltStart + 6.0 / 86400, 34, Pairs(3, 20), {}});
         const int belt = Download({"Belt", BeltStart, 40, Pairs(0, 20), {}});
+        StopThreads();
         ASSERT_TRUE(Testing::KilledIn([&] {
             LogMergeController controller(&m_queue);
             Testing::LoadAndAlign(controller, watch, belt);
