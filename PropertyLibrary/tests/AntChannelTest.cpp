@@ -254,6 +254,25 @@ TEST_F(AntChannelTest, APulledStickIsNoticedAtTheNextScan)
     EXPECT_EQ(channel()->read(reply, 4, 0), 0);
 }
 
+// A stick that answers each version request only when the host's next
+// message comes: every probe takes the late answer to the attempt before, and
+// the configuration's next commands meet the answer to the last attempt
+// first. Fresh sticks, one after another closed, are configured every time.
+TEST(AntChannelLateStickTest, AStickAnsweringLaterThanTheProbeWaitsIsConfiguredEveryTime)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("stick " + std::to_string(round));
+        SimulatedOrbLink link;
+        link.stick->answerVersionRequestsLate(1000);
+        const std::size_t from = link.status.count();
+        OrbManager::Instance().start();
+        ASSERT_EQ(link.status.waitForFirst({LinkStatus::STICK_CONFIGURED, LinkStatus::NO_STICK}, from),
+                  LinkStatus::STICK_CONFIGURED);
+        ASSERT_TRUE(link.status.waitFor(LinkStatus::WATCH_FOUND, from));
+        OrbManager::Instance().stop();
+    }
+}
+
 TEST(AntChannelSilentStickTest, ASilentStickFailsTheOpenAndStopEndsTheConfiguration)
 {
     SimulatedOrbLink link;

@@ -9,8 +9,10 @@
 #include "testing/SimulatedDevices/MemoryResponder.h"
 #include "testing/SimulatedDevices/SimulatedAntStick.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,6 +59,22 @@ public:
             }
             return false;
         });
+    }
+
+    // The first of `statuses` published after the first `from` values; 0
+    // when none came.
+    int waitForFirst(std::initializer_list<int> statuses, std::size_t from = 0, unsigned timeoutMs = Generous)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        int first = 0;
+        m_arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+            for (std::size_t i = from; i < m_values.size() && first == 0; ++i) {
+                if (std::find(statuses.begin(), statuses.end(), m_values[i]) != statuses.end())
+                    first = m_values[i];
+            }
+            return first != 0;
+        });
+        return first;
     }
 
     std::vector<int> values() const

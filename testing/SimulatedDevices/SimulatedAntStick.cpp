@@ -71,6 +71,12 @@ void SimulatedAntStick::ignoreVersionRequests(int requests)
     m_ignoreVersions = requests;
 }
 
+void SimulatedAntStick::answerVersionRequestsLate(int requests)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_lateVersions = requests;
+}
+
 bool SimulatedAntStick::scanning() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -218,6 +224,13 @@ void SimulatedAntStick::handle(const Bytes& message)
 {
     const std::uint8_t id = message[2];
     const Bytes data(message.begin() + 3, message.end() - 1);
+    Bytes late;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        late.swap(m_lateVersion);
+    }
+    if (!late.empty())
+        sendUnlessSilent(0x3E, late);
     switch (id) {
     case 0x4A:   // reset
         {
@@ -229,14 +242,20 @@ void SimulatedAntStick::handle(const Bytes& message)
         break;
     case 0x4D:   // request
         if (data.size() >= 2 && data[1] == 0x3D) {
+            const Bytes version{'A', 'P', '2', '-', '1', '.', '0', '5', 0};
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 if (m_ignoreVersions > 0) {
                     --m_ignoreVersions;
                     break;
                 }
+                if (m_lateVersions > 0) {
+                    --m_lateVersions;
+                    m_lateVersion = version;
+                    break;
+                }
             }
-            sendUnlessSilent(0x3E, {'A', 'P', '2', '-', '1', '.', '0', '5', 0});
+            sendUnlessSilent(0x3E, version);
         } else if (data.size() >= 2 && data[1] == 0x54)
             sendUnlessSilent(0x54, {8, 3, 0, 0xBA});
         break;

@@ -12,7 +12,7 @@
 // set-up and, once its receive channel scans, sends each belt's broadcast
 // every event period (250 ms: about four a second).
 //
-// Fault switches: a silent stick, unanswered version requests, failed transfers, a repeated reply burst,
+// Fault switches: a silent stick, unanswered or late version answers, failed transfers, a repeated reply burst,
 // and those of SimulatedDevice (a pulled cable). Every message the host sent
 // is kept, so tests can check them byte by byte. Thread-safe.
 #include "testing/SimulatedDevices/MemoryResponder.h"
@@ -56,6 +56,10 @@ public:
     void setBroadcastSent(std::function<void(std::uint16_t number)> sent);
     // The next n version requests go unanswered.
     void ignoreVersionRequests(int requests);
+    // The next n version requests are answered only when the host's next
+    // message comes, just before that message's own answer: later than any
+    // time-out the host waits for them.
+    void answerVersionRequestsLate(int requests);
     bool scanning() const;
 
     // Whole messages from the host, in order.
@@ -99,6 +103,8 @@ private:
     std::function<void(std::uint16_t)> m_broadcastSent;
     bool m_scanning = false;
     int m_ignoreVersions = 0;
+    int m_lateVersions = 0;
+    Bytes m_lateVersion;                     // a version answer held for the next message; empty: none
     std::chrono::steady_clock::time_point m_scanStart;
     bool m_clockStarted = false;
 };

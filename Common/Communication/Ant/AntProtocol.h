@@ -3,8 +3,12 @@
 // far as a master channel towards one watch and a receive channel that scans
 // for every belt in range need them. Each command writes
 // one message (AntMessage.h) after dropping what waits in the input; a
-// command with a reply then reads the reply's whole message with the reply
-// time-out and checks its sync byte and checksum (not its id).
+// command with a reply then reads whole messages within the reply time-out
+// until one of the reply's length with a good checksum comes (its id is not
+// looked at). A message of another length before it is passed over: the
+// late reply to an earlier command that timed out, the start-up message
+// after a reset or an event would otherwise be read as this reply, and
+// every later command would read the reply of the one before.
 //
 // Free of the device library's types: T is the byte type of the wire.
 // The channel is not owned and must outlive the protocol. Used by one thread
@@ -14,6 +18,7 @@
 #include "Common/Communication/Serial/IChannel.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -137,27 +142,57 @@ public:
         }
     }
 
-    // Sends the message; with a reply length r, reads r + 4 bytes and copies
-    // the r data bytes to `reply` when given.
+    // Sends the message; with a reply length r, waits for the first whole
+    // message with r data bytes and a good checksum and copies its data to
+    // `reply` when given.
     bool SendCommand(T id, const std::vector<T>& data, unsigned replyLength, T* reply = nullptr)
     {
         if (!send(id, data))
             return false;
         if (replyLength == 0)
             return true;
-        std::vector<unsigned char> answer(replyLength + 4);
-        const int count = m_channel.read(answer.data(), replyLength + 4, m_replyTimeout);
-        if (count != static_cast<int>(replyLength + 4) || answer[0] != AntSync ||
-            answer.back() != AntChecksum(answer.data(), answer.size() - 1))
-            return false;
-        if (reply) {
-            for (unsigned i = 0; i < replyLength; ++i)
-                reply[i] = T(answer[3 + i]);
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_replyTimeout);
+        std::vector<unsigned char> answer;
+        while (readMessage(answer, deadline)) {
+            if (answer.size() != replyLength + 4 || answer.back() != AntChecksum(answer.data(), answer.size() - 1))
+                continue;
+            if (reply) {
+                for (unsigned i = 0; i < replyLength; ++i)
+                    reply[i] = T(answer[3 + i]);
+            }
+            return true;
         }
-        return true;
+        return false;
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // The next whole message (sync, length, id, data, checksum) that comes
+    // before the deadline; bytes before its sync byte are dropped.
+    bool readMessage(std::vector<unsigned char>& message, Clock::time_point deadline)
+    {
+        unsigned char byte = 0;
+        do {
+            if (!readBefore(&byte, 1, deadline))
+                return false;
+        } while (byte != AntSync);
+        unsigned char length = 0;
+        if (!readBefore(&length, 1, deadline))
+            return false;
+        message.assign(std::size_t{length} + 4, 0);
+        message[0] = AntSync;
+        message[1] = length;
+        return readBefore(message.data() + 2, unsigned{length} + 2, deadline);
+    }
+
+    bool readBefore(unsigned char* dest, unsigned length, Clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return m_channel.read(dest, length, left > 0 ? static_cast<unsigned>(left) : 0) ==
+               static_cast<int>(length);
+    }
+
     bool sendData(T id, T channel, const T* data)
     {
         std::vector<T> body{channel};

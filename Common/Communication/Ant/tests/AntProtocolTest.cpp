@@ -115,6 +115,23 @@ TEST_F(AntProtocolTest, ASilentStickFailsTheCommandAfterTheReplyTimeOut)
     EXPECT_TRUE(m_protocol.reset());   // no reply expected
 }
 
+// The stick's answer to a command that timed out comes when the next
+// command is sent, just before that command's own answer: it is passed over,
+// never read as the next answer.
+TEST_F(AntProtocolTest, ALateAnswerToACommandThatTimedOutIsPassedOver)
+{
+    m_stick.answerVersionRequestsLate(1);
+    m_protocol.setReplyTimeout(100);
+    unsigned char version[9] = {};
+    EXPECT_FALSE(m_protocol.readVersion(version));
+    m_protocol.setReplyTimeout(2000);
+    unsigned char capabilities[4] = {};
+    ASSERT_TRUE(m_protocol.readCapabilities(capabilities));
+    EXPECT_EQ(Bytes(capabilities, capabilities + 4), (Bytes{8, 3, 0, 0xBA}));
+    ASSERT_TRUE(m_protocol.readVersion(version));
+    EXPECT_EQ(Bytes(version, version + 4), (Bytes{'A', 'P', '2', '-'}));
+}
+
 TEST_F(AntProtocolTest, APulledCableFailsTheCommand)
 {
     EXPECT_TRUE(m_protocol.openChannel(0));
