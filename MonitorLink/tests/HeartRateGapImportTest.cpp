@@ -274,11 +274,15 @@ TEST(HeartRateGapNote, ADamagedNoteReadsAsNoGaps)
         Training::WriteHeartRateGaps(log, {{3, 9}, {20, 25}});
         EXPECT_TRUE(log.Save());
     }
-    Training::TrainingLog log(file.string());
-    EXPECT_EQ(Training::ReadHeartRateGaps(log), (HeartRateGaps{{3, 9}, {20, 25}}));
-    for (const std::vector<int>& damaged : {std::vector<int>{3}, {9, 3}, {-2, 4}, {10, 20, 15, 30}}) {
-        log.GetFields().GetLogFile().SetValue("HRGAPS", damaged);
-        EXPECT_TRUE(Training::ReadHeartRateGaps(log).empty());
+    {
+        // A log changed in memory writes itself back when it goes: removed
+        // only after that, the file is gone for good.
+        Training::TrainingLog log(file.string());
+        EXPECT_EQ(Training::ReadHeartRateGaps(log), (HeartRateGaps{{3, 9}, {20, 25}}));
+        for (const std::vector<int>& damaged : {std::vector<int>{3}, {9, 3}, {-2, 4}, {10, 20, 15, 30}}) {
+            log.GetFields().GetLogFile().SetValue("HRGAPS", damaged);
+            EXPECT_TRUE(Training::ReadHeartRateGaps(log).empty());
+        }
     }
     fs::remove(file);
 }

@@ -8,6 +8,7 @@
 #include "Common/OS/FunctorMgr.h"
 #include "Common/OS/MainThreadQueue.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 #include "testing/TestSupport/PumpUntil.h"
 #include "BuildPaths.h"
 
@@ -98,8 +99,8 @@ private:
     static std::string File()
     {
         static const std::string file = [] {
-            const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                               ("sdk-tests-" + std::to_string(getpid()) + ".log");
+            // In the process's own log folder, which goes when the process ends.
+            const std::filesystem::path path = Testing::PrivateLogFolder::Path() / "sdk-tests.log";
             SetErrorLogFile(path.string());
             TraceText("SDK tests\n");
             return path.string();

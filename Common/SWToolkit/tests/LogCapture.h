@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,9 +18,7 @@ class LogCapture {
 public:
     LogCapture()
         : m_dir(std::filesystem::temp_directory_path() /
-                ("logcapture-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                 std::to_string(Counter()++)))
+                ("logcapture-" + std::to_string(::getpid()) + "-" + FolderName() + "-" + std::to_string(Counter()++)))
     {
         std::filesystem::create_directories(m_dir);
         SetErrorLogFile((m_dir / "ErrorLog.txt").string());
@@ -45,6 +44,16 @@ public:
     }
 
 private:
+    // The test's name as one folder name: a parameterised test's name holds
+    // a slash, which would make the capture a folder inside one that its
+    // removal leaves behind.
+    static std::string FolderName()
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+
     // Each capture gets a file of its own: the log keeps its file open, so
     // a capture must never reuse the name of a removed one.
     static int& Counter()
