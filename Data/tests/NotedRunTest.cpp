@@ -258,7 +258,7 @@ TEST_F(NotedRunTest, ANoteLineNotExactlyAsWrittenChangesNothing)
     }
 }
 
-struct NewLogRoad {
+struct NotedNewLogRoad {
     const char* name;
     std::function<int(TTrData& data, int athlete, int user)> make;   // the new log's ID
 };
@@ -268,7 +268,7 @@ struct NewLogRoad {
 // names.
 TEST_F(NotedRunTest, EveryNewLogPassesOverAFileNoLogHoldsAndAnIdANoteNames)
 {
-    const NewLogRoad roads[] = {
+    const NotedNewLogRoad roads[] = {
         {"the manual log's item",
          [](TTrData&, int athlete, int) {
              int id = -1;
@@ -306,7 +306,7 @@ TEST_F(NotedRunTest, EveryNewLogPassesOverAFileNoLogHoldsAndAnIdANoteNames)
              return id;
          }},
     };
-    for (const NewLogRoad& road : roads) {
+    for (const NotedNewLogRoad& road : roads) {
         SCOPED_TRACE(road.name);
         const int next = NextItemId();
         const fs::path planted = LogPath(next);

@@ -28,7 +28,7 @@ using Testing::IntRecorder;
 using Testing::PumpUntil;
 using Testing::SimulatedK7Family;
 
-constexpr std::uint32_t Serial = 24681357;
+constexpr std::uint32_t DroppedWatchSerial = 24681357;
 constexpr int Recordings = 3;
 // The policy's own check stays away: the test places the check itself.
 constexpr unsigned long NoTimedCheck = 3'600'000;
@@ -37,7 +37,7 @@ constexpr int NoDevice = 2;
 
 // The n-th recording: five minutes of beats on day 17 + n, its average heart
 // rate 80 + n.
-SimulatedK7Family::Log Recording(int n)
+SimulatedK7Family::Log ShortRecording(int n)
 {
     SimulatedK7Family::Log log;
     log.day = 17 + n;
@@ -83,9 +83,9 @@ protected:
     void SetUp() override
     {
         DownloadFixture::SetUp();
-        m_watch = std::make_unique<SimulatedK7Family>(971, SimulatedK7Family::Model::K7, Serial);
+        m_watch = std::make_unique<SimulatedK7Family>(971, SimulatedK7Family::Model::K7, DroppedWatchSerial);
         for (int n = 0; n < Recordings; ++n)
-            m_watch->addLog(Recording(n));
+            m_watch->addLog(ShortRecording(n));
         const std::string ports = "COM971=" + m_watch->path() + ",Vaskel USB Serial Port;";
         setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
         m_link = std::make_unique<Testing::DeviceLink>();
