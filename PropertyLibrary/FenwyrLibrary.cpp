@@ -99,6 +99,8 @@ void FenwyrLibrary::close()
     m_devices.clear();
     OrbManager::Shutdown();
     TraceText("Close Fenwyr\n");
+    // The main program may unload the library now.
+    CloseErrorLogFile();
 }
 
 int FenwyrLibrary::getError(Handle handle)

@@ -69,8 +69,9 @@ public:
     std::FILE* GetFile()
     {
         if (!m_file) {
-            m_file = std::fopen(m_fileName, m_append ? "a" : "w");
-            if (m_file && m_header) {
+            // After a close the run's earlier lines are in the file: they stay.
+            m_file = std::fopen(m_fileName, m_append || m_closed ? "a" : "w");
+            if (m_file && m_header && !m_closed) {
                 std::fprintf(m_file, "------------------- Error Log %s -------------------\n",
                              HeaderDate().c_str());
             }
@@ -86,9 +87,11 @@ public:
             return;   // a name longer than any path could not be opened anyway
         const std::string oldName = m_fileName;
         std::memcpy(m_fileName, fileName, length + 1);
-        if (!m_file)
+        if (!m_file && !m_closed)
             return;
-        std::fclose(m_file);
+        if (m_file)
+            std::fclose(m_file);
+        m_closed = false;
         m_file = std::fopen(m_fileName, m_append ? "a" : "w");
         if (!m_file)
             return;
@@ -103,6 +106,16 @@ public:
         std::fflush(m_file);
     }
 
+    // Caller holds the lock.
+    void Close()
+    {
+        if (!m_file)
+            return;
+        std::fclose(m_file);
+        m_file = nullptr;
+        m_closed = true;
+    }
+
     const char* FileName() const { return m_fileName; }
     void SetHeader(bool written) { m_header = written; }
     void SetAppend(bool append) { m_append = append; }
@@ -114,6 +127,7 @@ private:
     // destructor and must own no heap memory.
     char m_fileName[4096] = "ErrorLog.txt";
     std::FILE* m_file = nullptr;     // open from the first line written
+    bool m_closed = false;           // lines were written, then the file was closed
     bool m_header = true;            // the file begins with a header line
     bool m_append = false;           // the first line goes after the earlier content
     Os::CriticalSection m_lock;      // every write and every rename
@@ -164,6 +178,13 @@ void SetErrorLogAppend(bool append)
     ErrorFile& log = ErrorFile::Instance();
     SwToolkit::TLock<Os::CriticalSection> guard(log.Lock());
     log.SetAppend(append);
+}
+
+void CloseErrorLogFile()
+{
+    ErrorFile& log = ErrorFile::Instance();
+    SwToolkit::TLock<Os::CriticalSection> guard(log.Lock());
+    log.Close();
 }
 
 std::string ErrorLogFileName()

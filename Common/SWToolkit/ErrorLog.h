@@ -28,6 +28,12 @@ void SetErrorLogHeader(bool written);
 // (false unless told otherwise before the first line is written).
 void SetErrorLogAppend(bool append);
 
+// Closes the file. A library calls it before it is unloaded: the object
+// stays behind in the unloaded image, and an open file would stay with it for
+// the life of the process. A line written later opens the file again and goes
+// after the lines already in it.
+void CloseErrorLogFile();
+
 // Writes "[s.mmm] VERIFY(expression) failed: file: name, line: n" and returns
 // false. Use the VERIFY macro rather than calling it.
 bool VerifyFailed(const char* expression, const char* file, int line);

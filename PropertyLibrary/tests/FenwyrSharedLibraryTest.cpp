@@ -2,6 +2,7 @@
 // name, used through the twelve exports only.
 #include "PropertyLibrary/tests/FenwyrApi.h"
 #include "BuildPaths.h"
+#include "testing/TestSupport/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -62,6 +64,29 @@ TEST_F(FenwyrSharedLibraryTest, VersionIsTheFileVersionAfterOpenAndLogGoesBeside
         ::Vaskel::Testing::PrivateLogFolder::Path() / "Fenwyr.log"));
     s_api.Close();
     EXPECT_EQ(Get(0, "VERSION"), version);   // the library stays usable after Close
+}
+
+// The main program may unload the library after Close; nothing of its log
+// stays open, and a later Open adds to the log instead of starting it again.
+TEST_F(FenwyrSharedLibraryTest, CloseLeavesItsLogClosedAndTheNextOpenWritesAfterIt)
+{
+    const std::filesystem::path log = ::Vaskel::Testing::PrivateLogFolder::Path() / "Fenwyr.log";
+    const auto opens = [&] {
+        std::ifstream in(log);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find("] Open Fenwyr") != std::string::npos;
+        return count;
+    };
+    s_api.Open(0);
+    s_api.Close();
+    EXPECT_EQ(::Vaskel::Testing::DescriptorsOpenOn(log), 0);
+    const int before = opens();
+    ASSERT_GE(before, 1);
+    s_api.Open(0);
+    EXPECT_EQ(opens(), before + 1);
+    s_api.Close();
+    EXPECT_EQ(::Vaskel::Testing::DescriptorsOpenOn(log), 0);
 }
 
 TEST_F(FenwyrSharedLibraryTest, AllPropertiesListsEveryNameOnceInByteOrder)

@@ -1,4 +1,5 @@
 #include "Common/SWToolkit/ErrorLog.h"
+#include "testing/TestSupport/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,33 @@ TEST_F(ErrorLogTest, RenameAfterLinesCopiesOldContentAndLeavesOldFile)
     EXPECT_EQ(tail.find('\n'), tail.size() - 1) << "exactly one new line";
     EXPECT_EQ(ReadAll(file), before) << "old file left in place";
     EXPECT_EQ(ErrorLogFileName(), moved.string());
+}
+
+TEST_F(ErrorLogTest, AClosedLogHoldsNoDescriptorAndGoesOnAfterItsLinesWhenWrittenAgain)
+{
+    TraceText("before the close\n");
+    ASSERT_EQ(Testing::DescriptorsOpenOn(file), 1);
+    CloseErrorLogFile();
+    EXPECT_EQ(Testing::DescriptorsOpenOn(file), 0);
+    CloseErrorLogFile();   // closing twice is harmless
+
+    TraceText("after the close\n");
+    const std::string written = AfterMarker();
+    EXPECT_TRUE(std::regex_match(written, std::regex(R"(\[\d+\.\d{3}\] before the close\n\[\d+\.\d{3}\] after the close\n)")))
+        << written;
+    EXPECT_EQ(ReadAll(file).find("Error Log", 10), std::string::npos) << "no second header";
+}
+
+TEST_F(ErrorLogTest, AClosedLogMovedToANewNameTakesItsLinesAlong)
+{
+    TraceText("kept line\n");
+    CloseErrorLogFile();
+    const fs::path moved = dir / "Moved.txt";
+    SetErrorLogFile(moved.string());
+    const std::string after = ReadAll(moved);
+    EXPECT_NE(after.find("] kept line\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("ErrorLogFile changed"), std::string::npos) << after;
+    EXPECT_EQ(Testing::DescriptorsOpenOn(file), 0);
 }
 
 TEST_F(ErrorLogTest, LinesFromSeveralThreadsNeverInterleave)
