@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -38,6 +40,24 @@ public:
             return target;
         }();
         return copy;
+    }
+
+    // The last lines of one of the logs in the folder ("ErrorLog.txt",
+    // "Fenwyr.log"), headed by its name, for a failure message: a wait that
+    // timed out shows what the device code was doing.
+    static std::string Tail(const std::string& logName, std::size_t lines = 40)
+    {
+        std::ifstream in(Path() / logName);
+        std::deque<std::string> kept;
+        for (std::string line; std::getline(in, line);) {
+            kept.push_back(std::move(line));
+            if (kept.size() > lines)
+                kept.pop_front();
+        }
+        std::string text = "\n--- the end of " + logName + " ---\n";
+        for (const std::string& line : kept)
+            text += line + "\n";
+        return text;
     }
 
     class Environment : public ::testing::Environment {

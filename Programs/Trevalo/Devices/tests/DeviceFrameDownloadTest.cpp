@@ -68,7 +68,7 @@ protected:
 
 TEST_F(DeviceFrameDownloadTest, LogsChosenInTheTreeAreStoredUnderTheNavigatorsAthlete)
 {
-    ASSERT_TRUE(PumpUntil([&] { return LogNodes().size() == Recordings; }));
+    ASSERT_TRUE(PumpUntil([&] { return LogNodes().size() == Recordings; })) << DeviceTraces();
     ValueEvents::OnItemChangeEvent athlete(ValueEvents::OnItemChange{2, m_athlete, m_athlete});
     ValueEvents::OnItemChangeEvent::Publisher().Notify(athlete);
     SelectLogs(LogNodes());
@@ -83,7 +83,7 @@ TEST_F(DeviceFrameDownloadTest, LogsChosenInTheTreeAreStoredUnderTheNavigatorsAt
 
 TEST_F(DeviceFrameDownloadTest, DeletedLogsLeaveTheWatchWhichIsReadAgain)
 {
-    ASSERT_TRUE(PumpUntil([&] { return LogNodes().size() == Recordings; }));
+    ASSERT_TRUE(PumpUntil([&] { return LogNodes().size() == Recordings; })) << DeviceTraces();
     std::vector<QModelIndex> nodes = LogNodes();
     SelectLogs({nodes[0], nodes[2]});
     m_frame->btnDeleteLog->click();
@@ -92,7 +92,7 @@ TEST_F(DeviceFrameDownloadTest, DeletedLogsLeaveTheWatchWhichIsReadAgain)
     EXPECT_EQ(m_status->count(IDeviceController::DeviceRemoved), 1);
 
     // Released after the deletes, the watch comes back with the middle log.
-    ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DeviceAdded) == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DeviceAdded) == 2; })) << DeviceTraces();
     ASSERT_EQ(LogNodes().size(), 1u);
     EXPECT_EQ(m_frame->tree->NodeData(LogNodes()[0])->ID, 0);
     EXPECT_TRUE(m_frame->WizardArmed());

@@ -175,7 +175,7 @@ protected:
 
 TEST_F(SilentLapDownloadTest, TheButtonTakesTheLogOnEveryRead)
 {
-    ASSERT_TRUE(PumpUntil([&] { return LogNode(Silent).isValid(); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogNode(Silent).isValid(); })) << DeviceTraces();
     // The second read finds the laps the first one loaded.
     DownloadByButton({Silent});
     DownloadByButton({Silent});
@@ -186,7 +186,7 @@ TEST_F(SilentLapDownloadTest, TheButtonTakesTheLogOnEveryRead)
 
 TEST_F(SilentLapDownloadTest, TheWizardAndTheButtonTakeTheSameLog)
 {
-    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings && LogNode(Silent).isValid(); }));
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings && LogNode(Silent).isValid(); })) << DeviceTraces();
     DownloadByWizard({Silent});
     DownloadByButton({Silent});
     DownloadByWizard({Silent});
@@ -206,7 +206,7 @@ protected:
 
 TEST_F(RefusedLogDownloadTest, ARefusedLogIsNamedAndTheWatchStaysListed)
 {
-    ASSERT_TRUE(PumpUntil([&] { return LogNode(Silent).isValid(); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogNode(Silent).isValid(); })) << DeviceTraces();
     const std::string caption = m_frame->tree->NodeData(LogNode(Silent))->Title;
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -229,7 +229,7 @@ TEST_F(RefusedLogDownloadTest, ARefusedLogIsNamedAndTheWatchStaysListed)
 
 TEST_F(RefusedLogDownloadTest, AfterARefusedLogTheWizardOffersToDeleteNothing)
 {
-    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; })) << DeviceTraces();
     m_deleteAfterWizard = true;
     DownloadByWizard({Silent});
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -270,7 +270,7 @@ protected:
 
 TEST_F(RefusedInABatchTest, TheButtonNamesTheStoredTheRefusedWithItsCheckAndTheUnread)
 {
-    ASSERT_TRUE(PumpUntil([&] { return LogNode(2).isValid(); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogNode(2).isValid(); })) << DeviceTraces();
     DownloadByButton({2, 1, 0});
     ASSERT_TRUE(PumpUntil([&] { return m_status->count(IDeviceController::DownloadFailed) == 1; }));
     ASSERT_EQ(m_boxes.size(), 1u);

@@ -10,6 +10,7 @@
 #include "SDK/DevicePolicy/tests/DownloadFixture.h"
 #include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
 #include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,14 @@ protected:
         m_watch.reset();
         unsetenv("TREVALIX_SERIAL_PORTS");
         DownloadFixture::TearDown();
+    }
+
+    // What the device code of this test wrote to the logs, for the message of
+    // a wait for the watch that timed out.
+    static std::string DeviceTraces()
+    {
+        using Vaskel::Testing::PrivateLogFolder;
+        return PrivateLogFolder::Tail("ErrorLog.txt") + PrivateLogFolder::Tail("Fenwyr.log");
     }
 
     // The stored logs are the recordings with these numbers, in this order,

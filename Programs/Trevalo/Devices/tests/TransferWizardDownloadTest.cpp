@@ -48,7 +48,7 @@ protected:
 
 TEST_F(TransferWizardDownloadTest, ThreeLogsOfASimulatedWatchAreStoredUnderTheChosenAthlete)
 {
-    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->lstLogs->count() == Recordings; })) << DeviceTraces();
     m_wizard->show();
     m_wizard->btnNext->click();
     ASSERT_EQ(m_wizard->ActivePage(), W::pgAvailableLogs);
