@@ -2,7 +2,7 @@
 // name, used through the twelve exports only.
 #include "PropertyLibrary/tests/FenwyrApi.h"
 #include "BuildPaths.h"
-#include "testing/TestSupport/OpenDescriptors.h"
+#include "Common/OS/tests/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 

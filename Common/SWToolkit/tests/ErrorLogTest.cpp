@@ -1,5 +1,5 @@
 #include "Common/SWToolkit/ErrorLog.h"
-#include "testing/TestSupport/OpenDescriptors.h"
+#include "Common/OS/tests/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 
