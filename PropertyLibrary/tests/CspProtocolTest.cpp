@@ -52,7 +52,7 @@ protected:
     CspProtocolTest() : m_watch(WatchPort, "Vaskel USB Serial Port", Pattern(0x20000)), m_protocol(m_port)
     {
         m_port.configurate(CommPort::Baud115200, CommPort::Data8, CommPort::ParNone, CommPort::Stop1);
-        EXPECT_TRUE(m_port.open(WatchPort));
+        EXPECT_TRUE(m_port.open(WatchPort)) << "the port's error: " << m_port.getLastError();
         m_protocol.attempts = 4;
         m_protocol.replyTimeout = 3000;
         m_protocol.retryCounter = &m_retries;
