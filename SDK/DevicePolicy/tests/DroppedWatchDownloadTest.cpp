@@ -8,13 +8,10 @@
 
 #include "Common/Storage/TrainingLogFields.h"
 #include "SDK/DeviceItem.h"
-#include "SDK/DevicePolicy/tests/DownloadFixture.h"
-#include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
-#include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "SDK/DevicePolicy/tests/WatchLinkFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -78,37 +75,26 @@ Testing::SimulatedWatch::HoldTrigger FirstCheckAfterReading(std::pair<std::uint3
     };
 }
 
-class DroppedWatchDownloadTest : public Testing::DownloadFixture, public ::testing::WithParamInterface<int> {
+class DroppedWatchDownloadTest : public Testing::WatchLinkFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
-        DownloadFixture::SetUp();
-        m_watch = std::make_unique<SimulatedK7Family>(971, SimulatedK7Family::Model::K7, DroppedWatchSerial);
+        WatchLinkFixture::SetUp();
+        std::vector<SimulatedK7Family::Log> logs;
         for (int n = 0; n < Recordings; ++n)
-            m_watch->addLog(ShortRecording(n));
-        const std::string ports = "COM971=" + m_watch->path() + ",Vaskel USB Serial Port;";
-        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
-        m_link = std::make_unique<Testing::DeviceLink>();
-        m_policy = std::make_unique<TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link->devices(), NoTimedCheck);
+            logs.push_back(ShortRecording(n));
+        ConnectWatch(971, DroppedWatchSerial, logs, NoTimedCheck);
         m_status = std::make_unique<IntRecorder>(*m_policy);
         m_progress = std::make_unique<IntRecorder>(m_policy->progress());
     }
 
     void TearDown() override
     {
-        m_watch->releaseReplies();
         m_progress.reset();
         m_status.reset();
-        m_policy.reset();
-        m_link.reset();
-        m_watch.reset();
-        unsetenv("TREVALIX_SERIAL_PORTS");
-        DownloadFixture::TearDown();
+        WatchLinkFixture::TearDown();
     }
 
-    std::unique_ptr<SimulatedK7Family> m_watch;
-    std::unique_ptr<Testing::DeviceLink> m_link;
-    std::unique_ptr<TrevaloDevicePolicy> m_policy;
     std::unique_ptr<IntRecorder> m_status;
     std::unique_ptr<IntRecorder> m_progress;
 };

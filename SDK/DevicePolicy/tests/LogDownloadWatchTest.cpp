@@ -4,10 +4,8 @@
 #include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
 
 #include "Common/SWToolkit/Event.h"
-#include "SDK/DevicePolicy/tests/DownloadFixture.h"
-#include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
+#include "SDK/DevicePolicy/tests/WatchLinkFixture.h"
 #include "Data/tests/KilledChange.h"
-#include "testing/SimulatedDevices/SimulatedK7Family.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,25 +47,19 @@ SimulatedK7Family::Log Recording(int n)
     return log;
 }
 
-class LogDownloadWatchTest : public Testing::DownloadFixture {
+class LogDownloadWatchTest : public Testing::WatchLinkFixture {
 protected:
     void SetUp() override
     {
-        DownloadFixture::SetUp();
+        WatchLinkFixture::SetUp();
         ConnectWatch();
     }
 
-    // The watch on its cable, the device library and the policy over the data module.
+    // The watch with three recordings on its cable, the device library and
+    // the policy over the data module.
     void ConnectWatch()
     {
-        m_watch = std::make_unique<SimulatedK7Family>(951, SimulatedK7Family::Model::K7, Serial);
-        for (int n = 0; n < 3; ++n)
-            m_watch->addLog(Recording(n));
-        // The library finds the cable through the extra ports a user may list.
-        const std::string ports = "COM951=" + m_watch->path() + ",Vaskel USB Serial Port;";
-        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
-        m_link = std::make_unique<Testing::DeviceLink>();
-        m_policy = std::make_unique<TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link->devices(), 100);
+        WatchLinkFixture::ConnectWatch(951, Serial, {Recording(0), Recording(1), Recording(2)}, 100);
         m_status = std::make_unique<IntRecorder>(*m_policy);
         m_progress = std::make_unique<IntRecorder>(m_policy->progress());
     }
@@ -76,11 +68,7 @@ protected:
     {
         m_progress.reset();
         m_status.reset();
-        m_policy.reset();
-        m_link.reset();
-        m_watch.reset();
-        unsetenv("TREVALIX_SERIAL_PORTS");
-        DownloadFixture::TearDown();
+        WatchLinkFixture::TearDown();
     }
 
     void downloadAll()
@@ -128,9 +116,6 @@ protected:
         EXPECT_EQ(laps[1].SplitDistance, 2000);
     }
 
-    std::unique_ptr<SimulatedK7Family> m_watch;
-    std::unique_ptr<Testing::DeviceLink> m_link;
-    std::unique_ptr<TrevaloDevicePolicy> m_policy;
     std::unique_ptr<IntRecorder> m_status;
     std::unique_ptr<IntRecorder> m_progress;
 };

@@ -6,15 +6,11 @@
 // (or OK) and recorded.
 #include "Common/Storage/TrainingLogFields.h"
 #include "Common/Ui/MessageBox.h"
-#include "SDK/DevicePolicy/TrevaloDevicePolicy.h"
-#include "SDK/DevicePolicy/tests/DownloadFixture.h"
-#include "SDK/DevicePolicy/tests/PolicyTestSupport.h"
-#include "testing/SimulatedDevices/SimulatedK7Family.h"
+#include "SDK/DevicePolicy/tests/WatchLinkFixture.h"
 #include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +18,7 @@
 
 namespace Vaskel::Devices::Testing {
 
-class SimulatedWatchFixture : public Vaskel::Testing::DownloadFixture {
+class SimulatedWatchFixture : public Vaskel::Testing::WatchLinkFixture {
 protected:
     static constexpr std::uint32_t Serial = 20081405;
     static constexpr int Beats = 300;
@@ -50,26 +46,11 @@ protected:
 
     void SetUp() override
     {
-        DownloadFixture::SetUp();
-        m_watch = std::make_unique<Vaskel::Testing::SimulatedK7Family>(
-            961, Vaskel::Testing::SimulatedK7Family::Model::K7, Serial);
+        WatchLinkFixture::SetUp();
+        std::vector<Vaskel::Testing::SimulatedK7Family::Log> logs;
         for (int n = 0; n < Recordings; ++n)
-            m_watch->addLog(RecordingOnTheWatch(n));
-        // The library finds the cable through the extra ports a user may list.
-        const std::string ports = "COM961=" + m_watch->path() + ",Vaskel USB Serial Port;";
-        setenv("TREVALIX_SERIAL_PORTS", ports.c_str(), 1);
-        m_link = std::make_unique<Vaskel::Testing::DeviceLink>();
-        m_policy = std::make_unique<Training::TrevaloDevicePolicy>(m_data.get(), m_data.get(), &m_link->devices(), 100);
-    }
-
-    // A derived fixture drops its views of the policy first.
-    void TearDown() override
-    {
-        m_policy.reset();
-        m_link.reset();
-        m_watch.reset();
-        unsetenv("TREVALIX_SERIAL_PORTS");
-        DownloadFixture::TearDown();
+            logs.push_back(RecordingOnTheWatch(n));
+        ConnectWatch(961, Serial, logs, 100);
     }
 
     // What the device code of this test wrote to the logs, for the message of
@@ -104,9 +85,6 @@ protected:
         EXPECT_EQ(m_analyzer.queued, ids);
     }
 
-    std::unique_ptr<Vaskel::Testing::SimulatedK7Family> m_watch;
-    std::unique_ptr<Vaskel::Testing::DeviceLink> m_link;
-    std::unique_ptr<Training::TrevaloDevicePolicy> m_policy;
     std::vector<std::string> m_boxes;
     Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
         m_boxes.push_back(request.text);
