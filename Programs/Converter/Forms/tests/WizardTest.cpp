@@ -44,16 +44,35 @@ std::vector<std::string> Texts(QListWidget* list)
     return texts;
 }
 
+// The texts of the message boxes shown while it lives, each answered OK.
+class Boxes {
+public:
+    std::vector<std::string> texts;
+
+private:
+    Ui::ScopedMessageAnswer m_answer{[this](const Ui::MessageRequest& request) {
+        texts.push_back(request.text);
+        return Ui::mrOk;
+    }};
+};
+
 // Presses Start; the texts of the message boxes it shows (the summary).
 std::vector<std::string> Start(TfrmOstrelMain& form)
 {
-    std::vector<std::string> boxes;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        boxes.push_back(request.text);
-        return Ui::mrOk;
-    });
+    Boxes boxes;
     QTest::mouseClick(form.btnStart, Qt::LeftButton);
-    return boxes;
+    return boxes.texts;
+}
+
+// Shows the wizard and goes on to the databases page, where the source is
+// typed into its field as a user would (a typed path counts as one browsed to).
+void TypeSource(TfrmOstrelMain& form, const std::filesystem::path& source)
+{
+    form.show();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
+    form.lblSource->clear();
+    QTest::keyClicks(form.lblSource, QString::fromStdString(source.string()));
 }
 
 class Wizard : public ::testing::Test {
@@ -189,18 +208,9 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
         other.Open();
         other.Execute("CREATE TABLE Customers (Name TEXT)");
     }
-    std::vector<std::string> boxes;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        boxes.push_back(request.text);
-        return Ui::mrOk;
-    });
+    Boxes boxes;
     TfrmOstrelMain form(c.Program());
-    form.show();
-    QTest::mouseClick(form.btnNext, Qt::LeftButton);
-    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
-    // A path typed into the field counts as one browsed to.
-    form.lblSource->clear();
-    QTest::keyClicks(form.lblSource, QString::fromStdString(foreign.string()));
+    ASSERT_NO_FATAL_FAILURE(TypeSource(form, foreign));
     EXPECT_EQ(form.Conversion().m_sourcePath, foreign.string());
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
@@ -209,7 +219,7 @@ TEST_F(Wizard, TheCheckPageSaysWhatAForeignSourceLacksInOneSentence)
                                  "program's k7.vdb (training edition) or k7team.vdb (team edition), usually in its "
                                  "Data folder.");
     EXPECT_FALSE(form.btnNext->isVisible());
-    EXPECT_TRUE(boxes.empty());   // no raw SQL error shown
+    EXPECT_TRUE(boxes.texts.empty());   // no raw SQL error shown
 }
 
 // An old database whose ITEMS lost NAME: refused on the check page as
@@ -219,17 +229,9 @@ TEST_F(Wizard, TheCheckPageRefusesASourceLackingAColumnThePassesRead)
 {
     const auto lacking = c.folder / "lacking.vdb";
     TestKit::OldDatabaseFixture(lacking, {"NAME"});
-    std::vector<std::string> boxes;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        boxes.push_back(request.text);
-        return Ui::mrOk;
-    });
+    Boxes boxes;
     TfrmOstrelMain form(c.Program());
-    form.show();
-    QTest::mouseClick(form.btnNext, Qt::LeftButton);
-    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
-    form.lblSource->clear();
-    QTest::keyClicks(form.lblSource, QString::fromStdString(lacking.string()));
+    ASSERT_NO_FATAL_FAILURE(TypeSource(form, lacking));
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     EXPECT_EQ(form.CurrentPage(), TPage::tDBFields);
     EXPECT_EQ(form.lblDBCheck->text().toStdString(),
@@ -237,7 +239,7 @@ TEST_F(Wizard, TheCheckPageRefusesASourceLackingAColumnThePassesRead)
                   " is damaged: its table ITEMS lacks the column NAME, which every database of the previous version "
                   "has. Choose another copy of the old program's database, such as a backup.");
     EXPECT_FALSE(form.btnNext->isVisible());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(Wizard, ADamagedSourceIsToldOnceWithOneFullStopAndTheChoiceOfAnotherCopy)
@@ -247,23 +249,15 @@ TEST_F(Wizard, ADamagedSourceIsToldOnceWithOneFullStopAndTheChoiceOfAnotherCopy)
     TREVALIX_REQUIRE_SHARED_FILE(jet);
     const auto damaged = c.folder / "k7.vdb";
     TestKit::WriteFile(damaged, TestKit::ZeroedPage(TestKit::FileBytes(jet), NwindLayout::CatalogFirstPage));
-    std::vector<std::string> boxes;
-    Ui::ScopedMessageAnswer answer([&](const Ui::MessageRequest& request) {
-        boxes.push_back(request.text);
-        return Ui::mrOk;
-    });
+    Boxes boxes;
     TfrmOstrelMain form(c.Program());
     form.Conversion().m_sourceDb.SetLoader(TLoaderProcess(BuildPaths::loaderProgram));
-    form.show();
-    QTest::mouseClick(form.btnNext, Qt::LeftButton);
-    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
-    form.lblSource->clear();
-    QTest::keyClicks(form.lblSource, QString::fromStdString(damaged.string()));
+    ASSERT_NO_FATAL_FAILURE(TypeSource(form, damaged));
     QTest::mouseClick(form.btnNext, Qt::LeftButton);
     const std::string sentence = "The old database " + damaged.string() +
                                  " could not be read: it is damaged: its list of tables holds 106 rows, of which only "
                                  "81 can be read. Choose another copy of the old program's database, such as a backup.";
-    EXPECT_EQ(boxes, std::vector<std::string>{sentence});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{sentence});
     EXPECT_EQ(form.lblDBCheck->text().toStdString(), sentence);
     EXPECT_FALSE(form.btnNext->isVisible());
 }
@@ -443,11 +437,7 @@ TEST_F(Wizard, TheRefusalOfATextFileIsInFrontOfTheProgressWindow)
     const auto text = c.folder / "notes.txt";
     std::ofstream(text) << "Monday: 10 km easy\nTuesday: intervals\n";
     TfrmOstrelMain form(c.Program());
-    form.show();
-    QTest::mouseClick(form.btnNext, Qt::LeftButton);
-    ASSERT_EQ(form.CurrentPage(), TPage::tDB);
-    form.lblSource->clear();
-    QTest::keyClicks(form.lblSource, QString::fromStdString(text.string()));
+    ASSERT_NO_FATAL_FAILURE(TypeSource(form, text));
 
     struct Seen {
         bool box = false;
