@@ -1,5 +1,7 @@
 #include "testing/SimulatedDevices/PseudoTerminal.h"
 
+#include "Common/OS/OwnedFolders.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
@@ -8,6 +10,26 @@
 #include <unistd.h>
 
 namespace Vaskel::Testing {
+
+namespace {
+
+constexpr const char* FolderPrefix = "trevalix-tty-";
+
+void RemoveFoldersOfEndedProcesses()
+{
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (!error)
+        Os::RemoveFoldersOfEndedOwners(temp, FolderPrefix);
+}
+
+// A kill test's child that made a pair is killed with it: when the test
+// program ends, the folders of its killed children go as well.
+struct RemovalAtExit {
+    ~RemovalAtExit() { RemoveFoldersOfEndedProcesses(); }
+} g_removalAtExit;
+
+} // namespace
 
 PseudoTerminal::PseudoTerminal()
 {
@@ -20,10 +42,17 @@ PseudoTerminal::PseudoTerminal()
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0)
         throw std::runtime_error(std::string("cannot open ") + name);
-    std::string folder = (std::filesystem::temp_directory_path() / "trevalix-tty-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr)
-        throw std::runtime_error("no folder for the link to " + std::string(name));
-    m_folder = folder;
+    // A test process killed with its device still plugged in (a kill test's
+    // child) could not remove its pair's folder: the folders name their
+    // process, and those of ended processes go here.
+    RemoveFoldersOfEndedProcesses();
+    try {
+        m_folder = Os::MakeOwnedFolder(std::filesystem::temp_directory_path(), FolderPrefix).string();
+    } catch (...) {
+        ::close(m_slave);
+        ::close(m_master);
+        throw;
+    }
     m_slavePath = m_folder + "/tty";
     if (::symlink(name, m_slavePath.c_str()) != 0) {
         removeLink();
@@ -57,8 +86,9 @@ void PseudoTerminal::removeLink()
 {
     if (m_folder.empty())
         return;
-    ::unlink(m_slavePath.c_str());
-    ::rmdir(m_folder.c_str());
+    // The link and the owner note; the link is removed, never followed.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
     m_folder.clear();
 }
 

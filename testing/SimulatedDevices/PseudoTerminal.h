@@ -15,6 +15,10 @@
 // another test's device, here or in a test process running beside, and
 // take it (its lock) or talk to it. A link's name is never given again: a
 // look through it after the device went finds nothing.
+//
+// The folder notes the process that made it (Os::MakeOwnedFolder): a process
+// killed with its device still there leaves it, and the next pair made on
+// the machine removes it once that process has ended.
 #include <string>
 
 namespace Vaskel::Testing {
