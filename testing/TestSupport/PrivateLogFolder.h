@@ -8,6 +8,7 @@
 //
 // Including this header registers a test environment that moves the
 // process's error log into the folder before the first test.
+#include "Common/OS/OwnedFolders.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <gtest/gtest.h>
@@ -67,19 +68,21 @@ public:
 
 private:
     struct Folder {
+        // The folder notes its process: one whose process ended without its
+        // exit handlers (a death test's child started anew) goes when the
+        // next test program starts.
         Folder()
         {
-            const std::filesystem::path base = std::filesystem::temp_directory_path() / "trevalix-test-logs.XXXXXX";
-            std::string name = base.string();
-            if (!mkdtemp(name.data()))
-                throw std::runtime_error("no folder for the test logs: " + name);
-            path = name;
+            const std::filesystem::path temp = std::filesystem::temp_directory_path();
+            Os::RemoveFoldersOfEndedOwners(temp, Prefix);
+            path = Os::MakeOwnedFolder(temp, Prefix);
         }
         ~Folder()
         {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
+        static constexpr const char* Prefix = "trevalix-test-logs.";
         std::filesystem::path path;
     };
 };
