@@ -134,9 +134,9 @@ TEST_F(ErrorLogTest, RenameAfterLinesCopiesOldContentAndLeavesOldFile)
 TEST_F(ErrorLogTest, AClosedLogHoldsNoDescriptorAndGoesOnAfterItsLinesWhenWrittenAgain)
 {
     TraceText("before the close\n");
-    ASSERT_EQ(Testing::DescriptorsOpenOn(file), 1);
+    ASSERT_EQ(::Vaskel::Testing::DescriptorsOpenOn(file), 1);
     CloseErrorLogFile();
-    EXPECT_EQ(Testing::DescriptorsOpenOn(file), 0);
+    EXPECT_EQ(::Vaskel::Testing::DescriptorsOpenOn(file), 0);
     CloseErrorLogFile();   // closing twice is harmless
 
     TraceText("after the close\n");
@@ -155,7 +155,7 @@ TEST_F(ErrorLogTest, AClosedLogMovedToANewNameTakesItsLinesAlong)
     const std::string after = ReadAll(moved);
     EXPECT_NE(after.find("] kept line\n"), std::string::npos) << after;
     EXPECT_NE(after.find("ErrorLogFile changed"), std::string::npos) << after;
-    EXPECT_EQ(Testing::DescriptorsOpenOn(file), 0);
+    EXPECT_EQ(::Vaskel::Testing::DescriptorsOpenOn(file), 0);
 }
 
 TEST_F(ErrorLogTest, LinesFromSeveralThreadsNeverInterleave)
