@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@ namespace Vaskel::Training {
 namespace {
 
 using SwToolkit::DateTime;
-using Testing::IntRecorder;
 using Testing::PumpUntil;
 using Testing::SimulatedK7Family;
 
@@ -31,22 +29,6 @@ constexpr int Recordings = 3;
 constexpr unsigned long NoTimedCheck = 3'600'000;
 // The device library's code for a device that does not answer.
 constexpr int NoDevice = 2;
-
-// The n-th recording: five minutes of beats on day 17 + n, its average heart
-// rate 80 + n.
-SimulatedK7Family::Log ShortRecording(int n)
-{
-    SimulatedK7Family::Log log;
-    log.day = 17 + n;
-    log.durationMinutes = 5;
-    log.hrMin = 70, log.hrAvg = 80 + n, log.hrMax = 90;
-    log.hrLimitLow = 60, log.hrLimitHigh = 150;
-    log.rr.assign(300, 1000);
-    SimulatedK7Family::Lap stop;
-    stop.minute = 5, stop.hr = 85, stop.hrAvg = 80, stop.distance10m = 50, stop.type = 1;
-    log.laps = {stop};
-    return log;
-}
 
 DateTime StartOf(int recording)
 {
@@ -82,21 +64,10 @@ protected:
         WatchLinkFixture::SetUp();
         std::vector<SimulatedK7Family::Log> logs;
         for (int n = 0; n < Recordings; ++n)
-            logs.push_back(ShortRecording(n));
+            logs.push_back(FiveMinuteRecording(n));
         ConnectWatch(971, DroppedWatchSerial, logs, NoTimedCheck);
-        m_status = std::make_unique<IntRecorder>(*m_policy);
-        m_progress = std::make_unique<IntRecorder>(m_policy->progress());
+        RecordPolicy();
     }
-
-    void TearDown() override
-    {
-        m_progress.reset();
-        m_status.reset();
-        WatchLinkFixture::TearDown();
-    }
-
-    std::unique_ptr<IntRecorder> m_status;
-    std::unique_ptr<IntRecorder> m_progress;
 };
 
 // The parameter: how many of the three log reads come before the check.

@@ -20,7 +20,6 @@ namespace Vaskel::Training {
 namespace {
 
 using SwToolkit::DateTime;
-using Testing::IntRecorder;
 using Testing::PumpUntil;
 using Testing::SimulatedK7Family;
 using ::testing::ElementsAre;
@@ -60,15 +59,7 @@ protected:
     void ConnectWatch()
     {
         WatchLinkFixture::ConnectWatch(951, Serial, {Recording(0), Recording(1), Recording(2)}, 100);
-        m_status = std::make_unique<IntRecorder>(*m_policy);
-        m_progress = std::make_unique<IntRecorder>(m_policy->progress());
-    }
-
-    void TearDown() override
-    {
-        m_progress.reset();
-        m_status.reset();
-        WatchLinkFixture::TearDown();
+        RecordPolicy();
     }
 
     void downloadAll()
@@ -116,8 +107,6 @@ protected:
         EXPECT_EQ(laps[1].SplitDistance, 2000);
     }
 
-    std::unique_ptr<IntRecorder> m_status;
-    std::unique_ptr<IntRecorder> m_progress;
 };
 
 TEST_F(LogDownloadWatchTest, ThreeLogsOfAWatchBecomeStoredLogsQueuedForAnalysis)

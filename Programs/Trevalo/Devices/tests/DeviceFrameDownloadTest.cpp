@@ -18,7 +18,6 @@
 namespace Vaskel::Devices {
 namespace {
 
-using Vaskel::Testing::IntRecorder;
 using Vaskel::Testing::PumpUntil;
 
 class DeviceFrameDownloadTest : public Testing::SimulatedWatchFixture {
@@ -28,12 +27,11 @@ protected:
         SimulatedWatchFixture::SetUp();
         m_settings = new DeviceSettings::TfraDeviceSettings(&m_column, nullptr);
         m_frame = new TfraDevice(&m_column, m_settings, nullptr, m_policy.get());
-        m_status = std::make_unique<IntRecorder>(*m_policy);
+        RecordPolicy();
     }
 
     void TearDown() override
     {
-        m_status.reset();
         delete m_frame;   // before the policy, as the main form does
         SimulatedWatchFixture::TearDown();
     }
@@ -63,7 +61,6 @@ protected:
     QWidget m_column;
     DeviceSettings::TfraDeviceSettings* m_settings = nullptr;
     TfraDevice* m_frame = nullptr;
-    std::unique_ptr<IntRecorder> m_status;
 };
 
 TEST_F(DeviceFrameDownloadTest, LogsChosenInTheTreeAreStoredUnderTheNavigatorsAthlete)

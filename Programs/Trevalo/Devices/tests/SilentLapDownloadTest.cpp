@@ -30,7 +30,6 @@
 namespace Vaskel::Devices {
 namespace {
 
-using Vaskel::Testing::IntRecorder;
 using Vaskel::Testing::PumpUntil;
 using Vaskel::Testing::SimulatedK7Family;
 using W = TfrmTransferWizard;
@@ -45,7 +44,7 @@ protected:
     // 250 bpm.
     SimulatedK7Family::Log RecordingOnTheWatch(int n) const override
     {
-        SimulatedK7Family::Log log = Recording(n);
+        SimulatedK7Family::Log log = FiveMinuteRecording(n);
         if (n != Silent)
             return log;
         if (m_racingMark) {
@@ -65,7 +64,7 @@ protected:
         SimulatedWatchFixture::SetUp();
         m_settings = new DeviceSettings::TfraDeviceSettings(&m_column, nullptr);
         m_frame = new TfraDevice(&m_column, m_settings, nullptr, m_policy.get());
-        m_status = std::make_unique<IntRecorder>(*m_policy);
+        RecordPolicy();
         m_wizard = std::make_unique<W>(nullptr, true);
         m_wizard->SetUp(&m_images, m_policy.get(), m_data.get());
         ValueEvents::OnItemChangeEvent athlete(ValueEvents::OnItemChange{2, m_athlete, m_athlete});
@@ -75,7 +74,6 @@ protected:
     void TearDown() override
     {
         m_wizard.reset();
-        m_status.reset();
         delete m_frame;   // before the policy, as the main form does
         SimulatedWatchFixture::TearDown();
     }
@@ -168,7 +166,6 @@ protected:
     QWidget m_column;
     DeviceSettings::TfraDeviceSettings* m_settings = nullptr;
     TfraDevice* m_frame = nullptr;
-    std::unique_ptr<IntRecorder> m_status;
     W::ImageList m_images;
     std::unique_ptr<W> m_wizard;
 };

@@ -21,28 +21,12 @@ namespace Vaskel::Devices::Testing {
 class SimulatedWatchFixture : public Vaskel::Testing::WatchLinkFixture {
 protected:
     static constexpr std::uint32_t Serial = 20081405;
-    static constexpr int Beats = 300;
+    static constexpr int Beats = FiveMinuteBeats;
     static constexpr int Recordings = 3;
-
-    // The n-th recording: five minutes of beats ending in a stop lap, on
-    // day 17 + n, its average heart rate 80 + n.
-    static Vaskel::Testing::SimulatedK7Family::Log Recording(int n)
-    {
-        Vaskel::Testing::SimulatedK7Family::Log log;
-        log.day = 17 + n;
-        log.durationMinutes = 5;
-        log.hrMin = 70, log.hrAvg = 80 + n, log.hrMax = 90;
-        log.hrLimitLow = 60, log.hrLimitHigh = 150;
-        log.rr.assign(Beats, 1000);
-        Vaskel::Testing::SimulatedK7Family::Lap stop;
-        stop.minute = 5, stop.hr = 85, stop.hrAvg = 80, stop.distance10m = 50, stop.altitude = 10, stop.type = 1;
-        log.laps = {stop};
-        return log;
-    }
 
     // What the watch holds as its n-th recording; a derived fixture may
     // change it.
-    virtual Vaskel::Testing::SimulatedK7Family::Log RecordingOnTheWatch(int n) const { return Recording(n); }
+    virtual Vaskel::Testing::SimulatedK7Family::Log RecordingOnTheWatch(int n) const { return FiveMinuteRecording(n); }
 
     void SetUp() override
     {
