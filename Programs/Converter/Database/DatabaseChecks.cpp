@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace Vaskel::Converter {
 
@@ -19,19 +21,30 @@ bool HasTable(TADOData& db, const std::string& table)
                            {table}) > 0;
 }
 
+// The columns of the table: each one's name as the file has it and its
+// declared type.
+std::vector<std::pair<std::string, std::string>> Columns(TADOData& db, const std::string& table)
+{
+    std::vector<std::pair<std::string, std::string>> columns;
+    Db::TStatement statement = db.Connection().Prepare("SELECT name, type FROM pragma_table_info(?)");
+    statement.Bind(1, Db::Variant(table));
+    while (statement.Step())
+        columns.emplace_back(statement.Column(0).AsString(), statement.Column(1).AsString());
+    return columns;
+}
+
 // The declared type of each column of the table, by its upper-cased name.
 std::map<std::string, std::string> DeclaredTypes(TADOData& db, const std::string& table)
 {
     std::map<std::string, std::string> types;
-    Db::TStatement statement = db.Connection().Prepare("SELECT name, type FROM pragma_table_info(?)");
-    statement.Bind(1, Db::Variant(table));
-    while (statement.Step())
-        types[UpperCase(statement.Column(0).AsString())] = statement.Column(1).AsString();
+    for (const auto& [name, type] : Columns(db, table))
+        types[UpperCase(name)] = type;
     return types;
 }
 
 // The first column the passes read that the table lacks or keeps another
-// kind of value in, as the rest of a sentence; empty when there is none.
+// kind of value in, or a column of ITEMS named as the old program names
+// none, as the rest of a sentence; empty when there is none.
 std::string ColumnsProblem(TADOData& db, const std::string& table)
 {
     std::map<std::string, std::string> types;
@@ -52,6 +65,13 @@ std::string ColumnsProblem(TADOData& db, const std::string& table)
             return "the column " + column.name + " of its table " + column.table + " holds " + KindText(kind) +
                    " where every database of the previous version holds " + KindText(column.kind);
     }
+    // A damaged name would leave the column it was meant for missing, and a
+    // custom column may be missing: its values would be lost without a word.
+    if (UpperCase(table) == "ITEMS")
+        for (const auto& [name, type] : Columns(db, table))
+            if (!IsOldItemsColumnName(name))
+                return "its table " + table + " holds the column " + name +
+                       ", a name no database of the previous version gives a column";
     return {};
 }
 

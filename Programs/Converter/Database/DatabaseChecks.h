@@ -4,7 +4,8 @@
 // TRACKPOINTS (one without both is not an old database; one with only one
 // of them lost the other), each with every column the passes read keeping
 // the kind of value the old program kept there (OldDiaryColumns.h; a
-// definition that lost or retyped one is damaged), the destination the
+// definition that lost or retyped one is damaged, and so is an ITEMS column
+// named as the old program names none), the destination the
 // diary's table Item. Each answer is one plain sentence
 // naming the file and which file to choose instead, empty when the
 // database will do.

@@ -62,7 +62,64 @@ const MdbColumn* ColumnAt(const MdbTableDef& table, unsigned i)
     return static_cast<const MdbColumn*>(g_ptr_array_index(table.columns, i));
 }
 
+// The first pair of neighbours, in the order of their numbers, whose places
+// do not rise with it; {nullptr, nullptr} when every one does.
+std::pair<const MdbColumn*, const MdbColumn*> OutOfOrder(std::vector<std::pair<int, const MdbColumn*>> byNumber,
+                                                         int (*place)(const MdbColumn&))
+{
+    std::sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < byNumber.size(); ++i)
+        if (place(*byNumber[i].second) <= place(*byNumber[i - 1].second))
+            return {byNumber[i - 1].second, byNumber[i].second};
+    return {nullptr, nullptr};
+}
+
+// Each column's number picks its bit of a row's null mask: numbers are
+// unique and below the count of columns a row holds. A Jet writer places
+// the fixed columns and numbers the variable ones in the order of their
+// numbers (the entries of the definition need not be stored so): a number
+// or an offset changed or swapped reads one column's values as another's.
+std::string NumberingFault(const MdbTableDef& table, const std::string& of)
+{
+    const unsigned rowColumns = JetRowColumns(table);
+    std::map<int, const MdbColumn*> numbered;
+    std::vector<std::pair<int, const MdbColumn*>> fixed;
+    std::vector<std::pair<int, const MdbColumn*>> variable;
+    for (unsigned i = 0; i < table.num_cols; ++i) {
+        const MdbColumn* column = ColumnAt(table, i);
+        if (column->col_num < 0 || static_cast<unsigned>(column->col_num) >= rowColumns)
+            return "the column " + std::string(column->name) + of + " is numbered " +
+                   std::to_string(column->col_num) + ", past the " + std::to_string(rowColumns) +
+                   " columns its rows hold";
+        const auto [at, added] = numbered.emplace(column->col_num, column);
+        if (!added)
+            return "the columns " + std::string(at->second->name) + " and " + column->name + of +
+                   " have the same number";
+        if (!column->is_fixed)
+            variable.emplace_back(column->col_num, column);
+        else if (FixedSize(column->col_type) != 0 && column->col_size > 0)
+            fixed.emplace_back(column->col_num, column);
+    }
+    auto pair = OutOfOrder(fixed, [](const MdbColumn& c) { return c.fixed_offset; });
+    if (!pair.first)
+        pair = OutOfOrder(variable, [](const MdbColumn& c) { return static_cast<int>(c.var_col_num); });
+    if (pair.first)
+        return "the columns " + std::string(pair.first->name) + " and " + pair.second->name + of +
+               " lie in its rows out of the order of their numbers";
+    return {};
+}
+
 } // namespace
+
+unsigned JetRowColumns(const MdbTableDef& table)
+{
+    // The count lies just before the count of variable columns, in the
+    // definition's first page.
+    MdbHandle* mdb = table.entry ? table.entry->mdb : nullptr;
+    if (!mdb || mdb_read_alt_pg(mdb, table.entry->table_pg) != mdb->fmt->pg_size)
+        return 0;
+    return static_cast<unsigned>(mdb_get_int16(mdb->alt_pg_buf, mdb->fmt->tab_num_cols_offset - 4));
+}
 
 std::string JetDefinitionFault(const MdbTableDef& table)
 {
@@ -110,7 +167,7 @@ std::string JetDefinitionFault(const MdbTableDef& table)
             return "the columns " + std::string(before.name) + " and " + std::string(fixed[i].second->name) + of +
                    " share bytes of its rows";
     }
-    return {};
+    return NumberingFault(table, of);
 }
 
 std::string JetCatalogFault(MdbHandle* mdb)

@@ -11,6 +11,9 @@
 //   variable columns, each with a number of its own below that count;
 // - a fixed number, date or Yes/No column has its type's size, and no two
 //   fixed columns share a byte;
+// - every column has a number of its own below the count of columns a row
+//   holds (more than the table's columns where one was dropped), and the
+//   fixed columns' places and the variable columns' numbers rise with it;
 // - no two tables of the catalog name the same definition.
 //
 // Qt-free; one thread.
@@ -25,6 +28,11 @@ namespace Vaskel::Converter {
 // Empty when the definition holds; otherwise one sentence naming the table
 // and, where it is one, the column.
 std::string JetDefinitionFault(const MdbTableDef& table);
+
+// The count of columns a row of the table holds, dropped ones included, as
+// its definition states; 0 when its first page cannot be read. Reads the
+// page through the handle's second page buffer.
+unsigned JetRowColumns(const MdbTableDef& table);
 
 // Empty when every table of the read catalog has a definition of its own;
 // otherwise one sentence naming the two tables.

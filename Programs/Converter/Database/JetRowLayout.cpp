@@ -1,5 +1,7 @@
 #include "Programs/Converter/Database/JetRowLayout.h"
 
+#include "Programs/Converter/Database/JetDefinition.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +37,7 @@ struct TableShape {
     // The end of the fixed area of a row that holds the first n fixed
     // columns, for n = 0 .. the table's fixed columns.
     std::vector<int> fixedEnd;
-    unsigned columns;
+    unsigned columns;   // the most a row holds, dropped ones included
     bool hasVariable;
     // By the variable column's number: its bit in the null mask, and
     // whether it is a long text.
@@ -45,7 +47,8 @@ struct TableShape {
 
 TableShape ShapeOf(MdbHandle* mdb, MdbTableDef& table)
 {
-    TableShape shape{mdb->f->jet_version == MDB_VER_JET3, 0, {0}, table.num_cols, table.num_var_cols > 0, {}, {}};
+    TableShape shape{mdb->f->jet_version == MDB_VER_JET3, 0, {0}, std::max(JetRowColumns(table), table.num_cols),
+                     table.num_var_cols > 0, {}, {}};
     shape.countSize = shape.jet3 ? 1 : 2;
     shape.nullBit.assign(table.num_var_cols, -1);
     shape.longText.assign(table.num_var_cols, false);
@@ -195,7 +198,8 @@ bool RowFits(const unsigned char* row, int length, const TableShape& shape, std:
     if (length < shape.countSize + 1)
         return false;
     const int rowColumns = shape.jet3 ? Byte(row, 0) : Word(row, 0);
-    // Rows written before columns were added hold fewer, never more.
+    // Rows written before columns were added hold fewer, never more than
+    // the definition counts (dropped columns among them).
     if (rowColumns < 1 || static_cast<unsigned>(rowColumns) > shape.columns)
         return false;
     if (!shape.hasVariable)
@@ -220,10 +224,11 @@ bool RowFits(const unsigned char* row, int length, const TableShape& shape, std:
     for (int i = 0; i < variable && static_cast<std::size_t>(i) < shape.nullBit.size(); ++i) {
         const int bit = shape.nullBit[static_cast<std::size_t>(i)];
         const int bytes = offsets[static_cast<std::size_t>(i) + 1] - offsets[static_cast<std::size_t>(i)];
-        if (bit < 0 || bit >= rowColumns)
+        if (bit < 0)
             continue;
-        // No writer leaves bytes in a variable column it marks empty.
-        const bool valued = HasValue(row, length, mask, bit);
+        // No writer leaves bytes in a variable column it marks empty, nor in
+        // one numbered past the row's columns (added after it was written).
+        const bool valued = bit < rowColumns && HasValue(row, length, mask, bit);
         if (!valued && bytes > 0)
             return false;
         if (valued && shape.longText[static_cast<std::size_t>(i)] && bytes > 0)
@@ -240,21 +245,33 @@ public:
     explicit LongValuePages(MdbHandle* mdb) : m_mdb(mdb) {}
 
     // Whether the text whose header and bytes the row holds lies as its
-    // header says, and holds as many bytes as it states.
-    bool TextFits(const RowText& text)
+    // header says, and holds as many bytes as it states; with `stored`, its
+    // stored bytes are appended there as they are read.
+    bool TextFits(const RowText& text, std::string* stored = nullptr)
     {
         if (text.length < TextHeader)
             return false;
         const std::uint32_t header = Long(text.bytes, 0);
         const long stated = static_cast<long>(header & StatedLength);
-        if (header & InlineText)
-            return !(header & OneLongValueRow) && text.length - TextHeader == stated;
+        const auto keep = [&](const unsigned char* bytes, int length) {
+            if (stored)
+                stored->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+        };
+        if (header & InlineText) {
+            if ((header & OneLongValueRow) || text.length - TextHeader != stated)
+                return false;
+            keep(text.bytes + TextHeader, text.length - TextHeader);
+            return true;
+        }
         if (text.length != TextHeader)
             return false;
         std::uint32_t at = Long(text.bytes, 4);
         if (header & OneLongValueRow) {
             const int bytes = RowBytes(at);
-            return bytes >= 0 && bytes == stated;
+            if (bytes < 0 || bytes != stated)
+                return false;
+            keep(m_mdb->alt_pg_buf + m_start, bytes);
+            return true;
         }
         // A chain: each row starts with where the next one is, 0 after the
         // last. A row met twice is a loop.
@@ -265,6 +282,8 @@ public:
             if (bytes < 4)
                 return false;
             left -= bytes - 4;
+            if (left >= 0)
+                keep(m_mdb->alt_pg_buf + m_start + 4, bytes - 4);
             at = Long(m_mdb->alt_pg_buf, m_start);
             if (left < 0 || at == 0)
                 return left == 0 && at == 0;
@@ -396,6 +415,16 @@ std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table)
         return "the long texts of the table " + std::string(table.name) + " do not lie as their pages say: " +
                WherePages(badTexts);
     return {};
+}
+
+bool JetLongTextBytes(MdbHandle* mdb, const unsigned char* field, int length, std::string& stored)
+{
+    stored.clear();
+    LongValuePages pages(mdb);
+    if (pages.TextFits({field, length}, &stored))
+        return true;
+    stored.clear();
+    return false;
 }
 
 bool IsJetDateTime(double days)

@@ -33,6 +33,13 @@ namespace Vaskel::Converter {
 // pages in all) do not.
 std::string JetRowLayoutFault(MdbHandle* mdb, MdbTableDef& table);
 
+// The stored bytes of a long text (before they are made text) whose field
+// in a row is `length` bytes at `field`: its header, and its bytes where the
+// row holds them. False, with `stored` empty, when the text does not lie as
+// its header says. Reads its pages through the handle's second page buffer,
+// so `field` may lie in the first.
+bool JetLongTextBytes(MdbHandle* mdb, const unsigned char* field, int length, std::string& stored);
+
 // Whether a stored DateTime value (days since 1899-12-30) lies in Jet's
 // range, the years 100 to 9999.
 bool IsJetDateTime(double days);

@@ -4,6 +4,7 @@
 #include "Common/Db/DatabaseError.h"
 #include "Programs/Converter/Database/JetDefinition.h"
 #include "Programs/Converter/Database/JetRowLayout.h"
+#include "Programs/Converter/Database/OldDiaryColumns.h"
 
 #include <mdbtools.h>
 
@@ -12,14 +13,20 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace Vaskel::Converter {
 
 namespace {
 
-// Memo texts longer than this are cut; old databases keep notes of a few
-// hundred characters.
+// libmdb's room for one value, made for every column of a table: old
+// databases keep notes of a few hundred characters. libmdb cuts a long text
+// at the room's end without a word; one that fills it is read again whole
+// from its pages (WholeLongText).
 constexpr std::size_t BindSize = 256 * 1024;
+// The most bytes libmdb leaves unused at the room's end when it cuts a
+// text: a character whose UTF-8 form does not fit, and the final NUL.
+constexpr std::size_t CutMargin = 4 + 1;
 
 std::string FileStart(const std::filesystem::path& file, std::size_t bytes)
 {
@@ -180,6 +187,55 @@ bool MemoLost(MdbHandle* mdb, const MdbColumn& column, const ColumnPlan& plan, i
     return (mdb_get_int32(mdb->pg_buf, column.cur_value_start) & 0x3FFFFFFF) != 0;
 }
 
+// Whether libmdb's text of a long-text value filled its room, so that it
+// may have been cut.
+bool MayBeCut(const MdbColumn& column, int length)
+{
+    return column.col_type == MDB_MEMO && length > 0 && static_cast<std::size_t>(length) + CutMargin > BindSize;
+}
+
+// The long text of the column's value in the row now read, whole: its
+// stored bytes gathered from its pages and made text as libmdb makes it.
+// Throws naming the table, the column and the row when it cannot be read
+// whole.
+std::string WholeLongText(MdbHandle* mdb, const MdbColumn& column, const std::string& where)
+{
+    const auto cannot = [&] {
+        return Damaged("the long text in the column " + std::string(column.name) + " of " + where +
+                       " cannot be read whole");
+    };
+    std::string stored;
+    if (column.cur_value_start < 0 || column.cur_value_len < MDB_MEMO_OVERHEAD ||
+        column.cur_value_start + column.cur_value_len > static_cast<int>(mdb->fmt->pg_size) ||
+        !JetLongTextBytes(mdb, mdb->pg_buf + column.cur_value_start, column.cur_value_len, stored))
+        throw cannot();
+    // Each stored byte or pair of bytes gives at most three bytes of UTF-8,
+    // a pair of pairs four.
+    std::vector<char> text(3 * stored.size() + CutMargin + 1);
+    const int length = mdb_unicode2ascii(mdb, stored.data(), stored.size(), text.data(), text.size() - 1);
+    if (length < 0 || static_cast<std::size_t>(length) + CutMargin > text.size() - 1)
+        throw cannot();
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// The old program keeps the real numbers the passes read as Doubles. A
+// Currency column takes the same eight bytes and the copy declares both
+// FLOAT, so one retyped by a byte would be read as other amounts without a
+// word; the other tables of a Jet file may keep genuine currency.
+std::string OldDiaryStorageFault(const std::string& tableName, const MdbTableDef& table)
+{
+    for (unsigned i = 0; i < table.num_cols; ++i) {
+        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table.columns, i));
+        if (column->col_type != MDB_MONEY)
+            continue;
+        const OldDiaryColumn* read = FindOldDiaryColumn(tableName, column->name);
+        if (read && read->kind == ColumnKind::Real)
+            return "the column " + std::string(column->name) + " of the table " + tableName +
+                   " keeps currency amounts where every database of the previous version keeps real numbers";
+    }
+    return {};
+}
+
 // The catalog is a table too: a row of it lost is a table lost. Its
 // definition is always on page 2; it is read from there, not through its
 // own row, which a damaged catalog may have lost with the rest.
@@ -224,6 +280,8 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
         throw std::runtime_error("the columns of the table " + name + " are damaged");
     if (const std::string fault = JetDefinitionFault(*table); !fault.empty())
         throw Damaged(fault);
+    if (const std::string fault = OldDiaryStorageFault(name, *table); !fault.empty())
+        throw Damaged(fault);
     if (const std::string fault = JetRowLayoutFault(mdb, *table); !fault.empty())
         throw Damaged(fault);
     if (mdb_rewind_table(table.get()) != 0)
@@ -259,6 +317,10 @@ void CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Db::TADOConnection& targe
             values[i] = ColumnValue(mdb, *column, plans[i], buffers[i].data(), lengths[i]);
             if (MemoLost(mdb, *column, plans[i], lengths[i]))
                 throw Damaged("a text of the table " + name + " lies on a page that cannot be read");
+            if (plans[i].storage == Storage::Text && MayBeCut(*column, lengths[i]))
+                values[i] = Db::Variant(WholeLongText(mdb, *column, "row " + std::to_string(rowsRead) + " of the table " +
+                                                                         name + " (on page " +
+                                                                         std::to_string(table->cur_phys_pg) + ")"));
             rowOutOfRange = rowOutOfRange || !InRange(plans[i], values[i]);
         }
         if (rowOutOfRange) {

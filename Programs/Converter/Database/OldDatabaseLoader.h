@@ -5,6 +5,7 @@
 // and currency as FLOAT, DateTime as DATETIME holding days since
 // 1899-12-30 (the time of day as the fraction), texts and memos as UTF-8.
 // Empty values (Jet's NULL) stay NULL; OLE objects are not copied (NULL).
+// Long texts arrive whole, however long.
 //
 // The old file is never written. Stateless; any thread, one call at a time
 // per destination.
@@ -26,7 +27,8 @@ public:
     // Writes the tables into `destination` (which must not exist). Throws
     // std::runtime_error naming the file when it cannot be read truly: a
     // page or row that cannot be read, a table definition no Jet writer
-    // leaves or two tables sharing one (JetDefinition.h), rows or long texts
+    // leaves or two tables sharing one (JetDefinition.h), a column the passes
+    // read as real numbers kept as currency (OldDiaryColumns.h), rows or long texts
     // that do not lie as their pages say (JetRowLayout.h), a date outside
     // Jet's years or a number that is none, a damaged list of tables. A half
     // made destination is removed then.

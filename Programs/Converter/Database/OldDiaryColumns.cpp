@@ -71,6 +71,28 @@ const std::vector<OldDiaryColumn>& OldDiaryColumns()
     return columns;
 }
 
+const OldDiaryColumn* FindOldDiaryColumn(const std::string& table, const std::string& name)
+{
+    const std::string upperTable = UpperCase(table);
+    const std::string upperName = UpperCase(name);
+    for (const OldDiaryColumn& column : OldDiaryColumns())
+        if (UpperCase(column.table) == upperTable && UpperCase(column.name) == upperName)
+            return &column;
+    return nullptr;
+}
+
+bool IsOldItemsColumnName(const std::string& name)
+{
+    const std::string upper = UpperCase(name);
+    const std::string custom = "_CUSTOM";
+    if (upper.size() > 1 + custom.size() && std::string("DIBT").find(upper[0]) != std::string::npos &&
+        upper.compare(1, custom.size(), custom) == 0) {
+        const std::string number = upper.substr(1 + custom.size());
+        return number[0] != '0' && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return FindOldDiaryColumn("ITEMS", name) != nullptr;
+}
+
 ColumnKind KindOfDeclaredType(const std::string& declared)
 {
     const std::string type = UpperCase(declared);

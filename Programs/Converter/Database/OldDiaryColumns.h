@@ -20,6 +20,16 @@ struct OldDiaryColumn {
 
 const std::vector<OldDiaryColumn>& OldDiaryColumns();
 
+// The column of that name the passes read in that table (names compared
+// without regard to case); null when they read none.
+const OldDiaryColumn* FindOldDiaryColumn(const std::string& table, const std::string& name);
+
+// Whether the old program names a column of ITEMS so: one of its named
+// columns, or a custom column (D_, I_, B_ or T_CUSTOM and a number). A
+// column named otherwise is one whose name was damaged, and the column the
+// name was meant for is read as missing.
+bool IsOldItemsColumnName(const std::string& name);
+
 // The kind of a column declared with this SQL type, as the copy of an old
 // database declares it, or as a column the run added is declared.
 ColumnKind KindOfDeclaredType(const std::string& declared);

@@ -80,18 +80,34 @@ struct NwindMoreLayout {
 //   at 60, the first's start, 30), their count (2) and the null mask (0x3F,
 //   every column valued). The end of the last, 56, lies at byte 56 of the
 //   row; the page's header says 3567 bytes free (two bytes at 2).
+//
+// And, read the same way:
+// - the definition's count of columns a row holds (two bytes at 41) is 6,
+//   the table's column count; each column's number (two bytes at 5 of its
+//   entry) picks its bit of a row's null mask: 0 to 5 in entry order;
+// - DateTimeCol's name lies at byte 225 of the page (its length, 22, then
+//   its letters);
+// - the catalog's row of DateTest lies on page 17, its name (16 bytes,
+//   "DateTest" in UTF-16) at byte 2705 of the page;
+// - the rows of DateTest each hold 6 columns (two bytes at the row's start)
+//   and every column valued (null mask 0x3F).
 struct DateTestLayout {
     static constexpr std::size_t Page = 4096;
     static constexpr std::size_t Definition = 18;
+    static constexpr std::size_t RowColumnsAt = Definition * Page + 41;
     static constexpr std::size_t ColumnCountAt = Definition * Page + 45;
     static constexpr std::size_t ColumnEntries = Definition * Page + 63;
     static constexpr std::size_t ColumnEntry = 25;
     static constexpr std::size_t TypeAt = 0;
+    static constexpr std::size_t NumberAt = 5;
     static constexpr std::size_t VariableNumberAt = 7;
     static constexpr std::size_t FlagsAt = 15;
     static constexpr std::size_t FixedOffsetAt = 21;
     static constexpr std::size_t SizeAt = 23;
     static constexpr std::size_t DateColName = Definition * Page + 251;
+    static constexpr std::size_t DateTimeColName = Definition * Page + 227;
+    static constexpr std::size_t CatalogName = 17 * Page + 2705;
+    static constexpr std::size_t CatalogNameBytes = 16;
     static constexpr std::size_t RowsFreeSpaceAt = 20 * Page + 2;
     static constexpr std::size_t FirstRow = 20 * Page + 4031;
     static constexpr std::size_t VariableEndAt = FirstRow + 56;
@@ -120,6 +136,19 @@ std::string LongSet(std::string bytes, std::size_t at, unsigned value);
 // `looping`, the row leads back to itself and the header states the most a
 // text may (2^30 - 1 bytes): a chain without end.
 std::string EmployeeOneNotesChained(const std::string& nwind, bool looping = false);
+
+// DateTestDatabase.mdb's bytes with the table named `name` (at most 13
+// letters, ASCII) in its catalog row: in the compressed form of a Jet 4
+// text, two marker bytes and a byte a letter, then switches of that form
+// (zero bytes, no letters) up to the 16 bytes of the name it replaces.
+std::string DateTestTableNamed(const std::string& dateTest, const std::string& name);
+
+// DateTestDatabase.mdb's bytes with the long text of the row of IDCol 1
+// (LongTextCol) made `text` (ASCII, no zero byte), kept on pages of long
+// values added at the file's end as a chain of rows, one a page, in the
+// compressed form; ShortTextCol of that row becomes "Hello, again", which
+// takes the bytes the text's header no longer holds.
+std::string DateTestWithLongText(const std::string& dateTest, const std::string& text);
 
 // The bytes of a file.
 std::string FileBytes(const std::filesystem::path& file);

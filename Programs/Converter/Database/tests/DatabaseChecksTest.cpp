@@ -1,7 +1,8 @@
 // The old database's tables held against what an old diary's tables hold:
 // every column the passes read is there and keeps its kind of value, or
 // the database is refused as damaged in one sentence naming table and
-// column. The custom columns a run adds may be missing.
+// column. The custom columns a run adds may be missing; a column of ITEMS
+// named as the old program names none is refused the same way.
 #include "Programs/Converter/Database/DatabaseChecks.h"
 #include "Programs/Converter/Database/TADOData.h"
 #include "Programs/Converter/TestKit/OldDatabaseFixture.h"
@@ -63,6 +64,25 @@ TEST(OldDatabaseColumns, AColumnThePassesReadMissingOrOfAnotherKindIsDamageNamed
         {"LOGID holding objects", {}, {"DROP TABLE TRACKPOINTS", TrackPointsWith("LOGID BLOB,")},
          "the column LOGID of its table TRACKPOINTS holds values of no kind it reads where every database of "
          "the previous version holds whole numbers"},
+        // A custom column's name damaged: the column it was meant for would
+        // be added empty, its values lost.
+        {"I_CUSTOM21 named J_CUSTOM21", {"I_CUSTOM21"}, {"ALTER TABLE ITEMS ADD COLUMN J_CUSTOM21 INTEGER"},
+         "its table ITEMS holds the column J_CUSTOM21, a name no database of the previous version gives a column"},
+        {"I_CUSTOM21's first letter with a high byte (U+0149)", {"I_CUSTOM21"},
+         {"ALTER TABLE ITEMS ADD COLUMN \"\xC5\x89_CUSTOM21\" INTEGER"},
+         "its table ITEMS holds the column \xC5\x89_CUSTOM21, a name no database of the previous version gives a "
+         "column"},
+        {"I_CUSTOM23 named I_CUSTOMZ3", {"I_CUSTOM23"}, {"ALTER TABLE ITEMS ADD COLUMN I_CUSTOMZ3 INTEGER"},
+         "its table ITEMS holds the column I_CUSTOMZ3, a name no database of the previous version gives a column"},
+        {"D_CUSTOM17 named D_CUSTOM07", {"D_CUSTOM17"}, {"ALTER TABLE ITEMS ADD COLUMN D_CUSTOM07 FLOAT"},
+         "its table ITEMS holds the column D_CUSTOM07, a name no database of the previous version gives a column"},
+        {"a custom column without its number", {}, {"ALTER TABLE ITEMS ADD COLUMN T_CUSTOM TEXT"},
+         "its table ITEMS holds the column T_CUSTOM, a name no database of the previous version gives a column"},
+        {"a named column no database of the previous version has", {}, {"ALTER TABLE ITEMS ADD COLUMN REMARK TEXT"},
+         "its table ITEMS holds the column REMARK, a name no database of the previous version gives a column"},
+        {"custom columns past those the passes read, in other letters", {},
+         {"ALTER TABLE ITEMS ADD COLUMN d_custom40 FLOAT", "ALTER TABLE ITEMS ADD COLUMN T_Custom16 TEXT"}, ""},
+        {"TRACKPOINTS keeps names of its own", {}, {"ALTER TABLE TRACKPOINTS ADD COLUMN REMARK TEXT"}, ""},
     };
     for (const Case& c : cases) {
         TempFolder folder;

@@ -570,3 +570,183 @@ TEST(OldDatabaseLoader, LongTextsOnPagesOfTheirOwnAreReadWholeOrRefused)
 
 } // namespace
 } // namespace Vaskel::Converter
+
+namespace Vaskel::Converter {
+namespace {
+
+// The error names the table and one of the columns.
+::testing::AssertionResult NamesTableAndColumn(const std::string& error, const std::string& table,
+                                               std::initializer_list<const char*> columns)
+{
+    if (error.find(" of the table " + table) == std::string::npos)
+        return ::testing::AssertionFailure() << "names no table " << table << ": " << error;
+    for (const char* column : columns)
+        if (error.find(std::string("the column ") + column) != std::string::npos ||
+            error.find(std::string("the columns ") + column + " ") != std::string::npos ||
+            error.find(std::string(" and ") + column + " of the table") != std::string::npos)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "names none of the columns: " << error;
+}
+
+// A column's number picks its bit of a row's null mask, and the fixed
+// columns lie in the order of their numbers: a number changed by one or
+// two numbers or places swapped are refused naming table and column, or
+// (where every row has both columns valued) read exactly; a definition
+// counting more columns a row holds than its own, as one whose column was
+// dropped, reads exactly.
+TEST(OldDatabaseLoader, ColumnNumbersAndPlacesOutOfTheirOrderAreRefusedNamingTableAndColumn)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
+    using L = TestKit::DateTestLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("DateTestDatabase.mdb"));
+    const char* const names[6] = {"IDCol", "DateTimeCol", "DateCol", "TimeCol", "LongTextCol", "ShortTextCol"};
+    ASSERT_EQ(TestKit::WordAt(whole, L::RowColumnsAt), 6u);
+    for (unsigned c = 0; c < 6; ++c)
+        ASSERT_EQ(TestKit::WordAt(whole, L::Column(c, L::NumberAt)), c) << names[c];
+    ASSERT_EQ(TestKit::WordAt(whole, L::FirstRow), 6u);
+    // The copy's columns come in the order of their numbers: named here.
+    const char* const rows = "SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, ShortTextCol FROM DateTest"
+                             " ORDER BY IDCol";
+    const auto intact = LoadChanged(whole, rows);
+    ASSERT_EQ(intact.error, "");
+    ASSERT_EQ(intact.rows.size(), 6u);
+
+    const auto number = [&](std::string bytes, unsigned c, unsigned value) {
+        return TestKit::WordSet(std::move(bytes), L::Column(c, L::NumberAt), value & 0xFFFF);
+    };
+    for (unsigned c = 0; c < 6; ++c)
+        for (int shift : {-1, 1}) {
+            const std::string what = std::string(names[c]) + " numbered " + std::to_string(shift);
+            const ChangedLoad load = LoadChanged(number(whole, c, c + shift), rows);
+            EXPECT_TRUE(NamesTableAndColumn(load.error, "DateTest", {names[c]})) << what;
+        }
+    // Two neighbours' numbers swapped: TimeCol and LongTextCol, one fixed
+    // and one variable, keep every place in order, and every row has both
+    // valued: nothing a reader can tell.
+    for (unsigned c = 0; c + 1 < 6; ++c) {
+        const std::string what = std::string(names[c]) + " and " + names[c + 1] + " numbered as each other";
+        const ChangedLoad load = LoadChanged(number(number(whole, c, c + 1), c + 1, c), rows);
+        if (c == 3)
+            EXPECT_EQ(load.rows, intact.rows) << what << ": " << load.error;
+        else
+            EXPECT_TRUE(NamesTableAndColumn(load.error, "DateTest", {names[c], names[c + 1]})) << what;
+    }
+
+    const std::string outOfOrder = " of the table DateTest lie in its rows out of the order of their numbers";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string says;   // empty: read exactly
+    } const cases[] = {
+        {"DateTimeCol and DateCol in each other's places",
+         TestKit::WordSet(TestKit::WordSet(whole, L::Column(1, L::FixedOffsetAt), 12), L::Column(2, L::FixedOffsetAt), 4),
+         "the columns DateTimeCol and DateCol" + outOfOrder},
+        {"LongTextCol and ShortTextCol in each other's places",
+         TestKit::WordSet(TestKit::WordSet(whole, L::Column(4, L::VariableNumberAt), 1), L::Column(5, L::VariableNumberAt), 0),
+         "the columns LongTextCol and ShortTextCol" + outOfOrder},
+        {"DateCol one byte nearer", TestKit::WordSet(whole, L::Column(2, L::FixedOffsetAt), 11),
+         "the columns DateTimeCol and DateCol of the table DateTest share bytes of its rows"},
+        {"DateCol one byte further", TestKit::WordSet(whole, L::Column(2, L::FixedOffsetAt), 13),
+         "the columns DateCol and TimeCol of the table DateTest share bytes of its rows"},
+        {"rows said to hold 5 columns", TestKit::WordSet(whole, L::RowColumnsAt, 5),
+         "the column ShortTextCol of the table DateTest is numbered 5, past the 5 columns its rows hold"},
+        {"rows said to hold a dropped column more", TestKit::WordSet(whole, L::RowColumnsAt, 7), ""},
+        {"a row holding the dropped column too",
+         TestKit::WordSet(TestKit::WordSet(whole, L::RowColumnsAt, 7), L::FirstRow, 7), ""},
+        // Its bytes in every row, its bit past their columns.
+        {"ShortTextCol numbered past the rows' columns", number(TestKit::WordSet(whole, L::RowColumnsAt, 7), 5, 6),
+         "the rows of the table DateTest do not lie as its pages say: on page 20, 6 of its 6 rows"},
+    };
+    for (const Case& c : cases) {
+        const ChangedLoad load = LoadChanged(c.bytes, rows);
+        EXPECT_EQ(load.error, c.says) << c.what;
+        if (c.says.empty())
+            EXPECT_EQ(load.rows, intact.rows) << c.what;
+    }
+}
+
+// The passes read the old diary's real numbers as Doubles: one of their
+// columns kept as Currency (the same eight bytes) is refused naming table
+// and column; a Currency column of any other table reads (nwind's prices
+// do too).
+TEST(OldDatabaseLoader, ARealColumnThePassesReadKeptAsCurrencyIsRefused)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
+    using L = TestKit::DateTestLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("DateTestDatabase.mdb"));
+    ASSERT_EQ(whole.substr(L::CatalogName, L::CatalogNameBytes), std::string("D\0a\0t\0e\0T\0e\0s\0t\0", 16));
+    ASSERT_EQ(TestKit::WordAt(whole, L::DateTimeColName - 2), 22u);
+    const auto intact = LoadChanged(whole, DateTestRows);
+    ASSERT_EQ(intact.error, "");
+
+    // DateTest as TRACKPOINTS, DateTimeCol as INCLINATION (the same 11
+    // letters), typed Double: the same stored days.
+    std::string inclination = whole;
+    const std::string letters = "INCLINATION";
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        inclination = TestKit::WordSet(std::move(inclination), L::DateTimeColName + 2 * i,
+                                       static_cast<unsigned char>(letters[i]));
+    const std::string asDouble = TestKit::ByteSet(inclination, L::Column(1, L::TypeAt), 7);
+    const std::string asCurrency = TestKit::ByteSet(inclination, L::Column(1, L::TypeAt), 5);
+    const char* const points = "SELECT * FROM TRACKPOINTS ORDER BY IDCol";
+    const ChangedLoad doubles = LoadChanged(TestKit::DateTestTableNamed(asDouble, "TRACKPOINTS"), points);
+    ASSERT_EQ(doubles.error, "");
+    ASSERT_EQ(doubles.rows.size(), intact.rows.size());
+    for (std::size_t r = 0; r < intact.rows.size(); ++r)
+        for (std::size_t c = 0; c < 6; ++c)
+            if (c == 1)
+                EXPECT_EQ(doubles.rows[r][c].AsFloat(), intact.rows[r][c].AsFloat()) << "row " << r;
+            else
+                EXPECT_EQ(doubles.rows[r][c], intact.rows[r][c]) << "row " << r << " column " << c;
+
+    EXPECT_EQ(LoadChanged(TestKit::DateTestTableNamed(asCurrency, "TRACKPOINTS"), points).error,
+              "the column INCLINATION of the table TRACKPOINTS keeps currency amounts where every database of the "
+              "previous version keeps real numbers");
+    // The table's name in other letters is the same table.
+    EXPECT_EQ(LoadChanged(TestKit::DateTestTableNamed(asCurrency, "TrackPoints"), "SELECT 1").error,
+              "the column INCLINATION of the table TrackPoints keeps currency amounts where every database of the "
+              "previous version keeps real numbers");
+    // Not a table the passes read, or not a column they read there.
+    EXPECT_EQ(LoadChanged(asCurrency, DateTestRows).error, "");
+    EXPECT_EQ(LoadChanged(TestKit::DateTestTableNamed(TestKit::ByteSet(whole, L::Column(1, L::TypeAt), 5), "TRACKPOINTS"),
+                          points).error, "");
+    EXPECT_EQ(LoadChanged(TestKit::DateTestTableNamed(asCurrency, "ITEMS"), "SELECT 1").error, "");
+}
+
+// A long text longer than libmdb's room for a value (256 KiB) arrives
+// whole; one whose chain holds a byte less than it states is refused.
+TEST(OldDatabaseLoader, ALongTextLongerThanTheReadersRoomArrivesWhole)
+{
+    TREVALIX_REQUIRE_SHARED_FILE(JetFile("DateTestDatabase.mdb"));
+    using L = TestKit::DateTestLayout;
+    const std::string whole = TestKit::FileBytes(JetFile("DateTestDatabase.mdb"));
+    const auto intact = LoadChanged(whole, DateTestRows);
+    ASSERT_EQ(intact.error, "");
+    ASSERT_EQ(intact.rows.size(), 6u);
+
+    for (std::size_t size : {std::size_t{1000}, std::size_t{256 * 1024 - 1}, std::size_t{300 * 1024}}) {
+        std::string text;
+        for (int line = 1; text.size() < size; ++line)
+            text += "Lap " + std::to_string(line) + ": steady, " + std::to_string(line % 97) + " beats over.\r\n";
+        text.resize(size);
+        const std::string bytes = TestKit::DateTestWithLongText(whole, text);
+        const ChangedLoad load = LoadChanged(bytes, DateTestRows);
+        ASSERT_EQ(load.error, "") << size;
+        ASSERT_EQ(load.rows.size(), 6u);
+        EXPECT_EQ(load.rows[0][4].AsString().size(), size);
+        EXPECT_TRUE(load.rows[0][4].AsString() == text) << size;
+        EXPECT_EQ(load.rows[0][5].AsString(), "Hello, again");
+        for (std::size_t r = 1; r < 6; ++r)
+            EXPECT_EQ(load.rows[r], intact.rows[r]) << size << " row " << r;
+
+        // The header stating a byte more than the chain holds.
+        const ChangedLoad more = LoadChanged(TestKit::LongSet(bytes, L::MemoHeaderAt, static_cast<unsigned>(size + 3)),
+                                             DateTestRows);
+        EXPECT_EQ(more.error, "the long texts of the table DateTest do not lie as their pages say: on page 20, 1 of "
+                              "its 6 rows")
+            << size;
+    }
+}
+
+} // namespace
+} // namespace Vaskel::Converter
