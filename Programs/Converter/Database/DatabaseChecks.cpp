@@ -23,7 +23,7 @@ bool HasTable(TADOData& db, const std::string& table)
 
 // The columns of the table: each one's name as the file has it and its
 // declared type.
-std::vector<std::pair<std::string, std::string>> Columns(TADOData& db, const std::string& table)
+std::vector<std::pair<std::string, std::string>> ColumnsOf(TADOData& db, const std::string& table)
 {
     std::vector<std::pair<std::string, std::string>> columns;
     Db::TStatement statement = db.Connection().Prepare("SELECT name, type FROM pragma_table_info(?)");
@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> Columns(TADOData& db, const std
 std::map<std::string, std::string> DeclaredTypes(TADOData& db, const std::string& table)
 {
     std::map<std::string, std::string> types;
-    for (const auto& [name, type] : Columns(db, table))
+    for (const auto& [name, type] : ColumnsOf(db, table))
         types[UpperCase(name)] = type;
     return types;
 }
@@ -68,7 +68,7 @@ std::string ColumnsProblem(TADOData& db, const std::string& table)
     // A damaged name would leave the column it was meant for missing, and a
     // custom column may be missing: its values would be lost without a word.
     if (UpperCase(table) == "ITEMS")
-        for (const auto& [name, type] : Columns(db, table))
+        for (const auto& [name, type] : ColumnsOf(db, table))
             if (!IsOldItemsColumnName(name))
                 return "its table " + table + " holds the column " + name +
                        ", a name no database of the previous version gives a column";
