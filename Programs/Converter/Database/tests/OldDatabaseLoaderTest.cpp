@@ -626,10 +626,11 @@ TEST(OldDatabaseLoader, ColumnNumbersAndPlacesOutOfTheirOrderAreRefusedNamingTab
     for (unsigned c = 0; c + 1 < 6; ++c) {
         const std::string what = std::string(names[c]) + " and " + names[c + 1] + " numbered as each other";
         const ChangedLoad load = LoadChanged(number(number(whole, c, c + 1), c + 1, c), rows);
-        if (c == 3)
+        if (c == 3) {
             EXPECT_EQ(load.rows, intact.rows) << what << ": " << load.error;
-        else
+        } else {
             EXPECT_TRUE(NamesTableAndColumn(load.error, "DateTest", {names[c], names[c + 1]})) << what;
+        }
     }
 
     const std::string outOfOrder = " of the table DateTest lie in its rows out of the order of their numbers";
@@ -660,8 +661,9 @@ TEST(OldDatabaseLoader, ColumnNumbersAndPlacesOutOfTheirOrderAreRefusedNamingTab
     for (const Case& c : cases) {
         const ChangedLoad load = LoadChanged(c.bytes, rows);
         EXPECT_EQ(load.error, c.says) << c.what;
-        if (c.says.empty())
+        if (c.says.empty()) {
             EXPECT_EQ(load.rows, intact.rows) << c.what;
+        }
     }
 }
 
@@ -693,11 +695,13 @@ TEST(OldDatabaseLoader, ARealColumnThePassesReadKeptAsCurrencyIsRefused)
     ASSERT_EQ(doubles.error, "");
     ASSERT_EQ(doubles.rows.size(), intact.rows.size());
     for (std::size_t r = 0; r < intact.rows.size(); ++r)
-        for (std::size_t c = 0; c < 6; ++c)
-            if (c == 1)
+        for (std::size_t c = 0; c < 6; ++c) {
+            if (c == 1) {
                 EXPECT_EQ(doubles.rows[r][c].AsFloat(), intact.rows[r][c].AsFloat()) << "row " << r;
-            else
+            } else {
                 EXPECT_EQ(doubles.rows[r][c], intact.rows[r][c]) << "row " << r << " column " << c;
+            }
+        }
 
     EXPECT_EQ(LoadChanged(TestKit::DateTestTableNamed(asCurrency, "TRACKPOINTS"), points).error,
               "the column INCLINATION of the table TRACKPOINTS keeps currency amounts where every database of the "
