@@ -69,13 +69,6 @@ std::string TOstrelMain::UserSentence(const std::string& text)
 
 void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*choose)())
 {
-    // The text of the query that failed follows the failure itself: it is
-    // for the step log, not an error of its own.
-    const bool queryText = text.rfind("TADOData::", 0) == 0 && text.find(" SQL was:") != std::string::npos;
-    if (m_silentRun || m_inPasses)
-        WriteStepLog(text + "\n");
-    if (queryText)
-        return;
     // The sentence without the wrapper's "TADOData::Method: " in front, for
     // the closing summary.
     m_lastDatabaseError = UserSentence(text);
@@ -83,6 +76,8 @@ void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*cho
     // the user reads which file to choose instead.
     if (text.rfind("TADOData::OpenDataBase", 0) == 0)
         m_lastDatabaseError = WithChoice(m_lastDatabaseError, choose);
+    if (m_silentRun || m_inPasses)
+        WriteStepLog(text + "\n");
     // Inside the passes the summary tells what came of an error (the run
     // stopped, or the records it skipped), once: the wrapper's lines stay in
     // the step log. A stop the user asked for is not an error to show; the

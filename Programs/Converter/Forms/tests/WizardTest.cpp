@@ -387,8 +387,20 @@ TEST_F(Wizard, StartAgainAfterAStoppedRunAddsOnlyTheRest)
     const struct {
         const char* diary;
         const char* emptying;   // what is taken from the fixture's diary first
-    } cases[] = {{"a diary holding Anna's profile, folder and activity", nullptr},
-                 {"a diary without profiles", "DELETE FROM Item; DELETE FROM Activity"}};
+        bool clearPairs;        // the user clears the profile pairs: Anna is made anew
+    } cases[] = {{"a diary holding Anna's profile, folder and activity", nullptr, false},
+                 {"a diary holding Anna's profile, its pair cleared", nullptr, true},
+                 {"a diary without profiles", "DELETE FROM Item; DELETE FROM Activity", false}};
+    // Next until Start shows; on the profiles page the pairs are cleared when the case says so.
+    const auto toStart = [](TfrmOstrelMain& form, bool clearPairs) {
+        for (int i = 0; clearPairs && i < 5 && form.CurrentPage() != TPage::tMergeUser; ++i)
+            QTest::mouseClick(form.btnNext, Qt::LeftButton);
+        if (clearPairs) {
+            EXPECT_EQ(form.CurrentPage(), TPage::tMergeUser);
+            QTest::mouseClick(form.btnClearProfilePairs, Qt::LeftButton);
+        }
+        return NextToStart(form);
+    };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.diary);
         ConverterFolder start;
@@ -405,7 +417,7 @@ TEST_F(Wizard, StartAgainAfterAStoppedRunAddsOnlyTheRest)
         {
             TfrmOstrelMain form(clean.Program());
             form.show();
-            ASSERT_TRUE(NextToStart(form));
+            ASSERT_TRUE(toStart(form, test.clearPairs));
             const auto boxes = Start(form);
             ASSERT_EQ(boxes.size(), 1u);
             cleanSummary = boxes[0];
@@ -418,7 +430,7 @@ TEST_F(Wizard, StartAgainAfterAStoppedRunAddsOnlyTheRest)
         BreakTheLogsQuery(start);
         TfrmOstrelMain form(start.Program());
         form.show();
-        ASSERT_TRUE(NextToStart(form));
+        ASSERT_TRUE(toStart(form, test.clearPairs));
         const auto stopped = Start(form);
         ASSERT_EQ(stopped.size(), 1u) << ::testing::PrintToString(stopped);
         EXPECT_EQ(stopped[0].rfind("The conversion stopped: malformed JSON. What it converted before that was kept",
@@ -439,8 +451,8 @@ TEST_F(Wizard, StartAgainAfterAStoppedRunAddsOnlyTheRest)
         EXPECT_EQ(Start(form), std::vector<std::string>{cleanSummary});
         EXPECT_TRUE(form.Finished());
         EXPECT_EQ(DiaryContents(start), DiaryContents(clean));
-        // Anna's, Ben's and Cara's profiles; Anna's log and Ben's.
-        EXPECT_EQ(start.Count("SELECT count(*) FROM Item WHERE Type=0"), 3);
+        // Anna's, Ben's and Cara's profiles (and the diary's anna beside a new Anna); Anna's log and Ben's.
+        EXPECT_EQ(start.Count("SELECT count(*) FROM Item WHERE Type=0"), test.clearPairs ? 4 : 3);
         EXPECT_EQ(start.Count("SELECT count(*) FROM Log"), 2);
     }
 }
