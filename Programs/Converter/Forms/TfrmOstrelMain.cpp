@@ -145,6 +145,7 @@ void TfrmOstrelMain::btnCancelClick()
 
 void TfrmOstrelMain::btnStartClick()
 {
+    PairForStart();
     RunConversion(false);
     if (m_finished) {
         accept();

@@ -8,6 +8,7 @@
 // dialogs, the progress window and the message boxes.
 // Main thread; not copyable.
 #include "Common/Ui/Form.h"
+#include "Programs/Converter/Model/Pairing.h"
 #include "Programs/Converter/Model/TOstrelMain.h"
 #include "Programs/Converter/Model/WizardPages.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -140,6 +142,18 @@ private:
     // under the progress window); true when both opened. `problem` says
     // what a database that opened lacks.
     bool OpenDatabases(std::string& problem);
+    // Opens both databases again when a run closed them; true when both are open.
+    bool DatabasesOpen();
+    // Pairs the checked users with the diary's profiles (`targets`) by name
+    // and lists the pairs. A profile the profiles page offered stays
+    // unpaired once the user cleared the pairs; one the diary gained since
+    // (a stopped run of this wizard made it) pairs all the same.
+    void PairProfiles(const std::vector<Candidate>& targets);
+    // Start: a stopped run of this wizard kept what it wrote, so the pairs
+    // are made again over the diary as it is now, as the pages make them,
+    // and the run adds only the rest. What that run made under a profile of
+    // its own pairs whatever the pairing pages cleared.
+    void PairForStart();
     void UpdateNextFromFiles();
     void ShowDestinationHint();
     void PathTyped();
@@ -158,6 +172,7 @@ private:
     // lists show them in this order and a selected row picks its own pair.
     std::vector<std::pair<int, int>> m_profilePairList;
     std::vector<std::pair<std::string, int>> m_sourceProfiles;   // checked users (name, ITEMID)
+    std::set<int> m_offeredProfiles;   // the diary's profiles the profiles page offered (IDs)
     TfrmWait* m_waitForm = nullptr;   // owned by this form while a run lasts
     bool m_finished = false;
     int m_exitCode = 0;

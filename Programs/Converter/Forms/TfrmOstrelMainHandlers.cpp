@@ -47,13 +47,9 @@ const int SourceIdRole = Qt::UserRole;
 
 bool TfrmOstrelMain::ShowPage(TPage page)
 {
-    // A run that failed or was cancelled closed both databases; the pages
-    // after the check read them again.
-    if (page > TPage::tDBFields && page < TPage::tGo &&
-        !(m_main.m_sourceDb.Connected() && m_main.m_targetDb.Connected())) {
-        std::string problem;
-        OpenDatabases(problem);
-    }
+    // The pages after the check read both databases.
+    if (page > TPage::tDBFields && page < TPage::tGo)
+        DatabasesOpen();
     switch (page) {
     case TPage::tProgram: return tProgramShow();
     case TPage::tDB: return tDBShow();
@@ -214,6 +210,17 @@ bool TfrmOstrelMain::OpenDatabases(std::string& problem)
     return source && target;
 }
 
+bool TfrmOstrelMain::DatabasesOpen()
+{
+    // A run closes both databases when it ends.
+    const auto open = [this] { return m_main.m_sourceDb.Connected() && m_main.m_targetDb.Connected(); };
+    if (!open()) {
+        std::string problem;
+        OpenDatabases(problem);
+    }
+    return open();
+}
+
 bool TfrmOstrelMain::tUsersShow()
 {
     m_main.m_canGoNext = true;
@@ -249,39 +256,84 @@ void TfrmOstrelMain::chbSelectAllUsersClick()
 bool TfrmOstrelMain::tMergeUserShow()
 {
     m_main.m_canGoNext = true;
-    const std::vector<Candidate> targets =
-        QueryCandidates(m_main.m_targetDb, TargetProfilesSql, {});
+    const std::vector<Candidate> targets = QueryCandidates(m_main.m_targetDb, TargetProfilesSql, {});
     m_main.m_noTargetProfiles = targets.empty();
     m_main.m_skippedUsers.clear();
     m_sourceProfiles.clear();
-    std::vector<Candidate> sources;
     for (int i = 0; i < clstSelectUsers->count(); ++i) {
         const QListWidgetItem* item = clstSelectUsers->item(i);
         const int id = item->data(SourceIdRole).toInt();
-        if (item->checkState() == Qt::Checked) {
-            sources.push_back({item->text().toStdString(), id});
+        if (item->checkState() == Qt::Checked)
             m_sourceProfiles.emplace_back(item->text().toStdString(), id);
-        } else {
+        else
             m_main.m_skippedUsers.push_back(id);
-        }
     }
-    if (m_main.m_noTargetProfiles) {
-        m_main.m_profilePairs.clear();
-        m_profilePairList.clear();
-        return true;
-    }
-    if (m_main.m_rematchProfiles) {
-        m_main.m_profilePairs.clear();
-        lstProfilesPaired->clear();
-        m_profilePairList = PairByName(sources, targets);
-        for (const auto& [source, target] : m_profilePairList) {
-            m_main.m_profilePairs[source] = target;
-            for (const Candidate& candidate : targets)
-                if (candidate.id == target)
-                    lstProfilesPaired->addItem(Ui::ToQString(candidate.name));
-        }
-    }
+    m_offeredProfiles.clear();
+    for (const Candidate& target : targets)
+        m_offeredProfiles.insert(target.id);
+    PairProfiles(targets);
     return m_main.m_profilePairs.empty();
+}
+
+void TfrmOstrelMain::PairProfiles(const std::vector<Candidate>& targets)
+{
+    std::vector<Candidate> open;
+    for (const Candidate& target : targets)
+        if (m_main.m_rematchProfiles || !m_offeredProfiles.count(target.id))
+            open.push_back(target);
+    std::vector<Candidate> sources;
+    for (const auto& [name, id] : m_sourceProfiles)
+        sources.push_back({name, id});
+    m_main.m_profilePairs.clear();
+    lstProfilesPaired->clear();
+    m_profilePairList = PairByName(sources, open);
+    for (const auto& [source, target] : m_profilePairList) {
+        m_main.m_profilePairs[source] = target;
+        for (const Candidate& candidate : open)
+            if (candidate.id == target)
+                lstProfilesPaired->addItem(Ui::ToQString(candidate.name));
+    }
+}
+
+void TfrmOstrelMain::PairForStart()
+{
+    // Without both databases the run itself says what is wrong.
+    if (!DatabasesOpen())
+        return;
+    PairProfiles(QueryCandidates(m_main.m_targetDb, TargetProfilesSql, {}));
+    // As on the pages, the other pairs belong to merged profiles.
+    if (m_main.m_profilePairs.empty())
+        return;
+    std::map<int, int> fresh;   // profiles the pages did not offer
+    for (const auto& [source, target] : m_main.m_profilePairs)
+        if (!m_offeredProfiles.count(target))
+            fresh.emplace(source, target);
+    // A kind whose pairs the user cleared keeps them cleared for the
+    // profiles the pages offered.
+    const auto pairKind = [&](bool rematch, std::map<int, int>& pairs, const char* sourceSql, const char* targetSql) {
+        std::map<int, int> made;
+        PairEveryProfile(rematch ? m_main.m_profilePairs : fresh, m_main.m_sourceDb, m_main.m_targetDb, sourceSql,
+                         targetSql, made);
+        if (rematch)
+            pairs = std::move(made);
+        else
+            pairs.insert(made.begin(), made.end());
+    };
+    if (!m_main.m_isTraining) {
+        pairKind(m_main.m_rematchAthletes, m_main.m_athletePairs, SourceAthletesSql, TargetAthletesSql);
+        pairKind(m_main.m_rematchTeams, m_main.m_teamPairs, SourceTeamsSql, TargetTeamsSql);
+    }
+    pairKind(m_main.m_rematchActivities, m_main.m_activityPairs, SourceActivitiesSql, TargetActivitiesSql);
+    if (m_main.m_rematchFolders || fresh.size() == m_main.m_profilePairs.size()) {
+        MatchFolderPaths(m_main, m_main.m_sourceDb, m_main.m_targetDb);
+    } else if (!fresh.empty()) {
+        TConversionState part;
+        part.m_profilePairs = fresh;
+        MatchFolderPaths(part, m_main.m_sourceDb, m_main.m_targetDb);
+        m_main.m_folderPairs.insert(part.m_folderPairs.begin(), part.m_folderPairs.end());
+        m_main.m_programPairs.insert(part.m_programPairs.begin(), part.m_programPairs.end());
+        m_main.m_planPairs.insert(part.m_planPairs.begin(), part.m_planPairs.end());
+    }
 }
 
 void TfrmOstrelMain::btnClearProfilePairsClick()

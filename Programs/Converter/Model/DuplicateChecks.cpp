@@ -27,7 +27,7 @@ bool TOstrelMain::IsDuplicateLog(const IDLog& key)
     }
     const int count = m_targetDb.QueryInteger(sql, values);
     if (count < 0)
-        WriteStepLog("ERROR: the duplicate check of the log '" + key.name + "' failed; the log is not converted\n");
+        MarkPartial("ERROR: the duplicate check of the log '" + key.name + "' failed; the log is not converted\n");
     return count != 0;
 }
 
@@ -39,7 +39,7 @@ bool TOstrelMain::IsDuplicatePlan(const IDPlan& key)
         {key.distance, key.coachId, key.totalDuration, key.athleteId, key.date - HalfSecond, key.date + HalfSecond,
          key.name, m_plansBefore});
     if (count < 0)
-        WriteStepLog("ERROR: the duplicate check of the plan '" + key.name + "' failed; the plan is not converted\n");
+        MarkPartial("ERROR: the duplicate check of the plan '" + key.name + "' failed; the plan is not converted\n");
     return count != 0;
 }
 

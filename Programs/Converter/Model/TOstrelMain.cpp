@@ -76,15 +76,13 @@ void TOstrelMain::ReportDatabaseError(const std::string& text, std::string (*cho
     // the user reads which file to choose instead.
     if (text.rfind("TADOData::OpenDataBase", 0) == 0)
         m_lastDatabaseError = WithChoice(m_lastDatabaseError, choose);
-    // An error while the passes read or write leaves something unconverted:
-    // the run is partial, and the step log names what went wrong.
-    if (m_inPasses)
-        m_partial = true;
     if (m_silentRun || m_inPasses)
         WriteStepLog(text + "\n");
-    // A stop the user asked for is not an error to show; the user reads
-    // sentences, not the wrapper's method names.
-    if (!m_silentRun && !m_cancelled && m_messageSink) {
+    // Inside the passes the summary tells what came of an error (the run
+    // stopped, or the records it skipped), once: the wrapper's lines stay in
+    // the step log. A stop the user asked for is not an error to show; the
+    // user reads sentences, not the wrapper's method names.
+    if (!m_silentRun && !m_inPasses && !m_cancelled && m_messageSink) {
         std::string shown = m_lastDatabaseError;
         if (!shown.empty() && shown.front() >= 'a' && shown.front() <= 'z')
             shown.front() = static_cast<char>(shown.front() - 'a' + 'A');

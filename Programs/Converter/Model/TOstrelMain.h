@@ -6,9 +6,11 @@
 // A run writes the destination inside one transaction: an error that ends
 // the run, or the user's Cancel (asked through the progress view and
 // noticed before each record), rolls it back and removes the log files the
-// run wrote, so a rerun never meets half of an earlier run. Database errors go to the message sink
-// in a wizard run and to the step log in a silent run, which never waits
-// for a user.
+// run wrote, so a rerun never meets half of an earlier run. Database errors
+// met while the passes run go to the step log only: the closing summary
+// says once what came of them (the run stopped, records were skipped).
+// Outside the passes they go to the message sink in a wizard run and to the
+// step log in a silent run, which never waits for a user.
 //
 // The passes are virtual so that a test can stand one in. Main thread only;
 // not copyable.
@@ -114,6 +116,7 @@ public:
     TRunResult RunConversion(bool silent);
     void WriteStepLog(const std::string& text);
     void ReleaseData();
+    // Some records of the last run were skipped (the step log names them).
     bool PartialRun() const { return m_partial; }
     bool Cancelled() const { return m_cancelled; }
     // Why the last run failed (one sentence), empty when it did not.

@@ -328,6 +328,153 @@ TEST_F(Wizard, TwoRunsWithTwoMergedUsersGiveTheRowsOfOne)
     EXPECT_EQ(Count("SELECT count(*) FROM Item WHERE Type=0"), 3);
 }
 
+// The old diary's ITEMS with a column SQLite computes as it reads a row and
+// cannot for a log's row: the logs pass's query fails there. Mending drops it.
+void BreakTheLogsQuery(const TestKit::ConverterFolder& c)
+{
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("ALTER TABLE ITEMS ADD COLUMN UNREADABLE AS"
+                " (CASE WHEN TYPE IN (59, 95) THEN json_extract('not json', '$') END)");
+}
+
+void MendTheLogsQuery(const TestKit::ConverterFolder& c)
+{
+    Db::TADOConnection old;
+    old.SetDatabaseFile(c.old.File());
+    old.Open();
+    old.Execute("ALTER TABLE ITEMS DROP COLUMN UNREADABLE");
+}
+
+// Another converter's folder holding the same old diary and diary.
+void CopyFolder(const TestKit::ConverterFolder& from, TestKit::ConverterFolder& to)
+{
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(from.old.File(), to.old.File(), overwrite);
+    std::filesystem::copy_file(from.Destination(), to.Destination(), overwrite);
+    SwToolkit::TIniFile(to.Program() / "Ostrel.ini").WriteString("UPDATE", "InstallLocation", to.Program().string());
+}
+
+// Every row of the diary's tables the converter writes, by ID, and the log
+// files beside it with their bytes.
+std::map<std::string, std::vector<Row>> DiaryContents(const TestKit::ConverterFolder& c)
+{
+    std::map<std::string, std::vector<Row>> contents;
+    for (const char* table : {"Item", "Activity", "Log", "Athlete", "Coach", "Plan", "PlanTemplate"})
+        contents[table] = TestKit::Rows(c, std::string("SELECT * FROM ") + table + " ORDER BY ID");
+    for (const auto& entry : std::filesystem::directory_iterator(c.Destination().parent_path()))
+        if (entry.path() != c.Destination()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents["file " + entry.path().filename().string()] = {
+                Row{std::string(std::istreambuf_iterator<char>(in), {})}};
+        }
+    return contents;
+}
+
+// A run stopped by a query of the old diary that fails at the logs pass,
+// the old diary mended, Start pressed again in the same wizard: the diary
+// holds what one clean conversion gives, no profile, folder, activity or
+// log twice. The stop is told in one box of sentences; the wrapper's lines
+// and the query are in the step log.
+TEST_F(Wizard, StartAgainAfterAStoppedRunAddsOnlyTheRest)
+{
+    const Db::Variant null;
+    // Ben, whom the diary lacks, has a folder, an activity and a log of his own.
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM1"},
+                    {Row{41, "Long rides", 3, 2, 2, null, null, null}, Row{51, "Cycling", 52, null, 2, null, null, null},
+                     Row{61, "Ride", 95, 41, 2, 51, 38140.5, 3600.0}}});
+    const struct {
+        const char* diary;
+        const char* emptying;   // what is taken from the fixture's diary first
+        bool clearPairs;        // the user clears the profile pairs: Anna is made anew
+    } cases[] = {{"a diary holding Anna's profile, folder and activity", nullptr, false},
+                 {"a diary holding Anna's profile, its pair cleared", nullptr, true},
+                 {"a diary without profiles", "DELETE FROM Item; DELETE FROM Activity", false}};
+    // Next until Start shows; on the profiles page the pairs are cleared when the case says so.
+    const auto toStart = [](TfrmOstrelMain& form, bool clearPairs) {
+        for (int i = 0; clearPairs && i < 5 && form.CurrentPage() != TPage::tMergeUser; ++i)
+            QTest::mouseClick(form.btnNext, Qt::LeftButton);
+        if (clearPairs) {
+            EXPECT_EQ(form.CurrentPage(), TPage::tMergeUser);
+            QTest::mouseClick(form.btnClearProfilePairs, Qt::LeftButton);
+        }
+        return NextToStart(form);
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.diary);
+        ConverterFolder start;
+        CopyFolder(c, start);
+        if (test.emptying) {
+            Db::TADOConnection diary;
+            diary.SetDatabaseFile(start.Destination());
+            diary.Open();
+            diary.Execute(test.emptying);
+        }
+        ConverterFolder clean;
+        CopyFolder(start, clean);
+        std::string cleanSummary;
+        {
+            TfrmOstrelMain form(clean.Program());
+            form.show();
+            ASSERT_TRUE(toStart(form, test.clearPairs));
+            const auto boxes = Start(form);
+            ASSERT_EQ(boxes.size(), 1u);
+            cleanSummary = boxes[0];
+            ASSERT_TRUE(form.Finished());
+        }
+        EXPECT_EQ(cleanSummary, "The conversion is complete.\n"
+                                "Anna: 1 log added, 0 already in the diary, 0 refused.\n"
+                                "Ben: 1 log added, 0 already in the diary, 0 refused.");
+
+        BreakTheLogsQuery(start);
+        TfrmOstrelMain form(start.Program());
+        form.show();
+        ASSERT_TRUE(toStart(form, test.clearPairs));
+        const auto stopped = Start(form);
+        ASSERT_EQ(stopped.size(), 1u) << ::testing::PrintToString(stopped);
+        EXPECT_EQ(stopped[0].rfind("The conversion stopped: malformed JSON. What it converted before that was kept",
+                                   0),
+                  0u)
+            << stopped[0];
+        for (const char* raw : {"SELECT", "ITEMS", "TADOData", "SQL", "skipped", "complete"})
+            EXPECT_EQ(stopped[0].find(raw), std::string::npos) << raw << " in: " << stopped[0];
+        EXPECT_FALSE(form.Finished());
+        EXPECT_EQ(form.CurrentPage(), TPage::tGo);
+        const std::string log = start.StepLog();
+        EXPECT_NE(log.find("SQL was:\nSELECT * FROM ITEMS WHERE TYPE=59 OR TYPE=95"), std::string::npos) << log;
+        // The profiles, folders and activities came before the logs.
+        EXPECT_EQ(start.Count("SELECT count(*) FROM Item WHERE Type=0 AND Name='Ben'"), 1);
+        EXPECT_EQ(start.Count("SELECT count(*) FROM Log"), 0);
+
+        MendTheLogsQuery(start);
+        EXPECT_EQ(Start(form), std::vector<std::string>{cleanSummary});
+        EXPECT_TRUE(form.Finished());
+        EXPECT_EQ(DiaryContents(start), DiaryContents(clean));
+        // Anna's, Ben's and Cara's profiles (and the diary's anna beside a new Anna); Anna's log and Ben's.
+        EXPECT_EQ(start.Count("SELECT count(*) FROM Item WHERE Type=0"), test.clearPairs ? 4 : 3);
+        EXPECT_EQ(start.Count("SELECT count(*) FROM Log"), 2);
+    }
+}
+
+// The summary says records were skipped when one was: here a log whose
+// duration is not a number; the box is the summary alone.
+TEST_F(Wizard, TheSummarySaysRecordsWereSkippedWhenOneWas)
+{
+    const Db::Variant null;
+    c.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "I_CUSTOM21", "STARTTIME", "D_CUSTOM1"},
+                    {Row{62, "Broken run", 95, 40, 1, 50, 38140.5, std::string("abc")}}});
+    TfrmOstrelMain form(c.Program());
+    form.show();
+    ASSERT_TRUE(NextToStart(form));
+    const auto boxes = Start(form);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], "The conversion is complete.\n"
+                        "Anna: 1 log added, 0 already in the diary, 1 refused.\n"
+                        "Some records were skipped: Ostrelrun.log names them.");
+    EXPECT_NE(c.StepLog().find("ITEMID 62 skipped"), std::string::npos) << c.StepLog();
+}
+
 TEST_F(Wizard, CancelInTheProgressWindowLeavesTheDiaryAsItWasAndTheWizardOpen)
 {
     std::ifstream in(c.Destination(), std::ios::binary);
