@@ -101,10 +101,13 @@ const int ListAdviceText = 61678;      // "Search for a word to have Kestrova li
 const int ItemAdviceText = 61679;      // "A log or training program this large cannot be fetched into the diary"
 const int HeaderTooLargeText = 61680;  // "The answer of the service has a header larger than the diary reads"
 const int AnswerBrokeText = 61691;     // "The service took the request, but its answer broke off half way"
+const int GatewayText = 61698;         // "A gateway on the way to the service answered with HTTP status %d: ..."
 const int AccountRefusedText = 61681;  // "Kestrova refused the account: its user name or password is wrong"
 const int GiveAccountText = 61682;     // "Give them with Edit on the Kestrova account panel."
 const int CancelledText = 61683;       // "The exchange was stopped"
 const int HttpUnauthorized = 401;
+const int HttpBadGateway = 502;
+const int HttpGatewayTimeout = 504;
 // The longest wait for a connection, within the exchange's deadline.
 const long ConnectSeconds = 30;
 
@@ -199,6 +202,14 @@ int WholeMiB(std::size_t bytes)
 int KvTransferProgress(void* connector, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<const TKvConnector*>(connector)->Cancelled() ? 1 : 0;
+}
+
+// A gateway between the diary and the service answered in its stead: the
+// service behind it gave it no usable answer (502) or none in time (504).
+// The gateway cannot tell whether the service took what it passed on.
+bool GatewayAnswered(long status)
+{
+    return status == HttpBadGateway || status == HttpGatewayTimeout;
 }
 
 // A transfer that broke off, or whose bytes came garbled.
@@ -477,10 +488,12 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
     curl.setopt(http, CURLOPT_WRITEDATA, nullptr);
 
     // Once the whole request went, a failure that follows (the deadline, a
-    // connection closed, an answer cut short or refused, a cancel) does not
-    // mean it was not taken: only an HTTP status other than 200 says so.
+    // connection closed, an answer cut short or refused, a cancel, a gateway
+    // that had no answer of the service) does not mean it was not taken:
+    // only the service's own HTTP status other than 200 says so. "Went" is
+    // what the system took to send: it does not tell what the service read.
     const bool requestWent = uploaded == static_cast<curl_off_t>(request.size());
-    m_mayBeKept = requestWent && (status == 0 || status == 200);
+    m_mayBeKept = requestWent && (status == 0 || status == 200 || GatewayAnswered(status));
 
     if (sink.tooLarge)
         ThrowTooLarge(SwToolkit::FormatResString(AnswerBeyondCapText, WholeMiB(MaxAnswerSize)), requestName);
@@ -493,6 +506,8 @@ void TKvConnector::Exchange(const std::string& requestName, bool zip, bool unzip
         ThrowTransferFailure(code, requestName, sink.sized);
     if (status == HttpUnauthorized)
         throw TAccountRefused(SwToolkit::FormatResString(AccountRefusedText));
+    if (GatewayAnswered(status))
+        throw TNetworkFailure(SwToolkit::FormatResString(GatewayText, static_cast<int>(status)));
     if (status != 200)
         throw TNetworkFailure(SwToolkit::FormatResString(HttpStatusText, static_cast<int>(status)));
 

@@ -20,7 +20,8 @@
 // check your network connection." follow; the same hint follows a transfer
 // that broke off after the whole request went and the service began its
 // answer (AnswerBroken). Whatever failed after the whole request went, short of an HTTP status
-// other than 200, leaves it open whether the service kept it (TKvFailure::MayBeKept). HTTP status 401 is the service
+// of the service other than 200, leaves it open whether the service kept it (TKvFailure::MayBeKept);
+// a 502 or 504 is a gateway's, which cannot tell what the service behind it did. HTTP status 401 is the service
 // refusing the account: the user is told so, and where to give it. An answer the service did send but
 // that is refused gets no such hint: one that is no archive holding exactly one
 // "ResponseData.xml", more than 64 MiB (refused as the 64 MiB are passed),
@@ -61,9 +62,10 @@ struct TKvFailure {
     };
     Kind What = None;
     std::string Text;    // in the user's words, without the closing "." and hints
-    // The whole request went and no answer said what became of it (a
-    // timeout, a connection closed or an answer broken off, refused or
-    // stopped after it): the service may have kept what was sent.
+    // The whole request went and no answer of the service said what became
+    // of it (a timeout, a connection closed or an answer broken off, refused
+    // or stopped after it, a gateway's 502 or 504): the service may or may
+    // not have kept what was sent.
     bool MayBeKept = false;
 };
 

@@ -459,9 +459,9 @@ void KvTree_Training::Notify(const KvSendDataEvent& event)
                     continue;
                 }
                 const TKvFailure& failure = LastFailure();
-                // Only a request that did not wholly go is not sent: once it
-                // went, the service may have kept it whatever the answer did,
-                // and sending it again could make a copy there.
+                // Once the whole request went, only the service's own answer
+                // tells that it was not kept: without one it may have kept
+                // it, and sending it again could make a copy there.
                 const auto failed = [&](const std::string& reason) {
                     if (failure.MayBeKept)
                         summary.Unconfirmed(item, reason);

@@ -10,7 +10,7 @@ namespace {
 
 const int TakenHeadText = 61684;        // "Taken by Kestrova:"
 const int RefusedHeadText = 61685;      // "Refused by Kestrova:"
-const int UnconfirmedHeadText = 61688;  // "Sent, but Kestrova's answer could not be read:"
+const int UnconfirmedHeadText = 61688;  // "Kestrova may or may not have kept these:"
 const int NotSentHeadText = 61673;      // "Not sent to Kestrova:"
 
 void AddPart(std::string& text, const std::string& part)
@@ -34,7 +34,7 @@ std::string SendSummary::Text(int oneFailedText) const
         return {};
     std::string text;
     // The single sentence says the item was not sent: an item the service
-    // got (refused, or kept or not) is told under its head instead.
+    // refused, or may have kept, is told under its head instead.
     if (Count() == 1 && m_notSent.size() == 1) {
         const auto& [name, reason] = m_notSent.front();
         text = SwToolkit::FormatResString(oneFailedText, name.c_str(), reason.c_str());

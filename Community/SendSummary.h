@@ -1,8 +1,8 @@
 #pragma once
 // SendSummary: what became of each item of a send to the community service,
 // told in one message at its end: the items the service took, those it
-// refused (with its own words), those whose answer could not be read (so it
-// is not known whether they were kept) and those it never got, each group
+// refused (with its own words), those it may or may not have kept (no
+// answer of the service said which) and those it never got, each group
 // under its head and grouped by reason. A send of one item that never got
 // there is told in a single sentence instead. Hints (where to look:
 // the network, the account) follow, each once.

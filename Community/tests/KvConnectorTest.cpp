@@ -232,7 +232,8 @@ TEST_F(KvConnectorTest, AnswersThatAreNoServiceArchiveFail)
 }
 
 // Whether the service may have kept a request that failed: only when the
-// whole request went and no HTTP status said it was not taken.
+// whole request went and no HTTP status of the service said it was not
+// taken (a gateway's 502 and 504 are not the service's).
 TEST_F(KvConnectorTest, AFailureAfterTheWholeRequestWentLeavesItOpenWhetherTheServiceKeptIt)
 {
     LoopbackHttpServer::Reply stalled{200, "never whole"};
@@ -252,6 +253,10 @@ TEST_F(KvConnectorTest, AFailureAfterTheWholeRequestWentLeavesItOpenWhetherTheSe
         {"no answer archive", LoopbackHttpServer::Reply{200, "<html>Proxy login</html>", "text/html"},
          TKvFailure::Answer, true},
         {"server error", LoopbackHttpServer::Reply{500, "failed", "text/plain"}, TKvFailure::Network, false},
+        // A gateway cannot tell what the service behind it did with the request.
+        {"bad gateway", LoopbackHttpServer::Reply{502, "no answer", "text/plain"}, TKvFailure::Network, true},
+        {"gateway timeout", LoopbackHttpServer::Reply{504, "no answer", "text/plain"}, TKvFailure::Network, true},
+        {"not handled", LoopbackHttpServer::Reply{503, "busy", "text/plain"}, TKvFailure::Network, false},
         {"account refused", LoopbackHttpServer::Reply{401, "who are you", "text/plain"}, TKvFailure::AccountRefused,
          false},
     };

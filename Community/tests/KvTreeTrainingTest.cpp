@@ -452,6 +452,19 @@ protected:
         RecordTest::TearDown();
     }
 
+    // Sends `record` as the send command does, the service answering its
+    // n-th log (counted from 1) with `answer`(n); what the user was told.
+    // The service forgets what it kept before; no question asked is left over.
+    std::vector<std::string> SendLogs(const KvSendData& record, std::function<std::string(std::size_t)> answer)
+    {
+        service.ScriptEach("R6005A", std::move(answer));
+        service.ForgetKept();
+        m_progress->questions.clear();
+        Support::ShownMessages shown;
+        KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+        return shown.Texts();
+    }
+
     // A stored log of heart rate sampled every second.
     int HeartRateLog(int athlete, const std::string& name, std::size_t samples)
     {
@@ -646,15 +659,10 @@ TEST_P(KvTreeExchangeTest, ASendFailingPartWayEndsInOneSummaryOfWhatWentAndWhatD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        service.ScriptEach("R6005A", c.answer);
-        service.ForgetKept();
         m_progress->goOn = c.goOn;
-        m_progress->questions.clear();
         const std::size_t before = service.RequestCount();
-        Support::ShownMessages shown;
-        KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
+        EXPECT_EQ(SendLogs(record, c.answer), std::vector<std::string>{c.summary});
         EXPECT_EQ(service.Kept(), c.kept);
-        EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.summary});
         EXPECT_EQ(m_progress->questions, c.questions);
         std::vector<std::string> posted;
         std::vector<Support::PostedRequest> requests = service.Requests();
@@ -668,9 +676,9 @@ TEST_P(KvTreeExchangeTest, ASendFailingPartWayEndsInOneSummaryOfWhatWentAndWhatD
 }
 
 // A log the service read whole and kept, whose answer then broke off, is
-// told as sent with its answer unread (sending it again would make a copy
-// there); a log the service hung up on before its request went whole is
-// told as not sent, one it hung up on after it went as maybe kept.
+// told as maybe kept (sending it again would make a copy there); a log the
+// service hung up on before its request went whole is told as not sent, one
+// it hung up on after it went as maybe kept.
 TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSentNotAsNotSent)
 {
     const int athlete = NewTestAthlete("Anna");
@@ -687,7 +695,7 @@ TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSent
         EXPECT_EQ(service.Kept(), (std::vector<std::string>{"L1", "L2", "L3"}));
         EXPECT_EQ(shown.Texts(), std::vector<std::string>{
                                      "Taken by Kestrova:\n\"L1\", \"L3\"\n"
-                                     "Sent, but the answer of Kestrova could not be read:\n"
+                                     "Kestrova may or may not have kept these:\n"
                                      "\"L2\": The service took the request, but its answer broke off half way"});
         EXPECT_EQ(m_progress->questions, std::vector<std::string>());
     }
@@ -703,7 +711,7 @@ TEST_P(KvTreeExchangeTest, AnAnswerThatBreaksOffAfterTheWholeRequestIsToldAsSent
     KvSendDataEvent::Publisher().Notify(KvSendDataEvent(record));
     EXPECT_EQ(service.Kept(), std::vector<std::string>());
     const std::string broken = "The connection to the service broke off, or its answer was garbled";
-    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Sent, but the answer of Kestrova could not be read:\n\"L2\": "
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{"Kestrova may or may not have kept these:\n\"L2\": "
                                                       + broken + "\nNot sent to Kestrova:\n\"Long\": " + broken});
     EXPECT_EQ(m_progress->questions,
               std::vector<std::string>{broken + ".\nPlease check your network connection.\n"
@@ -730,11 +738,11 @@ TEST_P(KvTreeExchangeTest, ALogWhoseAnswerComesAfterTheDeadlineIsListedAsMaybeKe
     const Case cases[] = {
         {"the 2nd of three", {"L1", "L2", "L3"}, 2,
          {late + ".\nPlease check your network connection.\nGo on sending the 1 left? No stops the send here."},
-         "Taken by Kestrova:\n\"L1\", \"L3\"\nSent, but the answer of Kestrova could not be read:\n\"L2\": " + late, 4},
+         "Taken by Kestrova:\n\"L1\", \"L3\"\nKestrova may or may not have kept these:\n\"L2\": " + late, 4},
         // Not the single sentence that says it was not sent; no lists are
         // asked of a service that did not answer.
         {"the only one", {"L4"}, 1, {},
-         "Sent, but the answer of Kestrova could not be read:\n\"L4\": " + late
+         "Kestrova may or may not have kept these:\n\"L4\": " + late
              + "\nPlease check your network connection.",
          0},
     };
@@ -764,6 +772,54 @@ TEST_P(KvTreeExchangeTest, ALogWhoseAnswerComesAfterTheDeadlineIsListedAsMaybeKe
         EXPECT_EQ(shown.Texts(), std::vector<std::string>{c.summary});
         EXPECT_EQ(m_progress->questions, c.questions);
         EXPECT_EQ(service.RequestCount() - before, c.logs.size() + c.refreshed);
+    }
+}
+
+// A gateway that answers 502 or 504 after the whole request went cannot
+// tell whether the service behind it kept the log (here it did): the log is
+// listed as maybe kept with the gateway's word, never offered as not sent.
+// The service's own 503 (the request not handled) and 500 stay not sent.
+TEST_P(KvTreeExchangeTest, AGatewaysErrorAfterTheWholeRequestListsTheLogAsMaybeKept)
+{
+    const int athlete = NewTestAthlete("Anna");
+    const std::string ok = "<VASKEL>" + ScriptedService::Header("", "OK") + "</VASKEL>";
+    const std::string hint = "\nPlease check your network connection.";
+    const auto gateway = [](const char* status) {
+        return std::string("A gateway on the way to the service answered with HTTP status ") + status
+            + ": it had no answer of the service to pass on";
+    };
+    struct Case {
+        std::vector<std::string> logs;
+        std::string answer;   // to the last log; the others are taken
+        std::vector<std::string> kept;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{"L1", "L2"}, "HTTP502", {"L1", "L2"},
+         "Taken by Kestrova:\n\"L1\"\nKestrova may or may not have kept these:\n\"L2\": " + gateway("502") + hint},
+        {{"L1", "L2"}, "HTTP504", {"L1", "L2"},
+         "Taken by Kestrova:\n\"L1\"\nKestrova may or may not have kept these:\n\"L2\": " + gateway("504") + hint},
+        // Not the single sentence that says it was not sent.
+        {{"L3"}, "HTTP504", {"L3"}, "Kestrova may or may not have kept these:\n\"L3\": " + gateway("504") + hint},
+        {{"L1", "L2"}, "HTTP503", {"L1"},
+         "Taken by Kestrova:\n\"L1\"\nNot sent to Kestrova:\n\"L2\": The service answered with HTTP status 503" + hint},
+        {{"L1", "L2"}, "HTTP500", {"L1"},
+         "Taken by Kestrova:\n\"L1\"\nNot sent to Kestrova:\n\"L2\": The service answered with HTTP status 500" + hint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer + " to " + c.logs.back());
+        KvSendData record{{}, {}, 3, false};
+        for (const std::string& name : c.logs) {
+            record.Ids.push_back(HeartRateLog(athlete, name, 60));
+            record.Names.push_back(name);
+        }
+        const std::size_t before = service.RequestCount();
+        EXPECT_EQ(SendLogs(record, [&](std::size_t n) { return n == c.logs.size() ? c.answer : ok; }),
+                  std::vector<std::string>{c.summary});
+        EXPECT_EQ(service.Kept(), c.kept);
+        EXPECT_EQ(m_progress->questions, std::vector<std::string>());
+        // Each log went once; no lists are asked of a service that failed last.
+        EXPECT_EQ(service.RequestCount() - before, c.logs.size());
     }
 }
 

@@ -44,7 +44,9 @@ public:
     ScriptedService& operator=(const ScriptedService&) = delete;
 
     // The answer document to every request of that name; "HTTP500" fails the
-    // exchange, "HTTP401" refuses the account, "STALL" takes the request and
+    // exchange (as "HTTP503" does), "HTTP401" refuses the account, "HTTP502"
+    // and "HTTP504" are a gateway's answers after the service behind it kept
+    // the record, "STALL" takes the request and
     // never answers, "BROKEN" keeps the record and sends half its answer,
     // then hangs up, "LATE" keeps the record and holds its answer until the
     // test lets it go (LetLateAnswerGo), after the client's deadline.
@@ -150,7 +152,8 @@ private:
             auto found = m_answers.find(name);
             if (answer.empty())
                 answer = found == m_answers.end() ? "<VASKEL>" + Header("", "OK") + "</VASKEL>" : found->second;
-            const bool keeps = answer == "BROKEN" || answer == "LATE" || answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
+            const bool keeps = answer == "BROKEN" || answer == "LATE" || answer == "HTTP502" || answer == "HTTP504"
+                || answer.find("<ERRNUMBER></ERRNUMBER>") != std::string::npos
                 || answer.find("<ERRDESC>OK</ERRDESC>") != std::string::npos;
             TXml message = xml.FindOrAddChild("MSG");
             std::string title = message.FindOrAddChild("LOGTITLE").GetContent();
@@ -159,8 +162,9 @@ private:
             if (keeps && !title.empty())
                 m_kept.push_back(title);
         }
-        if (answer == "HTTP500")
-            return {500, "failed", "text/plain"};
+        for (const int status : {500, 502, 503, 504})
+            if (answer == "HTTP" + std::to_string(status))
+                return {status, "failed", "text/plain"};
         if (answer == "HTTP401")
             return {401, "who are you", "text/plain"};
         if (answer == "STALL") {

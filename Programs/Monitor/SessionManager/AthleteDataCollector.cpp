@@ -5,10 +5,10 @@
 namespace Vaskel::Monitor {
 
 AthleteDataCollector::AthleteDataCollector(const AthleteData& athlete, SwToolkit::time_type sessionStart,
-                                           ModelToolkit::IValue<int>& sessionTime, std::string logPath,
-                                           BeltSource belts, bool sessionPaused)
-    : m_imp(std::make_unique<AthleteDataCollectorImp>(athlete, sessionStart, sessionTime, std::move(logPath),
-                                                      std::move(belts), sessionPaused))
+                                           ModelToolkit::IValue<int>& sessionTime, const RecordedTime& recorded,
+                                           std::string logPath, BeltSource belts, bool sessionPaused)
+    : m_imp(std::make_unique<AthleteDataCollectorImp>(athlete, sessionStart, sessionTime, recorded,
+                                                      std::move(logPath), std::move(belts), sessionPaused))
 {
 }
 

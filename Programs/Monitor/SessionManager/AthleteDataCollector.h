@@ -7,10 +7,11 @@
 // stop and hiding, and when the collector is destroyed.
 //
 // The session manager owns collectors through shared pointers. The session
-// time model and the belt source must outlive the collector. User-interface
-// thread only; not copyable.
+// time model, the session's recorded time and the belt source must outlive
+// the collector. User-interface thread only; not copyable.
 #include "Programs/Monitor/MonitorRecords.h"
 #include "Programs/Monitor/SessionManager/BeltSource.h"
+#include "Programs/Monitor/SessionManager/RecordedTime.h"
 #include "MonitorLink/Files/MonitorRecords.h"
 
 #include "Common/SWToolkit/TextModel.h"
@@ -27,10 +28,12 @@ class AthleteDataCollectorImp;
 
 class AthleteDataCollector {
 public:
-    // `sessionPaused`: the athlete joins a paused session and is recorded
-    // from its resume on.
+    // `sessionTime`: the recorded seconds the samples and the duration count;
+    // `recorded`: the session's recorded time the fillers of the beat series
+    // reach. `sessionPaused`: the athlete joins a paused session and is
+    // recorded from its resume on.
     AthleteDataCollector(const AthleteData& athlete, SwToolkit::time_type sessionStart,
-                         ModelToolkit::IValue<int>& sessionTime, std::string logPath,
+                         ModelToolkit::IValue<int>& sessionTime, const RecordedTime& recorded, std::string logPath,
                          BeltSource belts = BeltSource::Program(), bool sessionPaused = false);
     ~AthleteDataCollector();
     AthleteDataCollector(const AthleteDataCollector&) = delete;

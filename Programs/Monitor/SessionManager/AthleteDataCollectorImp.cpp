@@ -3,10 +3,12 @@
 namespace Vaskel::Monitor {
 
 AthleteDataCollectorImp::AthleteDataCollectorImp(const AthleteData& athlete, SwToolkit::time_type sessionStart,
-                                                 ModelToolkit::IValue<int>& sessionTime, std::string logPath,
-                                                 BeltSource belts, bool sessionPaused)
+                                                 ModelToolkit::IValue<int>& sessionTime,
+                                                 const RecordedTime& recordedTime, std::string logPath, BeltSource belts,
+                                                 bool sessionPaused)
     : m_belts(std::move(belts)),
       m_sessionTimeModel(&sessionTime),
+      m_recorded(&recordedTime),
       m_paused(sessionPaused),
       m_monitoringOnly(athlete.MonitoringOnly != 0),
       m_athleteId(athlete.AthleteId),
@@ -67,18 +69,19 @@ void AthleteDataCollectorImp::SetActive(bool on)
     } else {
         EndQueue();
         if (wasRecording)
-            m_hiddenAt = m_sessionTimeModel->GetValue();
+            m_hiddenAtMs = m_recorded->Ms();
         Save();
     }
 }
 
 // Bridges the time the athlete was not recorded, from where the beat series
 // stopped, with intervals of at most 10 s, so the series keeps step with the
-// session time. A save while hidden moves nothing: the series stopped at the
-// hiding.
+// session's recorded time, the time the beats after it are measured in (not
+// the counted seconds, which stray from it at every pause). A save while
+// hidden moves nothing: the series stopped at the hiding.
 void AthleteDataCollectorImp::FillTimeGap()
 {
-    long long ms = static_cast<long long>(m_sessionTimeModel->GetValue() - m_hiddenAt) * 1000;
+    long long ms = m_recorded->Ms() - m_hiddenAtMs;
     while (ms > 10000) {
         m_ibiSamples.push_back(5000.0);
         ms -= 5000;

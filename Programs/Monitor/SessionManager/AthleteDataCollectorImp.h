@@ -6,11 +6,13 @@
 #include "Programs/Monitor/SessionManager/SessionEvents.h"
 #include "Programs/Monitor/SessionManager/BeltSource.h"
 #include "Programs/Monitor/SessionManager/HrSamplesModel.h"
+#include "Programs/Monitor/SessionManager/RecordedTime.h"
 #include "MonitorLink/Files/AthleteLog.h"
 
 #include "Common/SWToolkit/PluggableValueModel.h"
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,8 @@ class AthleteDataCollectorImp : public ModelToolkit::IValueModel<int>::Observer 
 
 public:
     AthleteDataCollectorImp(const AthleteData& athlete, SwToolkit::time_type sessionStart,
-                            ModelToolkit::IValue<int>& sessionTime, std::string logPath, BeltSource belts,
-                            bool sessionPaused);
+                            ModelToolkit::IValue<int>& sessionTime, const RecordedTime& recordedTime,
+                            std::string logPath, BeltSource belts, bool sessionPaused);
     ~AthleteDataCollectorImp();
     AthleteDataCollectorImp(const AthleteDataCollectorImp&) = delete;
     AthleteDataCollectorImp& operator=(const AthleteDataCollectorImp&) = delete;
@@ -71,6 +73,7 @@ private:
     BeltSource m_belts;
     ModelToolkit::TPluggableValueModel<int> m_hrModel;
     ModelToolkit::IValue<int>* m_sessionTimeModel;   // not owned
+    const RecordedTime* m_recorded;                  // not owned
     Sorvik::HrBelt* m_belt = nullptr;                // not owned; null without a known belt
     HrSamplesModel m_hrSamples;
     std::vector<double> m_ibiSamples;
@@ -80,9 +83,9 @@ private:
     bool m_monitoringOnly;
     bool m_removed = false;
     int m_athleteId;
-    // The session time at which the athlete was last hidden, where the beat
-    // series stops; 0 before.
-    int m_hiddenAt = 0;
+    // The session's recorded time in ms at which the athlete was last
+    // hidden, where the beat series stops; 0 before.
+    std::int64_t m_hiddenAtMs = 0;
     // The belt queues beats for this collector (between StartQueue and
     // EndQueue); its queue is taken into the series only then.
     bool m_queuing = false;

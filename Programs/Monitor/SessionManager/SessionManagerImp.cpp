@@ -86,7 +86,7 @@ std::string SessionManagerImp::MakeAthleteLogPath(const std::string& name, int a
 
 void SessionManagerImp::AddCollector(const AthleteData& athlete)
 {
-    auto collector = std::make_shared<AthleteDataCollector>(athlete, m_sessionStartTime, m_sessionTime,
+    auto collector = std::make_shared<AthleteDataCollector>(athlete, m_sessionStartTime, m_sessionTime, m_recordedTime,
                                                             MakeAthleteLogPath(athlete.Name, athlete.AthleteId),
                                                             m_surroundings.Belts, m_paused);
     m_athleteLogMap[athlete.AthleteId] = collector;
@@ -107,6 +107,7 @@ void SessionManagerImp::OnStartSession(const StartSessionEvent&)
     }
     const std::vector<int> athletes = m_monitoredAthletes;
     StampSessionStart();
+    m_recordedTime.Start();
     for (int id : athletes) {
         AthleteData athlete = DefaultAthlete();
         // Someone no longer on the lists has nothing to record into.
@@ -121,6 +122,10 @@ void SessionManagerImp::OnStartSession(const StartSessionEvent&)
 void SessionManagerImp::OnSessionPaused(const SessionPausedEvent& event)
 {
     m_paused = m_recording.GetValue() && event.Value().Paused;
+    if (m_paused)
+        m_recordedTime.Hold();
+    else if (m_recording.GetValue())
+        m_recordedTime.Resume();
 }
 
 MonitorLapData SessionManagerImp::MakeLap(const char* text, std::uint32_t color)
@@ -151,6 +156,7 @@ void SessionManagerImp::OnStopSession(const StopSessionEvent&)
 {
     m_recording.SetValue(false);
     m_paused = false;
+    m_recordedTime.Hold();
     const std::string text = StringManager::Format(EndOfSessionText);
     const MonitorLapData lap = MakeLap(text.c_str(), 0);
     for (auto& [id, collector] : m_athleteLogMap) {
@@ -222,6 +228,7 @@ void SessionManagerImp::ResetTimes()
 {
     m_backupSaveCounter = 0;
     m_sessionTime.SetValue(0);
+    m_recordedTime.Reset();
     m_lapTime.SetValue(0);
 }
 

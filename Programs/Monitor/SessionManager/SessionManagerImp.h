@@ -12,6 +12,7 @@
 // only; not copyable.
 #include "Programs/Monitor/SessionManager/SessionEvents.h"
 #include "Programs/Monitor/SessionManager/AthleteDataCollector.h"
+#include "Programs/Monitor/SessionManager/RecordedTime.h"
 #include "Programs/Monitor/SessionManager/SaveRound.h"
 #include "Programs/Monitor/MessageHandler/MonitorMessageHandler.h"
 #include "MonitorLink/Files/AthleteLog.h"
@@ -147,6 +148,9 @@ private:
     Proxy<HandOverSessionFileEvent> m_handOverProxy{this, &SessionManagerImp::OnHandOverSessionFile};
 
     ModelToolkit::TValueModel<int> m_sessionTime{0};
+    // The time the session recorded, by the belts' clock: where the beat
+    // series of an athlete shown late or again goes on.
+    RecordedTime m_recordedTime{m_surroundings.Belts.Clock};
     ModelToolkit::TValueModel<int> m_lapTime{0};
     int m_lapCount = 0;
     std::vector<int> m_monitoredAthletes;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -18,17 +19,25 @@ using Vaskel::SwToolkit::time_type;
 
 class CollectorTest : public ::testing::Test {
 protected:
+    CollectorTest()
+    {
+        g_now = 0;
+        recorded.Start();
+    }
     std::unique_ptr<AthleteDataCollector> Make(int belt = 3, bool active = true)
     {
         auto collector = std::make_unique<AthleteDataCollector>(Athlete(5, "Runner", belt, 77), start, sessionTime,
-                                                                (folder.path / "Runner.vml").string(), belts.Source());
+                                                                recorded, (folder.path / "Runner.vml").string(),
+                                                                belts.Source());
         if (active)
             collector->SetActive(true);
         return collector;
     }
-    // One recorded second: the session counts, then the belt is sampled.
+    // One recorded second: the clock moves on, the session counts, then the
+    // belt is sampled.
     void Second(int hr, int belt = 3)
     {
+        g_now += 1000;
         sessionTime.SetValue(sessionTime.GetValue() + 1);
         belts.Tick(belt, hr);
     }
@@ -37,6 +46,7 @@ protected:
     TempFolder folder;
     Belts belts;
     TValueModel<int> sessionTime{0};
+    RecordedTime recorded{&Clock};
     time_type start{2008, 3, 7, 9, 5, 3, 0};
 };
 
@@ -65,6 +75,7 @@ TEST_F(CollectorTest, TheLogExistsAtOnceAndTenTicksGiveTenSamples)
 
 TEST_F(CollectorTest, JoiningAt95sStartsWithEmptySecondsAndFillers)
 {
+    g_now = 95000;
     sessionTime.SetValue(95);
     auto collector = Make();
     Second(130);
@@ -76,6 +87,40 @@ TEST_F(CollectorTest, JoiningAt95sStartsWithEmptySecondsAndFillers)
     std::vector<double> expected(17, 5000.0);
     expected.push_back(10000.0);
     EXPECT_EQ(Log().IbiSamplesModel().GetValue(), expected);
+}
+
+// The counted seconds lag the recorded time (a session paused and resumed
+// between the timer's ticks): her fillers reach the recorded time, where
+// the series of her teammates stand, not the count.
+TEST_F(CollectorTest, FillersReachTheRecordedTimeWhereTheCountLagsIt)
+{
+    struct Case {
+        std::uint32_t recordedMs;
+        int counted;
+        std::vector<double> fillers;
+    };
+    const auto fives = [](std::size_t count, std::vector<double> last) {
+        std::vector<double> fillers(count, 5000.0);
+        fillers.insert(fillers.end(), last.begin(), last.end());
+        return fillers;
+    };
+    const Case cases[] = {
+        {96900, 95, fives(18, {6900})},
+        {52700, 51, fives(9, {7700})},
+        {9400, 8, {9400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recordedMs);
+        std::filesystem::remove(folder.path / "Runner.vml");
+        recorded.Start();
+        g_now += c.recordedMs;
+        sessionTime.SetValue(c.counted);
+        auto collector = Make();
+        collector->Save();
+        EXPECT_EQ(collector->Samples(), std::vector<int>(std::size_t(c.counted), -1));
+        EXPECT_EQ(Log().IbiSamplesModel().GetValue(), c.fillers);
+        EXPECT_EQ(Log().DurationModel().GetValue(), double(c.counted));
+    }
 }
 
 TEST_F(CollectorTest, HiddenFor23sGivesEmptySecondsAndFillersOnShowing)
@@ -167,8 +212,8 @@ TEST_F(CollectorTest, ABeltPairedAnewWhileHiddenFillsNothingIntoTheHiddenLog)
 {
     g_now = 0;
     auto her = Make(3);
-    AthleteDataCollector him(Athlete(6, "Other", 4), start, sessionTime, (folder.path / "Other.vml").string(),
-                             belts.Source());
+    AthleteDataCollector him(Athlete(6, "Other", 4), start, sessionTime, recorded,
+                             (folder.path / "Other.vml").string(), belts.Source());
     him.SetActive(true);
     Vaskel::Testing::SimulatedBelt belt(3, [] { return std::uint16_t(800); });   // beats at every 800 ms
     const auto hearUntil = [&](std::uint32_t end) {

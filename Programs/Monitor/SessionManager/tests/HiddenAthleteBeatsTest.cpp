@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,11 +51,14 @@ SimulatedBelt::IntervalSource Distinct(int first)
 
 enum class Act { Hide, Show, Pause, Resume, Stop };
 
-// Done right after the `tick`-th tick from Rec (tick 21 at RecAt + 21000).
+// Done right after the `tick`-th tick from Rec (tick 21 at RecAt + 21000),
+// or `afterMs` (1 to 999) after it, before the next tick, as a user's click
+// falls between the ticks (after a broadcast of the same moment).
 struct Step {
     int tick;
     Act act;
     int athlete = 0;
+    int afterMs = 0;
 };
 
 struct Recorded {
@@ -66,6 +71,7 @@ struct Session {
     std::map<int, Recorded> logs;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pauses;   // [from, to) in the belts' ms
     double stoppedAt = 0;                                           // session ms
+    int counted = 0;                                                // the session's seconds at the stop
 
     // Where the session's time line places a moment of the belts' time; a
     // moment of a pause lies where the session stands still.
@@ -107,40 +113,55 @@ Session Record(const std::vector<int>& shownAtRec, const std::vector<Step>& step
         Publish<AthleteVisibleEvent>(AthleteVisibleData{id, true});
 
     Session session;
+    bool stopped = false;
+    const auto act = [&](const Step& step) {
+        switch (step.act) {
+        case Act::Hide:
+        case Act::Show:
+            Publish<AthleteVisibleEvent>(AthleteVisibleData{step.athlete, step.act == Act::Show});
+            break;
+        case Act::Pause:
+            session.pauses.push_back({g_now, 0});
+            Publish<SessionPausedEvent>(SessionPausedData{true});
+            break;
+        case Act::Resume:
+            session.pauses.back().second = g_now;
+            Publish<StartSessionEvent>(StartSessionData{});   // Rec while paused goes on
+            break;
+        case Act::Stop:
+            Publish<StopSessionEvent>(StopSessionData{});
+            session.stoppedAt = session.SessionMs(g_now);
+            stopped = true;
+            break;
+        }
+    };
+    // The steps between the ticks, in the order of their moments.
+    std::vector<std::pair<std::uint32_t, Step>> between;
+    for (const Step& step : steps)
+        if (step.afterMs > 0)
+            between.push_back({RecAt + std::uint32_t(step.tick) * 1000 + std::uint32_t(step.afterMs), step});
+    std::sort(between.begin(), between.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto nextBetween = between.begin();
+
     std::uint32_t nextBroadcast = 0, nextTick = RecAt + 1000;
     bool started = false;
-    for (bool stopped = false; !stopped;) {
+    while (!stopped) {
+        const std::uint32_t stepAt = nextBetween == between.end() ? std::numeric_limits<std::uint32_t>::max() : nextBetween->first;
         if (!started && RecAt < nextBroadcast) {
             g_now = RecAt;
             Publish<StartSessionEvent>(StartSessionData{});
             started = true;
+        } else if (started && stepAt < nextBroadcast && stepAt < nextTick) {
+            g_now = stepAt;
+            act((nextBetween++)->second);
         } else if (started && nextTick < nextBroadcast) {
             g_now = nextTick;
             tick.SetValue(tick.GetValue() + 1);
             for (const auto& [id, belt] : BeltOf)
                 belts.Tick(belt, RateOf.at(id));
-            for (const Step& step : steps) {
-                if (step.tick != int(tick.GetValue()))
-                    continue;
-                switch (step.act) {
-                case Act::Hide:
-                case Act::Show:
-                    Publish<AthleteVisibleEvent>(AthleteVisibleData{step.athlete, step.act == Act::Show});
-                    break;
-                case Act::Pause:
-                    session.pauses.push_back({g_now, 0});
-                    Publish<SessionPausedEvent>(SessionPausedData{true});
-                    break;
-                case Act::Resume:
-                    session.pauses.back().second = g_now;
-                    Publish<StartSessionEvent>(StartSessionData{});   // Rec while paused goes on
-                    break;
-                case Act::Stop:
-                    Publish<StopSessionEvent>(StopSessionData{});
-                    stopped = true;
-                    break;
-                }
-            }
+            for (const Step& step : steps)
+                if (step.tick == int(tick.GetValue()) && step.afterMs == 0)
+                    act(step);
             nextTick += 1000;
         } else {
             g_now = nextBroadcast;
@@ -149,7 +170,7 @@ Session Record(const std::vector<int>& shownAtRec, const std::vector<Step>& step
             nextBroadcast += 250;
         }
     }
-    session.stoppedAt = manager.SessionTimeModel().GetValue() * 1000.0;
+    session.counted = manager.SessionTimeModel().GetValue();
     for (auto& [id, sim] : sims) {
         const AthleteDataCollector* collector = manager.CollectorOf(id);
         if (!collector)
@@ -160,10 +181,15 @@ Session Record(const std::vector<int>& shownAtRec, const std::vector<Step>& step
     return session;
 }
 
-// An athlete's time out of the recording, in session seconds: [from, to).
+// An athlete's time out of the recording, [from, to): in the session's
+// counted seconds (her samples) and in ms of its recorded time (her beats).
+// The two agree while every start, pause and resume falls right after a
+// tick.
 struct Unrecorded {
     int from;
     int to;
+    double fromMs = from * 1000.0;
+    double toMs = to * 1000.0;
 };
 
 struct Expected {
@@ -179,8 +205,8 @@ std::vector<double> Edges(const Session& session, const std::vector<Unrecorded>&
     for (const auto& [from, to] : session.pauses)
         edges.push_back(session.SessionMs(from));
     for (const Unrecorded& span : unrecorded) {
-        edges.push_back(span.from * 1000.0);
-        edges.push_back(span.to * 1000.0);
+        edges.push_back(span.fromMs);
+        edges.push_back(span.toMs);
     }
     return edges;
 }
@@ -192,11 +218,11 @@ void CheckLog(const Session& session, const Expected& expected)
     const Recorded& log = session.logs.at(expected.athlete);
     const auto unheard = [&](double ms) {
         return std::any_of(expected.unrecorded.begin(), expected.unrecorded.end(),
-                           [ms](const Unrecorded& span) { return span.from * 1000.0 < ms && ms < span.to * 1000.0; });
+                           [ms](const Unrecorded& span) { return span.fromMs < ms && ms < span.toMs; });
     };
 
     // One heart rate per recorded second, -1 for each second she was not.
-    std::vector<int> samples(std::size_t(session.stoppedAt / 1000), RateOf.at(expected.athlete));
+    std::vector<int> samples(std::size_t(session.counted), RateOf.at(expected.athlete));
     for (const Unrecorded& span : expected.unrecorded)
         std::fill(samples.begin() + span.from, samples.begin() + span.to, -1);
     EXPECT_EQ(log.samples, samples);
@@ -296,6 +322,42 @@ TEST(HiddenAthleteBeats, EveryStoredBeatLiesWhereItWasSentAndNoneWhileNotRecorde
         const Session session = Record(c.shownAtRec, c.steps);
         for (const Expected& expected : c.expected)
             CheckLog(session, expected);
+    }
+}
+
+// The timer ticks on through a pause, so every pause and resume that falls
+// between two ticks costs the counted seconds part of one: paused 900 ms
+// after a tick, resumed 100 ms after one, the count loses 0.8 s a cycle.
+// Whether she is first shown during the second pause or while recording
+// after it, her beats stand where they were sent, as her teammate's do.
+TEST(HiddenAthleteBeats, AnAthleteFirstShownAfterPausesBetweenTheTicksHasHerBeatsWhereTheyWereSent)
+{
+    // Paused from 41.9 to 61.1 s and from 71.9 to 91.1 s after Rec (38.4 s);
+    // ticks 1-41, 62-71 and 92 on are counted.
+    const std::vector<Step> pauses{{41, Act::Pause, 0, 900}, {61, Act::Resume, 0, 100},
+                                   {71, Act::Pause, 0, 900}, {91, Act::Resume, 0, 100}};
+    struct Case {
+        const char* name;
+        Step shown;
+        Unrecorded before;
+    };
+    const Case cases[] = {
+        // 51 counted seconds; recorded 71.9 - 19.2 = 52.7 s.
+        {"shown during the second pause", {81, Act::Show, Felicja, 300}, {0, 51, 0, 52700}},
+        // 41 + 10 + 9 = 60 counted seconds; recorded 100.5 - 38.4 = 62.1 s.
+        {"shown while recording after the second pause", {100, Act::Show, Felicja, 500}, {0, 60, 0, 62100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps = pauses;
+        steps.push_back(c.shown);
+        steps.push_back({121, Act::Stop});
+        const Session session = Record({Ada}, steps);
+        // 41 + 10 + 30 counted seconds; recorded 121 - 38.4 = 82.6 s.
+        ASSERT_EQ(session.counted, 81);
+        ASSERT_EQ(session.stoppedAt, 82600);
+        CheckLog(session, {Ada, {}});
+        CheckLog(session, {Felicja, {c.before}});
     }
 }
 

@@ -64,7 +64,7 @@ public:
         return {[this](int id) -> Vaskel::ModelToolkit::IValueModel<int>& {
                     return id > 0 ? static_cast<Vaskel::ModelToolkit::IValueModel<int>&>(Hr(id)) : m_none;
                 },
-                [this](int id) { return id > 0 ? &Belt(id) : nullptr; }};
+                [this](int id) { return id > 0 ? &Belt(id) : nullptr; }, &Clock};
     }
 
 private:
