@@ -77,5 +77,43 @@ TEST(HeartRateGapsNote, GapsWrittenByTheLogReadBackAsTheyWere)
     EXPECT_EQ(ReadHeartRateGaps(log), gaps);
 }
 
+// Which gaps are the athlete's at work (a part cut inside a receiver gap of
+// a longer log) travels beside the gaps: read back as written, a mark that
+// names no gap of the note is passed over, and gaps written again without
+// marks (a merge's new time line) inherit none.
+TEST(HeartRateGapsNote, GapsMarkedAtWorkReadBackMarkedAndOnlyThey)
+{
+    Testing::ScopedTempFolder folder;
+    const std::string file = (folder / "Log1.dat").string();
+    const HeartRateGaps marked{{0, 30, true}, {100, 160}, {600, 1200, true}};
+    {
+        TrainingLog log(file);
+        auto lock = log.Lock();
+        WriteHeartRateGaps(log, marked);
+        ASSERT_TRUE(log.Save());
+    }
+    {
+        TrainingLog log(file);
+        auto lock = log.Lock();
+        EXPECT_EQ(ReadHeartRateGaps(log), marked);
+    }
+    {
+        Storage::LogFile note(file);
+        note.Load();
+        note.SetValue("HRGAPSATWORK", std::vector<int>{100, 150, 600, 1200, 7});
+        ASSERT_TRUE(note.Save());
+    }
+    {
+        TrainingLog log(file);
+        auto lock = log.Lock();
+        EXPECT_EQ(ReadHeartRateGaps(log), (HeartRateGaps{{0, 30}, {100, 160}, {600, 1200, true}}));
+        WriteHeartRateGaps(log, {{10, 40}, {600, 1200}});
+        ASSERT_TRUE(log.Save());
+    }
+    TrainingLog log(file);
+    auto lock = log.Lock();
+    EXPECT_EQ(ReadHeartRateGaps(log), (HeartRateGaps{{10, 40}, {600, 1200}}));
+}
+
 } // namespace
 } // namespace Vaskel::Training
