@@ -91,13 +91,13 @@ std::vector<k7LapData> LapsInRange(const std::vector<k7LapData>& laps, double fr
 HeartRateGaps GapsOfPart(const HeartRateGaps& sourceGaps, std::size_t samples, int interval, int from, int to)
 {
     const std::vector<bool> counted = Analysis::AtWorkMask(samples, sourceGaps, interval);
+    // The first sample at or after a second.
+    const auto sampleAt = [interval](int second) {
+        return static_cast<std::size_t>((static_cast<long long>(second) + interval - 1) / interval);
+    };
     HeartRateGaps marked = sourceGaps;
     if (interval > 0) {
         for (HeartRateGap& gap : marked) {
-            // The samples whose seconds lie in the gap.
-            const auto sampleAt = [interval](int second) {
-                return static_cast<std::size_t>((static_cast<long long>(second) + interval - 1) / interval);
-            };
             const std::size_t end = std::min(samples, sampleAt(gap.end));
             for (std::size_t i = sampleAt(gap.first); i < end && !gap.atWork; ++i)
                 gap.atWork = counted[i];
