@@ -13,6 +13,21 @@ namespace {
 
 // Pairs of seconds, first and end of each gap in turn.
 constexpr const char* GapsEntry = "HRGAPS";
+// The same pairs for the gaps marked at work. Kept apart from the gaps so
+// that a reader that knows only those reads the note as it always has.
+constexpr const char* AtWorkEntry = "HRGAPSATWORK";
+
+std::vector<int> BoundsOf(const HeartRateGaps& gaps, bool atWorkOnly)
+{
+    std::vector<int> bounds;
+    for (const HeartRateGap& gap : gaps) {
+        if (atWorkOnly && !gap.atWork)
+            continue;
+        bounds.push_back(gap.first);
+        bounds.push_back(gap.end);
+    }
+    return bounds;
+}
 
 } // namespace
 
@@ -28,18 +43,25 @@ HeartRateGaps ReadHeartRateGaps(TrainingLog& log)
             return {};
         gaps.push_back(gap);
     }
+    std::vector<int> atWork;
+    if (log.GetFields().GetLogFile().GetValue(AtWorkEntry, atWork))
+        for (std::size_t i = 0; i + 1 < atWork.size(); i += 2)
+            for (HeartRateGap& gap : gaps)
+                if (gap.first == atWork[i] && gap.end == atWork[i + 1])
+                    gap.atWork = true;
     return gaps;
 }
 
 void WriteHeartRateGaps(TrainingLog& log, const HeartRateGaps& gaps)
 {
-    std::vector<int> bounds;
-    bounds.reserve(gaps.size() * 2);
-    for (const HeartRateGap& gap : gaps) {
-        bounds.push_back(gap.first);
-        bounds.push_back(gap.end);
-    }
-    log.GetFields().GetLogFile().SetValue(GapsEntry, bounds);
+    Storage::LogFile& file = log.GetFields().GetLogFile();
+    file.SetValue(GapsEntry, BoundsOf(gaps, false));
+    // A log none of whose gaps is marked gets no list, unless it had one
+    // that the new gaps must not inherit.
+    const std::vector<int> atWork = BoundsOf(gaps, true);
+    std::vector<int> noted;
+    if (!atWork.empty() || file.GetValue(AtWorkEntry, noted))
+        file.SetValue(AtWorkEntry, atWork);
 }
 
 bool InHeartRateGap(const HeartRateGaps& gaps, std::size_t index, int interval)
@@ -73,7 +95,7 @@ HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to)
         const int first = std::max(gap.first, from);
         const int end = std::min(gap.end, to);
         if (first < end)
-            within.push_back({first - from, end - from});
+            within.push_back({first - from, end - from, gap.atWork});
     }
     return within;
 }
@@ -84,9 +106,10 @@ HeartRateGaps JoinedGaps(HeartRateGaps gaps)
     std::sort(gaps.begin(), gaps.end(), [](const HeartRateGap& a, const HeartRateGap& b) { return a.first < b.first; });
     HeartRateGaps joined;
     for (const HeartRateGap& gap : gaps) {
-        if (!joined.empty() && gap.first <= joined.back().end)
+        if (!joined.empty() && gap.first <= joined.back().end) {
             joined.back().end = std::max(joined.back().end, gap.end);
-        else
+            joined.back().atWork = joined.back().atWork && gap.atWork;
+        } else
             joined.push_back(gap);
     }
     return joined;

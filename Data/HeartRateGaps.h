@@ -17,18 +17,27 @@ namespace Vaskel::Training {
 class TrainingLog;
 
 // Whole seconds from the log's start: `first` is in the gap, `end` is not.
+// A gap not marked `atWork` is judged by where it lies: between seconds the
+// log heard, a receiver that lost the belt while the athlete went on; before
+// the first or after the last, a late join or a leave. A gap marked
+// `atWork` was a receiver's loss whatever it borders: a part cut from a
+// longer log inside such a gap hears the athlete on one side of it or on
+// neither, yet she was at work through it.
 struct HeartRateGap {
     int first = 0;
     int end = 0;
+    bool atWork = false;
     bool operator==(const HeartRateGap&) const = default;
 };
 using HeartRateGaps = std::vector<HeartRateGap>;
 
 // The gaps the log notes, in time order; none when it notes none or the
 // note is damaged (an odd count, a stretch that ends before it starts).
+// A gap is marked at work when the note's list of such gaps names its very
+// bounds; a name that matches no gap is passed over.
 HeartRateGaps ReadHeartRateGaps(TrainingLog& log);
-// Notes the gaps in the log, in place of those it noted; written with the
-// log's next save.
+// Notes the gaps and which of them are marked at work in the log, in place
+// of those it noted; written with the log's next save.
 void WriteHeartRateGaps(TrainingLog& log, const HeartRateGaps& gaps);
 // Whether sample `index` of a series sampled every `interval` seconds lies
 // in one of the gaps (never for an interval below 1). The gaps are in time
@@ -78,12 +87,12 @@ std::vector<double> BrokenAtGaps(const std::vector<T>& samples, const HeartRateG
 }
 
 // The gaps as a log cut from second `from` up to, not including, second `to`
-// holds them, counted from its own start: a gap across a cut is cut there,
-// a gap outside the range is left out. Gaps in time order; none when
-// `to` <= `from`.
+// holds them, counted from its own start: a gap across a cut is cut there
+// (keeping its mark), a gap outside the range is left out. Gaps in time
+// order; none when `to` <= `from`.
 HeartRateGaps GapsWithin(const HeartRateGaps& gaps, int from, int to);
-// The gaps in time order with those that overlap or touch joined into one;
-// empty stretches are left out.
+// The gaps in time order with those that overlap or touch joined into one,
+// marked at work only when all its parts were; empty stretches are left out.
 HeartRateGaps JoinedGaps(HeartRateGaps gaps);
 
 // The gaps that a beat-interval series itself tells, for a log that came

@@ -88,6 +88,24 @@ std::vector<k7LapData> LapsInRange(const std::vector<k7LapData>& laps, double fr
     return copied;
 }
 
+HeartRateGaps GapsOfPart(const HeartRateGaps& sourceGaps, std::size_t samples, int interval, int from, int to)
+{
+    const std::vector<bool> counted = Analysis::AtWorkMask(samples, sourceGaps, interval);
+    // The first sample at or after a second.
+    const auto sampleAt = [interval](int second) {
+        return static_cast<std::size_t>((static_cast<long long>(second) + interval - 1) / interval);
+    };
+    HeartRateGaps marked = sourceGaps;
+    if (interval > 0) {
+        for (HeartRateGap& gap : marked) {
+            const std::size_t end = std::min(samples, sampleAt(gap.end));
+            for (std::size_t i = sampleAt(gap.first); i < end && !gap.atWork; ++i)
+                gap.atWork = counted[i];
+        }
+    }
+    return GapsWithin(marked, from, to);
+}
+
 AscentDescent ComputeAscentDescent(const std::vector<int>& altitudes, int interval)
 {
     AscentDescent result;
@@ -173,9 +191,9 @@ void RecomputeSummary(TrainingLog& part, int interval)
         part.GetMaxBreathingFrequency().SetValue(largestHeard(respiration));
     if (const auto energy = part.GetEnergySamples().GetValue(); !energy.empty()) {
         // The part's energy as a log's: from the first second it heard to
-        // the last, a receiver gap between them as the analysis drew it.
-        const double kcal =
-            Analysis::EnergyWhileHeard(energy, Analysis::HeardMask(energy.size(), gaps, interval), interval);
+        // the last, a receiver gap between them or marked at work (its
+        // source counted it) as the analysis drew it.
+        const double kcal = Analysis::EnergyAtWork(energy, gaps, interval);
         part.GetTotalEnergyConsumption().SetValue(static_cast<int>(std::trunc(kcal)));
     }
 }

@@ -5,6 +5,7 @@
 // value whose series is empty in the part keeps the source log's value.
 // Stateless; the caller holds the part log's lock.
 #include "Common/Storage/k7LapData.h"
+#include "Data/HeartRateGaps.h"
 
 #include <cstddef>
 #include <vector>
@@ -28,6 +29,14 @@ std::size_t LapCountBefore(const std::vector<k7LapData>& laps, double seconds, i
 // only the stretch inside the range.
 std::vector<k7LapData> LapsInRange(const std::vector<k7LapData>& laps, double from, double to, double offset,
                                    int interval);
+
+// The source's gaps as a part cut from second `from` up to `to` holds them
+// (GapsWithin), each gap whose seconds the source's energy counted marked
+// at work: a part whose end lies inside a receiver gap of its source counts
+// that gap's energy as the source did, and so does a later analysis of the
+// part, which reads the mark from its note. `samples`: how many samples,
+// one every `interval` seconds, the source holds.
+HeartRateGaps GapsOfPart(const HeartRateGaps& sourceGaps, std::size_t samples, int interval, int from, int to);
 
 struct AscentDescent {
     int ascent = 0;           // metres

@@ -193,7 +193,7 @@ void TthrAnalyze::StoreResults()
         const Vaskel::Training::HeartRateGaps gaps = Vaskel::Training::ReadHeartRateGaps(l);
         const Silences silences(gaps, s, std::max({energy.size(), vo2.size(), respiration.size(), ventilation.size()}));
         l.GetTotalEnergyConsumption().SetValue(WholeTowardZero(
-            silences.any ? Rules::EnergyWhileHeard(energy, silences.heard, s) : engine.totalEnergyConsumption()));
+            silences.any ? Rules::EnergyAtWork(energy, gaps, s) : engine.totalEnergyConsumption()));
         if (!gaps.empty() && s > 0)
             RestThroughGaps(epoc, engine, gaps, s);
         const double peakEpoc = HeardPeak(epoc, engine.maximalFatigue(), gaps, s);

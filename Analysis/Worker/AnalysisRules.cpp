@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace Vaskel::Analysis {
@@ -98,6 +99,31 @@ double EnergyWhileHeard(std::span<const double> kcalPerMinute, const std::vector
     for (std::size_t i = first; i < end; ++i)
         sum += kcalPerMinute[i];
     return sum * interval / 60.0;
+}
+
+std::vector<bool> AtWorkMask(std::size_t count, const Training::HeartRateGaps& gaps, int interval)
+{
+    Training::HeartRateGaps atWork;
+    std::copy_if(gaps.begin(), gaps.end(), std::back_inserter(atWork),
+                 [](const Training::HeartRateGap& gap) { return gap.atWork; });
+    std::optional<std::size_t> first;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Training::InHeartRateGap(gaps, i, interval) && !Training::InHeartRateGap(atWork, i, interval))
+            continue;
+        first = first.value_or(i);
+        end = i + 1;
+    }
+    std::vector<bool> counted(count, false);
+    if (first)
+        std::fill(counted.begin() + static_cast<std::ptrdiff_t>(*first), counted.begin() + static_cast<std::ptrdiff_t>(end),
+                  true);
+    return counted;
+}
+
+double EnergyAtWork(std::span<const double> kcalPerMinute, const Training::HeartRateGaps& gaps, int interval)
+{
+    return EnergyWhileHeard(kcalPerMinute, AtWorkMask(kcalPerMinute.size(), gaps, interval), interval);
 }
 
 bool HasAltitude(const std::vector<int>& altitudes)

@@ -52,6 +52,20 @@ int HeardMaximum(std::span<const int> samples, const std::vector<bool>& heard);
 // when no sample was heard.
 double EnergyWhileHeard(std::span<const double> kcalPerMinute, const std::vector<bool>& heard, int interval);
 
+// Which of `count` samples, one every `interval` seconds, a log's energy
+// counts: every one from the first at which the athlete is known at work (a
+// sample heard, or one in a gap marked at work) to the last, the samples of
+// a receiver gap between them included; none before a late join or after a
+// leave. Every sample without gaps. The whole log, a chart span of it and a
+// part cut from it count their energy by this one rule, so a split's parts
+// add up to the whole.
+std::vector<bool> AtWorkMask(std::size_t count, const Training::HeartRateGaps& gaps, int interval);
+
+// The energy (kcal) of the rates (kcal a minute, one sample every `interval`
+// seconds) that a log with these gaps counts (AtWorkMask); rates set to 0
+// outside a span give the span's share of it.
+double EnergyAtWork(std::span<const double> kcalPerMinute, const Training::HeartRateGaps& gaps, int interval);
+
 // True when some sample is not 0.
 bool HasAltitude(const std::vector<int>& altitudes);
 

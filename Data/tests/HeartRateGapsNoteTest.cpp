@@ -61,20 +61,51 @@ TEST(HeartRateGapsNote, ANoteOfGapsThatCannotBeOneRecordingsIsDroppedWhole)
     }
 }
 
+// The log's own road: the gaps written and saved, and read anew.
+void SaveGaps(const std::string& file, const HeartRateGaps& gaps)
+{
+    TrainingLog log(file);
+    auto lock = log.Lock();
+    WriteHeartRateGaps(log, gaps);
+    ASSERT_TRUE(log.Save());
+}
+
+HeartRateGaps SavedGaps(const std::string& file)
+{
+    TrainingLog log(file);
+    auto lock = log.Lock();
+    return ReadHeartRateGaps(log);
+}
+
 TEST(HeartRateGapsNote, GapsWrittenByTheLogReadBackAsTheyWere)
 {
     Testing::ScopedTempFolder folder;
     const std::string file = (folder / "Log1.dat").string();
     const HeartRateGaps gaps{{0, 30}, {30, 45}, {600, 1200}};
+    SaveGaps(file, gaps);
+    EXPECT_EQ(SavedGaps(file), gaps);
+}
+
+// Which gaps are the athlete's at work (a part cut inside a receiver gap of
+// a longer log) travels beside the gaps: read back as written, a mark that
+// names no gap of the note is passed over, and gaps written again without
+// marks (a merge's new time line) inherit none.
+TEST(HeartRateGapsNote, GapsMarkedAtWorkReadBackMarkedAndOnlyThey)
+{
+    Testing::ScopedTempFolder folder;
+    const std::string file = (folder / "Log1.dat").string();
+    const HeartRateGaps marked{{0, 30, true}, {100, 160}, {600, 1200, true}};
+    SaveGaps(file, marked);
+    EXPECT_EQ(SavedGaps(file), marked);
     {
-        TrainingLog log(file);
-        auto lock = log.Lock();
-        WriteHeartRateGaps(log, gaps);
-        ASSERT_TRUE(log.Save());
+        Storage::LogFile note(file);
+        note.Load();
+        note.SetValue("HRGAPSATWORK", std::vector<int>{100, 150, 600, 1200, 7});
+        ASSERT_TRUE(note.Save());
     }
-    TrainingLog log(file);
-    auto lock = log.Lock();
-    EXPECT_EQ(ReadHeartRateGaps(log), gaps);
+    EXPECT_EQ(SavedGaps(file), (HeartRateGaps{{0, 30}, {100, 160}, {600, 1200, true}}));
+    SaveGaps(file, {{10, 40}, {600, 1200}});
+    EXPECT_EQ(SavedGaps(file), (HeartRateGaps{{10, 40}, {600, 1200}}));
 }
 
 } // namespace

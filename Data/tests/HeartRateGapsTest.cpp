@@ -23,6 +23,7 @@ TEST(HeartRateGaps, APartHoldsTheGapsOfItsOwnSecondsFromItsStart)
         {"across both ends", {{150, 210}, {390, 420}}, 200, 400, {{0, 10}, {190, 200}}},
         {"ending at the start, starting at the end", {{100, 200}, {400, 410}}, 200, 400, {}},
         {"one gap over the whole part", {{0, 1000}}, 200, 400, {{0, 200}}},
+        {"a gap's mark kept", {{150, 210, true}, {390, 420}}, 200, 400, {{0, 10, true}, {190, 200}}},
         {"an empty range", {{0, 1000}}, 300, 300, {}},
     };
     for (const Case& c : cases) {
@@ -53,6 +54,9 @@ TEST(HeartRateGaps, GapsThatOverlapOrTouchBecomeOne)
               (HeartRateGaps{{10, 35}, {36, 38}, {50, 60}}));
     EXPECT_EQ(JoinedGaps({{10, 100}, {20, 30}}), (HeartRateGaps{{10, 100}}));
     EXPECT_TRUE(JoinedGaps({}).empty());
+    // Marked at work only as a whole: a leave joined on stays a leave.
+    EXPECT_EQ(JoinedGaps({{10, 20, true}, {20, 30, true}, {50, 60, true}, {55, 70}}),
+              (HeartRateGaps{{10, 30, true}, {50, 70}}));
 }
 
 TEST(HeartRateGaps, AFillersRunIsAGapOfTheWholeSecondsItSpans)

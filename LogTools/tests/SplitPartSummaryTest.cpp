@@ -184,7 +184,10 @@ TEST_F(RecomputeSummaryTest, SummariesCountOnlyTheSecondsHeard)
 //   she joined at 30 s: the peaks heard; (3 x 12 + 6 x 18) / 6 = 24 kcal;
 //   the receiver lost her from 60 to 90 s: the peaks of the seconds heard
 //   around it, 55, 33, 34; she was at work, so its drawn energy counts: 27;
-//   nothing heard: no maximum and no energy.
+//   nothing heard: no maximum and no energy;
+//   the part ends or starts inside a receiver gap of the log it was cut
+//   from, its note marking the gap at work: the maxima heard, and the
+//   gap's drawn energy counts as it did in the whole: 27.
 TEST_F(RecomputeSummaryTest, EnergyAndMaximaOfAPartCountOnlyWhileItsAthleteWasHeard)
 {
     struct Case {
@@ -198,6 +201,9 @@ TEST_F(RecomputeSummaryTest, EnergyAndMaximaOfAPartCountOnlyWhileItsAthleteWasHe
         {"she joined late", {{0, 30}}, 90, 45, 48, 24},
         {"a receiver gap inside", {{60, 90}}, 55, 33, 34, 27},
         {"nothing heard", {{0, 120}}, 0, 0, 0, 0},
+        {"ending inside a receiver gap", {{60, 120, true}}, 52, 30, 30, 27},
+        {"starting inside a receiver gap", {{0, 30, true}}, 90, 45, 48, 27},
+        {"wholly inside a receiver gap", {{0, 120, true}}, 0, 0, 0, 27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Vaskel::Analysis;
 
 namespace {
@@ -90,6 +92,38 @@ TEST(AnalysisRulesTest, EnergyCountsFromTheFirstSampleHeardToTheLast)
     EXPECT_DOUBLE_EQ(EnergyWhileHeard(rates, std::vector<bool>(8, true), 5), 7.0);   // 84 / 12
     EXPECT_DOUBLE_EQ(EnergyWhileHeard(rates, std::vector<bool>(8, false), 5), 0.0);
     EXPECT_DOUBLE_EQ(EnergyWhileHeard({}, {}, 5), 0.0);
+}
+
+// Eight samples of 5 s (seconds 0, 5, ... 35). The samples counted for the
+// energy run from the first at which she is known at work to the last: a
+// receiver gap between seconds heard counts, a late join or a leave does
+// not, unless the note marks that gap at work (a part cut inside a receiver
+// gap of a longer log).
+TEST(AnalysisRulesTest, EnergyCountsTheSamplesFromTheFirstKnownAtWorkToTheLast)
+{
+    using Vaskel::Training::HeartRateGaps;
+    struct Case {
+        const char* name;
+        HeartRateGaps gaps;
+        std::vector<bool> counted;
+    };
+    const bool o = true, _ = false;
+    const Case cases[] = {
+        {"no gap", {}, {o, o, o, o, o, o, o, o}},
+        {"a receiver gap inside", {{10, 20}}, {o, o, o, o, o, o, o, o}},
+        {"a late join and a leave", {{0, 10}, {30, 40}}, {_, _, o, o, o, o, _, _}},
+        {"the same marked at work", {{0, 10, true}, {30, 40, true}}, {o, o, o, o, o, o, o, o}},
+        {"a part ending inside a receiver gap", {{0, 10}, {25, 40, true}}, {_, _, o, o, o, o, o, o}},
+        {"a part wholly inside one", {{0, 40, true}}, {o, o, o, o, o, o, o, o}},
+        {"nothing heard", {{0, 40}}, {_, _, _, _, _, _, _, _}},
+    };
+    const std::vector<double> rates = {12, 12, 12, 12, 12, 12, 12, 12};   // 1 kcal a sample
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AtWorkMask(8, c.gaps, 5), c.counted);
+        EXPECT_DOUBLE_EQ(EnergyAtWork(rates, c.gaps, 5),
+                         static_cast<double>(std::count(c.counted.begin(), c.counted.end(), true)));
+    }
 }
 
 TEST(AnalysisRulesTest, HasAltitudeAndRounding)

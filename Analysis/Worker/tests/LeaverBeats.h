@@ -1,6 +1,7 @@
 #pragma once
 // The beats of an athlete who left a session at its middle, as the team
-// monitor stores them, and the beats of the time she was heard on their own.
+// monitor stores them, the beats of the time she was heard on their own, and
+// those of an athlete whose receiver lost her belt for five minutes.
 #include <vector>
 
 namespace Vaskel::Testing {
@@ -31,6 +32,23 @@ inline std::vector<double> LeftAtTheMiddle()
         now += beat / 1000.0;
     beats.push_back((605.0 - now) * 1000.0);
     beats.insert(beats.end(), 119, 5000.0);
+    return beats;
+}
+
+// Ten minutes heard at a steady 145 bpm, then five in which the receiver
+// lost her belt while she went on (the monitor's fillers of 5 s, the gap a
+// log notes is [600, 900)), then five heard again at an easy 100 bpm.
+inline std::vector<double> LostForFiveMinutes()
+{
+    std::vector<double> beats;
+    double now = 0;
+    while (now < 600) {
+        beats.push_back(60000.0 / 145.0);
+        now += 60.0 / 145.0;
+    }
+    beats.push_back((605.0 - now) * 1000.0);
+    beats.insert(beats.end(), 59, 5000.0);
+    beats.insert(beats.end(), 500, 600.0);
     return beats;
 }
 

@@ -498,4 +498,65 @@ TEST_F(ThrAnalyzeTest, AnEarlyLeaversEnergyAndMaximaAreThoseOfTheTimeSheWasHeard
     EXPECT_LE(total, alone->GetTotalEnergyConsumption().GetValue());
 }
 
+// A receiver gap inside the log: the analysis draws her rate falling from
+// 145 to 100 over it, and her breathing on that fall rises above anything
+// heard. The maxima the log keeps are those of the seconds heard, on both
+// sides of the gap, as the stored series show them.
+TEST_F(ThrAnalyzeTest, TheMaximaOfALogWithAReceiverGapInsideAreThoseOfTheSecondsHeard)
+{
+    MakeLogWithGaps(53, Testing::LostForFiveMinutes(), {{600, 900}});
+    AnalyseAlone(53);
+    const auto log = Stored(53);
+    struct Figure {
+        const char* name;
+        std::vector<int> samples;
+        int stored;
+    };
+    const Figure figures[] = {
+        {"ventilation", log->GetVentilationSamples().GetValue(), log->GetMaxVentilation().GetValue()},
+        {"breathing", log->GetRespirationSamples().GetValue(), log->GetMaxBreathingFrequency().GetValue()},
+        {"oxygen uptake", log->GetVo2Samples().GetValue(), log->GetMaxOxygenConsumption().GetValue()},
+    };
+    for (const Figure& figure : figures) {
+        SCOPED_TRACE(figure.name);
+        ASSERT_EQ(figure.samples.size(), 1200u);
+        const auto gapStart = figure.samples.begin() + 600, gapEnd = figure.samples.begin() + 900;
+        const int heard = std::max(*std::max_element(figure.samples.begin(), gapStart),
+                                   *std::max_element(gapEnd, figure.samples.end()));
+        EXPECT_EQ(figure.stored, heard);
+    }
+    // The drawn seconds' breathing reaches above anything heard: counting
+    // them would show.
+    const std::vector<int> breathing = log->GetRespirationSamples().GetValue();
+    ASSERT_GT(*std::max_element(breathing.begin() + 600, breathing.begin() + 900),
+              log->GetMaxBreathingFrequency().GetValue() + 3);
+}
+
+// A part cut from a longer log inside a receiver gap of it ends in that gap:
+// its note marks the gap as the athlete's at work, and an analysis of the
+// part counts the gap's energy as the whole log did, every second of it,
+// where a leave's seconds stay uncounted.
+TEST_F(ThrAnalyzeTest, AGapMarkedAtWorkKeepsItsEnergyWhereALeaveDoesNot)
+{
+    MakeLogWithGaps(54, Testing::LeftAtTheMiddle(), {{600, 1200, true}});
+    MakeLogWithGaps(55, Testing::LeftAtTheMiddle(), {{600, 1200}});
+    AnalyseAlone(54);
+    AnalyseAlone(55);
+    const auto atWork = Stored(54), leaver = Stored(55);
+    const std::vector<double> rates = atWork->GetEnergySamples().GetValue();
+    ASSERT_EQ(rates.size(), 1200u);
+    // Each sample a second's share of its rate a minute.
+    double whole = 0, heard = 0;
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        whole += rates[i] / 60.0;
+        heard += i < 600 ? rates[i] / 60.0 : 0.0;
+    }
+    ASSERT_GT(whole, heard + 50);
+    EXPECT_NEAR(atWork->GetTotalEnergyConsumption().GetValue(), whole, 1.0);
+    EXPECT_NEAR(leaver->GetTotalEnergyConsumption().GetValue(), heard, 1.0);
+    // The gap's seconds stay unheard for its maxima.
+    EXPECT_EQ(atWork->GetMaxVentilation().GetValue(), leaver->GetMaxVentilation().GetValue());
+    EXPECT_EQ(atWork->GetMaxHr().GetValue(), leaver->GetMaxHr().GetValue());
+}
+
 } // namespace

@@ -132,8 +132,7 @@ void TrainingLogDetailsModel::ComputeWindowStatistics(double start, double end, 
     if (const std::vector<double>& rates = m_energySamples.Samples(); !rates.empty()) {
         // The log's energy counts from its first second heard to its last;
         // of that, the span's samples.
-        const double kcal = Analysis::EnergyWhileHeard(RatesOfSpan(rates, At(first), At(last)),
-                                                       Analysis::HeardMask(rates.size(), m_gaps, interval), interval);
+        const double kcal = Analysis::EnergyAtWork(RatesOfSpan(rates, At(first), At(last)), m_gaps, interval);
         m_totalEnergyConsumption.SetValue(static_cast<int>(kcal));
     }
     if (!efforts.empty())

@@ -14,6 +14,7 @@
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
 #include "Programs/Trevalo/LogDetails/Model/LogDetailsEvents.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -315,19 +316,23 @@ void LogSplitManager::FillPart(TrainingLog& part, long sampleFrom, long sampleTo
 {
     std::vector<double> ibi, corrected, distance;
     HeartRateGaps gaps;
+    std::size_t sourceSamples = 0;
     {
         auto lock = log->Lock();
         ibi = log->GetIbiSamples().GetValue();
         corrected = log->GetCorrectedSamples().GetValue();
         distance = log->GetDistanceSamples().GetValue();
         gaps = ReadHeartRateGaps(*log);
+        sourceSamples = std::max(log->GetEnergySamples().GetValue().size(), log->GetHrSamples().GetValue().size());
     }
     // The copied note holds the source's seconds: the part keeps the gaps of
-    // its own samples, counted from its first.
+    // its own samples, counted from its first, and which of them the source
+    // counted the athlete at work through.
     if (!gaps.empty()) {
         const long first = sampleFrom * sampleInterval;
         const long last = sampleTo == ToTheEnd ? INT_MAX : std::min<long>(sampleTo * sampleInterval, INT_MAX);
-        WriteHeartRateGaps(part, GapsWithin(gaps, static_cast<int>(first), static_cast<int>(last)));
+        WriteHeartRateGaps(part, Split::GapsOfPart(gaps, sourceSamples, sampleInterval, static_cast<int>(first),
+                                                   static_cast<int>(last)));
     }
     // Logs without beats keep the copied (empty or zero) beat series.
     if (std::accumulate(ibi.begin(), ibi.end(), 0.0) > 0) {

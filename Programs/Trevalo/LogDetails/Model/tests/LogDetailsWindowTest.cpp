@@ -119,7 +119,9 @@ TEST_F(DetailsWindow, FiguresOfASpanCountOnlyTheSecondsHeard)
 //   she joined at 30 s, 0-60 s (0..4): 3..4 heard, 50, 28, 29; 24 / 6 = 4;
 //   the receiver lost her 60-90 s, 0-120 s: heard 0..5, 9, 10, so 55, 33,
 //     34; she was at work, her energy is the analysis' estimate: 24;
-//   the same, 60-90 s (6..7): nothing heard, no maximum; energy 36 / 6 = 6.
+//   the same, 60-90 s (6..7): nothing heard, no maximum; energy 36 / 6 = 6;
+//   a part cut inside a receiver gap, the gap from 60 s marked at work,
+//     0-120 s: heard 0..5, 52, 30, 30; her energy counts on: 24.
 TEST_F(DetailsWindow, EnergyAndMaximaOfASpanCountOnlyWhileTheAthleteWasHeard)
 {
     struct Case {
@@ -135,6 +137,7 @@ TEST_F(DetailsWindow, EnergyAndMaximaOfASpanCountOnlyWhileTheAthleteWasHeard)
         {"a span across her joining", {{0, 30}}, 0, 60, 50, 28, 29, 4},
         {"a receiver gap inside", {{60, 90}}, 0, 120, 55, 33, 34, 24},
         {"a span inside the receiver gap", {{60, 90}}, 60, 90, 0, 0, 0, 6},
+        {"a part ending inside a receiver gap", {{60, 120, true}}, 0, 120, 52, 30, 30, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -310,9 +310,13 @@ TEST_F(LogSplitManagerTest, TheDetailsCutterSplitsWithoutAskingAndDeletesById)
 }
 
 // Every part holds the gaps of its own seconds, counted from its own start:
-// a gap across a cut is cut in two, one outside the part is not in it.
+// a gap across a cut is cut in two, one outside the part is not in it. A
+// gap whose seconds the source counted its athlete at work through (W: one
+// between seconds it heard) is marked so in every part; the source's gap at
+// its end, after the last second heard, is a leave (L) in every part.
 TEST_F(LogSplitManagerTest, EachPartKeepsTheGapsOfItsOwnTime)
 {
+    constexpr bool W = true, L = false;
     struct Case {
         const char* name;
         int interval;
@@ -323,17 +327,18 @@ TEST_F(LogSplitManagerTest, EachPartKeepsTheGapsOfItsOwnTime)
     // Gaps before, across and after each cut.
     const HeartRateGaps around = {{20, 60}, {190, 210}, {250, 300}, {395, 420}, {590, 600}};
     const Case cases[] = {
-        {"three parts", 1, 200, 400, {{20, 60}, {250, 300}}, {{{20, 60}}, {{50, 100}}, {}}},
+        {"three parts", 1, 200, 400, {{20, 60}, {250, 300}}, {{{20, 60, W}}, {{50, 100, W}}, {}}},
         {"three parts, gaps about both cuts", 1, 200, 400, around,
-         {{{20, 60}, {190, 200}}, {{0, 10}, {50, 100}, {195, 200}}, {{0, 20}, {190, 200}}}},
-        {"window at the start", 1, 0, 200, around, {{{20, 60}, {190, 200}}, {{0, 10}, {50, 100}, {195, 220}, {390, 400}}}},
+         {{{20, 60, W}, {190, 200, W}}, {{0, 10, W}, {50, 100, W}, {195, 200, W}}, {{0, 20, W}, {190, 200, L}}}},
+        {"window at the start", 1, 0, 200, around,
+         {{{20, 60, W}, {190, 200, W}}, {{0, 10, W}, {50, 100, W}, {195, 220, W}, {390, 400, L}}}},
         {"window to the end", 1, 400, 600, around,
-         {{{20, 60}, {190, 210}, {250, 300}, {395, 400}}, {{0, 20}, {190, 200}}}},
-        {"a gap that ends at the cut", 1, 200, 400, {{150, 200}, {400, 401}}, {{{150, 200}}, {}, {{0, 1}}}},
+         {{{20, 60, W}, {190, 210, W}, {250, 300, W}, {395, 400, W}}, {{0, 20, W}, {190, 200, L}}}},
+        {"a gap that ends at the cut", 1, 200, 400, {{150, 200}, {400, 401}}, {{{150, 200, W}}, {}, {{0, 1, W}}}},
         // Samples of 2 s: the cuts at 201 and 401 s fall on samples 100 and
         // 200, seconds 200 and 400, where the parts' samples start.
         {"every other second stored", 2, 201, 401, {{190, 210}, {398, 404}},
-         {{{190, 200}}, {{0, 10}, {198, 200}}, {{0, 4}}}},
+         {{{190, 200, W}}, {{0, 10, W}, {198, 200, W}}, {{0, 4, W}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,6 +382,82 @@ TEST_F(LogSplitManagerTest, APartCountsEnergyAndMaximaOnlyWhileItsAthleteWasHear
     auto after = Stored(split.GetNewLogIds()[2]);
     EXPECT_EQ(after->GetMaxVentilation().GetValue(), 0);
     EXPECT_EQ(after->GetTotalEnergyConsumption().GetValue(), 0);
+}
+
+// Two hours at 1 s a sample. She joined at 10:00 and left at 1:56:40; the
+// receiver lost her belt for 30 minutes, 50:00 to 1:20:00, and for 100 s
+// from 1:40:00. Her energy rate heard is 6 kcal a minute, the analysis drew
+// 12 over the receiver's gaps and 30 before she joined and after she left;
+// ventilation heard 40, 45 after the long gap and 50 after the short one,
+// drawn 90 in the receiver's gaps and 95 outside her time. The whole log
+// counts from her first second heard to her last, the receiver's gaps
+// included: (4500 x 6 + 1900 x 12) / 60 = 830 kcal. Each part counts the
+// seconds of that which it holds (truncated), its maxima those of the
+// seconds it heard (heart-rate sample i holds i).
+TEST_F(LogSplitManagerTest, PartsCutInsideAReceiverGapAddUpToTheWholesEnergy)
+{
+    constexpr int Duration = 7200, Whole = 830;
+    const HeartRateGaps gaps = {{0, 600}, {3000, 4800}, {6000, 6100}, {7000, 7200}};
+    struct Case {
+        const char* name;
+        double start, end;
+        std::vector<int> energy, ventilation, maxHr;
+    };
+    const Case cases[] = {
+        {"cut where the long gap starts", 0, 3000, {240, 590}, {40, 50}, {2999, 6999}},
+        {"a second into it", 0, 3001, {240, 589}, {40, 50}, {2999, 6999}},
+        {"at its middle", 0, 3900, {420, 410}, {40, 50}, {2999, 6999}},
+        {"a second before its end", 0, 4799, {599, 230}, {40, 50}, {2999, 6999}},
+        {"where it ends", 0, 4800, {600, 230}, {40, 50}, {2999, 6999}},
+        {"both cuts inside it", 3600, 4200, {360, 120, 350}, {40, 0, 50}, {2999, 0, 6999}},
+        {"the short gap cut at its middle", 0, 6050, {730, 100}, {45, 50}, {5999, 6999}},
+        {"the short gap cut at its edges", 6000, 6100, {720, 20, 90}, {45, 0, 50}, {5999, 0, 6999}},
+        {"both cuts inside the short gap", 6020, 6080, {724, 12, 94}, {45, 0, 50}, {5999, 0, 6999}},
+        // Not the receiver's: before she joined nothing counts.
+        {"cut before she joined", 300, Duration, {0, Whole}, {0, 50}, {0, 6999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceLog(Duration, 1, gaps, [&](TrainingLog& log) {
+            std::vector<double> rates(Duration);
+            std::vector<int> ventilation(Duration);
+            for (int i = 0; i < Duration; ++i) {
+                const bool away = i < 600 || i >= 7000;
+                const bool lost = (i >= 3000 && i < 4800) || (i >= 6000 && i < 6100);
+                rates[i] = away ? 30 : lost ? 12 : 6;
+                ventilation[i] = away ? 95 : lost ? 90 : i < 3000 ? 40 : i < 6000 ? 45 : 50;
+            }
+            log.GetEnergySamples().SetValue(rates);
+            log.GetVentilationSamples().SetValue(ventilation);
+        });
+        // A chart span over each part's minutes of the whole log, which
+        // leaves out the span's last sample (a fifth of a kcal at most).
+        const std::vector<double> cuts = c.start == 0 ? std::vector<double>{0, c.end, Duration}
+                                         : c.end == Duration ? std::vector<double>{0, c.start, Duration}
+                                                             : std::vector<double>{0, c.start, c.end, Duration};
+        std::vector<int> spans;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            m_details->ComputeWindowStatistics(cuts[i], cuts[i + 1], 150, 100);
+            spans.push_back(m_details->m_totalEnergyConsumption.GetValue());
+        }
+
+        const LogSplitManager split(c.start, c.end, ProgramFolder(), false, SplitSetup(true));
+        ASSERT_TRUE(split.Succeeded());
+        ASSERT_EQ(spans.size(), c.energy.size());
+        int sum = 0;
+        for (std::size_t i = 0; i < c.energy.size(); ++i) {
+            SCOPED_TRACE("part " + std::to_string(i + 1));
+            auto part = Stored(split.GetNewLogIds()[i]);
+            const int energy = part->GetTotalEnergyConsumption().GetValue();
+            EXPECT_EQ(energy, c.energy[i]);
+            EXPECT_NEAR(spans[i], energy, 1);
+            EXPECT_EQ(part->GetMaxVentilation().GetValue(), c.ventilation[i]);
+            EXPECT_EQ(part->GetMaxHr().GetValue(), c.maxHr[i]);
+            sum += energy;
+        }
+        EXPECT_LE(Whole - sum, static_cast<int>(c.energy.size()));
+        EXPECT_GE(Whole - sum, 0);
+    }
 }
 
 // A split killed at any moment, then a start on the same folder: the
