@@ -12,6 +12,7 @@
 #include <string>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,52 @@ TEST(ProcessIdentityTest, ARunningChildIsItselfAndNoLaterProcessOfItsIdIs)
     ASSERT_EQ(child.ExitCode(), 0);
     EXPECT_TRUE(seen->HasEnded());
     EXPECT_FALSE(ProcessIdentity::Of(0));
+}
+
+// A process whose start cannot be read while its id is taken runs as far as
+// can be told: what it left behind is not taken for an ended run's. A name
+// with a line break (the kernel writes the name into the stat line as it
+// is) leaves the start unreadable while the process runs.
+TEST(ProcessIdentityTest, AProcessWhoseStartCannotBeReadCountsAsRunning)
+{
+    int told[2] = {-1, -1};
+    int hold[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    ChildProcess child = ChildProcess::Run([out = told[1], hold = hold[0], others = std::array{told[0], hold[1]}] {
+        for (int other : others)
+            ::close(other);
+        const std::optional<ProcessIdentity> self = ProcessIdentity::Current();
+        if (!self || ::prctl(PR_SET_NAME, "unread\nable", 0, 0, 0) != 0)
+            return 2;
+        const std::string text = self->Text();
+        if (::write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return 2;
+        ::close(out);
+        char byte = 0;
+        while (::read(hold, &byte, 1) > 0) {
+        }
+        return 0;
+    });
+    ::close(told[1]);
+    ::close(hold[0]);
+    ASSERT_TRUE(child.started());
+
+    pollfd ready{told[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    char text[128] = {};
+    ASSERT_GT(::read(told[0], text, sizeof text - 1), 0);
+    ::close(told[0]);
+    const std::optional<ProcessIdentity> noted = ProcessIdentity::Parse(text);
+    ASSERT_TRUE(noted);
+    ASSERT_FALSE(ProcessIdentity::Of(child.pid())) << "the renamed child's start is still read";
+    EXPECT_FALSE(noted->HasEnded());
+    EXPECT_FALSE((ProcessIdentity{noted->pid, noted->start + 1}.HasEnded()));
+
+    // Once it is gone, its id is free: ended.
+    ::close(hold[1]);
+    ASSERT_EQ(child.ExitCode(), 0);
+    EXPECT_TRUE(noted->HasEnded());
 }
 
 TEST(ProcessIdentityTest, OnlyTheTextAsWrittenIsRead)
