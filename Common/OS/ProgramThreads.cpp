@@ -40,7 +40,7 @@ Running& Threads()
 // Written once by the loader's thread, before any other thread exists.
 constinit std::array<long, 4> g_sanitizerThreads{};
 
-bool IsSanitizers(long id)
+bool IsSanitizerThread(long id)
 {
     return std::find(g_sanitizerThreads.begin(), g_sanitizerThreads.end(), id) != g_sanitizerThreads.end();
 }
@@ -77,7 +77,8 @@ std::string Described(long id)
 // thread and keeps it to the end. Started here, before main, in a process of
 // one thread, the thread that appears beside the one started is that one.
 // Loaded later (a shared library's copy), when threads run, nothing is
-// started: which one is the sanitizer's could not be told.
+// started: which one is the sanitizer's could not be told. Where it stays
+// unknown, its thread counts as any other: a fork is refused, naming it.
 [[gnu::constructor]] void NoteSanitizerThreads()
 {
     if (!OtherThreads().empty())
@@ -95,7 +96,7 @@ std::string Described(long id)
 std::vector<long> ThreadsBeside()
 {
     std::vector<long> ids = OtherThreads();
-    std::erase_if(ids, IsSanitizers);
+    std::erase_if(ids, IsSanitizerThread);
     return ids;
 }
 
