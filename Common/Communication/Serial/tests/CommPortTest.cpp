@@ -212,9 +212,10 @@ TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
     ExpectAPulledCableEndsTheRead(m_port, m_watch);
 }
 
-// A handler that reads on the port's own event thread once the device has
-// gone: the port stays open there, since its close would have to join that
-// very thread, and the next operation from outside closes it.
+// A handler that reads on the port's own event thread while the device goes
+// and after: the port stays open there, since its close would have to join
+// that very thread, and the next operation from outside closes it. (Only the
+// handler reads until then: a read from outside would close the port.)
 TEST_F(CommPortTest, AReadOnThePortsOwnThreadLeavesTheCloseOfAGonePortToTheNextCaller)
 {
     class ReadingHandler : public Vaskel::SwToolkit::IObserver<CommPort::EventSet> {
@@ -222,25 +223,27 @@ TEST_F(CommPortTest, AReadOnThePortsOwnThreadLeavesTheCloseOfAGonePortToTheNextC
         explicit ReadingHandler(CommPort& port) : m_port(port) {}
         void Notify(CommPort::EventSet events) override
         {
-            if (!(events & CommPort::ctsChanged) || !armed)
+            if (!(events & CommPort::ctsChanged) || m_done)
                 return;
+            m_done = true;
             unsigned char byte = 0;
+            m_port.read(&byte, 1, 60000);   // ends when the device goes, far sooner than this
             m_port.read(&byte, 1, 0);
             std::lock_guard<std::mutex> guard(m_lock);
             m_openAfterRead = m_port.isOpen();
             m_changed.notify_all();
         }
-        // Whether the port was open after the handler's read; nothing when no read came.
+        // Whether the port was open after the handler's reads; nothing when none came.
         std::optional<bool> openAfterRead()
         {
             std::unique_lock<std::mutex> guard(m_lock);
             m_changed.wait_for(guard, std::chrono::milliseconds(Generous), [this] { return m_openAfterRead.has_value(); });
             return m_openAfterRead;
         }
-        std::atomic<bool> armed{false};
 
     private:
         CommPort& m_port;
+        std::atomic<bool> m_done{false};
         std::mutex m_lock;
         std::condition_variable m_changed;
         std::optional<bool> m_openAfterRead;
@@ -249,16 +252,8 @@ TEST_F(CommPortTest, AReadOnThePortsOwnThreadLeavesTheCloseOfAGonePortToTheNextC
     ReadingHandler handler(m_port);
     m_port.subscribe(&handler);
     ASSERT_TRUE(m_port.open(WatchPort));
-    // The waiting read ends once the port's reader has seen the device go.
-    auto reading = std::async(std::launch::async, [this] {
-        unsigned char buffer[8];
-        return m_port.read(buffer, 8, 60000);
-    });
-    m_watch.pullCable();
-    ASSERT_EQ(reading.get(), 0);
-
-    handler.armed = true;
     m_watch.modemLines()->cts = true;
+    m_watch.pullCable();
     EXPECT_EQ(handler.openAfterRead(), std::optional<bool>(true));
     m_port.unsubscribe(&handler);
 
