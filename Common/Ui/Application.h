@@ -7,7 +7,10 @@
 // - the main-thread queue of Common/OS is drained from the Qt event loop:
 //   every post wakes the loop, which runs the posted functors in posting
 //   order (FunctorMgr::ExecutePosted). The receiver itself is registered by
-//   the main form (FunctorMgr::SetReceiver), as the Parts say.
+//   the main form (FunctorMgr::SetReceiver) before the form starts the
+//   threads that post, since the registration takes no lock; a program
+//   without a main form (a tool, a test) has its posted functors run at once
+//   on the posting thread.
 // - the plain messages of the layers below the user interface
 //   (SwToolkit::ShowMessage) appear in the plain message box.
 //

@@ -9,14 +9,18 @@
 #include "Common/Communication/Serial/CommPort.h"
 #include "Common/Communication/Ant/AntMessage.h"
 #include "Common/SWToolkit/ErrorLog.h"
+#include "testing/TestSupport/PrivateLogFolder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iomanip>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -254,6 +258,23 @@ TEST_F(AntChannelTest, APulledStickIsNoticedAtTheNextScan)
     EXPECT_EQ(channel()->read(reply, 4, 0), 0);
 }
 
+// A failed round shows what the stick heard when (milliseconds after the
+// first message: the host's waits can be told from its commands) and what
+// the channel logged.
+std::string WhatHappened(const SimulatedAntStick& stick)
+{
+    const std::vector<Bytes> messages = stick.messages();
+    const auto arrivals = stick.arrivals();
+    std::ostringstream text;
+    text << "the stick heard (ms, id):";
+    for (std::size_t i = 0; i < messages.size() && i < arrivals.size(); ++i) {
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i] - arrivals[0]);
+        text << ' ' << std::dec << after.count() << ':' << std::hex << std::setw(2) << std::setfill('0')
+             << int{messages[i][2]};
+    }
+    return text.str() + Vaskel::Testing::PrivateLogFolder::Tail("ErrorLog.txt", 120);
+}
+
 // A stick that answers each version request only when the host's next
 // message comes: every probe takes the late answer to the attempt before, and
 // the configuration's next commands meet the answer to the last attempt
@@ -267,8 +288,9 @@ TEST(AntChannelLateStickTest, AStickAnsweringLaterThanTheProbeWaitsIsConfiguredE
         const std::size_t from = link.status.count();
         OrbManager::Instance().start();
         ASSERT_EQ(link.status.waitForFirst({LinkStatus::STICK_CONFIGURED, LinkStatus::NO_STICK}, from),
-                  LinkStatus::STICK_CONFIGURED);
-        ASSERT_TRUE(link.status.waitFor(LinkStatus::WATCH_FOUND, from));
+                  LinkStatus::STICK_CONFIGURED)
+            << WhatHappened(*link.stick);
+        ASSERT_TRUE(link.status.waitFor(LinkStatus::WATCH_FOUND, from)) << WhatHappened(*link.stick);
         OrbManager::Instance().stop();
     }
 }

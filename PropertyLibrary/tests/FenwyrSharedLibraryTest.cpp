@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -47,6 +48,16 @@ TEST_F(FenwyrSharedLibraryTest, ExportsOnlyItsOwnFunctions)
     // The toolkit inside is a private copy: none of its symbols are visible.
     EXPECT_EQ(dlsym(s_library, "_ZN6Vaskel15SetErrorLogFileEPKc"), nullptr);
     EXPECT_EQ(dlsym(s_library, "_ZN6Vaskel12VerifyFailedEPKcS1_i"), nullptr);
+}
+
+// The library keeps nothing in thread-local storage: its threads, loaded at
+// run time, would reach it through the loader's __tls_get_addr, where
+// ThreadSanitizer's runtime has aborted test programs now and then.
+TEST_F(FenwyrSharedLibraryTest, KeepsNoThreadLocalStorage)
+{
+    std::size_t module = ~std::size_t{0};
+    ASSERT_EQ(dlinfo(s_library, RTLD_DI_TLS_MODID, &module), 0) << dlerror();
+    EXPECT_EQ(module, 0u) << "libFenwyr.so has a thread-local storage block";
 }
 
 TEST_F(FenwyrSharedLibraryTest, VersionIsTheFileVersionAfterOpenAndLogGoesBesideTheLibrary)

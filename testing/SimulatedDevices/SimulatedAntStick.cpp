@@ -95,10 +95,17 @@ std::vector<SimulatedAntStick::Bytes> SimulatedAntStick::messages() const
     return m_messages;
 }
 
+std::vector<std::chrono::steady_clock::time_point> SimulatedAntStick::arrivals() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_arrivals;
+}
+
 void SimulatedAntStick::clearMessages()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_messages.clear();
+    m_arrivals.clear();
 }
 
 std::vector<SimulatedAntStick::Bytes> SimulatedAntStick::messagesWithId(std::uint8_t id) const
@@ -212,6 +219,7 @@ void SimulatedAntStick::onBytes(const std::uint8_t* data, std::size_t length)
             if (Communication::AntChecksum(message.data(), size - 1) != message.back())
                 continue;
             m_messages.push_back(message);
+            m_arrivals.push_back(std::chrono::steady_clock::now());
             complete.push_back(std::move(message));
         }
     }

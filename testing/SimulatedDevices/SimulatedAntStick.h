@@ -64,6 +64,8 @@ public:
 
     // Whole messages from the host, in order.
     std::vector<Bytes> messages() const;
+    // When each of them came, in the same order (for a failed test's message).
+    std::vector<std::chrono::steady_clock::time_point> arrivals() const;
     void clearMessages();
     // Waits until a message satisfies `match`; false after `timeoutMs`.
     bool waitForMessage(const std::function<bool(const Bytes&)>& match, unsigned timeoutMs) const;
@@ -87,6 +89,7 @@ private:
     std::mutex m_sendLock;                   // whole messages on the wire
     Bytes m_pending;                         // bytes of a message not complete yet
     std::vector<Bytes> m_messages;
+    std::vector<std::chrono::steady_clock::time_point> m_arrivals;   // one per message
     MemoryResponder* m_watch = nullptr;
     bool m_silent = false;
     bool m_channelOpen = false;

@@ -8,11 +8,11 @@
 // Waits poll a process descriptor (Linux 5.3 and later); they never sleep.
 // One thread; not copyable.
 //
-// Run forks only while no thread of the program runs (Os::ProgramThreadMark
-// counts them; a sanitizer's own thread is none of them): a thread that
-// held a lock at the fork would leave it held for good in the child, which
-// then waits on it forever. A test stops and joins such threads first, or
-// lets the child make them, or spawns a program instead.
+// Run forks only while no other thread of the process runs, whoever started
+// it (Os::RunningProgramThreads; a sanitizer's own thread is none of them):
+// a thread that held a lock at the fork would leave it held for good in the
+// child, which then waits on it forever. A test stops and joins such threads
+// first, or lets the child make them, or spawns a program instead.
 #include "Common/OS/ProgramThreads.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,10 @@ inline std::vector<std::string> EnvironmentWith(const std::string& assignment)
 // sanitizers on a loaded machine; short enough to fail at once.
 inline constexpr std::chrono::milliseconds ChildBound = std::chrono::seconds(10);
 
+// How long a thread joined just before a fork may still be listed while its
+// end is done, on a loaded machine.
+inline constexpr std::chrono::milliseconds ThreadEndBound = std::chrono::seconds(2);
+
 // Waits until the process has ended, at most `bound`, without collecting it
 // (a child stays a zombie until it is collected). False when it still runs,
 // or when it is no child that can be waited on.
@@ -80,12 +84,12 @@ class ChildProcess {
 public:
     // Forks; the child runs `body` and exits with what it returns, without
     // running this process's exit handlers. Check started() before use.
-    // While a thread of the program runs, nothing is forked: the test fails
-    // at once, naming the threads, and the child is not started.
+    // While another thread runs, nothing is forked: the test fails, naming
+    // the threads, and the child is not started.
     template <class Body>
     static ChildProcess Run(Body body)
     {
-        if (const std::vector<std::string> running = Os::RunningProgramThreads(); !running.empty()) {
+        if (const std::vector<std::string> running = Os::RunningProgramThreads(ThreadEndBound); !running.empty()) {
             std::string names;
             for (const std::string& name : running)
                 names += (names.empty() ? "" : ", ") + name;

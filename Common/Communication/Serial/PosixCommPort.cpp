@@ -39,9 +39,20 @@ bool IsDeviceGone(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
-// The port whose thread this is, if any: a port cannot close itself from
-// one of its own threads, which the close must join.
-thread_local const void* t_portOfThread = nullptr;
+// Notes the calling thread as one of the port's while its loop runs.
+class PortThreadNote {
+public:
+    explicit PortThreadNote(std::atomic<std::thread::id>& note) : m_note(note)
+    {
+        m_note = std::this_thread::get_id();
+    }
+    ~PortThreadNote() { m_note = std::thread::id(); }
+    PortThreadNote(const PortThreadNote&) = delete;
+    PortThreadNote& operator=(const PortThreadNote&) = delete;
+
+private:
+    std::atomic<std::thread::id>& m_note;
+};
 
 } // namespace
 
@@ -164,8 +175,14 @@ void PosixCommPort::closeIfGone()
     // On a port thread (a handler reading) the close is left to the next
     // caller from outside; the queue already tells the reader nothing more
     // comes.
-    if (m_ioError == DeviceGone && m_open && t_portOfThread != this)
+    if (m_ioError == DeviceGone && m_open && !onPortThread())
         close();
+}
+
+bool PosixCommPort::onPortThread() const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    return m_readerThreadId.load() == self || m_eventThreadId.load() == self;
 }
 
 void PosixCommPort::reportError(int error)
@@ -179,7 +196,7 @@ void PosixCommPort::reportError(int error)
 
 void PosixCommPort::readerLoop()
 {
-    t_portOfThread = this;
+    const PortThreadNote noted(m_readerThreadId);
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     unsigned char buffer[256];
     while (!m_stop) {
@@ -214,7 +231,7 @@ void PosixCommPort::readerLoop()
 
 void PosixCommPort::eventLoop()
 {
-    t_portOfThread = this;
+    const PortThreadNote noted(m_eventThreadId);
     DebugTrace() << "Enter PosixCommThread " << gettid() << "\n";
     bool cts = m_linesAtOpen.first;
     bool dsr = m_linesAtOpen.second;

@@ -18,6 +18,7 @@
 #include "Common/Communication/Serial/CommPortAbs.h"
 #include "Common/Communication/Serial/ReceiveQueue.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,7 @@ private:
     void eventLoop();
     void reportError(int error);
     void closeIfGone();
+    bool onPortThread() const;
     bool plainWrite(const unsigned char* data, std::size_t length);
     bool echoWrite(const unsigned char* data, std::size_t length);
     bool checkEcho(const unsigned char* data, std::size_t length);
@@ -73,6 +75,12 @@ private:
     int m_wakeFd = -1;                  // wakes the reader's poll when closing
     std::thread m_readerThread;
     std::thread m_eventThread;
+    // Each port thread's id while its loop runs: a port cannot close itself
+    // from one of its own threads, which the close must join. Kept here
+    // rather than in thread-local storage, which a thread of a library
+    // loaded at run time reaches through the loader.
+    std::atomic<std::thread::id> m_readerThreadId{};
+    std::atomic<std::thread::id> m_eventThreadId{};
     std::atomic<bool> m_stop{false};
     std::mutex m_eventWaitLock;
     std::condition_variable m_eventWake;

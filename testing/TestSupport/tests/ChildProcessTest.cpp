@@ -11,7 +11,12 @@
 
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+
+#include <pthread.h>
+#include <unistd.h>
 
 namespace Vaskel::Testing {
 namespace {
@@ -63,20 +68,40 @@ TEST(ChildProcessTest, AThreadCountedByItsOwnerIsNamedInTheRefusal)
     ExpectForked();
 }
 
-// A thread the program did not start, as a sanitizer keeps for itself, is
-// not one of the program's: only those the program counts stop a fork.
-TEST(ChildProcessTest, AThreadOfNoPartOfTheProgramIsNotCounted)
+// Every other thread of the process counts, whoever started it and whether
+// or not it is marked: a plain std::thread, std::async's. The refusal names
+// it by its id and name. Once it is joined a child is forked, also under
+// ThreadSanitizer, whose own thread runs from the first thread on.
+TEST(ChildProcessTest, NoChildIsForkedWhileAnUnmarkedThreadRunsAndOneIsOnceItIsJoined)
 {
-    std::promise<void> release;
-    std::promise<void> started;
-    std::thread other([&, done = release.get_future()] {
-        started.set_value();
-        done.wait();
-    });
-    started.get_future().wait();
-    EXPECT_TRUE(Os::RunningProgramThreads().empty());
-    release.set_value();
-    other.join();
+    struct Case {
+        const char* name;
+        bool async;
+    };
+    for (const Case& c : {Case{"plain thread", false}, Case{"async call", true}}) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        std::promise<long> started;
+        auto body = [&started, &c, done = release.get_future()] {
+            ::pthread_setname_np(::pthread_self(), c.name);
+            started.set_value(::gettid());
+            done.wait();
+        };
+        std::thread plain;
+        std::future<void> call;
+        if (c.async)
+            call = std::async(std::launch::async, std::move(body));
+        else
+            plain = std::thread(std::move(body));
+        const long id = started.get_future().get();
+        ExpectRefused("thread " + std::to_string(id) + " (" + c.name + ")");
+        release.set_value();
+        if (c.async)
+            call.get();
+        else
+            plain.join();
+        ExpectForked();
+    }
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -206,6 +210,57 @@ TEST_F(CommPortTest, PulledCableFailsTheWaitingReadAndClosesThePort)
 {
     ASSERT_TRUE(m_port.open(WatchPort));
     ExpectAPulledCableEndsTheRead(m_port, m_watch);
+}
+
+// A handler that reads on the port's own event thread while the device goes
+// and after: the port stays open there, since its close would have to join
+// that very thread, and the next operation from outside closes it. (Only the
+// handler reads until then: a read from outside would close the port.)
+TEST_F(CommPortTest, AReadOnThePortsOwnThreadLeavesTheCloseOfAGonePortToTheNextCaller)
+{
+    class ReadingHandler : public Vaskel::SwToolkit::IObserver<CommPort::EventSet> {
+    public:
+        explicit ReadingHandler(CommPort& port) : m_port(port) {}
+        void Notify(CommPort::EventSet events) override
+        {
+            if (!(events & CommPort::ctsChanged) || m_done)
+                return;
+            m_done = true;
+            unsigned char byte = 0;
+            m_port.read(&byte, 1, 60000);   // ends when the device goes, far sooner than this
+            m_port.read(&byte, 1, 0);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_openAfterRead = m_port.isOpen();
+            m_changed.notify_all();
+        }
+        // Whether the port was open after the handler's reads; nothing when none came.
+        std::optional<bool> openAfterRead()
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_changed.wait_for(guard, std::chrono::milliseconds(Generous), [this] { return m_openAfterRead.has_value(); });
+            return m_openAfterRead;
+        }
+
+    private:
+        CommPort& m_port;
+        std::atomic<bool> m_done{false};
+        std::mutex m_lock;
+        std::condition_variable m_changed;
+        std::optional<bool> m_openAfterRead;
+    };
+
+    ReadingHandler handler(m_port);
+    m_port.subscribe(&handler);
+    ASSERT_TRUE(m_port.open(WatchPort));
+    m_watch.modemLines()->cts = true;
+    m_watch.pullCable();
+    EXPECT_EQ(handler.openAfterRead(), std::optional<bool>(true));
+    m_port.unsubscribe(&handler);
+
+    const unsigned char byte = 1;
+    EXPECT_FALSE(m_port.write(&byte, 1));
+    EXPECT_EQ(m_port.getLastError(), CommPort::ErrorClosed);
+    EXPECT_FALSE(m_port.isOpen());
 }
 
 TEST(CommPortEchoTest, HalfDuplexWriteChecksTheEcho)
