@@ -187,7 +187,7 @@ protected:
     Ui::MessageAnswer m_previousAnswer;
 };
 
-using Names = std::vector<std::string>;
+using AthleteNames = std::vector<std::string>;
 
 // The boxes changed in every order; what they show at Ok gets it. The
 // program has two plans, so each athlete gets two rows of it.
@@ -196,7 +196,7 @@ TEST_F(SendToCalendarTest, ExactlyTheChosenAthletesGetThePlanAndTheProgram)
     const struct Case {
         const char* name;
         std::vector<BoxChange> changes;
-        Names athletes;
+        AthleteNames athletes;
     } cases[] = {
         {"a team's All Athletes", {{true, "Riders"}}, {"Cat", "Dan"}},
         {"team then athlete", {{true, "Runners"}, {false, "Ben"}}, {"Ben"}},
@@ -212,7 +212,7 @@ TEST_F(SendToCalendarTest, ExactlyTheChosenAthletesGetThePlanAndTheProgram)
     for (const bool program : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(program ? "program, " : "plan, ") + c.name);
-            Names expected;
+            AthleteNames expected;
             for (const std::string& athlete : c.athletes)
                 for (int copy = 0; copy < (program ? 2 : 1); ++copy)
                     expected.push_back(athlete);
@@ -228,7 +228,7 @@ TEST_F(SendToCalendarTest, ATeamWithoutAthletesSendsNothingAndSaysSo)
 {
     for (const bool program : {false, true}) {
         SCOPED_TRACE(program ? "program" : "plan");
-        EXPECT_EQ(Send(program, {{true, "Walkers"}}), Names {});
+        EXPECT_EQ(Send(program, {{true, "Walkers"}}), AthleteNames {});
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages.front().find("no athlete"), std::string::npos) << messages.front();
         messages.clear();
