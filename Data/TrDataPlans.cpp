@@ -4,6 +4,7 @@
 #include "Common/Db/DatabaseError.h"
 #include "Common/SWToolkit/ShowMessage.h"
 #include "Data/CoachAthleteHandler.h"
+#include "Data/ScheduleAthletes.h"
 #include "Data/TrData.h"
 
 namespace Vaskel {
@@ -164,16 +165,20 @@ int TTrData::SchedulePlan(int templateId, const std::string& name, double date, 
     int programId = program.AsInteger();
     Db::TDisabledControls disabledPlans(PlanTable);
     Db::TDisabledControls disabledItems(ItemTable);
-    std::vector<int> athletes;
-    if (athleteId >= 0)
-        athletes.push_back(athleteId);
-    else if (teamId == -1 && athleteId == -1)
-        athletes = GetOwnAthleteIds();
-    else if (teamId >= 0 && athleteId == -1)
-        athletes = GetTeamAthleteIds(teamId);
-    for (int athlete : athletes)
+    for (int athlete : ScheduleAthleteIds(*this, teamId, athleteId))
         CreateOneCalendarPlan(templateId, name, date, athlete, programId);
     return 1;
+}
+
+std::vector<int> ScheduleAthleteIds(TTrData& data, int teamId, int athleteId)
+{
+    if (athleteId >= 0)
+        return {athleteId};
+    if (teamId == -1 && athleteId == -1)
+        return data.GetOwnAthleteIds();
+    if (teamId >= 0 && athleteId == -1)
+        return data.GetTeamAthleteIds(teamId);
+    return {};
 }
 
 int TTrData::CreateOneCalendarPlan(int templateId, const std::string& name, double date, int athleteId, int programId)

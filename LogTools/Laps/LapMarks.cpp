@@ -32,19 +32,21 @@ struct MarkModels {
         : start(start), end(end), speeds(samples.speed), distances(samples.distance),
           heartRates(samples.heartRate), speedAtMark(&samples.speed, &this->end, samples.interval),
           averageSpeed(&speeds, &zero, &this->end, nullptr, samples.interval),
+          lapSpeedSamples(&speeds, &this->start, &this->end, nullptr, samples.interval),
           distance(&distances, &zero, &this->end, nullptr, samples.interval),
           averageHr(&heartRates, &this->start, &this->end, nullptr, samples.interval),
           climb(&samples.altitude, &this->start, &this->end, &ascent, &descent, &ascentTime, &descentTime, &flatTime,
                 samples.interval),
           hrAtMark(&samples.heartRate, &this->end, samples.interval),
           altitudeAtMark(&samples.altitude, &this->end, samples.interval), gaps(samples.gaps),
-          interval(samples.interval)
+          interval(samples.interval), hasDistance(!samples.distance.empty())
     {
         // The calculator computes at its first change; the average again.
         this->start.SetValue(start);
     }
 
-    // What the models give for the range, into a lap record.
+    // What the models give for the range, into a lap record whose time and
+    // distance are already its own.
     void Fill(k7LapData& lap) const
     {
         lap.AvgHR = AverageHr();
@@ -57,7 +59,7 @@ struct MarkModels {
                                             interval);
         lap.HR = unheard ? 0 : hrAtMark.GetValue();
         lap.Altitude = altitudeAtMark.GetValue();
-        lap.Speed = speedAtMark.GetValue();
+        lap.Speed = LapSpeed(lap);
         lap.SplitSpeed = averageSpeed.GetValue();
     }
 
@@ -74,6 +76,7 @@ struct MarkModels {
     TValueModel<double> flatTime;
     ValueAt<double> speedAtMark;
     Average<double> averageSpeed;
+    Average<double> lapSpeedSamples;
     Growth distance;
     Average<int> averageHr;
     ZkTools::TAscentDescentCalculator climb;
@@ -81,8 +84,23 @@ struct MarkModels {
     ValueAt<int> altitudeAtMark;
     const HeartRateGaps& gaps;
     int interval;
+    bool hasDistance;
 
 private:
+    // The lap's average speed, m/s: its distance over its time, as its other
+    // figures cover the whole lap (the sample at the mark is one moment of
+    // it). A log without a distance series averages its speed samples over
+    // the lap instead; a lap of no time has no average and keeps the speed
+    // at its mark.
+    double LapSpeed(const k7LapData& lap) const
+    {
+        if (!(lap.LapTime > 0))
+            return speedAtMark.GetValue();
+        if (hasDistance)
+            return lap.Distance / lap.LapTime;
+        return lapSpeedSamples.GetValue();
+    }
+
     // The average model's, over the same samples less those in a gap: the
     // analysis made them up from beats nobody heard. Where the model takes
     // no samples, its value stands.
@@ -139,10 +157,10 @@ void RecomputeLap(std::vector<k7LapData>& laps, std::size_t k, const MarkSamples
         lap.Descent = computed.Descent;
         lap.Altitude = computed.Altitude;
     }
-    if (!samples.speed.empty()) {
+    if (!samples.speed.empty() || !samples.distance.empty())
         lap.Speed = computed.Speed;
+    if (!samples.speed.empty())
         lap.SplitSpeed = computed.SplitSpeed;
-    }
 }
 
 bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes, const MarkSamples& samples)
@@ -164,11 +182,11 @@ bool AddMark(std::vector<k7LapData>& laps, double time, const std::string& notes
     mark.LapTime = time - previousTime;
     SetLapText(mark, notes);
     MarkModels models(samples, previousTime, time);
-    models.Fill(mark);
     // A distance series that ends before the mark (or none) gives no
     // distance: the mark then adds none instead of going back.
     mark.SplitDistance = std::max(TruncatedMetres(models.distance.GetValue()), previousDistance);
     mark.Distance = mark.SplitDistance - previousDistance;
+    models.Fill(mark);
 
     if (insertAt < result.size()) {
         k7LapData& next = result[insertAt];

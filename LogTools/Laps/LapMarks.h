@@ -5,9 +5,10 @@
 //
 // A mark covers the time from the mark before it (or the log's start) to
 // its own time: its average heart rate (over the seconds outside the log's
-// heart-rate gaps, 0 when it has none), ascent and descent cover that time;
-// its heart rate (none inside a gap), altitude and speed are the samples at the mark; its
-// cumulative distance and average speed run from the log's start. A value
+// heart-rate gaps, 0 when it has none), ascent, descent and speed (its
+// distance over its time) cover that time; its heart rate (none inside a
+// gap) and altitude are the samples at the mark; its cumulative distance
+// and cumulative average speed run from the log's start. A value
 // that the samples cannot give (a series that ends before the mark, a zero
 // sample) is taken over from the record before it in the computation, 0 for
 // the new mark. Samples lie `interval` seconds apart; with an interval of 0

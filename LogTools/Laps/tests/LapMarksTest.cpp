@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -65,9 +66,9 @@ TEST(LapMarks, AMarkInALogWithoutLaps)
     ASSERT_TRUE(AddMark(laps, 30, "A", Samples()));
     ASSERT_EQ(laps.size(), 1u);
     // Average heart rate of samples 0-13 (1491 / 14); samples at 30 s: 15;
-    // average speed of samples 0-13; distance to sample 14; climbs of 3 m
-    // counted at samples 3, 6, 9 and 12.
-    ExpectLap(laps[0], {30, 30, 115, 106, 215, 7.5, 3.25, 140, 140, 12}, "new");
+    // speed 140 m in 30 s; average speed of samples 0-13; distance to sample
+    // 14; climbs of 3 m counted at samples 3, 6, 9 and 12.
+    ExpectLap(laps[0], {30, 30, 115, 106, 215, 14.0 / 3, 3.25, 140, 140, 12}, "new");
     EXPECT_STREQ(laps[0].Name, "A");
 }
 
@@ -112,10 +113,11 @@ TEST(LapMarks, AMarkBeforeTheFirstLapShortensIt)
     std::vector<k7LapData> laps{Lap(60, 60, 300, 300)};
     ASSERT_TRUE(AddMark(laps, 20, "", Samples()));
     ASSERT_EQ(laps.size(), 2u);
-    ExpectLap(laps[0], {20, 20, 110, 104, 210, 5.0, 2.0, 90, 90, 6}, "new");
+    // 90 m in 20 s.
+    ExpectLap(laps[0], {20, 20, 110, 104, 210, 4.5, 2.0, 90, 90, 6}, "new");
     // The old lap now covers 20-60 s: samples 10-28 on average (2261 / 19),
-    // climbs counted at samples 13, 16, ... 28.
-    ExpectLap(laps[1], {60, 40, 130, 119, 230, 15.0, 7.0, 300, 210, 18}, "following");
+    // climbs counted at samples 13, 16, ... 28; 210 m in 40 s.
+    ExpectLap(laps[1], {60, 40, 130, 119, 230, 5.25, 7.0, 300, 210, 18}, "following");
 }
 
 TEST(LapMarks, PlacesAmongTheLaps)
@@ -158,8 +160,75 @@ TEST(LapMarks, AFinalLapIsSampledTwoIntervalsBeforeItsEnd)
     EXPECT_EQ(last.Distance, 750);   // 990 - 240
     EXPECT_EQ(last.HR, 148);         // sample 48, at 96 s
     EXPECT_EQ(last.Altitude, 248);
-    EXPECT_EQ(last.Speed, 24.0);
+    EXPECT_EQ(last.Speed, 15.0);     // 750 m in 50 s
     EXPECT_EQ(last.AvgHR, 135);      // samples 25-46: 2981 / 22
+}
+
+// A mark's lap and the lap after it get their average speeds over the lap,
+// not the speed sample at their ends; the watch's laps further on keep what
+// they stored.
+TEST(LapMarks, AMarkedLapsSpeedIsItsAverageOverTheLap)
+{
+    // A 45-minute log sampled every second, its speed in m/s by the time t in s:
+    // 3.0 before 120, 19/6 from 120 to 300, 3.0 to 600, 3.5 to 900 and 2.5 on.
+    // By hand, the distance at 300 s is 120 x 3.0 + 180 x 19/6 = 930 m, at
+    // 900 s 930 + 300 x 3.0 + 300 x 3.5 = 2880 m.
+    const auto speedAt = [](double t) {
+        return t < 120 ? 3.0 : t < 300 ? 19.0 / 6 : t < 600 ? 3.0 : t < 900 ? 3.5 : 2.5;
+    };
+    const auto distanceAt = [](double t) {
+        const double ends[] = {120, 300, 600, 900, 1e9};
+        const double speeds[] = {3.0, 19.0 / 6, 3.0, 3.5, 2.5};
+        double metres = 0, from = 0;
+        for (int i = 0; i < 5 && from < t; from = ends[i++])
+            metres += (std::min(t, ends[i]) - from) * speeds[i];
+        return metres;
+    };
+    MarkSamples withDistance;
+    for (int i = 0; i < 2700; ++i) {
+        withDistance.heartRate.push_back(140);
+        withDistance.altitude.push_back(100);
+        withDistance.speed.push_back(speedAt(i));
+        withDistance.distance.push_back(distanceAt(i));
+    }
+    withDistance.interval = 1;
+    withDistance.duration = 2700;
+    // Without a distance series the speed samples over the lap are averaged:
+    // seconds 0-299 are 120 of 3.0 and 180 of 19/6, 930 / 300 = 3.1 m/s;
+    // seconds 300-899 are 300 of 3.0 and 300 of 3.5, 3.25 m/s.
+    MarkSamples speedOnly = withDistance;
+    speedOnly.distance.clear();
+
+    // The watch's laps: 2880 m at 900 s, 4380 m at 1500 s, 7380 m at the end.
+    const auto watchLap = [](double split, double lapTime, int splitDistance, int distance, double speed) {
+        k7LapData lap = Lap(split, lapTime, splitDistance, distance);
+        lap.Speed = speed;
+        lap.SplitSpeed = 3.1;
+        lap.AvgHR = 150;
+        lap.Altitude = 321;
+        SetLapText(lap, "Lap");
+        return lap;
+    };
+    const std::vector<k7LapData> watch{watchLap(900, 900, 2880, 2880, 3.2), watchLap(1500, 600, 4380, 1500, 2.5),
+                                       watchLap(2700, 1200, 7380, 3000, 2.5)};
+    const struct {
+        const char* name;
+        const MarkSamples& samples;
+    } cases[] = {{"distance series", withDistance}, {"speed series only", speedOnly}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<k7LapData> laps = watch;
+        ASSERT_TRUE(AddMark(laps, 300, "Mark", c.samples));
+        ASSERT_EQ(laps.size(), 4u);
+        // 930 m in 5:00 is 11.16 km/h (the lap's distance counted to its last
+        // second, 926 m, is 11.11); the sample at 300 s would say 10.8.
+        EXPECT_NEAR(laps[0].Speed * 3.6, 11.16, 0.1);
+        // The watch's lap after it now covers 300-900 s: 1950 m in 10:00 is
+        // 11.70 km/h; the sample at 900 s would say 9.0.
+        EXPECT_NEAR(laps[1].Speed * 3.6, 11.70, 0.1);
+        for (std::size_t i = 2; i < laps.size(); ++i)
+            EXPECT_EQ(std::memcmp(&laps[i], &watch[i - 1], sizeof(k7LapData)), 0) << "watch lap " << i;
+    }
 }
 
 TEST(LapMarks, ATimeAtTheEndIsRefused)
@@ -224,7 +293,7 @@ TEST(LapMarks, GoldenLapRecord)
     expected[24] = 'A';                 // text, the rest zero
     int32(536, 140);                    // distance
     int32(540, 140);                    // cumulative distance
-    real(544, 0x401E000000000000ull);   // speed 7.5
+    real(544, 0x4012AAAAAAAAAAABull);   // speed 140 m / 30 s
     real(552, 0x400A000000000000ull);   // cumulative average speed 3.25
     int32(560, 115);                    // heart rate
     int32(564, 106);                    // average heart rate

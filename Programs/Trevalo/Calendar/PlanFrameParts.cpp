@@ -54,6 +54,12 @@ QSize WholeBodySize(const QWidget& window, const QScrollArea& scrolled, const QW
     return whole.boundedTo(screen->availableGeometry().size() - frame);
 }
 
+TScheduleTarget ChosenTarget()
+{
+    Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
+    return {plan.GetTeamId(), plan.GetAthleteId()};
+}
+
 TTargetChoices::TTargetChoices(QComboBox* teams, QComboBox* athletes, const std::vector<QWidget*>& panels)
 {
     Models::Plan::Holder& plan = Models::Plan::Holder::Instance();

@@ -43,6 +43,17 @@ QScrollArea* ScrolledBody(QWidget* parent, QWidget* body);
 // places every dialog: centred over its owner, kept on the screen.
 QSize WholeBodySize(const QWidget& window, const QScrollArea& scrolled, const QWidget& body);
 
+// The team and the athlete a plan or program is sent to, as the plan
+// models' pick lists hold them: team -1 none; athlete -1 all athletes of the
+// team (of the user without one), -2 none there.
+struct TScheduleTarget {
+    int teamId = -1;
+    int athleteId = -1;
+};
+
+// The team and athlete the pick lists hold now.
+TScheduleTarget ChosenTarget();
+
 // The team and athlete combo boxes over the plan models' choices: filled
 // from them, a choice goes to the model at once, and the boxes and their
 // panels show only in the team edition.

@@ -6,9 +6,10 @@
 #include "Common/Ui/ResCaption.h"
 #include "Data/CoachAthleteHandler.h"
 #include "Data/ItemModels.h"
+#include "Data/ScheduleAthletes.h"
 #include "Data/TrData.h"
 #include "Programs/Trevalo/Calendar/CalendarTexts.h"
-#include "Programs/Trevalo/Calendar/Model/PlanHolder.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 #include "Programs/Trevalo/Calendar/TfraEventDetails.h"
 #include "Programs/Trevalo/Calendar/TfraTrainingPlan.h"
 #include "Programs/Trevalo/Calendar/TfrmEpocCalculator.h"
@@ -43,6 +44,17 @@ void ReloadCalendar()
 void PutDate(QDateEdit* picker, double date)
 {
     picker->setDate(Ui::ToQDateTime(date).date());
+}
+
+// Whether the team and athlete reach anybody; when not, the user is told
+// that nothing was sent.
+bool ReachesAnybody(TTrData& data, const TScheduleTarget& target)
+{
+    if (!ScheduleAthleteIds(data, target.teamId, target.athleteId).empty())
+        return true;
+    Ui::ShowMessage(target.teamId >= 0 ? "Nothing was sent to the calendar: the chosen team has no athletes."
+                                       : "Nothing was sent to the calendar: no athlete was chosen.");
+    return false;
 }
 
 } // namespace
@@ -127,10 +139,11 @@ void TPlanFrames::SchedulePlan(int planId, const std::string& name, const std::s
     host->setWindowTitle(Ui::ToQString(caption));
     if (host->ShowModal() != Ui::mrOk)
         return;
-    Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
     const double day = PickedDate(frame->dtpEventDate);
+    const TScheduleTarget chosen = frame->Target();
     Ui::ShowErrors("TfraMain::SchedulePlan ", [&] {
-        m_data().SchedulePlan(planId, name, day, plan.GetTeamId(), plan.GetAthleteId());
+        if (ReachesAnybody(m_data(), chosen))
+            m_data().SchedulePlan(planId, name, day, chosen.teamId, chosen.athleteId);
     });
     ReloadCalendar();
 }
@@ -147,11 +160,12 @@ void TPlanFrames::ScheduleProgram(int programId, const std::string& caption, int
     host->setWindowTitle(Ui::ToQString(caption));
     if (host->ShowModal() != Ui::mrOk)
         return;
-    Models::Plan::Holder& plan = Models::Plan::Holder::Instance();
     const double start = frame->StartDay();
     const int weeks = useRepeatCount ? frame->RepeatWeeks() : 1;
+    const TScheduleTarget chosen = frame->Target();
     Ui::ShowErrors("TfraMain::ScheduleProgram ", [&] {
-        m_data().ScheduleProgram(programId, start, plan.GetTeamId(), plan.GetAthleteId(), weeks);
+        if (ReachesAnybody(m_data(), chosen))
+            m_data().ScheduleProgram(programId, start, chosen.teamId, chosen.athleteId, weeks);
     });
     ReloadCalendar();
 }

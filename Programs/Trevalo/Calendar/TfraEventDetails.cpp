@@ -89,6 +89,8 @@ TfraEventDetails::TfraEventDetails(int commitGroup, QWidget* owner) : TfraBaseFr
     buttons->addWidget(btnCancel);
     panelBottom->hide();
     connect(btnOk, &QPushButton::clicked, this, [this] {
+        // Before the commit, whose events may make the plan models afresh.
+        m_target = ChosenTarget();
         if (Ui::TForm* host = ModalHost(this))
             host->SetModalResult(Ui::mrOk);
         btnApplyClick();

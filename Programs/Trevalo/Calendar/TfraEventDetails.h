@@ -18,9 +18,12 @@
 #include "Common/SWToolkit/ValueEventObserverProxy.h"
 #include "Common/Ui/BaseFrame.h"
 #include "Programs/Trevalo/Calendar/PlanDetailsBody.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 #include "Programs/Trevalo/Common/TreeEvents.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class QPushButton;
 class QScrollArea;
@@ -43,6 +46,11 @@ public:
 
     // Ok: commits the plan; the hosting form stays open when a field is refused.
     void btnApplyClick();
+    // The team and athlete the boxes held at this frame's last Ok (the pick
+    // lists' now before one). The plan models are made afresh at every
+    // report of the tree's selection, which comes again as the dialog
+    // closes and the tree takes the focus back: the scheduler reads here.
+    TScheduleTarget Target() const { return m_target.value_or(ChosenTarget()); }
     // Edit: the plan details dialog, modally.
     void btnEditClick();
     void txtDistanceChange();
@@ -69,6 +77,7 @@ private:
     void OnEditTrainingPlan(const ValueEvents::EditTrainingPlanEvent&);
 
     int m_viewMode = 0;
+    std::optional<TScheduleTarget> m_target;
     SwToolkit::TValueEventObserverProxy<TfraEventDetails, ValueEvents::EditTrainingPlanEvent> m_editPlan {
         this, &TfraEventDetails::OnEditTrainingPlan};
 };

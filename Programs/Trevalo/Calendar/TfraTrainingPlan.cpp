@@ -316,6 +316,8 @@ void TfraTrainingPlan::editRepeatWeeksChange()
 void TfraTrainingPlan::Button1Click()
 {
     Program::ModelShop& program = Program::ModelShop::Instance();
+    // Before the commit, whose events may make the plan models afresh.
+    m_target = ChosenTarget();
     // The count is checked before anything is committed.
     if (!program.GetRepeatWeeksText()->Accepts(Ui::FromQString(editRepeatWeeks->text()).c_str())
         || BuilderToolkit::PublishCommitData(true, 0) != nullptr) {

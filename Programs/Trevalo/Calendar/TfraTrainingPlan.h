@@ -17,6 +17,7 @@
 #include "Common/Ui/CommittingAdapters.h"
 #include "Common/Ui/TreeListAdapters.h"
 #include "Common/Ui/ViewAdapters.h"
+#include "Programs/Trevalo/Calendar/PlanFrameParts.h"
 
 #include <QStyledItemDelegate>
 
@@ -88,6 +89,10 @@ public:
     // day before): read at Ok for the same reason, since a fresh model set
     // puts the picker back on today.
     double StartDay() const;
+    // The team and athlete the boxes held at this frame's last Ok (the pick
+    // lists' now before one), for the same reason: a fresh model set also
+    // puts the pick lists back on the tree's team and athlete.
+    TScheduleTarget Target() const { return m_target.value_or(ChosenTarget()); }
 
     // The text the cell shows (the duration column formatted).
     QString ShownText(int row, int column) const;
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<BuilderToolkit::TCommittingEditAdapter<QLineEdit>> m_repeat;
     int m_repeatWeeks = 1;
     std::optional<double> m_startDay;
+    std::optional<TScheduleTarget> m_target;
     std::unique_ptr<BuilderToolkit::TEditAdapter<QLineEdit>> m_name;
 };
 
