@@ -361,7 +361,6 @@ void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
         throw TRunStopped(std::string(error.what()) + "; the conversion stopped at the log file " +
                           file.filename().string());
     }
-    m_writtenLogFiles.push_back(file);
 }
 
 void TOstrelMain::PendPassword(int userId, const std::string& name, const std::string& password)
@@ -395,10 +394,9 @@ void TOstrelMain::UndoRun()
             if (!m_targetDb.RollbackTrans())
                 break;
     }
-    for (const auto& file : m_writtenLogFiles) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
+    // Only the files the run made: whatever else lies in the folder stays.
+    for (const auto& file : m_writtenLogFiles)
+        Training::TPendingLogFiles::RemoveOwnFile(file);
     m_writtenLogFiles.clear();
     if (m_journal)
         m_journal->Discard();
