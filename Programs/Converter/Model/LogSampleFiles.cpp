@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,21 @@ void TOstrelMain::ClaimLogFile(const std::filesystem::path& file)
     // Ours from here on: a run that fails takes it back.
     m_writtenLogFiles.push_back(file);
     NoteLogFile(file);
+}
+
+std::unique_ptr<Training::TPendingLogFiles> TOstrelMain::MakeRunNote() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_targetDatabase).parent_path();
+    const std::filesystem::path note = Training::TPendingLogFiles::ConverterNote(folder);
+    std::FILE* made = std::fopen(note.c_str(), "wx");
+    if (!made) {
+        const std::string why = errno == EEXIST ? "something else has that name" : std::strerror(errno);
+        throw std::runtime_error("the file " + note.filename().string() + ", which keeps track of the log files a " +
+                                 "conversion writes, could not be made in " + folder.string() + " (" + why +
+                                 "); the conversion did not start");
+    }
+    std::fclose(made);
+    return std::make_unique<Training::TPendingLogFiles>(note);
 }
 
 int TOstrelMain::QuerySampleSet(const std::string& sql)

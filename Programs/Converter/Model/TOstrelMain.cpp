@@ -185,8 +185,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             if (silent && m_profilePairs.empty())
                 PairLikeTheWizard(*this, m_sourceDb, m_targetDb);
             m_writtenLogFiles.clear();
-            m_journal = std::make_unique<Training::TPendingLogFiles>(
-                Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path()));
+            m_journal = MakeRunNote();
             if (!m_targetDb.BeginTrans())
                 throw std::runtime_error("the destination cannot be written");
             m_itemsBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Item", {});

@@ -220,6 +220,11 @@ protected:
     // the ID was given refuses the row and is left as it is; one that
     // cannot be made ends the run (StopOnUnwrittenFile).
     void ClaimLogFile(const std::filesystem::path& file);
+    // The note of the log files this run makes, made where no file is: a
+    // name taken (by what the cleanup of an earlier run's note left, or by
+    // a run going on) is never written into, and the run ends before it
+    // writes anything.
+    std::unique_ptr<Training::TPendingLogFiles> MakeRunNote() const;
     int m_sampleSet = -1;   // the logs passes' second data set on the old database
     // Inserts one row on the destination; throws when it cannot be written,
     // which skips the source row (and what would hang under it).

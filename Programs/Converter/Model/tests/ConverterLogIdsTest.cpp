@@ -150,5 +150,27 @@ TEST(ConverterLogIds, AFailedRunTakesBackItsOwnFilesAndNothingElse)
     EXPECT_TRUE(TestKit::FileBytes(c.Destination()) == diary) << "the diary changed";
 }
 
+// The run's note of the files it makes is made where nothing is: a link at
+// its name, which the cleanup of an earlier run's note leaves alone, is never
+// written through, and the run ends before it writes anything.
+TEST(ConverterLogIds, TheRunsNoteIsNeverWrittenThroughALink)
+{
+    ConverterFolder c;
+    const auto data = c.Program() / "Data";
+    std::ofstream(c.folder / "diary.txt", std::ios::binary) << "the user's own lines\n";
+    std::filesystem::create_symlink(c.folder / "diary.txt", TPendingLogFiles::ConverterNote(data));
+    AddAnnasLogs(c);
+    const std::string diary = TestKit::FileBytes(c.Destination());
+    const auto names = TestKit::Names(data);
+
+    TOstrelMain main(c.Program());
+    EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed);
+    EXPECT_EQ(TestKit::FileBytes(c.folder / "diary.txt"), "the user's own lines\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(TPendingLogFiles::ConverterNote(data)));
+    EXPECT_EQ(TestKit::Names(data), names);
+    EXPECT_TRUE(TestKit::FileBytes(c.Destination()) == diary) << "the diary changed";
+    EXPECT_NE(main.Summary().find("the conversion did not start"), std::string::npos) << main.Summary();
+}
+
 } // namespace
 } // namespace Vaskel::Converter

@@ -594,14 +594,16 @@ TEST(TOstrelMainRun, ALogFileThatCannotBeWrittenStopsTheRunAndLeavesTheDiaryAsIt
 {
     struct Case {
         const char* blocked;   // a folder with a file in it at this name of the diary's folder, or none
-        const char* begun;     // the logs pass's closing line: the run went no further
+        const char* begun;     // the last line of the passes: the run went no further
         std::string says;
+        std::string stopped;   // where, in the summary
     } const cases[] = {
         // Anna is Item 1; her three logs would be 2, 3 and 4: the second
         // log's file, with its long notes, is the first that cannot be written.
-        {nullptr, "   -> succeed:2/3", "the file Log3.dat could not be written in "},
-        // The note of the files to take back cannot be kept: no log is written.
-        {"Ostrel.pending", "   -> succeed:1/3", "the file "},
+        {nullptr, "   -> succeed:2/3", "the file Log3.dat could not be written in ", "the conversion stopped at"},
+        // The note of the files to take back cannot be made: no pass runs.
+        {"Ostrel.pending", "start", "the file Ostrel.pending, which keeps track of the log files a conversion writes",
+         "the conversion did not start"},
     };
     for (const Case& c : cases) {
         ConverterFolder f;
@@ -635,13 +637,16 @@ TEST(TOstrelMainRun, ALogFileThatCannotBeWrittenStopsTheRunAndLeavesTheDiaryAsIt
         }
         const std::string summary = main.Summary();
         EXPECT_EQ(summary.rfind("The conversion failed: " + c.says, 0), 0u) << summary;
-        EXPECT_NE(summary.find("the conversion stopped at"), std::string::npos) << summary;
+        EXPECT_NE(summary.find(c.stopped), std::string::npos) << summary;
         EXPECT_EQ(summary.find("complete"), std::string::npos) << summary;
         EXPECT_EQ(summary.find("added"), std::string::npos) << summary;
         const Lines lines = StepLines(f.StepLog());
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "ERROR:" + main.Failure()) << f.StepLog();
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.begun), lines.end()) << f.StepLog();
+        if (c.blocked) {
+            EXPECT_EQ(lines.size(), 2u) << f.StepLog();
+        }
         // No log skipped and worked on after the first that failed, no count of logs added.
         EXPECT_EQ(f.StepLog().find("skipped"), std::string::npos) << f.StepLog();
         EXPECT_EQ(f.StepLog().find("logs added"), std::string::npos) << f.StepLog();
