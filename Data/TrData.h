@@ -257,11 +257,10 @@ private:
     void OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event);
     std::shared_ptr<Training::TrainingLog> GetLog(int logId);
 
-    // The ID the Item table gives next, passed over IDs whose log file name
-    // is taken (a file no log holds, left by a run of an older version): such
-    // a file is left alone and never read as the new log's; and over IDs a
-    // note of unfinished writes names (TPendingLogFiles::NotedLogIds).
-    // Throws when a thousand in a row are taken.
+    // The ID of the next new log by the rule every road that makes one
+    // follows, the converter's too (TNewLogId: past IDs whose log file name
+    // is taken and IDs a note of unfinished writes names). Throws when a
+    // thousand in a row are taken.
     int FreeLogId();
     void SetItemSequence(int sequence);
     // Every new log's Item row: under FreeLogId's ID, in one transaction

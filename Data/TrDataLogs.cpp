@@ -9,6 +9,7 @@
 #include "Common/SWToolkit/K2sdatetime.h"
 #include "Common/SWToolkit/FormatResString.h"
 #include "Common/SWToolkit/ShowMessage.h"
+#include "Data/NewLogId.h"
 #include "Data/PendingLogFiles.h"
 #include "Data/TrData.h"
 #include "Data/TruncatedValue.h"
@@ -28,9 +29,6 @@ using Training::TrainingLogFields;
 namespace {
 
 const int FileNotRemovedText = 30305;   // "The file of a deleted log could not be removed: %s"
-const int NoFreeLogIdText = 30321;      // "the diary's data folder holds files under every new log number"
-// Files in the way of new IDs, passed over before the store gives up.
-constexpr int MaxTakenFiles = 1000;
 
 // Heart rates of 300 or more are no measurement.
 int HeartRate(int value)
@@ -494,28 +492,12 @@ void TTrData::OnLogStoreFinished(const ValueEvents::LogStoreFinishedEvent& event
 
 int TTrData::FreeLogId()
 {
-    Db::TADOQuery query(&Cnn);
-    query.SetSQL("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'Item'), 0),"
-                 " coalesce((SELECT max(ID) FROM Item), 0)) + 1");
-    query.Open();
-    int id = query.Fields(0).AsInteger();
-    query.Close();
-    // A standing note's IDs are another run's until the note is taken up:
-    // the start would undo a log given one of them.
-    const std::set<int> noted = Training::TPendingLogFiles::NotedLogIds(m_dataFolder);
-    for (int skipped = 0; noted.count(id) != 0 || std::filesystem::exists(std::filesystem::symlink_status(LogFilePath(id)));
-         ++skipped) {
-        if (skipped == MaxTakenFiles)
-            throw Db::EDatabaseError(SwToolkit::LoadResString(NoFreeLogIdText));
-        ++id;
-    }
-    return id;
+    return Training::TNewLogId::Free(Cnn, m_dataFolder);
 }
 
 void TTrData::SetItemSequence(int sequence)
 {
-    Cnn.Execute("DELETE FROM sqlite_sequence WHERE name = 'Item'");
-    Cnn.Execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Item', ?)", {sequence});
+    Training::TNewLogId::SetItemSequence(Cnn, sequence);
 }
 
 int TTrData::InsertLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date)

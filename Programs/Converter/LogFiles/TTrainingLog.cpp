@@ -2,27 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace Vaskel::Converter {
-
-namespace {
-
-// Runs before LogBase reads the file: a stale file is gone by then.
-const std::string& RemovedFirst(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return path;
-}
-
-} // namespace
 
 TTrainingLog::TTrainingLog(const std::string& path) : LogBase(path)
 {
 }
 
-TTrainingLog::TTrainingLog(const std::string& path, Fresh) : LogBase(RemovedFirst(path))
+// Unread, with the permission bits of the file it replaces.
+TTrainingLog::TTrainingLog(const std::string& path, Fresh) : LogBase(path, false, -1)
 {
 }
 

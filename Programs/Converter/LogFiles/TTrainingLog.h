@@ -23,8 +23,10 @@ public:
     // Opens the file at `path`, keeping the entries of a file that is there.
     explicit TTrainingLog(const std::string& path);
 
-    // A new log's file: whatever lies at `path` (a file of an earlier
-    // database) is removed first, so none of its entries reach the new log.
+    // A new log's file: nothing of what lies at `path` is read, so none of
+    // its entries reach the new log, and Save replaces it whole. The caller
+    // makes sure that what lies there is its own (the converter makes the
+    // file empty first, where no file was).
     struct Fresh {};
     TTrainingLog(const std::string& path, Fresh);
 

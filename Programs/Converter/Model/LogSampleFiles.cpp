@@ -4,7 +4,11 @@
 #include "Programs/Converter/Model/TOstrelMain.h"
 
 #include "Analysis/Engine/IBICorrection.h"
+#include "Data/NewLogId.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -20,7 +24,50 @@ constexpr std::uintmax_t MaxBeatFileBytes = 64u * 1024 * 1024;
 
 std::string TOstrelMain::LogFilePath(int logId) const
 {
-    return (std::filesystem::path(m_targetDatabase).parent_path() / ("Log" + std::to_string(logId) + ".dat")).string();
+    return Training::TNewLogId::LogFile(std::filesystem::path(m_targetDatabase).parent_path(), logId).string();
+}
+
+int TOstrelMain::InsertLogItem(const Fields& fields)
+{
+    Db::TADOConnection& connection = m_targetDb.Connection();
+    const int id = Training::TNewLogId::Free(connection, std::filesystem::path(m_targetDatabase).parent_path());
+    // The table gives the next ID above its sequence.
+    Training::TNewLogId::SetItemSequence(connection, id - 1);
+    if (InsertRow("Item", "ID", fields) != id)
+        throw std::runtime_error("the log's Item row did not take its free ID " + std::to_string(id));
+    return id;
+}
+
+void TOstrelMain::ClaimLogFile(const std::filesystem::path& file)
+{
+    // "x": made here or not at all; a name taken, even by a link that leads
+    // nowhere, fails with EEXIST and is never followed.
+    std::FILE* made = std::fopen(file.c_str(), "wbx");
+    if (!made) {
+        if (errno == EEXIST)
+            throw std::runtime_error("a file " + file.filename().string() +
+                                     " came into the diary's folder while the log was converted; it was left as it is");
+        StopOnUnwrittenFile(file);
+    }
+    std::fclose(made);
+    // Ours from here on: a run that fails takes it back.
+    m_writtenLogFiles.push_back(file);
+    NoteLogFile(file);
+}
+
+std::unique_ptr<Training::TPendingLogFiles> TOstrelMain::MakeRunNote() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_targetDatabase).parent_path();
+    const std::filesystem::path note = Training::TPendingLogFiles::ConverterNote(folder);
+    std::FILE* made = std::fopen(note.c_str(), "wx");
+    if (!made) {
+        const std::string why = errno == EEXIST ? "something else has that name" : std::strerror(errno);
+        throw std::runtime_error("the file " + note.filename().string() + ", which keeps track of the log files a " +
+                                 "conversion writes, could not be made in " + folder.string() + " (" + why +
+                                 "); the conversion did not start");
+    }
+    std::fclose(made);
+    return std::make_unique<Training::TPendingLogFiles>(note);
 }
 
 int TOstrelMain::QuerySampleSet(const std::string& sql)

@@ -126,9 +126,8 @@ int TOstrelMain::ConvertLogs()
                 return LogPresent(name, oldItemId);
         }
 
-        const int logId = InsertRow("Item", "ID",
-                                    {{"Name", name}, {"ParentId", parent}, {"Type", itemType}, {"OwnerId", owner},
-                                     {"Date", r.startTime}});
+        const int logId = InsertLogItem({{"Name", name}, {"ParentId", parent}, {"Type", itemType}, {"OwnerId", owner},
+                                         {"Date", r.startTime}});
         const std::string path = LogFilePath(logId);
         const std::string fileName = std::filesystem::path(path).filename().string();
         CollectBeatIntervals(beatFile, oldItemId, r);
@@ -159,7 +158,7 @@ int TOstrelMain::ConvertLogs()
         }
         // The rows and the file come together: a file that cannot be written
         // ends the run, rolled back whole (every later file would fail too).
-        NoteLogFile(path);
+        ClaimLogFile(path);
         if (!WriteLogFile(path, logId, withSamples, itemType, r))
             StopOnUnwrittenFile(path);
         LogAdded();

@@ -48,9 +48,8 @@ int TOstrelMain::ConvertManualLogs()
                               owner == -1 ? "its user was not converted"
                                           : "the folder, team or athlete it lies in was not converted");
 
-        const int logId = InsertRow("Item", "ID",
-                                    {{"Name", name}, {"ParentId", parent}, {"Type", 5}, {"Date", r.startTime},
-                                     {"OwnerId", owner}});
+        const int logId = InsertLogItem(
+            {{"Name", name}, {"ParentId", parent}, {"Type", 5}, {"Date", r.startTime}, {"OwnerId", owner}});
         const std::string path = LogFilePath(logId);
         const std::string fileName = std::filesystem::path(path).filename().string();
         InsertRow("Log", "",
@@ -79,7 +78,7 @@ int TOstrelMain::ConvertManualLogs()
         // A manual log keeps the distance the user typed, fraction and all;
         // only its file holds the whole metres.
         m_targetDb.ExecQuery("UPDATE Log SET Distance=? WHERE ID=?", {distance, logId});
-        NoteLogFile(path);
+        ClaimLogFile(path);
         if (!WriteManualLogFile(path, logId, r))
             StopOnUnwrittenFile(path);
         LogAdded();

@@ -183,8 +183,7 @@ TOstrelMain::TRunResult TOstrelMain::RunConversion(bool silent)
             if (silent && m_profilePairs.empty())
                 PairLikeTheWizard(*this, m_sourceDb, m_targetDb);
             m_writtenLogFiles.clear();
-            m_journal = std::make_unique<Training::TPendingLogFiles>(
-                Training::TPendingLogFiles::ConverterNote(std::filesystem::path(m_targetDatabase).parent_path()));
+            m_journal = MakeRunNote();
             if (!m_targetDb.BeginTrans())
                 throw std::runtime_error("the destination cannot be written");
             m_itemsBefore = m_targetDb.QueryInteger("SELECT IFNULL(MAX(ID), 0) FROM Item", {});
@@ -359,7 +358,6 @@ void TOstrelMain::NoteLogFile(const std::filesystem::path& file)
         throw TRunStopped(std::string(error.what()) + "; the conversion stopped at the log file " +
                           file.filename().string());
     }
-    m_writtenLogFiles.push_back(file);
 }
 
 void TOstrelMain::PendPassword(int userId, const std::string& name, const std::string& password)
@@ -393,10 +391,9 @@ void TOstrelMain::UndoRun()
             if (!m_targetDb.RollbackTrans())
                 break;
     }
-    for (const auto& file : m_writtenLogFiles) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
+    // Only the files the run made: whatever else lies in the folder stays.
+    for (const auto& file : m_writtenLogFiles)
+        Training::TPendingLogFiles::RemoveOwnFile(file);
     m_writtenLogFiles.clear();
     if (m_journal)
         m_journal->Discard();

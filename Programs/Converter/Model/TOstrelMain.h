@@ -146,7 +146,8 @@ public:
     bool IsDuplicatePlan(const IDPlan& key);
 
     // Write the sample file of a converted log (LOGTYPE = its Item type) or
-    // of a manual log, fresh at `path`; false when it could not be written.
+    // of a manual log into the file ClaimLogFile made at `path` (nothing of
+    // it is read); false when it could not be written.
     bool WriteLogFile(const std::string& path, int logId, bool withSamples, int itemType,
                       const LogDataFields& record);
     bool WriteManualLogFile(const std::string& path, int logId, const LogDataFields& record);
@@ -212,12 +213,27 @@ protected:
     std::array<int, 5> OwnerZones(int ownerId);
     // Full path of the sample file of a new log beside the destination.
     std::string LogFilePath(int logId) const;
+    // Inserts the Item row of a new log under the ID the diary's own rule
+    // gives (Data/NewLogId.h): never the ID of a file in the way or of a
+    // note of an unfinished write. Throws as InsertRow.
+    int InsertLogItem(const Fields& fields);
+    // Makes the sample file of a new log, empty, where no file is (never
+    // over one, never through a link), and notes it as the run's: only
+    // such files does a run that fails remove. A file that came there since
+    // the ID was given refuses the row and is left as it is; one that
+    // cannot be made ends the run (StopOnUnwrittenFile).
+    void ClaimLogFile(const std::filesystem::path& file);
+    // The note of the log files this run makes, made where no file is: a
+    // name taken (by what the cleanup of an earlier run's note left, or by
+    // a run going on) is never written into, and the run ends before it
+    // writes anything.
+    std::unique_ptr<Training::TPendingLogFiles> MakeRunNote() const;
     int m_sampleSet = -1;   // the logs passes' second data set on the old database
     // Inserts one row on the destination; throws when it cannot be written,
     // which skips the source row (and what would hang under it).
     int InsertRow(const std::string& table, const std::string& keyField, const Fields& fields);
-    // A log file about to be written: noted so that a run that is killed or
-    // rolled back leaves none behind.
+    // A log file about to be written: noted so that a run that is killed
+    // leaves none behind.
     void NoteLogFile(const std::filesystem::path& file);
     // A log file that could not be written: every later one would fail as
     // well (a full disk), so the run ends here and is rolled back whole.

@@ -9,6 +9,7 @@
 #include "Common/Db/Statement.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace Vaskel::Db {
@@ -63,6 +64,15 @@ inline std::vector<std::vector<Db::Variant>> Rows(const ConverterFolder& c, cons
     connection.SetDatabaseFile(c.Destination());
     connection.Open();
     return TestKit::QueryRows(connection, sql);
+}
+
+// The names of the entries of a folder.
+inline std::set<std::string> Names(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 // The step log without the stamps of its stamped lines.

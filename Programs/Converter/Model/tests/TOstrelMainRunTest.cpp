@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/resource.h>
+
 namespace Vaskel::Converter {
 namespace {
 
@@ -474,13 +476,7 @@ std::string Bytes(const std::filesystem::path& file)
     return bytes.str();
 }
 
-std::set<std::string> Names(const std::filesystem::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+using TestKit::Names;
 
 TEST(TOstrelMainRun, ACancelAnywhereLeavesTheDiaryByteForByteAsItWas)
 {
@@ -549,50 +545,108 @@ TEST(TOstrelMainRun, ACancelWhileTheOldJetFileIsReadEndsItsReaderAndWritesNothin
 namespace Vaskel::Converter {
 namespace {
 
-// A log file that cannot be written (as on a full disk: here something of
-// another program's lies at its name, which no one may remove) ends the run
-// at that log: the logs before it are taken back, none after it is tried,
-// and the summary says where it stopped instead of counting logs.
+// Once the file of the first log is there, no file of this process may grow
+// past 64 KiB (as on a full disk, a write past it fails), until the object goes.
+class FullAfterTheFirstLog : public IProgressView {
+public:
+    explicit FullAfterTheFirstLog(std::filesystem::path firstLog) : m_firstLog(std::move(firstLog))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    }
+    ~FullAfterTheFirstLog() { GiveBack(); }
+    FullAfterTheFirstLog(const FullAfterTheFirstLog&) = delete;
+    FullAfterTheFirstLog& operator=(const FullAfterTheFirstLog&) = delete;
+
+    void ShowProcess(const std::string&) override {}
+    // Asked before each row: the row after the first log's is the second log's.
+    bool CancelAsked() override
+    {
+        if (!m_full && std::filesystem::exists(m_firstLog)) {
+            m_full = true;
+            // The write fails with EFBIG instead of ending the process.
+            m_signal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit low = m_saved;
+            low.rlim_cur = 64 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &low);
+        }
+        return false;
+    }
+    void GiveBack()
+    {
+        if (!m_full)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+        m_full = false;
+    }
+
+private:
+    std::filesystem::path m_firstLog;
+    rlimit m_saved{};
+    bool m_full = false;
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+// A log file that cannot be written (as on a full disk) ends the run at that
+// log: the logs before it are taken back, none after it is tried, and the
+// summary says where it stopped instead of counting logs.
 TEST(TOstrelMainRun, ALogFileThatCannotBeWrittenStopsTheRunAndLeavesTheDiaryAsItWas)
 {
     struct Case {
-        const char* blocked;   // a folder with a file in it at this name of the diary's folder
-        const char* begun;     // the logs pass's closing line: the run went no further
+        const char* blocked;   // a folder with a file in it at this name of the diary's folder, or none
+        const char* begun;     // the last line of the passes: the run went no further
         std::string says;
+        std::string stopped;   // where, in the summary
     } const cases[] = {
-        // Anna is Item 1; her three logs would be 2, 3 and 4.
-        {"Log3.dat", "   -> succeed:2/3", "the file Log3.dat could not be written in "},
-        // The note of the files to take back cannot be kept: no log is written.
-        {"Ostrel.pending", "   -> succeed:1/3", "the file "},
+        // Anna is Item 1; her three logs would be 2, 3 and 4: the second
+        // log's file, with its long notes, is the first that cannot be written.
+        {nullptr, "   -> succeed:2/3", "the file Log3.dat could not be written in ", "the conversion stopped at"},
+        // The note of the files to take back cannot be made: no pass runs.
+        {"Ostrel.pending", "start", "the file Ostrel.pending, which keeps track of the log files a conversion writes",
+         "the conversion did not start"},
     };
     for (const Case& c : cases) {
         ConverterFolder f;
         const Db::Variant null;
-        f.old.AddItems({{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "STARTTIME", "D_CUSTOM1", "I_CUSTOM8", "DISTANCE"},
-                        {Row{1, "Anna", 0, null, 0, null, null, null, null},
-                         Row{61, "Morning run", 95, 1, 1, 38139.25, 1800.0, 141, 5000.0},
-                         Row{62, "Evening run", 95, 1, 1, 38139.75, 1200.0, 135, 3000.0},
-                         Row{63, "Night run", 95, 1, 1, 38139.95, 600.0, 120, 1000.0}}});
+        const std::string longNotes(200 * 1024, 'n');
+        f.old.AddItems(
+            {{"ITEMID", "NAME", "TYPE", "PARENT", "USERID", "STARTTIME", "D_CUSTOM1", "I_CUSTOM8", "DISTANCE", "MEMO"},
+             {Row{1, "Anna", 0, null, 0, null, null, null, null, null},
+              Row{61, "Morning run", 95, 1, 1, 38139.25, 1800.0, 141, 5000.0, ""},
+              Row{62, "Evening run", 95, 1, 1, 38139.75, 1200.0, 135, 3000.0, longNotes},
+              Row{63, "Night run", 95, 1, 1, 38139.95, 600.0, 120, 1000.0, ""}}});
         const auto data = f.Program() / "Data";
-        std::filesystem::create_directories(data / c.blocked);
-        std::ofstream(data / c.blocked / "kept.txt") << "not the converter's";
+        const std::string blocked = c.blocked ? c.blocked : "no file";
+        if (c.blocked) {
+            std::filesystem::create_directories(data / c.blocked);
+            std::ofstream(data / c.blocked / "kept.txt") << "not the converter's";
+        }
         const std::string before = Bytes(f.Destination());
         const auto filesBefore = Names(data);
 
+        FullAfterTheFirstLog full(data / "Log2.dat");
         TOstrelMain main(f.Program());
-        EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed) << c.blocked;
-        EXPECT_TRUE(Bytes(f.Destination()) == before) << c.blocked << ": the diary changed";
-        EXPECT_EQ(Names(data), filesBefore) << c.blocked;
-        EXPECT_TRUE(std::filesystem::exists(data / c.blocked / "kept.txt")) << c.blocked;
+        if (!c.blocked)
+            main.SetProgressView(&full);
+        EXPECT_EQ(main.RunConversion(true), TOstrelMain::TRunResult::Failed) << blocked;
+        full.GiveBack();
+        EXPECT_TRUE(Bytes(f.Destination()) == before) << blocked << ": the diary changed";
+        EXPECT_EQ(Names(data), filesBefore) << blocked;
+        if (c.blocked) {
+            EXPECT_TRUE(std::filesystem::exists(data / c.blocked / "kept.txt")) << blocked;
+        }
         const std::string summary = main.Summary();
         EXPECT_EQ(summary.rfind("The conversion failed: " + c.says, 0), 0u) << summary;
-        EXPECT_NE(summary.find("the conversion stopped at"), std::string::npos) << summary;
+        EXPECT_NE(summary.find(c.stopped), std::string::npos) << summary;
         EXPECT_EQ(summary.find("complete"), std::string::npos) << summary;
         EXPECT_EQ(summary.find("added"), std::string::npos) << summary;
         const Lines lines = StepLines(f.StepLog());
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "ERROR:" + main.Failure()) << f.StepLog();
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.begun), lines.end()) << f.StepLog();
+        if (c.blocked) {
+            EXPECT_EQ(lines.size(), 2u) << f.StepLog();
+        }
         // No log skipped and worked on after the first that failed, no count of logs added.
         EXPECT_EQ(f.StepLog().find("skipped"), std::string::npos) << f.StepLog();
         EXPECT_EQ(f.StepLog().find("logs added"), std::string::npos) << f.StepLog();
