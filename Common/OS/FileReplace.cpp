@@ -4,7 +4,6 @@
 #include "Common/OS/WriterHasEnded.h"
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <optional>
 #include <cstdio>
@@ -183,10 +182,8 @@ int RemoveStaleTemporaries(const std::string& folder, long writer)
         struct stat status {};
         if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
             continue;
-        const auto changed = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
         // Only files of processes that have ended: a live one may be writing.
-        if (WriterHasEnded(owner, changed))
+        if (WriterHasEnded(owner, status.st_mtim))
             stale.push_back(it->path());
     }
     int removed = 0;

@@ -53,4 +53,12 @@ bool WriterHasEnded(long processId, std::chrono::system_clock::time_point lastCh
     return started > lastChange + Tolerance;
 }
 
+bool WriterHasEnded(long processId, const timespec& lastChange)
+{
+    return WriterHasEnded(processId, std::chrono::system_clock::time_point(
+                                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                             std::chrono::seconds(lastChange.tv_sec) +
+                                             std::chrono::nanoseconds(lastChange.tv_nsec))));
+}
+
 } // namespace Vaskel::Os

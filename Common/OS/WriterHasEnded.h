@@ -11,9 +11,12 @@
 //
 // Any thread.
 #include <chrono>
+#include <ctime>
 
 namespace Vaskel::Os {
 
 bool WriterHasEnded(long processId, std::chrono::system_clock::time_point lastChange);
+// The same with the file's change time as stat gives it (st_mtim).
+bool WriterHasEnded(long processId, const timespec& lastChange);
 
 } // namespace Vaskel::Os
