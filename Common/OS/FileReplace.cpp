@@ -41,7 +41,7 @@ std::string FolderOf(const std::string& fileName)
 std::string TemporaryName(const std::string& folder)
 {
     static std::atomic<unsigned> counter{0};
-    return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    return TemporaryFileName(folder, ++counter);
 }
 
 bool WriteParts(int fd, std::span<const FilePart> parts)
@@ -151,6 +151,11 @@ bool Fail(std::string* error, const char* step)
 
 } // namespace
 
+
+std::string TemporaryFileName(const std::string& folder, unsigned long long n)
+{
+    return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+}
 
 long TemporaryOwner(std::string_view name)
 {

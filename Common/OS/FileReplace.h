@@ -36,6 +36,11 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
 bool ReplaceRuntimeFileContent(const std::string& fileName, std::span<const FilePart> parts,
                                std::string* error = nullptr);
 
+// The path of temporary file number `n` of this process in `folder`
+// (".vlf-<pid>-<n>.tmp"): every writer that puts a file in place through a
+// temporary one names it so, and TemporaryOwner reads it back.
+std::string TemporaryFileName(const std::string& folder, unsigned long long n);
+
 // The process whose temporary file the name is: ".vlf-<pid>-<n>.tmp" (both
 // plain decimal numbers, as the replaces here and Data/FileCopy make them),
 // or one of the files SQLite keeps beside such a file while a database is
