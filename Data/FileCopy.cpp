@@ -1,5 +1,6 @@
 #include "Data/FileCopy.h"
 
+#include "Common/OS/FileReplace.h"
 #include "Common/SWToolkit/ErrorLog.h"
 
 #include <atomic>
@@ -35,8 +36,7 @@ FileCopy::FileCopy(const std::string& folder, const std::string& sourcePath) : m
     std::string name;
     int descriptor = -1;
     for (int attempt = 0; attempt < 1000 && descriptor < 0; ++attempt) {
-        name = m_folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(CopyCounterBase + ++counter) +
-               ".tmp";
+        name = Os::TemporaryFileName(m_folder, CopyCounterBase + ++counter);
         descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0 && errno != EEXIST)
             break;

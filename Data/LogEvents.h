@@ -20,9 +20,11 @@ using SwToolkit::TValueEvent;
 // Appends the Item row of a new log, under an ID whose file name is free
 // (TTrData::FreeLogId); *NewId receives its ID. With a Note,
 // the row and the log's note as unfinished (NoteUnfinished) come together:
-// should the change not be finished, the next start deletes the log. When
-// the note cannot be written no row is made and the error passes to the
-// publisher.
+// should the change not be finished, the next start deletes the log. Without
+// one, Unfinished does the same in a note the data module keeps for the log
+// alone, as for a download, until LogStoreFinished or the log's deletion.
+// When the note cannot be written no row is made and the error passes to
+// the publisher.
 struct InsertIntoItemTable {
     int* NewId;
     int Type;
@@ -30,12 +32,15 @@ struct InsertIntoItemTable {
     std::string Name;
     SwToolkit::TDateTime Date;
     Training::TPendingLogFiles* Note = nullptr;
+    bool Unfinished = false;
 };
 using InsertIntoItemTableEvent = TValueEvent<InsertIntoItemTable>;
 
-// A merged log (ICreateLog::CreateLog) has its file and rows in their final
-// form: it is the diary's for good. Until then a kill, or a run that ends
-// without this, leaves it to be deleted at the next start.
+// A new log left unfinished until its maker says so (a merged log,
+// ICreateLog::CreateLog; a hand-entered log, InsertIntoItemTable with
+// Unfinished) has its file and rows in their final form: it is the diary's
+// for good. Until then a kill, or a run that ends without this, leaves it
+// to be deleted at the next start.
 struct LogStoreFinished {
     int LogId;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The data module's part in the notes of unfinished writes (PendingLogFiles.h):
 // when it opens the database it removes what killed imports and changes left
-// in its data folder, judged by the logs that database holds, and deletes the
-// logs of changes killed before they were finished (rows, then file).
+// in its data folder, judged by the logs that database holds, deletes the
+// logs of changes killed before they were finished (rows, then file), and
+// removes the temporary files there of every writer that has ended, noted
+// or not (Os::RemoveStaleTemporaries).
 #include <filesystem>
 
 namespace Vaskel::Db {

@@ -1,6 +1,6 @@
 #include "Data/PackageFolder.h"
 
-#include "Common/OS/ProcessHasEnded.h"
+#include "Common/OS/WriterHasEnded.h"
 #include "Common/OS/ProcessIdentity.h"
 #include "Common/SWToolkit/FormatResString.h"
 
@@ -273,7 +273,11 @@ int TPackageFolder::RemoveEnded(const std::filesystem::path& dataFolder)
     for (std::filesystem::directory_iterator it(dataFolder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         const long owner = OwnerOf(name);
-        if (owner > 0 && Os::ProcessHasEnded(owner))
+        // Judged by the folder's last change: a process given the owner's id
+        // later does not keep it standing.
+        struct stat status {};
+        if (owner > 0 && ::fstatat(data.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            Os::WriterHasEnded(owner, status.st_mtim))
             found.push_back(name);
     }
     int removed = 0;

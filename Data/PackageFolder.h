@@ -57,8 +57,9 @@ public:
     // The process whose package folder the name is, or -1 for any other name.
     static long OwnerOf(const std::string& name);
     // Removes, with their content and the drafts noted outside them, the
-    // package folders in `dataFolder` of processes that have ended. Returns
-    // how many were removed.
+    // package folders in `dataFolder` of processes that have ended (judged
+    // by the folder's last change, Os::WriterHasEnded: a process given the
+    // id later keeps none standing). Returns how many were removed.
     static int RemoveEnded(const std::filesystem::path& dataFolder);
 
     // The longest note the start reads; a longer one is no note of ours.

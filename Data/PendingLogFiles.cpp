@@ -1,11 +1,11 @@
 #include "Data/PendingLogFiles.h"
 
+#include "Common/OS/FileReplace.h"
 #include "Common/OS/ProcessHasEnded.h"
 #include "Common/OS/ProcessIdentity.h"
 #include "Common/SWToolkit/FormatResString.h"
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,19 +56,6 @@ long NoteOwner(std::string_view name)
             return -1;
     }
     const std::optional<unsigned long long> owner = Os::PlainNumber(number, 0x7FFFFFFF);
-    return owner && *owner > 0 ? static_cast<long>(*owner) : -1;
-}
-
-// The process of a temporary file's name (".vlf-<pid>-<n>.tmp"), or -1.
-long TemporaryOwner(std::string_view name)
-{
-    if (!name.starts_with(TemporaryPrefix) || !name.ends_with(".tmp"))
-        return -1;
-    const std::string_view rest = name.substr(TemporaryPrefix.size(), name.size() - TemporaryPrefix.size() - 4);
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !Os::PlainNumber(rest.substr(dash + 1), ULLONG_MAX))
-        return -1;
-    const std::optional<unsigned long long> owner = Os::PlainNumber(rest.substr(0, dash), 0x7FFFFFFF);
     return owner && *owner > 0 ? static_cast<long>(*owner) : -1;
 }
 
@@ -158,22 +145,6 @@ bool WritersHaveEnded(const std::vector<std::string>& lines, long owner = 0)
             named = true;
         }
     return named;
-}
-
-// Removes the temporary files of an ended process from the folder.
-int RemoveTemporaries(const std::filesystem::path& folder, long processId)
-{
-    if (!Os::ProcessHasEnded(processId))
-        return 0;
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (TemporaryOwner(it->path().filename().string()) == processId)
-            found.push_back(it->path());
-    int removed = 0;
-    for (const std::filesystem::path& file : found)
-        removed += TPendingLogFiles::RemoveOwnFile(file) ? 1 : 0;
-    return removed;
 }
 
 TPendingLogFiles::LineNoted& LineNotedHook()
@@ -279,7 +250,7 @@ int TPendingLogFiles::RemoveUnheld(const std::filesystem::path& noteFile, const 
     // of the ID read, never another spelling of it.
     for (const std::string& line : *lines) {
         if (const long owner = NumberBetween(line, TemporaryPrefix, TemporaryPatternSuffix); owner > 0) {
-            removed += RemoveTemporaries(folder, owner);
+            removed += Os::RemoveStaleTemporaries(folder.string(), owner);
             continue;
         }
         const int id = NotedLogId(line);
@@ -319,6 +290,10 @@ int TPendingLogFiles::CleanUp(const std::filesystem::path& dataFolder, const Log
     int removed = 0;
     for (const std::filesystem::path& note : notes)
         removed += RemoveUnheld(note, exists, undo);
+    // A save that no note covers (a log or the header cache written again,
+    // the database built) leaves its temporary to no note: those of ended
+    // writers go all the same.
+    removed += Os::RemoveStaleTemporaries(dataFolder.string());
     return removed;
 }
 

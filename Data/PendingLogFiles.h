@@ -105,7 +105,8 @@ public:
     // the note's own folder that `exists` denies (whatever else a damaged
     // note says is never followed), the files of its unfinished logs once
     // `undo` has deleted their rows (without `undo`: as the others), and
-    // the temporary files there of the noted process when it has ended;
+    // the temporary files there of the noted process once it has ended
+    // (Os::RemoveStaleTemporaries);
     // then the note. Returns how many files were removed; 0 when there is
     // no note.
     static int RemoveUnheld(const std::filesystem::path& noteFile, const LogExists& exists,
@@ -114,7 +115,8 @@ public:
     // RemoveUnheld for every diary note in `dataFolder` (a run's or a
     // change's) whose run has ended (a process that is only waiting to be
     // collected has ended too), and for the converter's note there when the
-    // run that wrote it has ended.
+    // run that wrote it has ended; then the temporary files there of every
+    // ended writer, noted or not (Os::RemoveStaleTemporaries).
     static int CleanUp(const std::filesystem::path& dataFolder, const LogExists& exists, const UndoLog& undo = {});
 
     // The IDs of the logs that the notes in `dataFolder` name (the diary's

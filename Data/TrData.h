@@ -272,7 +272,8 @@ private:
     int InsertUnfinishedLogItem(int type, const std::string& name, int parentId, SwToolkit::TDateTime date,
                                 Training::TPendingLogFiles& note);
     // The first step of the roads that make a new log with its file (the
-    // download's InstantiateLog, InsertWholeLog): the Item row, noted as
+    // download's InstantiateLog, InsertWholeLog, the hand-entered log's
+    // InsertIntoItemTable with Unfinished): the Item row, noted as
     // unfinished in a note of its own. Until FinishNewLog the log is not the
     // diary's: a kill leaves it to the next start, which deletes its rows
     // and then its file (and the temporaries of its writes).
@@ -322,8 +323,8 @@ private:
     // The note of the deletion under way: each file is noted before its row
     // is deleted, the note discarded once the files are gone.
     std::unique_ptr<Training::TPendingLogFiles> m_deletionNote;
-    // New logs not finished yet (BeginNewLog; merged logs until
-    // LogStoreFinished), each with the note that undoes it at the next start
+    // New logs not finished yet (BeginNewLog; merged and hand-entered logs
+    // until LogStoreFinished), each with the note that undoes it at the next start
     // should this run end first.
     std::map<int, std::unique_ptr<Training::TPendingLogFiles>> m_unfinishedLogs;
     SwToolkit::TMemberFunction2<TTrData, Training::TrainingLog*, const int&, Training::LogManager::LoadScope> m_logLoader{

@@ -479,8 +479,9 @@ void TTrData::OnInsertLogToDB(const ValueEvents::InsertLogToDBEvent& event)
 void TTrData::OnInsertIntoItemTable(const ValueEvents::InsertIntoItemTableEvent& event)
 {
     const auto& record = event.Value();
-    const int id = record.Note ? InsertUnfinishedLogItem(record.Type, record.Name, record.ParentId, record.Date, *record.Note)
-                               : InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
+    const int id = record.Note         ? InsertUnfinishedLogItem(record.Type, record.Name, record.ParentId, record.Date, *record.Note)
+                   : record.Unfinished ? BeginNewLog(record.Type, record.Name, record.ParentId, record.Date)
+                                       : InsertLogItem(record.Type, record.Name, record.ParentId, record.Date);
     if (record.NewId)
         *record.NewId = id;
 }

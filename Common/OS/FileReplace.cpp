@@ -1,8 +1,11 @@
 #include "Common/OS/FileReplace.h"
 
-#include "Common/OS/ProcessHasEnded.h"
+#include "Common/OS/ProcessIdentity.h"
+#include "Common/OS/WriterHasEnded.h"
 
 #include <atomic>
+#include <climits>
+#include <optional>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -38,7 +41,7 @@ std::string FolderOf(const std::string& fileName)
 std::string TemporaryName(const std::string& folder)
 {
     static std::atomic<unsigned> counter{0};
-    return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    return TemporaryFileName(folder, ++counter);
 }
 
 bool WriteParts(int fd, std::span<const FilePart> parts)
@@ -77,18 +80,6 @@ void SyncFolder(const std::string& folder)
         ::fsync(fd);   // best effort: the rename itself has succeeded
         ::close(fd);
     }
-}
-
-// The pid in a temporary file name of ours, or 0 when the name is not one.
-pid_t OwnerOfTemporary(const std::string& name)
-{
-    unsigned long pid = 0;
-    unsigned long counter = 0;
-    int end = 0;
-    if (std::sscanf(name.c_str(), ".vlf-%lu-%lu.tmp%n", &pid, &counter, &end) != 2 ||
-        static_cast<std::size_t>(end) != name.size() || pid == 0 || pid > 0x7FFFFFFF)
-        return 0;
-    return static_cast<pid_t>(pid);
 }
 
 // Once per folder and process: a crashed save leaves its temporary file,
@@ -161,19 +152,48 @@ bool Fail(std::string* error, const char* step)
 } // namespace
 
 
-int RemoveStaleTemporaries(const std::string& folder)
+std::string TemporaryFileName(const std::string& folder, unsigned long long n)
 {
-    int removed = 0;
+    return folder + "/.vlf-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+}
+
+long TemporaryOwner(std::string_view name)
+{
+    constexpr std::string_view Prefix = ".vlf-";
+    constexpr std::string_view Suffix = ".tmp";
+    for (std::string_view side : {"-journal", "-wal", "-shm"})
+        if (name.ends_with(side)) {
+            name.remove_suffix(side.size());
+            break;
+        }
+    if (!name.starts_with(Prefix) || !name.ends_with(Suffix) || name.size() <= Prefix.size() + Suffix.size())
+        return 0;
+    const std::string_view numbers = name.substr(Prefix.size(), name.size() - Prefix.size() - Suffix.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !PlainNumber(numbers.substr(dash + 1), ULLONG_MAX))
+        return 0;
+    const std::optional<unsigned long long> pid = PlainNumber(numbers.substr(0, dash), INT_MAX);
+    return pid ? static_cast<long>(*pid) : 0;
+}
+
+int RemoveStaleTemporaries(const std::string& folder, long writer)
+{
+    std::vector<std::filesystem::path> stale;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const pid_t owner = OwnerOfTemporary(it->path().filename().string());
-        // Only files of processes that have ended: a live one may be writing.
-        if (owner == 0 || !ProcessHasEnded(owner))
+        const long owner = TemporaryOwner(it->path().filename().string());
+        if (owner <= 0 || (writer > 0 && owner != writer))
             continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored) && std::filesystem::remove(it->path(), ignored))
-            ++removed;
+        struct stat status {};
+        if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        // Only files of processes that have ended: a live one may be writing.
+        if (WriterHasEnded(owner, status.st_mtim))
+            stale.push_back(it->path());
     }
+    int removed = 0;
+    for (const std::filesystem::path& file : stale)
+        removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
     return removed;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace Vaskel::Os {
 
@@ -35,11 +36,28 @@ bool ReplaceFileContent(const std::string& fileName, std::span<const FilePart> p
 bool ReplaceRuntimeFileContent(const std::string& fileName, std::span<const FilePart> parts,
                                std::string* error = nullptr);
 
-// Removes the temporary files that saves of processes no longer running left
-// in `folder` (a crash or a kill in the middle of a save); those of running
-// processes stay. Returns how many were removed. The replaces here do this
-// once per folder and process before their first save there.
-int RemoveStaleTemporaries(const std::string& folder);
+// The path of temporary file number `n` of this process in `folder`
+// (".vlf-<pid>-<n>.tmp"): every writer that puts a file in place through a
+// temporary one names it so, and TemporaryOwner reads it back.
+std::string TemporaryFileName(const std::string& folder, unsigned long long n);
+
+// The process whose temporary file the name is: ".vlf-<pid>-<n>.tmp" (both
+// plain decimal numbers, as the replaces here and Data/FileCopy make them),
+// or one of the files SQLite keeps beside such a file while a database is
+// built in it (ReplaceFileBy: the same name followed by "-journal", "-wal"
+// or "-shm"); 0 for any other name.
+long TemporaryOwner(std::string_view fileName);
+
+// Removes the temporary files that saves of ended processes left in `folder`
+// (a crash or a kill in the middle of a save); those of running processes
+// stay. A file's writer is judged by WriterHasEnded (a later process given
+// its id does not keep it). Only regular files of this user, met by their
+// own name (a link is neither followed nor removed), whose name is exactly
+// one TemporaryOwner knows. With `writer` > 0, only that process's files.
+// Returns how many were removed. The replaces here do this once per folder
+// and process before their first save there; the diary's start does it in
+// its data folder.
+int RemoveStaleTemporaries(const std::string& folder, long writer = 0);
 
 // For content that another library writes by path (a database): `write`
 // fills the temporary file it is given (made empty beforehand) and returns

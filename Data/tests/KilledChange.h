@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,6 +45,25 @@ private:
     int m_left;
     SwToolkit::TValueEventObserverProxy<KillAtEvent, SwToolkit::TValueEvent<Record>> m_proxy{this,
                                                                                             &KillAtEvent::On};
+};
+
+// Runs `action` when the n-th event of its kind is published, before the
+// observers subscribed earlier answer it (as KillAtEvent): to arm a kill at
+// a later moment of what the event starts.
+template <class Record>
+class AtEvent {
+public:
+    AtEvent(int n, std::function<void()> action) : m_left(n), m_action(std::move(action)) {}
+
+private:
+    void On(const SwToolkit::TValueEvent<Record>&)
+    {
+        if (--m_left == 0)
+            m_action();
+    }
+    int m_left;
+    std::function<void()> m_action;
+    SwToolkit::TValueEventObserverProxy<AtEvent, SwToolkit::TValueEvent<Record>> m_proxy{this, &AtEvent::On};
 };
 
 // Kills this process once a note of it names a line starting with `start`:

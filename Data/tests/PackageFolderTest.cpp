@@ -81,9 +81,17 @@ TEST_F(PackageFolderTest, TheNextStartRemovesTheFoldersOfEndedProcessesOnly)
         std::ofstream(folder / "0.xml") << "entry";
     }
     fs::create_directory_symlink(outside, link);
+    // Named for a running process that started after the folder was last
+    // changed: the folder's writer was another process given the same id.
+    const fs::path reused = Data() / ("Trevalix." + std::to_string(::getpid()) + ".6.package");
+    fs::create_directories(reused);
+    std::ofstream(reused / "0.xml") << "entry";
+    const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, reused.c_str(), longAgo, 0), 0);
 
     Reopen();   // the next start
     EXPECT_FALSE(fs::exists(ended));
+    EXPECT_FALSE(fs::exists(reused));
     EXPECT_TRUE(fs::exists(live / "0.xml"));
     EXPECT_TRUE(fs::exists(outside / "0.xml"));
     fs::remove_all(live);

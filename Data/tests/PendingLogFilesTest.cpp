@@ -13,11 +13,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace Vaskel {
@@ -336,6 +339,63 @@ TEST_F(PendingLogFilesTest, ANoteThatIsAPipeOrALinkIsLeftAlone)
         }
     }
     EXPECT_TRUE(fs::is_regular_file(realNote));
+}
+
+// A save that no note covers (a log or the header cache written again, the
+// database built beside its place) killed in its middle leaves its
+// temporary file, and SQLite's journal beside a database's. The next start
+// removes those of ended writers, judged as notes are: a process given the
+// writer's id later does not keep them, the writer itself running does.
+// Only the exact names a save makes, as regular files: nothing else goes.
+TEST_F(PendingLogFilesTest, TheNextStartRemovesTheTemporariesOfEndedWritersOnly)
+{
+    const pid_t ended = EndedProcess([] {});
+    ASSERT_GT(ended, 0);
+    Testing::ChildProcess running = Testing::ChildProcess::Run([] {
+        for (;;)
+            ::pause();
+        return 0;
+    });
+    ASSERT_TRUE(running.started());
+    const std::string e = std::to_string(ended);
+    const std::string r = std::to_string(running.pid());
+    const std::vector<std::string> gone{
+        ".vlf-" + e + "-1.tmp",         ".vlf-" + e + "-1073741825.tmp", ".vlf-" + e + "-2.tmp-journal",
+        ".vlf-" + e + "-2.tmp-wal",     ".vlf-" + e + "-2.tmp-shm",
+        // The running process has the id of a writer that changed it before
+        // that process started: the writer has ended.
+        ".vlf-" + r + "-9.tmp",
+    };
+    const std::vector<std::string> kept{
+        ".vlf-" + r + "-1.tmp", ".vlf-" + r + "-1.tmp-journal",   // the running writer's
+        ".vlf-0" + e + "-1.tmp", ".vlf-+" + e + "-1.tmp",  ".vlf- " + e + "-1.tmp", ".vlf-" + e + "-01.tmp",
+        ".vlf-" + e + "--1.tmp", ".vlf-" + e + "-.tmp",    ".vlf-" + e + ".tmp",    ".vlf-" + e + "-1.tmp.bak",
+        "x.vlf-" + e + "-1.tmp", ".vlf-" + e + "-1.tmp-journal-wal", ".VLF-" + e + "-1.tmp",
+        ".vlf-" + e + "-1.TMP",  ".vlf-" + e + "-1-2.tmp", "Log7.dat.tmp",
+    };
+    for (const std::vector<std::string>* names : {&gone, &kept})
+        for (const std::string& name : *names)
+            Write(Data() / name);
+    // Changed an hour before the running process started.
+    const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (Data() / gone.back()).c_str(), longAgo, 0), 0);
+    // Names a save makes, but no file a save made: a link (to a file and to
+    // nothing) and a folder.
+    const fs::path target = m_folder / "target.dat";
+    Write(target);
+    fs::create_symlink(target, Data() / (".vlf-" + e + "-3.tmp"));
+    fs::create_symlink(m_folder / "none", Data() / (".vlf-" + e + "-4.tmp"));
+    fs::create_directory(Data() / (".vlf-" + e + "-5.tmp"));
+
+    Reopen();
+    for (const std::string& name : gone)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Data() / name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::is_regular_file(Data() / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(Data() / (".vlf-" + e + "-3.tmp")));
+    EXPECT_TRUE(fs::is_symlink(Data() / (".vlf-" + e + "-4.tmp")));
+    EXPECT_TRUE(fs::is_directory(Data() / (".vlf-" + e + "-5.tmp")));
+    EXPECT_TRUE(fs::is_regular_file(target));
 }
 
 } // namespace

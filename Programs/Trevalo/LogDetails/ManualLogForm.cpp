@@ -16,6 +16,7 @@
 #include "Programs/Trevalo/LogDetails/LogEditFields.h"
 #include "Programs/Trevalo/LogDetails/ManualLogEditAdapter.h"
 #include "Programs/Trevalo/LogDetails/Model/ApplicationLogic.h"
+#include "Programs/Trevalo/LogDetails/Model/ManualLogStore.h"
 #include "Programs/Trevalo/Navigator/Model/CoachAthleteModel.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace Vaskel::Training {
 
@@ -154,33 +156,8 @@ TfrmCreateManualLog::~TfrmCreateManualLog()
 
 void TfrmCreateManualLog::CreateLog()
 {
-    const SwToolkit::TDateTime now = Ui::FromQDateTime(QDateTime::currentDateTime());
-    int id = -1;
-    ValueEvents::InsertIntoItemTableEvent::Instance();
-    ValueEvents::InsertIntoItemTableEvent::Publisher().Notify(
-        ValueEvents::InsertIntoItemTableEvent(ValueEvents::InsertIntoItemTable{&id, 5, m_parentItemId, "new_manual_log", now}));
-    if (id <= 0)
-        return;
-    m_logId = id;
-    std::shared_ptr<TrainingLog> log = LogManager::Instance().GetLog(id);
-    if (!log) {
-        RemoveLog();
-        return;
-    }
-    {
-        auto lock = log->Lock();
-        log->GetLogId().SetValue(id);
-        log->GetLogType().SetValue(5);
-        log->GetStartTime().SetValue(now);
-    }
-    ValueEvents::InsertLogToDBEvent::Instance();
-    ValueEvents::InsertLogToDBEvent::Publisher().Notify(
-        ValueEvents::InsertLogToDBEvent(ValueEvents::InsertLogToDB{log.get(), false, true}));
-    RefreshLogDetailsEvent::Instance();
-    RefreshLogDetailsEvent::Publisher().Notify(RefreshLogDetailsEvent(RefreshLogDetails{id}));
-    ValueEvents::SelectItemFromTreeEvent::Instance();
-    ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(
-        ValueEvents::SelectItemFromTreeEvent(ValueEvents::SelectItemFromTree{id}));
+    m_logId = BeginManualLog(LogManager::Instance(), m_parentItemId, Ui::FromQDateTime(QDateTime::currentDateTime()),
+                             m_remover);
 }
 
 void TfrmCreateManualLog::RemoveLog()
@@ -208,10 +185,14 @@ void TfrmCreateManualLog::btnCreateClick()
         Shell::AskShowMessage(this, SwToolkit::FormatResString(9401));
         return;
     }
+    try {
+        KeepManualLog(id, m_athleteName, m_athleteId);
+    } catch (const std::exception&) {
+        // Still unfinished: Cancel, or the next start, removes it.
+        Shell::AskShowMessage(this, SwToolkit::FormatResString(9401));
+        return;
+    }
     m_created = true;
-    ValueEvents::SaveManualLogEvent::Instance();
-    ValueEvents::SaveManualLogEvent::Publisher().Notify(
-        ValueEvents::SaveManualLogEvent(ValueEvents::SaveManualLog{&id, m_athleteName, m_athleteId}));
     ValueEvents::SelectItemFromTreeEvent::Publisher().Notify(
         ValueEvents::SelectItemFromTreeEvent(ValueEvents::SelectItemFromTree{id}));
     SetModalResult(Ui::mrOk);

@@ -7,7 +7,9 @@
 // models as the log edit dialog (ManualLogEditAdapter, commit group 0).
 // Create stores the entries with the athlete and keeps the log; Cancel and
 // closing the window remove the new log again by its id, so no empty
-// "new_manual_log" stays behind. A refused field keeps the dialog open
+// "new_manual_log" stays behind. Until Create has stored it the log is an
+// unfinished one, as every new log is on its way (ManualLogStore.h): a kill
+// meanwhile leaves it to the next start, which removes it whole. A refused field keeps the dialog open
 // (with a range message for the heart rates and the weight).
 //
 // Made by the main form for one use and shown modally. Main thread.

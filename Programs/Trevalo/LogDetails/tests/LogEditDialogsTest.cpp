@@ -22,6 +22,9 @@
 #include <QToolButton>
 
 #include <gmock/gmock.h>
+#include <fstream>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +172,43 @@ TEST_F(LogEditDialogs, AHandEnteredLogIsCreatedWithItsDurationAndAthlete)
     EXPECT_EQ(stored->GetRestingHr().GetValue(), 50);
     EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(id) + " AND Name = 'Swim'"), 1);
     EXPECT_EQ(CountRows("Item", "Name = 'new_manual_log'"), 0);
+}
+
+// The notes in the data folder that hold the line.
+int NotesNaming(const std::filesystem::path& folder, const std::string& line)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.path().filename().string().ends_with(".pending"))
+            continue;
+        std::ifstream note(entry.path());
+        for (std::string read; std::getline(note, read);)
+            count += read == line ? 1 : 0;
+    }
+    return count;
+}
+
+// While the dialog is open the new log is an unfinished one, noted as every
+// new log is on its way, so that a kill leaves it to the next start to
+// remove; Create makes it the diary's for good.
+TEST_F(LogEditDialogs, AHandEnteredLogIsUnfinishedUntilCreated)
+{
+    const int athlete = NewAthlete("Cara", m_user);
+    Training::TfrmCreateManualLog dialog(nullptr, athlete, athlete, "Cara", m_data.get());
+    const int id = dialog.LogId();
+    ASSERT_GT(id, 0);
+    const std::string line = "unfinished Log" + std::to_string(id) + ".dat";
+    EXPECT_EQ(NotesNaming(m_folder / "Data", line), 1);
+    ModalAnswers answers(Ui::mrOk, [&](Ui::TForm&) {
+        Type(dialog.fraCreateManualLog1->txtName, "Row");
+        Type(dialog.fraCreateManualLog1->medtDuration, "00:30.00");
+        dialog.btnCreate->click();
+    });
+    EXPECT_EQ(dialog.ShowModal(), Ui::mrOk);
+    m_stored.push_back(id);
+    EXPECT_EQ(NotesNaming(m_folder / "Data", line), 0);
+    EXPECT_EQ(CountRows("Item", "ID = " + std::to_string(id) + " AND Name = 'Row'"), 1);
+    EXPECT_EQ(CountRows("Log", "ID = " + std::to_string(id)), 1);
 }
 
 TEST_F(LogEditDialogs, ACancelledOrClosedHandEnteredLogLeavesNothing)
