@@ -11,7 +11,10 @@ bool TTrData::CreateTeam(const std::string& name)
 {
     // Whether the name is taken is the database's own (case-blind) comparison.
     ItemQuery.SetSQL("SELECT * FROM Item WHERE Name = ? AND Type = 1 AND ParentId = ?");
-    ItemQuery.Parameters().Add(name);
+    // A named value, not a temporary: GCC 12 takes a temporary Variant's copy
+    // here for uninitialised when this file is compiled with its neighbours.
+    const Db::Variant teamName(name);
+    ItemQuery.Parameters().Add(teamName);
     ItemQuery.Parameters().Add(m_currentUser);
     ItemQuery.Open();
     bool taken = !ItemQuery.IsEmpty();
