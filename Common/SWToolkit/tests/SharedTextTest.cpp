@@ -70,7 +70,8 @@ TEST(SharedTextTest, CopiesShareOneBlockAndAssignmentMakesOrSharesAnother)
     EXPECT_EQ(a, std::string("from a C string"));
     a = std::string_view("from a view of a longer text").substr(0, 11);
     EXPECT_EQ(a, std::string_view("from a view"));
-    a = a;   // NOLINT: itself
+    const SharedText& itself = a;   // through a reference, so the compiler takes it for meant
+    a = itself;
     EXPECT_EQ(a, "from a view");
     a.clear();
     EXPECT_TRUE(a.empty());
