@@ -55,6 +55,9 @@ protected:
             m_people[NewAthlete(name, parent)] = name;
         m_people[m_coach] = "Coach";
         m_plans = Program({1, 3}, m_program);
+        // The plan models outlive a test: they are pointed at this test's
+        // data before the frames read them.
+        SelectAsTheTreeDoes(m_plans[0], false);
 
         m_panel = std::make_unique<QWidget>();
         auto* grid = new QGridLayout(m_panel.get());
