@@ -107,7 +107,10 @@ void SessionManagerImp::OnStartSession(const StartSessionEvent&)
     }
     const std::vector<int> athletes = m_monitoredAthletes;
     StampSessionStart();
-    m_recordedTime.Start();
+    // Those recorded from the start begin at recorded time 0, however long
+    // making their logs takes: the clock starts with the recording, once
+    // they all are made, as the counted seconds do.
+    m_recordedTime.Reset();
     for (int id : athletes) {
         AthleteData athlete = DefaultAthlete();
         // Someone no longer on the lists has nothing to record into.
@@ -115,6 +118,7 @@ void SessionManagerImp::OnStartSession(const StartSessionEvent&)
             continue;
         AddCollector(athlete);
     }
+    m_recordedTime.Start();
     m_recording.SetValue(true);
     m_backupSaveIterator = m_athleteLogMap.begin();
 }
