@@ -33,9 +33,11 @@ build: configure
 # A test that fails is run once more before the run counts it as failed: the
 # end-to-end tests of the devices and the team monitor race real timeouts,
 # and under the sanitizers on a loaded machine one of them is now and then
-# late. A test that fails twice still fails the run.
+# late. A test that fails twice still fails the run. A test has 600 s: the
+# staged tree fill's tests over a diary of 6,000 logs take minutes under the
+# address sanitizer.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300 --repeat until-pass:2
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 --repeat until-pass:2
 
 run: build
 	@if [ -x $(BUILD)/bin/Trevalix ]; then exec $(BUILD)/bin/Trevalix; \
